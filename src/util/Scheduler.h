@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace kv {
+
+class Scheduler;
+
+// A repeating or one-shot timer on the scheduler. Every simulation and console
+// timer goes through this class so that tests can drive time by hand.
+// Semantics follow the classic UI timer: `delay` is the period between firings,
+// `initialDelay` the wait before the first one; a non-repeating timer fires once.
+class Timer {
+public:
+    using Action = std::function<void()>;
+
+    // Uses the process-wide scheduler when none is given.
+    Timer(int delayMs, Action action, Scheduler* scheduler = nullptr);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void start();
+    void stop();
+    void restart();
+    bool isRunning() const { return running_; }
+
+    void setDelay(int ms) { delay_ = ms; }
+    int getDelay() const { return delay_; }
+    void setInitialDelay(int ms) { initialDelay_ = ms; }
+    int getInitialDelay() const { return initialDelay_; }
+    void setRepeats(bool repeats) { repeats_ = repeats; }
+    bool isRepeats() const { return repeats_; }
+    void setAction(Action action) { action_ = std::move(action); }
+
+    Scheduler& scheduler() const { return *scheduler_; }
+
+private:
+    friend class Scheduler;
+    Scheduler* scheduler_;
+    Action action_;
+    int delay_;
+    int initialDelay_;
+    bool repeats_ = true;
+    bool running_ = false;
+    std::uint64_t eventKey_ = 0;  // sequence number of the pending event, 0 for none
+    qint64 eventDue_ = 0;
+};
+
+// Orders pending timer events by (due time, sequence) and fires them. Subclasses
+// decide where time comes from: the manual clock in tests, a real clock in the program.
+class Scheduler {
+public:
+    virtual ~Scheduler();
+
+    // Current simulated time in milliseconds.
+    virtual qint64 now() const = 0;
+
+    bool hasPendingTimers() const { return !queue_.empty(); }
+    // Due time of the earliest pending event, or -1 when nothing is pending.
+    qint64 nextDueTime() const;
+
+    // The process-wide scheduler. Until one is installed a manual scheduler
+    // serves, so code that starts timers never dereferences null.
+    static Scheduler& getInstance();
+    // Installs `scheduler` (not owned); null restores the built-in manual one.
+    static void setInstance(Scheduler* scheduler);
+
+protected:
+    // Fires, in order, every event due at or before `upTo`, including events
+    // that firing timers schedule within that window. `setClock` is called with
+    // each event's due time just before it fires.
+    void runDue(qint64 upTo, const std::function<void(qint64)>& setClock);
+    // Called whenever the earliest due time may have changed.
+    virtual void queueChanged() {}
+
+private:
+    friend class Timer;
+    void schedule(Timer* timer, qint64 due);
+    void cancel(Timer* timer);
+
+    using Key = std::pair<qint64, std::uint64_t>;
+    std::map<Key, Timer*> queue_;
+    std::uint64_t sequence_ = 0;
+};
+
+// A clock that moves only when told: tests and the headless scenario runner.
+class ManualScheduler : public Scheduler {
+public:
+    explicit ManualScheduler(qint64 start = 0) : now_(start) {}
+    qint64 now() const override { return now_; }
+    // Moves time forward by `ms`, firing every due timer in (time, sequence) order.
+    void advance(qint64 ms);
+    // Fires everything pending up to `limitMs` ahead; returns true when the
+    // queue emptied before the limit.
+    bool runUntilIdle(qint64 limitMs);
+
+private:
+    qint64 now_;
+};
+
+}  // namespace kv

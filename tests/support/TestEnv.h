@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace kvtest {
+
+// Each test process runs in a fresh working directory with a fresh home folder,
+// so bundle override files and logs never leak between tests (ctest runs them in parallel).
+QString workDir();
+QString homeDir();
+
+// Path of a file in the source tree, e.g. sourcePath("tests/util/data/x").
+QString sourcePath(const QString& relative);
+
+// Writes `bytes` to `path`, creating parent folders.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+}  // namespace kvtest
