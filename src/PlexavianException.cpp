@@ -6,28 +6,29 @@
 namespace kv {
 
 namespace {
-QString describe(const std::exception& cause)
+QString describe(const std::exception_ptr& cause)
 {
-    if (const auto* own = dynamic_cast<const PlexavianException*>(&cause))
-        return own->kindName() + QStringLiteral(": ") + own->getMessage();
-    return QString::fromLatin1(typeid(cause).name()) + QStringLiteral(": ") + QString::fromUtf8(cause.what());
-}
-
-std::exception_ptr copyOf(const std::exception& cause)
-{
-    if (const auto* own = dynamic_cast<const PlexavianException*>(&cause))
-        return std::make_exception_ptr(*own);
-    return std::make_exception_ptr(std::runtime_error(cause.what()));
+    if (!cause)
+        return QString();
+    try {
+        std::rethrow_exception(cause);
+    } catch (const PlexavianException& own) {
+        return own.kindName() + QStringLiteral(": ") + own.getMessage();
+    } catch (const std::exception& other) {
+        return QString::fromLatin1(typeid(other).name()) + QStringLiteral(": ") + QString::fromUtf8(other.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
 }
 }  // namespace
 
-PlexavianException::PlexavianException(const std::exception& cause)
-    : message_(describe(cause)), utf8_(message_.toStdString()), cause_(copyOf(cause))
+PlexavianException::PlexavianException(std::exception_ptr cause)
+    : message_(describe(cause)), utf8_(message_.toStdString()), cause_(std::move(cause))
 {
 }
 
-PlexavianException::PlexavianException(std::exception_ptr cause, const QString& description)
-    : message_(description), utf8_(description.toStdString()), cause_(std::move(cause))
+PlexavianException::PlexavianException(const QString& message, std::exception_ptr cause)
+    : message_(message), utf8_(message.toStdString()), cause_(std::move(cause))
 {
 }
 

@@ -14,9 +14,10 @@ class PlexavianException : public std::exception {
 public:
     PlexavianException() = default;
     explicit PlexavianException(const QString& message) : message_(message), utf8_(message.toStdString()) {}
-    // Wraps a cause: the message is the cause's kind and message, and the cause is kept.
-    explicit PlexavianException(const std::exception& cause);
-    explicit PlexavianException(std::exception_ptr cause, const QString& description);
+    // Wraps a cause (typically std::current_exception()): the message is the
+    // cause's kind and message, and the cause is kept.
+    explicit PlexavianException(std::exception_ptr cause);
+    PlexavianException(const QString& message, std::exception_ptr cause);
     ~PlexavianException() override = default;
 
     QString getMessage() const { return message_; }

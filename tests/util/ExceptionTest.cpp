@@ -20,8 +20,7 @@ TEST(ExceptionTest, LoadNetworkExceptionCaughtAsBaseKeepsItsMessageAndFile)
 
 TEST(ExceptionTest, ExceptionMadeFromACauseReportsItAndContainsItsMessage)
 {
-    const kv::PlexavianException inner(QStringLiteral("inner text"));
-    const kv::PlexavianException outer(inner);
+    const kv::PlexavianException outer(std::make_exception_ptr(kv::PlexavianException(QStringLiteral("inner text"))));
     EXPECT_TRUE(outer.getMessage().contains(QStringLiteral("inner text")));
     EXPECT_TRUE(outer.getMessage().startsWith(QStringLiteral("PlexavianException")));
     ASSERT_TRUE(outer.getCause());
@@ -31,7 +30,7 @@ TEST(ExceptionTest, ExceptionMadeFromACauseReportsItAndContainsItsMessage)
         EXPECT_EQ(cause.getMessage(), QStringLiteral("inner text"));
     }
 
-    const kv::PlexavianException fromStd{std::runtime_error("disk full")};
+    const kv::PlexavianException fromStd(std::make_exception_ptr(std::runtime_error("disk full")));
     EXPECT_TRUE(fromStd.getMessage().contains(QStringLiteral("disk full")));
     EXPECT_TRUE(fromStd.getCause());
     EXPECT_FALSE(kv::PlexavianException().getCause());
