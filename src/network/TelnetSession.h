@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+namespace kv {
+
+class Node;
+
+// One telnet session opened from the owning device to another device. It
+// carries the target address as text; the address value type joins later.
+class TelnetSession {
+public:
+    TelnetSession(int id, QString address, QString host, Node* target, int userId)
+        : id_(id), session_(target), host_(std::move(host)), address_(std::move(address)), userId_(userId)
+    {
+    }
+
+    int getId() const { return id_; }
+    Node* getNode() const { return session_; }
+    QString getHost() const { return host_; }
+    void setHostName(const QString& host) { host_ = host; }
+    QString getAddress() const { return address_; }
+    int getUserId() const { return userId_; }
+    bool isActive() const { return active_; }
+    void setActive(bool active) { active_ = active; }
+    int getByte() const { return 0; }
+    int getIdle() const { return 0; }
+
+private:
+    int id_;
+    Node* session_;
+    QString host_;
+    QString address_;
+    int userId_;
+    bool active_ = false;
+};
+
+// The sessions one device has opened, numbered from 1.
+class TelnetSessions {
+public:
+    void add(std::shared_ptr<TelnetSession> session);
+    // Closes a session; when none is active afterwards, the highest-numbered one
+    // left becomes active. Only the newest number is handed out again.
+    void remove(int id);
+    std::shared_ptr<TelnetSession> getSession(int id) const { return sessions_.value(id); }
+    const QHash<int, std::shared_ptr<TelnetSession>>& getSessions() const { return sessions_; }
+    int getSize() const { return static_cast<int>(sessions_.size()); }
+    int getLastId() const { return counter_; }
+    std::shared_ptr<TelnetSession> getActiveSession() const;
+    void makeActive(int id);
+
+private:
+    QHash<int, std::shared_ptr<TelnetSession>> sessions_;
+    int counter_ = 1;
+};
+
+// One user logged in to the owning device over a virtual terminal line.
+class TelnetUser {
+public:
+    TelnetUser(int id, QString location, Node* user, int sessionId);
+
+    int getId() const { return id_; }
+    Node* getNode() const { return user_; }
+    QString getLocation() const { return location_; }
+    QString getHost() const { return locationHostName_; }
+    void setHostName(const QString& host) { locationHostName_ = host; }
+    int getSessionId() const { return sessionId_; }
+    QString getLine() const { return line_; }
+    void setLine(const QString& line) { line_ = line; }
+    bool isActive() const { return active_; }
+    void setActive(bool active) { active_ = active; }
+    // Milliseconds since the user logged in.
+    qint64 getIdle() const;
+
+private:
+    int id_;
+    Node* user_;
+    QString location_;
+    QString locationHostName_;
+    int sessionId_;
+    QString line_ = QStringLiteral("vty");
+    qint64 created_;
+    bool active_ = false;
+};
+
+}  // namespace kv
