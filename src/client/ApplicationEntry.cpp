@@ -1,8 +1,8 @@
 #include "client/ApplicationEntry.h"
 
+#include "util/ApplicationManager.h"
 #include "util/Logging.h"
 #include "util/QtScheduler.h"
-#include "util/SystemProperties.h"
 
 #include <QCoreApplication>
 
@@ -23,13 +23,12 @@ int runApplication(int argc, char** argv)
     QtScheduler scheduler;
     Scheduler::setInstance(&scheduler);
 
-    const QString product = SystemProperties::get(QStringLiteral("kv.product"));
-    const QString version = SystemProperties::get(QStringLiteral("kv.version"));
-    KV_LOG_INFO(logger, QStringLiteral("Application started: %1 %2").arg(product, version));
+    const QString name = ApplicationManager::getApplicationName();
+    KV_LOG_INFO(logger, QStringLiteral("Application started: %1 (build %2)").arg(name, ApplicationManager::getBuild()));
     // The windows are not built yet: say so instead of pretending to be the program.
-    std::printf("%s %s: the topology window is not available in this build yet; "
+    std::printf("%s: the topology window is not available in this build yet; "
                 "only the simulation core and its tools are.\n",
-                qPrintable(product), qPrintable(version));
+                qPrintable(name));
     Scheduler::setInstance(nullptr);
     return 0;
 }
