@@ -1,3 +1,17 @@
+# kv_add_test_resources(TARGET DIR): the files under DIR are compiled into TARGET
+# as Qt resources at ":/<path under DIR>", for fixtures that must not ship.
+function(kv_add_test_resources target dir)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${dir}/*)
+  if(NOT _files)
+    return()
+  endif()
+  foreach(f ${_files})
+    file(RELATIVE_PATH rel ${dir} ${f})
+    set_source_files_properties(${f} PROPERTIES QT_RESOURCE_ALIAS ${rel})
+  endforeach()
+  qt_add_resources(${target} "${target}_fixtures" PREFIX "/" FILES ${_files})
+endfunction()
+
 # kv_test_folder(NAME DIR): one GoogleTest binary per test folder, from every *.cpp in it.
 function(kv_test_folder name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -7,14 +21,18 @@ function(kv_test_folder name dir)
   add_executable(${name} ${_srcs})
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PRIVATE kvcore kvtestsupport GTest::gtest)
+  if(IS_DIRECTORY ${dir}/resources)
+    kv_add_test_resources(${name} ${dir}/resources)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "LANG=C.UTF-8;KV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};KV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
-# kv_fuzz_target(NAME SOURCE CORPUS_DIR): a fuzz entry point that g++ builds with a
-# replay main (ctest replays the seed corpus); with KV_FUZZ and clang it is a libFuzzer binary.
+# kv_fuzz_target(NAME SOURCE CORPUS_DIR [RESOURCES_DIR]): a fuzz entry point that g++
+# builds with a replay main (ctest replays the seed corpus); with KV_FUZZ and clang it
+# is a libFuzzer binary. RESOURCES_DIR holds test-only resources it needs.
 function(kv_fuzz_target name source corpus)
   if(KV_FUZZ)
     add_executable(${name} ${source})
@@ -25,6 +43,9 @@ function(kv_fuzz_target name source corpus)
   endif()
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PRIVATE kvcore)
+  if(ARGC GREATER 3)
+    kv_add_test_resources(${name} ${ARGV3})
+  endif()
   if(NOT KV_FUZZ)
     add_test(NAME ${name}.replay COMMAND ${name} ${corpus}
              WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)

@@ -15,7 +15,7 @@ QString trimControl(const QString& text);
 QStringList splitNonEmpty(const QString& text, QChar separator);
 
 // Reads a built-in resource (an absolute path inside the program's resources,
-// such as "/parser/brevo/map/X.txt") as lines; a line ends at CR LF, LF or CR.
+// such as "/com/plexavian/parser/brevo/map/X.txt") as lines; a line ends at CR LF, LF or CR.
 // Throws PlexavianException when the resource cannot be opened.
 QStringList readResourceLines(const QString& resourceName);
 

@@ -104,11 +104,13 @@ ParserUtil::ParserUtil(const QString& type)
 
 QString ParserUtil::mapDir()
 {
-    // The grammar files live under resources/ in the source tree; MAP_PATH
-    // names the edition's folder ("/parser/brevo/map/").
+    // The map files are generated from the grammar sources into the build's
+    // grammars folder: run there, the tool reads them from disk; anywhere else
+    // it reads the copies built into the program.
     QString path = PlexavianParser::MAP_PATH();
     path.chop(1);
-    return QStringLiteral("./resources") + path;
+    const QString onDisk = u'.' + path;
+    return QDir(onDisk).exists() ? onDisk : u':' + path;
 }
 
 QString ParserUtil::getDevice(const QString& path)

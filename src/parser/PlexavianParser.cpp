@@ -3,7 +3,7 @@
 #include "parser/GrammarText.h"
 #include "parser/ParserException.h"
 #include "util/Logging.h"
-#include "util/SystemProperties.h"
+#include "util/ApplicationManager.h"
 
 #include <QLocale>
 
@@ -24,25 +24,22 @@ QString lower(const QString& text)
 }
 }  // namespace
 
-// The edition test, in one place: true when the product code the starting
-// executable supplies ("kv.product"), lower-cased, begins with "altum".
-// Swap for ApplicationManager::isAltum() once the application manager is in.
+// The edition decides the grammar folders, once per process.
 bool PlexavianParser::isAltum()
 {
-    const QString product = SystemProperties::get(QStringLiteral("kv.product"));
-    return !product.isNull() && product.toLower().startsWith(QStringLiteral("altum"));
+    return ApplicationManager::isAltum();
 }
 
 const QString& PlexavianParser::ARG_PATH()
 {
-    static const QString path = QStringLiteral("/parser/") + (isAltum() ? QStringLiteral("altum") : QStringLiteral("brevo"))
+    static const QString path = QStringLiteral("/com/plexavian/parser/") + (isAltum() ? QStringLiteral("altum") : QStringLiteral("brevo"))
         + QStringLiteral("/arglist/");
     return path;
 }
 
 const QString& PlexavianParser::MAP_PATH()
 {
-    static const QString path = QStringLiteral("/parser/") + (isAltum() ? QStringLiteral("altum") : QStringLiteral("brevo"))
+    static const QString path = QStringLiteral("/com/plexavian/parser/") + (isAltum() ? QStringLiteral("altum") : QStringLiteral("brevo"))
         + QStringLiteral("/map/");
     return path;
 }

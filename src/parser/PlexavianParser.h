@@ -17,7 +17,7 @@ namespace kv {
 class PlexavianParser : public BaseParser {
 public:
     // Absolute resource folders of the running edition's argument-list and
-    // command-map files ("/parser/brevo/arglist/", "/parser/altum/map/", ...),
+    // command-map files ("/com/plexavian/parser/brevo/arglist/", ...),
     // fixed on first use.
     static const QString& ARG_PATH();
     static const QString& MAP_PATH();

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kMaps = QStringLiteral("/resources/parser/brevo/map/");
+const QString kMaps = QStringLiteral("/com/plexavian/parser/brevo/map/");
 
 QString page()
 {
