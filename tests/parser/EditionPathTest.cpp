@@ -16,8 +16,8 @@ TEST(EditionPathTest, SecondEditionUsesTheAltumFolders)
         GTEST_SKIP() << "needs a process of its own";
     pathsAlreadyRead = true;
     kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("ALTUM Network Lab"));
-    EXPECT_EQ(kv::PlexavianParser::ARG_PATH(), QStringLiteral("/parser/altum/arglist/"));
-    EXPECT_EQ(kv::PlexavianParser::MAP_PATH(), QStringLiteral("/parser/altum/map/"));
+    EXPECT_EQ(kv::PlexavianParser::ARG_PATH(), QStringLiteral("/com/plexavian/parser/altum/arglist/"));
+    EXPECT_EQ(kv::PlexavianParser::MAP_PATH(), QStringLiteral("/com/plexavian/parser/altum/map/"));
     // Read once: a later change of product does not move the folders.
     kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("brevo"));
     EXPECT_TRUE(kv::PlexavianParser::ARG_PATH().endsWith(QStringLiteral("altum/arglist/")));
@@ -29,8 +29,8 @@ TEST(EditionPathTest, AnyOtherProductUsesTheBrevoFolders)
         GTEST_SKIP() << "needs a process of its own";
     pathsAlreadyRead = true;
     kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("xaltum"));
-    EXPECT_EQ(kv::PlexavianParser::ARG_PATH(), QStringLiteral("/parser/brevo/arglist/"));
-    EXPECT_EQ(kv::PlexavianParser::MAP_PATH(), QStringLiteral("/parser/brevo/map/"));
+    EXPECT_EQ(kv::PlexavianParser::ARG_PATH(), QStringLiteral("/com/plexavian/parser/brevo/arglist/"));
+    EXPECT_EQ(kv::PlexavianParser::MAP_PATH(), QStringLiteral("/com/plexavian/parser/brevo/map/"));
 }
 
 }  // namespace
