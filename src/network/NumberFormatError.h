@@ -1,24 +1,15 @@
 #pragma once
 
-#include <QString>
-
-#include <exception>
-#include <string>
+#include "util/TextError.h"
 
 namespace kv {
 
 // A text that is no valid decimal or hexadecimal number, IPv4 address or MAC
 // address, or a MAC group out of range. The command layer catches it and prints
 // its own invalid-input text, so it stands apart from PlexavianException.
-class NumberFormatError : public std::exception {
+class NumberFormatError : public TextError {
 public:
-    explicit NumberFormatError(const QString& message) : message_(message), utf8_(message.toStdString()) {}
-    QString getMessage() const { return message_; }
-    const char* what() const noexcept override { return utf8_.c_str(); }
-
-private:
-    QString message_;
-    std::string utf8_;
+    using TextError::TextError;
 };
 
 }  // namespace kv

@@ -1,28 +1,18 @@
 #pragma once
 
-#include <QString>
-
-#include <exception>
-#include <string>
+#include "util/TextError.h"
 
 namespace kv {
 
 // An operation that a class refuses (remote port proxies, loopbacks, the connector device).
-class OperationNotSupportedError : public std::exception {
+class OperationNotSupportedError : public TextError {
 public:
-    explicit OperationNotSupportedError(const QString& message) : message_(message), utf8_(message.toStdString()) {}
+    using TextError::TextError;
     // The refusal by name: "Method <operation> not in <class>."
     OperationNotSupportedError(const QString& operation, const QString& className)
-        : OperationNotSupportedError(QStringLiteral("Method ") + operation + QStringLiteral(" not in ") + className
-                                     + QStringLiteral("."))
+        : TextError(QStringLiteral("Method ") + operation + QStringLiteral(" not in ") + className + QStringLiteral("."))
     {
     }
-    QString getMessage() const { return message_; }
-    const char* what() const noexcept override { return utf8_.c_str(); }
-
-private:
-    QString message_;
-    std::string utf8_;
 };
 
 }  // namespace kv

@@ -1,19 +1,13 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "util/TextError.h"
 
 namespace kv {
 
 // An input/output failure (a file that is missing, unreadable or too large).
-class IOException : public std::runtime_error {
+class IOException : public TextError {
 public:
-    explicit IOException(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    QString getMessage() const { return message_; }
-
-private:
-    QString message_;
+    using TextError::TextError;
 };
 
 }  // namespace kv
