@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+class Node;
+
+// What the console asks the parser of the current mode about a typed line.
+// Every operation raises a ParserException subclass for input it cannot serve.
+class Parser {
+public:
+    virtual ~Parser() = default;
+
+    // The command class name that the words map to.
+    virtual QString parseSyntax(const QStringList& words) = 0;
+    // The help text to print for the words; `device` may be null.
+    virtual QString parseHelp(const QStringList& words, const Node* device) = 0;
+    // The completed line; on success the last word is replaced by the completed keyword.
+    virtual QString parseCommandComplete(QStringList& words) = 0;
+};
+
+}  // namespace kv
