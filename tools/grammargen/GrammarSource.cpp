@@ -286,6 +286,14 @@ void GrammarSource::parseMapLine(int& index)
         }
         return;
     }
+    if (t.startsWith(QStringLiteral("notwin "))) {
+        noTwins_ << expandKeys(t.mid(7), line.where);
+        return;
+    }
+    if (t.startsWith(QStringLiteral("twins "))) {
+        twinPrefixes_ << expandKeys(t.mid(6), line.where);
+        return;
+    }
     if (t.startsWith(QStringLiteral("desc "))) {
         const QString rest = t.mid(5);
         const qsizetype colon = rest.indexOf(QStringLiteral(": "));
@@ -315,7 +323,9 @@ void GrammarSource::parseMapLine(int& index)
                 throw GrammarError(line.where, QStringLiteral("help block without a closing \".\""));
         } else if (colon >= 0) {
             keyList = rest.left(colon);
-            help = rest.mid(colon + 2).split(QStringLiteral("\\n"));
+            const QString text = rest.mid(colon + 2);
+            if (text != QStringLiteral("\"\""))
+                help = text.split(QStringLiteral("\\n"));
         } else {
             throw GrammarError(line.where, QStringLiteral("help needs \"keys: text\""));
         }
@@ -407,10 +417,20 @@ void GrammarSource::generateHelp()
             continue;
         const QStringList parts = k.key.split(u':');
         const QString twin = k.key + u'?';
-        if (!index_.contains(twin) && hasTwin(parts.last(), static_cast<int>(parts.size()))) {
+        if (index_.contains(twin) || noTwins_.contains(k.key))
+            continue;
+        const bool byPrefix = std::any_of(twinPrefixes_.cbegin(), twinPrefixes_.cend(),
+                                          [&k](const QString& p) { return k.key.startsWith(p + u':'); });
+        if (byPrefix || hasTwin(parts.last(), static_cast<int>(parts.size()))) {
+            // The word itself for a keyword, the value's form for a placeholder.
+            QString shown = parts.last();
+            const QString desc = descs_.value(k.key, descs_.value(shown));
+            if (!hasTwin(shown, static_cast<int>(parts.size())))
+                shown = desc.contains(QStringLiteral("  ")) ? desc.section(QStringLiteral("  "), 0, 0)
+                                                            : placeholderDisplay(shown);
             MapKey& e = entry(twin);
             e.generated = true;
-            e.help = QStringList{parts.last()};
+            e.help = QStringList{shown};
             e.explicitHelp = true;
         }
     }

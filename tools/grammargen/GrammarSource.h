@@ -26,9 +26,11 @@
 //
 //   [map]
 //     = Class: key, key, ...              command keys; a line ending in "," continues
-//     help key, key: text                 one help line ("\n" splits lines)
+//     help key, key: text                 one help line ("\n" splits lines, "" is empty)
 //     help key, key:                      a help block, up to a line holding only "."
 //     ambiguous key, key                  help text "ambiguous"
+//     twins key, key                      every longer key below these gets a "?" key
+//     notwin key, key                     these keys get no generated "?" key
 //     desc key-or-word: text              how a listing shows that word; text with two
 //                                         blanks in a row is the whole listing line
 //   Keys may use {a|b} and {NAME}; every choice makes a key of its own.
@@ -110,6 +112,8 @@ private:
     QList<MapKey> keys_;
     QMap<QString, int> index_;
     QMap<QString, QString> descs_;
+    QStringList twinPrefixes_;
+    QStringList noTwins_;
 };
 
 }  // namespace kvgen
