@@ -485,6 +485,7 @@ HeadlessConsoleView::HeadlessConsoleView(ConsoleViewKind kind) : kind_(kind) {}
 
 void HeadlessConsoleView::setText(const QString& text)
 {
+    cleared_ += text_;
     text_ = text;
     caret_ = static_cast<int>(text_.size());
 }

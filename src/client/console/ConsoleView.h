@@ -98,6 +98,8 @@ public:
     explicit HeadlessConsoleView(ConsoleViewKind kind);
 
     QString text() const override { return text_; }
+    // Everything the screen has shown, text cleared by a restart included.
+    QString transcript() const { return cleared_ + text_; }
     void setText(const QString& text) override;
     void insertText(int offset, const QString& text) override;
     void removeText(int offset, int length) override;
@@ -116,6 +118,7 @@ public:
 private:
     ConsoleViewKind kind_;
     QString text_;
+    QString cleared_;
     int caret_ = 0;
     bool editable_ = false;
     bool closed_ = false;
