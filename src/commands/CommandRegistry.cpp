@@ -1,6 +1,7 @@
 #include "commands/CommandRegistry.h"
 
 #include "commands/CommandNotFoundException.h"
+#include "commands/ModeChangeCommands.h"
 
 namespace kv {
 
@@ -8,8 +9,21 @@ namespace {
 // The built-in commands, one row per class name the grammars use. Rows are
 // added here as the command classes land (an explicit table: self-registering
 // statics would be dropped by the linker from the static library).
-void registerBuiltInCommands(CommandRegistry& /*registry*/)
+template <class C>
+void add(CommandRegistry& registry)
 {
+    registry.registerMaker(QString(C::NAME), [] { return std::make_unique<C>(); });
+}
+
+void registerBuiltInCommands(CommandRegistry& registry)
+{
+    add<ConfigCommand>(registry);
+    add<ControlZCommand>(registry);
+    add<DisableCommand>(registry);
+    add<EnableCommand>(registry);
+    add<EndCommand>(registry);
+    add<ExitCommand>(registry);
+    add<LogoutCommand>(registry);
 }
 }  // namespace
 

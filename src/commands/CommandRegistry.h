@@ -13,7 +13,7 @@
 namespace kv {
 
 // Maps the command class names that the command maps hold (such as
-// "kv.commands.EnableCommand") to the makers of those commands. The built-in
+// "com.plexavian.commands.EnableCommand") to the makers of those commands. The built-in
 // commands are listed in one explicit table in CommandRegistry.cpp.
 class CommandRegistry {
 public:

@@ -1,5 +1,6 @@
 #include "commands/CommandNotFoundException.h"
 #include "commands/CommandRegistry.h"
+#include "commands/DefaultPlexavianCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,9 @@
 
 namespace {
 
-struct EnableCommand : kv::PlexavianCommand {};
+struct EnableCommand : kv::DefaultPlexavianCommand {
+    QString toString() const override { return QStringLiteral("kv.commands.Enable"); }
+};
 
 TEST(CommandRegistryTest, MakesRegisteredClassesAndRefusesOthersByName)
 {

@@ -1,0 +1,127 @@
+#include "commands/ModeChangeCommands.h"
+
+#include "client/console/mode/ModeConstants.h"
+#include "client/console/mode/ModeContext.h"
+#include "commands/DeviceSettings.h"
+#include "util/Logging.h"
+
+namespace kv {
+
+namespace {
+
+auto exitLogger = logging::getLogger("ExitCommand");
+
+std::unique_ptr<OutputData> emptyResult() { return std::make_unique<OutputData>(QString(QLatin1String(""))); }
+
+enum class EnableFamily { RouterOr2950, Switch1900, None };
+
+// Which settings guard privileged mode, told by the session's mode family.
+EnableFamily enableFamily(const ModeContext& context)
+{
+    if (context.isRouterMode())
+        return EnableFamily::RouterOr2950;
+    const int type = context.getModeType();
+    if (type >= 200 && type < 300)
+        return EnableFamily::Switch1900;
+    if (context.isSwitchMode() && type < 4000)
+        return EnableFamily::RouterOr2950;
+    return EnableFamily::None;
+}
+
+std::shared_ptr<InputSequence> passwordStep(const ModeContext& context, const QString& password, bool secret)
+{
+    if (context.isRouterMode()) {
+        const QString line = QStringLiteral("Password: ");
+        return std::make_shared<InputSequence>(
+            QStringList{line, line, line}, QStringList{password, password, password}, InputSequence::EXECUTE_CMD,
+            InputSequence::DISPLAY_MSG, secret ? QStringLiteral("% Bad Secrets\n\n") : QStringLiteral("% Bad Passwords\n\n"),
+            QString(), true, false, false);
+    }
+    const QString again = QStringLiteral("\nIncorrect password\n\nEnter password: ");
+    return std::make_shared<InputSequence>(
+        QStringList{QStringLiteral("Enter password: "), again, again, again},
+        QStringList{password, password, password, password}, InputSequence::EXECUTE_CMD, InputSequence::DISPLAY_MSG,
+        QStringLiteral("\nIncorrect password\n\n\nWARNING:  Too many failed logon attempts.\n\n"), QString(), true,
+        true, false);
+}
+
+}  // namespace
+
+std::unique_ptr<OutputData> ModeChangeCommand::execute(Node*, const QStringList&, ModeContext& context)
+{
+    context.change(code_);
+    return emptyResult();
+}
+
+DisableCommand::DisableCommand() : ModeChangeCommand(ModeConstants::MODE_CHANGE_DISABLE) {}
+EndCommand::EndCommand() : ModeChangeCommand(ModeConstants::MODE_CHANGE_END) {}
+LogoutCommand::LogoutCommand() : ModeChangeCommand(ModeConstants::MODE_CHANGE_LOGOUT) {}
+ControlZCommand::ControlZCommand() : ModeChangeCommand(ModeConstants::MODE_CHANGE_CTRLZ) {}
+
+std::unique_ptr<OutputData> EnableCommand::createSecretInputSequenceList(ModeContext& context, const QString& secret)
+{
+    return std::make_unique<OutputData>(
+        std::make_shared<InputSequenceList>(passwordStep(context, secret, true), QStringList{QStringLiteral("enable")}));
+}
+
+std::unique_ptr<OutputData> EnableCommand::createPasswordInputSequenceList(ModeContext& context,
+                                                                           const QString& password)
+{
+    return std::make_unique<OutputData>(std::make_shared<InputSequenceList>(
+        passwordStep(context, password, false), QStringList{QStringLiteral("enable")}));
+}
+
+std::unique_ptr<OutputData> EnableCommand::execute(Node* node, const QStringList&, ModeContext& context)
+{
+    if (context.isAnswerAccepted()) {
+        context.change(ModeConstants::MODE_CHANGE_ENABLE);
+        return emptyResult();
+    }
+    const EnableFamily family = enableFamily(context);
+    if (family != EnableFamily::None) {
+        if (const auto secret = DeviceSettings::password(node, QStringLiteral("ENABLE_SECRET")))
+            return createSecretInputSequenceList(context, *secret);
+        const QString passwordKey = family == EnableFamily::Switch1900 ? QStringLiteral("ENABLE_PASSWORD_15")
+                                                                       : QStringLiteral("ENABLE_PASSWORD");
+        if (const auto password = DeviceSettings::password(node, passwordKey))
+            return createPasswordInputSequenceList(context, *password);
+    }
+    if (context.isTelnet())
+        return std::make_unique<OutputData>(QStringLiteral("% No password set\n"));
+    context.change(ModeConstants::MODE_CHANGE_ENABLE);
+    return emptyResult();
+}
+
+std::shared_ptr<InputSequenceList> ConfigCommand::createInputSequenceList()
+{
+    auto step = std::make_shared<InputSequence>(
+        QStringList{QStringLiteral("Configuring from terminal, memory, or network [terminal]? ")},
+        QStringList{QStringLiteral("ENTER,terminal,termina,termin,termi,term,ter,te,t, ")}, InputSequence::EXECUTE_CMD,
+        InputSequence::DISPLAY_MSG, QStringLiteral("?Must be \"terminal\", \"memory\" or \"network\"\n"), QString());
+    return std::make_shared<InputSequenceList>(step,
+                                               QStringList{QStringLiteral("configure"), QStringLiteral("terminal")});
+}
+
+std::unique_ptr<OutputData> ConfigCommand::execute(Node*, const QStringList& args, ModeContext& context)
+{
+    if (context.isRouterMode() && args.size() == 1)
+        return std::make_unique<OutputData>(createInputSequenceList());
+    context.change(ModeConstants::MODE_CHANGE_CONFIG);
+    return std::make_unique<OutputData>(configStr);
+}
+
+std::unique_ptr<OutputData> ExitCommand::execute(Node* node, const QStringList&, ModeContext& context)
+{
+    const int type = context.getModeType();
+    KV_LOG_DEBUG(exitLogger, QStringLiteral("modeType=") + QString::number(type));
+    QString text(QLatin1String(""));
+    if (type == ModeConstants::SWITCH_2950_VLAN_DATABASE_MODE || type == ModeConstants::SWITCH_3550_VLAN_DATABASE_MODE) {
+        text = DeviceSettings::flag(node, QStringLiteral("VTP_CLIENT"), false)
+            ? QStringLiteral("In CLIENT state, no apply attempted.\nExiting....\n")
+            : QStringLiteral("APPLY completed.\nExiting....\n");
+    }
+    context.change(ModeConstants::MODE_CHANGE_EXIT);
+    return std::make_unique<OutputData>(text);
+}
+
+}  // namespace kv

@@ -1,0 +1,48 @@
+#include "commands/OutputData.h"
+
+namespace kv {
+
+OutputData::OutputData(const QString& text) { setOutputData(text); }
+
+OutputData::OutputData(std::shared_ptr<InputSequenceList> steps) : steps_(std::move(steps)) {}
+
+void OutputData::setOutputData(const QString& text)
+{
+    if (!text.isNull())
+        convertStringToArray(text);
+    output_ = text;
+    pos_ = 0;
+}
+
+void OutputData::convertStringToArray(const QString& text)
+{
+    ary_.clear();
+    for (const QString& piece : text.split(QLatin1Char('\n'))) {
+        if (!piece.isEmpty())
+            ary_.append(piece);
+    }
+}
+
+QString OutputData::nextLine()
+{
+    if (ary_.isEmpty())
+        return QString(QLatin1String(""));
+    if (pos_ < ary_.size())
+        return ary_.at(pos_++);
+    return ary_.last();
+}
+
+bool OutputData::containsDelay() const { return !output_.isNull() && output_.contains(QLatin1String("$D$")); }
+
+QString OutputData::toString() const
+{
+    return QStringLiteral("OutputData[outputData==") + (output_.isNull() ? QStringLiteral("null") : output_)
+        + QStringLiteral(", lineCount=") + QString::number(getLineCount()) + QStringLiteral(", pos=")
+        + QString::number(pos_) + QStringLiteral(", linesRemaining=") + QString::number(getLinesRemaining())
+        + QStringLiteral(", promptText=") + promptText_.value_or(QStringLiteral("null"))
+        + QStringLiteral(", containsDelay=") + (containsDelay() ? QStringLiteral("true") : QStringLiteral("false"))
+        + QStringLiteral(", hasISL=") + (steps_ ? QStringLiteral("true") : QStringLiteral("false"))
+        + QStringLiteral(", ISL Size=") + QString::number(steps_ ? steps_->size() : 0) + QStringLiteral(" ]");
+}
+
+}  // namespace kv

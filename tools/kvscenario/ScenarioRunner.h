@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace kv {
+class ConsoleController;
+class HeadlessConsoleView;
+class ManualScheduler;
+struct KeyEvent;
+}
+
+namespace kv::scenario {
+
+class ScenarioDevice;
+
+// A scenario line that cannot be run; the message names the line.
+class ScenarioError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Runs a console scenario: devices, consoles, typed keys and simulated time,
+// through the same view and controllers a user types into.
+class ScenarioRunner {
+public:
+    ScenarioRunner();
+    ~ScenarioRunner();
+
+    // Runs every line; throws ScenarioError for a bad line.
+    void run(const QStringList& lines);
+    // The screen text of every opened console, in opening order.
+    QString screens() const;
+
+private:
+    struct Session;
+
+    void runLine(const QString& line);
+    void add(const QStringList& args);
+    void openConsole(const QString& name);
+    void typeLine(const QString& text);
+    void typeKeys(const QString& spec);
+    void typeChar(QChar c);
+    void send(KeyEvent& e);
+    void press(int keyCode, QChar ch, bool ctrl = false);
+    void settle();
+    Session& current();
+
+    std::unique_ptr<ManualScheduler> scheduler_;
+    QHash<QString, std::shared_ptr<ScenarioDevice>> devices_;
+    QHash<QString, QString> models_;
+    std::vector<std::unique_ptr<Session>> sessions_;
+    Session* current_ = nullptr;
+    QHash<QString, int> counters_;
+    int lineNo_ = 0;
+};
+
+}  // namespace kv::scenario
