@@ -123,7 +123,10 @@ void ScenarioRunner::add(const QStringList& args)
     // Letter ids per model, as a network gives them: A, B, ...
     const int n = counters_[model]++;
     const QString id = QString(QChar('A' + n % 26));
-    devices_.insert(name, std::make_shared<ScenarioDevice>(QStringLiteral("2600 Router"), id));
+    auto device = std::make_shared<ScenarioDevice>(QStringLiteral("2600 Router"), id);
+    // The model's factory host name, until the real router model builds its own defaults.
+    device->config().put(QStringLiteral("HOSTNAME"), QStringLiteral("Router"));
+    devices_.insert(name, device);
     models_.insert(name, model);
 }
 
