@@ -286,6 +286,10 @@ void GrammarSource::parseMapLine(int& index)
         }
         return;
     }
+    if (t.startsWith(QStringLiteral("nogen "))) {
+        noGenerated_ << expandKeys(t.mid(6), line.where);
+        return;
+    }
     if (t.startsWith(QStringLiteral("notwin "))) {
         noTwins_ << expandKeys(t.mid(7), line.where);
         return;
@@ -407,7 +411,7 @@ void GrammarSource::generateHelp()
         const QStringList parts = k.key.split(u':');
         for (int n = 1; n < parts.size(); ++n) {
             const QString prefix = parts.mid(0, n).join(u':');
-            if (!index_.contains(prefix))
+            if (!index_.contains(prefix) && !noGenerated_.contains(prefix))
                 entry(prefix).generated = true;
         }
     }

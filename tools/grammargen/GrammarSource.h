@@ -30,6 +30,7 @@
 //     help key, key:                      a help block, up to a line holding only "."
 //     ambiguous key, key                  help text "ambiguous"
 //     twins key, key                      every longer key below these gets a "?" key
+//     nogen key, key                      these keys are never generated as leading parts
 //     notwin key, key                     these keys get no generated "?" key
 //     desc key-or-word: text              how a listing shows that word; text with two
 //                                         blanks in a row is the whole listing line
@@ -114,6 +115,7 @@ private:
     QMap<QString, QString> descs_;
     QStringList twinPrefixes_;
     QStringList noTwins_;
+    QStringList noGenerated_;
 };
 
 }  // namespace kvgen
