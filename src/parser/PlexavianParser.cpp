@@ -35,14 +35,14 @@ bool PlexavianParser::isAltum()
 
 const QString& PlexavianParser::ARG_PATH()
 {
-    static const QString path = QStringLiteral("/parser/") + (isAltum() ? QStringLiteral("altum") : QStringLiteral("brevo"))
+    static const QString path = QStringLiteral("/com/plexavian/parser/") + (isAltum() ? QStringLiteral("altum") : QStringLiteral("brevo"))
         + QStringLiteral("/arglist/");
     return path;
 }
 
 const QString& PlexavianParser::MAP_PATH()
 {
-    static const QString path = QStringLiteral("/parser/") + (isAltum() ? QStringLiteral("altum") : QStringLiteral("brevo"))
+    static const QString path = QStringLiteral("/com/plexavian/parser/") + (isAltum() ? QStringLiteral("altum") : QStringLiteral("brevo"))
         + QStringLiteral("/map/");
     return path;
 }

@@ -1,0 +1,67 @@
+#include "commands/CommandRegistry.h"
+
+#include "commands/CommandNotFoundException.h"
+
+namespace kv {
+
+namespace {
+// The built-in commands, one row per class name the grammars use. Rows are
+// added here as the command classes land (an explicit table: self-registering
+// statics would be dropped by the linker from the static library).
+void registerBuiltInCommands(CommandRegistry& /*registry*/)
+{
+}
+}  // namespace
+
+CommandRegistry& CommandRegistry::builtIn()
+{
+    static CommandRegistry* registry = [] {
+        auto* r = new CommandRegistry;
+        registerBuiltInCommands(*r);
+        return r;
+    }();
+    return *registry;
+}
+
+void CommandRegistry::registerMaker(const QString& className, Maker maker)
+{
+    QMutexLocker lock(&mutex_);
+    makers_.insert(className, std::move(maker));
+}
+
+bool CommandRegistry::contains(const QString& className) const
+{
+    QMutexLocker lock(&mutex_);
+    return makers_.contains(className);
+}
+
+QStringList CommandRegistry::classNames() const
+{
+    QMutexLocker lock(&mutex_);
+    QStringList names = makers_.keys();
+    names.sort();
+    return names;
+}
+
+std::unique_ptr<PlexavianCommand> CommandRegistry::make(const QString& className) const
+{
+    Maker maker;
+    {
+        QMutexLocker lock(&mutex_);
+        maker = makers_.value(className);
+    }
+    const QString message = QStringLiteral("Command ") + className + QStringLiteral(" not found.");
+    if (!maker)
+        throw CommandNotFoundException(message);
+    std::unique_ptr<PlexavianCommand> command;
+    try {
+        command = maker();
+    } catch (...) {
+        throw CommandNotFoundException(message);
+    }
+    if (!command)
+        throw CommandNotFoundException(message);
+    return command;
+}
+
+}  // namespace kv
