@@ -183,6 +183,9 @@ TEST(RouterPrivilegedParser, HelpAndCompletion)
     EXPECT_EQ(help(p, "clock set 10:00:00 1 jan 2005?").trimmed(), QStringLiteral("<1993-2035>"));
     EXPECT_EQ(help(p, "show access-lists 5?").trimmed(), QStringLiteral("<1-2699>  WORD"));
     EXPECT_TRUE(help(p, "c?").contains(QStringLiteral("clear")));
+    // A special key's help comes back behind a line break.
+    EXPECT_TRUE(help(p, "show ip ospf 1").startsWith(QStringLiteral("\n")));
+    EXPECT_TRUE(help(p, "show access-lists 5?").contains(QStringLiteral("<1-2699>")));
     EXPECT_EQ(complete(p, "conf"), QStringLiteral("configure "));
     EXPECT_EQ(complete(p, "show run"), QStringLiteral("show running-config "));
     EXPECT_EQ(complete(p, "co"), QStringLiteral("error"));
