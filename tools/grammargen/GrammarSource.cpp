@@ -298,12 +298,22 @@ void GrammarSource::parseMapLine(int& index)
         twinPrefixes_ << expandKeys(t.mid(6), line.where);
         return;
     }
+    if (t.startsWith(QStringLiteral("desc-scope"))) {
+        descScope_ = expandKeys(t.mid(10), line.where);
+        return;
+    }
     if (t.startsWith(QStringLiteral("desc "))) {
         const QString rest = t.mid(5);
         const qsizetype colon = rest.indexOf(QStringLiteral(": "));
         if (colon < 0)
             throw GrammarError(line.where, QStringLiteral("desc needs \"word: text\""));
-        descs_.insert(rest.left(colon).trimmed(), rest.mid(colon + 2));
+        const QString word = rest.left(colon).trimmed();
+        const QString text = rest.mid(colon + 2);
+        if (descScope_.isEmpty())
+            descs_.insert(word, text);
+        else
+            scopedDescs_.append({descScope_, word, text});
+        return;
         return;
     }
     if (t.startsWith(QStringLiteral("help "))) {
@@ -353,6 +363,22 @@ bool GrammarSource::hasTwin(const QString& keyword, int level) const
     return false;
 }
 
+QString GrammarSource::describe(const QString& parent, const QString& child) const
+{
+    const QString full = parent.isEmpty() ? child : parent + u':' + child;
+    if (descs_.contains(full))
+        return descs_.value(full);
+    for (const ScopedDesc& d : scopedDescs_) {
+        if (d.word != child && d.word != full)
+            continue;
+        for (const QString& scope : d.scopes) {
+            if (full.startsWith(scope + u':'))
+                return d.text;
+        }
+    }
+    return descs_.value(child);
+}
+
 QStringList GrammarSource::listing(const QString& key) const
 {
     const QString prefix = key + u':';
@@ -379,11 +405,18 @@ QStringList GrammarSource::listing(const QString& key) const
     });
     QList<QPair<QString, QString>> rows;
     for (const QString& child : children) {
-        const QString desc = descs_.value(key + u':' + child, descs_.value(child));
-        if (desc.contains(QStringLiteral("  ")))
-            rows.append({desc, QString()});
+        const QString desc = describe(key, child);
+        if (desc == QStringLiteral("-"))
+            continue;
+        static const QRegularExpression gap(QStringLiteral(" {2,}"));
+        const QRegularExpressionMatch m = gap.match(desc);
+        if (m.hasMatch())
+            rows.append({desc.left(m.capturedStart()), desc.mid(m.capturedEnd())});
         else
-            rows.append({placeholderDisplay(child), desc});
+            rows.append({keywords.contains(child) ? child : placeholderDisplay(child), desc});
+        // Port numbers typed alike (0/0, 0/1) make one row.
+        if (rows.size() > 1 && rows.indexOf(rows.last()) < rows.size() - 1)
+            rows.removeLast();
     }
     if (index_.contains(key) && !keys_.at(index_.value(key)).commandClass.isEmpty())
         rows.append({QStringLiteral("<cr>"), QString()});
@@ -428,7 +461,7 @@ void GrammarSource::generateHelp()
         if (byPrefix || hasTwin(parts.last(), static_cast<int>(parts.size()))) {
             // The word itself for a keyword, the value's form for a placeholder.
             QString shown = parts.last();
-            const QString desc = descs_.value(k.key, descs_.value(shown));
+            const QString desc = describe(parts.mid(0, parts.size() - 1).join(u':'), shown);
             if (!hasTwin(shown, static_cast<int>(parts.size())))
                 shown = desc.contains(QStringLiteral("  ")) ? desc.section(QStringLiteral("  "), 0, 0)
                                                             : placeholderDisplay(shown);

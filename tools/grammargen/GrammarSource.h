@@ -33,7 +33,10 @@
 //     nogen key, key                      these keys are never generated as leading parts
 //     notwin key, key                     these keys get no generated "?" key
 //     desc key-or-word: text              how a listing shows that word; text with two
-//                                         blanks in a row is the whole listing line
+//                                         blanks in a row is the whole listing line;
+//                                         "-" leaves the word out of listings
+//     desc-scope key, key                 the following descs apply below these keys
+//                                         only (an empty list ends the scope)
 //   Keys may use {a|b} and {NAME}; every choice makes a key of its own.
 //
 // Generated help: every leading part of a key that has no entry gets one; every key
@@ -100,6 +103,8 @@ private:
     void addCommand(const QString& key, const QString& cls, const QString& where);
     void generateHelp();
     QStringList listing(const QString& key) const;
+    // How a listing below `parent` shows `child`; "-" hides it.
+    QString describe(const QString& parent, const QString& child) const;
     bool hasTwin(const QString& keyword, int level) const;
 
     QString root_;
@@ -116,6 +121,13 @@ private:
     QStringList twinPrefixes_;
     QStringList noTwins_;
     QStringList noGenerated_;
+    struct ScopedDesc {
+        QStringList scopes;
+        QString word;
+        QString text;
+    };
+    QStringList descScope_;
+    QList<ScopedDesc> scopedDescs_;
 };
 
 }  // namespace kvgen
