@@ -143,14 +143,14 @@ QList<int> GrammarSource::levelsOf(const QString& text, const QString& where)
     return levels;
 }
 
-QStringList GrammarSource::spellingsOf(const QString& spec, const QString& where) const
+QStringList GrammarSource::spellingsOf(const QString& written, const QString& where) const
 {
-    if (spec.startsWith(u'='))
-        return splitTrimmed(spec.mid(1), u',');
+    if (written.startsWith(u'='))
+        return splitTrimmed(written.mid(1), u',');
     static const QRegularExpression form(QStringLiteral(R"(^([^()+]+)(?:\((\d+)\))?(?:\+(.+))?$)"));
-    const QRegularExpressionMatch m = form.match(spec);
+    const QRegularExpressionMatch m = form.match(written);
     if (!m.hasMatch())
-        throw GrammarError(where, QStringLiteral("bad spelling '") + spec + u'\'');
+        throw GrammarError(where, QStringLiteral("bad spelling '") + written + u'\'');
     const QString word = m.captured(1);
     QStringList out{word};
     if (!m.captured(2).isEmpty()) {
@@ -161,7 +161,7 @@ QStringList GrammarSource::spellingsOf(const QString& spec, const QString& where
         const QString name = pm.hasMatch() ? pm.captured(1) : word;
         const QString tail = pm.hasMatch() ? pm.captured(2) : QString();
         if (shortest < 1 || shortest > name.size())
-            throw GrammarError(where, QStringLiteral("bad shortest length in '") + spec + u'\'');
+            throw GrammarError(where, QStringLiteral("bad shortest length in '") + written + u'\'');
         for (qsizetype len = name.size() - 1; len >= shortest; --len)
             out << name.left(len) + tail;
     }

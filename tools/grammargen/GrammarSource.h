@@ -12,8 +12,8 @@
 //   define NAME a|b|c         a named alternation, used in keys as {NAME}
 //
 //   [args]                    plain argument-list entries, in file order:
-//     <spec> <levels> [?] [?<levels>]
-//         spec: word          only the word itself
+//     <spelling> <levels> [?] [?<levels>]
+//         spelling: word          only the word itself
 //               word(n)       the word and its leading parts down to n characters;
 //                             a port word such as serial0/1(1) shortens its name only
 //               word(n)+a,b   ... and the extra spellings a, b
@@ -22,7 +22,7 @@
 //         ?        also a "?" twin at the same levels, ?2-3 a twin at other levels
 //     !<text>                 copied as a comment line
 //   [qargs]                   entries of the "?" section: "?" is appended to every
-//                             spelling of <spec> (a bare "?" stands for itself)
+//                             spelling of <spelling> (a bare "?" stands for itself)
 //
 //   [map]
 //     = Class: key, key, ...              command keys; a line ending in "," continues
@@ -97,7 +97,7 @@ private:
     void parseArg(const Line& line, bool questionSection);
     void parseMapLine(int& index);
     QStringList expandKeys(const QString& list, const QString& where) const;
-    QStringList spellingsOf(const QString& spec, const QString& where) const;
+    QStringList spellingsOf(const QString& written, const QString& where) const;
     static QList<int> levelsOf(const QString& text, const QString& where);
     MapKey& entry(const QString& key);
     void addCommand(const QString& key, const QString& cls, const QString& where);
