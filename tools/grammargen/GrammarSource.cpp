@@ -143,14 +143,14 @@ QList<int> GrammarSource::levelsOf(const QString& text, const QString& where)
     return levels;
 }
 
-QStringList GrammarSource::spellingsOf(const QString& spec, const QString& where) const
+QStringList GrammarSource::spellingsOf(const QString& written, const QString& where) const
 {
-    if (spec.startsWith(u'='))
-        return splitTrimmed(spec.mid(1), u',');
+    if (written.startsWith(u'='))
+        return splitTrimmed(written.mid(1), u',');
     static const QRegularExpression form(QStringLiteral(R"(^([^()+]+)(?:\((\d+)\))?(?:\+(.+))?$)"));
-    const QRegularExpressionMatch m = form.match(spec);
+    const QRegularExpressionMatch m = form.match(written);
     if (!m.hasMatch())
-        throw GrammarError(where, QStringLiteral("bad spelling '") + spec + u'\'');
+        throw GrammarError(where, QStringLiteral("bad spelling '") + written + u'\'');
     const QString word = m.captured(1);
     QStringList out{word};
     if (!m.captured(2).isEmpty()) {
@@ -161,7 +161,7 @@ QStringList GrammarSource::spellingsOf(const QString& spec, const QString& where
         const QString name = pm.hasMatch() ? pm.captured(1) : word;
         const QString tail = pm.hasMatch() ? pm.captured(2) : QString();
         if (shortest < 1 || shortest > name.size())
-            throw GrammarError(where, QStringLiteral("bad shortest length in '") + spec + u'\'');
+            throw GrammarError(where, QStringLiteral("bad shortest length in '") + written + u'\'');
         for (qsizetype len = name.size() - 1; len >= shortest; --len)
             out << name.left(len) + tail;
     }
@@ -286,6 +286,10 @@ void GrammarSource::parseMapLine(int& index)
         }
         return;
     }
+    if (t.startsWith(QStringLiteral("nogen "))) {
+        noGenerated_ << expandKeys(t.mid(6), line.where);
+        return;
+    }
     if (t.startsWith(QStringLiteral("notwin "))) {
         noTwins_ << expandKeys(t.mid(7), line.where);
         return;
@@ -294,12 +298,22 @@ void GrammarSource::parseMapLine(int& index)
         twinPrefixes_ << expandKeys(t.mid(6), line.where);
         return;
     }
+    if (t.startsWith(QStringLiteral("desc-scope"))) {
+        descScope_ = expandKeys(t.mid(10), line.where);
+        return;
+    }
     if (t.startsWith(QStringLiteral("desc "))) {
         const QString rest = t.mid(5);
         const qsizetype colon = rest.indexOf(QStringLiteral(": "));
         if (colon < 0)
             throw GrammarError(line.where, QStringLiteral("desc needs \"word: text\""));
-        descs_.insert(rest.left(colon).trimmed(), rest.mid(colon + 2));
+        const QString word = rest.left(colon).trimmed();
+        const QString text = rest.mid(colon + 2);
+        if (descScope_.isEmpty())
+            descs_.insert(word, text);
+        else
+            scopedDescs_.append({descScope_, word, text});
+        return;
         return;
     }
     if (t.startsWith(QStringLiteral("help "))) {
@@ -349,6 +363,22 @@ bool GrammarSource::hasTwin(const QString& keyword, int level) const
     return false;
 }
 
+QString GrammarSource::describe(const QString& parent, const QString& child) const
+{
+    const QString full = parent.isEmpty() ? child : parent + u':' + child;
+    if (descs_.contains(full))
+        return descs_.value(full);
+    for (const ScopedDesc& d : scopedDescs_) {
+        if (d.word != child && d.word != full)
+            continue;
+        for (const QString& scope : d.scopes) {
+            if (full.startsWith(scope + u':'))
+                return d.text;
+        }
+    }
+    return descs_.value(child);
+}
+
 QStringList GrammarSource::listing(const QString& key) const
 {
     const QString prefix = key + u':';
@@ -375,11 +405,18 @@ QStringList GrammarSource::listing(const QString& key) const
     });
     QList<QPair<QString, QString>> rows;
     for (const QString& child : children) {
-        const QString desc = descs_.value(key + u':' + child, descs_.value(child));
-        if (desc.contains(QStringLiteral("  ")))
-            rows.append({desc, QString()});
+        const QString desc = describe(key, child);
+        if (desc == QStringLiteral("-"))
+            continue;
+        static const QRegularExpression gap(QStringLiteral(" {2,}"));
+        const QRegularExpressionMatch m = gap.match(desc);
+        if (m.hasMatch())
+            rows.append({desc.left(m.capturedStart()), desc.mid(m.capturedEnd())});
         else
-            rows.append({placeholderDisplay(child), desc});
+            rows.append({keywords.contains(child) ? child : placeholderDisplay(child), desc});
+        // Port numbers typed alike (0/0, 0/1) make one row.
+        if (rows.size() > 1 && rows.indexOf(rows.last()) < rows.size() - 1)
+            rows.removeLast();
     }
     if (index_.contains(key) && !keys_.at(index_.value(key)).commandClass.isEmpty())
         rows.append({QStringLiteral("<cr>"), QString()});
@@ -407,7 +444,7 @@ void GrammarSource::generateHelp()
         const QStringList parts = k.key.split(u':');
         for (int n = 1; n < parts.size(); ++n) {
             const QString prefix = parts.mid(0, n).join(u':');
-            if (!index_.contains(prefix))
+            if (!index_.contains(prefix) && !noGenerated_.contains(prefix))
                 entry(prefix).generated = true;
         }
     }
@@ -424,7 +461,7 @@ void GrammarSource::generateHelp()
         if (byPrefix || hasTwin(parts.last(), static_cast<int>(parts.size()))) {
             // The word itself for a keyword, the value's form for a placeholder.
             QString shown = parts.last();
-            const QString desc = descs_.value(k.key, descs_.value(shown));
+            const QString desc = describe(parts.mid(0, parts.size() - 1).join(u':'), shown);
             if (!hasTwin(shown, static_cast<int>(parts.size())))
                 shown = desc.contains(QStringLiteral("  ")) ? desc.section(QStringLiteral("  "), 0, 0)
                                                             : placeholderDisplay(shown);

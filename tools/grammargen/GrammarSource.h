@@ -12,8 +12,8 @@
 //   define NAME a|b|c         a named alternation, used in keys as {NAME}
 //
 //   [args]                    plain argument-list entries, in file order:
-//     <spec> <levels> [?] [?<levels>]
-//         spec: word          only the word itself
+//     <spelling> <levels> [?] [?<levels>]
+//         spelling: word          only the word itself
 //               word(n)       the word and its leading parts down to n characters;
 //                             a port word such as serial0/1(1) shortens its name only
 //               word(n)+a,b   ... and the extra spellings a, b
@@ -22,7 +22,7 @@
 //         ?        also a "?" twin at the same levels, ?2-3 a twin at other levels
 //     !<text>                 copied as a comment line
 //   [qargs]                   entries of the "?" section: "?" is appended to every
-//                             spelling of <spec> (a bare "?" stands for itself)
+//                             spelling of <spelling> (a bare "?" stands for itself)
 //
 //   [map]
 //     = Class: key, key, ...              command keys; a line ending in "," continues
@@ -30,9 +30,13 @@
 //     help key, key:                      a help block, up to a line holding only "."
 //     ambiguous key, key                  help text "ambiguous"
 //     twins key, key                      every longer key below these gets a "?" key
+//     nogen key, key                      these keys are never generated as leading parts
 //     notwin key, key                     these keys get no generated "?" key
 //     desc key-or-word: text              how a listing shows that word; text with two
-//                                         blanks in a row is the whole listing line
+//                                         blanks in a row is the whole listing line;
+//                                         "-" leaves the word out of listings
+//     desc-scope key, key                 the following descs apply below these keys
+//                                         only (an empty list ends the scope)
 //   Keys may use {a|b} and {NAME}; every choice makes a key of its own.
 //
 // Generated help: every leading part of a key that has no entry gets one; every key
@@ -93,12 +97,14 @@ private:
     void parseArg(const Line& line, bool questionSection);
     void parseMapLine(int& index);
     QStringList expandKeys(const QString& list, const QString& where) const;
-    QStringList spellingsOf(const QString& spec, const QString& where) const;
+    QStringList spellingsOf(const QString& written, const QString& where) const;
     static QList<int> levelsOf(const QString& text, const QString& where);
     MapKey& entry(const QString& key);
     void addCommand(const QString& key, const QString& cls, const QString& where);
     void generateHelp();
     QStringList listing(const QString& key) const;
+    // How a listing below `parent` shows `child`; "-" hides it.
+    QString describe(const QString& parent, const QString& child) const;
     bool hasTwin(const QString& keyword, int level) const;
 
     QString root_;
@@ -114,6 +120,14 @@ private:
     QMap<QString, QString> descs_;
     QStringList twinPrefixes_;
     QStringList noTwins_;
+    QStringList noGenerated_;
+    struct ScopedDesc {
+        QStringList scopes;
+        QString word;
+        QString text;
+    };
+    QStringList descScope_;
+    QList<ScopedDesc> scopedDescs_;
 };
 
 }  // namespace kvgen

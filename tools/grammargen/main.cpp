@@ -86,9 +86,6 @@ int main(int argc, char** argv)
     ts << "<RCC>\n  <qresource prefix=\"/\">\n";
     for (const QString& path : qrcFiles) {
         ts << "    <file alias=\"" << path << "\">" << path << "</file>\n";
-        // The grammar engine also looks for the files without the package folders.
-        const QString shortPath = path.mid(QStringLiteral("com/plexavian/").size());
-        ts << "    <file alias=\"" << shortPath << "\">" << path << "</file>\n";
     }
     ts << "  </qresource>\n</RCC>\n";
     ts.flush();

@@ -31,6 +31,11 @@ void ensureGrammarResources()
 
 }  // namespace
 
+void RouterModeParser::registerGrammarResources()
+{
+    ensureGrammarResources();
+}
+
 ArgumentList RouterModeParser::loadArgumentList(const QString& file)
 {
     ensureGrammarResources();

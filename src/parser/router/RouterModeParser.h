@@ -17,6 +17,8 @@ public:
     // missing file leaves the grammar empty and is logged).
     static ArgumentList loadArgumentList(const QString& file);
     static ParserMap loadParserMap(const QString& file);
+    // Makes the generated grammar resources readable; idempotent.
+    static void registerGrammarResources();
 
 protected:
     RouterModeParser(ArgumentList argList, ParserMap map, QStringList specialKeys, bool routingStyleLog = false);

@@ -75,3 +75,133 @@ TEST(RouterUserParser, HelpAndCompletion)
     EXPECT_EQ(complete(p, "show ver"), QStringLiteral("show version "));
     EXPECT_EQ(complete(p, "e"), QStringLiteral("error"));
 }
+
+namespace {
+
+void commonPrivilegedCases(kv::Parser& p)
+{
+    expectCases(p, {
+        {"c", "ambiguous"},
+        {"co", "ambiguous"},
+        {"d", "ambiguous"},
+        {"dis", "ambiguous"},
+        {"e", "ambiguous"},
+        {"t", "ambiguous"},
+        {"te", "ambiguous"},
+        {"tel", "TelnetCommand"},
+        {"ter", "incomplete"},
+        {"conf t", "ConfigCommand"},
+        {"copy run start", "CopyRunStartCommand"},
+        {"wr", "WriteMemoryCommand"},
+        {"r2", "TelnetCommand"},
+        {"ping 10.0.0.1", "PingCommand"},
+        {"terminal history size 256", "TerminalHistorySizeCommand"},
+        {"terminal history size 257", "invalid", 22},
+        {"show ip ospf 1", "ShowIpOspfCommand"},
+        {"show ip ospf 1 neighbor", "invalid", 15},
+        {"show ip route", "ShowIPRouteCommand"},
+        {"show ip route i", "ShowIPRouteCommand"},
+        {"show ip route ig", "ShowIPRouteCommand"},
+        {"show ip route 10.0.0.0 x", "invalid", 23},
+        {"show access-lists 2699", "ShowAccessListCommand"},
+        {"show access-lists 2700", "ShowAccessListCommand"},
+        {"show access-lists NAME extra", "invalid", 23},
+        {"show access", "ambiguous"},
+        {"show s", "ambiguous"},
+        {"show t", "ShowTerminalCommand"},
+        {"show i", "ShowInterfaceCommand"},
+        {"show interfaces s0/1", "ShowInterfaceCommand"},
+        {"clock set 10:00:00 1 jan 2005", "ClockSetCommand"},
+        {"clock set 10:00:00 31 feb 2005", "ClockSetCommand"},
+        {"clock set 24:00:00 1 jan 2005", "invalid", 11},
+        {"clock set 10:00:00 1 jan 1992", "invalid", 25},
+        {"clock set 10:00:00 32 jan 2005", "invalid", 19},
+        {"clock set 10:00:00 1 jxn 2005", "invalid", 22},
+        {"clock set 10:00:00 1 jan 2005 x", "invalid", 30},
+        {"clock s 10:00:00 1 jan 2005", "invalid", 8},
+        {"clear ip route *", "ClearIpRouteCommand"},
+        {"clear ip route * 1", "invalid", 17},
+        {"clear ip route 10.0.0.0 255.0.0.0", "ClearIpRouteCommand"},
+        {"clear ip route 10.0.0.0 255.0.0.0 x", "invalid", 34},
+        {"reload in 10", "ReloadCommand"},
+        {"reload in 9999", "ReloadCommand"},
+        {"reload in 10000", "invalid", 10},
+        {"tracerou", "incomplete"},
+        {"debug ip rip", "DebugIpRipCommand"},
+        {"no debug all", "UndebugAllCommand"},
+        {"u all", "UndebugAllCommand"},
+        {"show cdp entry * protocol", "ShowCdpCommand"},
+        {"show ip nat trans", "ShowIpNatTranslationsCommand"},
+        {"show ip eigrp topology", "ShowIpEigrpTopologyCommand"},
+    });
+}
+
+}  // namespace
+
+TEST(RouterPrivilegedParser, BrevoLines)
+{
+    useEdition("brevo");
+    kv::Router2600PrivilegedParser p;
+    commonPrivilegedCases(p);
+    expectCases(p, {
+        {"show ip ospf neighbor detail", "unrecognized"},
+        {"show ip route c", "unrecognized"},
+        {"show ip eigrp topology all-links", "unrecognized"},
+        {"debug ip bgp", "invalid", 9},
+    });
+}
+
+TEST(RouterPrivilegedParser, AltumLines)
+{
+    useEdition("altum");
+    kv::Router2600PrivilegedParser p;
+    commonPrivilegedCases(p);
+    expectCases(p, {
+        {"show ip ospf neighbor detail", "ShowIpOspfNeighborCommand"},
+        {"show ip route c", "ShowIPRouteCommand"},
+        {"show ip eigrp topology all-links", "ShowIpEigrpTopologyCommand"},
+        {"show ip eigrp topology al", "ShowIpEigrpTopologyCommand"},
+        {"show ip eigrp topology ax", "invalid", 24},
+        {"show ip eigrp topology 10.0.0.0", "ShowIpEigrpTopologyCommand"},
+        {"debug ip bgp", "DebugIpBgpCommand"},
+        {"debug eigrp packets", "DebugEigrpPacketsCommand"},
+        {"show isis database detail level-1", "ShowIsisDatabaseCommand"},
+        {"show ip proto", "ShowIPProtocolsCommand"},
+        {"show ip dhcp binding", "ShowIpDhcpBindingCommand"},
+        {"debug ppp negotiation", "DebugPppCommand"},
+    });
+}
+
+TEST(RouterPrivilegedParser, HelpAndCompletion)
+{
+    useEdition("brevo");
+    kv::Router2600PrivilegedParser p;
+    EXPECT_TRUE(help(p, "?").contains(QStringLiteral("Exec commands:")));
+    EXPECT_TRUE(help(p, "reload in").contains(QStringLiteral("Delay before reload (mmm or hhh:mm)")));
+    EXPECT_EQ(help(p, "clock set 10:00:00?").trimmed(), QStringLiteral("hh:mm:ss"));
+    EXPECT_EQ(help(p, "clock set 10:00:00 1?").trimmed(), QStringLiteral("<1-31>"));
+    EXPECT_EQ(help(p, "clock set 10:00:00 1 jan 2005?").trimmed(), QStringLiteral("<1993-2035>"));
+    EXPECT_EQ(help(p, "show access-lists 5?").trimmed(), QStringLiteral("<1-2699>  WORD"));
+    EXPECT_TRUE(help(p, "c?").contains(QStringLiteral("clear")));
+    // A special key's help comes back behind a line break.
+    EXPECT_TRUE(help(p, "show ip ospf 1").startsWith(QStringLiteral("\n")));
+    EXPECT_TRUE(help(p, "show access-lists 5?").contains(QStringLiteral("<1-2699>")));
+    EXPECT_EQ(complete(p, "conf"), QStringLiteral("configure "));
+    EXPECT_EQ(complete(p, "show run"), QStringLiteral("show running-config "));
+    EXPECT_EQ(complete(p, "co"), QStringLiteral("error"));
+}
+
+TEST(RouterRomMonitorParser, Lines)
+{
+    useEdition("altum");
+    kv::Router2600RomMonitorParser p;
+    expectCases(p, {
+        {"confreg 0x2142", "ConfigRegisterCommand"},
+        {"confreg 0x102", "ConfigRegisterCommand"},
+        {"confreg", "incomplete"},
+        {"conf", "invalid", 4},
+        {"reset", "ResetCommand"},
+        {"confreg 0x2143", "invalid", 13},
+    });
+    EXPECT_EQ(p.parserMap().get(QStringLiteral("confreg")), QString());
+}
