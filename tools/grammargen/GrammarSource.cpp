@@ -386,6 +386,9 @@ QStringList GrammarSource::listing(const QString& key) const
     for (const MapKey& k : keys_) {
         if (k.key.endsWith(u'?') || !k.key.startsWith(prefix))
             continue;
+        // An ambiguous abbreviation is no word of its own: it never shows in a listing.
+        if (k.explicitHelp && k.help == QStringList{QStringLiteral("ambiguous")})
+            continue;
         const QString next = k.key.mid(prefix.size()).section(u':', 0, 0);
         if (!children.contains(next))
             children << next;

@@ -33,8 +33,10 @@ const Size kSizes[] = {
     {"altum", "Router2600PrivilegedArgList.txt", "Router2600PrivilegedMap.txt", -1, -1, 270, 189},
     {"brevo", "Router2600RomMonitorArgList.txt", "Router2600RomMonitorMap.txt", 7, 0, 7, 6},
     {"altum", "Router2600RomMonitorArgList.txt", "Router2600RomMonitorMap.txt", 7, 0, 7, 6},
-    {"brevo", "Router2600ConfigArgList.txt", "Router2600ConfigMap.txt", 75, 88, 163, 162},
-    {"altum", "Router2600ConfigArgList.txt", "Router2600ConfigMap.txt", 79, 92, 171, 173},
+    // One "?" entry more than the listed sizes: the bare "?" that makes the
+    // "Configure commands:" list reachable (the listed entries leave it out).
+    {"brevo", "Router2600ConfigArgList.txt", "Router2600ConfigMap.txt", 75, 89, 164, 162},
+    {"altum", "Router2600ConfigArgList.txt", "Router2600ConfigMap.txt", 79, 93, 172, 173},
     {"brevo", "Router2600InterfaceF0ArgList.txt", "Router2600InterfaceF0Map.txt", 40, 21, -1, 70},
     {"altum", "Router2600InterfaceF0ArgList.txt", "Router2600InterfaceF0Map.txt", 60, 39, -1, 115},
     {"brevo", "Router2600InterfaceS0ArgList.txt", "Router2600InterfaceS0Map.txt", 61, 42, -1, 90},
