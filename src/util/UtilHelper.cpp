@@ -1,0 +1,169 @@
+#include "util/UtilHelper.h"
+
+#include "util/Logging.h"
+
+#include <QLocale>
+#include <QMetaProperty>
+#include <QObject>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace kv {
+
+namespace {
+
+auto logger = logging::getLogger("UtilHelper");
+
+QString valueText(const QVariant& v)
+{
+    if (!v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isNull()))
+        return QStringLiteral("null");
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return v.toString();
+}
+
+QString twoDigits(qint64 v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString UtilHelper::formatElapsedTime(qint64 ms)
+{
+    if (ms < 0)
+        ms = 0;
+    const qint64 hours = (ms / 3600000) % 24;
+    const qint64 minutes = (ms % 3600000) / 60000;
+    const qint64 seconds = (ms % 60000) / 1000;
+    return twoDigits(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(seconds);
+}
+
+QString UtilHelper::getDelay(int milliseconds)
+{
+    return milliseconds < 250 ? QString(QLatin1String("")) : QStringLiteral("$D$").repeated(milliseconds / 250);
+}
+
+QString UtilHelper::pad(const QString& text, int width)
+{
+    if (text.size() >= width)
+        return text;
+    return text + QString(width - text.size(), u' ');
+}
+
+QString UtilHelper::pad2(const QString& text, int width)
+{
+    if (text.size() > width)
+        return QString();
+    return pad(text, width);
+}
+
+QString UtilHelper::assemble(const QStringList& words, int start)
+{
+    if (start < 0)
+        throw std::out_of_range("assemble: negative start");
+    QString joined;
+    for (qsizetype i = start; i < words.size(); ++i)
+        joined += words.at(i);
+    qsizetype b = 0;
+    qsizetype e = joined.size();
+    while (b < e && joined[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && joined[e - 1].unicode() <= 0x20)
+        --e;
+    return joined.mid(b, e - b);
+}
+
+QStringList UtilHelper::tokenizeStringIntoArray(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[ \\t\\n\\r\\f]+"));
+    return text.split(separators, Qt::SkipEmptyParts);
+}
+
+QStringList UtilHelper::toLowerCase(const QStringList& words)
+{
+    const QLocale locale;
+    QStringList out;
+    out.reserve(words.size());
+    for (const QString& w : words)
+        out.append(locale.toLower(w));
+    return out;
+}
+
+QStringList UtilHelper::convertObjectArrayToStringArray(const QVariantList& values)
+{
+    QStringList out;
+    out.reserve(values.size());
+    for (const QVariant& v : values) {
+        if (!v.isValid())
+            out.append(QString());
+        else if (v.typeId() == QMetaType::QString)
+            out.append(v.toString());
+        else
+            throw std::invalid_argument("convertObjectArrayToStringArray: element is not a text");
+    }
+    return out;
+}
+
+QString UtilHelper::capitalizeString(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return QLocale().toUpper(text.left(1)) + text.mid(1);
+}
+
+QString UtilHelper::removeLastCharFromString(const QString& text)
+{
+    return text.isEmpty() ? text : text.left(text.size() - 1);
+}
+
+bool UtilHelper::foundSleuthixMessage(const QString& message, const QStringList& messages)
+{
+    for (const QString& m : messages) {
+        if (m == message)
+            return true;
+    }
+    return false;
+}
+
+QString UtilHelper::makeParamStringUsingReflection(const QObject* object)
+{
+    QString out;
+    if (!object)
+        return out;
+    const QMetaObject* meta = object->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isReadable()) {
+            KV_LOG_ERROR(logger, QStringLiteral("Unable to read property ") + QString::fromLatin1(property.name())
+                                     + QStringLiteral(" of ") + QString::fromLatin1(meta->className()));
+            out += QStringLiteral("PROPERTY NOT READABLE in makeParamStringUsingReflection");
+            return out;
+        }
+        out += QString::fromLatin1(property.name()) + u'=' + valueText(property.read(object)) + u',';
+    }
+    return out;
+}
+
+QString UtilHelper::printCollectionNicer(const QVariantList& values)
+{
+    QString out = QStringLiteral("Collection Contents:\n");
+    for (qsizetype i = 0; i < values.size(); ++i)
+        out += QString::number(i) + u':' + valueText(values.at(i)) + u'\n';
+    return out + u'\n';
+}
+
+QString UtilHelper::arrayAsString(const QVariantList& values)
+{
+    QString out = QStringLiteral("Array=[");
+    for (const QVariant& v : values) {
+        if (!v.isValid())
+            throw std::invalid_argument("arrayAsString: null element");
+        out += valueText(v) + u',';
+    }
+    return out + u']';
+}
+
+}  // namespace kv
