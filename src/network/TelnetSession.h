@@ -86,4 +86,58 @@ private:
     bool active_ = false;
 };
 
+// The users logged in to the owning device over virtual terminal lines,
+// numbered from 1; the twin of TelnetSessions.
+class TelnetUsers {
+public:
+    void add(std::shared_ptr<TelnetUser> user);
+    // Logs a user out; when none is active afterwards, the highest-numbered one
+    // left becomes active. Only the newest number is handed out again.
+    void remove(int id);
+    void makeActive(int id);
+    const QHash<int, std::shared_ptr<TelnetUser>>& getUsers() const { return users_; }
+    std::shared_ptr<TelnetUser> getUser(int id) const { return users_.value(id); }
+    int getSize() const { return static_cast<int>(users_.size()); }
+    int getLastId() const { return counter_; }
+    std::shared_ptr<TelnetUser> getActiveUser() const;
+
+private:
+    QHash<int, std::shared_ptr<TelnetUser>> users_;
+    int counter_ = 1;
+};
+
+// What a device tells its consoles about its telnet sessions.
+class TelnetEvent {
+public:
+    static constexpr int TELNET = 1;
+    static constexpr int EXIT = 2;
+    static constexpr int DISCONNECT = 3;
+    static constexpr int SWITCH = 4;
+
+    // Throw std::invalid_argument for a missing device or destination, or a bad type.
+    TelnetEvent(int type, Node* device, Node* destination, int session);
+    TelnetEvent(int type, Node* device);
+
+    int getType() const { return type_; }
+    Node* getDevice() const { return device_; }
+    Node* getDestination() const { return destination_; }
+    // -1 when none.
+    int getSession() const { return session_; }
+
+private:
+    int type_;
+    Node* device_;
+    Node* destination_ = nullptr;
+    int session_ = -1;
+};
+
+class TelnetEventListener {
+public:
+    virtual ~TelnetEventListener() = default;
+    virtual void telnet(const TelnetEvent& event) = 0;
+    virtual void switchSession(const TelnetEvent& event) = 0;
+    virtual void exit(const TelnetEvent& event) = 0;
+    virtual void disconnect(const TelnetEvent& event) = 0;
+};
+
 }  // namespace kv
