@@ -198,7 +198,7 @@ std::unique_ptr<Config> Config::clone() const
         copy->inactiveRoutesTable_.insert(it.key(), it.value() ? it.value()->clone() : nullptr);
     copy->hostsTable_ = hostsTable_;
     if (ipConfig_)
-        copy->ipConfig_ = std::make_unique<IPConfig>(ipConfig_->clone());
+        copy->ipConfig_ = std::make_shared<IPConfig>(ipConfig_->clone());
     copy->vlans_ = vlans_;
     copy->ospfStubs_ = ospfStubs_;
     copy->defaultNetworks_ = defaultNetworks_;
@@ -229,7 +229,7 @@ LsaDatabase* Config::getOspfLsaDatabase()
 IPConfig& Config::getIPConfig()
 {
     if (!ipConfig_)
-        ipConfig_ = std::make_unique<IPConfig>();
+        ipConfig_ = std::make_shared<IPConfig>();
     return *ipConfig_;
 }
 

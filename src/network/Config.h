@@ -123,7 +123,13 @@ public:
     // The device's own (management) IP configuration.
     IPConfig& getIPConfig();
     bool hasIPConfig() const { return ipConfig_ != nullptr; }
-    void setIPConfig(std::unique_ptr<IPConfig> config) { ipConfig_ = std::move(config); }
+    void setIPConfig(std::shared_ptr<IPConfig> config) { ipConfig_ = std::move(config); }
+    // The same object, for the switch models that share it with their ports.
+    std::shared_ptr<IPConfig> getIPConfigPtr()
+    {
+        getIPConfig();
+        return ipConfig_;
+    }
 
 private:
     static ProtocolMap& lazy(std::unique_ptr<ProtocolMap>& map)
@@ -153,7 +159,7 @@ private:
     QMap<QString, Address> dhcpExcluded_;
     QMap<QString, MacAddress> dhcpBindings_;
     QList<Vlan> vlans_;
-    std::unique_ptr<IPConfig> ipConfig_;
+    std::shared_ptr<IPConfig> ipConfig_;
 };
 
 }  // namespace kv

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "network/ConfigValue.h"
+#include "network/MacAddress.h"
 
 #include <QLatin1String>
 #include <QList>
+#include <QMap>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -86,6 +89,22 @@ public:
     virtual void firePropertyChange(const void*, const QString&, const ConfigValue&, const ConfigValue&) {}
     virtual void setErrorMsg(const QString&) {}
 
+    // Device contract (AbstractNode makes these abstract again).
+    virtual Node* telnet(const Address&) { return nullptr; }
+    virtual bool ping(const Address&) { return false; }
+    virtual QString getPingSuccessOutput(const QString&, qint64) { return QString(); }
+    virtual QString getPingFailedOutput(const QString&, qint64) { return QString(); }
+    virtual QString getPingBadAddrOutput(const QString&) { return QString(); }
+    virtual QRect getCloseButton() const { return QRect(); }
+    // A new device of the same model with copies of the stores and ports.
+    virtual std::unique_ptr<Node> copy() const { return nullptr; }
+
+    // Whole-network actions the models answer.
+    virtual void stopTimers() {}
+    virtual void stopSpanningTree() {}
+    virtual void clearErrors() {}
+    virtual void startOspfElectionProcess() {}
+
     // Hooks of the packet path that the device models answer (routers,
     // switches, hosts). The defaults are those of a device without the feature.
 
@@ -116,6 +135,14 @@ public:
     virtual void debugIpPacket(const Packet&, NodeInterface&, bool) {}
     // Hosts: DHCP discover (true) or release (false).
     virtual void lookForDhcpServer(bool) {}
+    // A router drops its routes of that protocol and advertises its networks again.
+    virtual void requestProtocolUpdate(int) {}
+    // Switches: a trunk setting of a port changed, so a VTP client asks for an
+    // update and a server announces one.
+    virtual void trunkSettingsChanged() {}
+    // Switches: the ARP entries of the other connected ports.
+    virtual void addConnectedArps(QMap<QString, NodeInterface*>&, NodeInterface*) {}
+    virtual std::optional<MacAddress> getMACAddress() const { return std::nullopt; }
     // Switches: whether the destination is reachable through the switch from the port.
     virtual bool isConnectedToAddress(const Address&, const std::optional<Address>&, NodeInterface*)
     {
