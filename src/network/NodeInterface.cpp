@@ -401,7 +401,7 @@ bool NodeInterface::connectedTo(const Address& address, const std::optional<Addr
         if (cfg.getIPAddress() && *cfg.getIPAddress() == address
             && ((!cfg.getSubnetMask() && !mask) || (cfg.getSubnetMask() && mask && *cfg.getSubnetMask() == *mask)))
             return true;
-        NodeInterface* o = p->getConnection() ? p->getConnection()->getOtherEnd(far->getNode()) : nullptr;
+        NodeInterface* o = p->getConnection() ? p->getConnection()->getOtherEnd(thisNode_) : nullptr;
         if (p->connectedTo(address, mask, o, visited))
             return true;
     }

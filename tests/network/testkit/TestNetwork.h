@@ -145,6 +145,7 @@ public:
         const auto it = accessLists.find(name);
         return it == accessLists.end() ? nullptr : it->second.get();
     }
+    bool checkAccessList(const kv::Packet&) const override { return vtyAllows; }
     void receiveOspfHello(kv::Packet&) override { ++hellos; }
     bool hasOspfArea(qint64 area) const override { return area == 0 && ospfArea0; }
     void processBDPUUpdate(kv::Packet&, kv::NodeInterface&) override { ++bpdus; }
@@ -156,6 +157,7 @@ public:
 
     std::map<QString, std::unique_ptr<kv::AccessListCheck>> accessLists;
     bool ospfArea0 = false;
+    bool vtyAllows = true;
     int hellos = 0;
     int bpdus = 0;
     int forwarded = 0;
