@@ -67,12 +67,12 @@ void AbstractNode::startTelnetSession(const Address& destination, const Address&
     if (!far)
         return;
     const int userId = far->getTelnetUsers().getLastId();
-    auto session = std::make_shared<TelnetSession>(telnetSessions_->getLastId(), destination.toString(), QString(),
+    auto session = std::make_shared<TelnetSession>(telnetSessions_->getLastId(), destination, QString(),
                                                    remote, userId);
     const int sessionId = session->getId();
     telnetSessions_->add(session);
     telnetSessions_->makeActive(sessionId);
-    auto user = std::make_shared<TelnetUser>(userId, source.toString(), this, sessionId);
+    auto user = std::make_shared<TelnetUser>(userId, source, this, sessionId);
     user->setLine(QStringLiteral("vty"));
     far->getTelnetUsers().add(user);
     far->getTelnetUsers().makeActive(userId);

@@ -43,8 +43,8 @@ void TelnetSessions::makeActive(int id)
         next->setActive(true);
 }
 
-TelnetUser::TelnetUser(int id, QString location, Node* user, int sessionId)
-    : id_(id), user_(user), location_(std::move(location)), sessionId_(sessionId), created_(Clock::currentTimeMillis())
+TelnetUser::TelnetUser(int id, const Address& location, Node* user, int sessionId)
+    : id_(id), user_(user), location_(location), sessionId_(sessionId), created_(Clock::currentTimeMillis())
 {
 }
 

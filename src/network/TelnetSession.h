@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/Address.h"
+
 #include <QHash>
 #include <QString>
 
@@ -9,12 +11,11 @@ namespace kv {
 
 class Node;
 
-// One telnet session opened from the owning device to another device. It
-// carries the target address as text; the address value type joins later.
+// One telnet session opened from the owning device to another device.
 class TelnetSession {
 public:
-    TelnetSession(int id, QString address, QString host, Node* target, int userId)
-        : id_(id), session_(target), host_(std::move(host)), address_(std::move(address)), userId_(userId)
+    TelnetSession(int id, const Address& address, QString host, Node* target, int userId)
+        : id_(id), session_(target), host_(std::move(host)), address_(address), userId_(userId)
     {
     }
 
@@ -22,7 +23,7 @@ public:
     Node* getNode() const { return session_; }
     QString getHost() const { return host_; }
     void setHostName(const QString& host) { host_ = host; }
-    QString getAddress() const { return address_; }
+    const Address& getAddress() const { return address_; }
     int getUserId() const { return userId_; }
     bool isActive() const { return active_; }
     void setActive(bool active) { active_ = active; }
@@ -33,7 +34,7 @@ private:
     int id_;
     Node* session_;
     QString host_;
-    QString address_;
+    Address address_;
     int userId_;
     bool active_ = false;
 };
@@ -60,11 +61,11 @@ private:
 // One user logged in to the owning device over a virtual terminal line.
 class TelnetUser {
 public:
-    TelnetUser(int id, QString location, Node* user, int sessionId);
+    TelnetUser(int id, const Address& location, Node* user, int sessionId);
 
     int getId() const { return id_; }
     Node* getNode() const { return user_; }
-    QString getLocation() const { return location_; }
+    const Address& getLocation() const { return location_; }
     QString getHost() const { return locationHostName_; }
     void setHostName(const QString& host) { locationHostName_ = host; }
     int getSessionId() const { return sessionId_; }
@@ -78,7 +79,7 @@ public:
 private:
     int id_;
     Node* user_;
-    QString location_;
+    Address location_;
     QString locationHostName_;
     int sessionId_;
     QString line_ = QStringLiteral("vty");

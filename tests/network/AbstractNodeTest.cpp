@@ -91,7 +91,7 @@ TEST(AbstractNodeTest, TelnetSessionsPairWithVtyUsers)
     EXPECT_EQ(user->getSessionId(), 1);
     EXPECT_EQ(user->getLine(), QStringLiteral("vty"));
     EXPECT_TRUE(user->isActive());
-    EXPECT_EQ(user->getLocation(), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(user->getLocation(), ip("10.0.0.1"));
     EXPECT_EQ(listener.types, (QList<int>{TelnetEvent::TELNET}));
 
     ASSERT_EQ(r1.telnet(ip("10.0.0.2")), &r2);

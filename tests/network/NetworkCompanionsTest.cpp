@@ -85,7 +85,7 @@ TEST(TelnetUsersTest, RemovingPassesTheActiveFlagAndReusesOnlyTheLastNumber)
         SCOPED_TRACE(c.removed);
         kv::TelnetUsers users;
         for (int id = 1; id <= 3; ++id)
-            users.add(std::make_shared<kv::TelnetUser>(id, QStringLiteral("10.0.0.1"), nullptr, id));
+            users.add(std::make_shared<kv::TelnetUser>(id, kvtest::ip("10.0.0.1"), nullptr, id));
         users.makeActive(3);
         users.remove(c.removed);
         ASSERT_TRUE(users.getActiveUser());
