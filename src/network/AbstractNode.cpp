@@ -34,6 +34,16 @@ AbstractNode::AbstractNode(const QString& type, QPoint point, QSize size) : Abst
 
 AbstractNode::~AbstractNode()
 {
+    // The sessions and vty users on other devices that point at this one go
+    // with it, so no table is left holding a device that no longer exists.
+    for (const auto& session : telnetSessions_->getSessions()) {
+        if (auto* far = dynamic_cast<AbstractNode*>(session->getNode()); far && far != this)
+            far->getTelnetUsers().remove(session->getUserId());
+    }
+    for (const auto& user : telnetUsers_->getUsers()) {
+        if (auto* from = dynamic_cast<AbstractNode*>(user->getNode()); from && from != this)
+            from->getTelnetSessions().remove(user->getSessionId());
+    }
     // Ports go first (they unhook their cables), while the store is still there.
     runningPorts_.reset();
 }
@@ -69,11 +79,13 @@ void AbstractNode::startTelnetSession(const Address& destination, const Address&
     const int userId = far->getTelnetUsers().getLastId();
     auto session = std::make_shared<TelnetSession>(telnetSessions_->getLastId(), destination, QString(),
                                                    remote, userId);
+    session->setNodeToken(remote->getLifetimeToken());
     const int sessionId = session->getId();
     telnetSessions_->add(session);
     telnetSessions_->makeActive(sessionId);
     auto user = std::make_shared<TelnetUser>(userId, source, this, sessionId);
     user->setLine(QStringLiteral("vty"));
+    user->setNodeToken(lifetime_);
     far->getTelnetUsers().add(user);
     far->getTelnetUsers().makeActive(userId);
     const TelnetEvent event(TelnetEvent::TELNET, this, remote, -1);

@@ -55,6 +55,7 @@ public:
     const std::optional<QSize>& getDimension() const { return dimension_; }
     void setDimension(const std::optional<QSize>& size) { dimension_ = size; }
     std::optional<MacAddress> getMACAddress() const override { return macAddress_; }
+    std::weak_ptr<void> getLifetimeToken() const override { return lifetime_; }
     void setMACAddress(const std::optional<MacAddress>& mac) { macAddress_ = mac; }
     bool hasChanged() const { return changed_; }
     void setChanged(bool changed) { changed_ = changed; }
@@ -141,6 +142,7 @@ private:
     QString type_;
     std::optional<MacAddress> macAddress_;
     bool changed_ = false;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 }  // namespace kv

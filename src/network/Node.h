@@ -57,6 +57,8 @@ public:
     virtual Config* getRunningConfig() const = 0;
 
     virtual NodeModel getModel() const { return NodeModel::Other; }
+    // Expires when the device is destroyed; records that point at the device keep it.
+    virtual std::weak_ptr<void> getLifetimeToken() const { return {}; }
     bool isRouter() const
     {
         const NodeModel m = getModel();

@@ -310,15 +310,24 @@ void NodeInterface::removeEigrpSummaryAddress(int as, const Address& address, co
     notifyNetworkChanged();
 }
 
+void NodeInterface::replaceConnection(std::shared_ptr<Connection> cable)
+{
+    // A cable this port no longer holds must not keep pointing at it: the port
+    // may go away while the far end still holds that cable.
+    if (connection_ && connection_ != cable)
+        connection_->forget(this);
+    connection_ = std::move(cable);
+}
+
 void NodeInterface::setConnection(std::shared_ptr<Connection> cable)
 {
-    connection_ = std::move(cable);
+    replaceConnection(std::move(cable));
     notifyNetworkChanged();
 }
 
 std::shared_ptr<Connection> NodeInterface::createConnection(Node* device)
 {
-    connection_ = std::make_shared<Connection>(device, this);
+    replaceConnection(std::make_shared<Connection>(device, this));
     return connection_;
 }
 
@@ -355,7 +364,7 @@ void NodeInterface::removeConnection()
         else if (autoHost(farNode))
             farNode->lookForDhcpServer(false);
     }
-    connection_.reset();
+    replaceConnection(nullptr);
     notifyNetworkChanged();
 }
 

@@ -230,6 +230,7 @@ protected:
     NodeInterface* destinationInterface_ = nullptr;
 
 private:
+    void replaceConnection(std::shared_ptr<Connection> cable);
     bool connectedTo(const Address& address, const std::optional<Address>& mask, NodeInterface* origin,
                      std::set<const NodeInterface*>& visited);
     void processEchoRequest(Packet& request, int dlci, QStringList& reasons);

@@ -11,6 +11,11 @@ namespace kv {
 
 class Node;
 
+inline bool alive(const std::weak_ptr<void>& token, bool hasToken)
+{
+    return !hasToken || !token.expired();
+}
+
 // One telnet session opened from the owning device to another device.
 class TelnetSession {
 public:
@@ -20,7 +25,14 @@ public:
     }
 
     int getId() const { return id_; }
-    Node* getNode() const { return session_; }
+    // None once the device reached has gone.
+    Node* getNode() const { return alive(token_, hasToken_) ? session_ : nullptr; }
+    // Ties the session to its device's lifetime.
+    void setNodeToken(std::weak_ptr<void> token)
+    {
+        token_ = std::move(token);
+        hasToken_ = true;
+    }
     QString getHost() const { return host_; }
     void setHostName(const QString& host) { host_ = host; }
     const Address& getAddress() const { return address_; }
@@ -33,6 +45,8 @@ public:
 private:
     int id_;
     Node* session_;
+    std::weak_ptr<void> token_;
+    bool hasToken_ = false;
     QString host_;
     Address address_;
     int userId_;
@@ -64,7 +78,13 @@ public:
     TelnetUser(int id, const Address& location, Node* user, int sessionId);
 
     int getId() const { return id_; }
-    Node* getNode() const { return user_; }
+    // None once the device the user came from has gone.
+    Node* getNode() const { return alive(token_, hasToken_) ? user_ : nullptr; }
+    void setNodeToken(std::weak_ptr<void> token)
+    {
+        token_ = std::move(token);
+        hasToken_ = true;
+    }
     const Address& getLocation() const { return location_; }
     QString getHost() const { return locationHostName_; }
     void setHostName(const QString& host) { locationHostName_ = host; }
@@ -79,6 +99,8 @@ public:
 private:
     int id_;
     Node* user_;
+    std::weak_ptr<void> token_;
+    bool hasToken_ = false;
     Address location_;
     QString locationHostName_;
     int sessionId_;

@@ -181,6 +181,27 @@ TEST(NetworkTest, RemovingADeviceUnhooksCablesAndSessions)
     EXPECT_EQ(r2.getInterface(QStringLiteral("F0/0"))->getConnection(), nullptr);
 }
 
+// Without cables a removed device keeps its sessions; once it is destroyed the
+// far device no longer lists a vty user from it.
+TEST(NetworkTest, DestroyedDeviceLeavesNoVtyUserBehind)
+{
+    TestNetworkBuilder b;
+    TestDevice& r1 = b.router();
+    TestDevice& r2 = b.router();
+    b.address(r1, "F0/0", "10.0.0.1", "255.255.255.0").address(r2, "F0/0", "10.0.0.2", "255.255.255.0");
+    b.cable(r1, "F0/0", r2, "F0/0");
+    ASSERT_EQ(r1.telnet(kvtest::ip("10.0.0.2")), &r2);
+    ASSERT_EQ(r2.telnet(kvtest::ip("10.0.0.1")), &r1);
+    r1.getInterface(QStringLiteral("F0/0"))->removeConnection();
+    r2.getInterface(QStringLiteral("F0/0"))->removeConnection();
+    auto removed = b.network().remove(&r1);
+    EXPECT_EQ(r1.getTelnetSessions().getSize(), 1);
+    EXPECT_EQ(r2.getTelnetUsers().getSize(), 1);
+    removed.reset();
+    EXPECT_EQ(r2.getTelnetUsers().getSize(), 0);
+    EXPECT_EQ(r2.getTelnetSessions().getSize(), 0);
+}
+
 // Tearing down cabled devices is clean whichever end goes first.
 TEST(NetworkTest, DestroyingCabledDevices)
 {
