@@ -200,6 +200,8 @@ std::unique_ptr<Config> Config::clone() const
     if (ipConfig_)
         copy->ipConfig_ = std::make_shared<IPConfig>(ipConfig_->clone());
     copy->vlans_ = vlans_;
+    for (const auto& list : accessLists_)
+        copy->accessLists_.push_back(list->clone());
     copy->ospfStubs_ = ospfStubs_;
     copy->defaultNetworks_ = defaultNetworks_;
     copy->macAddressTable_ = macAddressTable_;
@@ -224,6 +226,15 @@ LsaDatabase* Config::getOspfLsaDatabase()
         lsaDatabase_ = std::make_unique<LsaDatabase>(router);
     }
     return lsaDatabase_.get();
+}
+
+AccessList* Config::getAccessList(const QString& id) const
+{
+    for (const auto& list : accessLists_) {
+        if (list->getId() == id)
+            return list.get();
+    }
+    return nullptr;
 }
 
 IPConfig& Config::getIPConfig()

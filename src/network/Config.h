@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/AccessList.h"
 #include "network/Address.h"
 #include "network/ConfigValue.h"
 #include "network/IPConfig.h"
@@ -17,6 +18,7 @@
 #include <QStringList>
 
 #include <map>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -110,6 +112,11 @@ public:
     void setOspfLsaDatabase(std::unique_ptr<LsaDatabase> db) { lsaDatabase_ = std::move(db); }
     OspfStubMap& getOspfStubs() { return ospfStubs_; }
     void setOspfStubs(OspfStubMap stubs) { ospfStubs_ = std::move(stubs); }
+    // In their order; the router looks lists up here by identifier.
+    std::vector<std::unique_ptr<AccessList>>& getAccessLists() { return accessLists_; }
+    void setAccessLists(std::vector<std::unique_ptr<AccessList>> lists) { accessLists_ = std::move(lists); }
+    // The first list whose identifier is exactly the text, or none.
+    AccessList* getAccessList(const QString& id) const;
     QStringList& getDefaultNetworks() { return defaultNetworks_; }
     void setDefaultNetworks(QStringList networks) { defaultNetworks_ = std::move(networks); }
     MacAddressTable& getMacAddressTable() { return macAddressTable_; }
@@ -155,6 +162,7 @@ private:
     std::unique_ptr<LsaDatabase> lsaDatabase_;
     OspfStubMap ospfStubs_;
     QStringList defaultNetworks_;
+    std::vector<std::unique_ptr<AccessList>> accessLists_;
     MacAddressTable macAddressTable_;
     QMap<QString, Address> dhcpExcluded_;
     QMap<QString, MacAddress> dhcpBindings_;

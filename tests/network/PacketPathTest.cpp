@@ -1,5 +1,6 @@
 #include "network/NodeInterface.h"
 
+#include "network/AccessList.h"
 #include "network/NetworkResources.h"
 #include "network/OperationNotSupportedError.h"
 #include "network/testkit/TestNetwork.h"
@@ -121,6 +122,23 @@ TEST_F(PacketPathTest, OutboundAccessListsRefuseAndRecord)
             EXPECT_EQ(b.network().getSleuthixMessages(), QStringList{c.expected});
         }
     }
+}
+
+TEST_F(PacketPathTest, InboundStandardListOfTheStore)
+{
+    TestDevice& far = b.router();
+    b.address(far, "F0/0", "10.0.0.3", "255.255.255.0");
+    b.cable(*router, "F0/0", far, "F0/0");
+    auto list = std::make_unique<kv::AccessList>(far.getRunningConfig(), 1);
+    list->addEntry(kv::AccessListEntry(false, ip("10.0.0.1")));
+    far.getRunningConfig()->getAccessLists().push_back(std::move(list));
+    port(far, "F0/0")->setIpInAccessList(QStringLiteral("1"));
+    Packet echo(Packet::ECHO_REQUEST, ip("10.0.0.1"), ip("10.0.0.3"));
+    EXPECT_EQ(transmit(port(*router, "F0/0"), echo), QStringList{text("accessListAllDeny")});
+    far.getRunningConfig()->getAccessList(QStringLiteral("1"))->addEntry(kv::AccessListEntry(true, std::nullopt));
+    Packet again(Packet::ECHO_REQUEST, ip("10.0.0.1"), ip("10.0.0.3"));
+    EXPECT_EQ(transmit(port(*router, "F0/0"), again), QStringList{text("accessListPing", {"10.0.0.1"})});
+    EXPECT_EQ(packets.seen.last(), QStringLiteral("2600 Router B F0/0 REC Echo Request"));
 }
 
 TEST_F(PacketPathTest, ReceiveSideRules)

@@ -143,7 +143,9 @@ public:
     const kv::AccessListCheck* getAccessList(const QString& name) const override
     {
         const auto it = accessLists.find(name);
-        return it == accessLists.end() ? nullptr : it->second.get();
+        if (it != accessLists.end())
+            return it->second.get();
+        return getRunningConfig()->getAccessList(name);
     }
     bool checkAccessList(const kv::Packet&) const override { return vtyAllows; }
     void receiveOspfHello(kv::Packet&) override { ++hellos; }
