@@ -286,6 +286,9 @@ TEST(AbstractResourcesTest, FormattedStrings)
     }
     bundle->add(QStringLiteral("pattern"), QStringLiteral("one {0}"), false);
     EXPECT_EQ(bundle->getFormattedString(QStringLiteral("pattern"), QVariant(7)), QStringLiteral("one 7"));
+    // A key the bundle lacks shows as the key itself instead of failing the caller.
+    EXPECT_EQ(bundle->getFormattedString(QStringLiteral("noSuchKey"), QVariantList{1}), QStringLiteral("noSuchKey"));
+    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("No text for key noSuchKey")));
     const QString nullKey = bundle->getFormattedString(QString(), QVariantList{1});
     EXPECT_TRUE(nullKey.isEmpty());
     EXPECT_FALSE(nullKey.isNull());
