@@ -2,6 +2,8 @@
 
 #include "util/Clock.h"
 
+#include <stdexcept>
+
 namespace kv {
 
 void TelnetSessions::add(std::shared_ptr<TelnetSession> session)
@@ -41,14 +43,78 @@ void TelnetSessions::makeActive(int id)
         next->setActive(true);
 }
 
-TelnetUser::TelnetUser(int id, QString location, Node* user, int sessionId)
-    : id_(id), user_(user), location_(std::move(location)), sessionId_(sessionId), created_(Clock::currentTimeMillis())
+TelnetUser::TelnetUser(int id, const Address& location, Node* user, int sessionId)
+    : id_(id), user_(user), location_(location), sessionId_(sessionId), created_(Clock::currentTimeMillis())
 {
 }
 
 qint64 TelnetUser::getIdle() const
 {
     return Clock::currentTimeMillis() - created_;
+}
+
+void TelnetUsers::add(std::shared_ptr<TelnetUser> user)
+{
+    const int id = user->getId();
+    users_.insert(id, std::move(user));
+    ++counter_;
+}
+
+void TelnetUsers::remove(int id)
+{
+    users_.remove(id);
+    if (!getActiveUser() && !users_.isEmpty()) {
+        int highest = users_.begin().key();
+        for (auto it = users_.cbegin(); it != users_.cend(); ++it)
+            highest = std::max(highest, it.key());
+        users_.value(highest)->setActive(true);
+    }
+    if (id == counter_ - 1)
+        --counter_;
+}
+
+std::shared_ptr<TelnetUser> TelnetUsers::getActiveUser() const
+{
+    for (const auto& user : users_) {
+        if (user->isActive())
+            return user;
+    }
+    return nullptr;
+}
+
+void TelnetUsers::makeActive(int id)
+{
+    if (auto current = getActiveUser())
+        current->setActive(false);
+    if (auto next = users_.value(id))
+        next->setActive(true);
+}
+
+namespace {
+int checkedType(int type)
+{
+    if (type < TelnetEvent::TELNET || type > TelnetEvent::SWITCH)
+        throw std::invalid_argument(
+            (QStringLiteral("Event type(") + QString::number(type) + QStringLiteral(") is invalid.")).toStdString());
+    return type;
+}
+}  // namespace
+
+TelnetEvent::TelnetEvent(int type, Node* device, Node* destination, int session)
+    : type_(type), device_(device), destination_(destination), session_(session)
+{
+    if (!device)
+        throw std::invalid_argument("Device is null.");
+    checkedType(type);
+    if (!destination)
+        throw std::invalid_argument("Destination Device is null.");
+}
+
+TelnetEvent::TelnetEvent(int type, Node* device) : type_(type), device_(device)
+{
+    if (!device)
+        throw std::invalid_argument("Device is null.");
+    checkedType(type);
 }
 
 }  // namespace kv

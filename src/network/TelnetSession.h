@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/Address.h"
+
 #include <QHash>
 #include <QString>
 
@@ -9,20 +11,31 @@ namespace kv {
 
 class Node;
 
-// One telnet session opened from the owning device to another device. It
-// carries the target address as text; the address value type joins later.
+inline bool alive(const std::weak_ptr<void>& token, bool hasToken)
+{
+    return !hasToken || !token.expired();
+}
+
+// One telnet session opened from the owning device to another device.
 class TelnetSession {
 public:
-    TelnetSession(int id, QString address, QString host, Node* target, int userId)
-        : id_(id), session_(target), host_(std::move(host)), address_(std::move(address)), userId_(userId)
+    TelnetSession(int id, const Address& address, QString host, Node* target, int userId)
+        : id_(id), session_(target), host_(std::move(host)), address_(address), userId_(userId)
     {
     }
 
     int getId() const { return id_; }
-    Node* getNode() const { return session_; }
+    // None once the device reached has gone.
+    Node* getNode() const { return alive(token_, hasToken_) ? session_ : nullptr; }
+    // Ties the session to its device's lifetime.
+    void setNodeToken(std::weak_ptr<void> token)
+    {
+        token_ = std::move(token);
+        hasToken_ = true;
+    }
     QString getHost() const { return host_; }
     void setHostName(const QString& host) { host_ = host; }
-    QString getAddress() const { return address_; }
+    const Address& getAddress() const { return address_; }
     int getUserId() const { return userId_; }
     bool isActive() const { return active_; }
     void setActive(bool active) { active_ = active; }
@@ -32,8 +45,10 @@ public:
 private:
     int id_;
     Node* session_;
+    std::weak_ptr<void> token_;
+    bool hasToken_ = false;
     QString host_;
-    QString address_;
+    Address address_;
     int userId_;
     bool active_ = false;
 };
@@ -60,11 +75,17 @@ private:
 // One user logged in to the owning device over a virtual terminal line.
 class TelnetUser {
 public:
-    TelnetUser(int id, QString location, Node* user, int sessionId);
+    TelnetUser(int id, const Address& location, Node* user, int sessionId);
 
     int getId() const { return id_; }
-    Node* getNode() const { return user_; }
-    QString getLocation() const { return location_; }
+    // None once the device the user came from has gone.
+    Node* getNode() const { return alive(token_, hasToken_) ? user_ : nullptr; }
+    void setNodeToken(std::weak_ptr<void> token)
+    {
+        token_ = std::move(token);
+        hasToken_ = true;
+    }
+    const Address& getLocation() const { return location_; }
     QString getHost() const { return locationHostName_; }
     void setHostName(const QString& host) { locationHostName_ = host; }
     int getSessionId() const { return sessionId_; }
@@ -78,12 +99,68 @@ public:
 private:
     int id_;
     Node* user_;
-    QString location_;
+    std::weak_ptr<void> token_;
+    bool hasToken_ = false;
+    Address location_;
     QString locationHostName_;
     int sessionId_;
     QString line_ = QStringLiteral("vty");
     qint64 created_;
     bool active_ = false;
+};
+
+// The users logged in to the owning device over virtual terminal lines,
+// numbered from 1; the twin of TelnetSessions.
+class TelnetUsers {
+public:
+    void add(std::shared_ptr<TelnetUser> user);
+    // Logs a user out; when none is active afterwards, the highest-numbered one
+    // left becomes active. Only the newest number is handed out again.
+    void remove(int id);
+    void makeActive(int id);
+    const QHash<int, std::shared_ptr<TelnetUser>>& getUsers() const { return users_; }
+    std::shared_ptr<TelnetUser> getUser(int id) const { return users_.value(id); }
+    int getSize() const { return static_cast<int>(users_.size()); }
+    int getLastId() const { return counter_; }
+    std::shared_ptr<TelnetUser> getActiveUser() const;
+
+private:
+    QHash<int, std::shared_ptr<TelnetUser>> users_;
+    int counter_ = 1;
+};
+
+// What a device tells its consoles about its telnet sessions.
+class TelnetEvent {
+public:
+    static constexpr int TELNET = 1;
+    static constexpr int EXIT = 2;
+    static constexpr int DISCONNECT = 3;
+    static constexpr int SWITCH = 4;
+
+    // Throw std::invalid_argument for a missing device or destination, or a bad type.
+    TelnetEvent(int type, Node* device, Node* destination, int session);
+    TelnetEvent(int type, Node* device);
+
+    int getType() const { return type_; }
+    Node* getDevice() const { return device_; }
+    Node* getDestination() const { return destination_; }
+    // -1 when none.
+    int getSession() const { return session_; }
+
+private:
+    int type_;
+    Node* device_;
+    Node* destination_ = nullptr;
+    int session_ = -1;
+};
+
+class TelnetEventListener {
+public:
+    virtual ~TelnetEventListener() = default;
+    virtual void telnet(const TelnetEvent& event) = 0;
+    virtual void switchSession(const TelnetEvent& event) = 0;
+    virtual void exit(const TelnetEvent& event) = 0;
+    virtual void disconnect(const TelnetEvent& event) = 0;
 };
 
 }  // namespace kv

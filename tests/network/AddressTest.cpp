@@ -222,13 +222,14 @@ TEST(AddressTest, NextHostAddressStaysInItsNetwork)
 
 namespace {
 struct CountingPort : kv::NodeInterface {
+    CountingPort() : kv::NodeInterface(QStringLiteral("F0/0"), {}, {}, 0, nullptr) {}
+    std::unique_ptr<kv::NodeInterface> clone() const override { return nullptr; }
     int notified = 0;
-    QString getName() const override { return QStringLiteral("F0/0"); }
     void notifyNetworkChanged() override { ++notified; }
 };
 struct CountingSub : kv::SubInterface {
+    CountingSub() : kv::SubInterface(QStringLiteral("F0/0.1"), nullptr) {}
     int notified = 0;
-    QString getName() const override { return QStringLiteral("F0/0.1"); }
     void notifyNetworkChanged() override { ++notified; }
 };
 }  // namespace

@@ -18,14 +18,11 @@ Address A(const char* text)
 }
 
 struct Port : kv::NodeInterface {
-    explicit Port(QString n) : name(std::move(n)) {}
-    QString name;
-    QString getName() const override { return name; }
-    void notifyNetworkChanged() override {}
+    explicit Port(const QString& n) : kv::NodeInterface(n, {}, {}, 0, nullptr) {}
+    std::unique_ptr<kv::NodeInterface> clone() const override { return nullptr; }
 };
 struct Loopback : kv::LoopbackInterface {
-    QString getName() const override { return QStringLiteral("LOOPBACK/0"); }
-    void notifyNetworkChanged() override {}
+    Loopback() : kv::LoopbackInterface(0, nullptr) {}
 };
 
 class IPRouteTest : public ::testing::Test {

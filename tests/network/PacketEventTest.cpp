@@ -10,17 +10,8 @@
 #include <QDateTime>
 
 namespace {
-struct TestNetwork : kv::Network {
-    QString name;
-    QString getName() const override { return name; }
-};
-struct TestConfig : kv::Config {
-    std::optional<QString> hostname;
-    std::optional<QString> getString(const QString& key) const override
-    {
-        return key == QLatin1String("HOSTNAME") ? hostname : std::nullopt;
-    }
-};
+struct TestNetwork : kv::Network {};
+struct TestConfig : kv::Config {};
 struct TestNode : kv::Node {
     TestNetwork* network = nullptr;
     TestConfig config;
@@ -52,8 +43,11 @@ TEST(PacketEventTest, NamesAndText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.networkName);
-        network.name = QString::fromLatin1(c.networkName);
-        node.config.hostname = c.hostname;
+        network.setName(QString::fromLatin1(c.networkName));
+        if (c.hostname)
+            node.config.put(QStringLiteral("HOSTNAME"), *c.hostname);
+        else
+            node.config.remove(QStringLiteral("HOSTNAME"));
         const kv::PacketEvent sent(&node, QStringLiteral("F0/0"), &packet, true);
         EXPECT_EQ(sent.getNetworkName(), QString::fromLatin1(c.shownNetwork));
         EXPECT_EQ(sent.getHostname(), QString::fromLatin1(c.shownHost));

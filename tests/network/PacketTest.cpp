@@ -29,8 +29,8 @@ struct Device : kv::Router {
 };
 
 struct Port : kv::NodeInterface {
-    QString getName() const override { return QStringLiteral("S0/0"); }
-    void notifyNetworkChanged() override {}
+    Port() : kv::NodeInterface(QStringLiteral("S0/0"), {}, {}, 0, nullptr) {}
+    std::unique_ptr<kv::NodeInterface> clone() const override { return nullptr; }
 };
 
 std::shared_ptr<kv::IPRoute> ripRoute()

@@ -15,7 +15,7 @@ TelnetSessions threeSessions()
 {
     TelnetSessions s;
     for (int i = 0; i < 3; ++i)
-        s.add(std::make_shared<TelnetSession>(s.getLastId(), QStringLiteral("10.0.0.%1").arg(i + 1), QString(), nullptr, 1));
+        s.add(std::make_shared<TelnetSession>(s.getLastId(), kv::Address(QStringLiteral("10.0.0.%1").arg(i + 1)), QString(), nullptr, 1));
     return s;
 }
 
@@ -23,7 +23,7 @@ TEST(TelnetSessionsTest, NumbersFromOneAndClosingPicksTheNextActiveSession)
 {
     TelnetSessions s = threeSessions();
     EXPECT_EQ(s.getLastId(), 4);
-    EXPECT_EQ(s.getSession(1)->getAddress(), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(s.getSession(1)->getAddress(), kv::Address(QStringLiteral("10.0.0.1")));
 
     s.makeActive(3);
     s.remove(3);  // newest number: handed out again
@@ -40,7 +40,7 @@ TEST(TelnetSessionsTest, NumbersFromOneAndClosingPicksTheNextActiveSession)
 TEST(TelnetSessionsTest, LastSessionClosedOrUnknownNumberMadeActiveLeavesNoneActive)
 {
     TelnetSessions s;
-    s.add(std::make_shared<TelnetSession>(1, QStringLiteral("10.0.0.1"), QString(), nullptr, 1));
+    s.add(std::make_shared<TelnetSession>(1, kv::Address(QStringLiteral("10.0.0.1")), QString(), nullptr, 1));
     s.makeActive(1);
     s.remove(1);
     EXPECT_EQ(s.getActiveSession(), nullptr);
@@ -56,7 +56,7 @@ TEST(TelnetUserTest, IdleTimeGrowsFromCreationAndLineIsVty)
 {
     qint64 now = 1'000'000;
     kv::Clock::pin([&] { return QDateTime::fromMSecsSinceEpoch(now); });
-    kv::TelnetUser user(1, QStringLiteral("10.0.0.1"), nullptr, 1);
+    kv::TelnetUser user(1, kv::Address(QStringLiteral("10.0.0.1")), nullptr, 1);
     EXPECT_EQ(user.getIdle(), 0);
     now += 4500;
     EXPECT_EQ(user.getIdle(), 4500);

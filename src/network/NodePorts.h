@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+class Address;
+class LoopbackInterface;
+class Node;
+class NodeInterface;
+
+// A device's ports in port order, no two with one name. The set owns them.
+class NodePorts {
+public:
+    NodePorts() = default;
+    NodePorts(const NodePorts&) = delete;
+    NodePorts& operator=(const NodePorts&) = delete;
+
+    // Copies of every port, in order; each still names the original's device.
+    std::unique_ptr<NodePorts> clone() const;
+    // The device of the first port, or none.
+    Node* getNode() const;
+    // Ordered by number; of two with one number only the later one.
+    QList<LoopbackInterface*> getLoopbackInterfaces() const;
+    const QList<NodeInterface*>& getList() const { return list_; }
+    NodeInterface* getInterface(const QString& name) const;
+    NodeInterface* getInterface(const Address& address) const;
+    // False, and the port is dropped, when one of that name is held already;
+    // otherwise appended and its device told that it changed.
+    bool add(std::unique_ptr<NodeInterface> port);
+    // Takes the port out; the caller owns it.
+    std::unique_ptr<NodeInterface> take(NodeInterface* port);
+
+    auto begin() const { return list_.begin(); }
+    auto end() const { return list_.end(); }
+    int size() const { return static_cast<int>(list_.size()); }
+
+private:
+    std::vector<std::unique_ptr<NodeInterface>> ports_;
+    QList<NodeInterface*> list_;
+};
+
+}  // namespace kv
