@@ -1,23 +1,11 @@
 #pragma once
 
+#include "network/ConfigValue.h"
+
 #include <QList>
 #include <QString>
-#include <QVariant>
 
 namespace kv {
-
-struct PropertyChangeEvent {
-    const void* source = nullptr;
-    QString propertyName;
-    QVariant oldValue;
-    QVariant newValue;
-};
-
-class PropertyChangeListener {
-public:
-    virtual ~PropertyChangeListener() = default;
-    virtual void propertyChange(const PropertyChangeEvent& event) = 0;
-};
 
 // The listeners of one source; they are told synchronously, in the order added.
 class PropertyChangeSupport {
@@ -31,7 +19,7 @@ public:
     }
     void removePropertyChangeListener(PropertyChangeListener* listener) { listeners_.removeOne(listener); }
     const QList<PropertyChangeListener*>& listeners() const { return listeners_; }
-    void firePropertyChange(const QString& name, const QVariant& oldValue, const QVariant& newValue)
+    void firePropertyChange(const QString& name, const ConfigValue& oldValue, const ConfigValue& newValue)
     {
         const PropertyChangeEvent event{source_, name, oldValue, newValue};
         for (PropertyChangeListener* l : QList<PropertyChangeListener*>(listeners_))

@@ -1,41 +1,36 @@
 #pragma once
 
+#include "network/AbstractNode.h"
 #include "network/Config.h"
-#include "network/Node.h"
+#include "network/NodeInterface.h"
+#include "network/NodePorts.h"
 
-#include <QMap>
+#include <memory>
 
 namespace kv::scenario {
 
-// The settings store of a scenario device.
-class ScenarioConfig : public Config {
+// A 2600 router as far as the console needs one, on the real device base, until
+// the router model itself is built: its type, model and factory host name.
+class ScenarioRouter : public AbstractNode {
 public:
-    std::optional<QString> getString(const QString& key) const override
+    ScenarioRouter() : AbstractNode(QStringLiteral("2600 Router"))
     {
-        const auto it = values_.constFind(key);
-        return it == values_.constEnd() ? std::nullopt : std::optional<QString>(*it);
+        getRunningConfig()->put(QStringLiteral("HOSTNAME"), QStringLiteral("Router"));
     }
-    void put(const QString& key, const QString& value) { values_.insert(key, value); }
 
-private:
-    QMap<QString, QString> values_;
-};
-
-// A device as far as the console needs one, until the device models land.
-class ScenarioDevice : public Node {
-public:
-    ScenarioDevice(QString type, QString id) : type_(std::move(type)), id_(std::move(id)) {}
-
-    std::optional<QString> getId() const override { return id_; }
-    QString getName() const override { return type_ + QLatin1Char(' ') + id_; }
-    Network* getNetwork() const override { return nullptr; }
-    Config* getRunningConfig() const override { return &config_; }
-    ScenarioConfig& config() const { return config_; }
-
-private:
-    QString type_;
-    QString id_;
-    mutable ScenarioConfig config_;
+    NodeModel getModel() const override { return NodeModel::Router2600; }
+    Node* telnet(const Address&) override { return nullptr; }
+    bool ping(const Address&) override { return false; }
+    QString getPingSuccessOutput(const QString&, qint64) override { return QString(); }
+    QString getPingFailedOutput(const QString&, qint64) override { return QString(); }
+    QString getPingBadAddrOutput(const QString&) override { return QString(); }
+    QRect getCloseButton() const override { return QRect(); }
+    std::unique_ptr<Node> copy() const override
+    {
+        auto device = std::make_unique<ScenarioRouter>();
+        copyInto(*device);
+        return device;
+    }
 };
 
 }  // namespace kv::scenario

@@ -98,7 +98,7 @@ void ScenarioRunner::runLine(const QString& raw)
         // @set NAME KEY VALUE: a device setting, until configuration commands exist.
         if (args.size() < 3 || !devices_.contains(args.at(0)))
             throw ScenarioError((where + QStringLiteral("@set needs a device, a key and a value")).toStdString());
-        devices_.value(args.at(0))->config().put(args.at(1), rest.section(blanks, 2));
+        devices_.value(args.at(0))->getRunningConfig()->put(args.at(1), rest.section(blanks, 2));
     } else if (directive == QLatin1String("@link")) {
         throw ScenarioError((where + QStringLiteral("@link: ports and cables are not available yet")).toStdString());
     } else {
@@ -120,13 +120,10 @@ void ScenarioRunner::add(const QStringList& args)
                                 .toStdString());
     if (devices_.contains(name))
         throw ScenarioError((where + QStringLiteral("device ") + name + QStringLiteral(" already exists")).toStdString());
-    // Letter ids per model, as a network gives them: A, B, ...
-    const int n = counters_[model]++;
-    const QString id = QString(QChar('A' + n % 26));
-    auto device = std::make_shared<ScenarioDevice>(QStringLiteral("2600 Router"), id);
-    // The model's factory host name, until the real router model builds its own defaults.
-    device->config().put(QStringLiteral("HOSTNAME"), QStringLiteral("Router"));
-    devices_.insert(name, device);
+    if (!network_)
+        network_ = std::make_unique<Network>();
+    // The network gives the letter id of the model (A, B, ...).
+    devices_.insert(name, network_->add(std::make_unique<ScenarioRouter>()));
     models_.insert(name, model);
 }
 
@@ -144,7 +141,7 @@ void ScenarioRunner::openConsole(const QString& name)
     auto session = std::make_unique<Session>();
     session->name = name;
     session->view = std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Router);
-    session->controller = std::make_unique<RouterConsoleController>(device.get());
+    session->controller = std::make_unique<RouterConsoleController>(device);
     session->controller->setConsoleView(session->view.get());
     session->view->setController(session->controller.get());
     session->view->reinitialize();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/Network.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,7 @@ struct KeyEvent;
 
 namespace kv::scenario {
 
-class ScenarioDevice;
+
 
 // A scenario line that cannot be run; the message names the line.
 class ScenarioError : public std::runtime_error {
@@ -52,11 +54,11 @@ private:
     Session& current();
 
     std::unique_ptr<ManualScheduler> scheduler_;
-    QHash<QString, std::shared_ptr<ScenarioDevice>> devices_;
+    std::unique_ptr<Network> network_;
+    QHash<QString, Node*> devices_;
     QHash<QString, QString> models_;
     std::vector<std::unique_ptr<Session>> sessions_;
     Session* current_ = nullptr;
-    QHash<QString, int> counters_;
     int lineNo_ = 0;
 };
 

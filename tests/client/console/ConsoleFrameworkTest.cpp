@@ -11,6 +11,7 @@
 #include "parser/device/GrammarModeParser.h"
 #include "parser/router/Router2600ConfigParser.h"
 #include "util/Scheduler.h"
+#include "network/testkit/TestNetwork.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -21,22 +22,10 @@ namespace {
 
 using namespace kv;
 
-class TestConfig : public Config {
+// A 2600 router as the console sees it.
+class TestRouter : public kvtest::TestDevice {
 public:
-    std::optional<QString> getString(const QString& key) const override
-    {
-        return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
-    }
-    QMap<QString, QString> values;
-};
-
-class TestRouter : public Node {
-public:
-    std::optional<QString> getId() const override { return QStringLiteral("A"); }
-    QString getName() const override { return QStringLiteral("2600 Router A"); }
-    Network* getNetwork() const override { return nullptr; }
-    Config* getRunningConfig() const override { return &config; }
-    mutable TestConfig config;
+    TestRouter() : kvtest::TestDevice(NodeModel::Router2600, QStringLiteral("2600 Router")) { setId(QStringLiteral("A")); }
 };
 
 TEST(HistoryTest, KeepsTheNewestEntriesAndBrowsesWithinThem)
