@@ -41,6 +41,7 @@ public:
     void removeTelnetListener(TelnetEventListener* listener);
     TelnetUsers& getTelnetUsers() { return *telnetUsers_; }
     TelnetSessions& getTelnetSessions() { return *telnetSessions_; }
+    const TelnetSessions& getTelnetSessions() const { return *telnetSessions_; }
 
     // Identity and geometry.
     QString getType() const override { return type_; }

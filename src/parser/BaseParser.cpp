@@ -1,5 +1,9 @@
 #include "parser/BaseParser.h"
 
+#include "network/AbstractNode.h"
+#include "network/NodeInterface.h"
+#include "network/NodePorts.h"
+#include "network/TelnetSession.h"
 #include "parser/GrammarText.h"
 #include "parser/ParserConstants.h"
 #include "parser/ParserException.h"
@@ -246,11 +250,10 @@ QString BaseParser::handleVariableHelpOutput(const QString& key, const QString& 
         + ls + QStringLiteral("WORD   The name of an active network connection") + ls + QStringLiteral("<cr>") + ls;
 }
 
-int BaseParser::telnetSessionCount(const Node* /*device*/) const
+int BaseParser::telnetSessionCount(const Node* device) const
 {
-    // The device base answers this (its telnet session table's size) once it
-    // is part of the build; until then no device reports open sessions.
-    return 0;
+    const auto* node = dynamic_cast<const AbstractNode*>(device);
+    return node ? node->getTelnetSessions().getSize() : 0;
 }
 
 QString BaseParser::parseCommandComplete(QStringList& words)

@@ -24,10 +24,14 @@ public:
     {
     }
 
+    // Open telnet sessions to report; -1 asks the device itself.
     int sessions = 0;
 
 protected:
-    int telnetSessionCount(const kv::Node*) const override { return sessions; }
+    int telnetSessionCount(const kv::Node* device) const override
+    {
+        return sessions < 0 ? PlexavianParser::telnetSessionCount(device) : sessions;
+    }
 
     QString handleSpecialKey(const QString& key, const QStringList& words) override
     {

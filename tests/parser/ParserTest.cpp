@@ -1,4 +1,5 @@
 #include "FixtureParser.h"
+#include "network/testkit/TestNetwork.h"
 
 #include "parser/ParserConstants.h"
 #include "parser/ParserException.h"
@@ -189,6 +190,19 @@ TEST_F(ParserTest, DisconnectHelpListsTheOpenSessions)
     EXPECT_EQ(text, ls + QStringLiteral("<1-2> The number of an active network connection") + ls
                         + QStringLiteral("WORD   The name of an active network connection") + ls
                         + QStringLiteral("<cr>") + ls + ls);
+}
+
+TEST_F(ParserTest, DisconnectHelpCountsTheDevicesOwnSessions)
+{
+    FixtureParser parser;
+    parser.sessions = -1;
+    kvtest::TestDevice router(kv::NodeModel::Router2600, QStringLiteral("2600 Router"));
+    const kv::Address far(QStringLiteral("10.0.0.2"));
+    for (int i = 0; i < 3; ++i)
+        router.getTelnetSessions().add(std::make_shared<kv::TelnetSession>(i + 1, far, QString(), nullptr, 1));
+    EXPECT_TRUE(parser.parseHelp({QStringLiteral("disc")}, &router).startsWith(ls + QStringLiteral("<1-3> ")));
+    EXPECT_EQ(parser.parseHelp({QStringLiteral("disc")}, nullptr),
+              ls + QStringLiteral("  <0-0>  The number of an active network connection") + ls + ls);
 }
 
 TEST_F(ParserTest, CompletionReplacesOnlyTheLastWord)
