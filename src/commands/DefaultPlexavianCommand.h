@@ -4,6 +4,8 @@
 #include "commands/PlexavianCommand.h"
 #include "commands/PropertyChange.h"
 
+#include <QVariant>
+
 #include <memory>
 #include <optional>
 
