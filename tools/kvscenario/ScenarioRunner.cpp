@@ -191,7 +191,14 @@ void ScenarioRunner::link(const QStringList& args)
                        : ports[0]->createConnection(devices[0]);
         cable->setDestination(devices[1], ports[1]);
     } catch (const std::exception& e) {
+        // A refused cable leaves no pending end behind.
+        ports[0]->setConnection(nullptr);
         return refuse(QString::fromUtf8(e.what()));
+    }
+    if (serial) {
+        // One end of a serial cable is the DCE: the first with "dce", else the second.
+        static_cast<SerialInterface*>(ports[1])->setClockSide(!dce);
+        cable->setClockSide(QString(dce ? Connection::INITIATER_HAS_CLOCK : Connection::DESTINATION_HAS_CLOCK));
     }
     ports[0]->setConnection(cable);
     ports[1]->setConnection(cable);
