@@ -223,6 +223,7 @@ protected:
         b.network().removePacketListener(&packets);
         kv::Clock::pin(nullptr);
         QLocale::setDefault(savedLocale);
+        kv::Scheduler::setInstance(nullptr);
     }
 
     // A permits every source.
