@@ -18,6 +18,8 @@ public:
     // Whether a passive port still lets this protocol's updates out, or in.
     virtual bool canPassiveTransmit() const { return false; }
     virtual bool canPassiveReceive() const { return false; }
+    // Empties the process's link-state database (IS-IS); others have none.
+    virtual void clearLinkStateDatabase() {}
 };
 
 }  // namespace kv
