@@ -381,8 +381,18 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
     reply.id = message.id;
     reply.id.replace(0, qsizetype(sizeof("request") - 1), QStringLiteral("response"));
     Confluo* confluo = servedConfluo(message);
-    Network* network = confluo ? confluo->getNetwork() : nullptr;
     const QString& id = message.id;
+    // Only the peer that the connector is linked to may use the link; the two
+    // requests that set a link up come before there is one.
+    const bool opensLink = id == QLatin1String(REQUEST_CONNECTED_INTERFACE) || id == QLatin1String(REQUEST_NETWORK_CONNECT);
+    if (confluo && !opensLink
+        && !(confluo->isConnected() && !confluo->getRemoteConfluo()
+             && confluo->getCurrentRemoteUser().value_or(QString()).compare(bareAccount(message.from), Qt::CaseInsensitive) == 0)) {
+        KV_LOG_WARN(logger, QStringLiteral("ignored ") + id + QStringLiteral(" from ") + message.from
+                                + QStringLiteral(": the connector is not linked to that user"));
+        confluo = nullptr;
+    }
+    Network* network = confluo ? confluo->getNetwork() : nullptr;
 
     if (id == QLatin1String(REQUEST_PACKET_RECEIVED)) {
         // What the peer sends is outside input: only the packet form is accepted.

@@ -20,6 +20,8 @@ public:
 
     void setPeer(InProcessPeerSession* peer) { peer_ = peer; }
     void setSignedIn(bool on) { signedIn_ = on; }
+    // Product code and version, as another edition's program would send them.
+    void setResource(const QString& resource) { resource_ = resource; }
     // A side that does not answer takes no request in (a peer gone silent).
     void setAnswering(bool on) { answering_ = on; }
     bool isAnswering() const { return answering_; }
