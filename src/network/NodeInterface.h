@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QVariant>
 #include <QPoint>
 #include <QRect>
 #include <QSet>
