@@ -46,6 +46,8 @@ public:
     virtual QStringList getAreaAuthentications() const { return {}; }
     // OSPF: reacts to the routes of an update that failed the authentication check.
     virtual void checkAreaAuthentication(const RouteList&) {}
+    // Empties the process's link-state database (IS-IS); others have none.
+    virtual void clearLinkStateDatabase() {}
 };
 
 }  // namespace kv
