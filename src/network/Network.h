@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/AssessmentCriteria.h"
 #include "network/Attachment.h"
 #include "network/IPProtocol.h"
 
@@ -87,6 +88,24 @@ public:
     void remove(const Attachment& attachment) { attachments_.remove(attachment.getFullName()); }
     std::optional<Attachment> getAttachment(const QString& fullName) const;
     const QMap<QString, Attachment>& getAttachments() const { return attachments_; }
+
+    // Assessment templates, keyed by their names; a template of the same name is replaced.
+    void addAssessmentCriteria(std::shared_ptr<AssessmentCriteria> criteria)
+    {
+        const QString name = criteria->getName();
+        assessmentCriteria_.insert(name, std::move(criteria));
+    }
+    std::shared_ptr<AssessmentCriteria> getAssessmentCriteria(const QString& name) const
+    {
+        return assessmentCriteria_.value(name);
+    }
+    const QMap<QString, std::shared_ptr<AssessmentCriteria>>& getAssessmentCriteria() const
+    {
+        return assessmentCriteria_;
+    }
+    bool containsAssessmentCriteria(const QString& name) const { return assessmentCriteria_.contains(name); }
+    void removeAssessmentCriteria(const QString& name) { assessmentCriteria_.remove(name); }
+    void clearAssessmentCriteria() { assessmentCriteria_.clear(); }
 
     // Troubleshooting texts, each once, in the order first recorded.
     bool isSleuthixEnabled() const { return sleuthixEnabled_; }
@@ -183,6 +202,7 @@ private:
     std::vector<std::unique_ptr<Node>> owned_;
     QList<Node*> nodes_;
     QMap<QString, Attachment> attachments_;
+    QMap<QString, std::shared_ptr<AssessmentCriteria>> assessmentCriteria_;
     mutable QMutex listenersMutex_;
     std::optional<QList<NetworkListener*>> listeners_;
     std::optional<QList<PacketListener*>> packetListeners_;
