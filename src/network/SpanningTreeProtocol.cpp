@@ -95,8 +95,10 @@ void SpanningTreeProtocol::buildData()
     vlanMap_.emplace();
     if (!theSwitch_)
         return;
-    const QList<Vlan> vlans = theSwitch_->getVlans();
+    // The list as it stands after VLAN 1 is in place: a new server's first VLAN
+    // gets its record with a root like any other.
     theSwitch_->addVlan(1, std::nullopt);
+    const QList<Vlan> vlans = theSwitch_->getVlans();
     for (const Vlan& vlan : vlans) {
         auto record = std::make_shared<Data>(this);
         record->setRoot(std::make_shared<Data>(this));
