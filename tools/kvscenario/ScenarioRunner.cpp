@@ -3,6 +3,9 @@
 #include "ScenarioDevices.h"
 #include "client/console/ConsoleView.h"
 #include "client/console/DeviceConsoleControllers.h"
+#include "network/Host.h"
+#include "network/Switch1900.h"
+#include "network/Switch2950.h"
 #include "util/Scheduler.h"
 
 #include <QRegularExpression>
@@ -115,7 +118,11 @@ void ScenarioRunner::add(const QStringList& args)
     const QString& name = args.at(1);
     if (!knownModels().contains(model))
         throw ScenarioError((where + QStringLiteral("unknown model ") + model).toStdString());
-    if (model != QLatin1String("router2600"))
+    static const QStringList built{QStringLiteral("router2600"), QStringLiteral("switch1900"),
+                                   QStringLiteral("switch2950"), QStringLiteral("switch3550"),
+                                   QStringLiteral("switch4000"), QStringLiteral("host"),
+                                   QStringLiteral("wirelesshost")};
+    if (!built.contains(model))
         throw ScenarioError((where + QStringLiteral("model ") + model + QStringLiteral(" is not available yet"))
                                 .toStdString());
     if (devices_.contains(name))
@@ -123,7 +130,26 @@ void ScenarioRunner::add(const QStringList& args)
     if (!network_)
         network_ = std::make_unique<Network>();
     // The network gives the letter id of the model (A, B, ...).
-    devices_.insert(name, network_->add(std::make_unique<ScenarioRouter>()));
+    std::unique_ptr<Node> device;
+    if (model == QLatin1String("switch1900"))
+        device = std::make_unique<Switch1900>();
+    else if (model == QLatin1String("switch2950"))
+        device = std::make_unique<Switch2950>();
+    else if (model == QLatin1String("switch3550"))
+        device = std::make_unique<Switch3550>();
+    else if (model == QLatin1String("switch4000"))
+        device = std::make_unique<Switch4000>();
+    else if (model == QLatin1String("host"))
+        device = std::make_unique<Host>();
+    else if (model == QLatin1String("wirelesshost"))
+        device = std::make_unique<WirelessHost>();
+    else
+        device = std::make_unique<ScenarioRouter>();
+    Node* added = network_->add(std::move(device));
+    // As the topology editor does once a 2950-family switch is in the network.
+    if (auto* family = dynamic_cast<Switch2950*>(added))
+        family->buildSpanningTree();
+    devices_.insert(name, added);
     models_.insert(name, model);
 }
 
@@ -140,8 +166,26 @@ void ScenarioRunner::openConsole(const QString& name)
         throw ScenarioError(QStringLiteral("line %1: no device named %2").arg(lineNo_).arg(name).toStdString());
     auto session = std::make_unique<Session>();
     session->name = name;
-    session->view = std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Router);
-    session->controller = std::make_unique<RouterConsoleController>(device);
+    const QString model = models_.value(name);
+    if (model == QLatin1String("switch1900")) {
+        session->view = std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Switch1900);
+        session->controller = std::make_unique<Switch1900ConsoleController>(device);
+    } else if (model == QLatin1String("switch2950")) {
+        session->view = std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Switch2950);
+        session->controller = std::make_unique<Switch2950ConsoleController>(device);
+    } else if (model == QLatin1String("switch3550")) {
+        session->view = std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Switch2950);
+        session->controller = std::make_unique<Switch3550ConsoleController>(device);
+    } else if (model == QLatin1String("switch4000")) {
+        session->view = std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Switch2950);
+        session->controller = std::make_unique<Switch4000ConsoleController>(device);
+    } else if (model == QLatin1String("host") || model == QLatin1String("wirelesshost")) {
+        session->view = std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Host);
+        session->controller = std::make_unique<HostConsoleController>(device);
+    } else {
+        session->view = std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Router);
+        session->controller = std::make_unique<RouterConsoleController>(device);
+    }
     session->controller->setConsoleView(session->view.get());
     session->view->setController(session->controller.get());
     session->view->reinitialize();
