@@ -215,6 +215,10 @@ std::unique_ptr<Config> Config::clone() const
         db->setBDR(lsaDatabase_->getBDR());
         copy->lsaDatabase_ = std::move(db);
     }
+    if (nat_) {
+        copy->nat_ = nat_->clone();
+        copy->nat_->setRouter(copy->device_);
+    }
     return copy;
 }
 
@@ -227,6 +231,16 @@ LsaDatabase* Config::getOspfLsaDatabase()
         lsaDatabase_ = std::make_unique<LsaDatabase>(router);
     }
     return lsaDatabase_.get();
+}
+
+NetworkAddressTranslator* Config::getNat()
+{
+    if (!nat_) {
+        if (!device_ || !device_->isRouter())
+            return nullptr;
+        nat_ = std::make_unique<NetworkAddressTranslator>(device_);
+    }
+    return nat_.get();
 }
 
 AccessList* Config::getAccessList(const QString& id) const

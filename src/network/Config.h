@@ -9,6 +9,7 @@
 #include "network/IPProtocol.h"
 #include "network/LsaDatabase.h"
 #include "network/MacAddress.h"
+#include "network/NetworkAddressTranslator.h"
 #include "network/Vlan.h"
 
 #include <QDateTime>
@@ -82,7 +83,12 @@ public:
     std::unique_ptr<Config> clone() const;
 
     Node* getNode() const { return device_; }
-    void setNode(Node* device) { device_ = device; }
+    void setNode(Node* device)
+    {
+        device_ = device;
+        if (nat_)
+            nat_->setRouter(device);
+    }
 
     // Owned objects; created on first request.
     RoutingTable& getRoutingTable() { return routingTable_; }
@@ -113,6 +119,9 @@ public:
     void setOspfLsaDatabase(std::unique_ptr<LsaDatabase> db) { lsaDatabase_ = std::move(db); }
     OspfStubMap& getOspfStubs() { return ospfStubs_; }
     void setOspfStubs(OspfStubMap stubs) { ospfStubs_ = std::move(stubs); }
+    // The router's address translator, created on first request; none on a
+    // device that is not a router.
+    NetworkAddressTranslator* getNat();
     // In their order; the router looks lists up here by identifier.
     std::vector<std::unique_ptr<AccessList>>& getAccessLists() { return accessLists_; }
     void setAccessLists(std::vector<std::unique_ptr<AccessList>> lists) { accessLists_ = std::move(lists); }
@@ -173,6 +182,7 @@ private:
     QMap<QString, MacAddress> dhcpBindings_;
     QList<Vlan> vlans_;
     std::shared_ptr<IPConfig> ipConfig_;
+    std::unique_ptr<NetworkAddressTranslator> nat_;
 };
 
 }  // namespace kv

@@ -135,6 +135,8 @@ public:
     virtual void setCdpVer2InputCntr(int) {}
     // The IP packet debug output (debug ip packet) of a sent or received echo.
     virtual void debugIpPacket(const Packet&, NodeInterface&, bool) {}
+    // Stops all of the device's debug output (routers); leaving an EXEC session does.
+    virtual void turnDebuggingOff() {}
     // Hosts: DHCP discover (true) or release (false).
     virtual void lookForDhcpServer(bool) {}
     // A router drops its routes of that protocol and advertises its networks again.

@@ -25,6 +25,7 @@ namespace kv {
 class Confluo;
 class Connection;
 class IPProtocol;
+struct OspfNetwork;
 class NetworkConnection;
 class Node;
 class Packet;
@@ -210,9 +211,9 @@ protected:
     virtual void setContext();
     virtual void processReceivedPacket(Packet& packet, QStringList& reasons);
     virtual QStringList getDestinationErrors() const;
-    // Passive-interface filtering of routing updates; the routing protocols
-    // bring it (until then nothing is filtered).
-    virtual void checkPassive(Packet&, int) {}
+    // Passive-interface filtering of a router port's routing updates: may
+    // shorten the update's route table or replace the update.
+    virtual void checkPassive(Packet& packet, int direction);
     virtual void receiveVtpUpdate(Packet& packet);
     virtual void receiveVtpRequest(Packet& packet);
     void cloneCommonConfigs(NodeInterface& target) const;
@@ -240,6 +241,12 @@ private:
     void recordPassiveEvent(const QString& key) const;
     void requestUpdatesFor(IPProtocol* protocol);
     void checkForDuplicateAddresses(const Packet& packet, QStringList& reasons) const;
+    void filterPassiveOspf(const QList<OspfNetwork>& networks, Packet& packet, const QString& key) const;
+    void filterPassiveIgrp(const QList<int>& numbers, Packet& packet, const QString& key) const;
+    // Attaches this port's OSPF keys and the router's area authentications.
+    QStringList checkOspfTransmit(Packet& packet) const;
+    // The authentication failure, when the update does not fit this port.
+    QStringList checkOspfReceive(const Packet& packet) const;
 
     QString intName_;
     std::optional<QString> description_;
