@@ -205,6 +205,7 @@ std::unique_ptr<Config> Config::clone() const
     copy->ospfStubs_ = ospfStubs_;
     copy->defaultNetworks_ = defaultNetworks_;
     copy->macAddressTable_ = macAddressTable_;
+    copy->dhcpPools_ = dhcpPools_;
     copy->dhcpExcluded_ = dhcpExcluded_;
     copy->dhcpBindings_ = dhcpBindings_;
     // Only the elected routers travel; the rest of the database is learned again.

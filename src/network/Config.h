@@ -3,6 +3,7 @@
 #include "network/AccessList.h"
 #include "network/Address.h"
 #include "network/ConfigValue.h"
+#include "network/DhcpPoolEntry.h"
 #include "network/IPConfig.h"
 #include "network/IPRoute.h"
 #include "network/IPProtocol.h"
@@ -130,6 +131,9 @@ public:
     void setDefaultNetworks(QStringList networks) { defaultNetworks_ = std::move(networks); }
     MacAddressTable& getMacAddressTable() { return macAddressTable_; }
     void setMacAddressTable(MacAddressTable table) { macAddressTable_ = std::move(table); }
+    // Pool name to pool.
+    QMap<QString, DhcpPoolEntry>& getDhcpPools() { return dhcpPools_; }
+    void setDhcpPools(QMap<QString, DhcpPoolEntry> pools) { dhcpPools_ = std::move(pools); }
     QMap<QString, Address>& getDhcpExcluded() { return dhcpExcluded_; }
     void setDhcpExcluded(QMap<QString, Address> excluded) { dhcpExcluded_ = std::move(excluded); }
     QMap<QString, MacAddress>& getDhcpBindings() { return dhcpBindings_; }
@@ -173,6 +177,7 @@ private:
     QStringList defaultNetworks_;
     std::vector<std::unique_ptr<AccessList>> accessLists_;
     MacAddressTable macAddressTable_;
+    QMap<QString, DhcpPoolEntry> dhcpPools_;
     QMap<QString, Address> dhcpExcluded_;
     QMap<QString, MacAddress> dhcpBindings_;
     QList<Vlan> vlans_;

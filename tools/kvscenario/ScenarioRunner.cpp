@@ -5,8 +5,11 @@
 #include "client/console/ConsoleController.h"
 #include "client/console/ConsoleView.h"
 #include "network/Connection.h"
+#include "network/Host.h"
 #include "network/NodeInterface.h"
 #include "network/SerialInterface.h"
+#include "network/Switch1900.h"
+#include "network/Switch2950.h"
 #include "util/Scheduler.h"
 
 #include <QRegularExpression>
@@ -140,7 +143,11 @@ void ScenarioRunner::add(const QStringList& args)
     const QString& name = args.at(1);
     if (!knownModels().contains(model))
         throw ScenarioError((where + QStringLiteral("unknown model ") + model).toStdString());
-    if (model != QLatin1String("router2600"))
+    static const QStringList built{QStringLiteral("router2600"), QStringLiteral("switch1900"),
+                                   QStringLiteral("switch2950"), QStringLiteral("switch3550"),
+                                   QStringLiteral("switch4000"), QStringLiteral("host"),
+                                   QStringLiteral("wirelesshost")};
+    if (!built.contains(model))
         throw ScenarioError((where + QStringLiteral("model ") + model + QStringLiteral(" is not available yet"))
                                 .toStdString());
     if (devices_.contains(name))
@@ -148,7 +155,26 @@ void ScenarioRunner::add(const QStringList& args)
     if (!network_)
         network_ = std::make_unique<Network>();
     // The network gives the letter id of the model (A, B, ...).
-    devices_.insert(name, network_->add(std::make_unique<ScenarioRouter>()));
+    std::unique_ptr<Node> device;
+    if (model == QLatin1String("switch1900"))
+        device = std::make_unique<Switch1900>();
+    else if (model == QLatin1String("switch2950"))
+        device = std::make_unique<Switch2950>();
+    else if (model == QLatin1String("switch3550"))
+        device = std::make_unique<Switch3550>();
+    else if (model == QLatin1String("switch4000"))
+        device = std::make_unique<Switch4000>();
+    else if (model == QLatin1String("host"))
+        device = std::make_unique<Host>();
+    else if (model == QLatin1String("wirelesshost"))
+        device = std::make_unique<WirelessHost>();
+    else
+        device = std::make_unique<ScenarioRouter>();
+    Node* added = network_->add(std::move(device));
+    // As the topology editor does once a 2950-family switch is in the network.
+    if (auto* family = dynamic_cast<Switch2950*>(added))
+        family->buildSpanningTree();
+    devices_.insert(name, added);
     models_.insert(name, model);
     listen();
 }
