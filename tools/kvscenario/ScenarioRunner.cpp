@@ -1,6 +1,6 @@
 #include "ScenarioRunner.h"
 
-#include "ScenarioDevices.h"
+#include "network/Router2600.h"
 #include "client/console/ConsoleView.h"
 #include "client/console/DeviceConsoleControllers.h"
 #include "util/Scheduler.h"
@@ -115,7 +115,7 @@ void ScenarioRunner::add(const QStringList& args)
     const QString& name = args.at(1);
     if (!knownModels().contains(model))
         throw ScenarioError((where + QStringLiteral("unknown model ") + model).toStdString());
-    if (model != QLatin1String("router2600"))
+    if (model != QLatin1String("router2600") && model != QLatin1String("router3200"))
         throw ScenarioError((where + QStringLiteral("model ") + model + QStringLiteral(" is not available yet"))
                                 .toStdString());
     if (devices_.contains(name))
@@ -123,7 +123,12 @@ void ScenarioRunner::add(const QStringList& args)
     if (!network_)
         network_ = std::make_unique<Network>();
     // The network gives the letter id of the model (A, B, ...).
-    devices_.insert(name, network_->add(std::make_unique<ScenarioRouter>()));
+    std::unique_ptr<Node> device;
+    if (model == QLatin1String("router3200"))
+        device = std::make_unique<Router3200>();
+    else
+        device = std::make_unique<Router2600>();
+    devices_.insert(name, network_->add(std::move(device)));
     models_.insert(name, model);
 }
 
