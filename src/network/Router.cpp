@@ -142,16 +142,21 @@ void Router::copyStartRun()
         auto sameDevice = [&](Node* device) {
             return device && device->getType() + device->getId().value_or(QString()) == identity;
         };
-        if (sameDevice(cable->getSourceNode()) && cable->getSourceInterface()) {
+        // The old port lets go of the cable (which forgets that end) before the
+        // new port takes its place, so destroying the old port leaves the far end alone.
+        if (Node* source = cable->getSourceNode(); sameDevice(source) && cable->getSourceInterface()) {
             if (NodeInterface* port = ports->getInterface(cable->getSourceInterface()->getName())) {
                 cable->getSourceInterface()->removeConnection();
                 cable->setSourceInterface(port);
+                cable->setSourceNode(source);
                 port->setConnection(cable);
             }
-        } else if (sameDevice(cable->getDestinationNode()) && cable->getDestinationInterface()) {
+        } else if (Node* destination = cable->getDestinationNode();
+                   sameDevice(destination) && cable->getDestinationInterface()) {
             if (NodeInterface* port = ports->getInterface(cable->getDestinationInterface()->getName())) {
                 cable->getDestinationInterface()->removeConnection();
                 cable->setDestinationInterface(port);
+                cable->setDestinationNode(destination);
                 port->setConnection(cable);
             }
         }
