@@ -2,6 +2,8 @@
 
 #include "PlexavianException.h"
 #include "commands/CommandHelper.h"
+#include "network/Network.h"
+#include "network/Node.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -136,6 +138,12 @@ QString DefaultPlexavianCommand::buildDelays(int count, const QString& text)
 QString DefaultPlexavianCommand::arrayAsString(const QStringList& args, int start)
 {
     return args.mid(qMax(0, start)).join(QLatin1Char(' '));
+}
+
+void DefaultPlexavianCommand::addSleuthixMessage(const Node* node, const QString& message)
+{
+    if (Network* network = node ? node->getNetwork() : nullptr)
+        network->addSleuthixMessage(message);
 }
 
 }  // namespace kv

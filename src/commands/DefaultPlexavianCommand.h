@@ -4,6 +4,8 @@
 #include "commands/PlexavianCommand.h"
 #include "commands/PropertyChange.h"
 
+#include <QVariant>
+
 #include <memory>
 #include <optional>
 
@@ -44,6 +46,9 @@ protected:
     static QString buildDelays(int count, const QString& text);
     // The words from `start` on, one blank apart.
     static QString arrayAsString(const QStringList& args, int start);
+    // Adds a text to the troubleshooting list of the device's network; the
+    // console emptied that list before the command started.
+    static void addSleuthixMessage(const Node* node, const QString& message);
 
     const QString LS;
 

@@ -3,6 +3,8 @@
 #include "client/console/mode/ModeConstants.h"
 #include "client/console/mode/ModeContext.h"
 #include "commands/DeviceSettings.h"
+#include "network/AbstractNode.h"
+#include "network/NodeInterface.h"
 #include "util/Logging.h"
 
 namespace kv {
@@ -15,9 +17,28 @@ std::unique_ptr<OutputData> emptyResult() { return std::make_unique<OutputData>(
 
 enum class EnableFamily { RouterOr2950, Switch1900, None };
 
-// Which settings guard privileged mode, told by the session's mode family.
-EnableFamily enableFamily(const ModeContext& context)
+// Which settings guard privileged mode. The device's model decides (a 4000
+// switch's modes report the 3550's codes); a device of no known model falls
+// back on the session's mode family.
+EnableFamily enableFamily(const Node* node, const ModeContext& context)
 {
+    switch (node ? node->getModel() : NodeModel::Other) {
+    case NodeModel::Router2600:
+    case NodeModel::Router3200:
+    case NodeModel::OtherRouter:
+    case NodeModel::Switch2950:
+    case NodeModel::Switch3550:
+        return EnableFamily::RouterOr2950;
+    case NodeModel::Switch1900:
+        return EnableFamily::Switch1900;
+    case NodeModel::Switch4000:
+    case NodeModel::Host:
+    case NodeModel::WirelessHost:
+    case NodeModel::Confluo:
+        return EnableFamily::None;
+    case NodeModel::Other:
+        break;
+    }
     if (context.isRouterMode())
         return EnableFamily::RouterOr2950;
     const int type = context.getModeType();
@@ -77,7 +98,7 @@ std::unique_ptr<OutputData> EnableCommand::execute(Node* node, const QStringList
         context.change(ModeConstants::MODE_CHANGE_ENABLE);
         return emptyResult();
     }
-    const EnableFamily family = enableFamily(context);
+    const EnableFamily family = enableFamily(node, context);
     if (family != EnableFamily::None) {
         if (const auto secret = DeviceSettings::password(node, QStringLiteral("ENABLE_SECRET")))
             return createSecretInputSequenceList(context, *secret);
@@ -110,10 +131,61 @@ std::unique_ptr<OutputData> ConfigCommand::execute(Node*, const QStringList& arg
     return std::make_unique<OutputData>(configStr);
 }
 
+namespace {
+
+bool isExecMode(int type)
+{
+    switch (type) {
+    case ModeConstants::ROUTER_USER_MODE:
+    case ModeConstants::ROUTER_PRIV_MODE:
+    case ModeConstants::SWITCH_1900_USER_MODE:
+    case ModeConstants::SWITCH_1900_PRIV_MODE:
+    case ModeConstants::SWITCH_2950_USER_MODE:
+    case ModeConstants::SWITCH_2950_PRIV_MODE:
+    case ModeConstants::SWITCH_3550_USER_MODE:
+    case ModeConstants::SWITCH_3550_PRIV_MODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the session's user sees when the far device closes the session.
+QString closedText(AbstractNode& device)
+{
+    const auto user = device.getTelnetUsers().getActiveUser();
+    const Node* from = user ? user->getNode() : nullptr;
+    const auto* opener = dynamic_cast<const AbstractNode*>(from);
+    std::shared_ptr<TelnetSession> session;
+    if (opener) {
+        session = opener->getTelnetSessions().getSession(user->getSessionId());
+        if (!session)
+            session = opener->getTelnetSessions().getActiveSession();
+    }
+    if (!from || from->isHost() || from->getModel() == NodeModel::WirelessHost || !session)
+        return QStringLiteral("\n\nConnection to host lost.\n");
+    return QStringLiteral("\n[Connection to ") + session->getAddress().toString()
+        + QStringLiteral(" closed by foreign host]\n");
+}
+
+}  // namespace
+
 std::unique_ptr<OutputData> ExitCommand::execute(Node* node, const QStringList&, ModeContext& context)
 {
     const int type = context.getModeType();
     KV_LOG_DEBUG(exitLogger, QStringLiteral("modeType=") + QString::number(type));
+    if (context.isTelnet() && isExecMode(type)) {
+        if (auto* device = dynamic_cast<AbstractNode*>(node)) {
+            const QString text = closedText(*device);
+            if (device->isRouter())
+                device->turnDebuggingOff();
+            // The console goes back to the session this one was opened from.
+            device->exitTelnetSession();
+            return std::make_unique<OutputData>(text);
+        }
+    }
+    if (node && node->isRouter() && (type == ModeConstants::ROUTER_USER_MODE || type == ModeConstants::ROUTER_PRIV_MODE))
+        node->turnDebuggingOff();
     QString text(QLatin1String(""));
     if (type == ModeConstants::SWITCH_2950_VLAN_DATABASE_MODE || type == ModeConstants::SWITCH_3550_VLAN_DATABASE_MODE) {
         text = DeviceSettings::flag(node, QStringLiteral("VTP_CLIENT"), false)

@@ -204,6 +204,14 @@ SubInterface* AbstractNode::getOrCreateSubInterface(const QString& name)
     return parent->addSubInterface(std::make_unique<SubInterface>(name, parent));
 }
 
+void AbstractNode::translateAddresses(NodeInterface& port, Packet& packet)
+{
+    if (!isRouter() || !runningConfigs_)
+        return;
+    if (NetworkAddressTranslator* nat = runningConfigs_->getNat())
+        nat->natTranslator(port, packet);
+}
+
 void AbstractNode::setRunningConfigs(std::unique_ptr<Config> config)
 {
     runningConfigs_ = std::move(config);

@@ -79,6 +79,8 @@ public:
     bool isHttpServer() const { return runningConfigs_->getBoolean(Node::IS_HTTP_SERVER); }
     void setHttpServer(bool on) { runningConfigs_->putBoolean(Node::IS_HTTP_SERVER, on); }
     void encryptPasswords(bool on);
+    // A router's translator (from its running store) rewrites the packet.
+    void translateAddresses(NodeInterface& port, Packet& packet) override;
     virtual void eraseConfig(bool) {}
 
     // Host table (ip host).

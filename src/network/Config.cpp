@@ -205,6 +205,7 @@ std::unique_ptr<Config> Config::clone() const
     copy->ospfStubs_ = ospfStubs_;
     copy->defaultNetworks_ = defaultNetworks_;
     copy->macAddressTable_ = macAddressTable_;
+    copy->dhcpPools_ = dhcpPools_;
     copy->dhcpExcluded_ = dhcpExcluded_;
     copy->dhcpBindings_ = dhcpBindings_;
     // Only the elected routers travel; the rest of the database is learned again.
@@ -213,6 +214,10 @@ std::unique_ptr<Config> Config::clone() const
         db->setDR(lsaDatabase_->getDR());
         db->setBDR(lsaDatabase_->getBDR());
         copy->lsaDatabase_ = std::move(db);
+    }
+    if (nat_) {
+        copy->nat_ = nat_->clone();
+        copy->nat_->setRouter(copy->device_);
     }
     return copy;
 }
@@ -226,6 +231,16 @@ LsaDatabase* Config::getOspfLsaDatabase()
         lsaDatabase_ = std::make_unique<LsaDatabase>(router);
     }
     return lsaDatabase_.get();
+}
+
+NetworkAddressTranslator* Config::getNat()
+{
+    if (!nat_) {
+        if (!device_ || !device_->isRouter())
+            return nullptr;
+        nat_ = std::make_unique<NetworkAddressTranslator>(device_);
+    }
+    return nat_.get();
 }
 
 AccessList* Config::getAccessList(const QString& id) const

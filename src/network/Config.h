@@ -3,11 +3,13 @@
 #include "network/AccessList.h"
 #include "network/Address.h"
 #include "network/ConfigValue.h"
+#include "network/DhcpPoolEntry.h"
 #include "network/IPConfig.h"
 #include "network/IPRoute.h"
 #include "network/IPProtocol.h"
 #include "network/LsaDatabase.h"
 #include "network/MacAddress.h"
+#include "network/NetworkAddressTranslator.h"
 #include "network/Vlan.h"
 
 #include <QDateTime>
@@ -81,7 +83,12 @@ public:
     std::unique_ptr<Config> clone() const;
 
     Node* getNode() const { return device_; }
-    void setNode(Node* device) { device_ = device; }
+    void setNode(Node* device)
+    {
+        device_ = device;
+        if (nat_)
+            nat_->setRouter(device);
+    }
 
     // Owned objects; created on first request.
     RoutingTable& getRoutingTable() { return routingTable_; }
@@ -112,6 +119,9 @@ public:
     void setOspfLsaDatabase(std::unique_ptr<LsaDatabase> db) { lsaDatabase_ = std::move(db); }
     OspfStubMap& getOspfStubs() { return ospfStubs_; }
     void setOspfStubs(OspfStubMap stubs) { ospfStubs_ = std::move(stubs); }
+    // The router's address translator, created on first request; none on a
+    // device that is not a router.
+    NetworkAddressTranslator* getNat();
     // In their order; the router looks lists up here by identifier.
     std::vector<std::unique_ptr<AccessList>>& getAccessLists() { return accessLists_; }
     void setAccessLists(std::vector<std::unique_ptr<AccessList>> lists) { accessLists_ = std::move(lists); }
@@ -121,6 +131,9 @@ public:
     void setDefaultNetworks(QStringList networks) { defaultNetworks_ = std::move(networks); }
     MacAddressTable& getMacAddressTable() { return macAddressTable_; }
     void setMacAddressTable(MacAddressTable table) { macAddressTable_ = std::move(table); }
+    // Pool name to pool.
+    QMap<QString, DhcpPoolEntry>& getDhcpPools() { return dhcpPools_; }
+    void setDhcpPools(QMap<QString, DhcpPoolEntry> pools) { dhcpPools_ = std::move(pools); }
     QMap<QString, Address>& getDhcpExcluded() { return dhcpExcluded_; }
     void setDhcpExcluded(QMap<QString, Address> excluded) { dhcpExcluded_ = std::move(excluded); }
     QMap<QString, MacAddress>& getDhcpBindings() { return dhcpBindings_; }
@@ -164,10 +177,12 @@ private:
     QStringList defaultNetworks_;
     std::vector<std::unique_ptr<AccessList>> accessLists_;
     MacAddressTable macAddressTable_;
+    QMap<QString, DhcpPoolEntry> dhcpPools_;
     QMap<QString, Address> dhcpExcluded_;
     QMap<QString, MacAddress> dhcpBindings_;
     QList<Vlan> vlans_;
     std::shared_ptr<IPConfig> ipConfig_;
+    std::unique_ptr<NetworkAddressTranslator> nat_;
 };
 
 }  // namespace kv

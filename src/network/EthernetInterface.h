@@ -52,16 +52,16 @@ public:
     void setDuplexMode(const PortDuplexMode& mode) { duplexMode_ = &mode; }
     const PortDuplexMode& getDuplexMode() const { return *duplexMode_; }
     virtual bool isValidDuplexMode(const PortDuplexMode& mode) const { return mode.isHalf() || mode.isFull(); }
-    bool isFullDuplex() const { return false; }
+    virtual bool isFullDuplex() const { return false; }
     virtual bool isActiveTrunk() const { return false; }
     virtual bool isInactiveTrunk() const { return false; }
     virtual bool isDestActiveTrunk() const { return false; }
     virtual bool isDestInactiveTrunk() const { return false; }
     // The printed MAC address: "00b0." + three digits + last name character + "." + four digits.
-    QString getMacAddress() const;
-    QMap<QString, NodeInterface*> getLocallyConnectedArps();
-    void addConnectedArps(QMap<QString, NodeInterface*>& map);
-    void addArps(QMap<QString, NodeInterface*>& map);
+    virtual QString getMacAddress() const;
+    virtual QMap<QString, NodeInterface*> getLocallyConnectedArps();
+    virtual void addConnectedArps(QMap<QString, NodeInterface*>& map);
+    virtual void addArps(QMap<QString, NodeInterface*>& map);
 
 protected:
     void copyEthernetSettingsTo(EthernetInterface& target) const;
@@ -105,16 +105,16 @@ public:
     const QString& getTrunkMode() const { return trunkMode_; }
     void setTrunkEncapsulation(const std::optional<QString>& encapsulation, bool announce = true);
     // By device model: the stored value on a 3550, "802.1q" on a 2950, "ISL" on a 1900, else none.
-    std::optional<QString> getTrunkEncapsulation() const;
+    virtual std::optional<QString> getTrunkEncapsulation() const;
     std::optional<QString> getTrunkEncapsulation(const Packet& packet) const;
     void setSpeed(const QString& speed) { speed_ = speed; }
     const QString& getSpeed() const { return speed_; }
     void setPortFast(bool on) { portFast_ = on; }
     bool getPortFast() const { return portFast_; }
     std::set<int>& getExcludedVlans();
-    void excludeVlan(int vlan) { getExcludedVlans().insert(vlan); }
-    void includeVlan(int vlan) { getExcludedVlans().erase(vlan); }
-    bool canTransmitTrunk(const Packet& packet);
+    virtual void excludeVlan(int vlan) { getExcludedVlans().insert(vlan); }
+    virtual void includeVlan(int vlan) { getExcludedVlans().erase(vlan); }
+    virtual bool canTransmitTrunk(const Packet& packet);
 
 private:
     QString speed_ = QString(SPEED_AUTO);

@@ -144,6 +144,16 @@ void IPProtocol::clearNetworks()
     networks_.clear();
 }
 
+QList<OspfNetwork> IPProtocol::getOspfNetworks() const
+{
+    QList<OspfNetwork> out;
+    if (getKind() != RoutingProtocol::Ospf)
+        return out;
+    for (const auto& statement : networks_)
+        out << OspfNetwork{statement.network, statement.wildcard.value_or(Address(0, 0, 0, 0)), statement.area};
+    return out;
+}
+
 std::unique_ptr<IPProtocol> RoutingProcess::clone() const
 {
     auto copy = std::make_unique<RoutingProcess>(kind_, getRouter(), getNumber());

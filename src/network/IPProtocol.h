@@ -2,9 +2,11 @@
 
 #include "network/Address.h"
 #include "network/IPRoute.h"
+#include "network/Packet.h"
 
 #include <QMap>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -14,10 +16,18 @@ namespace kv {
 
 class DebugListener;
 class NodeInterface;
-class Packet;
 class Router;
 
 enum class RoutingProtocol { Rip, Igrp, Eigrp, Ospf, Isis, Bgp };
+
+// One OSPF network statement: the networks matching the number under the
+// wildcard mask belong to the area.
+struct OspfNetwork {
+    Address networkNumber;
+    Address wildcardMask;
+    qint64 areaNumber = 0;
+    const Address& getNetworkNumber() const { return networkNumber; }
+};
 
 // The base of the routing-protocol processes: the owning router, the network
 // statements, the periodic timer switch, debug listeners and the exchange of
@@ -35,8 +45,6 @@ public:
 
     explicit IPProtocol(Router* router = nullptr, int number = 0);
     virtual ~IPProtocol() = default;
-    IPProtocol(const IPProtocol&) = delete;
-    IPProtocol& operator=(const IPProtocol&) = delete;
 
     virtual std::unique_ptr<IPProtocol> clone() const = 0;
     virtual RoutingProtocol getKind() const = 0;
@@ -88,6 +96,18 @@ public:
     // Whether a passive port still lets this protocol's updates out, or in.
     virtual bool canPassiveTransmit() const { return false; }
     virtual bool canPassiveReceive() const { return false; }
+    // A new update of this process carrying its networks; none when it has no form of its own.
+    virtual std::optional<Packet> makeNetworksPacket() const { return std::nullopt; }
+    // IGRP and EIGRP: the process's autonomous-system number.
+    virtual int getAutonomousSystemNumber() const { return number_; }
+    // OSPF: the network statements, in the process's order.
+    virtual QList<OspfNetwork> getOspfNetworks() const;
+    // OSPF: the area authentication entries of the process.
+    virtual QStringList getAreaAuthentications() const { return {}; }
+    // OSPF: reacts to the routes of an update that failed the authentication check.
+    virtual void checkAreaAuthentication(const RouteList&) {}
+    // Empties the process's link-state database (IS-IS); others have none.
+    virtual void clearLinkStateDatabase() {}
 
 protected:
     // Copies the shared state (statements, number, update time) into `target`.

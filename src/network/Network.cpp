@@ -1,6 +1,11 @@
 #include "network/Network.h"
 
 #include "network/AbstractNode.h"
+#include "client/confluo/ConfluoFacade.h"
+#include "network/Config.h"
+#include "network/Confluo.h"
+#include "network/LinkConnectionException.h"
+#include "network/SerialInterface.h"
 #include "network/Connection.h"
 #include "network/IPProtocol.h"
 #include "network/NetworkEvent.h"
@@ -331,56 +336,498 @@ void Network::unregisterTelnetEventListenerFromAllDevices(TelnetEventListener* l
     }
 }
 
-void Network::requestUpdates(int protocol)
+// ---- routing requests across the network and its link ----
+
+namespace {
+
+QString requestNameFor(RoutingProtocol protocol)
 {
-    for (Node* router : getRouters())
-        router->requestProtocolUpdate(protocol);
+    switch (protocol) {
+    case RoutingProtocol::Rip:
+        return QString(ConfluoFacade::REQUEST_RIP_UPDATES);
+    case RoutingProtocol::Ospf:
+        return QString(ConfluoFacade::REQUEST_OSPF_UPDATES);
+    case RoutingProtocol::Igrp:
+        return QString(ConfluoFacade::REQUEST_IGRP_UPDATES);
+    case RoutingProtocol::Eigrp:
+        return QString(ConfluoFacade::REQUEST_EIGRP_UPDATES);
+    case RoutingProtocol::Isis:
+        return QString(ConfluoFacade::REQUEST_ISIS_UPDATES);
+    case RoutingProtocol::Bgp:
+        return QString(ConfluoFacade::REQUEST_BGP_UPDATES);
+    }
+    return QString();
 }
 
-void Network::requestRIPUpdates()
+void logLocal(const char* operation, const Network& network)
 {
-    requestUpdates(static_cast<int>(RoutingProtocol::Rip));
+    KV_LOG_INFO(logger, QString::fromLatin1(operation) + QStringLiteral(": passed to the local network ")
+                            + network.getName());
 }
 
-void Network::requestOspfUpdates()
+void logRemote(const char* operation)
 {
-    requestUpdates(static_cast<int>(RoutingProtocol::Ospf));
+    KV_LOG_INFO(logger, QString::fromLatin1(operation) + QStringLiteral(": the linked network is remote"));
 }
 
-void Network::requestIgrpUpdates()
+bool isConnector(const Node* device)
 {
-    requestUpdates(static_cast<int>(RoutingProtocol::Igrp));
+    return device->getModel() == NodeModel::Confluo;
 }
 
-void Network::requestEigrpUpdates()
+// A linked connector of this network whose request started here.
+Confluo* linkedConnector(Node* device, bool fromRemote)
 {
-    requestUpdates(static_cast<int>(RoutingProtocol::Eigrp));
+    if (fromRemote || !isConnector(device))
+        return nullptr;
+    auto* confluo = dynamic_cast<Confluo*>(device);
+    return confluo && confluo->isConnected() ? confluo : nullptr;
 }
 
-void Network::requestIsisUpdates()
+}  // namespace
+
+Network* Network::linkedLocalNetwork(Node* device, bool fromRemote) const
 {
-    requestUpdates(static_cast<int>(RoutingProtocol::Isis));
+    Confluo* confluo = linkedConnector(device, fromRemote);
+    if (!confluo || !confluo->getRemoteConfluo())
+        return nullptr;
+    return confluo->getRemoteConfluo()->getNetwork();
 }
 
-bool Network::isIpAddrUnique(const NodeInterface* port, bool) const
+void Network::passUpdateRequest(Node* device, RoutingProtocol protocol, bool fromRemote)
 {
-    if (!port || !port->getIPConfig().getIPAddress())
+    Confluo* confluo = linkedConnector(device, fromRemote);
+    if (!confluo)
+        return;
+    if (Confluo* other = confluo->getRemoteConfluo()) {
+        Network* linked = other->getNetwork();
+        if (!linked)
+            return;
+        switch (protocol) {
+        case RoutingProtocol::Rip:
+            linked->requestRIPUpdates(true);
+            break;
+        case RoutingProtocol::Ospf:
+            linked->requestOspfUpdates(true);
+            break;
+        case RoutingProtocol::Igrp:
+            linked->requestIgrpUpdates(true);
+            break;
+        case RoutingProtocol::Eigrp:
+            linked->requestEigrpUpdates(true);
+            break;
+        case RoutingProtocol::Isis:
+            logLocal("requestIsisUpdates", *linked);
+            linked->requestIsisUpdates(true);
+            break;
+        case RoutingProtocol::Bgp:
+            logLocal("requestBgpUpdates", *linked);
+            linked->requestBgpUpdates(true);
+            break;
+        }
+        return;
+    }
+    if (protocol == RoutingProtocol::Isis || protocol == RoutingProtocol::Bgp)
+        KV_LOG_INFO(logger, QStringLiteral("passing ") + requestNameFor(protocol) + QStringLiteral(" to the remote network"));
+    confluo->getFacade().requestIPUpdates(requestNameFor(protocol), confluo);
+}
+
+void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
+{
+    // Every router forgets before the first one announces; a linked network in
+    // this program runs both of its passes within the first one.
+    const QList<Node*> devices = nodes_;
+    for (Node* device : devices) {
+        if (device->isRouter()) {
+            device->removeProtocolRoutes(protocol);
+            if (protocol == RoutingProtocol::Isis && device->getRunningConfig()) {
+                if (IPProtocol* isis = device->getRunningConfig()->getIsisProtocol())
+                    isis->clearLinkStateDatabase();
+            }
+        } else if (isConnector(device)) {
+            passUpdateRequest(device, protocol, fromRemote);
+        }
+    }
+    for (Node* device : devices) {
+        if (device->isRouter())
+            device->broadcastProtocolNetworks(protocol);
+    }
+}
+
+void Network::requestRIPUpdates(bool fromRemote)
+{
+    requestUpdates(RoutingProtocol::Rip, fromRemote);
+}
+
+void Network::requestOspfUpdates(bool fromRemote)
+{
+    requestUpdates(RoutingProtocol::Ospf, fromRemote);
+}
+
+void Network::requestIgrpUpdates(bool fromRemote)
+{
+    requestUpdates(RoutingProtocol::Igrp, fromRemote);
+}
+
+void Network::requestEigrpUpdates(bool fromRemote)
+{
+    requestUpdates(RoutingProtocol::Eigrp, fromRemote);
+}
+
+void Network::requestIsisUpdates(bool fromRemote)
+{
+    requestUpdates(RoutingProtocol::Isis, fromRemote);
+}
+
+void Network::requestBgpUpdates(bool fromRemote)
+{
+    const QList<Node*> devices = nodes_;
+    for (Node* device : devices) {
+        if (device->isRouter())
+            device->restartBgpSessions();
+        else if (isConnector(device))
+            passUpdateRequest(device, RoutingProtocol::Bgp, fromRemote);
+    }
+}
+
+void Network::requestRouterUpdates(bool fromRemote)
+{
+    const QList<Node*> devices = nodes_;
+    for (Node* device : devices) {
+        if (device->isRouter()) {
+            for (NodeInterface* port : device->getInterfaces()) {
+                const IPConfig& config = port->getIPConfig();
+                if (!port->isShutDown() && config.getIPAddress() && config.getSubnetMask())
+                    device->notifyNetworkChanged(port);
+            }
+        } else if (Confluo* confluo = linkedConnector(device, fromRemote)) {
+            if (Confluo* other = confluo->getRemoteConfluo()) {
+                if (Network* linked = other->getNetwork()) {
+                    logLocal("requestRouterUpdates", *linked);
+                    linked->requestRouterUpdates(true);
+                }
+            } else {
+                KV_LOG_INFO(logger, QStringLiteral("passing request:router-updates to the remote network"));
+                confluo->getFacade().requestIPUpdates(QString(ConfluoFacade::REQUEST_ROUTER_UPDATES), confluo);
+            }
+        }
+    }
+    requestRIPUpdates(fromRemote);
+    requestIgrpUpdates(fromRemote);
+    requestEigrpUpdates(fromRemote);
+    requestOspfUpdates(fromRemote);
+    requestIsisUpdates(fromRemote);
+    requestBgpUpdates(fromRemote);
+}
+
+void Network::requestOspfUpdates(const Address& rangeNetworkNumber, bool fromRemote)
+{
+    const QList<Node*> devices = nodes_;
+    for (Node* device : devices) {
+        if (device->isRouter()) {
+            Config* config = device->getRunningConfig();
+            if (!config || config->getOspfProtocols().empty())
+                continue;
+            Config::RoutingTable& table = config->getRoutingTable();
+            for (auto it = table.begin(); it != table.end(); ++it) {
+                const std::shared_ptr<IPRoute>& route = *it;
+                if (route && route->isSummary() && route->getDestinationNetwork() == rangeNetworkNumber) {
+                    table.remove(route->getKey());
+                    break;
+                }
+            }
+        } else if (linkedConnector(device, fromRemote)) {
+            if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+                logLocal("requestOspfUpdates", *linked);
+                linked->requestOspfUpdates(rangeNetworkNumber, true);
+            } else {
+                logRemote("requestOspfUpdates");
+            }
+        }
+    }
+    requestOspfUpdates(fromRemote);
+}
+
+void Network::removeOspfRoutes(bool fromRemote)
+{
+    const QList<Node*> devices = nodes_;
+    for (Node* device : devices) {
+        if (device->isRouter()) {
+            device->removeProtocolRoutes(RoutingProtocol::Ospf);
+        } else if (linkedConnector(device, fromRemote)) {
+            if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+                logLocal("removeOspfRoutes", *linked);
+                linked->removeOspfRoutes(true);
+            } else {
+                logRemote("removeOspfRoutes");
+            }
+        }
+    }
+}
+
+void Network::removeOspfLsas(qint64 area, bool fromRemote)
+{
+    const QList<Node*> devices = nodes_;
+    for (Node* device : devices) {
+        if (device->isRouter()) {
+            LsaDatabase* database = device->getRunningConfig() ? device->getRunningConfig()->getOspfLsaDatabase() : nullptr;
+            if (!database)
+                continue;
+            for (qint64 each : database->getAreas())
+                database->clear(each);
+        } else if (linkedConnector(device, fromRemote)) {
+            if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+                logLocal("removeOspfLsas", *linked);
+                linked->removeOspfLsas(area, true);
+            } else {
+                logRemote("removeOspfLsas");
+            }
+        }
+    }
+}
+
+void Network::removeClasslessRoutesWith(const NodeInterface* port, bool fromRemote)
+{
+    const QList<Node*> devices = nodes_;
+    for (Node* device : devices) {
+        if (device->isRouter()) {
+            Config* config = device->getRunningConfig();
+            if (!config)
+                continue;
+            Config::RoutingTable& table = config->getRoutingTable();
+            QStringList keys;
+            for (auto it = table.cbegin(); it != table.cend(); ++it) {
+                const std::shared_ptr<IPRoute>& route = *it;
+                if (!route)
+                    continue;
+                const int distance = route->getAdministrativeDistance();
+                const auto& ports = route->getInterfaces();
+                if ((distance == 90 || distance == 110) && ports && !ports->isEmpty() && ports->first() == port)
+                    keys << it.key();
+            }
+            for (const QString& key : keys)
+                table.remove(key);
+        } else if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+            linked->removeClasslessRoutesWith(port, true);
+        }
+    }
+}
+
+// ---- queries ----
+
+bool Network::isIpAddrUnique(const NodeInterface* port, bool fromRemote) const
+{
+    if (!port)
         return true;
-    const Address address = *port->getIPConfig().getIPAddress();
-    // Switch ports share their switch's one configuration; count each object once.
-    const IPConfig* own = &port->getIPConfig();
+    const IPConfig& own = port->getIPConfig();
+    if (!own.getIPAddress() || !own.getSubnetMask())
+        return true;
+    const Address& address = *own.getIPAddress();
+    const Address& mask = *own.getSubnetMask();
+    auto same = [&](const IPConfig& other) {
+        return other.getIPAddress() && other.getSubnetMask() && *other.getIPAddress() == address
+            && *other.getSubnetMask() == mask;
+    };
+    const Node* ownDevice = port->getNode();
     for (Node* device : nodes_) {
-        for (NodeInterface* other : device->getInterfaces()) {
-            if (other != port && &other->getIPConfig() != own && other->getIPConfig().getIPAddress()
-                && *other->getIPConfig().getIPAddress() == address)
+        if (isConnector(device)) {
+            if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+                if (!linked->isIpAddrUnique(port, true))
+                    return false;
+            }
+            continue;
+        }
+        if (device == ownDevice)
+            continue;
+        for (NodeInterface* other : device->getConnectedInterfaces()) {
+            if (same(other->getIPConfig()))
                 return false;
             for (SubInterface* sub : other->getSubInterfaces()) {
-                if (sub->getIPConfig().getIPAddress() && *sub->getIPConfig().getIPAddress() == address)
+                if (same(sub->getIPConfig()))
                     return false;
             }
         }
     }
     return true;
+}
+
+bool Network::haveArea0(bool fromRemote) const
+{
+    for (Node* device : nodes_) {
+        if (device->isRouter()) {
+            const Config* config = device->getRunningConfig();
+            const auto areas = device->getOspfAreas();
+            if (config && config->getBoolean(Node::IS_OSPF_RUNNING) && areas && areas->contains(0))
+                return true;
+        } else if (linkedConnector(device, fromRemote)) {
+            if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+                logLocal("haveArea0", *linked);
+                if (linked->haveArea0(true))
+                    return true;
+            } else {
+                logRemote("haveArea0");
+            }
+        }
+    }
+    return false;
+}
+
+QList<Node*> Network::getRouters(const Address& destination, bool fromRemote) const
+{
+    QList<Node*> routers;
+    for (Node* device : nodes_) {
+        if (device->isRouter()) {
+            if (!device->getRunningConfig())
+                continue;
+            for (const std::shared_ptr<IPRoute>& route : device->getRunningConfig()->getRoutingTable()) {
+                if (route && route->getDestinationNetwork() == destination)
+                    routers << device;
+            }
+        } else if (linkedConnector(device, fromRemote)) {
+            if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+                logLocal("getRouters", *linked);
+                routers << linked->getRouters(destination, true);
+            } else {
+                logRemote("getRouters");
+            }
+        }
+    }
+    return routers;
+}
+
+Node* Network::getDefaultGateway(const Address& address, const Address& mask, bool fromRemote) const
+{
+    for (Node* device : nodes_) {
+        if (device->isRouter()) {
+            for (NodeInterface* port : device->getConnectedInterfaces()) {
+                const IPConfig& config = port->getIPConfig();
+                if (config.getIPAddress() && config.getSubnetMask() && *config.getIPAddress() == address
+                    && *config.getSubnetMask() == mask)
+                    return device;
+            }
+        } else if (linkedConnector(device, fromRemote)) {
+            if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+                logLocal("getDefaultGateway", *linked);
+                if (Node* router = linked->getDefaultGateway(address, mask, true))
+                    return router;
+            } else {
+                logRemote("getDefaultGateway");
+            }
+        }
+    }
+    return nullptr;
+}
+
+QList<Node*> Network::getABRs(const Node* router, bool fromRemote) const
+{
+    QList<Node*> routers;
+    for (Node* device : nodes_) {
+        if (device->isRouter()) {
+            const auto areas = device->getOspfAreas();
+            if (device != router && areas && areas->size() > 1)
+                routers << device;
+        } else if (linkedConnector(device, fromRemote)) {
+            if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+                logLocal("getABRs", *linked);
+                routers << linked->getABRs(router, true);
+            } else {
+                logRemote("getABRs");
+            }
+        }
+    }
+    return routers;
+}
+
+// ---- linking two networks ----
+
+void Network::requestLinkUpdates()
+{
+    requestRIPUpdates();
+    requestIgrpUpdates();
+    requestEigrpUpdates();
+    requestOspfUpdates();
+}
+
+void Network::connect(const QString& remoteUser, Network& remoteNetwork)
+{
+    auto* local = dynamic_cast<Confluo*>(getConfluo());
+    if (!local)
+        return;
+    auto* peer = dynamic_cast<Confluo*>(remoteNetwork.getConfluo());
+    thisEnd_ = local->getConnectedPort();
+
+    if (peer) {
+        // Linking a network to itself would hand its packets back to itself.
+        if (peer == local)
+            throw LinkConnectionException(QStringLiteral("cantcreatelocalconn"));
+        otherEnd_ = peer->getConnectedPort();
+        if (thisEnd_ && otherEnd_ && thisEnd_->getName() != otherEnd_->getName())
+            throw LinkConnectionException(QStringLiteral("porttypemismatch"));
+        try {
+            local->setRemoteConfluo(peer);
+            peer->setRemoteConfluo(local);
+            if (thisEnd_ && otherEnd_) {
+                auto link = std::make_shared<NetworkConnection>(local, thisEnd_);
+                link->setDestination(peer, otherEnd_);
+                thisEnd_->setNetworkConnection(link);
+                otherEnd_->setNetworkConnection(link);
+            }
+            requestLinkUpdates();
+        } catch (const LinkConnectionException&) {
+            throw;
+        } catch (const std::exception& e) {
+            KV_LOG_WARN(logger, QStringLiteral("linking to ") + remoteNetwork.getName() + QStringLiteral(" failed: ")
+                                    + QString::fromUtf8(e.what()));
+            throw LinkConnectionException(QStringLiteral("cantcreatelocalconn"));
+        }
+        return;
+    }
+
+    if (!thisEnd_)
+        throw LinkConnectionException(QStringLiteral("nolocalnodes"));
+    const auto answer = local->getFacade().getConnectedInterfaceName(
+        remoteUser, name_, local->getName(), remoteNetwork.getName(), QStringLiteral("Confluo A"));
+    // A peer that does not answer has shown no cabled port.
+    if (!answer || !answer->first)
+        throw LinkConnectionException(QStringLiteral("noremotenodes"));
+    if (*answer->first == QLatin1String("CONNECTED"))
+        throw LinkConnectionException(QStringLiteral("allreadyconn"));
+    if (*answer->first != thisEnd_->getName())
+        throw LinkConnectionException(QStringLiteral("porttypemismatch"));
+    if (thisEnd_->getName() == QLatin1String(Confluo::S00) && thisEnd_->getConnection()) {
+        auto* near = dynamic_cast<SerialInterface*>(thisEnd_->getConnection()->getOtherEnd(local));
+        if (near && (near->hasClock() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) == answer->second)
+            throw LinkConnectionException(QStringLiteral("botharesame"));
+    }
+    if (!local->getFacade().connectToRemoteNetwork(*this, local->getId().value_or(QString()), remoteUser,
+                                                   remoteNetwork.getName(), QStringLiteral("A")))
+        throw LinkConnectionException(QStringLiteral("cantcreateremoteconn"));
+    local->setCurrentRemoteNetwork(remoteNetwork.getName());
+    local->setCurrentRemoteUser(remoteUser);
+    local->connectionStatusUpdate(Confluo::CONNECTED_TO_NETWORK);
+    requestLinkUpdates();
+}
+
+void Network::disconnect()
+{
+    auto* c = dynamic_cast<Confluo*>(getConfluo());
+    if (!c)
+        return;
+    if (Confluo* p = c->getRemoteConfluo()) {
+        c->setRemoteConfluo(nullptr);
+        requestLinkUpdates();
+        p->setRemoteConfluo(nullptr);
+        if (Network* other = p->getNetwork())
+            other->requestLinkUpdates();
+        // The kept ends are the connectors' own ports; only touch them while they still are.
+        if (thisEnd_ && c->getInterfaces().contains(thisEnd_))
+            thisEnd_->setNetworkConnection(nullptr);
+        if (otherEnd_ && otherEnd_->getNode() == p && p->getInterfaces().contains(otherEnd_))
+            otherEnd_->setNetworkConnection(nullptr);
+        return;
+    }
+    c->getFacade().disconnectFromNetwork(*c);
+    requestLinkUpdates();
 }
 
 }  // namespace kv

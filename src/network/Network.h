@@ -1,6 +1,8 @@
 #pragma once
 
+#include "network/AssessmentCriteria.h"
 #include "network/Attachment.h"
+#include "network/IPProtocol.h"
 
 #include <QList>
 #include <QMap>
@@ -14,6 +16,8 @@
 
 namespace kv {
 
+class Address;
+class Confluo;
 class NetworkListener;
 class Node;
 class NodeInterface;
@@ -85,6 +89,24 @@ public:
     std::optional<Attachment> getAttachment(const QString& fullName) const;
     const QMap<QString, Attachment>& getAttachments() const { return attachments_; }
 
+    // Assessment templates, keyed by their names; a template of the same name is replaced.
+    void addAssessmentCriteria(std::shared_ptr<AssessmentCriteria> criteria)
+    {
+        const QString name = criteria->getName();
+        assessmentCriteria_.insert(name, std::move(criteria));
+    }
+    std::shared_ptr<AssessmentCriteria> getAssessmentCriteria(const QString& name) const
+    {
+        return assessmentCriteria_.value(name);
+    }
+    const QMap<QString, std::shared_ptr<AssessmentCriteria>>& getAssessmentCriteria() const
+    {
+        return assessmentCriteria_;
+    }
+    bool containsAssessmentCriteria(const QString& name) const { return assessmentCriteria_.contains(name); }
+    void removeAssessmentCriteria(const QString& name) { assessmentCriteria_.remove(name); }
+    void clearAssessmentCriteria() { assessmentCriteria_.clear(); }
+
     // Troubleshooting texts, each once, in the order first recorded.
     bool isSleuthixEnabled() const { return sleuthixEnabled_; }
     void setSleuthixEnabled(bool on) { sleuthixEnabled_ = on; }
@@ -98,15 +120,45 @@ public:
     void startOspfElectionProcess();
     void registerTelnetEventListenerToAllDevices(TelnetEventListener* listener);
     void unregisterTelnetEventListenerFromAllDevices(TelnetEventListener* listener);
-    // Routing-update requests: every router drops that protocol's routes and
-    // advertises its networks again.
-    void requestRIPUpdates();
-    void requestOspfUpdates();
-    void requestIgrpUpdates();
-    void requestEigrpUpdates();
-    void requestIsisUpdates();
-    // False when another port or sub-interface of the network has the port's address.
-    bool isIpAddrUnique(const NodeInterface* port, bool fromRemote) const;
+    // Routing-update requests: every router drops that protocol's routes, then
+    // every router advertises its networks again. A request that starts here
+    // (`fromRemote` false) also reaches a linked network, which gets it with
+    // `fromRemote` true and so never passes it back.
+    void requestRIPUpdates(bool fromRemote = false);
+    void requestOspfUpdates(bool fromRemote = false);
+    void requestIgrpUpdates(bool fromRemote = false);
+    void requestEigrpUpdates(bool fromRemote = false);
+    void requestIsisUpdates(bool fromRemote = false);
+    void requestBgpUpdates(bool fromRemote = false);
+    // Reinstalls every router's connected routes, then requests all protocols.
+    void requestRouterUpdates(bool fromRemote = false);
+    // Drops the OSPF summary route of the range's network number from every
+    // OSPF router, then requests OSPF updates.
+    void requestOspfUpdates(const Address& rangeNetworkNumber, bool fromRemote = false);
+    void removeOspfRoutes(bool fromRemote = false);
+    // Every router empties every area of its OSPF link-state database.
+    void removeOspfLsas(qint64 area, bool fromRemote = false);
+    // Removes the EIGRP and OSPF routes whose first outgoing port is `port`.
+    void removeClasslessRoutesWith(const NodeInterface* port, bool fromRemote = false);
+
+    // Queries that also follow a link inside this program.
+    // False when another device's cabled port or sub-interface has the port's address and mask.
+    bool isIpAddrUnique(const NodeInterface* port, bool fromRemote = false) const;
+    bool haveArea0(bool fromRemote = false) const;
+    // Each router once per route to the destination network.
+    QList<Node*> getRouters(const Address& destination, bool fromRemote = false) const;
+    // The router one of whose cabled ports has that address and mask, or none.
+    Node* getDefaultGateway(const Address& address, const Address& mask, bool fromRemote = false) const;
+    // Routers in more than one OSPF area, but `router`.
+    QList<Node*> getABRs(const Node* router, bool fromRemote = false) const;
+
+    // Links this network's connector device to the one of `remoteNetwork` (open
+    // in this program), or, when that network has none, to the network of that
+    // name in the program of `remoteUser`. Throws LinkConnectionException.
+    void connect(const QString& remoteUser, Network& remoteNetwork);
+    void disconnect();
+    NodeInterface* getThisEnd() const { return thisEnd_; }
+    NodeInterface* getOtherEnd() const { return otherEnd_; }
 
     // Per-model id counters.
     int getHostCounter() const { return hostCounter_; }
@@ -130,7 +182,13 @@ public:
 private:
     int* counterFor(const Node* device);
     void announceDevice(Node* device, int type);
-    void requestUpdates(int protocol);
+    void requestUpdates(RoutingProtocol protocol, bool fromRemote);
+    // The connector device's linked network in this program, when a request
+    // that started here (`fromRemote` false) should follow the link.
+    Network* linkedLocalNetwork(Node* device, bool fromRemote) const;
+    // Passes a routing-update request across the connector's link; no wait.
+    void passUpdateRequest(Node* device, RoutingProtocol protocol, bool fromRemote);
+    void requestLinkUpdates();
     QList<NetworkListener*> listenersSnapshot() const;
 
     QString name_;
@@ -144,6 +202,7 @@ private:
     std::vector<std::unique_ptr<Node>> owned_;
     QList<Node*> nodes_;
     QMap<QString, Attachment> attachments_;
+    QMap<QString, std::shared_ptr<AssessmentCriteria>> assessmentCriteria_;
     mutable QMutex listenersMutex_;
     std::optional<QList<NetworkListener*>> listeners_;
     std::optional<QList<PacketListener*>> packetListeners_;
@@ -156,6 +215,8 @@ private:
     int switch3550Counter_ = 0;
     int switch4000Counter_ = 0;
     int confluoCounter_ = 0;
+    NodeInterface* thisEnd_ = nullptr;
+    NodeInterface* otherEnd_ = nullptr;
 };
 
 }  // namespace kv

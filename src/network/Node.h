@@ -21,6 +21,7 @@ class Network;
 class NodeInterface;
 class NodePorts;
 class Packet;
+enum class RoutingProtocol;
 
 // The device models the network and the packet path tell apart. A model
 // derived from another (the 3550 from the 2950, a proxy from its model)
@@ -135,10 +136,25 @@ public:
     virtual void setCdpVer2InputCntr(int) {}
     // The IP packet debug output (debug ip packet) of a sent or received echo.
     virtual void debugIpPacket(const Packet&, NodeInterface&, bool) {}
+    // Stops all of the device's debug output (routers); leaving an EXEC session does.
+    virtual void turnDebuggingOff() {}
     // Hosts: DHCP discover (true) or release (false).
     virtual void lookForDhcpServer(bool) {}
     // A router drops its routes of that protocol and advertises its networks again.
     virtual void requestProtocolUpdate(int) {}
+    // The two halves of that request, which the network runs over all routers in
+    // turn: first every router forgets what the protocol taught it, then every
+    // router announces its networks. A model that only answers the whole request
+    // does both in the second half.
+    virtual void removeProtocolRoutes(RoutingProtocol) {}
+    virtual void broadcastProtocolNetworks(RoutingProtocol protocol)
+    {
+        requestProtocolUpdate(static_cast<int>(protocol));
+    }
+    // A router restarts the session with every BGP neighbour it has configured.
+    virtual void restartBgpSessions() {}
+    // The OSPF areas the router belongs to, or none.
+    virtual std::optional<QList<qint64>> getOspfAreas() const { return std::nullopt; }
     // Switches: a trunk setting of a port changed, so a VTP client asks for an
     // update and a server announces one.
     virtual void trunkSettingsChanged() {}

@@ -527,6 +527,12 @@ bool emptyRouteTable(const Packet& p)
     return !routes || routes->isEmpty();
 }
 
+bool isRoutingUpdate(const QString& type)
+{
+    return type == Packet::RIP_UPDATE || type == Packet::IGRP_UPDATE || type == Packet::EIGRP_UPDATE
+        || type == Packet::OSPF_UPDATE || type == Packet::ISIS_UPDATE;
+}
+
 void firePacketEvent(Node* node, const QString& port, Packet& p, bool transmit)
 {
     if (node && node->getNetwork())
@@ -534,8 +540,13 @@ void firePacketEvent(Node* node, const QString& port, Packet& p, bool transmit)
 }
 }  // namespace
 
-void NodeInterface::transmitPacket(Packet& p)
+void NodeInterface::transmitPacket(Packet& packet)
 {
+    // The sender hands one update to all its ports; each port filters and signs its own copy.
+    std::optional<Packet> own;
+    if (isRoutingUpdate(packet.getType()))
+        own.emplace(packet);
+    Packet& p = own ? *own : packet;
     checkPassive(p, TRANSMIT_MODE);
     if ((p.getType() == Packet::RIP_UPDATE || p.getType() == Packet::IGRP_UPDATE) && emptyRouteTable(p))
         return;
@@ -561,6 +572,7 @@ void NodeInterface::transmitPacket(Packet& p)
     } else {
         reasons << text(QStringLiteral("noconnect"));
     }
+    reasons << checkOspfTransmit(p);
     if (!reasons.isEmpty())
         throw RouteException(reasons);
     if (p.getType() == Packet::ECHO_REQUEST || p.getType() == Packet::ECHO_REPLY)
@@ -606,6 +618,7 @@ void NodeInterface::receivePacket(Packet& p)
     if (isShutDown())
         reasons << text(QStringLiteral("intshutdown"), {intName_});
     checkForDuplicateAddresses(p, reasons);
+    reasons << checkOspfReceive(p);
     if (stpState_ != 1)
         reasons << QString(STP_BLOCKING_TEXT);
     if (p.getType() == Packet::BDPU_UPDATE && thisNode_ && thisNode_->isSwitch2950Family())
@@ -815,6 +828,165 @@ void NodeInterface::receiveVtpRequest(Packet& p)
 {
     if (thisNode_ && thisNode_->isSwitch())
         thisNode_->receiveVtpUpdateRequest(p, *this);
+}
+
+// ---- passive ports and OSPF authentication ----
+
+void NodeInterface::checkPassive(Packet& p, int direction)
+{
+    if (!thisNode_ || !thisNode_->isRouter() || !thisNode_->getRunningConfig())
+        return;
+    Config& config = *thisNode_->getRunningConfig();
+    const bool transmit = direction == TRANSMIT_MODE;
+    const QString key = transmit ? QStringLiteral("passiveTransmit") : QStringLiteral("passiveReceive");
+    auto suppressed = [&](IPProtocol* protocol) {
+        return protocol && isPassive(protocol)
+            && (transmit ? !protocol->canPassiveTransmit() : !protocol->canPassiveReceive());
+    };
+    const QString& type = p.getType();
+    if (type == Packet::RIP_UPDATE) {
+        IPProtocol* rip = config.getRipProtocol();
+        if (!suppressed(rip))
+            return;
+        Packet empty = rip->makeNetworksPacket().value_or(Packet(Packet::RIP_UPDATE, p.getSource(), p.getDestination()));
+        empty.setData(QStringLiteral("routertable"), RouteList());
+        p = empty;
+        recordPassiveEvent(key);
+    } else if (type == Packet::IGRP_UPDATE || type == Packet::EIGRP_UPDATE) {
+        QList<int> numbers;
+        for (const auto& [number, protocol] :
+             type == Packet::IGRP_UPDATE ? config.getIgrpProtocols() : config.getEigrpProtocols()) {
+            if (suppressed(protocol.get()))
+                numbers << protocol->getAutonomousSystemNumber();
+        }
+        filterPassiveIgrp(numbers, p, key);
+    } else if (type == Packet::OSPF_UPDATE) {
+        QList<OspfNetwork> networks;
+        for (const auto& [number, protocol] : config.getOspfProtocols()) {
+            if (suppressed(protocol.get()))
+                networks << protocol->getOspfNetworks();
+        }
+        filterPassiveOspf(networks, p, key);
+    } else if (type == Packet::ISIS_UPDATE) {
+        if (!suppressed(config.getIsisProtocol()))
+            return;
+        Packet empty(Packet::ISIS_UPDATE);
+        empty.setData(QStringLiteral("routertable"), RouteList());
+        p = empty;
+        recordPassiveEvent(key);
+    }
+}
+
+void NodeInterface::filterPassiveOspf(const QList<OspfNetwork>& networks, Packet& p, const QString& key) const
+{
+    const auto* routes = p.getDataAs<RouteList>(QStringLiteral("routertable"));
+    if (networks.isEmpty() || !routes)
+        return;
+    RouteList kept;
+    for (const auto& route : *routes) {
+        bool passive = false;
+        for (const OspfNetwork& n : networks) {
+            if (route && route->getDestinationNetwork().matches(n.networkNumber, n.wildcardMask)
+                && route->getAreaNumber() == n.areaNumber) {
+                passive = true;
+                break;
+            }
+        }
+        if (!passive)
+            kept << route;
+    }
+    const bool shorter = kept.size() < routes->size();
+    p.setData(QStringLiteral("routertable"), kept);
+    if (shorter)
+        recordPassiveEvent(key);
+}
+
+void NodeInterface::filterPassiveIgrp(const QList<int>& numbers, Packet& p, const QString& key) const
+{
+    const auto* routes = p.getDataAs<RouteList>(QStringLiteral("routertable"));
+    if (numbers.isEmpty() || !routes)
+        return;
+    RouteList kept;
+    for (const auto& route : *routes) {
+        if (route && !numbers.contains(route->getAutonomousSystemNumber()))
+            kept << route;
+    }
+    const bool shorter = kept.size() < routes->size();
+    p.setData(QStringLiteral("routertable"), kept);
+    if (shorter)
+        recordPassiveEvent(key);
+}
+
+namespace {
+QStringList routerAreaAuthentications(Config& config)
+{
+    QStringList all;
+    for (const auto& [number, protocol] : config.getOspfProtocols()) {
+        if (protocol)
+            all << protocol->getAreaAuthentications();
+    }
+    return all;
+}
+}  // namespace
+
+QStringList NodeInterface::checkOspfTransmit(Packet& p) const
+{
+    if (p.getType() != Packet::OSPF_UPDATE || !thisNode_ || !thisNode_->isRouter() || !thisNode_->getRunningConfig())
+        return {};
+    Config& config = *thisNode_->getRunningConfig();
+    OspfAuthList keys;
+    for (const auto& [id, pair] : ospfAuthenticationKeys_)
+        keys << pair;
+    if (const std::optional<QString> password = getOspfAuthenticationKey())
+        keys << QStringList{*password};
+    if (config.getBoolean(Node::IS_OSPF_RUNNING) && !keys.isEmpty())
+        p.setData(Packet::OSPF_AUTHENTICATION, keys);
+    const QStringList areas = routerAreaAuthentications(config);
+    if (!areas.isEmpty())
+        p.setData(Packet::OSPF_AUTHENTICATION_AREAS, std::any(areas));
+    return {};
+}
+
+QStringList NodeInterface::checkOspfReceive(const Packet& p) const
+{
+    if (p.getType() != Packet::OSPF_UPDATE || !thisNode_ || !thisNode_->isRouter() || !thisNode_->getRunningConfig())
+        return {};
+    Config& config = *thisNode_->getRunningConfig();
+    if (!config.getBoolean(Node::IS_OSPF_RUNNING))
+        return {};
+
+    bool mismatch = false;
+    const auto* received = p.getDataAs<OspfAuthList>(Packet::OSPF_AUTHENTICATION);
+    if (!received || received->isEmpty()) {
+        mismatch = !ospfAuthenticationKeys_.empty();
+    } else {
+        mismatch = true;
+        for (const QStringList& element : *received) {
+            const QString key = element.size() >= 2 ? element.at(1) : element.join(QLatin1Char(','));
+            for (const auto& [id, pair] : ospfAuthenticationKeys_) {
+                if (pair.size() >= 2 && pair.at(1) == key)
+                    mismatch = false;
+            }
+        }
+    }
+
+    QStringList theirs;
+    if (const auto* areas = p.getDataAs<std::any>(Packet::OSPF_AUTHENTICATION_AREAS)) {
+        if (const auto* list = std::any_cast<QStringList>(areas))
+            theirs = *list;
+    }
+    const QStringList mine = routerAreaAuthentications(config);
+    const bool failed = mismatch ? (!theirs.isEmpty() || !mine.isEmpty()) : (theirs.isEmpty() != mine.isEmpty());
+    if (!failed)
+        return {};
+    const RouteList routes = p.getDataAs<RouteList>(QStringLiteral("routertable"))
+        ? *p.getDataAs<RouteList>(QStringLiteral("routertable"))
+        : RouteList();
+    for (const auto& [number, protocol] : config.getOspfProtocols()) {
+        if (protocol)
+            protocol->checkAreaAuthentication(routes);
+    }
+    return {text(QStringLiteral("ospfauthenticationfail"), {intName_, thisNode_->getName()})};
 }
 
 }  // namespace kv

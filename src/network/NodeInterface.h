@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QVariant>
 #include <QPoint>
 #include <QRect>
 #include <QSet>
@@ -24,6 +25,7 @@ namespace kv {
 class Confluo;
 class Connection;
 class IPProtocol;
+struct OspfNetwork;
 class NetworkConnection;
 class Node;
 class Packet;
@@ -58,7 +60,7 @@ public:
     // Identity and picture.
     const QString& getName() const { return intName_; }
     const std::optional<QString>& getDescription() const { return description_; }
-    void setDescription(const std::optional<QString>& description);
+    virtual void setDescription(const std::optional<QString>& description);
     QPoint getPoint() const { return point_; }
     QSize getDimension() const { return dimension_; }
     int getPositionInNode() const { return interfaceXOffset_; }
@@ -68,27 +70,28 @@ public:
     virtual Node* getNode(bool) const { return thisNode_; }
     void setNode(Node* device) { thisNode_ = device; }
     // Number after the first "/" of the name; 0 without one.
-    int getNameInteger() const;
+    virtual int getNameInteger() const;
 
     // Addresses.
-    IPConfig& getIPConfig() { return *ipConfig_; }
-    const IPConfig& getIPConfig() const { return *ipConfig_; }
+    // Remote port proxies answer with the far port's configuration.
+    virtual IPConfig& getIPConfig() { return *ipConfig_; }
+    virtual const IPConfig& getIPConfig() const { return *ipConfig_; }
     // Switch models share their management configuration with their ports.
     void setIPConfig(std::shared_ptr<IPConfig> config) { ipConfig_ = std::move(config); }
     IPConfig& getSecondaryIPConfig() { return *secondaryIPConfig_; }
     const IPConfig& getSecondaryIPConfig() const { return *secondaryIPConfig_; }
-    bool hasAddress(const Address& address) const;
+    virtual bool hasAddress(const Address& address) const;
     bool hasAddress(const Address& address, const Address& mask) const;
-    bool isIpEnabled() const;
-    bool isDirectConnect() const;
+    virtual bool isIpEnabled() const;
+    virtual bool isDirectConnect() const;
 
     // Sub-interfaces, in name order.
-    QList<SubInterface*> getSubInterfaces() const;
+    virtual QList<SubInterface*> getSubInterfaces() const;
     bool hasSubInterfaces() const { return !subInterfaces_.empty(); }
-    SubInterface* getSubInterface(const QString& name) const;
-    SubInterface* getSubInterface(int vlan) const;
+    virtual SubInterface* getSubInterface(const QString& name) const;
+    virtual SubInterface* getSubInterface(int vlan) const;
     // Keeps the first of two with one name; returns the held one.
-    SubInterface* addSubInterface(std::unique_ptr<SubInterface> subInterface);
+    virtual SubInterface* addSubInterface(std::unique_ptr<SubInterface> subInterface);
 
     // State.
     virtual void setShutdown(bool shutdown);
@@ -125,7 +128,7 @@ public:
     std::optional<QStringList> getOspfMD5Key(int id) const;
     std::optional<QString> getOspfAuthenticationKey() const;
     int getOspfAuthentication() const;
-    bool isIsisEnabled() const { return isisEnabled_; }
+    virtual bool isIsisEnabled() const { return isisEnabled_; }
     void setIsisEnabled(bool on, bool notify = true);
     int getIsisPriorityLevel1() const { return isisPriorityLevel1_; }
     int getIsisPriorityLevel2() const { return isisPriorityLevel2_; }
@@ -134,7 +137,7 @@ public:
 
     // Passive routing protocols (not owned).
     void setPassive(IPProtocol* protocol, bool passive);
-    bool isPassive(IPProtocol* protocol) const { return passiveProtocols_.contains(protocol); }
+    virtual bool isPassive(IPProtocol* protocol) const { return passiveProtocols_.contains(protocol); }
     const QSet<IPProtocol*>& getPassiveProtocols() const { return passiveProtocols_; }
 
     // Address translation side: true inside, false outside, none untranslated.
@@ -184,16 +187,17 @@ public:
     std::shared_ptr<Connection> createConnection(Node* device);
     // Forgets the cable (the far port keeps its reference; callers clear both ends).
     virtual void removeConnection();
-    const std::shared_ptr<NetworkConnection>& getNetConnection() const { return netConnection_; }
+    virtual const std::shared_ptr<NetworkConnection>& getNetConnection() const { return netConnection_; }
     void setNetworkConnection(std::shared_ptr<NetworkConnection> link);
-    std::shared_ptr<NetworkConnection> createNetworkConnection(Node* connector);
-    void removeNetworkConnection();
+    virtual std::shared_ptr<NetworkConnection> createNetworkConnection(Node* connector);
+    virtual void removeNetworkConnection();
     // The far end of the cable as seen from this port's device, or none.
     NodeInterface* getOtherEnd() const;
 
     // Whether a port with exactly this address and mask is reachable over
     // cables without passing `origin`. Each port is visited once, so rings end.
-    bool isConnectedToAddress(const Address& address, const std::optional<Address>& mask, NodeInterface* origin);
+    virtual bool isConnectedToAddress(const Address& address, const std::optional<Address>& mask,
+                                      NodeInterface* origin);
 
     // Packet path. Both throw RouteException with the troubleshooting reasons.
     virtual void transmitPacket(Packet& packet);
@@ -209,9 +213,9 @@ protected:
     virtual void setContext();
     virtual void processReceivedPacket(Packet& packet, QStringList& reasons);
     virtual QStringList getDestinationErrors() const;
-    // Passive-interface filtering of routing updates; the routing protocols
-    // bring it (until then nothing is filtered).
-    virtual void checkPassive(Packet&, int) {}
+    // Passive-interface filtering of a router port's routing updates: may
+    // shorten the update's route table or replace the update.
+    virtual void checkPassive(Packet& packet, int direction);
     virtual void receiveVtpUpdate(Packet& packet);
     virtual void receiveVtpRequest(Packet& packet);
     void cloneCommonConfigs(NodeInterface& target) const;
@@ -239,6 +243,12 @@ private:
     void recordPassiveEvent(const QString& key) const;
     void requestUpdatesFor(IPProtocol* protocol);
     void checkForDuplicateAddresses(const Packet& packet, QStringList& reasons) const;
+    void filterPassiveOspf(const QList<OspfNetwork>& networks, Packet& packet, const QString& key) const;
+    void filterPassiveIgrp(const QList<int>& numbers, Packet& packet, const QString& key) const;
+    // Attaches this port's OSPF keys and the router's area authentications.
+    QStringList checkOspfTransmit(Packet& packet) const;
+    // The authentication failure, when the update does not fit this port.
+    QStringList checkOspfReceive(const Packet& packet) const;
 
     QString intName_;
     std::optional<QString> description_;

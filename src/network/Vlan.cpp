@@ -12,6 +12,11 @@ void Vlan::setName(const std::optional<QString>& name)
     name_ = (name && !name->isEmpty()) ? *name : defaultName(id_);
 }
 
+void Vlan::setIpConfig(const std::optional<Address>& address, const std::optional<Address>& mask)
+{
+    ipConfig_.emplace(address, mask, nullptr);
+}
+
 QString Vlan::defaultName(int id)
 {
     return QStringLiteral("VLAN") + QString::number(id).rightJustified(4, QLatin1Char('0'));

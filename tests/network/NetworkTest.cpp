@@ -142,6 +142,18 @@ TEST(NetworkTest, PacketListenersAndAttachments)
     EXPECT_EQ(network.getAttachment(QStringLiteral("notes.txt"))->getData(), QByteArray("y"));
     network.remove(*network.getAttachment(QStringLiteral("notes.txt")));
     EXPECT_FALSE(network.getAttachment(QStringLiteral("notes.txt")).has_value());
+
+    // Templates are kept by name; one of the same name replaces the old one.
+    auto first = std::make_shared<kv::AssessmentCriteria>(QStringLiteral("lab1"));
+    network.addAssessmentCriteria(first);
+    network.addAssessmentCriteria(std::make_shared<kv::AssessmentCriteria>(QStringLiteral("lab1")));
+    network.addAssessmentCriteria(std::make_shared<kv::AssessmentCriteria>(QStringLiteral("lab2")));
+    EXPECT_EQ(network.getAssessmentCriteria().size(), 2);
+    EXPECT_NE(network.getAssessmentCriteria(QStringLiteral("lab1")), first);
+    network.removeAssessmentCriteria(QStringLiteral("lab2"));
+    EXPECT_FALSE(network.containsAssessmentCriteria(QStringLiteral("lab2")));
+    network.clearAssessmentCriteria();
+    EXPECT_TRUE(network.getAssessmentCriteria().isEmpty());
 }
 
 // A device with cables, telnet sessions and listeners leaves nothing dangling.

@@ -117,8 +117,15 @@ TEST(PortBaseTest, ChangesReachTheNetworkOnlyWhenInOne)
     p->setKeepalive(3);
     EXPECT_EQ(listener.events.size(), 2u);
 
-    // A second port with the same address is reported.
+    // Another device's cabled port with the same address and mask is reported;
+    // a second port of the same device is not (it is one device).
     r.getInterface(QStringLiteral("F0/1"))->getIPConfig().setIPAddress(ip("10.0.0.1"), ip("255.0.0.0"));
+    EXPECT_TRUE(b.network().getSleuthixMessages().isEmpty());
+    TestDevice& other = b.router();
+    TestDevice& h = b.host();
+    b.cable(other, "F0/0", h, "E0/0");
+    other.getInterface(QStringLiteral("F0/0"))->getIPConfig().setIPAddress(ip("10.0.0.1"), ip("255.0.0.0"));
+    p->getIPConfig().setIPAddress(ip("10.0.0.1"), ip("255.0.0.0"));
     EXPECT_EQ(b.network().getSleuthixMessages(), QStringList{text("multipaddr", {"2600 Router A"})});
 
     auto sub = r.getOrCreateSubInterface(QStringLiteral("F0/0.10"));

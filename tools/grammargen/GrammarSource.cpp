@@ -346,6 +346,15 @@ void GrammarSource::parseMapLine(int& index)
         for (const QString& key : expandKeys(keyList, line.where)) {
             MapKey& e = entry(key);
             e.help = help;
+            // "?" after a blank answers with listing rows, which the router indents by
+            // two blanks ("  WORD  This system's network name"); "?" right after a
+            // word answers unindented ("enable  exit").
+            if (!key.endsWith(u'?')) {
+                for (QString& row : e.help) {
+                    if (!row.startsWith(u' ') && row.contains(QStringLiteral("  ")))
+                        row.prepend(QStringLiteral("  "));
+                }
+            }
             e.explicitHelp = true;
         }
         return;

@@ -1,8 +1,15 @@
 #include "ScenarioRunner.h"
 
-#include "network/Router2600.h"
+#include "client/console/Console.h"
+#include "client/console/ConsoleController.h"
 #include "client/console/ConsoleView.h"
-#include "client/console/DeviceConsoleControllers.h"
+#include "network/Connection.h"
+#include "network/Host.h"
+#include "network/NodeInterface.h"
+#include "network/Router2600.h"
+#include "network/SerialInterface.h"
+#include "network/Switch1900.h"
+#include "network/Switch2950.h"
 #include "util/Scheduler.h"
 
 #include <QRegularExpression>
@@ -30,7 +37,7 @@ constexpr qint64 kSettleLimitMs = 24LL * 60 * 60 * 1000;
 struct ScenarioRunner::Session {
     QString name;
     std::unique_ptr<HeadlessConsoleView> view;
-    std::unique_ptr<ConsoleController> controller;
+    std::unique_ptr<Console> console;
 };
 
 ScenarioRunner::ScenarioRunner() : scheduler_(std::make_unique<ManualScheduler>())
@@ -40,6 +47,10 @@ ScenarioRunner::ScenarioRunner() : scheduler_(std::make_unique<ManualScheduler>(
 
 ScenarioRunner::~ScenarioRunner()
 {
+    if (network_) {
+        for (const auto& s : sessions_)
+            network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
+    }
     sessions_.clear();
     Scheduler::setInstance(nullptr);
 }
@@ -54,12 +65,19 @@ void ScenarioRunner::run(const QStringList& lines)
 
 QString ScenarioRunner::screens() const
 {
-    if (sessions_.size() == 1)
-        return sessions_.front()->view->transcript();
     QString out;
-    for (const auto& s : sessions_)
-        out += QStringLiteral("=== console ") + s->name + QStringLiteral(" ===\n") + s->view->transcript()
-            + QStringLiteral("\n");
+    if (sessions_.size() == 1) {
+        out = sessions_.front()->view->transcript();
+    } else {
+        for (const auto& s : sessions_)
+            out += QStringLiteral("=== console ") + s->name + QStringLiteral(" ===\n") + s->view->transcript()
+                + QStringLiteral("\n");
+    }
+    if (!refusals_.isEmpty()) {
+        if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n')))
+            out += QLatin1Char('\n');
+        out += QStringLiteral("=== refused ===\n") + refusals_.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
     return out;
 }
 
@@ -96,11 +114,21 @@ void ScenarioRunner::runLine(const QString& raw)
         settle();
     } else if (directive == QLatin1String("@set")) {
         // @set NAME KEY VALUE: a device setting, until configuration commands exist.
+        // Stored in the form the configuration commands store: flags as flags,
+        // passwords and secrets as passwords, everything else as text.
         if (args.size() < 3 || !devices_.contains(args.at(0)))
             throw ScenarioError((where + QStringLiteral("@set needs a device, a key and a value")).toStdString());
-        devices_.value(args.at(0))->getRunningConfig()->put(args.at(1), rest.section(blanks, 2));
+        const QString key = args.at(1);
+        const QString value = rest.section(blanks, 2);
+        Config* config = devices_.value(args.at(0))->getRunningConfig();
+        if (value == QLatin1String("true") || value == QLatin1String("false"))
+            config->putBoolean(key, value == QLatin1String("true"));
+        else if (key.contains(QLatin1String("PASSWORD")) || key.contains(QLatin1String("SECRET")))
+            config->putPassword(key, Password(value));
+        else
+            config->put(key, value);
     } else if (directive == QLatin1String("@link")) {
-        throw ScenarioError((where + QStringLiteral("@link: ports and cables are not available yet")).toStdString());
+        link(args);
     } else {
         throw ScenarioError((where + QStringLiteral("unknown directive ") + directive).toStdString());
     }
@@ -115,7 +143,12 @@ void ScenarioRunner::add(const QStringList& args)
     const QString& name = args.at(1);
     if (!knownModels().contains(model))
         throw ScenarioError((where + QStringLiteral("unknown model ") + model).toStdString());
-    if (model != QLatin1String("router2600") && model != QLatin1String("router3200"))
+    static const QStringList built{QStringLiteral("router2600"), QStringLiteral("router3200"),
+                                   QStringLiteral("switch1900"),
+                                   QStringLiteral("switch2950"), QStringLiteral("switch3550"),
+                                   QStringLiteral("switch4000"), QStringLiteral("host"),
+                                   QStringLiteral("wirelesshost")};
+    if (!built.contains(model))
         throw ScenarioError((where + QStringLiteral("model ") + model + QStringLiteral(" is not available yet"))
                                 .toStdString());
     if (devices_.contains(name))
@@ -124,12 +157,90 @@ void ScenarioRunner::add(const QStringList& args)
         network_ = std::make_unique<Network>();
     // The network gives the letter id of the model (A, B, ...).
     std::unique_ptr<Node> device;
-    if (model == QLatin1String("router3200"))
+    if (model == QLatin1String("switch1900"))
+        device = std::make_unique<Switch1900>();
+    else if (model == QLatin1String("switch2950"))
+        device = std::make_unique<Switch2950>();
+    else if (model == QLatin1String("switch3550"))
+        device = std::make_unique<Switch3550>();
+    else if (model == QLatin1String("switch4000"))
+        device = std::make_unique<Switch4000>();
+    else if (model == QLatin1String("host"))
+        device = std::make_unique<Host>();
+    else if (model == QLatin1String("wirelesshost"))
+        device = std::make_unique<WirelessHost>();
+    else if (model == QLatin1String("router3200"))
         device = std::make_unique<Router3200>();
     else
         device = std::make_unique<Router2600>();
-    devices_.insert(name, network_->add(std::move(device)));
+    Node* added = network_->add(std::move(device));
+    // As the topology editor does once a 2950-family switch is in the network.
+    if (auto* family = dynamic_cast<Switch2950*>(added))
+        family->buildSpanningTree();
+    devices_.insert(name, added);
     models_.insert(name, model);
+    listen();
+}
+
+void ScenarioRunner::link(const QStringList& args)
+{
+    // @link NAME PORT NAME PORT [dce]: a cable as the topology window makes it;
+    // "dce" makes the first serial end the clock side.
+    const QString where = QStringLiteral("line %1: ").arg(lineNo_);
+    const bool dce = args.size() == 5 && args.at(4) == QLatin1String("dce");
+    if (args.size() != 4 && !dce)
+        throw ScenarioError((where + QStringLiteral("@link needs NAME PORT NAME PORT [dce]")).toStdString());
+    Node* devices[2] = {devices_.value(args.at(0)), devices_.value(args.at(2))};
+    NodeInterface* ports[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i) {
+        const QString& name = args.at(i * 2);
+        if (!devices[i])
+            throw ScenarioError((where + QStringLiteral("no device named ") + name).toStdString());
+        ports[i] = devices[i]->getRunningPorts()->getInterface(args.at(i * 2 + 1));
+        if (!ports[i])
+            throw ScenarioError((where + QStringLiteral("device ") + name + QStringLiteral(" has no port ")
+                                 + args.at(i * 2 + 1))
+                                    .toStdString());
+    }
+    const QString label = QStringLiteral("@link ") + args.join(QLatin1Char(' ')) + QStringLiteral(": ");
+    auto refuse = [&](const QString& why) { refusals_ << label + why; };
+    auto* serial = dynamic_cast<SerialInterface*>(ports[0]);
+    if ((serial != nullptr) != (dynamic_cast<SerialInterface*>(ports[1]) != nullptr))
+        return refuse(QStringLiteral("a serial port cables only to a serial port"));
+    if (dce && !serial)
+        return refuse(QStringLiteral("dce needs serial ports"));
+    for (int i = 0; i < 2; ++i) {
+        if (ports[i]->getConnection())
+            return refuse(QStringLiteral("port ") + ports[i]->getName() + QStringLiteral(" of ") + args.at(i * 2)
+                          + QStringLiteral(" is already cabled"));
+    }
+    std::shared_ptr<Connection> cable;
+    try {
+        cable = serial ? serial->createConnection(dce ? Connection::DCE : Connection::DTE, devices[0])
+                       : ports[0]->createConnection(devices[0]);
+        cable->setDestination(devices[1], ports[1]);
+    } catch (const std::exception& e) {
+        // A refused cable leaves no pending end behind.
+        ports[0]->setConnection(nullptr);
+        return refuse(QString::fromUtf8(e.what()));
+    }
+    if (serial) {
+        // One end of a serial cable is the DCE: the first with "dce", else the second.
+        static_cast<SerialInterface*>(ports[1])->setClockSide(!dce);
+        cable->setClockSide(QString(dce ? Connection::INITIATER_HAS_CLOCK : Connection::DESTINATION_HAS_CLOCK));
+    }
+    ports[0]->setConnection(cable);
+    ports[1]->setConnection(cable);
+}
+
+void ScenarioRunner::listen()
+{
+    if (!network_)
+        return;
+    for (const auto& s : sessions_)
+        network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
+    if (current_)
+        network_->registerTelnetEventListenerToAllDevices(current_->console.get());
 }
 
 void ScenarioRunner::openConsole(const QString& name)
@@ -137,6 +248,7 @@ void ScenarioRunner::openConsole(const QString& name)
     for (const auto& s : sessions_) {
         if (s->name == name) {
             current_ = s.get();
+            listen();
             return;
         }
     }
@@ -145,13 +257,15 @@ void ScenarioRunner::openConsole(const QString& name)
         throw ScenarioError(QStringLiteral("line %1: no device named %2").arg(lineNo_).arg(name).toStdString());
     auto session = std::make_unique<Session>();
     session->name = name;
+    auto controller = Console::createController(device);
+    if (!controller)
+        throw ScenarioError(QStringLiteral("line %1: device %2 has no console").arg(lineNo_).arg(name).toStdString());
     session->view = std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Router);
-    session->controller = std::make_unique<RouterConsoleController>(device);
-    session->controller->setConsoleView(session->view.get());
-    session->view->setController(session->controller.get());
+    session->console = std::make_unique<Console>(session->view.get(), std::move(controller));
     session->view->reinitialize();
     current_ = session.get();
     sessions_.push_back(std::move(session));
+    listen();
 }
 
 ScenarioRunner::Session& ScenarioRunner::current()
@@ -167,15 +281,15 @@ void ScenarioRunner::send(KeyEvent& e)
     current().view->processKeyEvent(e);
 }
 
-void ScenarioRunner::press(int keyCode, QChar ch, bool ctrl)
+void ScenarioRunner::press(int keyCode, QChar ch, bool ctrl, bool shift)
 {
-    KeyEvent pressed{KeyEvent::Kind::Pressed, keyCode, ch, ctrl, false, false};
+    KeyEvent pressed{KeyEvent::Kind::Pressed, keyCode, ch, ctrl, shift, false};
     send(pressed);
     if (!ch.isNull()) {
-        KeyEvent typed{KeyEvent::Kind::Typed, KeyEvent::VK_UNDEFINED, ch, ctrl, false, false};
+        KeyEvent typed{KeyEvent::Kind::Typed, KeyEvent::VK_UNDEFINED, ch, ctrl, shift, false};
         send(typed);
     }
-    KeyEvent released{KeyEvent::Kind::Released, keyCode, ch, ctrl, false, false};
+    KeyEvent released{KeyEvent::Kind::Released, keyCode, ch, ctrl, shift, false};
     send(released);
 }
 
@@ -218,6 +332,9 @@ void ScenarioRunner::typeKeys(const QString& spec)
             typeChar(QLatin1Char('\t'));
         } else if (take(QLatin1String("^Z"))) {
             press('Z', QChar(0x1A), true);
+        } else if (take(QLatin1String("<ctrl-shift-6>"))) {
+            // The escape prefix of a telnet session; an X after it suspends the session.
+            press('6', QChar(0x1E), true, true);
         } else if (take(QLatin1String("^C"))) {
             press('C', QChar(0x03), true);
         } else if (take(QLatin1String("<space>"))) {

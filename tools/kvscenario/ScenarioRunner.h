@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace kv {
-class ConsoleController;
+class Console;
 class HeadlessConsoleView;
 class ManualScheduler;
 struct KeyEvent;
@@ -19,16 +19,14 @@ struct KeyEvent;
 
 namespace kv::scenario {
 
-
-
 // A scenario line that cannot be run; the message names the line.
 class ScenarioError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Runs a console scenario: devices, consoles, typed keys and simulated time,
-// through the same view and controllers a user types into.
+// Runs a console scenario: devices, cables, consoles, typed keys and simulated
+// time, through the same view, console and controllers a user types into.
 class ScenarioRunner {
 public:
     ScenarioRunner();
@@ -45,11 +43,14 @@ private:
     void runLine(const QString& line);
     void add(const QStringList& args);
     void openConsole(const QString& name);
+    void link(const QStringList& args);
+    // Only the console on screen hears the devices' telnet events.
+    void listen();
     void typeLine(const QString& text);
     void typeKeys(const QString& spec);
     void typeChar(QChar c);
     void send(KeyEvent& e);
-    void press(int keyCode, QChar ch, bool ctrl = false);
+    void press(int keyCode, QChar ch, bool ctrl = false, bool shift = false);
     void settle();
     Session& current();
 
@@ -59,6 +60,8 @@ private:
     QHash<QString, QString> models_;
     std::vector<std::unique_ptr<Session>> sessions_;
     Session* current_ = nullptr;
+    // Cabling the network refused, reported after the screens.
+    QStringList refusals_;
     int lineNo_ = 0;
 };
 

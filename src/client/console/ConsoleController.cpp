@@ -1,13 +1,17 @@
 #include "client/console/ConsoleController.h"
 
+#include "client/console/Console.h"
 #include "client/console/ConsoleView.h"
+#include "client/console/mode/Mode.h"
 #include "client/console/mode/ModeConstants.h"
 #include "client/console/mode/ModeFactory.h"
 #include "commands/CommandFactory.h"
 #include "commands/CommandNotFoundException.h"
 #include "commands/DeviceSettings.h"
 #include "commands/OutputData.h"
-#include "network/Node.h"
+#include "network/AbstractNode.h"
+#include "network/NodeInterface.h"
+#include "network/Network.h"
 #include "parser/Parser.h"
 #include "parser/ParserException.h"
 #include "util/Logging.h"
@@ -123,6 +127,13 @@ void ConsoleController::placeCaretMarker(int index)
     consoleView_->append(QString(blanks, QLatin1Char(' ')) + QStringLiteral("^\n"));
 }
 
+void ConsoleController::clearSleuthixMessages() const
+{
+    // Each command starts with an empty troubleshooting list.
+    if (Network* network = getNode() ? getNode()->getNetwork() : nullptr)
+        network->clearSleuthixMessages();
+}
+
 bool ConsoleController::isTimerActive() const { return timer_ && timer_->isRunning(); }
 
 bool ConsoleController::isAdvancedEditingOn() const
@@ -185,6 +196,7 @@ void ConsoleController::runCommand(const QStringList& words, const QString& clas
 {
     PlexavianCommand& command = CommandFactory::getInstance().getCommand(className);
     KV_LOG_DEBUG(logger, QStringLiteral("command =") + command.toString());
+    clearSleuthixMessages();
     command.addPropertyChangeListener(this);
     std::unique_ptr<OutputData> result;
     try {
@@ -443,9 +455,27 @@ void ConsoleController::handleControlZ()
 
 void ConsoleController::handleCtrlShift6X()
 {
-    // Suspending a telnet session is wired by the console (Console::suspend).
-    if (!console_)
+    if (!console_) {
         KV_LOG_DEBUG(logger, "CONSOLE is NULL");
+        return;
+    }
+    if (!modeCtx->isTelnet())
+        return;
+    const Node* primary = console_->getPrimaryNode();
+    if (!primary || primary->getModel() == NodeModel::Host || primary->getModel() == NodeModel::WirelessHost)
+        return;
+    Node* device = getNode();
+    if (!device)
+        return;
+    // The session keeps its state; the parent session takes the view.
+    console_->switchSession(TelnetEvent(TelnetEvent::SWITCH, device, device, -1));
+    ConsoleController* parent = console_->getController();
+    if (parent == this)
+        return;
+    // The X that ended the escape is no input of the parent's line.
+    parent->setDisplayTypedKey(false);
+    consoleView_->append(QStringLiteral("\n"));
+    consoleView_->displayPrompt();
 }
 
 // --- prompt steps, start-up and login ----------------------------------------------------
@@ -652,11 +682,28 @@ void ConsoleController::linePasswordLogin()
         std::make_shared<InputSequenceList>(step, QStringList{QStringLiteral("exit")})));
 }
 
-bool ConsoleController::resumeTelnetSession(int, int)
+bool ConsoleController::resumeTelnetSession(int userMode, int privilegedMode)
 {
     KV_LOG_DEBUG(logger, "entry");
-    // The device model does not report its telnet sessions yet: nothing to resume.
-    return false;
+    const auto* device = dynamic_cast<const AbstractNode*>(getNode());
+    if (!device || device->getTelnetSessions().getSize() == 0)
+        return false;
+    KV_LOG_DEBUG(logger, "has telnet sessions");
+    // Compared with the types the modes report: a 4000 switch's modes report
+    // the 3550's codes, and its sessions move into the 3550's mode objects.
+    ModeFactory& modes = ModeFactory::getInstance();
+    const auto reported = [&](int code) {
+        const Mode* mode = modes.getMode(code);
+        return mode ? mode->getType() : code;
+    };
+    const int type = modeCtx->getModeType();
+    if (type != reported(userMode) && type != reported(privilegedMode))
+        return false;
+    const auto active = device->getTelnetSessions().getActiveSession();
+    if (!active)
+        return false;
+    execute(QString::number(active->getId()));
+    return true;
 }
 
 void ConsoleController::breakIntoRomMonitorMode()

@@ -85,6 +85,7 @@ protected:
     void runCommand(const QStringList& words, const QString& className);
     void stopTimer();
     void resetLastCommand();
+    void clearSleuthixMessages() const;
     void endInputSequence();
     void showCurrentStep();
     // The line-password login of routers and the 2950 family.

@@ -127,6 +127,7 @@ void HostConsoleController::execute(const QString& line)
         if (className.isNull())
             throw std::runtime_error("no command");
         PlexavianCommand& command = CommandFactory::getInstance().getCommand(className);
+        clearSleuthixMessages();
         command.addPropertyChangeListener(this);
         std::unique_ptr<OutputData> result;
         try {
