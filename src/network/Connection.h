@@ -32,6 +32,9 @@ public:
 
     void setSourceInterface(NodeInterface* port) { initiatingInterface_ = port; }
     void setDestinationInterface(NodeInterface* port) { destinationInterface_ = port; }
+    // Re-plugging one end into a replacement port of the same device (reload).
+    void setSourceNode(Node* device) { initiatingNode_ = device; }
+    void setDestinationNode(Node* device) { destinationNode_ = device; }
     // Completes the cable. Throws std::logic_error "This connection already
     // exists" for a cable that would end where it started.
     virtual void setDestination(Node* device, NodeInterface* port);

@@ -161,6 +161,8 @@ public:
     // Switches: the ARP entries of the other connected ports.
     virtual void addConnectedArps(QMap<QString, NodeInterface*>&, NodeInterface*) {}
     virtual std::optional<MacAddress> getMACAddress() const { return std::nullopt; }
+    // Switches: how many routers are reachable through the switch from the port.
+    virtual int getNumberOfConnectedRouters(NodeInterface*) { return 0; }
     // Switches: whether the destination is reachable through the switch from the port.
     virtual bool isConnectedToAddress(const Address&, const std::optional<Address>&, NodeInterface*)
     {

@@ -336,14 +336,10 @@ std::shared_ptr<IPRoute> readRoute(const XElement& e)
 // stub-area table that came with it.
 class DetachedRouter : public Router {
 public:
-    std::optional<QString> getId() const override { return std::nullopt; }
-    QString getName() const override { return QString(); }
-    Network* getNetwork() const override { return nullptr; }
-    Config* getRunningConfig() const override { return nullptr; }
-    OspfStubMap& getOspfStubs() override { return stubs_; }
-
-private:
-    OspfStubMap stubs_;
+    DetachedRouter() : Router(QStringLiteral("Detached Router")) {}
+    QRect getCloseButton() const override { return QRect(); }
+    std::unique_ptr<Node> copy() const override { return std::make_unique<DetachedRouter>(); }
+    QString getShowProtocolOutput() const override { return QString(); }
 };
 
 void readLinks(const XElement& e, LsaDatabase::LinkMap& links)

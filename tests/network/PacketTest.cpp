@@ -20,12 +20,11 @@ Address A(const char* text)
 }
 
 struct Device : kv::Router {
-    std::optional<QString> getId() const override { return QStringLiteral("A"); }
-    QString getName() const override { return QStringLiteral("2600 Router A"); }
-    kv::Network* getNetwork() const override { return nullptr; }
-    kv::Config* getRunningConfig() const override { return nullptr; }
-    OspfStubMap& getOspfStubs() override { return stubs; }
-    OspfStubMap stubs;
+    Device() : kv::Router(QStringLiteral("2600 Router")) { setId(QStringLiteral("A")); }
+    QRect getCloseButton() const override { return QRect(); }
+    std::unique_ptr<kv::Node> copy() const override { return nullptr; }
+    QString getShowProtocolOutput() const override { return QString(); }
+    OspfStubMap& stubs{getOspfStubs()};
 };
 
 struct Port : kv::NodeInterface {

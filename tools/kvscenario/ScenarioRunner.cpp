@@ -1,12 +1,12 @@
 #include "ScenarioRunner.h"
 
-#include "ScenarioDevices.h"
 #include "client/console/Console.h"
 #include "client/console/ConsoleController.h"
 #include "client/console/ConsoleView.h"
 #include "network/Connection.h"
 #include "network/Host.h"
 #include "network/NodeInterface.h"
+#include "network/Router2600.h"
 #include "network/SerialInterface.h"
 #include "network/Switch1900.h"
 #include "network/Switch2950.h"
@@ -143,7 +143,8 @@ void ScenarioRunner::add(const QStringList& args)
     const QString& name = args.at(1);
     if (!knownModels().contains(model))
         throw ScenarioError((where + QStringLiteral("unknown model ") + model).toStdString());
-    static const QStringList built{QStringLiteral("router2600"), QStringLiteral("switch1900"),
+    static const QStringList built{QStringLiteral("router2600"), QStringLiteral("router3200"),
+                                   QStringLiteral("switch1900"),
                                    QStringLiteral("switch2950"), QStringLiteral("switch3550"),
                                    QStringLiteral("switch4000"), QStringLiteral("host"),
                                    QStringLiteral("wirelesshost")};
@@ -168,8 +169,10 @@ void ScenarioRunner::add(const QStringList& args)
         device = std::make_unique<Host>();
     else if (model == QLatin1String("wirelesshost"))
         device = std::make_unique<WirelessHost>();
+    else if (model == QLatin1String("router3200"))
+        device = std::make_unique<Router3200>();
     else
-        device = std::make_unique<ScenarioRouter>();
+        device = std::make_unique<Router2600>();
     Node* added = network_->add(std::move(device));
     // As the topology editor does once a 2950-family switch is in the network.
     if (auto* family = dynamic_cast<Switch2950*>(added))
