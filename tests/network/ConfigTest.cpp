@@ -74,7 +74,7 @@ TEST_F(ConfigTest, StoringAnnouncesExceptTheCdpCounters)
 
 TEST_F(ConfigTest, PasswordsFollowTheEncryptionSetting)
 {
-    store().putPassword(Node::ENABLE_SECRET, Password(QStringLiteral("cisco")));
+    store().putPassword(Node::ENABLE_SECRET, Password(QStringLiteral("orchid")));
     EXPECT_FALSE(store().getPassword(Node::ENABLE_SECRET)->isEncrypted());
     store().putBoolean(Node::PASSWORD_ENCRYPTION, false);
     store().putPassword(Node::LINE_CON_PASSWORD, Password(QStringLiteral("con")));
@@ -85,7 +85,7 @@ TEST_F(ConfigTest, PasswordsFollowTheEncryptionSetting)
 
     store().encryptPasswords();
     EXPECT_TRUE(store().getPassword(Node::ENABLE_SECRET)->isEncrypted());
-    EXPECT_EQ(store().getPassword(Node::ENABLE_SECRET)->getValueIgnoreEncryption(), QStringLiteral("cisco"));
+    EXPECT_EQ(store().getPassword(Node::ENABLE_SECRET)->getValueIgnoreEncryption(), QStringLiteral("orchid"));
     EXPECT_TRUE(store().getBoolean(Node::PASSWORD_ENCRYPTION));
 }
 
@@ -107,7 +107,7 @@ TEST_F(ConfigTest, TextFormListsSortedKeysAndNeverAPassword)
 TEST_F(ConfigTest, CloneIsDeepAndAnnouncesEachSetting)
 {
     store().put(Node::HOSTNAME, QStringLiteral("R1"));
-    store().putPassword(Node::ENABLE_SECRET, Password(QStringLiteral("cisco")));
+    store().putPassword(Node::ENABLE_SECRET, Password(QStringLiteral("orchid")));
     store().setRipProtocol(std::make_unique<StubProtocol>(0));
     store().getOspfProtocols().emplace(7, std::make_unique<StubProtocol>(7));
     store().getHostsTable().insert(QStringLiteral("lab"), {kvtest::ip("10.0.0.1")});

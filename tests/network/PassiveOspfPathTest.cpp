@@ -226,7 +226,7 @@ TEST_F(RouterPair, APortThatIsNotPassiveOrNotARoutersLeavesUpdatesAlone)
     sw.getRunningConfig()->putBoolean(str("IS_OSPF_RUN"), true);
     FakeProtocol rip(RoutingProtocol::Rip);
     sw.getInterface(str("F0/1"))->setPassive(&rip, true);
-    sw.getInterface(str("F0/1"))->setOspfAuthenticationKey(str("cisco"), 2);
+    sw.getInterface(str("F0/1"))->setOspfAuthenticationKey(str("orchid"), 2);
     events.received.clear();
     Packet ospf = update(Packet::OSPF_UPDATE, {route("10.1.0.0")});
     sw.getInterface(str("F0/1"))->transmitPacket(ospf);
@@ -247,14 +247,14 @@ TEST_F(RouterPair, OspfAuthenticationMatchesKeysAndAreaAuthentications)
         bool receiverArea;
         bool fails;
     } cases[] = {
-        {"same password, no areas", "cisco", "cisco", false, false, false},
-        {"different passwords, no areas", "cisco", "other", false, false, false},
-        {"receiver key only, no areas", nullptr, "cisco", false, false, false},
+        {"same password, no areas", "orchid", "orchid", false, false, false},
+        {"different passwords, no areas", "orchid", "other", false, false, false},
+        {"receiver key only, no areas", nullptr, "orchid", false, false, false},
         {"area on the receiver only", nullptr, nullptr, false, true, true},
-        {"area on the sender only", "cisco", "cisco", true, false, true},
-        {"same key, areas on both", "cisco", "cisco", true, true, false},
-        {"different keys, areas on both", "cisco", "other", true, true, true},
-        {"different keys, area on the sender", "cisco", "other", true, false, true},
+        {"area on the sender only", "orchid", "orchid", true, false, true},
+        {"same key, areas on both", "orchid", "orchid", true, true, false},
+        {"different keys, areas on both", "orchid", "other", true, true, true},
+        {"different keys, area on the sender", "orchid", "other", true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,7 +311,7 @@ TEST_F(RouterPair, OspfAuthenticationMatchesKeysAndAreaAuthentications)
 
 TEST_F(RouterPair, OspfKeysTravelOnlyWhileOspfRuns)
 {
-    port(*a).setOspfAuthenticationKey(str("cisco"), 2);
+    port(*a).setOspfAuthenticationKey(str("orchid"), 2);
     addProcess(a->getRunningConfig()->getOspfProtocols(), 1, RoutingProtocol::Ospf).areaAuthentications
         << str("0");
     Packet p = update(Packet::OSPF_UPDATE, {route("10.1.0.0")});

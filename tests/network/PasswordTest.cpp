@@ -8,12 +8,12 @@ using kv::Password;
 
 TEST(PasswordTest, EncryptedPasswordShowsTheFixedTextButStillAcceptsItsValue)
 {
-    Password p(QStringLiteral("cisco"), QStringLiteral("15"), true);
+    Password p(QStringLiteral("orchid"), QStringLiteral("15"), true);
     EXPECT_EQ(p.getValue(), QStringLiteral("$1$Qz9k$Lm3PwXr8TnB5hYc2VdJs0e"));
-    EXPECT_EQ(p.getValueIgnoreEncryption(), QStringLiteral("cisco"));
-    EXPECT_TRUE(p.equals(QStringLiteral("cisco")));
-    EXPECT_FALSE(p.equals(QStringLiteral("Cisco")));
-    EXPECT_FALSE(p.toString().contains(QStringLiteral("cisco")));
+    EXPECT_EQ(p.getValueIgnoreEncryption(), QStringLiteral("orchid"));
+    EXPECT_TRUE(p.equals(QStringLiteral("orchid")));
+    EXPECT_FALSE(p.equals(QStringLiteral("Orchid")));
+    EXPECT_FALSE(p.toString().contains(QStringLiteral("orchid")));
     EXPECT_TRUE(p.toString().contains(QStringLiteral("15")));
 }
 

@@ -19,7 +19,7 @@ TEST(LoggingTest, BuiltInConfigurationWritesTheThreeFilesUnderLog)
     auto own = kv::logging::getLogger("LoggingTest");
     KV_LOG_INFO(own, QStringLiteral("hello from the test"));
     KV_LOG_DEBUG(own, "below the threshold");
-    KV_LOG_INFO(kv::logging::commandLogger(), kv::SecretMask::mask(QStringLiteral("enable secret cisco")));
+    KV_LOG_INFO(kv::logging::commandLogger(), kv::SecretMask::mask(QStringLiteral("enable secret orchid")));
     log4cxx::LogManager::shutdown();
 
     const QByteArray kv = kvtest::readFile(QStringLiteral("log/kv.log"));
@@ -30,7 +30,7 @@ TEST(LoggingTest, BuiltInConfigurationWritesTheThreeFilesUnderLog)
 
     const QByteArray cmds = kvtest::readFile(QStringLiteral("log/kvcmds.log"));
     EXPECT_TRUE(cmds.contains("  enable secret *****"));
-    EXPECT_FALSE(cmds.contains("cisco"));
+    EXPECT_FALSE(cmds.contains("orchid"));
     EXPECT_TRUE(QFile::exists(QStringLiteral("log/kvpacket.log")));
     EXPECT_EQ(kvtest::readFile(QStringLiteral("log/kvpacket.log")).size(), 0);
 }

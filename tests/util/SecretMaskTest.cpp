@@ -10,12 +10,12 @@ struct MaskCase {
 };
 
 const MaskCase kCases[] = {
-    MaskCase{"enable secret cisco", "enable secret *****"},
+    MaskCase{"enable secret orchid", "enable secret *****"},
     MaskCase{"enable secret level 15 5 $1$abc", "enable secret *****"},
-    MaskCase{"en sec cisco", "en sec *****"},
+    MaskCase{"en sec orchid", "en sec *****"},
     MaskCase{"enable password class", "enable password *****"},
     MaskCase{"ena pass class", "ena pass *****"},
-    MaskCase{"password cisco", "password *****"},
+    MaskCase{"password orchid", "password *****"},
     MaskCase{"pa 7 0822455D0A16", "pa *****"},
     MaskCase{"username bob privilege 15 password 0 s3cret", "username bob privilege 15 password *****"},
     MaskCase{"username bob secret s3cret", "username bob secret *****"},

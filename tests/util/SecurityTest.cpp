@@ -24,7 +24,7 @@ TEST(SecurityTest, MatchesTheIndependentPbeVector)
 TEST(SecurityTest, RoundTripsEveryText)
 {
     const QString texts[] = {
-        QString(QLatin1String("")), QStringLiteral("a"), QStringLiteral("cisco123"), QStringLiteral("1234567"),
+        QString(QLatin1String("")), QStringLiteral("a"), QStringLiteral("orchid12"), QStringLiteral("1234567"),
         QStringLiteral("a longer pass phrase with blanks & symbols <>\"'"), QString::fromUtf8("caf\xc3\xa9 \xe3\x82\xa8\xe3\x83\xa9"),
     };
     for (const QString& t : texts) {

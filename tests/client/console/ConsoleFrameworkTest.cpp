@@ -215,8 +215,8 @@ TEST_F(RouterConsoleTest, PacesDelayMarkersOnTheClock)
 TEST_F(RouterConsoleTest, MasksSecretsInTheCommandLogAndMarksBadInput)
 {
     kvtest::LogCapture::clear();
-    controller->execute(QStringLiteral("enable secret cisco"));
-    EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("cisco")));
+    controller->execute(QStringLiteral("enable secret orchid"));
+    EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("orchid")));
     EXPECT_TRUE(kvtest::LogCapture::containsText(QStringLiteral("2600 Router A - enable secret")));
     EXPECT_TRUE(view.text().endsWith(QStringLiteral("% Invalid input detected at '^' marker.\n>")));
     view.setText(QString());
