@@ -42,7 +42,8 @@ public:
     int getCdpHoldtime() const override;
     void setCdpHoldtime(int seconds) override;
 
-    IPConfig& getIPConfig() const { return getRunningConfig()->getIPConfig(); }
+    // The management configuration; a remote proxy answers for the far switch.
+    virtual IPConfig& getIPConfig() const { return getRunningConfig()->getIPConfig(); }
     // Created with this switch on first request; lives as long as the switch.
     SpanningTreeProtocol& getSpanningTreeProtocol();
 
@@ -61,9 +62,9 @@ public:
     QString getPingBadAddrOutput(const QString& address) override;
 
     // Router walks; each ends on loops of links.
-    std::optional<QList<Address>> getConnectedRouters(NodeInterface* from);
-    std::optional<QList<Node*>> getConnectedRouters2(NodeInterface* from);
-    int getNumberOfConnectedRouters(NodeInterface* from);
+    virtual std::optional<QList<Address>> getConnectedRouters(NodeInterface* from);
+    virtual std::optional<QList<Node*>> getConnectedRouters2(NodeInterface* from);
+    int getNumberOfConnectedRouters(NodeInterface* from) override;
     virtual bool isConnectedToAddress(const Address& address, const std::optional<Address>& mask,
                                       NodeInterface* from, QMap<QString, Node*>* visited);
     bool isConnectedToAddress(const Address& address, const std::optional<Address>& mask,

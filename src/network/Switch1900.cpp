@@ -52,6 +52,8 @@ Switch1900::Switch1900(QPoint point, QSize size) : Switch(QString(DISPLAY_NAME),
     buildSwitch();
 }
 
+Switch1900::Switch1900(Unbuilt) : Switch(QString(DISPLAY_NAME)) {}
+
 void Switch1900::buildSwitch()
 {
     Switch::buildSwitch();

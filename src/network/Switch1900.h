@@ -26,6 +26,10 @@ public:
     void eraseConfig();
 
 protected:
+    // For a model built on this one that builds itself (or nothing) after.
+    struct Unbuilt {};
+    explicit Switch1900(Unbuilt);
+
     void buildSwitch() override;
 };
 

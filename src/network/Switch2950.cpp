@@ -310,6 +310,8 @@ Switch3550::Switch3550(QPoint point, QSize size) : Switch2950(QString(DISPLAY_NA
     createCdpTimer();
 }
 
+Switch3550::Switch3550(Unbuilt) : Switch2950(QString(DISPLAY_NAME), Unbuilt{}) {}
+
 void Switch3550::buildSwitch()
 {
     Switch::buildSwitch();

@@ -95,6 +95,9 @@ public:
                               QMap<QString, Node*>* visited) override;
 
 protected:
+    // For a model built on this one that builds itself (or nothing) after.
+    explicit Switch3550(Unbuilt);
+
     void buildSwitch() override;
 };
 

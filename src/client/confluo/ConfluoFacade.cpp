@@ -12,6 +12,7 @@
 #include "network/PacketXmlReader.h"
 #include "network/RouteException.h"
 #include "network/SerialInterface.h"
+#include "network/SwitchProxies.h"
 #include "util/Logging.h"
 
 #include <stdexcept>
@@ -59,14 +60,18 @@ private:
     mutable Config config_;
 };
 
-std::unique_ptr<Node> standInFor(const QString& type, Confluo&)
+std::unique_ptr<Node> standInFor(const QString& type, Confluo& confluo)
 {
+    // A far switch is stood in for by a proxy that asks the real one through the link.
+    if (type == QLatin1String(Switch1900::DISPLAY_NAME))
+        return std::make_unique<Switch1900Proxy>(&confluo);
+    if (type == QLatin1String(Switch2950::DISPLAY_NAME))
+        return std::make_unique<Switch2950Proxy>(&confluo);
+    if (type == QLatin1String(Switch3550::DISPLAY_NAME))
+        return std::make_unique<Switch3550Proxy>(&confluo);
     static const QMap<QString, NodeModel> models{
         {QStringLiteral("Host"), NodeModel::Host},
         {QStringLiteral("2600 Router"), NodeModel::Router2600},
-        {QStringLiteral("1900 Switch"), NodeModel::Switch1900},
-        {QStringLiteral("2950 Switch"), NodeModel::Switch2950},
-        {QStringLiteral("3550 Switch"), NodeModel::Switch3550},
     };
     const auto it = models.constFind(type);
     if (it == models.cend())
@@ -272,6 +277,35 @@ bool ConfluoFacade::connectedToAddress(Confluo& confluo, const IPConfig& address
     return reply && reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
+std::optional<ConfluoFacade::ConnectedRouters> ConfluoFacade::getConnectedRouters(Confluo& confluo, int kind)
+{
+    KV_LOG_INFO(logger, "entry");
+    if ((kind != 1 && kind != 2) || !canAsk(confluo))
+        return std::nullopt;
+    const bool devices = kind == 2;
+    const auto reply = ask(linkRequest(confluo, QString(devices ? REQUEST_CONN_ROUTERS2 : REQUEST_CONN_ROUTERS1)),
+                           QString(devices ? RESPONSE_CONN_ROUTERS2 : RESPONSE_CONN_ROUTERS1),
+                           ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+                           QStringLiteral("packet was null, we didn't receive a response:conn-routers response"));
+    if (!reply || !reply->has(kResult) || reply->field(kResult) == QLatin1String("null"))
+        return std::nullopt;
+    // The peer's list is outside input: entries that do not read are left out.
+    ConnectedRouters routers;
+    for (const QString& item : reply->field(kResult).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (devices) {
+            if (std::unique_ptr<Node> device = deviceFactory_ ? deviceFactory_(item, confluo) : nullptr)
+                routers.devices.push_back(std::move(device));
+            continue;
+        }
+        try {
+            routers.addresses << Address(item);
+        } catch (const NumberFormatError&) {
+            KV_LOG_WARN(logger, QStringLiteral("left out a router address that does not read: ") + item);
+        }
+    }
+    return routers;
+}
+
 std::optional<QString> ConfluoFacade::requestIPUpdates(const QString& requestName, Confluo* confluo)
 {
     if (requestName.isNull() || !confluo)
@@ -456,6 +490,28 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
         if (far && far->getNode() && asked && asked->getIPAddress())
             reaches = far->getNode()->isConnectedToAddress(*asked->getIPAddress(), asked->getSubnetMask(), far);
         reply.set(kResult, reaches ? QStringLiteral("true") : QStringLiteral("false"));
+        return reply;
+    }
+    if (id == QLatin1String(REQUEST_CONN_ROUTERS1) || id == QLatin1String(REQUEST_CONN_ROUTERS2)) {
+        NodeInterface* far = confluo ? portAcross(*confluo, QString()) : nullptr;
+        Node* device = far ? far->getNode() : nullptr;
+        auto* farSwitch = device && device->isSwitch() ? dynamic_cast<Switch*>(device) : nullptr;
+        QStringList items;
+        bool found = false;
+        if (farSwitch && id == QLatin1String(REQUEST_CONN_ROUTERS1)) {
+            if (const auto addresses = farSwitch->getConnectedRouters(far)) {
+                found = true;
+                for (const Address& a : *addresses)
+                    items << a.toString();
+            }
+        } else if (farSwitch) {
+            if (const auto routers = farSwitch->getConnectedRouters2(far)) {
+                found = true;
+                for (Node* router : *routers)
+                    items << router->getType().trimmed();
+            }
+        }
+        reply.set(kResult, found ? items.join(QLatin1Char(',')) : QStringLiteral("null"));
         return reply;
     }
     if (id == QLatin1String(REQUEST_CONNECTED_INTERFACE)) {

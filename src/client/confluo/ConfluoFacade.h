@@ -1,7 +1,9 @@
 #pragma once
 
 #include "client/confluo/PeerMessage.h"
+#include "network/Address.h"
 #include "network/IPConfig.h"
+#include "network/Node.h"
 
 #include <QList>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -48,6 +51,10 @@ public:
     static constexpr QLatin1String RESPONSE_HAS_ADDRESS{"response:has-address"};
     static constexpr QLatin1String REQUEST_CONNECTED_TO_ADDRESS{"request:connected-to-address"};
     static constexpr QLatin1String RESPONSE_CONNECTED_TO_ADDRESS{"response:connected-to-address"};
+    static constexpr QLatin1String REQUEST_CONN_ROUTERS1{"request:conn-routers1"};
+    static constexpr QLatin1String RESPONSE_CONN_ROUTERS1{"response:conn-routers1"};
+    static constexpr QLatin1String REQUEST_CONN_ROUTERS2{"request:conn-routers2"};
+    static constexpr QLatin1String RESPONSE_CONN_ROUTERS2{"response:conn-routers2"};
     static constexpr QLatin1String REQUEST_RIP_UPDATES{"request:rip-updates"};
     static constexpr QLatin1String REQUEST_ROUTER_UPDATES{"request:router-updates"};
     static constexpr QLatin1String REQUEST_IGRP_UPDATES{"request:igrp-updates"};
@@ -86,6 +93,15 @@ public:
     // A new local object for the far device; none when no reply came.
     std::unique_ptr<Node> getNode(Confluo& confluo);
     bool connectedToAddress(Confluo& confluo, const IPConfig& addressAndMask, const QString& portName);
+    // The routers that the far switch reaches from its port cabled to the far
+    // connector: with kind 1 their port addresses, with kind 2 new local objects
+    // for the router devices. None when the far switch found none, no reply came,
+    // or the kind is neither.
+    struct ConnectedRouters {
+        QList<Address> addresses;
+        std::vector<std::unique_ptr<Node>> devices;
+    };
+    std::optional<ConnectedRouters> getConnectedRouters(Confluo& confluo, int kind);
     // One-way; "OK" once sent, none when not linked or not signed in.
     // Throws std::invalid_argument "Parameters cannot be null." without a name or connector.
     std::optional<QString> requestIPUpdates(const QString& requestName, Confluo* confluo);

@@ -1,0 +1,188 @@
+#include "network/SwitchProxies.h"
+
+#include "client/confluo/ConfluoFacade.h"
+#include "network/Confluo.h"
+#include "network/NodeInterface.h"
+#include "util/Logging.h"
+
+namespace kv {
+
+// ---- the shared link ----
+
+bool RemoteSwitchLink::isLinked() const
+{
+    return confluo_ && confluo_->isConnected();
+}
+
+Switch* RemoteSwitchLink::farSwitch() const
+{
+    NodeInterface* far = confluo_ ? confluo_->getLocal() : nullptr;
+    Node* device = far ? far->getNode() : nullptr;
+    if (!device || !device->isSwitch())
+        return nullptr;
+    return dynamic_cast<Switch*>(device);
+}
+
+void RemoteSwitchLink::logRemoteCall(const char* operation) const
+{
+    KV_LOG_INFO(logging::getLogger(className_),
+                QString::fromLatin1(operation) + QStringLiteral(" called for a remote network"));
+}
+
+// Within this program the far switch is asked from its port that faces the link,
+// so that it leaves out that port as it would for a cable.
+bool RemoteSwitchLink::isConnectedToAddress(const Address& address, const std::optional<Address>& mask,
+                                            NodeInterface* from, QMap<QString, Node*>* visited)
+{
+    if (!isLinked())
+        return false;
+    if (confluo_->getLocal()) {
+        Switch* far = farSwitch();
+        return far && far->isConnectedToAddress(address, mask, confluo_->getLocal(), visited);
+    }
+    return confluo_->getFacade().connectedToAddress(*confluo_, IPConfig(address, mask, nullptr),
+                                                    from ? from->getName() : QString());
+}
+
+int RemoteSwitchLink::getNumberOfConnectedRouters(NodeInterface*)
+{
+    if (!isLinked())
+        return 0;
+    if (confluo_->getLocal()) {
+        Switch* far = farSwitch();
+        return far ? far->getNumberOfConnectedRouters(confluo_->getLocal()) : 0;
+    }
+    logRemoteCall("getNumberOfConnectedRouters");
+    return 0;
+}
+
+std::optional<QList<Address>> RemoteSwitchLink::getConnectedRouters(NodeInterface*)
+{
+    if (!isLinked())
+        return std::nullopt;
+    if (confluo_->getLocal()) {
+        Switch* far = farSwitch();
+        return far ? far->getConnectedRouters(confluo_->getLocal()) : std::nullopt;
+    }
+    auto answer = confluo_->getFacade().getConnectedRouters(*confluo_, 1);
+    logRemoteCall("getConnectedRouters");
+    if (!answer)
+        return std::nullopt;
+    return answer->addresses;
+}
+
+std::optional<QList<Node*>> RemoteSwitchLink::getConnectedRouters2(NodeInterface*)
+{
+    if (!isLinked())
+        return std::nullopt;
+    if (confluo_->getLocal()) {
+        Switch* far = farSwitch();
+        return far ? far->getConnectedRouters2(confluo_->getLocal()) : std::nullopt;
+    }
+    auto answer = confluo_->getFacade().getConnectedRouters(*confluo_, 2);
+    logRemoteCall("getConnectedRouters2");
+    if (!answer)
+        return std::nullopt;
+    remoteRouters_ = std::move(answer->devices);
+    QList<Node*> devices;
+    for (const auto& device : remoteRouters_)
+        devices << device.get();
+    return devices;
+}
+
+IPConfig& RemoteSwitchLink::getIPConfig() const
+{
+    if (confluo_ && confluo_->getLocal()) {
+        if (Switch* far = farSwitch())
+            return far->getIPConfig();
+    }
+    if (isLinked()) {
+        answer_ = confluo_->getFacade().getIpConfigSwitch(*confluo_).value_or(IPConfig());
+        return answer_;
+    }
+    answer_ = IPConfig(confluo_ ? confluo_->getConnectedPort() : nullptr);
+    return answer_;
+}
+
+// ---- the models ----
+
+Switch1900Proxy::Switch1900Proxy(Confluo* confluo) : Switch1900(Unbuilt{}), link_(confluo, "Switch1900Proxy") {}
+
+bool Switch1900Proxy::isConnectedToAddress(const Address& address, const std::optional<Address>& mask,
+                                           NodeInterface* from, QMap<QString, Node*>* visited)
+{
+    return link_.isConnectedToAddress(address, mask, from, visited);
+}
+int Switch1900Proxy::getNumberOfConnectedRouters(NodeInterface* from)
+{
+    return link_.getNumberOfConnectedRouters(from);
+}
+IPConfig& Switch1900Proxy::getIPConfig() const
+{
+    return link_.getIPConfig();
+}
+std::optional<QList<Node*>> Switch1900Proxy::getConnectedRouters2(NodeInterface* from)
+{
+    return link_.getConnectedRouters2(from);
+}
+std::optional<QList<Address>> Switch1900Proxy::getConnectedRouters(NodeInterface* from)
+{
+    return link_.getConnectedRouters(from);
+}
+
+Switch2950Proxy::Switch2950Proxy(Confluo* confluo)
+    : Switch2950(QString(Switch2950::DISPLAY_NAME), Unbuilt{}), link_(confluo, "Switch2950Proxy")
+{
+    createCdpTimer();
+}
+
+bool Switch2950Proxy::isConnectedToAddress(const Address& address, const std::optional<Address>& mask,
+                                           NodeInterface* from, QMap<QString, Node*>* visited)
+{
+    return link_.isConnectedToAddress(address, mask, from, visited);
+}
+int Switch2950Proxy::getNumberOfConnectedRouters(NodeInterface* from)
+{
+    return link_.getNumberOfConnectedRouters(from);
+}
+IPConfig& Switch2950Proxy::getIPConfig() const
+{
+    return link_.getIPConfig();
+}
+std::optional<QList<Node*>> Switch2950Proxy::getConnectedRouters2(NodeInterface* from)
+{
+    return link_.getConnectedRouters2(from);
+}
+std::optional<QList<Address>> Switch2950Proxy::getConnectedRouters(NodeInterface* from)
+{
+    return link_.getConnectedRouters(from);
+}
+
+Switch3550Proxy::Switch3550Proxy(Confluo* confluo) : Switch3550(Unbuilt{}), link_(confluo, "Switch3550Proxy")
+{
+    createCdpTimer();
+}
+
+bool Switch3550Proxy::isConnectedToAddress(const Address& address, const std::optional<Address>& mask,
+                                           NodeInterface* from, QMap<QString, Node*>* visited)
+{
+    return link_.isConnectedToAddress(address, mask, from, visited);
+}
+int Switch3550Proxy::getNumberOfConnectedRouters(NodeInterface* from)
+{
+    return link_.getNumberOfConnectedRouters(from);
+}
+IPConfig& Switch3550Proxy::getIPConfig() const
+{
+    return link_.getIPConfig();
+}
+std::optional<QList<Node*>> Switch3550Proxy::getConnectedRouters2(NodeInterface* from)
+{
+    return link_.getConnectedRouters2(from);
+}
+std::optional<QList<Address>> Switch3550Proxy::getConnectedRouters(NodeInterface* from)
+{
+    return link_.getConnectedRouters(from);
+}
+
+}  // namespace kv
