@@ -40,6 +40,8 @@ const MapSize kMapSizes[] = {
     {"altum", "Router2600UserMap.txt", 134, 72, 56},
     {"brevo", "Router2600RomMonitorMap.txt", 8, 2, 1},
     {"altum", "Router2600RomMonitorMap.txt", 8, 2, 1},
+    // The table gives the key total only.
+    {"altum", "Router2600StandardNaclMap.txt", 106, 44, 8},
 };
 
 // The tables give the totals of the EXEC and configuration files, plain and "?" entries
