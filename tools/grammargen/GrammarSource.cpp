@@ -294,6 +294,13 @@ void GrammarSource::parseMapLine(int& index)
         noTwins_ << expandKeys(t.mid(7), line.where);
         return;
     }
+    if (t.startsWith(QStringLiteral("twin-depth "))) {
+        bool ok = false;
+        twinDepth_ = t.mid(11).trimmed().toInt(&ok);
+        if (!ok || twinDepth_ < 1)
+            throw GrammarError(line.where, QStringLiteral("twin-depth needs a number of words"));
+        return;
+    }
     if (t.startsWith(QStringLiteral("twins "))) {
         twinPrefixes_ << expandKeys(t.mid(6), line.where);
         return;
@@ -313,7 +320,6 @@ void GrammarSource::parseMapLine(int& index)
             descs_.insert(word, text);
         else
             scopedDescs_.append({descScope_, word, text});
-        return;
         return;
     }
     if (t.startsWith(QStringLiteral("help "))) {
@@ -467,6 +473,8 @@ void GrammarSource::generateHelp()
         const QStringList parts = k.key.split(u':');
         const QString twin = k.key + u'?';
         if (index_.contains(twin) || noTwins_.contains(k.key))
+            continue;
+        if (twinDepth_ > 0 && parts.size() > twinDepth_)
             continue;
         const bool byPrefix = std::any_of(twinPrefixes_.cbegin(), twinPrefixes_.cend(),
                                           [&k](const QString& p) { return k.key.startsWith(p + u':'); });

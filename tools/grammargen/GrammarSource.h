@@ -32,6 +32,10 @@
 //     twins key, key                      every longer key below these gets a "?" key
 //     nogen key, key                      these keys are never generated as leading parts
 //     notwin key, key                     these keys get no generated "?" key
+//     twin-depth n                        generated "?" keys only for keys of at most
+//                                         n words (written ones stay); a "?" typed
+//                                         after a longer complete word still answers
+//                                         with the word itself
 //     desc key-or-word: text              how a listing shows that word; text with two
 //                                         blanks in a row is the whole listing line;
 //                                         "-" leaves the word out of listings
@@ -121,6 +125,7 @@ private:
     QStringList twinPrefixes_;
     QStringList noTwins_;
     QStringList noGenerated_;
+    int twinDepth_ = 0;  // 0: no limit
     struct ScopedDesc {
         QStringList scopes;
         QString word;

@@ -40,6 +40,8 @@ GrammarCounts countGrammar(const QString& edition, const QString& argList, const
             ++c.keys;
             const qsizetype dollar = item.indexOf(u'$');
             c.keyList << (dollar > 0 ? item.left(dollar) : item);
+            if (dollar < 0 && item.endsWith(u'?'))
+                ++c.helpQuestionKeys;
             if (dollar > 0) {
                 ++c.commandKeys;
                 c.classes << item.mid(dollar + 1).trimmed();

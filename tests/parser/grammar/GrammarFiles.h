@@ -11,6 +11,7 @@ struct GrammarCounts {
     int questionEntries = 0;  // entries of the "?" section
     int keys = 0;             // map keys, each key of a "K:" line counted
     int commandKeys = 0;      // keys with a class
+    int helpQuestionKeys = 0; // keys without a class ending in "?" ("?" itself included)
     QStringList classes;      // class names in file order, repeats included
     QStringList keyList;
 };
