@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/DebugListener.h"
 #include "util/Scheduler.h"
 
 #include <QList>
@@ -12,14 +13,6 @@ class Node;
 class NodeInterface;
 class Packet;
 class SerialInterface;
-
-// A console that receives debug text: the generator is the source, the text
-// is what the console prints.
-class DebugListener {
-public:
-    virtual ~DebugListener() = default;
-    virtual void actionPerformed(const void* source, const QString& text) = 0;
-};
 
 // The base of the debug output generators: listeners, on/off flag, a text
 // buffer and the 4 s timer that delivers the buffer to the listeners.

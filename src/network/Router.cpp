@@ -4,6 +4,7 @@
 #include "network/LoopbackInterface.h"
 #include "network/LsaDatabase.h"
 #include "network/Network.h"
+#include "network/NetworkAddressTranslator.h"
 #include "network/NetworkResources.h"
 #include "network/NodeInterface.h"
 #include "network/Packet.h"
@@ -439,6 +440,8 @@ void Router::notifyNetworkChanged(NodeInterface* port)
         return;
     AbstractNode::notifyNetworkChanged(port);
     removeRoute(port);
+    if (Network* network = getNetwork())
+        network->removeClasslessRoutesWith(port);
     const IPConfig& cfg = port->getIPConfig();
     const bool lineUp = port->isLineProtocolUp();
     if (cfg.getIPAddress() && cfg.getSubnetMask() && !port->isShutDown() && (!port->getConnection() || lineUp))
@@ -496,46 +499,6 @@ void Router::requestProtocolUpdate(int protocol)
     case RoutingProtocol::Bgp:
         break;
     }
-}
-
-void Router::requestRouterUpdates()
-{
-    Network* network = getNetwork();
-    if (!network)
-        return;
-    for (Node* device : network->getRouters()) {
-        auto* router = dynamic_cast<Router*>(device);
-        if (!router)
-            continue;
-        for (NodeInterface* port : router->getInterfaces()) {
-            const IPConfig& cfg = port->getIPConfig();
-            if (!port->isShutDown() && cfg.getIPAddress() && cfg.getSubnetMask())
-                router->notifyNetworkChanged(port);
-        }
-    }
-    network->requestRIPUpdates();
-    network->requestIgrpUpdates();
-}
-
-void Router::removeOspfRoutesEverywhere()
-{
-    if (!getNetwork()) {
-        removeOspfRoutes();
-        return;
-    }
-    for (Node* device : getNetwork()->getRouters())
-        if (auto* router = dynamic_cast<Router*>(device))
-            router->removeOspfRoutes();
-}
-
-bool Router::networkHasArea0() const
-{
-    if (!getNetwork())
-        return hasOspfArea(0);
-    for (Node* device : getNetwork()->getRouters())
-        if (device->hasOspfArea(0))
-            return true;
-    return false;
 }
 
 // ---- troubleshooting scan ----
@@ -755,7 +718,7 @@ NodeInterface* Router::findDynamicRoute(const Address& destination, const IPRout
         setErrorMsg(QStringLiteral("badigrpstate"));
         return nullptr;
     }
-    if (isOspfRunning() && !networkHasArea0()) {
+    if (isOspfRunning() && !(getNetwork() ? getNetwork()->haveArea0() : hasOspfArea(0))) {
         setErrorMsg(QStringLiteral("noareazero"));
         return nullptr;
     }
@@ -1254,7 +1217,10 @@ void Router::setRipRunning(bool on)
             if (getNetwork())
                 getNetwork()->requestRIPUpdates();
         },
-        [this] { requestRouterUpdates(); });
+        [this] {
+            if (getNetwork())
+                getNetwork()->requestRouterUpdates();
+        });
 }
 
 void Router::setRip2Running(bool on)
@@ -1265,7 +1231,10 @@ void Router::setRip2Running(bool on)
             if (getNetwork())
                 getNetwork()->requestRIPUpdates();
         },
-        [this] { requestRouterUpdates(); });
+        [this] {
+            if (getNetwork())
+                getNetwork()->requestRouterUpdates();
+        });
 }
 
 void Router::setOspfRunning(bool on)
@@ -1295,7 +1264,8 @@ void Router::setOspfRunning(bool on)
             for (qint64 area : db->getAreas())
                 db->clear(area);
     }
-    requestRouterUpdates();
+    if (getNetwork())
+        getNetwork()->requestRouterUpdates();
     notifyNetworkChanged();
     if (getNetwork())
         getNetwork()->startOspfElectionProcess();
@@ -1352,7 +1322,8 @@ void Router::setIgrpRunning(bool on)
             }
         }
         getIgrpProtocols().clear();
-        requestRouterUpdates();
+        if (getNetwork())
+            getNetwork()->requestRouterUpdates();
     }
     notifyNetworkChanged();
 }
@@ -1376,7 +1347,8 @@ void Router::setEigrpRunning(bool on)
             }
         }
         getEigrpProtocols().clear();
-        requestRouterUpdates();
+        if (getNetwork())
+            getNetwork()->requestRouterUpdates();
     }
     notifyNetworkChanged();
 }
@@ -1534,21 +1506,26 @@ std::optional<std::optional<bool>> Router::getOspfStubArea(qint64 area) const
 void Router::addOspfStubArea(qint64 area, const std::optional<bool>& totallyStubby)
 {
     getOspfStubs().insert(area, totallyStubby);
-    removeOspfRoutesEverywhere();
-    if (Network* network = getNetwork()) {
-        for (Node* device : network->getRouters())
-            if (auto* router = dynamic_cast<Router*>(device); router && router->getOspfLsaDb())
-                router->getOspfLsaDb()->clear(area);
-        network->requestOspfUpdates();
+    Network* network = getNetwork();
+    if (!network) {
+        removeOspfRoutes();
+        return;
     }
+    network->removeOspfRoutes();
+    network->removeOspfLsas(area);
+    network->requestOspfUpdates();
 }
 
 void Router::removeOspfStubArea(qint64 area)
 {
     getOspfStubs().remove(area);
-    removeOspfRoutesEverywhere();
-    if (getNetwork())
-        getNetwork()->requestOspfUpdates();
+    Network* network = getNetwork();
+    if (!network) {
+        removeOspfRoutes();
+        return;
+    }
+    network->removeOspfRoutes();
+    network->requestOspfUpdates();
 }
 
 std::optional<Address> Router::getRouterId() const
@@ -1638,6 +1615,10 @@ void Router::turnDebuggingOff(DebugListener* listener)
     getIpPacketDebugger().setDebugRunning(false);
     getIpPacketDebugger().removeDebugListener(listener);
     off(getIsisProtocol());
+    if (NetworkAddressTranslator* nat = getRunningConfig()->getNat()) {
+        nat->setDebugRunning(false);
+        nat->removeDebugListener(listener);
+    }
     off(getBgpProtocol());
     setDebugPppTasksRunning(false);
     if (getModel() == NodeModel::Router2600) {

@@ -223,10 +223,6 @@ private:
     void lookForProblems();
     void recordList(const QStringList& texts);
     QString bundleText(const QString& key, const QString& argument = QString()) const;
-    // Network-wide requests the protocol switches make.
-    void requestRouterUpdates();
-    void removeOspfRoutesEverywhere();
-    bool networkHasArea0() const;
 
     std::optional<QStringList> errors_;
     std::unique_ptr<NodePorts> startupPorts_;

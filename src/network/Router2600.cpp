@@ -5,6 +5,9 @@
 #include "network/LsaDatabase.h"
 #include "network/Network.h"
 #include "network/NodePorts.h"
+#include "network/NumberFormatError.h"
+#include "network/Packet.h"
+#include "network/RouteException.h"
 #include "network/SerialInterface.h"
 #include "util/Clock.h"
 
@@ -234,6 +237,176 @@ void RouterModel::sendCdpUpdates()
             setCdpVer2OutputCntr(getCdpVer2OutputCntr() + 1);
         }
     }
+}
+
+// ---- DHCP server and relay ----
+
+namespace {
+
+const QString RELAYS = QStringLiteral("RELAYS");
+const QString RELAY_MASK = QStringLiteral("RELAY_MASK");
+const QString RELAY_NET = QStringLiteral("RELAY_NET");
+
+quint32 toBits(const Address& a)
+{
+    return (quint32(a.getOct1() & 0xFF) << 24) | (quint32(a.getOct2() & 0xFF) << 16) | (quint32(a.getOct3() & 0xFF) << 8)
+        | quint32(a.getOct4() & 0xFF);
+}
+
+Address fromBits(quint32 bits)
+{
+    return Address(int(bits >> 24), int((bits >> 16) & 0xFF), int((bits >> 8) & 0xFF), int(bits & 0xFF));
+}
+
+}  // namespace
+
+void RouterModel::processDhcpRequest(Packet& packet, NodeInterface& port)
+{
+    if (packet.getType() == Packet::DHCP_DISCOVER)
+        processDhcpDiscover(packet, port);
+    else
+        processDhcpRelease(packet, port);
+}
+
+void RouterModel::processDhcpDiscover(Packet& packet, NodeInterface& port)
+{
+    const MacAddress* mac = packet.getDataAs<MacAddress>(Packet::DHCP_DISCOVER);
+    std::optional<Address> mask = port.getIPConfig().getSubnetMask();
+    std::optional<Address> network;
+    if (port.getIPConfig().getIPAddress())
+        network = Address::getNetwork(*port.getIPConfig().getIPAddress(), mask);
+    const std::optional<Address> routerId = getRouterId();
+    if (const auto* relays = packet.getDataAs<AddressSet>(RELAYS); relays && routerId && relays->count(*routerId)) {
+        const Address* relayMask = packet.getDataAs<Address>(RELAY_MASK);
+        const Address* relayNet = packet.getDataAs<Address>(RELAY_NET);
+        mask = relayMask ? std::optional<Address>(*relayMask) : std::nullopt;
+        network = relayNet ? std::optional<Address>(*relayNet) : std::nullopt;
+    }
+    Config* store = getRunningConfig();
+    if (mask && network) {
+        for (const DhcpPoolEntry& pool : store->getDhcpPools()) {
+            if (!pool.getNetworkMask() || *pool.getNetworkMask() != *mask || !pool.getNetworkNumber()
+                || *pool.getNetworkNumber() != *network || !pool.getDefaultRouter())
+                continue;
+            const std::optional<Address> address = assignDhcpHostAddress(*network, *mask);
+            if (!address)
+                return;
+            // A discover without the client's MAC address gets no lease to remember.
+            if (!mac)
+                return;
+            store->getDhcpBindings().insert(address->toString(), *mac);
+            packet.setData(Packet::DHCP_OFFER, DhcpOffer{address, pool.getNetworkMask(), pool.getDefaultRouter(),
+                                                         pool.getDomainName()});
+            return;
+        }
+    }
+    if (port.getIpHelperAddresses().empty())
+        return;
+    packet.setData(RELAYS, AddressSet(port.getIpHelperAddresses()));
+    if (port.getIPConfig().getSubnetMask())
+        packet.setData(RELAY_MASK, *port.getIPConfig().getSubnetMask());
+    if (network && port.getIPConfig().getIPAddress())
+        packet.setData(RELAY_NET, Address::getNetwork(*port.getIPConfig().getIPAddress(),
+                                                      port.getIPConfig().getSubnetMask()));
+    relayDhcp(packet, port);
+}
+
+void RouterModel::processDhcpRelease(Packet& packet, NodeInterface& port)
+{
+    const MacAddress* mac = packet.getDataAs<MacAddress>(Packet::DHCP_RELEASE);
+    auto& bindings = getRunningConfig()->getDhcpBindings();
+    const std::optional<Address>& released = packet.getSource();
+    if (mac && released) {
+        const auto it = bindings.constFind(released->toString());
+        if (it != bindings.cend() && it->equals(*mac)) {
+            const std::optional<Address> routerId = getRouterId();
+            const auto* relays = packet.getDataAs<AddressSet>(RELAYS);
+            if (relays && !(routerId && relays->count(*routerId)))
+                return;
+            bindings.remove(released->toString());
+            return;
+        }
+    }
+    if (port.getIpHelperAddresses().empty())
+        return;
+    packet.setData(RELAYS, AddressSet(port.getIpHelperAddresses()));
+    relayDhcp(packet, port);
+}
+
+void RouterModel::relayDhcp(Packet& packet, NodeInterface& arrival)
+{
+    // The arrival port is skipped: the request would only come back to the
+    // client's segment, where no host takes it. A port that cannot carry the
+    // request does not keep the others from trying; the offer, once made, ends it.
+    for (NodeInterface* port : getConnectedInterfaces()) {
+        if (port == &arrival)
+            continue;
+        try {
+            port->transmitPacket(packet);
+        } catch (const RouteException&) {
+            continue;
+        }
+        if (packet.getData(Packet::DHCP_OFFER))
+            return;
+    }
+}
+
+bool RouterModel::isDhcpExcluded(quint32 address, quint32 mask)
+{
+    const auto& excluded = getRunningConfig()->getDhcpExcluded();
+    for (auto it = excluded.cbegin(); it != excluded.cend(); ++it) {
+        quint32 low = 0;
+        try {
+            low = toBits(Address(it.key()));
+        } catch (const NumberFormatError&) {
+            continue;
+        }
+        if ((low & mask) != (address & mask))
+            continue;
+        if (low <= address && address <= toBits(*it))
+            return true;
+    }
+    const Address candidate = fromBits(address);
+    const Address poolMask = fromBits(mask);
+    for (const QLatin1String name : {S00, S01, F00, F01}) {
+        NodeInterface* port = getInterface(QString(name));
+        if (!port)
+            continue;
+        const IPConfig& cfg = port->getIPConfig();
+        if (cfg.getIPAddress() && cfg.getSubnetMask() && *cfg.getSubnetMask() == poolMask
+            && *cfg.getIPAddress() == candidate)
+            return true;
+    }
+    return false;
+}
+
+std::optional<Address> RouterModel::assignDhcpHostAddress(const Address& networkNumber, const Address& mask)
+{
+    const quint32 maskBits = toBits(mask);
+    quint32 current = toBits(networkNumber);
+    const quint32 subnet = current & maskBits;
+    const auto& bindings = getRunningConfig()->getDhcpBindings();
+    while (current != 0xFFFFFFFFu) {
+        const quint32 candidate = current + 1;
+        const quint32 first = candidate >> 24;
+        if (first == 0 || first == 255) {
+            // Every address of this first octet is skipped; so is each one singly.
+            current = candidate | 0x00FFFFFFu;
+            continue;
+        }
+        const quint32 last = candidate & 0xFF;
+        if (last == 0 || last == 255) {
+            current = candidate;
+            continue;
+        }
+        if ((candidate & maskBits) != subnet)
+            return std::nullopt;
+        current = candidate;
+        if (isDhcpExcluded(candidate, maskBits) || bindings.contains(fromBits(candidate).toString()))
+            continue;
+        return fromBits(candidate);
+    }
+    return std::nullopt;
 }
 
 void RouterModel::copyFrom(const RouterModel& source)

@@ -50,6 +50,10 @@ public:
     void cdpTimerStart() override;
     void cdpTimerStop() override;
 
+    // DHCP server and relay for a "DHCP Discover" or "DHCP Release" that reached
+    // `port`; the answer goes back in the same packet.
+    void processDhcpRequest(Packet& packet, NodeInterface& port) override;
+
     // One CDP tick: every cabled CDP port advertises to its neighbour.
     void sendCdpUpdates();
     // The scheduled reload: startup configuration into service, once.
@@ -65,6 +69,13 @@ private:
     void buildModel();
     void buildPorts(NodePorts& ports);
     void loadDefaultProperties(Config& store);
+    void processDhcpDiscover(Packet& packet, NodeInterface& port);
+    void processDhcpRelease(Packet& packet, NodeInterface& port);
+    // Sends the request on towards the helper addresses.
+    void relayDhcp(Packet& packet, NodeInterface& arrival);
+    bool isDhcpExcluded(quint32 address, quint32 mask);
+    // The pool's next address that is neither excluded nor bound, or none.
+    std::optional<Address> assignDhcpHostAddress(const Address& networkNumber, const Address& mask);
 
     NodeModel model_;
     std::unique_ptr<Timer> cdpPacketTimer_;

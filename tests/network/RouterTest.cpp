@@ -2,6 +2,7 @@
 
 #include "network/AccessList.h"
 #include "network/LoopbackInterface.h"
+#include "network/NetworkAddressTranslator.h"
 #include "network/NetworkResources.h"
 #include "network/Packet.h"
 #include "network/SerialInterface.h"
@@ -523,6 +524,35 @@ TEST_F(TwoRouterTest, DebugPppWritesTheUpTranscriptOnceAndDownEveryTick)
     ASSERT_EQ(console.received.size(), 3);
     EXPECT_EQ(console.received[1].count(QLatin1Char('\n')), 43);
     EXPECT_TRUE(console.received[2].endsWith(QStringLiteral("*Mar 11 00:19:22.676: Se0/0 LCP: State is Listen")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TwoRouterTest, TurningDebuggingOffStopsEveryGeneratorIncludingAddressTranslation)
+{
+    RecordingDebugListener console;
+    kv::NetworkAddressTranslator* nat = a->getRunningConfig()->getNat();
+    ASSERT_NE(nat, nullptr);
+    nat->addDebugListener(&console);
+    nat->setDebugRunning(true);
+    a->getIpPacketDebugger().addDebugListener(&console);
+    a->getIpPacketDebugger().setDebugRunning(true);
+    a->getCdpPacketDebugger().addDebugListener(&console);
+    a->getCdpPacketDebugger().setDebugRunning(true);
+    a->setDebugPppTasksRunning(true);
+
+    a->turnDebuggingOff(&console);
+    EXPECT_FALSE(nat->isDebugRunning());
+    EXPECT_FALSE(a->getIpPacketDebugger().isDebugRunning());
+    EXPECT_FALSE(a->getCdpPacketDebugger().isDebugRunning());
+    EXPECT_FALSE(a->isDebugPppTasksRunning());
+    // Switched on again by another console, they no longer write to this one.
+    a->getIpPacketDebugger().setDebugRunning(true);
+    a->ping(ip("10.1.1.2"));
+    clock.advance(30000);
+    EXPECT_TRUE(console.received.isEmpty());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ bool consoleLoginRequired(const Node* node, bool telnet)
 
 // --- router -----------------------------------------------------------------------
 
-void RouterConsoleController::DebugListener::actionPerformed(const QString& commandText)
+void RouterConsoleController::DebugListener::actionPerformed(const void*, const QString& commandText)
 {
     if (ConsoleView* view = owner_.getConsoleView())
         view->append(commandText);
@@ -68,7 +68,8 @@ bool RouterConsoleController::isTimerActive() const
 void RouterConsoleController::execute(const QString& line)
 {
     if (line.startsWith(QLatin1String("deb")) || line.startsWith(QLatin1String("no deb")))
-        modeCtx->setModeData(QVariant::fromValue(static_cast<void*>(&debugListener_)));
+        // The debug commands read it back as a kv::DebugListener*.
+        modeCtx->setModeData(QVariant::fromValue(static_cast<void*>(static_cast<kv::DebugListener*>(&debugListener_))));
     if (modeCtx->getModeType() != ModeConstants::ROUTER_ROM_MONITOR_MODE) {
         ConsoleController::execute(line);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/console/ConsoleController.h"
+#include "network/DebugListener.h"
 
 namespace kv {
 
@@ -8,11 +9,12 @@ namespace kv {
 // commands through the mode data, and the ROM monitor's own line execution.
 class RouterConsoleController : public ConsoleController {
 public:
-    // Receives the router's debug messages and writes them into the console.
-    class DebugListener {
+    // Receives the router's timed debug messages and writes them into the
+    // console as they come, without a new prompt.
+    class DebugListener : public kv::DebugListener {
     public:
         explicit DebugListener(RouterConsoleController& owner) : owner_(owner) {}
-        void actionPerformed(const QString& commandText);
+        void actionPerformed(const void* source, const QString& commandText) override;
 
     private:
         RouterConsoleController& owner_;
