@@ -1592,39 +1592,48 @@ void Router::debugIpPacket(const Packet& packet, NodeInterface& port, bool sendi
         ipPacketDebugger_->append(packet, port, sending);
 }
 
+template <typename F>
+void Router::forEachDebugSource(F&& f)
+{
+    // Every producer of timed debug text, in the order debugging is switched off.
+    if (auto* rip = getRipProtocol())
+        f(*rip);
+    for (const auto& [as, p] : getIgrpProtocols())
+        if (p)
+            f(*p);
+    for (const auto& [as, p] : getEigrpProtocols())
+        if (p)
+            f(*p);
+    for (const auto& [id, p] : getOspfProtocols())
+        if (p)
+            f(*p);
+    f(getCdpPacketDebugger());
+    f(getIpPacketDebugger());
+    if (auto* isis = getIsisProtocol())
+        f(*isis);
+    if (NetworkAddressTranslator* nat = getRunningConfig()->getNat())
+        f(*nat);
+    if (auto* bgp = getBgpProtocol())
+        f(*bgp);
+    if (getModel() == NodeModel::Router2600)
+        f(getPppNegotiationDebugger());
+}
+
 void Router::turnDebuggingOff(DebugListener* listener)
 {
-    auto off = [listener](IPProtocol* p) {
-        if (p) {
-            p->setDebugRunning(false);
-            p->removeDebugListener(listener);
-        }
-    };
-    off(getRipProtocol());
-    for (const auto& [as, p] : getIgrpProtocols())
-        off(p.get());
-    for (const auto& [as, p] : getEigrpProtocols())
-        off(p.get());
-    for (const auto& [id, p] : getOspfProtocols()) {
-        off(p.get());
+    forEachDebugSource([listener](auto& source) {
+        source.setDebugRunning(false);
+        source.removeDebugListener(listener);
+    });
+    for (const auto& [id, p] : getOspfProtocols())
         if (p)
             p->stopHelloTimer();
-    }
-    getCdpPacketDebugger().setDebugRunning(false);
-    getCdpPacketDebugger().removeDebugListener(listener);
-    getIpPacketDebugger().setDebugRunning(false);
-    getIpPacketDebugger().removeDebugListener(listener);
-    off(getIsisProtocol());
-    if (NetworkAddressTranslator* nat = getRunningConfig()->getNat()) {
-        nat->setDebugRunning(false);
-        nat->removeDebugListener(listener);
-    }
-    off(getBgpProtocol());
     setDebugPppTasksRunning(false);
-    if (getModel() == NodeModel::Router2600) {
-        getPppNegotiationDebugger().setDebugRunning(false);
-        getPppNegotiationDebugger().removeDebugListener(listener);
-    }
+}
+
+void Router::detachDebugListener(DebugListener* listener)
+{
+    forEachDebugSource([listener](auto& source) { source.removeDebugListener(listener); });
 }
 
 }  // namespace kv

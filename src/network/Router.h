@@ -170,6 +170,8 @@ public:
 
     // ---- debug output ----
     virtual void turnDebuggingOff(DebugListener* listener);
+    // Forgets a listener that goes away (a closed console) without stopping debug output.
+    void detachDebugListener(DebugListener* listener);
     IpPacketDebugger& getIpPacketDebugger();
     CdpPacketDebugger& getCdpPacketDebugger();
     PppNegotiationDebugger& getPppNegotiationDebugger();
@@ -202,6 +204,8 @@ protected:
     void adoptProcesses(Config& store);
 
 private:
+    template <typename F>
+    void forEachDebugSource(F&& f);
     bool flag(const QString& key) const { return getRunningConfig()->getBoolean(key); }
     static QString routeKey(const Address& destination, const Address& mask);
     void removeRoute(NodeInterface* port);

@@ -1,5 +1,7 @@
 #include "client/console/DeviceConsoleControllers.h"
 
+#include "network/Router.h"
+
 #include "client/console/ConsoleView.h"
 #include "client/console/mode/ModeConstants.h"
 #include "commands/CommandFactory.h"
@@ -44,8 +46,21 @@ void RouterConsoleController::DebugListener::actionPerformed(const void*, const 
 }
 
 RouterConsoleController::RouterConsoleController(Node* router)
-    : ConsoleController(ModeConstants::ROUTER_USER_MODE), router_(router), debugListener_(*this)
+    : ConsoleController(ModeConstants::ROUTER_USER_MODE),
+      router_(router),
+      routerLifetime_(router ? router->getLifetimeToken() : std::weak_ptr<void>()),
+      debugListener_(*this)
 {
+}
+
+RouterConsoleController::~RouterConsoleController()
+{
+    // Debug output may still be running for other consoles; only this listener
+    // must go, or the next timed message would reach a destroyed console.
+    if (!routerLifetime_.expired()) {
+        if (auto* router = dynamic_cast<Router*>(router_))
+            router->detachDebugListener(&debugListener_);
+    }
 }
 
 bool RouterConsoleController::loginRequired() { return consoleLoginRequired(router_, modeCtx->isTelnet()); }

@@ -3,6 +3,8 @@
 #include "client/console/ConsoleController.h"
 #include "network/DebugListener.h"
 
+#include <memory>
+
 namespace kv {
 
 // Router sessions: line-password login, the debug listener handed to debug
@@ -21,6 +23,7 @@ public:
     };
 
     explicit RouterConsoleController(Node* router);
+    ~RouterConsoleController() override;
     bool loginRequired() override;
     void handleLogin() override { linePasswordLogin(); }
     bool handleBlankCommandLine() override;
@@ -31,6 +34,8 @@ public:
 
 private:
     Node* router_;
+    // Tells whether the router still exists when the console goes away.
+    std::weak_ptr<void> routerLifetime_;
     DebugListener debugListener_;
 };
 

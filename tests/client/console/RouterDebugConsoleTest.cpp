@@ -41,7 +41,8 @@ protected:
     }
     void TearDown() override
     {
-        a->turnDebuggingOff(controller->debugListener());
+        if (console)
+            a->turnDebuggingOff(controller->debugListener());
         console.reset();
         network.removeAllNodes();
         Scheduler::setInstance(nullptr);
@@ -81,6 +82,18 @@ TEST_F(RouterDebugConsoleTest, TimedDebugOutputReachesTheScreenUntilDebuggingIsT
     ASSERT_TRUE(a->ping(ip("10.1.1.2")));
     clock.advance(28000);
     EXPECT_EQ(view.text(), shown);
+}
+
+TEST_F(RouterDebugConsoleTest, ClosingTheConsoleWhileDebugRunsLeavesNoListenerBehind)
+{
+    IpPacketDebugger& debug = a->getIpPacketDebugger();
+    debug.addDebugListener(controller->debugListener());
+    debug.setDebugRunning(true);
+    ASSERT_TRUE(a->ping(ip("10.1.1.2")));
+    console.reset();  // the console goes away with output still pending
+    ASSERT_TRUE(a->ping(ip("10.1.1.2")));
+    clock.advance(30000);  // delivery must not reach the destroyed console
+    EXPECT_TRUE(debug.isDebugRunning());
 }
 
 TEST_F(RouterDebugConsoleTest, DebugLinesHandTheListenerToTheCommand)
