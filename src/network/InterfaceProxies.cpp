@@ -33,13 +33,13 @@ void RemotePortLink::receivePacket(Packet& packet)
         throw RouteException({QStringLiteral("unable to forward receivePacket() call to remote meshdraft")});
 }
 
-bool RemotePortLink::hasAddress(const Address& address) const
+bool RemotePortLink::hasAddress(const Address& address, const std::optional<Address>& mask) const
 {
     if (NodeInterface* far = confluo_->getLocal())
-        return far->hasAddress(address);
+        return mask ? far->hasAddress(address, *mask) : far->hasAddress(address);
     if (!confluo_->isConnected())
         return false;
-    return confluo_->getFacade().hasAddress(*confluo_, address);
+    return confluo_->getFacade().hasAddress(*confluo_, address, mask);
 }
 
 Node* RemotePortLink::getNode(bool remote) const
@@ -93,6 +93,11 @@ void FastEthernetInterfaceProxy::receivePacket(Packet& packet)
 bool FastEthernetInterfaceProxy::hasAddress(const Address& address) const
 {
     return link_.hasAddress(address);
+}
+
+bool FastEthernetInterfaceProxy::hasAddress(const Address& address, const Address& mask) const
+{
+    return link_.hasAddress(address, mask);
 }
 
 std::unique_ptr<NodeInterface> FastEthernetInterfaceProxy::clone() const
@@ -235,6 +240,11 @@ void SerialInterfaceProxy::receivePacket(Packet& packet)
 bool SerialInterfaceProxy::hasAddress(const Address& address) const
 {
     return link_.hasAddress(address);
+}
+
+bool SerialInterfaceProxy::hasAddress(const Address& address, const Address& mask) const
+{
+    return link_.hasAddress(address, mask);
 }
 
 SubInterface* SerialInterfaceProxy::addSubInterface(std::unique_ptr<SubInterface> subInterface)

@@ -21,7 +21,8 @@ public:
 
     // Throws RouteException when the far side does not take the packet.
     void receivePacket(Packet& packet);
-    bool hasAddress(const Address& address) const;
+    // Without a mask the far port's plain address test.
+    bool hasAddress(const Address& address, const std::optional<Address>& mask = std::nullopt) const;
     // With `remote` false the connector; else the far device, which may be none
     // when the peer did not answer.
     Node* getNode(bool remote) const;
@@ -51,8 +52,8 @@ public:
     const RemotePortLink& link() const { return link_; }
 
     void receivePacket(Packet& packet) override;
-    using NodeInterface::hasAddress;
     bool hasAddress(const Address& address) const override;
+    bool hasAddress(const Address& address, const Address& mask) const override;
     QList<SubInterface*> getSubInterfaces() const override { return {}; }
     Node* getNode(bool remote) const override { return link_.getNode(remote); }
     IPConfig& getIPConfig() override { return link_.getIPConfig(none_); }
@@ -108,8 +109,8 @@ public:
     const RemotePortLink& link() const { return link_; }
 
     void receivePacket(Packet& packet) override;
-    using NodeInterface::hasAddress;
     bool hasAddress(const Address& address) const override;
+    bool hasAddress(const Address& address, const Address& mask) const override;
     // Never shows sub-interfaces; one added is not kept.
     QList<SubInterface*> getSubInterfaces() const override { return {}; }
     SubInterface* addSubInterface(std::unique_ptr<SubInterface> subInterface) override;

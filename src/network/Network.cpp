@@ -617,7 +617,9 @@ void Network::removeClasslessRoutesWith(const NodeInterface* port, bool fromRemo
 
 bool Network::isIpAddrUnique(const NodeInterface* port, bool fromRemote) const
 {
-    if (!port)
+    // A connector's port holds no address of its own: it shows the far port's,
+    // whose own network checks it.
+    if (!port || (port->getNode() && isConnector(port->getNode())))
         return true;
     const IPConfig& own = port->getIPConfig();
     if (!own.getIPAddress() || !own.getSubnetMask())

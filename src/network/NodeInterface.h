@@ -81,7 +81,8 @@ public:
     IPConfig& getSecondaryIPConfig() { return *secondaryIPConfig_; }
     const IPConfig& getSecondaryIPConfig() const { return *secondaryIPConfig_; }
     virtual bool hasAddress(const Address& address) const;
-    bool hasAddress(const Address& address, const Address& mask) const;
+    // Address and mask; a connector's port answers for the far port.
+    virtual bool hasAddress(const Address& address, const Address& mask) const;
     virtual bool isIpEnabled() const;
     virtual bool isDirectConnect() const;
 

@@ -1,5 +1,6 @@
 #include "network/Switch.h"
 
+#include "network/Confluo.h"
 #include "network/Connection.h"
 #include "network/EthernetInterface.h"
 #include "network/Network.h"
@@ -43,6 +44,11 @@ std::optional<QString> textEntry(const Packet& p, const QLatin1String& key)
 Switch* asSwitch(Node* node)
 {
     return node && node->isSwitch() ? dynamic_cast<Switch*>(node) : nullptr;
+}
+
+Confluo* asConfluo(Node* node)
+{
+    return node && node->getModel() == NodeModel::Confluo ? dynamic_cast<Confluo*>(node) : nullptr;
 }
 
 }  // namespace
@@ -462,15 +468,38 @@ int Switch::getNumberOfConnectedRouters(NodeInterface* from)
     return count;
 }
 
+QString Switch::walkKey(const Node& device)
+{
+    const Network* network = device.getNetwork();
+    return network ? network->getName() + QLatin1Char('/') + device.getName() : device.getName();
+}
+
+void Switch::markLinkCrossed(Confluo& connector, QMap<QString, Node*>& visited)
+{
+    visited.insert(walkKey(connector), &connector);
+    if (Confluo* far = connector.getRemoteConfluo())
+        visited.insert(walkKey(*far), far);
+}
+
 bool Switch::isConnectedToAddress(const Address& address, const std::optional<Address>& mask, NodeInterface* from,
                                   QMap<QString, Node*>* visited)
 {
     QMap<QString, Node*> local;
     if (!visited)
         visited = &local;
-    if (visited->contains(getName()))
+    const QString key = walkKey(*this);
+    if (visited->contains(key))
         return false;
-    visited->insert(getName(), this);
+    visited->insert(key, this);
+    // A walk that reaches this switch through the linked connector arrives by
+    // this switch's port cabled to the far connector.
+    if (from && from->getNode() != this) {
+        if (auto* connector = asConfluo(from->getNode())) {
+            markLinkCrossed(*connector, *visited);
+            if (NodeInterface* arrival = connector->getLocal(); arrival && arrival->getNode() == this)
+                from = arrival;
+        }
+    }
     bool result = false;
     for (NodeInterface* port : getConnectedInterfaces()) {
         if (from && port->getName() == from->getName())
@@ -479,6 +508,15 @@ bool Switch::isConnectedToAddress(const Address& address, const std::optional<Ad
         Node* device = far ? far->getNode() : nullptr;
         if (!device)
             continue;
+        // Behind a connector stands the device cabled to the far connector.
+        if (auto* connector = asConfluo(device)) {
+            if (visited->contains(walkKey(*connector)))
+                continue;
+            markLinkCrossed(*connector, *visited);
+            device = far->getNode(true);
+            if (!device)
+                continue;
+        }
         Switch* next = asSwitch(device);
         if (next && next->isConnectedToAddress(address, mask, far, visited))
             result = true;

@@ -16,6 +16,8 @@
 
 namespace kv {
 
+class Confluo;
+
 class EthernetInterface;
 class FastEthernetInterface;
 
@@ -65,8 +67,16 @@ public:
     virtual std::optional<QList<Address>> getConnectedRouters(NodeInterface* from);
     virtual std::optional<QList<Node*>> getConnectedRouters2(NodeInterface* from);
     int getNumberOfConnectedRouters(NodeInterface* from) override;
+    // The walk goes on across a linked connector device into the far network,
+    // once: `visited` also records the connectors it has crossed.
     virtual bool isConnectedToAddress(const Address& address, const std::optional<Address>& mask,
                                       NodeInterface* from, QMap<QString, Node*>* visited);
+    // The key of a device in a walk's `visited` map: its name, qualified by its
+    // network, since two linked networks may hold devices of the same name.
+    static QString walkKey(const Node& device);
+    // Records in `visited` that a walk has crossed the link of `connector`, so
+    // that it does not cross back from either end.
+    static void markLinkCrossed(Confluo& connector, QMap<QString, Node*>& visited);
     bool isConnectedToAddress(const Address& address, const std::optional<Address>& mask,
                               NodeInterface* from) override
     {

@@ -38,7 +38,13 @@ bool RemoteSwitchLink::isConnectedToAddress(const Address& address, const std::o
         return false;
     if (confluo_->getLocal()) {
         Switch* far = farSwitch();
-        return far && far->isConnectedToAddress(address, mask, confluo_->getLocal(), visited);
+        if (!far)
+            return false;
+        QMap<QString, Node*> local;
+        if (!visited)
+            visited = &local;
+        Switch::markLinkCrossed(*confluo_, *visited);
+        return far->isConnectedToAddress(address, mask, confluo_->getLocal(), visited);
     }
     return confluo_->getFacade().connectedToAddress(*confluo_, IPConfig(address, mask, nullptr),
                                                     from ? from->getName() : QString());

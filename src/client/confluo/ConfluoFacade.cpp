@@ -114,6 +114,7 @@ const QString kPort = QStringLiteral("connectedInterfaceName");
 const QString kPacket = QStringLiteral("kovrelPacket");
 const QString kIpc = QStringLiteral("ipc");
 const QString kAddress = QStringLiteral("address");
+const QString kMask = QStringLiteral("mask");
 const QString kDestNetwork = QStringLiteral("destNetwork");
 const QString kDestConfluo = QStringLiteral("destConfluo");
 const QString kRequestNetwork = QStringLiteral("requestNetwork");
@@ -207,13 +208,16 @@ std::optional<QString> ConfluoFacade::receivedPacket(Confluo& confluo, const Pac
     return reply->field(kResult);
 }
 
-bool ConfluoFacade::hasAddress(Confluo& confluo, const Address& address)
+bool ConfluoFacade::hasAddress(Confluo& confluo, const Address& address, const std::optional<Address>& mask)
 {
     KV_LOG_INFO(logger, "entry");
     if (!canAsk(confluo))
         return false;
     PeerMessage request = linkRequest(confluo, QString(REQUEST_HAS_ADDRESS));
     request.set(kAddress, address.toString());
+    // An optional field: a peer that does not know it answers the plain address test.
+    if (mask)
+        request.set(kMask, mask->toString());
     const auto reply = ask(request, QString(RESPONSE_HAS_ADDRESS), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
                            QStringLiteral("packet was null, we didn't receive a response:has-address response"));
     return reply && reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
@@ -458,7 +462,11 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
         NodeInterface* far = confluo ? portAcross(*confluo, QString()) : nullptr;
         bool holds = false;
         try {
-            holds = far && far->hasAddress(Address(message.field(kAddress)));
+            const Address address(message.field(kAddress));
+            if (far && message.has(kMask))
+                holds = far->hasAddress(address, Address(message.field(kMask)));
+            else
+                holds = far && far->hasAddress(address);
         } catch (const NumberFormatError&) {
             holds = false;
         }
@@ -487,8 +495,13 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
         NodeInterface* far = confluo ? portAcross(*confluo, message.field(kPort)) : nullptr;
         const auto asked = peerfields::toIPConfig(message.field(kIpc));
         bool reaches = false;
-        if (far && far->getNode() && asked && asked->getIPAddress())
-            reaches = far->getNode()->isConnectedToAddress(*asked->getIPAddress(), asked->getSubnetMask(), far);
+        auto* farSwitch = far && far->getNode() && far->getNode()->isSwitch() ? dynamic_cast<Switch*>(far->getNode()) : nullptr;
+        if (farSwitch && asked && asked->getIPAddress()) {
+            // The asking side has crossed the link already: the walk here does not cross back.
+            QMap<QString, Node*> visited;
+            Switch::markLinkCrossed(*confluo, visited);
+            reaches = farSwitch->isConnectedToAddress(*asked->getIPAddress(), asked->getSubnetMask(), far, &visited);
+        }
         reply.set(kResult, reaches ? QStringLiteral("true") : QStringLiteral("false"));
         return reply;
     }

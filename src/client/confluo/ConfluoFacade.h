@@ -86,7 +86,8 @@ public:
     // The reply's result ("OK"), "OK" at once for routing updates, none when the
     // connector is not linked, the far side failed to take it, or no reply came.
     std::optional<QString> receivedPacket(Confluo& confluo, const Packet& packet, const QString& portName);
-    bool hasAddress(Confluo& confluo, const Address& address);
+    // With a mask the far port must hold the address with that mask.
+    bool hasAddress(Confluo& confluo, const Address& address, const std::optional<Address>& mask = std::nullopt);
     // Not linked: 0.0.0.0 / 0.0.0.0; none when no reply came.
     std::optional<IPConfig> getIpConfig(Confluo& confluo, const QString& portName);
     std::optional<IPConfig> getIpConfigSwitch(Confluo& confluo);
