@@ -1,6 +1,7 @@
 #include "network/AbstractNode.h"
 
 #include "network/Connection.h"
+#include "network/Debugger.h"
 #include "network/Network.h"
 #include "network/NetworkResources.h"
 #include "network/NodeInterface.h"
@@ -365,6 +366,19 @@ std::optional<Address> AbstractNode::getDestinationSubnet(NodeInterface* port, c
     if (far->hasSubInterfaces())
         return own.getSubnetMask();
     return farConfig.getSubnetMask();
+}
+
+void AbstractNode::debugIpPacket(const Packet& packet, NodeInterface& port, bool sending)
+{
+    if (ipPacketDebugger_)
+        ipPacketDebugger_->append(packet, port, sending);
+}
+
+IpPacketDebugger& AbstractNode::getIpPacketDebugger()
+{
+    if (!ipPacketDebugger_)
+        ipPacketDebugger_ = std::make_unique<IpPacketDebugger>(this);
+    return *ipPacketDebugger_;
 }
 
 }  // namespace kv

@@ -14,6 +14,7 @@
 
 namespace kv {
 
+class IpPacketDebugger;
 class NodeInterface;
 class SubInterface;
 
@@ -57,6 +58,10 @@ public:
     void setDimension(const std::optional<QSize>& size) { dimension_ = size; }
     std::optional<MacAddress> getMACAddress() const override { return macAddress_; }
     std::weak_ptr<void> getLifetimeToken() const override { return lifetime_; }
+    // The generator of this device's IP packet debug output, made on first request.
+    IpPacketDebugger& getIpPacketDebugger();
+    // Packets reach the debugger only once someone asked for it.
+    void debugIpPacket(const Packet& packet, NodeInterface& port, bool sending) override;
     void setMACAddress(const std::optional<MacAddress>& mac) { macAddress_ = mac; }
     bool hasChanged() const { return changed_; }
     void setChanged(bool changed) { changed_ = changed; }
@@ -138,6 +143,7 @@ private:
     std::unique_ptr<Config> runningConfigs_;
     std::unique_ptr<TelnetSessions> telnetSessions_;
     std::unique_ptr<TelnetUsers> telnetUsers_;
+    std::unique_ptr<IpPacketDebugger> ipPacketDebugger_;
     Network* network_ = nullptr;
     std::optional<QPoint> point_;
     std::optional<QString> id_;

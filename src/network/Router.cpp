@@ -1565,13 +1565,6 @@ void Router::startOspfElectionProcess()
 
 // ---- debug output ----
 
-IpPacketDebugger& Router::getIpPacketDebugger()
-{
-    if (!ipPacketDebugger_)
-        ipPacketDebugger_ = std::make_unique<IpPacketDebugger>(this);
-    return *ipPacketDebugger_;
-}
-
 CdpPacketDebugger& Router::getCdpPacketDebugger()
 {
     if (!cdpPacketDebugger_)
@@ -1584,12 +1577,6 @@ PppNegotiationDebugger& Router::getPppNegotiationDebugger()
     if (!pppNegotiationDebugger_)
         pppNegotiationDebugger_ = std::make_unique<PppNegotiationDebugger>(this);
     return *pppNegotiationDebugger_;
-}
-
-void Router::debugIpPacket(const Packet& packet, NodeInterface& port, bool sending)
-{
-    if (ipPacketDebugger_)
-        ipPacketDebugger_->append(packet, port, sending);
 }
 
 template <typename F>

@@ -55,7 +55,6 @@ public:
     bool hasOspfArea(qint64 area) const override;
     void startOspfElectionProcess() override;
     void clearErrors() override;
-    void debugIpPacket(const Packet& packet, NodeInterface& port, bool sending) override;
     void requestProtocolUpdate(int protocol) override;
 
     // ---- ping, traceroute, telnet, TCP ----
@@ -172,7 +171,6 @@ public:
     virtual void turnDebuggingOff(DebugListener* listener);
     // Forgets a listener that goes away (a closed console) without stopping debug output.
     void detachDebugListener(DebugListener* listener);
-    IpPacketDebugger& getIpPacketDebugger();
     CdpPacketDebugger& getCdpPacketDebugger();
     PppNegotiationDebugger& getPppNegotiationDebugger();
 
@@ -231,7 +229,6 @@ private:
     std::optional<QStringList> errors_;
     std::unique_ptr<NodePorts> startupPorts_;
     std::unique_ptr<Config> startupConfigs_;
-    std::unique_ptr<IpPacketDebugger> ipPacketDebugger_;
     std::unique_ptr<CdpPacketDebugger> cdpPacketDebugger_;
     std::unique_ptr<PppNegotiationDebugger> pppNegotiationDebugger_;
 };

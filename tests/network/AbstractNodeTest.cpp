@@ -1,5 +1,6 @@
 #include "network/AbstractNode.h"
 
+#include "network/Debugger.h"
 #include "network/NetworkResources.h"
 #include "network/testkit/TestNetwork.h"
 
@@ -67,6 +68,15 @@ TEST(AbstractNodeTest, SubInterfacesAreMadeOnceWithTheDevicesVlan)
     EXPECT_EQ(sw.getOrCreateSubInterface(QStringLiteral("F0/1.5"))->getVlanId(), 1);
     EXPECT_THROW(r.getOrCreateSubInterface(QStringLiteral("F0/0")), std::invalid_argument);
     EXPECT_THROW(r.getOrCreateSubInterface(QStringLiteral("F9/9.1")), std::invalid_argument);
+}
+
+TEST(AbstractNodeTest, EveryDeviceMakesItsIpPacketDebuggerOnce)
+{
+    TestNetworkBuilder b;
+    TestDevice& sw = b.switch2950();
+    kv::IpPacketDebugger& first = sw.getIpPacketDebugger();
+    EXPECT_EQ(&sw.getIpPacketDebugger(), &first);
+    EXPECT_FALSE(first.isDebugRunning());
 }
 
 TEST(AbstractNodeTest, TelnetSessionsPairWithVtyUsers)
