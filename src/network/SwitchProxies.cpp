@@ -112,83 +112,17 @@ IPConfig& RemoteSwitchLink::getIPConfig() const
 
 // ---- the models ----
 
-Switch1900Proxy::Switch1900Proxy(Confluo* confluo) : Switch1900(Unbuilt{}), link_(confluo, "Switch1900Proxy") {}
-
-bool Switch1900Proxy::isConnectedToAddress(const Address& address, const std::optional<Address>& mask,
-                                           NodeInterface* from, QMap<QString, Node*>* visited)
-{
-    return link_.isConnectedToAddress(address, mask, from, visited);
-}
-int Switch1900Proxy::getNumberOfConnectedRouters(NodeInterface* from)
-{
-    return link_.getNumberOfConnectedRouters(from);
-}
-IPConfig& Switch1900Proxy::getIPConfig() const
-{
-    return link_.getIPConfig();
-}
-std::optional<QList<Node*>> Switch1900Proxy::getConnectedRouters2(NodeInterface* from)
-{
-    return link_.getConnectedRouters2(from);
-}
-std::optional<QList<Address>> Switch1900Proxy::getConnectedRouters(NodeInterface* from)
-{
-    return link_.getConnectedRouters(from);
-}
+Switch1900Proxy::Switch1900Proxy(Confluo* confluo) : RemoteSwitchProxy(confluo, "Switch1900Proxy", Unbuilt{}) {}
 
 Switch2950Proxy::Switch2950Proxy(Confluo* confluo)
-    : Switch2950(QString(Switch2950::DISPLAY_NAME), Unbuilt{}), link_(confluo, "Switch2950Proxy")
+    : RemoteSwitchProxy(confluo, "Switch2950Proxy", QString(Switch2950::DISPLAY_NAME), Unbuilt{})
 {
     createCdpTimer();
 }
 
-bool Switch2950Proxy::isConnectedToAddress(const Address& address, const std::optional<Address>& mask,
-                                           NodeInterface* from, QMap<QString, Node*>* visited)
-{
-    return link_.isConnectedToAddress(address, mask, from, visited);
-}
-int Switch2950Proxy::getNumberOfConnectedRouters(NodeInterface* from)
-{
-    return link_.getNumberOfConnectedRouters(from);
-}
-IPConfig& Switch2950Proxy::getIPConfig() const
-{
-    return link_.getIPConfig();
-}
-std::optional<QList<Node*>> Switch2950Proxy::getConnectedRouters2(NodeInterface* from)
-{
-    return link_.getConnectedRouters2(from);
-}
-std::optional<QList<Address>> Switch2950Proxy::getConnectedRouters(NodeInterface* from)
-{
-    return link_.getConnectedRouters(from);
-}
-
-Switch3550Proxy::Switch3550Proxy(Confluo* confluo) : Switch3550(Unbuilt{}), link_(confluo, "Switch3550Proxy")
+Switch3550Proxy::Switch3550Proxy(Confluo* confluo) : RemoteSwitchProxy(confluo, "Switch3550Proxy", Unbuilt{})
 {
     createCdpTimer();
-}
-
-bool Switch3550Proxy::isConnectedToAddress(const Address& address, const std::optional<Address>& mask,
-                                           NodeInterface* from, QMap<QString, Node*>* visited)
-{
-    return link_.isConnectedToAddress(address, mask, from, visited);
-}
-int Switch3550Proxy::getNumberOfConnectedRouters(NodeInterface* from)
-{
-    return link_.getNumberOfConnectedRouters(from);
-}
-IPConfig& Switch3550Proxy::getIPConfig() const
-{
-    return link_.getIPConfig();
-}
-std::optional<QList<Node*>> Switch3550Proxy::getConnectedRouters2(NodeInterface* from)
-{
-    return link_.getConnectedRouters2(from);
-}
-std::optional<QList<Address>> Switch3550Proxy::getConnectedRouters(NodeInterface* from)
-{
-    return link_.getConnectedRouters(from);
 }
 
 }  // namespace kv

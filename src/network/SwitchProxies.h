@@ -47,68 +47,56 @@ private:
     std::vector<std::unique_ptr<Node>> remoteRouters_;
 };
 
-// A far 1900 switch: no ports, no settings; it answers the switch's router and
-// address questions for the real switch behind the connector.
-class Switch1900Proxy : public Switch1900 {
+// A far switch of model Base: no ports, no settings, no MAC address; it answers
+// the switch's router and address questions for the real switch behind the
+// connector. The three proxies differ only in the model they stand for.
+template <typename Base>
+class RemoteSwitchProxy : public Base {
+public:
+    Confluo* getConfluo() const { return link_.getConfluo(); }
+    using Base::isConnectedToAddress;
+    bool isConnectedToAddress(const Address& address, const std::optional<Address>& mask, NodeInterface* from,
+                              QMap<QString, Node*>* visited) override
+    {
+        return link_.isConnectedToAddress(address, mask, from, visited);
+    }
+    int getNumberOfConnectedRouters(NodeInterface* from) override { return link_.getNumberOfConnectedRouters(from); }
+    IPConfig& getIPConfig() const override { return link_.getIPConfig(); }
+    std::optional<QList<Node*>> getConnectedRouters2(NodeInterface* from) override
+    {
+        return link_.getConnectedRouters2(from);
+    }
+    std::optional<QList<Address>> getConnectedRouters(NodeInterface* from) override
+    {
+        return link_.getConnectedRouters(from);
+    }
+
+protected:
+    template <typename... BaseArgs>
+    RemoteSwitchProxy(Confluo* confluo, const char* className, BaseArgs&&... baseArgs)
+        : Base(std::forward<BaseArgs>(baseArgs)...), link_(confluo, className)
+    {
+    }
+    void buildSwitch() override {}
+
+private:
+    mutable RemoteSwitchLink link_;
+};
+
+class Switch1900Proxy : public RemoteSwitchProxy<Switch1900> {
 public:
     explicit Switch1900Proxy(Confluo* confluo);
-
-    Confluo* getConfluo() const { return link_.getConfluo(); }
-    using Switch::isConnectedToAddress;
-    bool isConnectedToAddress(const Address& address, const std::optional<Address>& mask, NodeInterface* from,
-                              QMap<QString, Node*>* visited) override;
-    int getNumberOfConnectedRouters(NodeInterface* from) override;
-    IPConfig& getIPConfig() const override;
-    std::optional<QList<Node*>> getConnectedRouters2(NodeInterface* from) override;
-    std::optional<QList<Address>> getConnectedRouters(NodeInterface* from) override;
-
-protected:
-    void buildSwitch() override {}
-
-private:
-    mutable RemoteSwitchLink link_;
 };
 
-// A far 2950 switch; its CDP timer exists but never runs, since CDP reads off.
-class Switch2950Proxy : public Switch2950 {
+// Its CDP timer exists but never runs, since CDP reads off.
+class Switch2950Proxy : public RemoteSwitchProxy<Switch2950> {
 public:
     explicit Switch2950Proxy(Confluo* confluo);
-
-    Confluo* getConfluo() const { return link_.getConfluo(); }
-    using Switch::isConnectedToAddress;
-    bool isConnectedToAddress(const Address& address, const std::optional<Address>& mask, NodeInterface* from,
-                              QMap<QString, Node*>* visited) override;
-    int getNumberOfConnectedRouters(NodeInterface* from) override;
-    IPConfig& getIPConfig() const override;
-    std::optional<QList<Node*>> getConnectedRouters2(NodeInterface* from) override;
-    std::optional<QList<Address>> getConnectedRouters(NodeInterface* from) override;
-
-protected:
-    void buildSwitch() override {}
-
-private:
-    mutable RemoteSwitchLink link_;
 };
 
-// A far 3550 switch.
-class Switch3550Proxy : public Switch3550 {
+class Switch3550Proxy : public RemoteSwitchProxy<Switch3550> {
 public:
     explicit Switch3550Proxy(Confluo* confluo);
-
-    Confluo* getConfluo() const { return link_.getConfluo(); }
-    using Switch::isConnectedToAddress;
-    bool isConnectedToAddress(const Address& address, const std::optional<Address>& mask, NodeInterface* from,
-                              QMap<QString, Node*>* visited) override;
-    int getNumberOfConnectedRouters(NodeInterface* from) override;
-    IPConfig& getIPConfig() const override;
-    std::optional<QList<Node*>> getConnectedRouters2(NodeInterface* from) override;
-    std::optional<QList<Address>> getConnectedRouters(NodeInterface* from) override;
-
-protected:
-    void buildSwitch() override {}
-
-private:
-    mutable RemoteSwitchLink link_;
 };
 
 }  // namespace kv
