@@ -556,26 +556,23 @@ void Switch::becomeVtpClient()
 
 void Switch::setVtpDomain(const std::optional<QString>& domain)
 {
-    Config& store = *getRunningConfig();
-    if (domain)
-        store.put(Node::VTP_DOMAIN, *domain);
-    else
-        store.remove(Node::VTP_DOMAIN);
-    if (isVtpClient()) {
-        store.putInt(Node::VTP_REV_NUM, 0);
-        requestVtpUpdate();
-    } else {
-        notifyOfVtpUpdate();
-    }
+    setVtpSetting(Node::VTP_DOMAIN, domain);
 }
 
 void Switch::setVtpPassword(const std::optional<QString>& password)
 {
+    setVtpSetting(Node::VTP_PASSWORD, password);
+}
+
+// A changed domain or password: a client asks afresh from revision 0, a server
+// tells its neighbours.
+void Switch::setVtpSetting(const QString& key, const std::optional<QString>& value)
+{
     Config& store = *getRunningConfig();
-    if (password)
-        store.put(Node::VTP_PASSWORD, *password);
+    if (value)
+        store.put(key, *value);
     else
-        store.remove(Node::VTP_PASSWORD);
+        store.remove(key);
     if (isVtpClient()) {
         store.putInt(Node::VTP_REV_NUM, 0);
         requestVtpUpdate();

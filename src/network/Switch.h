@@ -127,6 +127,7 @@ protected:
     void addHint(const QString& key, const QVariantList& arguments = {});
 
 private:
+    void setVtpSetting(const QString& key, const std::optional<QString>& value);
     bool subnetOk(NodeInterface* port, const std::optional<Address>& destination);
     void addNoTrunkMessages(const QList<NodeInterface*>& ports);
     void collectRouters(NodeInterface* from, QList<Address>* addresses, QList<Node*>* devices);
