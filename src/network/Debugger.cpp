@@ -74,14 +74,9 @@ QString Debugger::getTimestamp() const
     return QLocale().toString(Clock::currentDateTime(), QStringLiteral("MMM  d HH:mm:ss.zzz"));
 }
 
-// ---- IP packets ----
+// ---- generators with their own timer ----
 
-IpPacketDebugger::IpPacketDebugger(Node* device)
-    : device_(device), ownTimer_(FORWARD_PERIOD_MS, [this] { forwardDebugOutput(); })
-{
-}
-
-void IpPacketDebugger::setDebugRunning(bool on)
+void GeneratingDebugger::setDebugRunning(bool on)
 {
     Debugger::setDebugRunning(on);
     if (on) {
@@ -90,6 +85,13 @@ void IpPacketDebugger::setDebugRunning(bool on)
         ownTimer_.stop();
         ownBuffer_.clear();
     }
+}
+
+// ---- IP packets ----
+
+IpPacketDebugger::IpPacketDebugger(Node* device)
+    : GeneratingDebugger(FORWARD_PERIOD_MS, [this] { forwardDebugOutput(); }), device_(device)
+{
 }
 
 void IpPacketDebugger::append(const Packet& packet, const NodeInterface& port, bool sending)
@@ -122,19 +124,8 @@ void IpPacketDebugger::forwardDebugOutput()
 // ---- CDP packets ----
 
 CdpPacketDebugger::CdpPacketDebugger(Node* device)
-    : device_(device), ownTimer_(BUILD_PERIOD_MS, [this] { buildCdpDebug(); })
+    : GeneratingDebugger(BUILD_PERIOD_MS, [this] { buildCdpDebug(); }), device_(device)
 {
-}
-
-void CdpPacketDebugger::setDebugRunning(bool on)
-{
-    Debugger::setDebugRunning(on);
-    if (on) {
-        ownTimer_.start();
-    } else {
-        ownTimer_.stop();
-        ownBuffer_.clear();
-    }
 }
 
 bool CdpPacketDebugger::isCdpRunning() const
@@ -213,21 +204,10 @@ void CdpPacketDebugger::buildCdpDebug()
 // ---- PPP negotiation ----
 
 PppNegotiationDebugger::PppNegotiationDebugger(Node* device)
-    : router_(device), ownTimer_(BUILD_PERIOD_MS, [this] { buildPppDebug(); })
+    : GeneratingDebugger(BUILD_PERIOD_MS, [this] { buildPppDebug(); }), router_(device)
 {
     if (!device || device->getModel() != NodeModel::Router2600)
         throw std::invalid_argument("PPP negotiation debugging needs a 2600 router.");
-}
-
-void PppNegotiationDebugger::setDebugRunning(bool on)
-{
-    Debugger::setDebugRunning(on);
-    if (on) {
-        ownTimer_.start();
-    } else {
-        ownTimer_.stop();
-        ownBuffer_.clear();
-    }
 }
 
 bool PppNegotiationDebugger::isUp(const SerialInterface* port) const

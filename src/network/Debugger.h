@@ -51,14 +51,26 @@ private:
     bool debugRunning_ = false;
 };
 
+// A generator that builds its own text on a timer of its own and hands it to
+// the delivery buffer; switching debug off stops the timer and drops its text.
+class GeneratingDebugger : public Debugger {
+public:
+    void setDebugRunning(bool on) override;
+
+protected:
+    GeneratingDebugger(int periodMs, Timer::Action tick) : ownTimer_(periodMs, std::move(tick)) {}
+
+    Timer ownTimer_;
+    QString ownBuffer_;
+};
+
 // debug ip packet: one line per echo request and reply a port of the device
 // sends or takes in, moved to the delivery buffer every 10 s.
-class IpPacketDebugger : public Debugger {
+class IpPacketDebugger : public GeneratingDebugger {
 public:
     static constexpr int FORWARD_PERIOD_MS = 10000;
 
     explicit IpPacketDebugger(Node* device);
-    void setDebugRunning(bool on) override;
     void append(const Packet& packet, const NodeInterface& port, bool sending);
     using Debugger::append;
     void forwardDebugOutput();
@@ -66,18 +78,15 @@ public:
 
 private:
     Node* device_;
-    Timer ownTimer_;
-    QString ownBuffer_;
 };
 
 // debug cdp packets: alternating sent and received lines for the router's
 // CDP-ready ports every 25 s.
-class CdpPacketDebugger : public Debugger {
+class CdpPacketDebugger : public GeneratingDebugger {
 public:
     static constexpr int BUILD_PERIOD_MS = 25000;
 
     explicit CdpPacketDebugger(Node* device);
-    void setDebugRunning(bool on) override;
     void buildCdpDebug();
     bool isSendTick() const { return sendPacket_; }
 
@@ -90,19 +99,16 @@ private:
 
     bool sendPacket_ = false;
     Node* device_;
-    Timer ownTimer_;
-    QString ownBuffer_;
 };
 
 // debug ppp negotiation: the canned up or down transcript of the PPP serial
 // ports every 15 s. Serves 2600 routers only.
-class PppNegotiationDebugger : public Debugger {
+class PppNegotiationDebugger : public GeneratingDebugger {
 public:
     static constexpr int BUILD_PERIOD_MS = 15000;
 
     // Throws std::invalid_argument for a device that is no 2600 router.
     explicit PppNegotiationDebugger(Node* device);
-    void setDebugRunning(bool on) override;
     void buildPppDebug();
 
 private:
@@ -111,8 +117,6 @@ private:
 
     bool previousState_ = false;
     Node* router_;
-    Timer ownTimer_;
-    QString ownBuffer_;
 };
 
 }  // namespace kv
