@@ -1380,31 +1380,34 @@ void Router::removeBgpProtocol()
 
 // ---- process registry ----
 
-void Router::addOspfProtocol(std::unique_ptr<IPProtocol> process)
+namespace {
+// A process is kept under its number, replacing one of the same number.
+bool keep(Config::ProtocolMap& map, std::unique_ptr<IPProtocol> process, bool byAs)
 {
     if (!process)
-        return;
-    const int id = process->getProcessId();
-    getOspfProtocols()[id] = std::move(process);
-    notifyNetworkChanged();
+        return false;
+    const int number = byAs ? process->getAsNumber() : process->getProcessId();
+    map[number] = std::move(process);
+    return true;
+}
+}  // namespace
+
+void Router::addOspfProtocol(std::unique_ptr<IPProtocol> process)
+{
+    if (keep(getOspfProtocols(), std::move(process), false))
+        notifyNetworkChanged();
 }
 
 void Router::addIgrpProtocol(std::unique_ptr<IPProtocol> process)
 {
-    if (!process)
-        return;
-    const int as = process->getAsNumber();
-    getIgrpProtocols()[as] = std::move(process);
-    notifyNetworkChanged();
+    if (keep(getIgrpProtocols(), std::move(process), true))
+        notifyNetworkChanged();
 }
 
 void Router::addEigrpProtocol(std::unique_ptr<IPProtocol> process)
 {
-    if (!process)
-        return;
-    const int as = process->getAsNumber();
-    getEigrpProtocols()[as] = std::move(process);
-    notifyNetworkChanged();
+    if (keep(getEigrpProtocols(), std::move(process), true))
+        notifyNetworkChanged();
 }
 
 bool Router::hasOspfProtocol(int id) const
