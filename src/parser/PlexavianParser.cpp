@@ -350,14 +350,16 @@ QString PlexavianParser::handleShowIpOspf(const QString& key, const QStringList&
 
 // --- interface and VLAN numbers --------------------------------------------------
 
-QString PlexavianParser::handleVlanNumber(const QString& key, const QStringList& words, int min, int max, int index)
+// The VLAN number glued to words[index] or in the next word, checked against
+// [min, max]; gives the word's "?" mark, or none when there is no number to check.
+std::optional<QString> PlexavianParser::checkVlanNumber(const QStringList& words, int min, int max, int index)
 {
     if (index < 0 || index >= words.size())
-        return key;
+        return std::nullopt;
     const Word word = takeWord(words, index);
     const int digit = getNumberIndex(word.text);
     if (digit < 0)
-        return key;
+        return std::nullopt;
     const QString number = word.text.mid(digit);
     const int value = convertToInt(number);
     if (value < 0)
@@ -365,25 +367,19 @@ QString PlexavianParser::handleVlanNumber(const QString& key, const QStringList&
     if (!withinIntBounds(min, max, value))
         reject(words, index, digit);
     rejectExtra(words, index + 1);
-    return key + word.mark();
+    return word.mark();
+}
+
+QString PlexavianParser::handleVlanNumber(const QString& key, const QStringList& words, int min, int max, int index)
+{
+    const auto mark = checkVlanNumber(words, min, max, index);
+    return mark ? key + *mark : key;
 }
 
 QString PlexavianParser::handleVlan(const QString& key, const QStringList& words, int min, int max, int index)
 {
-    if (index < 0 || index >= words.size())
-        return key;
-    const Word word = takeWord(words, index);
-    const int digit = getNumberIndex(word.text);
-    if (digit < 0)
-        return key;
-    const QString number = word.text.mid(digit);
-    const int value = convertToInt(number);
-    if (value < 0)
-        reject(words, index, digit + getDigitErrorIndex(number));
-    if (!withinIntBounds(min, max, value))
-        reject(words, index, digit);
-    rejectExtra(words, index + 1);
-    return key + QStringLiteral(":number") + word.mark();
+    const auto mark = checkVlanNumber(words, min, max, index);
+    return mark ? key + QStringLiteral(":number") + *mark : key;
 }
 
 QString PlexavianParser::handleVlan(const QString& key, const QStringList& words, int min, int max)

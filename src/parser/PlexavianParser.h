@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "parser/BaseParser.h"
 
 namespace kv {
@@ -73,6 +75,7 @@ private:
         QString mark() const { return help ? QStringLiteral("?") : QString(); }
     };
     static Word takeWord(const QStringList& words, int index);
+    std::optional<QString> checkVlanNumber(const QStringList& words, int min, int max, int index);
     // A number word within [min, max]; rejects a non-number at its first
     // non-digit and an out-of-range value at its first character.
     qint64 checkNumber(const QStringList& words, int index, const QString& text, qint64 min, qint64 max,
