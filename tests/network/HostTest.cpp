@@ -7,6 +7,8 @@
 #include "network/testkit/TestNetwork.h"
 #include "util/Scheduler.h"
 
+#include "network/testkit/ModelNetworkTest.h"
+
 #include <gtest/gtest.h>
 
 using kv::Packet;
@@ -52,30 +54,9 @@ public:
     }
 };
 
-class HostNetwork : public ::testing::Test {
+class HostNetwork : public kvtest::ModelNetworkTest {
 protected:
-    void SetUp() override { kv::Scheduler::setInstance(&clock); }
-    void TearDown() override
-    {
-        network.removeAllNodes();
-        kv::Scheduler::setInstance(nullptr);
-    }
-    template <class T>
-    T& add(std::unique_ptr<T> device)
-    {
-        T* raw = device.get();
-        network.add(std::move(device));
-        return *raw;
-    }
-    static void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb)
-    {
-        kv::NodeInterface* portA = a.getInterface(QString::fromLatin1(pa));
-        kv::NodeInterface* portB = b.getInterface(QString::fromLatin1(pb));
-        auto link = portA->createConnection(&a);
-        link->setDestination(&b, portB);
-        portA->setConnection(link);
-        portB->setConnection(link);
-    }
+    HostNetwork() : ModelNetworkTest(QStringLiteral("hosts.pxm")) {}
     DhcpServer& addServer()
     {
         auto& server = add(std::make_unique<DhcpServer>());
@@ -87,9 +68,6 @@ protected:
         server.getRunningConfig()->getDhcpPools().insert(pool.getName(), pool);
         return server;
     }
-
-    kv::ManualScheduler clock;
-    kv::Network network{QStringLiteral("hosts.pxm")};
 };
 
 TEST_F(HostNetwork, NewHostsAndTheirKinds)

@@ -41,19 +41,7 @@ protected:
         port(d, name)->setShutdown(false);
     }
     // A serial cable makes `a` the clock side; its clock rate stays 0 until set.
-    static void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb)
-    {
-        NodeInterface* x = port(a, pa);
-        NodeInterface* y = port(b, pb);
-        std::shared_ptr<kv::Connection> c;
-        if (auto* serial = dynamic_cast<kv::SerialInterface*>(x))
-            c = serial->createConnection(kv::Connection::DCE, &a);
-        else
-            c = x->createConnection(&a);
-        c->setDestination(&b, y);
-        x->setConnection(c);
-        y->setConnection(c);
-    }
+    static void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb) { kvtest::cable(a, pa, b, pb); }
     static void addPool(Router2600& r, const char* network, const char* gateway, const char* domain = nullptr)
     {
         kv::DhcpPoolEntry pool(QStringLiteral("lan"));

@@ -9,6 +9,8 @@
 #include "network/testkit/TestNetwork.h"
 #include "util/Scheduler.h"
 
+#include "network/testkit/ModelNetworkTest.h"
+
 #include <gtest/gtest.h>
 
 using kv::Packet;
@@ -23,23 +25,10 @@ QString text(const char* key, const QVariantList& args = {})
                           : bundle.getFormattedString(QString::fromLatin1(key), args);
 }
 
-
-class SwitchNetwork : public ::testing::Test {
+class SwitchNetwork : public kvtest::ModelNetworkTest {
 protected:
-    void SetUp() override { kv::Scheduler::setInstance(&clock); }
-    void TearDown() override
-    {
-        network.removeAllNodes();
-        kv::Scheduler::setInstance(nullptr);
-    }
+    SwitchNetwork() : ModelNetworkTest(QStringLiteral("switches.pxm")) {}
 
-    template <class T>
-    T& add(std::unique_ptr<T> device)
-    {
-        T* raw = device.get();
-        network.add(std::move(device));
-        return *raw;
-    }
     kv::Switch2950& add2950()
     {
         auto& s = add(std::make_unique<kv::Switch2950>());
@@ -54,15 +43,6 @@ protected:
             h.getE00Interface()->getIPConfig().setDefaultGateway(ip(gateway));
         return h;
     }
-    static void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb)
-    {
-        kv::NodeInterface* portA = a.getInterface(QString::fromLatin1(pa));
-        kv::NodeInterface* portB = b.getInterface(QString::fromLatin1(pb));
-        auto link = portA->createConnection(&a);
-        link->setDestination(&b, portB);
-        portA->setConnection(link);
-        portB->setConnection(link);
-    }
     static void uncable(kv::Node& a, const char* pa)
     {
         kv::NodeInterface* port = a.getInterface(QString::fromLatin1(pa));
@@ -75,9 +55,6 @@ protected:
     {
         return dynamic_cast<kv::EthernetInterface*>(n.getInterface(QString::fromLatin1(port)));
     }
-
-    kv::ManualScheduler clock;
-    kv::Network network{QStringLiteral("switches.pxm")};
 };
 
 // ---- models ----

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/testkit/TestNetwork.h"
+
 // Two networks of real device models, each with a connector device, that a test
 // links either within this program or across two "programs" joined by an
 // in-process peer link on a manual clock (alice owns alpha.pxm, bob beta.pxm).
@@ -66,19 +68,7 @@ public:
     }
     static kv::NodeInterface* port(kv::Node& n, const char* name) { return n.getInterface(QString::fromLatin1(name)); }
     // Serial cables start at a (DCE).
-    static void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb)
-    {
-        kv::NodeInterface* x = port(a, pa);
-        kv::NodeInterface* y = port(b, pb);
-        std::shared_ptr<kv::Connection> link;
-        if (auto* serial = dynamic_cast<kv::SerialInterface*>(x))
-            link = serial->createConnection(kv::Connection::DCE, &a);
-        else
-            link = x->createConnection(&a);
-        link->setDestination(&b, y);
-        x->setConnection(link);
-        y->setConnection(link);
-    }
+    static void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb) { kvtest::cable(a, pa, b, pb); }
     static kv::Address addr(const char* text) { return kv::Address(QString::fromLatin1(text)); }
 
     // Links the two connectors; both must be cabled first.

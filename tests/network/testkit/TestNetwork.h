@@ -241,6 +241,23 @@ inline kv::Address ip(const char* text)
     return kv::Address(QString::fromLatin1(text));
 }
 
+// A complete cable between two devices' ports, any device models; serial
+// cables start at a, the DCE end.
+inline std::shared_ptr<kv::Connection> cable(kv::Node& a, const char* portA, kv::Node& b, const char* portB)
+{
+    kv::NodeInterface* pa = a.getInterface(QString::fromLatin1(portA));
+    kv::NodeInterface* pb = b.getInterface(QString::fromLatin1(portB));
+    std::shared_ptr<kv::Connection> link;
+    if (auto* serial = dynamic_cast<kv::SerialInterface*>(pa))
+        link = serial->createConnection(kv::Connection::DCE, &a);
+    else
+        link = pa->createConnection(&a);
+    link->setDestination(&b, pb);
+    pa->setConnection(link);
+    pb->setConnection(link);
+    return link;
+}
+
 // Builds a network of test devices and cables:
 //   TestNetworkBuilder b;
 //   auto& r = b.router(); auto& h = b.host();
@@ -294,17 +311,7 @@ public:
     // A complete cable from a's port to b's port; serial cables start at the DCE end.
     std::shared_ptr<kv::Connection> cable(TestDevice& a, const char* portA, TestDevice& b, const char* portB)
     {
-        kv::NodeInterface* pa = a.getInterface(QString::fromLatin1(portA));
-        kv::NodeInterface* pb = b.getInterface(QString::fromLatin1(portB));
-        std::shared_ptr<kv::Connection> cable;
-        if (auto* serial = dynamic_cast<kv::SerialInterface*>(pa))
-            cable = serial->createConnection(kv::Connection::DCE, &a);
-        else
-            cable = pa->createConnection(&a);
-        cable->setDestination(&b, pb);
-        pa->setConnection(cable);
-        pb->setConnection(cable);
-        return cable;
+        return kvtest::cable(a, portA, b, portB);
     }
 
 private:
