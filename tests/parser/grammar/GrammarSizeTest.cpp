@@ -2,6 +2,17 @@
 // entries and command keys per file and edition, and the map totals (keys,
 // help-only keys, keys ending in "?", the "?" key itself included) where the
 // generated maps already match them.
+//
+// The other maps carry the help-only keys the grammars' own rules call for: help
+// for every leading part of every command (Tab and "?" walk them), the "?" twin of
+// every keyword that has a "?" spelling, the partial-word and "ambiguous" keys the
+// modes name. Their totals differ from the tables in both directions: the
+// sub-interface, line, extended access-list and DHCP-pool tables leave fewer
+// help-only keys than those maps have leading parts, and the global configuration
+// tables count more "?" keys than its "?" spellings form below its commands.
+// Which twins a map carries beyond the named ones is invisible at the console (a
+// "?" after a complete word without its own key answers with the word), so those
+// totals are not pinned here.
 
 #include "GrammarFiles.h"
 
