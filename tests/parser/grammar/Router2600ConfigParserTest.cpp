@@ -139,6 +139,9 @@ TEST(RouterConfigParser, HelpAndCompletion)
     kv::Router2600ConfigParser p;
     EXPECT_TRUE(p.parserMap().get(QStringLiteral("?")).startsWith(QStringLiteral("Configure commands:")));
     EXPECT_TRUE(help(p, "e?").contains(QStringLiteral("enable  end  endnode  exception  exit")));
+    // "en?" is the same partly typed word as "e?".
+    EXPECT_EQ(help(p, "en?"), help(p, "e?"));
+    EXPECT_TRUE(help(p, "ip nat inside source list 1").contains(QStringLiteral("pool       Name pool of global addresses")));
     EXPECT_TRUE(help(p, "ip nat inside source list 1?").contains(QStringLiteral("<1-199>  WORD")));
     EXPECT_TRUE(help(p, "access-list 1 permit").contains(QStringLiteral("A single host address")));
     EXPECT_TRUE(help(p, "access-list 100 permit tcp any 10.0.0.0 0.0.0.255 eq 23?").contains(QStringLiteral("<0-65535>")));

@@ -17,6 +17,7 @@ void commonUserCases(kv::Parser& p)
         {"t", "ambiguous"},
         {"te", "ambiguous"},
         {"tel", "TelnetCommand"},
+        {"ter", "incomplete"},
         {"h", "incomplete"},
         {"r2", "TelnetCommand"},
         {"ping 10.0.0.1", "PingCommand"},
@@ -71,6 +72,12 @@ TEST(RouterUserParser, HelpAndCompletion)
     EXPECT_TRUE(help(p, "show").contains(QStringLiteral("interfaces")));
     EXPECT_TRUE(help(p, "e?").contains(QStringLiteral("enable  exit")));
     EXPECT_TRUE(help(p, "terminal history size").contains(QStringLiteral("<0-256>")));
+    // "word?" names the word being typed; "word ?" lists what may follow it.
+    EXPECT_EQ(help(p, "terminal history size?").trimmed(), QStringLiteral("size"));
+    EXPECT_EQ(help(p, "terminal history size 10?").trimmed(), QStringLiteral("<0-256>"));
+    EXPECT_EQ(help(p, "show ip ospf?").trimmed(), QStringLiteral("ospf"));
+    EXPECT_TRUE(help(p, "show ip ospf").contains(QStringLiteral("interface       Interface information")));
+    EXPECT_EQ(help(p, "traceroute 10.0.0.1?").trimmed(), QStringLiteral("WORD"));
     EXPECT_EQ(complete(p, "sh"), QStringLiteral("show "));
     EXPECT_EQ(complete(p, "show ver"), QStringLiteral("show version "));
     EXPECT_EQ(complete(p, "e"), QStringLiteral("error"));
@@ -103,6 +110,7 @@ void commonPrivilegedCases(kv::Parser& p)
         {"show ip route i", "ShowIPRouteCommand"},
         {"show ip route ig", "ShowIPRouteCommand"},
         {"show ip route 10.0.0.0 x", "invalid", 23},
+        {"show ip route igrp x", "invalid", 19},
         {"show access-lists 2699", "ShowAccessListCommand"},
         {"show access-lists 2700", "ShowAccessListCommand"},
         {"show access-lists NAME extra", "invalid", 23},
@@ -116,6 +124,7 @@ void commonPrivilegedCases(kv::Parser& p)
         {"clock set 24:00:00 1 jan 2005", "invalid", 11},
         {"clock set 10:00:00 1 jan 1992", "invalid", 25},
         {"clock set 10:00:00 32 jan 2005", "invalid", 19},
+        {"clock set 10:00:00 1x jan 2005", "invalid", 20},
         {"clock set 10:00:00 1 jxn 2005", "invalid", 22},
         {"clock set 10:00:00 1 jan 2005 x", "invalid", 30},
         {"clock s 10:00:00 1 jan 2005", "invalid", 8},
@@ -123,6 +132,7 @@ void commonPrivilegedCases(kv::Parser& p)
         {"clear ip route * 1", "invalid", 17},
         {"clear ip route 10.0.0.0 255.0.0.0", "ClearIpRouteCommand"},
         {"clear ip route 10.0.0.0 255.0.0.0 x", "invalid", 34},
+        {"clear ip route 10.0.0.300", "invalid", 24},
         {"reload in 10", "ReloadCommand"},
         {"reload in 9999", "ReloadCommand"},
         {"reload in 10000", "invalid", 10},
@@ -133,6 +143,7 @@ void commonPrivilegedCases(kv::Parser& p)
         {"show cdp entry * protocol", "ShowCdpCommand"},
         {"show ip nat trans", "ShowIpNatTranslationsCommand"},
         {"show ip eigrp topology", "ShowIpEigrpTopologyCommand"},
+        {"show ip eigrp topology 10.0.0.0 x", "invalid", 32},
     });
 }
 
@@ -170,6 +181,7 @@ TEST(RouterPrivilegedParser, AltumLines)
         {"show ip dhcp binding", "ShowIpDhcpBindingCommand"},
         {"debug ppp negotiation", "DebugPppCommand"},
     });
+    EXPECT_TRUE(help(p, "show ip ospf").contains(QStringLiteral("border-routers  Border and Boundary Router Information")));
 }
 
 TEST(RouterPrivilegedParser, HelpAndCompletion)
@@ -186,6 +198,14 @@ TEST(RouterPrivilegedParser, HelpAndCompletion)
     // A special key's help comes back behind a line break.
     EXPECT_TRUE(help(p, "show ip ospf 1").startsWith(QStringLiteral("\n")));
     EXPECT_TRUE(help(p, "show access-lists 5?").contains(QStringLiteral("<1-2699>")));
+    EXPECT_EQ(help(p, "show access-lists NAME?").trimmed(), QStringLiteral("<1-2699>  WORD"));
+    EXPECT_EQ(help(p, "reload in 10?").trimmed(), QStringLiteral("Delay before reload (mmm or hhh:mm)"));
+    EXPECT_TRUE(help(p, "show ip route 10.0.0.0?").contains(QStringLiteral("Hostname or A.B.C.D")));
+    EXPECT_EQ(help(p, "terminal history size 10?").trimmed(), QStringLiteral("<0-256>"));
+    EXPECT_EQ(help(p, "show ip ospf?").trimmed(), QStringLiteral("ospf"));
+    // Border routers and virtual links are Altum commands.
+    EXPECT_TRUE(help(p, "show ip ospf").contains(QStringLiteral("neighbor        Neighbor list")));
+    EXPECT_FALSE(help(p, "show ip ospf").contains(QStringLiteral("border-routers")));
     EXPECT_EQ(complete(p, "conf"), QStringLiteral("configure "));
     EXPECT_EQ(complete(p, "show run"), QStringLiteral("show running-config "));
     EXPECT_EQ(complete(p, "co"), QStringLiteral("error"));
