@@ -228,3 +228,41 @@ TEST(RouterRoutingParsers, HelpAndCompletion)
     EXPECT_EQ(complete(p, "passive-i"), QStringLiteral("passive-interface "));
     EXPECT_EQ(complete(p, "n"), QStringLiteral("error"));
 }
+
+TEST(RouterRoutingParsers, HandlersAnswerHelpForTheWordsTheyRead)
+{
+    useEdition("altum");
+    kv::Router2600RouterRIPParser rip;
+    kv::Router2600RouterOSPFParser ospf;
+    kv::Router2600RouterBGPParser bgp;
+    kv::Router2600RouterISISParser isis;
+    const struct {
+        kv::Parser& parser;
+        const char* line;  // typed before "?"
+        const char* shows;
+    } cases[] = {
+        {rip, "redistribute eigrp 10 m?", "metric"},
+        {rip, "redistribute eigrp 10 metric", "<0-16>"},
+        {ospf, "network", "A.B.C.D  Network number"},
+        {ospf, "no network 10.0.0.0 0.0.0.255 a?", "area"},
+        {ospf, "network 10.0.0.0 0.0.0.255 area", "A.B.C.D         OSPF area ID in IP address format"},
+        {ospf, "area", "<0-4294967295>  OSPF area ID as a decimal value"},
+        {ospf, "area 0", "stub            Specify a stub area"},
+        {ospf, "no area 0.0.0.1 st?", "stub"},
+        {ospf, "area 0 stub", "no-summary"},
+        {bgp, "network", "A.B.C.D  Network number"},
+        {bgp, "network 10.0.0.0 m?", "mask"},
+        {bgp, "neighbor 10.0.0.1 remote-as", "<1-65535>  AS of remote neighbor"},
+        {bgp, "no neighbor 10.0.0.1 remote-as?", "remote-as"},
+        {bgp, "n?", "neighbor  network  no"},
+        {isis, "n?", "net  no"},
+        {isis, "net", "XX.XXXX. ... .XXX.XX  Network entity title (NET)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString text = help(c.parser, QString::fromLatin1(c.line));
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.shows))) << text.toStdString();
+    }
+    // Up to "remo" the word could still be remove-private-AS.
+    EXPECT_EQ(help(bgp, "neighbor 10.0.0.1 remo?"), QStringLiteral("error:UnrecognizedCommandException"));
+}
