@@ -197,6 +197,12 @@ TEST(RouterInterfaceParsers, HelpAndCompletion)
     EXPECT_TRUE(rates.contains(QStringLiteral("  <300-4000000>    Choose clockrate from list above")));
     EXPECT_TRUE(help(p, "bandwidth").contains(QStringLiteral("<1-10000000>  Bandwidth in kilobits")));
     EXPECT_TRUE(help(p, "frame-relay route 100 interface serial0/?").contains(QStringLiteral("<0-1>")));
+    for (const char* port : {"serial0/0", "serial 0/1"}) {
+        EXPECT_TRUE(help(p, QStringLiteral("frame-relay route 100 interface %1").arg(QLatin1String(port)))
+                        .contains(QStringLiteral("<16-1007>  Outgoing DLCI")))
+            << port;
+    }
+    EXPECT_TRUE(help(p, "description").contains(QStringLiteral("  LINE  Up to 80 characters describing this interface")));
     EXPECT_EQ(help(p, "no s?").trimmed(), QStringLiteral("shutdown"));
     EXPECT_EQ(complete(p, "encap"), QStringLiteral("encapsulation "));
     EXPECT_EQ(complete(p, "encapsulation hd"), QStringLiteral("encapsulation hdlc "));
