@@ -286,12 +286,14 @@ QString Router2600InterfaceS0Parser::handleFrameRelayRoute(const QString& key, c
     result += QStringLiteral(":interface") + interface.mark();
     if (words.size() == 4)
         return result;
+    // Port words match in any letter case, like the keywords of the argument list.
     const Word port = wordAt(words, 4);
+    const QString portText = port.text.toLower();
     int out = 5;
-    const qsizetype slash = port.text.indexOf(QStringLiteral("0/"));
+    const qsizetype slash = portText.indexOf(QStringLiteral("0/"));
     if (slash >= 0) {
-        const QString type = port.text.left(slash);
-        const QString number = port.text.mid(slash);
+        const QString type = portText.left(slash);
+        const QString number = portText.mid(slash);
         KV_LOG_DEBUG(logger, QStringLiteral("s=") + type + QStringLiteral("p=") + number);
         if (!QStringLiteral("serial").startsWith(type))
             reject(words, 4, getStringErrorIndex(type, QStringLiteral("serial")));
@@ -301,7 +303,7 @@ QString Router2600InterfaceS0Parser::handleFrameRelayRoute(const QString& key, c
         if (words.size() == 5)
             return result;
     } else {
-        requirePrefix(words, 4, port.text, QStringLiteral("serial"));
+        requirePrefix(words, 4, portText, QStringLiteral("serial"));
         result += QStringLiteral(":serial") + port.mark();
         if (words.size() == 5)
             return result;

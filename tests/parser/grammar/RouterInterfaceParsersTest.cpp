@@ -110,6 +110,17 @@ TEST(RouterInterfaceParsers, SerialBrevo)
         {"frame-relay route 100 interface serial0/2 200", "invalid", 40},
         {"frame-relay route 15 interface s0/1 200", "invalid", 18},
         {"frame-relay route 100 interface serial0/0 200 300", "invalid", 46},
+        // Port words match in any case; "interface" is compared as typed.
+        {"frame-relay route 100 interface S0/1 200", "FrameRouteCommand"},
+        {"frame-relay route 100 interface SERIAL 0/1 200", "FrameRouteCommand"},
+        {"frame-relay route 100 interface Serial0/2 200", "invalid", 40},
+        {"frame-relay route 100 INTERFACE s0/1 200", "invalid", 22},
+        // Shared spellings: the first entry of the argument list wins.
+        {"interface f 0/1", "InterfaceCommand"},
+        {"encapsulation f", "incomplete"},
+        {"no encapsulation p", "EncapsulationCommand"},
+        {"no ppp a chap", "PppAuthenticationChapCommand"},
+        {"line console 0", "invalid", 6},
         {"ppp authentication chap", "PppAuthenticationChapCommand"},
         {"e", "ambiguous"},
         {"interface s 0/0.5 point-to-point", "unrecognized"},
@@ -143,6 +154,8 @@ TEST(RouterInterfaceParsers, LoopbackBothEditions)
         {"ip route-cache", "IpRouteCacheCommand"},
         {"ip nat inside", "invalid", 3},
         {"bandwidth 100", "invalid", 10},
+        {"line aux 0", "invalid", 6},
+        {"interface s 0/0.5 point-to-point", "invalid", 15},
     });
 }
 
@@ -160,6 +173,8 @@ TEST(RouterInterfaceParsers, SubInterfaces)
         {"line aux 0", "LineCommand"},
         {"cdp enable", "invalid", 0},
         {"ip router isis", "IpRouterIsisCommand"},
+        {"bandwidth 100", "invalid", 10},
+        {"interface s 0/0.5 point-to-point", "invalid", 15},
     });
     kv::Router2600SubInterfaceS0Parser s;
     commonPortCases(s);
@@ -167,6 +182,8 @@ TEST(RouterInterfaceParsers, SubInterfaces)
         {"frame-relay interface-dlci 16", "FrameInterfaceDlciCommand"},
         {"frame-relay interface-dlci 1008", "invalid", 27},
         {"interface s 0/0.5 point-to-point", "unrecognized"},
+        {"cdp enable", "invalid", 0},
+        {"bandwidth 100", "invalid", 10},
     });
 }
 
@@ -180,6 +197,12 @@ TEST(RouterInterfaceParsers, HelpAndCompletion)
     EXPECT_TRUE(rates.contains(QStringLiteral("  <300-4000000>    Choose clockrate from list above")));
     EXPECT_TRUE(help(p, "bandwidth").contains(QStringLiteral("<1-10000000>  Bandwidth in kilobits")));
     EXPECT_TRUE(help(p, "frame-relay route 100 interface serial0/?").contains(QStringLiteral("<0-1>")));
+    for (const char* port : {"serial0/0", "serial 0/1"}) {
+        EXPECT_TRUE(help(p, QStringLiteral("frame-relay route 100 interface %1").arg(QLatin1String(port)))
+                        .contains(QStringLiteral("<16-1007>  Outgoing DLCI")))
+            << port;
+    }
+    EXPECT_TRUE(help(p, "description").contains(QStringLiteral("  LINE  Up to 80 characters describing this interface")));
     EXPECT_EQ(help(p, "no s?").trimmed(), QStringLiteral("shutdown"));
     EXPECT_EQ(complete(p, "encap"), QStringLiteral("encapsulation "));
     EXPECT_EQ(complete(p, "encapsulation hd"), QStringLiteral("encapsulation hdlc "));

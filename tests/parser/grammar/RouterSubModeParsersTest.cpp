@@ -22,6 +22,18 @@ void modeChangeCases(kv::Parser& p)
     });
 }
 
+// Help texts that a line typed before "?" must show.
+struct HelpCase {
+    const char* line;
+    const char* text;
+};
+
+void expectHelp(kv::Parser& p, std::initializer_list<HelpCase> cases)
+{
+    for (const HelpCase& c : cases)
+        EXPECT_TRUE(help(p, c.line).contains(QLatin1String(c.text))) << c.line << " -> " << help(p, c.line).toStdString();
+}
+
 }  // namespace
 
 TEST(RouterSubModeParsers, LineBrevo)
@@ -52,6 +64,14 @@ TEST(RouterSubModeParsers, LineBrevo)
         {"router rip", "RouterCommand"},
         {"router bgp 1", "invalid", 7},
     });
+    expectHelp(p, {
+        {"?", "Line configuration commands:"},
+        {"access-class", "  <1-199>      IP access list\n  <1300-2699>  IP expanded access list\n  WORD         Access-list name"},
+        {"no access-class", "  <1300-2699>  IP expanded access list"},
+        {"exec-timeout", "  <0-35791>  Timeout in minutes"},
+        {"exec-timeout 5", "  <0-2147483>  Timeout in seconds"},
+        {"router igrp", "<1-65535>  Autonomous system number"},
+    });
 }
 
 TEST(RouterSubModeParsers, StandardAccessListAltum)
@@ -79,6 +99,15 @@ TEST(RouterSubModeParsers, StandardAccessListAltum)
         {"router bgp 1", "invalid", 11},
         {"ip dhcp pool P", "IpDhcpPoolCommand"},
     });
+    const char* address =
+        "  Hostname or A.B.C.D  Address to match\n  any                  Any source host\n"
+        "  host                 A single host address";
+    expectHelp(p, {
+        {"?", "Standard Access List configuration commands:"},
+        {"deny", address},
+        {"no permit", address},
+        {"router ospf", "<1-65535>  Process ID"},
+    });
 }
 
 TEST(RouterSubModeParsers, ExtendedAccessListBrevo)
@@ -93,8 +122,15 @@ TEST(RouterSubModeParsers, ExtendedAccessListBrevo)
         {"permit tcp any any", "invalid", 7},
         {"router rip", "incomplete"},
         {"no router rip", "RouterCommand"},
+        {"no router r", "RouterCommand"},
+        {"ip access-list s 10", "invalid", 17},
+        {"ip access-list st 10", "IpAccessListCommand"},
     });
-    EXPECT_TRUE(help(p, "deny").contains(QStringLiteral("An IP protocol number")));
+    expectHelp(p, {
+        {"?", "Ext Access List configuration commands:"},
+        {"deny", "  <0-255>  An IP protocol number"},
+        {"no permit", "  <0-255>  An IP protocol number"},
+    });
 }
 
 TEST(RouterSubModeParsers, DhcpPoolAltum)
@@ -116,5 +152,11 @@ TEST(RouterSubModeParsers, DhcpPoolAltum)
         {"no ip access-list standard 10", "invalid", 6},
         {"e", "ambiguous"},
         {"router bgp 5", "RouterCommand"},
+    });
+    expectHelp(p, {
+        {"?", "DHCP pool configuration commands:"},
+        {"network", "  A.B.C.D  Network number in dotted-decimal notation"},
+        {"network 10.0.0.0", "  /nn or A.B.C.D  Network mask or prefix length"},
+        {"router bgp", "<1-65535>  Autonomous system number"},
     });
 }
