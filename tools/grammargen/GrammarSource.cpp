@@ -103,8 +103,10 @@ void GrammarSource::parse()
             continue;
         if (t == QStringLiteral("[args]")) {
             section = Section::Args;
-        } else if (t == QStringLiteral("[qargs]")) {
+        } else if (t == QStringLiteral("[qargs]") || t.startsWith(QStringLiteral("[qargs] "))) {
             section = Section::QArgs;
+            if (t.size() > 8)
+                questionHeading_ = t.mid(8).trimmed();
         } else if (t == QStringLiteral("[map]")) {
             section = Section::Map;
         } else if (t.startsWith(QStringLiteral("arglist "))) {
@@ -301,6 +303,14 @@ void GrammarSource::parseMapLine(int& index)
             throw GrammarError(line.where, QStringLiteral("twin-depth needs a number of words"));
         return;
     }
+    if (t.startsWith(QStringLiteral("section "))) {
+        const qsizetype colon = t.indexOf(u':');
+        if (colon < 0)
+            throw GrammarError(line.where, QStringLiteral("section needs a name and a colon"));
+        const QString keys = t.mid(colon + 1).trimmed();
+        sections_.append({t.mid(8, colon - 8).trimmed(), keys.isEmpty() ? QStringList() : expandKeys(keys, line.where)});
+        return;
+    }
     if (t.startsWith(QStringLiteral("twins "))) {
         twinPrefixes_ << expandKeys(t.mid(6), line.where);
         return;
@@ -314,12 +324,16 @@ void GrammarSource::parseMapLine(int& index)
         const qsizetype colon = rest.indexOf(QStringLiteral(": "));
         if (colon < 0)
             throw GrammarError(line.where, QStringLiteral("desc needs \"word: text\""));
-        const QString word = rest.left(colon).trimmed();
+        const QString written = rest.left(colon).trimmed();
         const QString text = rest.mid(colon + 2);
-        if (descScope_.isEmpty())
-            descs_.insert(word, text);
-        else
-            scopedDescs_.append({descScope_, word, text});
+        // A key with choices describes every key it stands for.
+        const QStringList words = written.contains(u'{') ? expandKeys(written, line.where) : QStringList{written};
+        for (const QString& word : words) {
+            if (descScope_.isEmpty())
+                descs_.insert(word, text);
+            else
+                scopedDescs_.append({descScope_, word, text});
+        }
         return;
     }
     if (t.startsWith(QStringLiteral("help "))) {
@@ -513,7 +527,7 @@ QByteArray GrammarSource::argListText() const
     };
     for (const ArgEntry& e : plain_)
         write(e);
-    out << QStringLiteral("!SUPPORTED COMMANDS");
+    out << u'!' + questionHeading_;
     for (const ArgEntry& e : questions_)
         write(e);
     return (out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
@@ -534,6 +548,10 @@ QByteArray GrammarSource::mapText() const
                 out << line;
         }
     };
+    // Keys named in a section stand there, after the groups by word count.
+    QSet<QString> inSection;
+    for (const MapSection& section : sections_)
+        inSection.unite(QSet<QString>(section.keys.cbegin(), section.keys.cend()));
     int maxWords = 0;
     for (const MapKey& k : keys_)
         maxWords = std::max(maxWords, static_cast<int>(k.key.count(u':')) + 1);
@@ -544,8 +562,15 @@ QByteArray GrammarSource::mapText() const
         if (words > 1)
             out << levelComment(words);
         for (const MapKey& k : keys_) {
-            if (k.key != QStringLiteral("?") && k.key.count(u':') + 1 == words)
+            if (k.key != QStringLiteral("?") && k.key.count(u':') + 1 == words && !inSection.contains(k.key))
                 write(k);
+        }
+    }
+    for (const MapSection& section : sections_) {
+        out << u'!' + section.name;
+        for (const QString& key : section.keys) {
+            if (index_.contains(key))
+                write(keys_.at(index_.value(key)));
         }
     }
     out << QStringLiteral("!END of the file") << QStringLiteral("EOF");

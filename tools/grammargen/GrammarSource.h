@@ -21,8 +21,10 @@
 //         levels: 1 | 1-3 | 1,3
 //         ?        also a "?" twin at the same levels, ?2-3 a twin at other levels
 //     !<text>                 copied as a comment line
-//   [qargs]                   entries of the "?" section: "?" is appended to every
-//                             spelling of <spelling> (a bare "?" stands for itself)
+//   [qargs] [heading]         entries of the "?" section: "?" is appended to every
+//                             spelling of <spelling> (a bare "?" stands for itself);
+//                             the section's comment line reads "!heading"
+//                             (default "SUPPORTED COMMANDS")
 //
 //   [map]
 //     = Class: key, key, ...              command keys; a line ending in "," continues
@@ -32,6 +34,8 @@
 //     twins key, key                      every longer key below these gets a "?" key
 //     nogen key, key                      these keys are never generated as leading parts
 //     notwin key, key                     these keys get no generated "?" key
+//     section name: key, key              these keys stand in a section "!name" after the
+//                                         groups by word count (the list may be empty)
 //     twin-depth n                        generated "?" keys only for keys of at most
 //                                         n words (written ones stay); a "?" typed
 //                                         after a longer complete word still answers
@@ -126,6 +130,12 @@ private:
     QStringList noTwins_;
     QStringList noGenerated_;
     int twinDepth_ = 0;  // 0: no limit
+    QString questionHeading_ = QStringLiteral("SUPPORTED COMMANDS");
+    struct MapSection {
+        QString name;
+        QStringList keys;
+    };
+    QList<MapSection> sections_;
     struct ScopedDesc {
         QStringList scopes;
         QString word;

@@ -27,15 +27,22 @@ GrammarCounts countGrammar(const QString& edition, const QString& argList, const
     GrammarCounts c;
     bool questions = false;
     for (const QString& line : lines(base(edition) + QStringLiteral("/arglist/") + argList)) {
-        if (line == QStringLiteral("!SUPPORTED COMMANDS"))
+        // The RIP file names its "?" section differently.
+        if (line == QStringLiteral("!SUPPORTED COMMANDS") || line == QStringLiteral("!HELP COMMANDS"))
             questions = true;
         if (line.trimmed().isEmpty() || line.startsWith(u'!'))
             continue;
         ++(questions ? c.questionEntries : c.plainEntries);
     }
+    bool inTopHelp = false;
     for (const QString& line : lines(base(edition) + QStringLiteral("/map/") + map)) {
-        if (!line.startsWith(QStringLiteral("K:")))
+        if (!line.startsWith(QStringLiteral("K:"))) {
+            if (line.startsWith(u'!') || line.isEmpty())
+                inTopHelp = false;
+            c.topHelpLines += inTopHelp ? 1 : 0;
             continue;
+        }
+        inTopHelp = line == QStringLiteral("K:?");
         for (const QString& item : line.mid(2).split(u',', Qt::SkipEmptyParts)) {
             ++c.keys;
             const qsizetype dollar = item.indexOf(u'$');

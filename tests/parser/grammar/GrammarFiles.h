@@ -12,6 +12,7 @@ struct GrammarCounts {
     int keys = 0;             // map keys, each key of a "K:" line counted
     int commandKeys = 0;      // keys with a class
     int helpQuestionKeys = 0; // keys without a class ending in "?" ("?" itself included)
+    int topHelpLines = 0;     // lines of the "?" key's list, its heading included
     QStringList classes;      // class names in file order, repeats included
     QStringList keyList;
 };

@@ -135,6 +135,26 @@ TEST(RouterGrammarSize, EveryMapHasTheTablesKeyTotals)
     }
 }
 
+TEST(RouterGrammarSize, TopLevelHelpListsHaveTheDevicesLength)
+{
+    struct Lines {
+        const char* edition;
+        const char* map;
+        int lines;
+    };
+    const Lines lists[] = {
+        {"brevo", "Router2600RouterRIPMap.txt", 24},   {"altum", "Router2600RouterRIPMap.txt", 24},
+        {"brevo", "Router2600RouterIGRPMap.txt", 22},  {"altum", "Router2600RouterIGRPMap.txt", 21},
+        {"brevo", "Router2600RouterOSPFMap.txt", 20},  {"altum", "Router2600RouterOSPFMap.txt", 20},
+        {"altum", "Router2600RouterISISMap.txt", 26},  {"altum", "Router2600RouterBGPMap.txt", 20},
+    };
+    for (const Lines& l : lists) {
+        SCOPED_TRACE(std::string(l.edition) + " " + l.map);
+        EXPECT_EQ(countGrammar(QString::fromLatin1(l.edition), QString(), QString::fromLatin1(l.map)).topHelpLines,
+                  l.lines);
+    }
+}
+
 TEST(RouterGrammarSize, AccessListKeysOfTheGlobalConfiguration)
 {
     for (const char* edition : {"brevo", "altum"}) {
