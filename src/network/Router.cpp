@@ -467,6 +467,11 @@ void Router::notifyNetworkChanged(NodeInterface* port)
 
 void Router::requestProtocolUpdate(int protocol)
 {
+    const auto broadcastAll = [](const auto& processes) {
+        for (const auto& [number, process] : processes)
+            if (process)
+                process->broadcastNetworks();
+    };
     switch (static_cast<RoutingProtocol>(protocol)) {
     case RoutingProtocol::Rip:
         removeRIPRoutes();
@@ -475,21 +480,15 @@ void Router::requestProtocolUpdate(int protocol)
         break;
     case RoutingProtocol::Ospf:
         removeOspfRoutes();
-        for (const auto& [id, p] : getOspfProtocols())
-            if (p)
-                p->broadcastNetworks();
+        broadcastAll(getOspfProtocols());
         break;
     case RoutingProtocol::Igrp:
         removeIGRPRoutes();
-        for (const auto& [as, p] : getIgrpProtocols())
-            if (p)
-                p->broadcastNetworks();
+        broadcastAll(getIgrpProtocols());
         break;
     case RoutingProtocol::Eigrp:
         removeEIGRPRoutes();
-        for (const auto& [as, p] : getEigrpProtocols())
-            if (p)
-                p->broadcastNetworks();
+        broadcastAll(getEigrpProtocols());
         break;
     case RoutingProtocol::Isis:
         removeIsisRoutes();

@@ -21,6 +21,14 @@ class Confluo;
 class EthernetInterface;
 class FastEthernetInterface;
 
+// Where a switch model's port sits on its face plate; the models list theirs in tables.
+struct SwitchPortSpec {
+    const char* name;
+    int x;
+    int y;
+    int offset;
+};
+
 // The base of every switch model: no routing table; every packet that enters
 // a port is forwarded by broadcastPacket, VLAN and trunk aware, within the
 // same call chain. It also runs VTP over its trunks and owns the spanning tree.

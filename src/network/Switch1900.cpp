@@ -7,12 +7,7 @@ namespace kv {
 
 namespace {
 
-struct PortSpec {
-    const char* name;
-    int x;
-    int y;
-    int offset;
-};
+using PortSpec = SwitchPortSpec;
 
 constexpr PortSpec k1900Ethernet[] = {
     {"E0/1", 65, 27, 13},   {"E0/2", 98, 27, 18},   {"E0/3", 131, 27, 23},  {"E0/4", 163, 27, 28},

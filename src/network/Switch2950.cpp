@@ -13,12 +13,7 @@ namespace kv {
 
 namespace {
 
-struct PortSpec {
-    const char* name;
-    int x;
-    int y;
-    int offset;
-};
+using PortSpec = SwitchPortSpec;
 
 constexpr PortSpec k2950Ports[] = {
     {"F0/1", 66, 27, 13},   {"F0/2", 98, 27, 18},   {"F0/3", 130, 27, 23},  {"F0/4", 163, 27, 28},
