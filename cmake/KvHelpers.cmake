@@ -12,7 +12,21 @@ function(kv_add_test_resources target dir)
   qt_add_resources(${target} "${target}_fixtures" PREFIX "/" FILES ${_files})
 endfunction()
 
-# kv_test_folder(NAME DIR): one GoogleTest binary per test folder, from every *.cpp in it.
+# The layer library a test folder or fuzz target links: the first folder below
+# tests/ names its layer (tests/network/port -> kv_network); folders that name no
+# layer link the whole console stack.
+function(kv_layer_of dir out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
+  string(REGEX REPLACE "/.*" "" top "${rel}")
+  if(TARGET kv_${top})
+    set(${out} kv_${top} PARENT_SCOPE)
+  else()
+    set(${out} kv_console PARENT_SCOPE)
+  endif()
+endfunction()
+
+# kv_test_folder(NAME DIR): one GoogleTest binary per test folder, from every *.cpp in it,
+# linked to that folder's layer only.
 function(kv_test_folder name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _srcs)
@@ -20,7 +34,8 @@ function(kv_test_folder name dir)
   endif()
   add_executable(${name} ${_srcs})
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
-  target_link_libraries(${name} PRIVATE kvcore kvtestsupport GTest::gtest)
+  kv_layer_of(${dir} _layer)
+  target_link_libraries(${name} PRIVATE ${_layer} kvtestsupport GTest::gtest)
   if(IS_DIRECTORY ${dir}/resources)
     kv_add_test_resources(${name} ${dir}/resources)
   endif()
@@ -42,7 +57,8 @@ function(kv_fuzz_target name source corpus)
     add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
   endif()
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
-  target_link_libraries(${name} PRIVATE kvcore)
+  kv_layer_of(${CMAKE_CURRENT_SOURCE_DIR} _layer)
+  target_link_libraries(${name} PRIVATE ${_layer})
   if(ARGC GREATER 3)
     kv_add_test_resources(${name} ${ARGV3})
   endif()

@@ -1,5 +1,7 @@
 #include "client/ApplicationEntry.h"
 
+#include "network/link/PeerLink.h"
+#include "peer/ConfluoFacade.h"
 #include "util/ApplicationManager.h"
 #include "util/Logging.h"
 #include "util/QtScheduler.h"
@@ -22,6 +24,8 @@ int runApplication(int argc, char** argv)
     logging::configure();
     QtScheduler scheduler;
     Scheduler::setInstance(&scheduler);
+    // Connector devices reach other programs through the messaging session.
+    PeerLink::setFactory([] { return std::make_shared<ConfluoFacade>(ConfluoFacade::programSession()); });
 
     const QString name = ApplicationManager::getApplicationName();
     KV_LOG_INFO(logger, QStringLiteral("Application started: %1 (build %2)").arg(name, ApplicationManager::getBuild()));

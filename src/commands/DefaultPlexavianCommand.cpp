@@ -3,7 +3,7 @@
 #include "PlexavianException.h"
 #include "commands/CommandHelper.h"
 #include "network/Network.h"
-#include "network/Node.h"
+#include "network/device/Node.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "commands/DeviceSettings.h"
 
-#include "network/Config.h"
-#include "network/Node.h"
+#include "network/device/Config.h"
+#include "network/device/Node.h"
 
 namespace kv::DeviceSettings {
 

@@ -1,10 +1,10 @@
 #include "commands/ModeChangeCommands.h"
 
-#include "client/console/mode/ModeConstants.h"
-#include "client/console/mode/ModeContext.h"
+#include "modes/ModeConstants.h"
+#include "modes/ModeContext.h"
 #include "commands/DeviceSettings.h"
-#include "network/AbstractNode.h"
-#include "network/NodeInterface.h"
+#include "network/device/AbstractNode.h"
+#include "network/port/NodeInterface.h"
 #include "util/Logging.h"
 
 namespace kv {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/ConfigValue.h"
+#include "network/device/ConfigValue.h"
 
 #include <QList>
 #include <QString>

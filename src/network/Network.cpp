@@ -1,17 +1,17 @@
 #include "network/Network.h"
 
-#include "network/AbstractNode.h"
-#include "client/confluo/ConfluoFacade.h"
-#include "network/Config.h"
-#include "network/Confluo.h"
-#include "network/LinkConnectionException.h"
-#include "network/SerialInterface.h"
-#include "network/Connection.h"
-#include "network/IPProtocol.h"
+#include "network/device/AbstractNode.h"
+#include "network/link/PeerLink.h"
+#include "network/device/Config.h"
+#include "network/link/Confluo.h"
+#include "network/link/LinkConnectionException.h"
+#include "network/port/SerialInterface.h"
+#include "network/port/Connection.h"
+#include "network/routing/IPProtocol.h"
 #include "network/NetworkEvent.h"
-#include "network/Node.h"
-#include "network/NodeInterface.h"
-#include "network/PacketEvent.h"
+#include "network/device/Node.h"
+#include "network/port/NodeInterface.h"
+#include "network/packet/PacketEvent.h"
 #include "util/Logging.h"
 
 #include <QMutexLocker>
@@ -344,17 +344,17 @@ QString requestNameFor(RoutingProtocol protocol)
 {
     switch (protocol) {
     case RoutingProtocol::Rip:
-        return QString(ConfluoFacade::REQUEST_RIP_UPDATES);
+        return QString(PeerLink::REQUEST_RIP_UPDATES);
     case RoutingProtocol::Ospf:
-        return QString(ConfluoFacade::REQUEST_OSPF_UPDATES);
+        return QString(PeerLink::REQUEST_OSPF_UPDATES);
     case RoutingProtocol::Igrp:
-        return QString(ConfluoFacade::REQUEST_IGRP_UPDATES);
+        return QString(PeerLink::REQUEST_IGRP_UPDATES);
     case RoutingProtocol::Eigrp:
-        return QString(ConfluoFacade::REQUEST_EIGRP_UPDATES);
+        return QString(PeerLink::REQUEST_EIGRP_UPDATES);
     case RoutingProtocol::Isis:
-        return QString(ConfluoFacade::REQUEST_ISIS_UPDATES);
+        return QString(PeerLink::REQUEST_ISIS_UPDATES);
     case RoutingProtocol::Bgp:
-        return QString(ConfluoFacade::REQUEST_BGP_UPDATES);
+        return QString(PeerLink::REQUEST_BGP_UPDATES);
     }
     return QString();
 }
@@ -508,7 +508,7 @@ void Network::requestRouterUpdates(bool fromRemote)
                 }
             } else {
                 KV_LOG_INFO(logger, QStringLiteral("passing request:router-updates to the remote network"));
-                confluo->getFacade().requestIPUpdates(QString(ConfluoFacade::REQUEST_ROUTER_UPDATES), confluo);
+                confluo->getFacade().requestIPUpdates(QString(PeerLink::REQUEST_ROUTER_UPDATES), confluo);
             }
         }
     }

@@ -2,7 +2,7 @@
 
 #include "network/AssessmentCriteria.h"
 #include "network/Attachment.h"
-#include "network/IPProtocol.h"
+#include "network/routing/IPProtocol.h"
 
 #include <QList>
 #include <QMap>

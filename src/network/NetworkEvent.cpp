@@ -1,8 +1,8 @@
 #include "network/NetworkEvent.h"
 
 #include "network/Network.h"
-#include "network/Node.h"
-#include "network/NodeInterface.h"
+#include "network/device/Node.h"
+#include "network/port/NodeInterface.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,6 @@
 #include "parser/BaseParser.h"
 
-#include "network/AbstractNode.h"
-#include "network/NodeInterface.h"
-#include "network/NodePorts.h"
-#include "network/TelnetSession.h"
+#include "network/device/Node.h"
 #include "parser/GrammarText.h"
 #include "parser/ParserConstants.h"
 #include "parser/ParserException.h"
@@ -252,8 +249,7 @@ QString BaseParser::handleVariableHelpOutput(const QString& key, const QString& 
 
 int BaseParser::telnetSessionCount(const Node* device) const
 {
-    const auto* node = dynamic_cast<const AbstractNode*>(device);
-    return node ? node->getTelnetSessions().getSize() : 0;
+    return device ? device->getTelnetSessionCount() : 0;
 }
 
 QString BaseParser::parseCommandComplete(QStringList& words)

@@ -1,10 +1,8 @@
 #include "util/ApplicationManager.h"
 
-#include "network/Network.h"
-#include "network/Node.h"
 
-#include "client/Resources.h"
-#include "client/confluo/ConfluoResources.h"
+#include "util/Resources.h"
+#include "util/ConfluoResources.h"
 #include "util/SystemProperties.h"
 
 #include <QDir>
@@ -204,16 +202,6 @@ bool ApplicationManager::isDeviceLimitMet(int connectorDeviceCount)
 bool ApplicationManager::isDeviceLimitMet(bool isConnectorDevice, int count)
 {
     return isConnectorDevice && count >= Resources::getInstance().getInt(QStringLiteral("confluoDeviceLimit"));
-}
-
-bool ApplicationManager::isDeviceLimitMet(const Network& network)
-{
-    return isDeviceLimitMet(network.getConfluoCounter());
-}
-
-bool ApplicationManager::isDeviceLimitMet(const Node& device, int count)
-{
-    return isDeviceLimitMet(device.getModel() == NodeModel::Confluo, count);
 }
 
 void ApplicationManager::resetForTesting()

@@ -5,9 +5,6 @@
 
 namespace kv {
 
-class Network;
-class Node;
-
 // The application font as the settings describe it; window code turns it into
 // a QFont (the core has no GUI module). An empty family means the toolkit's default.
 struct FontSpec {
@@ -70,10 +67,9 @@ public:
     // After a load: the network's connector-device counter exceeds the limit.
     static bool isDeviceLimitMet(int connectorDeviceCount);
     // Before an add: a connector device may not join a network that already
-    // holds `count` of them; other devices are never limited.
+    // holds `count` of them; other devices are never limited. The callers pass
+    // the counts, so this layer needs nothing of the network model.
     static bool isDeviceLimitMet(bool isConnectorDevice, int count);
-    static bool isDeviceLimitMet(const Network& network);
-    static bool isDeviceLimitMet(const Node& device, int count);
 
     // Forgets the values fixed at first use (product values, font, last folder),
     // so that a test can start again from new system properties.

@@ -1,6 +1,6 @@
 #include "util/Security.h"
 
-#include "client/Resources.h"
+#include "util/Resources.h"
 #include "util/Logging.h"
 
 #include <openssl/err.h>

@@ -1,8 +1,8 @@
 #include "network/Attachment.h"
 #include "network/NetworkEvent.h"
 #include "network/NetworkResources.h"
-#include "network/NodePorts.h"
-#include "network/TelnetSession.h"
+#include "network/port/NodePorts.h"
+#include "network/device/TelnetSession.h"
 
 #include "network/testkit/TestNetwork.h"
 

@@ -1,6 +1,6 @@
 // The network-wide route and address queries over a single network.
 
-#include "network/Config.h"
+#include "network/device/Config.h"
 #include "network/testkit/TestNetwork.h"
 
 #include <gtest/gtest.h>

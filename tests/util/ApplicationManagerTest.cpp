@@ -1,8 +1,7 @@
 #include "util/ApplicationManager.h"
 
-#include "client/Resources.h"
-#include "client/confluo/ConfluoResources.h"
-#include "network/testkit/TestNetwork.h"
+#include "util/Resources.h"
+#include "util/ConfluoResources.h"
 #include "support/TestEnv.h"
 #include "util/SystemProperties.h"
 
@@ -182,16 +181,6 @@ TEST(ApplicationManagerTest, ConnectorDeviceLimit)
     EXPECT_FALSE(ApplicationManager::isDeviceLimitMet(false, 5));
     EXPECT_TRUE(ApplicationManager::isDeviceLimitMet(2));
     EXPECT_FALSE(ApplicationManager::isDeviceLimitMet(1));
-    // The device and network forms ask the model and the network's counter.
-    const kvtest::TestDevice connector(kv::NodeModel::Confluo, QStringLiteral("Confluo"));
-    const kvtest::TestDevice router(kv::NodeModel::Router2600, QStringLiteral("2600 Router"));
-    EXPECT_TRUE(ApplicationManager::isDeviceLimitMet(connector, 1));
-    EXPECT_FALSE(ApplicationManager::isDeviceLimitMet(router, 5));
-    kv::Network network;
-    network.setConfluoCounter(2);
-    EXPECT_TRUE(ApplicationManager::isDeviceLimitMet(network));
-    network.setConfluoCounter(1);
-    EXPECT_FALSE(ApplicationManager::isDeviceLimitMet(network));
     // Read anew on every call.
     kv::Resources::getInstance().add(QStringLiteral("confluoDeviceLimit"), QStringLiteral("2"), false);
     EXPECT_FALSE(ApplicationManager::isDeviceLimitMet(true, 1));

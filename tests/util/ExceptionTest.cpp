@@ -1,5 +1,5 @@
 #include "PlexavianException.h"
-#include "client/LoadNetworkException.h"
+#include "util/LoadNetworkException.h"
 
 #include <gtest/gtest.h>
 

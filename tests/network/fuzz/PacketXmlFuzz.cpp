@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the packet XML reader: it must refuse or accept, never
 // crash or hang, and whatever it accepts must write out as text it accepts again.
-#include "network/Packet.h"
-#include "network/PacketXmlReader.h"
+#include "network/packet/Packet.h"
+#include "network/packet/PacketXmlReader.h"
 
 #include <QByteArray>
 

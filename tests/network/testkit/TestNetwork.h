@@ -5,17 +5,17 @@
 // way the real models do in their simplest form: switches flood, routers send
 // a packet out of the port whose subnet holds the destination.
 
-#include "network/AbstractNode.h"
-#include "network/AccessListCheck.h"
-#include "network/Connection.h"
-#include "network/EthernetInterface.h"
-#include "network/LoopbackInterface.h"
+#include "network/device/AbstractNode.h"
+#include "network/packet/AccessListCheck.h"
+#include "network/port/Connection.h"
+#include "network/port/EthernetInterface.h"
+#include "network/port/LoopbackInterface.h"
 #include "network/Network.h"
 #include "network/NetworkEvent.h"
-#include "network/Packet.h"
-#include "network/PacketEvent.h"
-#include "network/RouteException.h"
-#include "network/SerialInterface.h"
+#include "network/packet/Packet.h"
+#include "network/packet/PacketEvent.h"
+#include "network/routing/RouteException.h"
+#include "network/port/SerialInterface.h"
 
 #include <QStringList>
 

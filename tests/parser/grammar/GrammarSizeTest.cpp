@@ -14,7 +14,7 @@
 // "?" after a complete word without its own key answers with the word), so those
 // totals are not pinned here.
 
-#include "GrammarFiles.h"
+#include "parser/testkit/GrammarFiles.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "GrammarFiles.h"
+#include "parser/testkit/GrammarFiles.h"
 #include "GrammarTestSupport.h"
 
 #include "parser/ParserConstants.h"

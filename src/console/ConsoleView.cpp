@@ -1,0 +1,568 @@
+#include "console/ConsoleView.h"
+
+#include "console/ConsoleController.h"
+#include "modes/ModeConstants.h"
+#include "commands/DeviceSettings.h"
+#include "commands/InputSequence.h"
+#include "network/device/Node.h"
+#include "util/Logging.h"
+
+#include <QRegularExpression>
+
+namespace kv {
+
+namespace {
+
+auto logger = logging::getLogger("ConsoleView");
+
+const QStringList& promptMarks()
+{
+    static const QStringList marks{QStringLiteral(">"),
+                                   QStringLiteral("#"),
+                                   QStringLiteral("(config)#"),
+                                   QStringLiteral("(config-if)#"),
+                                   QStringLiteral("(config-subif)#"),
+                                   QStringLiteral("(config-line)#"),
+                                   QStringLiteral("(config-router)#"),
+                                   QStringLiteral("rommon 1 > "),
+                                   QStringLiteral("(vlan)#")};
+    return marks;
+}
+
+}  // namespace
+
+void ConsoleView::reinitialize()
+{
+    setText(QString());
+    append(getInitMessage());
+    if (controller_)
+        controller_->setInitialized(false);
+}
+
+QString ConsoleView::getPromptText() const
+{
+    if (!controller_)
+        return QString(QLatin1String(""));
+    if (controller_->hasInputSequenceList()) {
+        const InputSequence* step = controller_->getInputSequenceList()->getCurrent();
+        const QString last = step ? step->getLastLine() : QString();
+        return last.mid(last.lastIndexOf(QLatin1Char('\n')) + 1);
+    }
+    if (!controller_->isInitialized())
+        return QString(QLatin1String(""));
+    ModeContext& context = controller_->getModeContext();
+    const QString prompt = context.getPrompt();
+    if (context.isHostMode())
+        return prompt;
+    const auto host = DeviceSettings::text(controller_->getNode(), QStringLiteral("HOSTNAME"));
+    return host ? *host + prompt : prompt;
+}
+
+int ConsoleView::getIndexOfLastLine() const { return static_cast<int>(text().lastIndexOf(QLatin1Char('\n'))) + 1; }
+
+QString ConsoleView::getLastLineOfText() const { return text().mid(getIndexOfLastLine()); }
+
+bool ConsoleView::isDebugStatement() const
+{
+    if (controller_ && controller_->hasInputSequenceList())
+        return false;
+    const QString last = getLastLineOfText();
+    if (last.isEmpty())
+        return true;
+    const QString head = last.left(getPromptText().size());
+    for (const QString& mark : promptMarks()) {
+        if (head.contains(mark))
+            return false;
+    }
+    return true;
+}
+
+QString ConsoleView::getCommandText() const
+{
+    if (isDebugStatement())
+        return QString(QLatin1String(""));
+    return getLastLineOfText().mid(getPromptText().size());
+}
+
+void ConsoleView::redisplayLine()
+{
+    const QString command = getCommandText();
+    append(QStringLiteral("\n"));
+    displayPrompt();
+    append(command);
+    moveToEndOfLastLine();
+}
+
+void ConsoleView::moveCursorBack(int n)
+{
+    if (caretPosition() - n >= commandStart())
+        setCaretPosition(caretPosition() - n);
+}
+
+void ConsoleView::moveCursorAhead(int n)
+{
+    if (caretPosition() + n <= length())
+        setCaretPosition(caretPosition() + n);
+}
+
+QList<ConsoleView::WordBounds> ConsoleView::getWordBounds() const
+{
+    QList<WordBounds> bounds;
+    const QString command = getCommandText();
+    int w = 0;
+    while (w < command.size() && command.at(w).isSpace())
+        ++w;
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\n]+"));
+    int start = commandStart() + w;
+    for (const QString& word : command.mid(w).split(blanks, Qt::SkipEmptyParts)) {
+        const WordBounds b{start, start + static_cast<int>(word.size()) - 1};
+        bounds.append(b);
+        start = b.endPos + 2;
+    }
+    return bounds;
+}
+
+void ConsoleView::moveCursorForward()
+{
+    const auto bounds = getWordBounds();
+    if (bounds.isEmpty())
+        return;
+    const int p = caretPosition();
+    if (p < bounds.first().startPos) {
+        setCaretPosition(bounds.first().endPos + 1);
+        return;
+    }
+    for (const WordBounds& b : bounds) {
+        if (b.startPos <= p && p <= b.endPos) {
+            if (b.endPos + 1 >= length())
+                append(QStringLiteral(" "));
+            setCaretPosition(b.endPos + 1);
+            return;
+        }
+    }
+}
+
+void ConsoleView::moveCursorBackward()
+{
+    const auto bounds = getWordBounds();
+    if (bounds.isEmpty())
+        return;
+    const int p = caretPosition();
+    if (p <= bounds.first().startPos) {
+        setCaretPosition(bounds.first().startPos);
+        return;
+    }
+    for (int i = 0; i < bounds.size(); ++i) {
+        const WordBounds& b = bounds.at(i);
+        if (p == b.startPos && i > 0) {
+            setCaretPosition(bounds.at(i - 1).startPos);
+            return;
+        }
+        if (b.startPos < p && p <= b.endPos + 1) {
+            setCaretPosition(b.startPos);
+            return;
+        }
+    }
+}
+
+void ConsoleView::deleteCharsAtCursor(int n)
+{
+    const int caret = caretPosition();
+    n = qMin(n, length() - caret);
+    if (n > 0) {
+        deleteChars(caret, caret + n);
+        setCaretPosition(caret);
+    }
+}
+
+void ConsoleView::deleteWordAtCursor()
+{
+    const QString all = text();
+    const int caret = caretPosition();
+    const int start = qMax(commandStart(), static_cast<int>(all.lastIndexOf(QLatin1Char(' '), caret - 1)));
+    int end = static_cast<int>(all.indexOf(QLatin1Char(' '), caret));
+    if (end < 0)
+        end = length();
+    if (start >= end)
+        return;
+    deleteChars(start, end);
+    setCaretPosition(start);
+}
+
+void ConsoleView::blankOutCommandLine()
+{
+    const int start = commandStart();
+    if (start < length())
+        deleteChars(start, length());
+    moveToEndOfLastLine();
+}
+
+void ConsoleView::displayPreviousInHistory()
+{
+    blankOutCommandLine();
+    if (controller_)
+        append(controller_->getModeContext().getPreviousInHistory());
+}
+
+void ConsoleView::displayNextInHistory()
+{
+    blankOutCommandLine();
+    if (controller_)
+        append(controller_->getModeContext().getNextInHistory());
+}
+
+void ConsoleView::deleteChars(int start, int end)
+{
+    start = qBound(0, start, length());
+    end = qBound(start, end, length());
+    const int caret = caretPosition();
+    removeText(start, end - start);
+    setCaretPosition(qMin(caret, length()));
+    if (caret >= end)
+        setCaretPosition(caret - (end - start));
+}
+
+void ConsoleView::caretFix()
+{
+    if (caretPosition() != length())
+        moveToEndOfLastLine();
+}
+
+void ConsoleView::typeText(const QString& typed)
+{
+    if (!isEditable())
+        return;
+    if (caretPosition() < getIndexOfLastLine()) {
+        moveToEndOfLastLine();
+        return;
+    }
+    insertText(caretPosition(), typed);
+}
+
+void ConsoleView::handleBackSpace(KeyEvent& e)
+{
+    // Deleting the previous character belongs to the key press, never the typed character.
+    if (e.isPressed() && caretPosition() > commandStart() && isEditable()) {
+        const int caret = caretPosition();
+        removeText(caret - 1, 1);
+        setCaretPosition(caret - 1);
+    }
+    e.consume();
+}
+
+void ConsoleView::handleRegularCodes(int code, KeyEvent& e)
+{
+    switch (code) {
+    case KeyEvent::VK_LEFT: moveCursorBack(1); break;
+    case KeyEvent::VK_UP: displayPreviousInHistory(); break;
+    case KeyEvent::VK_RIGHT: moveCursorAhead(1); break;
+    case KeyEvent::VK_DOWN: displayNextInHistory(); break;
+    case KeyEvent::VK_ENTER: typeText(QStringLiteral("\n")); break;
+    case KeyEvent::VK_DELETE:
+        if (caretPosition() < length() && caretPosition() >= getIndexOfLastLine())
+            deleteCharsAtCursor(1);
+        break;
+    default: break;
+    }
+    e.consume();
+}
+
+void ConsoleView::processKeyEventHelper(KeyEvent& e)
+{
+    const int code = e.keyCode != 0 ? e.keyCode : e.keyChar.unicode();
+    if (code == KeyEvent::VK_BACK_SPACE) {
+        handleBackSpace(e);
+        return;
+    }
+    if (e.isPressed()) {
+        if (!e.ctrl)
+            handleRegularCodes(code, e);
+        return;
+    }
+    if (e.isTyped() && !e.consumed) {
+        const QChar c = e.keyChar;
+        if (c >= QLatin1Char(' ') && c.unicode() != 0x7F && !e.ctrl)
+            typeText(QString(c));
+    }
+}
+
+void ConsoleView::handleQuestionMark(KeyEvent& e)
+{
+    processKeyEventHelper(e);
+    controller_->handleHelp(getCommandText());
+}
+
+void ConsoleView::processKeyEvent(KeyEvent& e)
+{
+    ConsoleController* c = controller_;
+    if (!c)
+        return;
+    // 1. Paced output is printing.
+    if (c->isTimerActive()) {
+        e.consume();
+        return;
+    }
+    // 2. The start screen.
+    if (!c->isInitialized()) {
+        if (e.isPressed() && e.ctrl && e.shift && e.keyCode == '6') {
+            KV_LOG_DEBUG(logger, "SHIFT_CTRL_6 has been pressed");
+            c->setCtrlShift6(true);
+        } else if (e.isPressed()) {
+            if (c->isCtrlShift6() && e.keyCode == 'X') {
+                c->setCtrlShift6(false);
+                c->handleCtrlShift6X();
+                c->setDisplayTypedKey(false);
+            } else {
+                c->setCtrlShift6(false);
+            }
+        }
+        c->handleInitialization(e);
+        return;
+    }
+    // 3. Escape held.
+    if (e.keyCode == KeyEvent::VK_ESCAPE) {
+        if (e.isPressed())
+            escapeDown_ = true;
+        else if (e.isReleased())
+            escapeDown_ = false;
+    }
+    const bool isReturn = e.isPressed() && e.keyCode == KeyEvent::VK_ENTER && e.noModifiers();
+    // 4. Prompt steps.
+    if (c->hasInputSequenceList()) {
+        InputSequence* s = c->getInputSequenceList()->getCurrent();
+        if (isReturn) {
+            QString answer = s && s->isHideInput() ? s->getInput() : getCommandText();
+            KV_LOG_DEBUG(logger, QStringLiteral("processKeyEvent InputSeq  cl='")
+                                     + (s && s->isHideInput() ? QString(answer.size(), QLatin1Char('*')) : answer)
+                                     + QLatin1Char('\''));
+            if (answer.isEmpty())
+                answer = QStringLiteral(" ");
+            caretFix();
+            processKeyEventHelper(e);
+            c->doInputSequence(answer);
+            return;
+        }
+        if (e.isPressed() && e.ctrl && e.keyCode == KeyEvent::VK_CANCEL) {
+            KV_LOG_WARN(logger, "CTRL-BREAK has been pressed");
+            c->breakIntoRomMonitorMode();
+            return;
+        }
+        if (e.isPressed() && e.ctrl && e.shift && e.keyCode == '6') {
+            c->setCtrlShift6(true);
+            return;
+        }
+        if (s && s->isHideInput()) {
+            if (c->isCtrlShift6() && e.keyCode == 'X') {
+                if (e.isPressed()) {
+                    c->setCtrlShift6(false);
+                    c->handleCtrlShift6X();
+                    c->setDisplayTypedKey(false);
+                } else {
+                    c->setCtrlShift6(false);
+                    processKeyEventHelper(e);
+                }
+            } else if (s->isSingleKeyInput()) {
+                if (e.isPressed())
+                    c->doInputSequence(e.keyName());
+            } else if (e.isTyped() && !e.keyChar.isSpace()) {
+                if (e.keyChar.unicode() == KeyEvent::VK_BACK_SPACE) {
+                    handleBackSpace(e);
+                    s->removeLastCharFromInput();
+                } else if (e.keyChar >= QLatin1Char(' ')) {
+                    s->appendInput(e.keyChar);
+                    if (s->isMaskInput())
+                        append(QStringLiteral("*"));
+                }
+            } else if (s->isMaskInput()) {
+                processKeyEventHelper(e);
+            }
+            return;
+        }
+        processKeyEventHelper(e);
+        return;
+    }
+    // 5. Return at "--More--".
+    if (isReturn && c->hasMoreOutputData()) {
+        c->handleControlCodes(e);
+        return;
+    }
+    // 6. Return.
+    if (isReturn) {
+        const QString cmd = getCommandText();
+        KV_LOG_DEBUG(logger, QStringLiteral("commandLine=") + cmd);
+        caretFix();
+        processKeyEventHelper(e);
+        if (!cmd.isEmpty()) {
+            c->getModeContext().addToHistory(cmd);
+            c->execute(cmd);
+        } else if (!c->handleBlankCommandLine()) {
+            displayPrompt();
+        }
+        return;
+    }
+    // 7. Space.
+    if (e.isPressed() && e.keyCode == KeyEvent::VK_SPACE && e.noModifiers()) {
+        if (c->hasMoreOutputData())
+            c->handleControlCodes(e);
+        else
+            processKeyEventHelper(e);
+        return;
+    }
+    // 8. Any other key ends a listing.
+    if (e.isPressed() && c->hasMoreOutputData()) {
+        processKeyEventHelper(e);
+        c->resetMoreOutputDataFields();
+        c->setDisplayTypedKey(false);
+        append(QStringLiteral("\n"));
+        displayPrompt();
+        return;
+    }
+    // 9. Ctrl-Shift-6.
+    if (e.isPressed() && e.ctrl && e.shift && e.keyCode == '6') {
+        c->setCtrlShift6(true);
+        return;
+    }
+    // 10. Ctrl keys.
+    if (e.isPressed() && e.ctrl) {
+        c->handleControlCodes(e);
+        return;
+    }
+    // 11. Shift-Insert.
+    if (e.isPressed() && e.shift && e.keyCode == KeyEvent::VK_INSERT) {
+        KV_LOG_DEBUG(logger, "capture SHIFT-INSERT");
+        return;
+    }
+    // 12. Escape held.
+    if (e.isPressed() && escapeDown_) {
+        c->handleEscapeCodes(e);
+        c->setDisplayTypedKey(false);
+        return;
+    }
+    // 13. Help.
+    if (e.isTyped() && e.keyChar == QLatin1Char('?')) {
+        caretFix();
+        handleQuestionMark(e);
+        return;
+    }
+    // 14. Tab never inserts a tab.
+    if (e.keyCode == KeyEvent::VK_TAB || e.keyChar == QLatin1Char('\t')) {
+        if (e.isTyped()) {
+            caretFix();
+            c->handleTab(e);
+        }
+        e.consume();
+        return;
+    }
+    // 15. Other presses.
+    if (e.isPressed()) {
+        if (c->isCtrlShift6() && e.keyCode == 'X') {
+            c->setCtrlShift6(false);
+            c->handleCtrlShift6X();
+            c->setDisplayTypedKey(false);
+        } else {
+            c->setCtrlShift6(false);
+            processKeyEventHelper(e);
+        }
+        return;
+    }
+    // 16. Releases.
+    if (e.isReleased()) {
+        processKeyEventHelper(e);
+        return;
+    }
+    // 17. Typed characters.
+    if (e.keyChar == QLatin1Char(' ') && c->hasMoreOutputData())
+        return;
+    if (c->displayTypedKey())
+        processKeyEventHelper(e);
+    else
+        c->setDisplayTypedKey(true);
+}
+
+// --- headless view ------------------------------------------------------------------------
+
+HeadlessConsoleView::HeadlessConsoleView(ConsoleViewKind kind) : kind_(kind) {}
+
+void HeadlessConsoleView::setText(const QString& text)
+{
+    cleared_ += text_;
+    text_ = text;
+    caret_ = static_cast<int>(text_.size());
+}
+
+void HeadlessConsoleView::insertText(int offset, const QString& text)
+{
+    offset = qBound(0, offset, static_cast<int>(text_.size()));
+    text_.insert(offset, text);
+    if (caret_ >= offset)
+        caret_ += static_cast<int>(text.size());
+}
+
+void HeadlessConsoleView::removeText(int offset, int length)
+{
+    offset = qBound(0, offset, static_cast<int>(text_.size()));
+    length = qBound(0, length, static_cast<int>(text_.size()) - offset);
+    text_.remove(offset, length);
+    if (caret_ > offset)
+        caret_ = qMax(offset, caret_ - length);
+}
+
+void HeadlessConsoleView::setCaretPosition(int position)
+{
+    caret_ = qBound(0, position, static_cast<int>(text_.size()));
+}
+
+QString HeadlessConsoleView::getInitMessage() const
+{
+    switch (kind_) {
+    case ConsoleViewKind::Router:
+    case ConsoleViewKind::Switch2950: {
+        const QString fallback = kind_ == ConsoleViewKind::Router ? QStringLiteral("Router") : QStringLiteral("Switch");
+        const auto host = getController() ? DeviceSettings::text(getController()->getNode(), QStringLiteral("HOSTNAME"))
+                                          : std::nullopt;
+        return QStringLiteral("\n\n\n\n") + host.value_or(fallback)
+            + QStringLiteral(" Con0 is now available\n\n\n\nPress RETURN to get started!\n\n\n\n");
+    }
+    case ConsoleViewKind::Switch1900:
+        return QStringLiteral("\nCatalyst 1900 Management Console\n"
+                              "Enterprise Edition Software\nEthernet Address:      00-30-80-C7-BE-C0\n\n"
+                              "PCA Number:            73-3122-04\nPCA Serial Number:     FAB033723WJ\n"
+                              "Model Number:          WS-C1912-A\n"
+                              "System Serial Number:  FAB0338S10A\nPower Supply S/N:      APQ032404SA\n"
+                              "PCB Serial Number:     FAB033723WJ,73-3122-04\n"
+                              "-------------------------------------------------\n\n"
+                              "1 user(s) now active on Management Console.\n"
+                              "\n        User Interface Menu\n\n     [M] Menus\n     [K] Command Line\n\n"
+                              "Enter Selection:");
+    case ConsoleViewKind::Host:
+        return QStringLiteral("Microsoft Windows 2000 [Version 5.00.2195]\n\n\n");
+    }
+    return QString();
+}
+
+QString HeadlessConsoleView::getPromptText() const
+{
+    ConsoleController* c = getController();
+    if (kind_ == ConsoleViewKind::Router && c && c->isInitialized() && !c->hasInputSequenceList()
+        && c->getModeContext().getModeType() == ModeConstants::ROUTER_ROM_MONITOR_MODE)
+        return c->getModeContext().getPrompt();
+    return ConsoleView::getPromptText();
+}
+
+void HeadlessConsoleView::setController(ConsoleController* controller)
+{
+    ConsoleView::setController(controller);
+    if (kind_ != ConsoleViewKind::Host || !controller)
+        return;
+    // A host console needs no Return to start.
+    controller->setInitialized(true);
+    setEditable(true);
+    if (!beenSet_) {
+        KV_LOG_WARN(logger, "displaying the prompt");
+        displayPrompt();
+    }
+    moveToEndOfLastLine();
+    beenSet_ = true;
+}
+
+}  // namespace kv

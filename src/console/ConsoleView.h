@@ -1,0 +1,128 @@
+#pragma once
+
+#include "console/KeyEvent.h"
+
+#include <QString>
+
+namespace kv {
+
+class ConsoleController;
+
+// The terminal of one console: the whole transcript as text, whose last line
+// is the live line (the prompt and the command being typed). It routes every
+// key to the current controller and offers the controller the editing
+// operations on the live line. The text model itself (a widget's document, or
+// a plain string for headless use) is supplied by the subclass.
+class ConsoleView {
+public:
+    virtual ~ConsoleView() = default;
+
+    // --- text model, supplied by the subclass --------------------------------
+    virtual QString text() const = 0;
+    virtual void setText(const QString& text) = 0;
+    // Inserts without the typing guard; a caret at or after `offset` moves along.
+    virtual void insertText(int offset, const QString& text) = 0;
+    virtual void removeText(int offset, int length) = 0;
+    virtual int caretPosition() const = 0;
+    virtual void setCaretPosition(int position) = 0;
+    virtual void setEditable(bool editable) = 0;
+    virtual bool isEditable() const = 0;
+    virtual void setCaretVisible(bool) {}
+
+    // --- per device kind -----------------------------------------------------
+    // Clears the text, shows the start text and returns the controller to its start.
+    virtual void reinitialize();
+    virtual QString getInitMessage() const = 0;
+    virtual QString getPromptText() const;
+    // Closes the window that holds the view (a host session ending).
+    virtual void closeWindow() {}
+
+    virtual void setController(ConsoleController* controller) { controller_ = controller; }
+    ConsoleController* getController() const { return controller_; }
+
+    // --- what the controller uses --------------------------------------------
+    int length() const { return static_cast<int>(text().size()); }
+    void append(const QString& text) { insertText(length(), text); }
+    void displayPrompt() { append(getPromptText()); }
+    QString getCommandText() const;
+    QString getLastLineOfText() const;
+    int getIndexOfLastLine() const;
+    bool isDebugStatement() const;
+    void redisplayLine();
+    void moveToEndOfLastLine() { setCaretPosition(length()); }
+    void moveToBeginningOfLastLine() { setCaretPosition(commandStart()); }
+    void moveCursorForward();
+    void moveCursorBackward();
+    void moveCursorBack(int n);
+    void moveCursorAhead(int n);
+    void killRestOfLine() { deleteChars(caretPosition(), length()); }
+    void deleteCharsAtCursor(int n);
+    void deleteWordAtCursor();
+    void blankOutCommandLine();
+    void displayPreviousInHistory();
+    void displayNextInHistory();
+    // The text becomes text[0, start) + text[end, length).
+    void deleteChars(int start, int end);
+
+    // Routes one key event to the controller (or edits the live line).
+    void processKeyEvent(KeyEvent& e);
+
+protected:
+    int commandStart() const { return getIndexOfLastLine() + static_cast<int>(getPromptText().size()); }
+
+private:
+    struct WordBounds {
+        int startPos;
+        int endPos;
+    };
+    QList<WordBounds> getWordBounds() const;
+    void processKeyEventHelper(KeyEvent& e);
+    void handleRegularCodes(int code, KeyEvent& e);
+    void handleBackSpace(KeyEvent& e);
+    void handleQuestionMark(KeyEvent& e);
+    // Typing goes through the guard: nothing lands before the live line.
+    void typeText(const QString& text);
+    void caretFix();
+
+    ConsoleController* controller_ = nullptr;
+    bool escapeDown_ = false;
+};
+
+// Which start text and prompt rule a view follows.
+enum class ConsoleViewKind { Router, Switch2950, Switch1900, Host };
+
+// A console view whose text is a plain string: the scenario runner and tests
+// read the screen from it.
+class HeadlessConsoleView : public ConsoleView {
+public:
+    explicit HeadlessConsoleView(ConsoleViewKind kind);
+
+    QString text() const override { return text_; }
+    // Everything the screen has shown, text cleared by a restart included.
+    QString transcript() const { return cleared_ + text_; }
+    void setText(const QString& text) override;
+    void insertText(int offset, const QString& text) override;
+    void removeText(int offset, int length) override;
+    int caretPosition() const override { return caret_; }
+    void setCaretPosition(int position) override;
+    void setEditable(bool editable) override { editable_ = editable; }
+    bool isEditable() const override { return editable_; }
+
+    QString getInitMessage() const override;
+    QString getPromptText() const override;
+    void setController(ConsoleController* controller) override;
+    void closeWindow() override { closed_ = true; }
+    bool isClosed() const { return closed_; }
+    ConsoleViewKind kind() const { return kind_; }
+
+private:
+    ConsoleViewKind kind_;
+    QString text_;
+    QString cleared_;
+    int caret_ = 0;
+    bool editable_ = false;
+    bool closed_ = false;
+    bool beenSet_ = false;
+};
+
+}  // namespace kv

@@ -1,0 +1,265 @@
+#include "network/addr/Address.h"
+
+#include "network/addr/NumberFormatError.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace kv {
+
+namespace {
+
+int parseInt(const QString& text, int base)
+{
+    const QString context = QStringLiteral("For input string: \"") + text + QStringLiteral("\"");
+    int i = 0;
+    bool negative = false;
+    if (!text.isEmpty() && text.at(0) == QLatin1Char('-')) {
+        negative = true;
+        i = 1;
+    }
+    if (i >= text.size())
+        throw NumberFormatError(context);
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
+                                        : std::numeric_limits<int>::max();
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        int digit = -1;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digit = c.unicode() - '0';
+        else if (base == 16 && c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+            digit = c.unicode() - 'a' + 10;
+        else if (base == 16 && c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+            digit = c.unicode() - 'A' + 10;
+        if (digit < 0)
+            throw NumberFormatError(context);
+        value = value * base + digit;
+        if (value > limit)
+            throw NumberFormatError(context);
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+std::uint32_t toBits(const Address& a)
+{
+    return (static_cast<std::uint32_t>(a.getOct1() & 0xFF) << 24) | (static_cast<std::uint32_t>(a.getOct2() & 0xFF) << 16)
+        | (static_cast<std::uint32_t>(a.getOct3() & 0xFF) << 8) | static_cast<std::uint32_t>(a.getOct4() & 0xFF);
+}
+
+Address fromBits(std::uint32_t v)
+{
+    return Address(static_cast<int>((v >> 24) & 0xFF), static_cast<int>((v >> 16) & 0xFF),
+                   static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF));
+}
+
+// Wildcard 0 needs the exact octet, 255 takes any; in between the range runs from
+// the base up to base + w - 1 (not + w), which access lists rely on.
+bool matchesOctet(int tested, int base, int wildcard)
+{
+    if (wildcard == 0)
+        return tested == base;
+    if (wildcard == 255)
+        return true;
+    return tested >= base && tested <= base + wildcard - 1;
+}
+
+}  // namespace
+
+int parseDecimalInt(const QString& text)
+{
+    return parseInt(text, 10);
+}
+
+int parseHexInt(const QString& text)
+{
+    return parseInt(text, 16);
+}
+
+QStringList splitDroppingTrailingEmpty(const QString& text, QChar sep)
+{
+    QStringList parts = text.split(sep);
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
+Address::Address(const QString& text)
+{
+    const QStringList parts = splitDroppingTrailingEmpty(text, QLatin1Char('.'));
+    if (parts.size() != 4)
+        throw NumberFormatError(QStringLiteral("Not a dotted-quad address: \"") + text + QStringLiteral("\""));
+    int octets[4];
+    for (int i = 0; i < 4; ++i) {
+        octets[i] = parseDecimalInt(parts.at(i));
+        if (octets[i] < 0 || octets[i] > 255)
+            throw NumberFormatError(QStringLiteral("Octet out of range: \"") + text + QStringLiteral("\""));
+    }
+    octet1_ = octets[0];
+    octet2_ = octets[1];
+    octet3_ = octets[2];
+    octet4_ = octets[3];
+}
+
+QString Address::toString() const
+{
+    return QString::number(octet1_) + QLatin1Char('.') + QString::number(octet2_) + QLatin1Char('.')
+        + QString::number(octet3_) + QLatin1Char('.') + QString::number(octet4_);
+}
+
+QString Address::padAddress() const
+{
+    return toString().leftJustified(15, QLatin1Char(' '), false);
+}
+
+bool Address::equals(const std::optional<Address>& other) const
+{
+    return other.has_value() && *this == *other;
+}
+
+int Address::compareTo(const std::optional<Address>& other) const
+{
+    if (!other)
+        return -1;
+    return QString::compare(toString(), other->toString(), Qt::CaseSensitive);
+}
+
+bool Address::classEquals(const std::optional<Address>& other) const
+{
+    if (!other)
+        return false;
+    return (isClassA() && other->isClassA()) || (isClassB() && other->isClassB()) || (isClassC() && other->isClassC());
+}
+
+std::optional<Address> Address::getClassfulAddress() const
+{
+    if (isClassA())
+        return Address(octet1_, 0, 0, 0);
+    if (isClassB())
+        return Address(octet1_, octet2_, 0, 0);
+    if (isClassC())
+        return Address(octet1_, octet2_, octet3_, 0);
+    return std::nullopt;
+}
+
+bool Address::isSubnetted(const Address& mask) const
+{
+    const int len = mask.getShorthand();
+    return (isClassA() && len > 8) || (isClassB() && len > 16) || (isClassC() && len > 24);
+}
+
+int Address::getShorthand() const
+{
+    const int zero = addressToBits(*this).indexOf(QLatin1Char('0'));
+    return zero < 0 ? 32 : zero;
+}
+
+bool Address::matches(const Address& base, const Address& wildcard) const
+{
+    return matchesOctet(octet1_, base.octet1_, wildcard.octet1_) && matchesOctet(octet2_, base.octet2_, wildcard.octet2_)
+        && matchesOctet(octet3_, base.octet3_, wildcard.octet3_) && matchesOctet(octet4_, base.octet4_, wildcard.octet4_);
+}
+
+Address Address::getNetwork(const Address& address, const std::optional<Address>& mask)
+{
+    if (!mask)
+        return address;
+    return Address(address.octet1_ & mask->octet1_, address.octet2_ & mask->octet2_, address.octet3_ & mask->octet3_,
+                   address.octet4_ & mask->octet4_);
+}
+
+Address Address::getBroadcast(const Address& address, const Address& mask)
+{
+    int boundary = 0;
+    if (address.isClassA())
+        boundary = 8;
+    else if (address.isClassB())
+        boundary = 16;
+    else if (address.isClassC())
+        boundary = 24;
+    // A mask with no zero bit past the boundary keeps every bit of the address.
+    const QString maskBits = addressToBits(mask);
+    int prefix = maskBits.indexOf(QLatin1Char('0'), boundary);
+    if (prefix < 0 || prefix > 32)
+        prefix = 32;
+    if (prefix == 32)
+        return fromBits(toBits(address));
+    const std::uint32_t hostBits = prefix == 0 ? 0xFFFFFFFFu : (0xFFFFFFFFu >> prefix);
+    return fromBits(toBits(address) | hostBits);
+}
+
+std::optional<Address> Address::getDefaultMask(const Address& address)
+{
+    if (address.isClassA())
+        return CLASSA_MASK;
+    if (address.isClassB())
+        return CLASSB_MASK;
+    if (address.isClassC())
+        return CLASSC_MASK;
+    return std::nullopt;
+}
+
+bool Address::isValidMask(const Address& mask)
+{
+    if (mask == ZERO_ADDRESS || mask == BROADCAST_ADDRESS)
+        return false;
+    return !addressToBits(mask).contains(QStringLiteral("01"));
+}
+
+Address Address::convertAddressForWildcard(const Address& address, const Address& wildcard)
+{
+    return Address(wildcard.octet1_ == 255 ? 0 : address.octet1_, wildcard.octet2_ == 255 ? 0 : address.octet2_,
+                   wildcard.octet3_ == 255 ? 0 : address.octet3_, wildcard.octet4_ == 255 ? 0 : address.octet4_);
+}
+
+QString Address::octetToBits(int octet)
+{
+    return QString::number(static_cast<std::uint32_t>(octet), 2).rightJustified(8, QLatin1Char('0'));
+}
+
+QString Address::addressToBits(const Address& address)
+{
+    return octetToBits(address.octet1_) + octetToBits(address.octet2_) + octetToBits(address.octet3_)
+        + octetToBits(address.octet4_);
+}
+
+Address Address::bitsToAddress(const QString& bits)
+{
+    if (bits.size() < 32)
+        throw std::out_of_range("bit string shorter than 32 characters");
+    static const int weights[8] = {128, 64, 32, 16, 8, 4, 2, 1};
+    QStringList sums;
+    for (int group = 0; group < 4; ++group) {
+        int sum = 0;
+        for (int i = 0; i < 8; ++i) {
+            const QChar c = bits.at(group * 8 + i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                throw NumberFormatError(QStringLiteral("Not a bit string: \"") + bits + QStringLiteral("\""));
+            sum += (c.unicode() - '0') * weights[i];
+        }
+        sums << QString::number(sum);
+    }
+    return Address(sums.join(QLatin1Char('.')));
+}
+
+std::optional<Address> Address::generateNextHostAddress(const Address& address, const std::optional<Address>& mask)
+{
+    const Address reference = getNetwork(address, mask);
+    std::uint64_t value = toBits(address);
+    while (true) {
+        ++value;
+        if (value > 0xFFFFFFFFull)
+            return std::nullopt;
+        const Address candidate = fromBits(static_cast<std::uint32_t>(value));
+        if (candidate.octet1_ == 0 || candidate.octet1_ == 255 || candidate.octet4_ == 0 || candidate.octet4_ == 255)
+            continue;
+        if (getNetwork(candidate, mask) == reference)
+            return candidate;
+        return std::nullopt;
+    }
+}
+
+}  // namespace kv

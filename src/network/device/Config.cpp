@@ -1,0 +1,262 @@
+#include "network/device/Config.h"
+
+#include "network/device/Node.h"
+#include "network/router/Router.h"
+
+#include <QMutexLocker>
+
+namespace kv {
+
+QString configValueText(const ConfigValue& value)
+{
+    struct Visitor {
+        QString operator()(std::monostate) const { return QStringLiteral("null"); }
+        QString operator()(const QString& s) const { return s; }
+        QString operator()(bool b) const { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+        QString operator()(int i) const { return QString::number(i); }
+        QString operator()(qint64 i) const { return QString::number(i); }
+        QString operator()(const QDateTime& d) const { return d.toString(Qt::ISODateWithMs); }
+        QString operator()(const Password& p) const { return p.toString(); }
+        QString operator()(const std::any&) const { return QStringLiteral("<object>"); }
+    };
+    return std::visit(Visitor{}, value);
+}
+
+bool Config::contains(const QString& key) const
+{
+    QMutexLocker lock(&mutex_);
+    return map_.contains(key);
+}
+
+ConfigValue Config::get(const QString& key) const
+{
+    QMutexLocker lock(&mutex_);
+    return map_.value(key);
+}
+
+std::optional<QString> Config::getString(const QString& key) const
+{
+    const ConfigValue v = get(key);
+    if (std::holds_alternative<std::monostate>(v))
+        return std::nullopt;
+    return std::get<QString>(v);
+}
+
+std::optional<QDateTime> Config::getDate(const QString& key) const
+{
+    const ConfigValue v = get(key);
+    if (std::holds_alternative<std::monostate>(v))
+        return std::nullopt;
+    return std::get<QDateTime>(v);
+}
+
+std::optional<Password> Config::getPassword(const QString& key) const
+{
+    const ConfigValue v = get(key);
+    if (std::holds_alternative<std::monostate>(v))
+        return std::nullopt;
+    return std::get<Password>(v);
+}
+
+int Config::getInt(const QString& key) const
+{
+    const ConfigValue v = get(key);
+    if (std::holds_alternative<std::monostate>(v))
+        return NULL_INT;
+    return std::get<int>(v);
+}
+
+qint64 Config::getLong(const QString& key) const
+{
+    const ConfigValue v = get(key);
+    if (std::holds_alternative<std::monostate>(v))
+        return NULL_LONG;
+    if (const int* i = std::get_if<int>(&v))
+        return *i;
+    return std::get<qint64>(v);
+}
+
+bool Config::getBoolean(const QString& key) const
+{
+    const ConfigValue v = get(key);
+    if (std::holds_alternative<std::monostate>(v))
+        return false;
+    return std::get<bool>(v);
+}
+
+void Config::put(const QString& key, const ConfigValue& value)
+{
+    ConfigValue old;
+    {
+        QMutexLocker lock(&mutex_);
+        old = map_.value(key);
+        map_.insert(key, value);
+    }
+    // The CDP packet counters change with every advertisement; announcing them
+    // would mark the device changed on every timer tick.
+    if (key == Node::CDP_PACKETS_INPUT_COUNTER || key == Node::CDP_PACKETS_OUTPUT_COUNTER)
+        return;
+    if (device_) {
+        device_->notifyNetworkChanged();
+        device_->firePropertyChange(key, old, value);
+    }
+}
+
+void Config::putPassword(const QString& key, Password password)
+{
+    if (contains(Node::PASSWORD_ENCRYPTION) && getBoolean(Node::PASSWORD_ENCRYPTION))
+        password.setEncrypted(true);
+    put(key, ConfigValue(password));
+}
+
+void Config::remove(const QString& key)
+{
+    QMutexLocker lock(&mutex_);
+    map_.remove(key);
+}
+
+QStringList Config::keySet() const
+{
+    QMutexLocker lock(&mutex_);
+    return map_.keys();
+}
+
+int Config::size() const
+{
+    QMutexLocker lock(&mutex_);
+    return static_cast<int>(map_.size());
+}
+
+void Config::encryptPasswords()
+{
+    QMutexLocker lock(&mutex_);
+    for (auto it = map_.begin(); it != map_.end(); ++it) {
+        if (Password* p = std::get_if<Password>(&it.value()))
+            p->setEncrypted(true);
+    }
+}
+
+void Config::notifyNetworkChanged()
+{
+    if (device_)
+        device_->notifyNetworkChanged();
+}
+
+QString Config::toString() const
+{
+    QMutexLocker lock(&mutex_);
+    size_t hash = 0;
+    QStringList pairs;
+    for (auto it = map_.cbegin(); it != map_.cend(); ++it) {
+        const QString text = configValueText(it.value());
+        hash = hash * 31 + qHash(it.key()) + qHash(text);
+        pairs << it.key() + QStringLiteral("/'") + text + QLatin1Char('\'');
+    }
+    QString out = QStringLiteral("Config [ size=") + QString::number(map_.size()) + QStringLiteral(", hashcode=")
+        + QString::number(static_cast<qint32>(hash)) + QStringLiteral(", isEmpty=")
+        + (map_.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!map_.isEmpty())
+        out += QStringLiteral(", key/'value pair(s)'=") + pairs.join(QLatin1Char(' '));
+    return out + QStringLiteral(" ]");
+}
+
+std::unique_ptr<Config::ProtocolMap> Config::cloneMap(const std::unique_ptr<ProtocolMap>& map)
+{
+    if (!map)
+        return nullptr;
+    auto copy = std::make_unique<ProtocolMap>();
+    for (const auto& [number, protocol] : *map)
+        copy->emplace(number, protocol ? protocol->clone() : nullptr);
+    return copy;
+}
+
+std::unique_ptr<Config> Config::clone() const
+{
+    auto copy = std::make_unique<Config>(device_);
+    QMap<QString, ConfigValue> settings;
+    {
+        QMutexLocker lock(&mutex_);
+        settings = map_;
+    }
+    // Values are copied by value (texts, dates and passwords are fresh objects);
+    // each goes through put, so the device hears one announcement per setting.
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        copy->put(it.key(), it.value());
+
+    if (ripProtocol_)
+        copy->ripProtocol_ = ripProtocol_->clone();
+    copy->eigrpProtocols_ = cloneMap(eigrpProtocols_);
+    copy->igrpProtocols_ = cloneMap(igrpProtocols_);
+    copy->ospfProtocols_ = cloneMap(ospfProtocols_);
+    if (isisProtocol_)
+        copy->isisProtocol_ = isisProtocol_->clone();
+    if (bgpProtocol_)
+        copy->bgpProtocol_ = bgpProtocol_->clone();
+    for (auto it = routingTable_.cbegin(); it != routingTable_.cend(); ++it)
+        copy->routingTable_.insert(it.key(), it.value() ? it.value()->clone() : nullptr);
+    for (auto it = inactiveRoutesTable_.cbegin(); it != inactiveRoutesTable_.cend(); ++it)
+        copy->inactiveRoutesTable_.insert(it.key(), it.value() ? it.value()->clone() : nullptr);
+    copy->hostsTable_ = hostsTable_;
+    if (ipConfig_)
+        copy->ipConfig_ = std::make_shared<IPConfig>(ipConfig_->clone());
+    copy->vlans_ = vlans_;
+    for (const auto& list : accessLists_)
+        copy->accessLists_.push_back(list->clone());
+    copy->ospfStubs_ = ospfStubs_;
+    copy->defaultNetworks_ = defaultNetworks_;
+    copy->macAddressTable_ = macAddressTable_;
+    copy->dhcpPools_ = dhcpPools_;
+    copy->dhcpExcluded_ = dhcpExcluded_;
+    copy->dhcpBindings_ = dhcpBindings_;
+    // Only the elected routers travel; the rest of the database is learned again.
+    if (lsaDatabase_) {
+        auto db = std::make_unique<LsaDatabase>(dynamic_cast<Router*>(device_));
+        db->setDR(lsaDatabase_->getDR());
+        db->setBDR(lsaDatabase_->getBDR());
+        copy->lsaDatabase_ = std::move(db);
+    }
+    if (nat_) {
+        copy->nat_ = nat_->clone();
+        copy->nat_->setRouter(copy->device_);
+    }
+    return copy;
+}
+
+LsaDatabase* Config::getOspfLsaDatabase()
+{
+    if (!lsaDatabase_) {
+        auto* router = dynamic_cast<Router*>(device_);
+        if (!router)
+            return nullptr;
+        lsaDatabase_ = std::make_unique<LsaDatabase>(router);
+    }
+    return lsaDatabase_.get();
+}
+
+NetworkAddressTranslator* Config::getNat()
+{
+    if (!nat_) {
+        if (!device_ || !device_->isRouter())
+            return nullptr;
+        nat_ = std::make_unique<NetworkAddressTranslator>(device_);
+    }
+    return nat_.get();
+}
+
+AccessList* Config::getAccessList(const QString& id) const
+{
+    for (const auto& list : accessLists_) {
+        if (list->getId() == id)
+            return list.get();
+    }
+    return nullptr;
+}
+
+IPConfig& Config::getIPConfig()
+{
+    if (!ipConfig_)
+        ipConfig_ = std::make_shared<IPConfig>();
+    return *ipConfig_;
+}
+
+}  // namespace kv

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "network/device/Password.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <any>
+#include <variant>
+
+namespace kv {
+
+// A value of the configuration store: text, flag, 32-bit number, 64-bit number,
+// date or password; std::any holds any other kind (shared by copies). The
+// empty alternative stands for "no value".
+using ConfigValue = std::variant<std::monostate, QString, bool, int, qint64, QDateTime, Password, std::any>;
+
+// Text form of a value for debugging listings; a password shows its own safe text.
+QString configValueText(const ConfigValue& value);
+
+// A property change as devices announce it to their listeners.
+struct PropertyChangeEvent {
+    const void* source = nullptr;
+    QString propertyName;
+    ConfigValue oldValue;
+    ConfigValue newValue;
+};
+
+class PropertyChangeListener {
+public:
+    virtual ~PropertyChangeListener() = default;
+    virtual void propertyChange(const PropertyChangeEvent& event) = 0;
+};
+
+}  // namespace kv

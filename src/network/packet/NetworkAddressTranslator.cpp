@@ -1,0 +1,559 @@
+#include "network/packet/NetworkAddressTranslator.h"
+
+#include "network/packet/AccessList.h"
+#include "network/device/DebugListener.h"
+#include "network/addr/IPConfig.h"
+#include "network/Network.h"
+#include "network/NetworkResources.h"
+#include "network/device/Node.h"
+#include "network/port/NodeInterface.h"
+#include "network/addr/NumberFormatError.h"
+#include "network/packet/Packet.h"
+#include "util/Clock.h"
+#include "util/Logging.h"
+#include "util/Scheduler.h"
+
+#include <QLocale>
+#include <QMutexLocker>
+
+namespace kv {
+
+namespace {
+
+const QString kOverload = QStringLiteral("overload");
+
+QString text(const std::optional<Address>& a)
+{
+    return a ? a->toString() : QStringLiteral("null");
+}
+
+std::optional<Address> readAddress(const QString& s)
+{
+    try {
+        return Address(s);
+    } catch (const NumberFormatError&) {
+        return std::nullopt;
+    }
+}
+
+// The four octets compared as numbers, not as texts.
+bool numericallyGreater(const Address& a, const Address& b)
+{
+    const int x[] = {a.getOct1(), a.getOct2(), a.getOct3(), a.getOct4()};
+    const int y[] = {b.getOct1(), b.getOct2(), b.getOct3(), b.getOct4()};
+    for (int i = 0; i < 4; ++i) {
+        if (x[i] != y[i])
+            return x[i] > y[i];
+    }
+    return false;
+}
+
+QString joined(int number, const QString& rest)
+{
+    return QString::number(number) + QLatin1Char('&') + rest;
+}
+
+QString joined(const Address& a, const Address& b)
+{
+    return a.toString() + QLatin1Char('&') + b.toString();
+}
+
+QString patEntry(int accessList, const QString& poolOrPort, bool isInterface)
+{
+    return joined(accessList, poolOrPort)
+        + (isInterface ? QStringLiteral("&overload&interface") : QStringLiteral("&overload"));
+}
+
+}  // namespace
+
+// ---- pool ranges ----
+
+NetworkAddressTranslator::NatPoolAddressRange::NatPoolAddressRange(NetworkAddressTranslator* owner,
+                                                                   const Address& start, const Address& end,
+                                                                   const Address& mask)
+    : start_(start), end_(end), mask_(mask), owner_(owner)
+{
+    eligible_.insert(start);
+    Address current = start;
+    while (true) {
+        const std::optional<Address> next = Address::generateNextHostAddress(current, mask);
+        if (!next || numericallyGreater(*next, end))
+            break;
+        eligible_.insert(*next);
+        current = *next;
+    }
+}
+
+std::optional<Address> NetworkAddressTranslator::NatPoolAddressRange::nextAddress()
+{
+    QMutexLocker lock(&mutex_);
+    if (eligible_.empty())
+        return std::nullopt;
+    const Address first = *eligible_.begin();
+    if (eligible_.size() > 1) {
+        eligible_.erase(eligible_.begin());
+        ineligible_.insert(first);
+    }
+    return first;
+}
+
+void NetworkAddressTranslator::NatPoolAddressRange::releaseAddress(const std::optional<Address>& address)
+{
+    QMutexLocker lock(&mutex_);
+    if (address && ineligible_.erase(*address) > 0)
+        eligible_.insert(*address);
+}
+
+bool NetworkAddressTranslator::NatPoolAddressRange::inRange(const Address& address) const
+{
+    QMutexLocker lock(&mutex_);
+    return eligible_.count(address) > 0 || ineligible_.count(address) > 0;
+}
+
+std::set<Address> NetworkAddressTranslator::NatPoolAddressRange::getEligible() const
+{
+    QMutexLocker lock(&mutex_);
+    return eligible_;
+}
+
+std::set<Address> NetworkAddressTranslator::NatPoolAddressRange::getIneligible() const
+{
+    QMutexLocker lock(&mutex_);
+    return ineligible_;
+}
+
+// ---- configuration ----
+
+NetworkAddressTranslator::NetworkAddressTranslator(Node* router)
+    : logger_(logging::getLogger("NetworkAddressTranslator")),
+      router_(router),
+      timer_(std::make_unique<Timer>(DEBUG_FLUSH_MS, [this] { flush(); }))
+{
+    insideSourceTranslations_.insert(QString(DYNAMIC), {});
+    insideSourceTranslations_.insert(QString(STATIC), {});
+    insideDestinationTranslations_.insert(QString(DYNAMIC), {});
+    outsideSourceTranslations_.insert(QString(DYNAMIC), {});
+    outsideSourceTranslations_.insert(QString(STATIC), {});
+}
+
+NetworkAddressTranslator::~NetworkAddressTranslator() = default;
+
+QString NetworkAddressTranslator::keyOf(const QString& entry)
+{
+    return entry.section(QLatin1Char('&'), 0, 0);
+}
+
+void NetworkAddressTranslator::enter(QStringList& list, const QString& entry)
+{
+    const QString key = keyOf(entry);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (keyOf(list.at(i)) == key) {
+            list.removeAt(i);
+            break;
+        }
+    }
+    list.append(entry);
+}
+
+void NetworkAddressTranslator::removeByKey(QStringList& list, const QString& entry)
+{
+    const QString key = keyOf(entry);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (keyOf(list.at(i)) == key) {
+            list.removeAt(i);
+            translationTable_.clear();
+            return;
+        }
+    }
+}
+
+void NetworkAddressTranslator::definePatTranslation(int accessList, const QString& poolOrPort, bool isInterface)
+{
+    enter(insideSourceTranslations_[QString(DYNAMIC)], patEntry(accessList, poolOrPort, isInterface));
+}
+
+void NetworkAddressTranslator::defineInsideTranslation(int direction, int accessList, const QString& pool)
+{
+    if (direction == SOURCE)
+        enter(insideSourceTranslations_[QString(DYNAMIC)], joined(accessList, pool));
+    else if (direction == DESTINATION)
+        enter(insideDestinationTranslations_[QString(DYNAMIC)], joined(accessList, pool));
+}
+
+void NetworkAddressTranslator::defineInsideTranslation(int direction, const Address& local, const Address& global)
+{
+    if (direction != SOURCE)
+        return;
+    enter(insideSourceTranslations_[QString(STATIC)], joined(local, global));
+    translationTable_.erase(local);
+    translationTable_[local] = TranslationPair{global, std::nullopt};
+}
+
+void NetworkAddressTranslator::defineOutsideTranslation(int direction, int accessList, const QString& pool)
+{
+    if (direction == SOURCE)
+        enter(outsideSourceTranslations_[QString(DYNAMIC)], joined(accessList, pool));
+}
+
+void NetworkAddressTranslator::defineOutsideTranslation(int direction, const Address& first, const Address& second)
+{
+    if (direction == SOURCE)
+        enter(outsideSourceTranslations_[QString(STATIC)], joined(first, second));
+}
+
+void NetworkAddressTranslator::removePatTranslation(int accessList, const QString& poolOrPort, bool isInterface)
+{
+    removeByKey(insideSourceTranslations_[QString(DYNAMIC)], patEntry(accessList, poolOrPort, isInterface));
+}
+
+void NetworkAddressTranslator::removeInsideTranslation(int direction, int accessList, const QString& pool)
+{
+    if (direction == SOURCE)
+        removeByKey(insideSourceTranslations_[QString(DYNAMIC)], joined(accessList, pool));
+    else if (direction == DESTINATION)
+        removeByKey(insideDestinationTranslations_[QString(DYNAMIC)], joined(accessList, pool));
+}
+
+void NetworkAddressTranslator::removeInsideTranslation(int direction, const Address& local, const Address& global)
+{
+    if (direction == SOURCE)
+        removeByKey(insideSourceTranslations_[QString(STATIC)], joined(local, global));
+}
+
+void NetworkAddressTranslator::removeOutsideTranslation(int direction, int accessList, const QString& pool)
+{
+    if (direction == SOURCE)
+        removeByKey(outsideSourceTranslations_[QString(DYNAMIC)], joined(accessList, pool));
+}
+
+void NetworkAddressTranslator::removeOutsideTranslation(int direction, const Address& first, const Address& second)
+{
+    if (direction == SOURCE)
+        removeByKey(outsideSourceTranslations_[QString(STATIC)], joined(first, second));
+}
+
+void NetworkAddressTranslator::addNatPool(const QString& name, const Address& start, const Address& end,
+                                          const Address& mask)
+{
+    natPool_.insert(name, PoolAddresses{start, end, mask});
+    natPoolAddressRangeMap_[name] = std::make_unique<NatPoolAddressRange>(this, start, end, mask);
+}
+
+void NetworkAddressTranslator::removeNatPool(const QString& name)
+{
+    natPool_.remove(name);
+    natPoolAddressRangeMap_.erase(name);
+}
+
+std::optional<NetworkAddressTranslator::PoolAddresses> NetworkAddressTranslator::getNatPool(
+    const QString& name) const
+{
+    const auto it = natPool_.constFind(name);
+    if (it == natPool_.cend())
+        return std::nullopt;
+    return *it;
+}
+
+NetworkAddressTranslator::NatPoolAddressRange* NetworkAddressTranslator::getNatPoolAddressRange(
+    const QString& name) const
+{
+    const auto it = natPoolAddressRangeMap_.find(name);
+    return it == natPoolAddressRangeMap_.end() ? nullptr : it->second.get();
+}
+
+NetworkAddressTranslator::NatPoolAddressRange* NetworkAddressTranslator::rangeFor(const QString& pool)
+{
+    const auto pools = natPool_.constFind(pool);
+    if (pools == natPool_.cend())
+        return nullptr;
+    auto& range = natPoolAddressRangeMap_[pool];
+    // A pool map replaced on its own (SetNatPool) gets its allocation state here.
+    if (!range)
+        range = std::make_unique<NatPoolAddressRange>(this, (*pools)[0], (*pools)[1], (*pools)[2]);
+    return range.get();
+}
+
+QStringList* NetworkAddressTranslator::getInsideSourceTranslations(const QString& kind)
+{
+    const auto it = insideSourceTranslations_.find(kind);
+    return it == insideSourceTranslations_.end() ? nullptr : &*it;
+}
+
+QStringList* NetworkAddressTranslator::getInsideDestinationTranslations(const QString& kind)
+{
+    const auto it = insideDestinationTranslations_.find(kind);
+    return it == insideDestinationTranslations_.end() ? nullptr : &*it;
+}
+
+QStringList* NetworkAddressTranslator::getOutsideSourceTranslations(const QString& kind)
+{
+    const auto it = outsideSourceTranslations_.find(kind);
+    return it == outsideSourceTranslations_.end() ? nullptr : &*it;
+}
+
+bool NetworkAddressTranslator::isEmpty() const
+{
+    auto listsEmpty = [](const TranslationMap& map) {
+        for (const QStringList& list : map) {
+            if (!list.isEmpty())
+                return false;
+        }
+        return true;
+    };
+    return natPool_.isEmpty() && listsEmpty(insideSourceTranslations_) && listsEmpty(insideDestinationTranslations_)
+        && listsEmpty(outsideSourceTranslations_) && translationTable_.empty() && translationCounter_ == 0;
+}
+
+std::unique_ptr<NetworkAddressTranslator> NetworkAddressTranslator::clone() const
+{
+    auto copy = std::make_unique<NetworkAddressTranslator>(nullptr);
+    for (auto it = natPool_.cbegin(); it != natPool_.cend(); ++it)
+        copy->addNatPool(it.key(), (*it)[0], (*it)[1], (*it)[2]);
+    copy->insideSourceTranslations_ = insideSourceTranslations_;
+    copy->insideDestinationTranslations_ = insideDestinationTranslations_;
+    copy->outsideSourceTranslations_ = outsideSourceTranslations_;
+    return copy;
+}
+
+QString NetworkAddressTranslator::getLongPortName(const QString& name)
+{
+    static const QMap<QString, QString> longNames{
+        {QStringLiteral("S0/0"), QStringLiteral("SERIAL0/0")},
+        {QStringLiteral("S0/1"), QStringLiteral("SERIAL0/1")},
+        {QStringLiteral("F0/0"), QStringLiteral("FASTETHERNET0/0")},
+        {QStringLiteral("F0/1"), QStringLiteral("FASTETHERNET0/1")},
+    };
+    return longNames.value(name.toUpper(), name);
+}
+
+QString NetworkAddressTranslator::getPortName(const QString& name)
+{
+    static const QMap<QString, QString> shortNames{
+        {QStringLiteral("SERIAL0/0"), QStringLiteral("S0/0")},
+        {QStringLiteral("SERIAL0/1"), QStringLiteral("S0/1")},
+        {QStringLiteral("FASTETHERNET0/0"), QStringLiteral("F0/0")},
+        {QStringLiteral("FASTETHERNET0/1"), QStringLiteral("F0/1")},
+    };
+    return shortNames.value(name.toUpper(), name);
+}
+
+// ---- packets ----
+
+QString NetworkAddressTranslator::routerName() const
+{
+    return router_ ? router_->getName() : QStringLiteral("null");
+}
+
+void NetworkAddressTranslator::record(const QString& key, const QVariantList& arguments) const
+{
+    if (!router_ || !router_->getNetwork())
+        return;
+    router_->getNetwork()->addMultipleSleuthixMessages(
+        {NetworkResources::getInstance().getFormattedString(key, arguments)});
+}
+
+bool NetworkAddressTranslator::accessListPermits(int number, const std::optional<Address>& source) const
+{
+    if (!router_)
+        return false;
+    const AccessListCheck* check = router_->getAccessList(QString::number(number));
+    if (!check)
+        return false;
+    const auto* list = dynamic_cast<const AccessList*>(check);
+    if (!list)
+        return false;
+    // A matching deny does not end the search: the first matching permit decides.
+    for (const AccessListEntry& entry : list->getEntries()) {
+        if (entry.matches(source) && entry.isPermit())
+            return true;
+    }
+    return false;
+}
+
+Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
+{
+    const std::optional<Address> arrivalSource = p.getSource();
+    const std::optional<Address> arrivalDestination = p.getDestination();
+    KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #1 origSource=") + text(arrivalSource)
+                              + QStringLiteral("  origDest=") + text(arrivalDestination)
+                              + QStringLiteral("  packetType=") + p.getType());
+
+    const QStringList& statics = insideSourceTranslations_[QString(STATIC)];
+    const QStringList& list = statics.isEmpty() ? insideSourceTranslations_[QString(DYNAMIC)] : statics;
+    if (list.isEmpty()) {
+        record(QStringLiteral("natnotranslation"), {routerName()});
+        return p;
+    }
+
+    const QString entry = list.first();
+    KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #2 translations.get(0)=") + entry);
+    const QStringList parts = entry.split(QLatin1Char('&'));
+
+    KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #3 static attempt address"));
+    std::optional<Address> natAddress = parts.size() > 1 ? readAddress(parts.at(1)) : std::nullopt;
+    std::optional<Address> outsideAddress;
+    std::optional<int> accessList;
+    NatPoolAddressRange* range = nullptr;
+    if (!natAddress) {
+        KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #4 dynamic   "));
+        bool ok = false;
+        const int number = parts.first().toInt(&ok);
+        // An unreadable number names no list, so nothing is permitted.
+        accessList = ok ? number : -1;
+        if (parts.size() == 4 && parts.at(2) == kOverload) {
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #5 translation.length == 4 && translation[2].equals(overload)"));
+            const NodeInterface* overloaded = router_ ? router_->getInterface(getPortName(parts.at(1))) : nullptr;
+            natAddress = overloaded ? overloaded->getIPConfig().getIPAddress() : std::nullopt;
+            // Without the port or its address there is nothing to translate to.
+            if (!natAddress) {
+                record(QStringLiteral("natnotranslation"), {routerName()});
+                return p;
+            }
+            outsideAddress = p.getDestination();
+        } else {
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #6 pool"));
+            const QString pool = parts.size() > 1 ? parts.at(1) : QString();
+            range = rangeFor(pool);
+            if (!range) {
+                record(QStringLiteral("natnopool"), {routerName(), pool});
+                return p;
+            }
+            natAddress = range->nextAddress();
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #7 getNatPool(poolName)[0]=") + text(natAddress));
+            if (parts.size() == 3 && parts.at(2) == kOverload)
+                outsideAddress = p.getDestination();
+        }
+    }
+
+    if (port.isNatInside()) {
+        KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #8 inside interface  source=") + text(p.getSource()));
+        const bool permitted = !accessList || accessListPermits(*accessList, p.getSource());
+        if (!permitted) {
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #10 no translation"));
+            if (range)
+                range->releaseAddress(natAddress);
+            record(QStringLiteral("natnoaccesslist"), {routerName()});
+        } else {
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #9A  ok to translate  source=") + text(p.getSource())
+                                      + QStringLiteral(" natAddress=") + text(natAddress)
+                                      + QStringLiteral(" globalIp=") + text(outsideAddress));
+            const std::optional<Address> translated =
+                translateAddress(p.getSource(), Way::Outbound, natAddress, outsideAddress);
+            buildDebugMessage(arrivalSource, arrivalDestination, translated);
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #9B  source=") + text(translated));
+            p.setSource(translated);
+        }
+    }
+
+    if (port.isNatOutside()) {
+        const std::optional<Address> destination = p.getDestination();
+        KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #11A outside translation  destination=") + text(destination));
+        const std::optional<Address> local = translateAddress(destination, Way::Inbound, natAddress, outsideAddress);
+        buildDebugMessage(arrivalSource, local, arrivalDestination);
+        ++debugCtr_;
+        KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #11B  destination2=") + text(local));
+        p.setDestination(local);
+        if (range && (!local || !destination || range->inRange(*destination)))
+            range->releaseAddress(natAddress);
+    }
+    return p;
+}
+
+std::optional<Address> NetworkAddressTranslator::translateAddress(const std::optional<Address>& address, Way way,
+                                                                  const std::optional<Address>& natAddress,
+                                                                  const std::optional<Address>& outside)
+{
+    KV_LOG_DEBUG(logger_, QStringLiteral("   ****************************************  outsideIp=") + text(outside));
+    ++translationCounter_;
+    if (way == Way::Outbound) {
+        if (address)
+            translationTable_[*address] = TranslationPair{natAddress, outside};
+        return natAddress;
+    }
+    if (!address)
+        return std::nullopt;
+    for (const auto& [local, pair] : translationTable_) {
+        if (pair[0] && *pair[0] == *address)
+            return local;
+    }
+    return std::nullopt;
+}
+
+void NetworkAddressTranslator::buildDebugMessage(const std::optional<Address>& a, const std::optional<Address>& b,
+                                                 const std::optional<Address>& c)
+{
+    const QString line = QLocale().toString(Clock::currentDateTime(), QStringLiteral("MMM  d HH:mm:ss.zzz"))
+        + QStringLiteral(": NAT*: s=") + text(a) + QStringLiteral("->") + text(c) + QStringLiteral(", d=") + text(b)
+        + QStringLiteral(" [") + QString::number(debugCtr_) + QStringLiteral("]\n");
+    QMutexLocker lock(&bufferMutex_);
+    if (debugRunning_)
+        debugBuffer_ += line;
+}
+
+// ---- debug output ----
+
+void NetworkAddressTranslator::setDebugRunning(bool on)
+{
+    QMutexLocker lock(&bufferMutex_);
+    debugRunning_ = on;
+    if (on) {
+        timer_->start();
+    } else {
+        timer_->stop();
+        debugBuffer_.clear();
+    }
+}
+
+void NetworkAddressTranslator::addDebugListener(DebugListener* listener)
+{
+    if (listener && !debugListeners_.contains(listener))
+        debugListeners_.append(listener);
+}
+
+void NetworkAddressTranslator::removeDebugListener(DebugListener* listener)
+{
+    debugListeners_.removeAll(listener);
+}
+
+void NetworkAddressTranslator::timerStart()
+{
+    timer_->start();
+}
+
+void NetworkAddressTranslator::timerStop()
+{
+    timer_->stop();
+}
+
+QString NetworkAddressTranslator::getDebugBuffer() const
+{
+    QMutexLocker lock(&bufferMutex_);
+    return debugBuffer_;
+}
+
+void NetworkAddressTranslator::updateDebugListeners(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    // A listener may unregister while it is told.
+    const QList<DebugListener*> listeners = debugListeners_;
+    for (DebugListener* listener : listeners)
+        listener->actionPerformed(this, text);
+}
+
+void NetworkAddressTranslator::flush()
+{
+    QString out;
+    {
+        QMutexLocker lock(&bufferMutex_);
+        if (debugBuffer_.isEmpty())
+            return;
+        const qsizetype last = debugBuffer_.lastIndexOf(QLatin1Char('\n'));
+        out = QStringLiteral("\n") + (last > 1 ? debugBuffer_.left(last) : QString());
+        debugBuffer_.clear();
+    }
+    // Listeners are told outside the lock: a console may switch debugging off in reply.
+    updateDebugListeners(out);
+}
+
+}  // namespace kv

@@ -1,0 +1,1628 @@
+#include "network/router/Router.h"
+
+#include "network/port/Connection.h"
+#include "network/port/LoopbackInterface.h"
+#include "network/routing/LsaDatabase.h"
+#include "network/Network.h"
+#include "network/packet/NetworkAddressTranslator.h"
+#include "network/NetworkResources.h"
+#include "network/port/NodeInterface.h"
+#include "network/packet/Packet.h"
+#include "network/routing/RouteException.h"
+#include "network/port/SerialInterface.h"
+#include "network/port/SubInterface.h"
+#include "util/Clock.h"
+#include "util/UtilHelper.h"
+
+#include <functional>
+
+namespace kv {
+
+namespace {
+const Address kZero = Address(0, 0, 0, 0);
+
+bool isRoutingUpdate(const QString& type)
+{
+    return type == Packet::RIP_UPDATE || type == Packet::IGRP_UPDATE || type == Packet::EIGRP_UPDATE
+        || type == Packet::OSPF_UPDATE || type == Packet::ISIS_UPDATE;
+}
+
+QString hopLabel(int hop)
+{
+    return (hop < 10 ? QStringLiteral(" ") : QString()) + QString::number(hop) + QLatin1Char(' ');
+}
+}  // namespace
+
+// ---- construction ----
+
+Router::Router(const QString& type) : AbstractNode(type)
+{
+    buildRouter();
+}
+
+Router::Router(const QString& type, QPoint point, QSize size) : AbstractNode(type, point, size)
+{
+    buildRouter();
+}
+
+Router::Router(const QString& id, const QString& type) : AbstractNode(type, id)
+{
+    buildRouter();
+}
+
+Router::~Router() = default;
+
+void Router::buildRouter()
+{
+    Config* store = getRunningConfig();
+    store->setRoutingTable({});
+    store->setOspfStubs({});
+    store->setInactiveRoutesTable({});
+    store->setRipProtocol(std::make_unique<RoutingProcess>(RoutingProtocol::Rip, this));
+    store->setEigrpProtocols({});
+    store->setIgrpProtocols({});
+    store->setOspfProtocols({});
+    store->setOspfLsaDatabase(std::make_unique<LsaDatabase>(this));
+    store->putBoolean(Node::IP_DOMAIN_LOOKUP, true);
+    store->putBoolean(Node::IS_CLASSLESS, true);
+    store->putBoolean(Node::IS_HTTP_SERVER, false);
+    store->putBoolean(Node::IS_CDP_RUNNING, true);
+    store->putBoolean(Node::IS_RIP_RUNNING, false);
+    store->putBoolean(Node::IS_AUTO_SUMMARY, true);
+    store->putBoolean(Node::IS_RIP2_RUNNING, false);
+    store->putBoolean(Node::IS_EIGRP_RUNNING, false);
+    store->putBoolean(Node::IS_IGRP_RUNNING, false);
+    store->putBoolean(Node::IS_OSPF_RUNNING, false);
+    store->putBoolean(Node::IS_ISIS_RUNNING, false);
+    store->putBoolean(Node::IS_DEBUG_PPP_TASKS_RUNNING, false);
+    store->putBoolean(Node::IS_DEBUG_PPP_NEGOTIATE_RUNNING, false);
+    store->putInt(Node::CDP_HOLDTIME, DEFAULT_CDP_HOLDTIME);
+    store->putInt(Node::CDP_TIMER, DEFAULT_CDP_TIMER);
+}
+
+// ---- startup state ----
+
+void Router::rebindRoutes(Config& target, const Config& source, const NodePorts& ports) const
+{
+    // Route copies carry no ports; give them the ports of the same names in `ports`.
+    auto rebind = [&](RoutingTable& to, const RoutingTable& from) {
+        for (auto it = from.cbegin(); it != from.cend(); ++it) {
+            const auto copy = to.value(it.key());
+            if (!copy || !*it || !(*it)->getInterfaces())
+                continue;
+            InterfaceMap map;
+            for (auto p = (*it)->getInterfaces()->cbegin(); p != (*it)->getInterfaces()->cend(); ++p) {
+                if (NodeInterface* port = ports.getInterface(p.key()))
+                    map.insert(p.key(), port);
+            }
+            copy->setInterfaces(map);
+        }
+    };
+    rebind(target.getRoutingTable(), const_cast<Config&>(source).getRoutingTable());
+    rebind(target.getInactiveRoutesTable(), const_cast<Config&>(source).getInactiveRoutesTable());
+}
+
+void Router::adoptProcesses(Config& store)
+{
+    if (store.getRipProtocol())
+        store.getRipProtocol()->setRouter(this);
+    if (store.getIsisProtocol())
+        store.getIsisProtocol()->setRouter(this);
+    if (store.getBgpProtocol())
+        store.getBgpProtocol()->setRouter(this);
+    for (auto* map : {&store.getOspfProtocols(), &store.getIgrpProtocols(), &store.getEigrpProtocols()})
+        for (const auto& [n, p] : *map)
+            if (p)
+                p->setRouter(this);
+}
+
+void Router::copyRunStart()
+{
+    startupConfigs_ = getRunningConfig()->clone();
+    startupPorts_ = getRunningPorts()->clone();
+    rebindRoutes(*startupConfigs_, *getRunningConfig(), *startupPorts_);
+    setChanged(false);
+}
+
+void Router::copyStartRun()
+{
+    if (!startupConfigs_ || !startupPorts_)
+        return;
+    setRunningConfigs(startupConfigs_->clone());
+    const QList<NodeInterface*> cabled = getConnectedInterfaces();
+    auto ports = startupPorts_->clone();
+    setNodeInPorts(ports->getList());
+    // The old ports stay alive until their cables have moved over.
+    std::vector<std::shared_ptr<Connection>> cables;
+    for (NodeInterface* old : cabled)
+        cables.push_back(old->getConnection());
+    const QString identity = getType() + getId().value_or(QString());
+    for (const auto& cable : cables) {
+        if (!cable)
+            continue;
+        auto sameDevice = [&](Node* device) {
+            return device && device->getType() + device->getId().value_or(QString()) == identity;
+        };
+        // The old port lets go of the cable (which forgets that end) before the
+        // new port takes its place, so destroying the old port leaves the far end alone.
+        if (Node* source = cable->getSourceNode(); sameDevice(source) && cable->getSourceInterface()) {
+            if (NodeInterface* port = ports->getInterface(cable->getSourceInterface()->getName())) {
+                cable->getSourceInterface()->removeConnection();
+                cable->setSourceInterface(port);
+                cable->setSourceNode(source);
+                port->setConnection(cable);
+            }
+        } else if (Node* destination = cable->getDestinationNode();
+                   sameDevice(destination) && cable->getDestinationInterface()) {
+            if (NodeInterface* port = ports->getInterface(cable->getDestinationInterface()->getName())) {
+                cable->getDestinationInterface()->removeConnection();
+                cable->setDestinationInterface(port);
+                cable->setDestinationNode(destination);
+                port->setConnection(cable);
+            }
+        }
+    }
+    setRunningPorts(std::move(ports));
+    rebindRoutes(*getRunningConfig(), *startupConfigs_, *getRunningPorts());
+    getRunningConfig()->remove(Node::PENDING_RIDS);
+    setChanged(false);
+}
+
+void Router::copyStartupFrom(const Router& source)
+{
+    if (source.startupConfigs_) {
+        startupConfigs_ = source.startupConfigs_->clone();
+        startupConfigs_->setNode(this);
+        adoptProcesses(*startupConfigs_);
+    }
+    if (source.startupPorts_) {
+        startupPorts_ = source.startupPorts_->clone();
+        for (NodeInterface* port : startupPorts_->getList())
+            port->setNode(this);
+    }
+    if (startupConfigs_ && startupPorts_ && source.startupConfigs_)
+        rebindRoutes(*startupConfigs_, *source.startupConfigs_, *startupPorts_);
+}
+
+QStringList& Router::getErrors()
+{
+    if (!errors_)
+        errors_ = QStringList();
+    return *errors_;
+}
+
+void Router::clearErrors()
+{
+    getErrors().clear();
+}
+
+void Router::addChapUser(const QString& user, const QString& password)
+{
+    getRunningConfig()->put(QString(Node::CHAP_USER_PWD) + user, password);
+}
+
+bool Router::authenticateChapUser(const QString& user, const std::optional<QString>& password) const
+{
+    const auto stored = getRunningConfig()->getString(QString(Node::CHAP_USER_PWD) + user);
+    return stored && password && *stored == *password;
+}
+
+// ---- texts ----
+
+QString Router::bundleText(const QString& key, const QString& argument) const
+{
+    if (argument.isNull())
+        return NetworkResources::getInstance().get(key);
+    return NetworkResources::getInstance().getFormattedString(key, argument);
+}
+
+void Router::recordList(const QStringList& texts)
+{
+    if (getNetwork() && !texts.isEmpty())
+        getNetwork()->addMultipleSleuthixMessages(texts);
+}
+
+// ---- routing table ----
+
+QString Router::routeKey(const Address& destination, const Address& mask)
+{
+    return destination.toString() + QLatin1Char('/') + QString::number(mask.getShorthand());
+}
+
+void Router::addRoute(const Address& destination, const Address& mask, const std::optional<Address>& nextHop,
+                      const std::optional<InterfaceMap>& interfaces)
+{
+    const QString key = routeKey(destination, mask);
+    RoutingTable& table = getRoutingTable();
+    if (table.contains(key)) {
+        table.remove(key);
+        getInactiveRoutesTable().remove(key);
+    }
+    auto route = std::make_shared<IPRoute>(destination, mask, nextHop, interfaces);
+    if (interfaces && !interfaces->isEmpty()) {
+        if (auto* loopback = dynamic_cast<LoopbackInterface*>(interfaces->first())) {
+            if (loopback->isIpEnabled())
+                table.insert(key, route);
+            else
+                addInactiveRoute(destination, mask, std::nullopt, interfaces);
+            return;
+        }
+    }
+    table.insert(key, route);
+    if (destination == kZero && mask == kZero && nextHop)
+        addInactiveRoute(destination, mask, nextHop, std::nullopt);
+    else
+        notifyNetworkChanged();
+}
+
+void Router::addInactiveRoute(const Address& destination, const Address& mask, const std::optional<Address>& nextHop,
+                              const std::optional<InterfaceMap>& interfaces)
+{
+    const QString key = routeKey(destination, mask);
+    RoutingTable& inactive = getInactiveRoutesTable();
+    inactive.remove(key);
+    inactive.insert(key, std::make_shared<IPRoute>(destination, mask, nextHop, interfaces));
+    notifyNetworkChanged();
+}
+
+bool Router::addRoute(const Address& destination, const Address& mask, const InterfaceMap& interfaces)
+{
+    addRoute(destination, mask, std::nullopt, std::optional<InterfaceMap>(interfaces));
+    return true;
+}
+
+bool Router::addRoute(const Address& destination, const Address& mask, const Address& nextHop)
+{
+    bool reachable = false;
+    for (NodeInterface* port : getInterfaces()) {
+        const IPConfig& cfg = port->getIPConfig();
+        if (!cfg.getIPAddress() || !cfg.getSubnetMask())
+            continue;
+        if (Address::getNetwork(nextHop, cfg.getSubnetMask()) != Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask()))
+            continue;
+        if (!port->getConnection())
+            continue;
+        NodeInterface* far = port->getConnection()->getOtherEnd(this);
+        if (far && !far->isShutDown())
+            reachable = true;
+    }
+    for (NodeInterface* port : getInterfaces()) {
+        if (port->hasAddress(nextHop))
+            return false;
+    }
+    if (reachable) {
+        addRoute(destination, mask, nextHop, std::nullopt);
+    } else {
+        addInactiveRoute(destination, mask, nextHop, std::nullopt);
+        setErrorMsg(QStringLiteral("norouteaddr"));
+    }
+    return true;
+}
+
+void Router::removeRoute(NodeInterface* port)
+{
+    const QList<std::shared_ptr<IPRoute>> routes = getRoutingTable().values();
+    for (const auto& route : routes) {
+        if (!route || !route->getInterfaces() || !route->getInterfaces()->contains(port->getName()) || route->isStatic())
+            continue;
+        InterfaceMap map = *route->getInterfaces();
+        map.remove(port->getName());
+        route->setInterfaces(map);
+        if (map.isEmpty()) {
+            getRoutingTable().remove(route->getKey());
+            getInactiveRoutesTable().remove(route->getKey());
+        }
+    }
+    notifyNetworkChanged();
+}
+
+bool Router::removeRoute(const Address& destination, const Address& mask, const Address& nextHop)
+{
+    const QString key = routeKey(destination, mask);
+    auto route = getRoutingTable().value(key);
+    if (!route)
+        route = getInactiveRoutesTable().value(key);
+    if (!route || !route->getNextHop() || *route->getNextHop() != nextHop)
+        return false;
+    getRoutingTable().remove(key);
+    getInactiveRoutesTable().remove(key);
+    return true;
+}
+
+bool Router::removeRoute(const Address& destination, const Address& mask, const LoopbackInterface* loopback)
+{
+    const QString key = routeKey(destination, mask);
+    auto route = getRoutingTable().value(key);
+    if (!route)
+        route = getInactiveRoutesTable().value(key);
+    if (!route || !loopback || !route->getInterfaces() || route->getInterfaces()->isEmpty())
+        return false;
+    if (route->getInterfaces()->firstKey() != loopback->getName())
+        return false;
+    getRoutingTable().remove(key);
+    getInactiveRoutesTable().remove(key);
+    return true;
+}
+
+void Router::removeRoutesWhere(const std::function<bool(const IPRoute&)>& test)
+{
+    RoutingTable& table = getRoutingTable();
+    const QStringList keys = table.keys();
+    for (const QString& key : keys) {
+        const auto route = table.value(key);
+        if (route && test(*route))
+            table.remove(key);
+    }
+}
+
+void Router::removeRIPRoutes()
+{
+    removeRoutesWhere([](const IPRoute& r) { return r.isRIP() || r.isRIP2(); });
+}
+
+void Router::removeOspfRoutes()
+{
+    removeRoutesWhere([](const IPRoute& r) { return r.isOspf(); });
+}
+
+void Router::removeIsisRoutes()
+{
+    removeRoutesWhere([](const IPRoute& r) { return r.isIsis(); });
+}
+
+void Router::removeIGRPRoutes()
+{
+    removeRoutesWhere([](const IPRoute& r) { return r.isIgrp(); });
+}
+
+void Router::removeEIGRPRoutes()
+{
+    removeRoutesWhere([](const IPRoute& r) { return r.isEigrp(); });
+}
+
+bool Router::isStaticRunning()
+{
+    for (const auto& route : getRoutingTable()) {
+        if (route && route->getNextHop() && route->getAdministrativeDistance() != IPRoute::BGP_DEFAULT_AD)
+            return true;
+    }
+    return false;
+}
+
+bool Router::isDefaultRunning()
+{
+    for (const auto& route : getRoutingTable()) {
+        if (route && route->isDefault())
+            return true;
+    }
+    return false;
+}
+
+void Router::addDefaultNetwork(const Address& network)
+{
+    QStringList& list = getRunningConfig()->getDefaultNetworks();
+    if (!list.contains(network.toString()))
+        list << network.toString();
+    if (getNetwork())
+        getNetwork()->requestIgrpUpdates();
+}
+
+void Router::removeDefaultNetwork(const Address& network)
+{
+    getRunningConfig()->getDefaultNetworks().removeAll(network.toString());
+    if (getNetwork())
+        getNetwork()->requestIgrpUpdates();
+}
+
+bool Router::hasDefaultNetwork(const Address& network) const
+{
+    return getRunningConfig()->getDefaultNetworks().contains(network.toString());
+}
+
+// ---- change handling ----
+
+void Router::addConnectedRoute(const Address& network, const Address& mask, NodeInterface* port)
+{
+    const QString key = routeKey(network, mask);
+    InterfaceMap map;
+    if (const auto existing = getRoutingTable().value(key)) {
+        if (existing->getInterfaces())
+            map = *existing->getInterfaces();
+    }
+    map.insert(port->getName(), port);
+    addRoute(network, mask, map);
+}
+
+void Router::notifyNetworkChanged(NodeInterface* port)
+{
+    // Startup ports (erase of the startup configuration) carry no live routes.
+    if (port && !getInterfaces().contains(port))
+        return;
+    AbstractNode::notifyNetworkChanged(port);
+    removeRoute(port);
+    if (Network* network = getNetwork())
+        network->removeClasslessRoutesWith(port);
+    const IPConfig& cfg = port->getIPConfig();
+    const bool lineUp = port->isLineProtocolUp();
+    if (cfg.getIPAddress() && cfg.getSubnetMask() && !port->isShutDown() && (!port->getConnection() || lineUp))
+        addConnectedRoute(Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask()), *cfg.getSubnetMask(), port);
+    if (!port->isShutDown() && lineUp) {
+        for (SubInterface* sub : port->getSubInterfaces()) {
+            const IPConfig& sc = sub->getIPConfig();
+            if (sc.getIPAddress() && sc.getSubnetMask())
+                addConnectedRoute(Address::getNetwork(*sc.getIPAddress(), sc.getSubnetMask()), *sc.getSubnetMask(),
+                                  port);
+        }
+    }
+    Network* network = getNetwork();
+    if (!network || network->isBuildInProgress())
+        return;
+    if (isEigrpRunning())
+        network->requestEigrpUpdates();
+    if (isOspfRunning())
+        network->requestOspfUpdates();
+    if (isIsisRunning())
+        network->requestIsisUpdates();
+}
+
+void Router::requestProtocolUpdate(int protocol)
+{
+    const auto broadcastAll = [](const auto& processes) {
+        for (const auto& [number, process] : processes)
+            if (process)
+                process->broadcastNetworks();
+    };
+    switch (static_cast<RoutingProtocol>(protocol)) {
+    case RoutingProtocol::Rip:
+        removeRIPRoutes();
+        if (IPProtocol* rip = getRipProtocol(); rip && (isRIPRunning() || isRIP2Running()))
+            rip->broadcastNetworks();
+        break;
+    case RoutingProtocol::Ospf:
+        removeOspfRoutes();
+        broadcastAll(getOspfProtocols());
+        break;
+    case RoutingProtocol::Igrp:
+        removeIGRPRoutes();
+        broadcastAll(getIgrpProtocols());
+        break;
+    case RoutingProtocol::Eigrp:
+        removeEIGRPRoutes();
+        broadcastAll(getEigrpProtocols());
+        break;
+    case RoutingProtocol::Isis:
+        removeIsisRoutes();
+        if (IPProtocol* isis = getIsisProtocol())
+            isis->broadcastNetworks();
+        break;
+    case RoutingProtocol::Bgp:
+        break;
+    }
+}
+
+// ---- troubleshooting scan ----
+
+int Router::countNeighbourRouters() const
+{
+    int count = 0;
+    for (NodeInterface* port : getConnectedInterfaces()) {
+        const auto& cable = port->getConnection();
+        Node* far = cable->getDestinationNode() == this ? cable->getSourceNode() : cable->getDestinationNode();
+        NodeInterface* farPort = cable->getOtherEnd(this);
+        if (!far)
+            continue;
+        if (far->isRouter())
+            ++count;
+        else if (far->isSwitch())
+            count += far->getNumberOfConnectedRouters(farPort);
+    }
+    return count;
+}
+
+bool Router::isStub() const
+{
+    return countNeighbourRouters() < 2;
+}
+
+void Router::lookForProblems()
+{
+    Network* network = getNetwork();
+    if (!network)
+        return;
+    bool protocol = false;
+    bool defaultRoute = false;
+    bool staticRoute = false;
+    for (const auto& route : getRoutingTable()) {
+        if (!route)
+            continue;
+        if (route->isStatic() || route->isRIP() || route->isRIP2() || route->isIgrp() || route->isEigrp())
+            protocol = true;
+        if (route->isDefault())
+            defaultRoute = true;
+        else if (route->isStatic())
+            staticRoute = true;
+    }
+    QStringList findings;
+    if (!protocol && !getConnectedInterfaces().isEmpty())
+        findings << bundleText(QStringLiteral("noprotocol"), getName());
+    if (defaultRoute && staticRoute)
+        findings << bundleText(QStringLiteral("defaultandstatic"), getName());
+    recordList(findings);
+
+    std::optional<QString> reference;
+    bool mismatch = false;
+    for (Node* device : network->getNodes()) {
+        if (!device->isRouter() || mismatch)
+            continue;
+        for (const char* name : {"S0/0", "S0/1"}) {
+            auto* serial = dynamic_cast<SerialInterface*>(device->getInterface(QString::fromLatin1(name)));
+            if (!serial || serial->isShutDown() || !serial->getConnection())
+                continue;
+            if (!reference) {
+                reference = serial->getEncapsulationProtocol();
+            } else if (*reference != serial->getEncapsulationProtocol()) {
+                network->addSleuthixMessage(bundleText(QStringLiteral("encapsdontmatch"), QStringLiteral("")));
+                mismatch = true;
+                break;
+            }
+        }
+    }
+
+    for (Node* device : network->getNodes()) {
+        if (!device->isRouter() || !device->getRunningConfig()
+            || !device->getRunningConfig()->getBoolean(Node::IS_ISIS_RUNNING))
+            continue;
+        bool enabled = false;
+        for (NodeInterface* port : device->getInterfaces()) {
+            if (port->isIsisEnabled()) {
+                enabled = true;
+                break;
+            }
+        }
+        if (!enabled)
+            network->addSleuthixMessage(bundleText(QStringLiteral("isisInterfacesNotEnabled"), device->getName()));
+    }
+}
+
+// ---- route lookup ----
+
+NodeInterface* Router::getInterface(Packet& packet, NodeInterface* from)
+{
+    if (!packet.getDestination())
+        return nullptr;
+    const Address destination = *packet.getDestination();
+    std::optional<Address> gateway;
+    if (const auto* gw = packet.getDataAs<Address>(QStringLiteral("defaultgateway")))
+        gateway = *gw;
+    QMap<QString, NodeInterface*> candidates;
+    // A snapshot: lookups record texts, and texts can reach code that edits the table.
+    const QList<std::shared_ptr<IPRoute>> routes = getRoutingTable().values();
+    for (const auto& route : routes) {
+        if (!route || (route->isSummary() && !route->isOspf()))
+            continue;
+        NodeInterface* exit = nullptr;
+        if (route->getNextHop())
+            exit = findNextHop(destination, *route);
+        else if (route->isIpProtocol())
+            exit = findDynamicRoute(destination, *route);
+        else
+            exit = findDirectConnect(destination, gateway, *route, packet);
+        if (!exit) {
+            if (!route->isCandidateDefault() || !route->getInterfaces() || route->getInterfaces()->isEmpty()
+                || !route->getInterfaces()->first())
+                continue;
+            exit = route->getInterfaces()->first();
+        }
+        const QString key = QString::number(route->getAdministrativeDistance()) + QLatin1Char('/')
+            + QString::number(route->getMetric());
+        if (!candidates.contains(key)) {
+            candidates.insert(key, exit);
+        } else if ((route->isEigrp() || (route->isRIP2() && isRIP2Running()) || route->isOspf() || route->isIsis())
+                   && exit->isConnectedToAddress(destination, route->getDestinationSubnet(), nullptr)) {
+            candidates.insert(key, exit);
+        }
+    }
+    return pickBestRoute(candidates, from);
+}
+
+NodeInterface* Router::pickBestRoute(QMap<QString, NodeInterface*>& candidates, NodeInterface* from) const
+{
+    int bestDistance = IPRoute::MAX_AD;
+    int bestMetric = -1;
+    for (auto it = candidates.cbegin(); it != candidates.cend(); ++it) {
+        const QStringList parts = it.key().split(QLatin1Char('/'));
+        const int a = parts.value(0).toInt();
+        const int b = parts.value(1).toInt();
+        if (a < bestDistance) {
+            bestDistance = a;
+            bestMetric = b;
+        } else if (a == bestDistance && b < bestMetric) {
+            bestMetric = b;
+        }
+    }
+    if (bestDistance >= IPRoute::MAX_AD) {
+        // Nothing usable; with no arrival port the first remaining candidate still goes.
+        if (from || candidates.isEmpty())
+            return nullptr;
+        return candidates.first();
+    }
+    const QString bestKey = QString::number(bestDistance) + QLatin1Char('/') + QString::number(bestMetric);
+    NodeInterface* best = candidates.value(bestKey);
+    if (best != from)
+        return best;
+    candidates.remove(bestKey);
+    if (!candidates.isEmpty())
+        return candidates.first();
+    return best;
+}
+
+NodeInterface* Router::findNextHop(const Address& destination, const IPRoute& route)
+{
+    if (route.isDefault() && !isStub())
+        return nullptr;
+    const Address& nextHop = *route.getNextHop();
+    const bool routeIsDefault = route.getDestinationNetwork() == kZero;
+    for (NodeInterface* port : getConnectedInterfaces()) {
+        std::optional<Address> masked;
+        const IPConfig& cfg = port->getIPConfig();
+        if (cfg.getSubnetMask()) {
+            masked = isClassless() ? Address::getNetwork(destination, route.getDestinationSubnet())
+                                   : Address::getNetwork(destination, cfg.getSubnetMask());
+        } else if (port->hasSubInterfaces()) {
+            masked = Address::getNetwork(destination, port->getSubInterfaces().first()->getIPConfig().getSubnetMask());
+        }
+        const bool matches = masked && *masked == route.getDestinationNetwork();
+        if (!matches && !routeIsDefault)
+            continue;
+        const auto& cable = port->getConnection();
+        NodeInterface* far = cable->getOtherEnd(this);
+        Node* farDevice = far ? far->getNode() : nullptr;
+        if (farDevice && farDevice->isSwitch()) {
+            if (farDevice->isConnectedToAddress(nextHop, cfg.getSubnetMask(), far))
+                return port;
+            continue;
+        }
+        if (cable->isContainsAddress(nextHop)) {
+            if (matches)
+                return port;
+            if (!routeIsDefault)
+                continue;
+            if (isClassless() && countNeighbourRouters() < 2)
+                return port;
+            // The router's name, not its debug dump, names it in the text.
+            recordList({bundleText(QStringLiteral("defaultnotclassless"), getName())});
+            continue;
+        }
+        if (routeIsDefault)
+            setErrorMsg(QStringLiteral("baddefaultgate"), getName());
+        else
+            setErrorMsg(QStringLiteral("badstaticgate"), getName());
+    }
+    return nullptr;
+}
+
+NodeInterface* Router::findDynamicRoute(const Address& destination, const IPRoute& route)
+{
+    if (route.isRIP() && !isRIPRunning()) {
+        setErrorMsg(QStringLiteral("ripnotrun"));
+        return nullptr;
+    }
+    if (route.isRIP2() && !isRIP2Running()) {
+        setErrorMsg(QStringLiteral("ripnotrun"));
+        return nullptr;
+    }
+    if (route.isEigrp() && !routerRunningEigrpAS(route.getAutonomousSystemNumber()))
+        return nullptr;
+    if (route.isIgrp() && !routerRunningIgrpAS(route.getAutonomousSystemNumber())) {
+        setErrorMsg(QStringLiteral("badigrpstate"));
+        return nullptr;
+    }
+    if (isOspfRunning() && !(getNetwork() ? getNetwork()->haveArea0() : hasOspfArea(0))) {
+        setErrorMsg(QStringLiteral("noareazero"));
+        return nullptr;
+    }
+    if (route.isIsis() && !isIsisRunning()) {
+        setErrorMsg(QStringLiteral("isisnotrun"));
+        return nullptr;
+    }
+    if (route.isBgp() && !getBgpProtocol()) {
+        setErrorMsg(QStringLiteral("bgpnotrun"));
+        return nullptr;
+    }
+    NodeInterface* candidate = nullptr;
+    if (route.getInterfaces() && !route.getInterfaces()->isEmpty())
+        candidate = route.getInterfaces()->first();
+    std::optional<Address> mask;
+    if ((route.isRIP2() && isRIP2Running()) || (route.isRIP() && isRIPRunning()) || route.isOspf() || route.isIsis()
+        || route.isEigrp() || route.isCandidateDefault())
+        mask = route.getDestinationSubnet();
+    else if (candidate)
+        mask = candidate->getIPConfig().getSubnetMask();
+    std::optional<Address> farMask;
+    if (candidate && candidate->getConnection()) {
+        if (NodeInterface* far = candidate->getConnection()->getOtherEnd(this))
+            farMask = far->getIPConfig().getSubnetMask();
+    }
+    if (mask && farMask && *mask != *farMask
+        && !(route.isEigrp() || route.isRIP() || route.isRIP2() || route.isOspf() || route.isIsis())
+        && isRIPRunning() && isRIP2Running()) {
+        NodeInterface* far = candidate->getConnection()->getOtherEnd(this);
+        const QString farName = far && far->getNode() ? far->getNode()->getName() : QStringLiteral("null");
+        setErrorMsg(QStringLiteral("differentsubnets"),
+                    QStringLiteral("Router ") + getName() + QStringLiteral(" and Router ") + farName);
+        candidate = nullptr;
+    }
+    const Address masked = Address::getNetwork(destination, mask);
+    if (masked == route.getDestinationNetwork() && candidate)
+        return candidate;
+    if (route.isOspf() && route.isSummary() && masked.getClassfulAddress()
+        && route.getDestinationNetwork() == *masked.getClassfulAddress() && route.getInterfaces()
+        && !route.getInterfaces()->isEmpty())
+        return route.getInterfaces()->first();
+    return nullptr;
+}
+
+NodeInterface* Router::findDirectConnect(const Address& destination, const std::optional<Address>& gateway,
+                                         const IPRoute& route, Packet& packet)
+{
+    if (!route.getInterfaces())
+        return nullptr;
+    NodeInterface* result = nullptr;
+    for (NodeInterface* port : *route.getInterfaces()) {
+        if (!port)
+            continue;
+        const IPConfig& cfg = port->getIPConfig();
+        if (cfg.getSubnetMask()) {
+            if (Address::getNetwork(destination, cfg.getSubnetMask()) != route.getDestinationNetwork())
+                continue;
+            const auto subnet = getDestinationSubnet(port, destination, route.getDestinationSubnet());
+            if (!subnet || *subnet != route.getDestinationSubnet())
+                continue;
+            packet.removeData(QStringLiteral("dlciNumber"));
+            if (cfg.getIPAddress() && *cfg.getIPAddress() == destination)
+                return port;
+            if (!gateway || !findTarget(getInterfaces(), *gateway))
+                return port;
+            result = port;
+            continue;
+        }
+        for (SubInterface* sub : port->getSubInterfaces()) {
+            const IPConfig& sc = sub->getIPConfig();
+            if (!sc.getSubnetMask())
+                continue;
+            const Address net = Address::getNetwork(destination, sc.getSubnetMask());
+            if (net != route.getDestinationNetwork() || !sc.getIPAddress()
+                || Address::getNetwork(*sc.getIPAddress(), sc.getSubnetMask()) != net)
+                continue;
+            if (sub->getDlci() > 0)
+                packet.setData(QStringLiteral("dlciNumber"), qint32(sub->getDlci()));
+            if (!packet.getSource())
+                packet.setSource(sc.getIPAddress());
+            if (sub->getVlanId() > 1)
+                packet.setData(QStringLiteral("vlan ID"), qint32(sub->getVlanId()));
+            else
+                packet.removeData(QStringLiteral("vlan ID"));
+            result = port;
+            break;
+        }
+    }
+    return result;
+}
+
+NodeInterface* Router::findTarget(const QList<NodeInterface*>& ports, const Address& address) const
+{
+    NodeInterface* result = nullptr;
+    for (NodeInterface* port : ports) {
+        if (port->getIPConfig().getIPAddress() && *port->getIPConfig().getIPAddress() == address)
+            return port;
+        for (SubInterface* sub : port->getSubInterfaces()) {
+            if (sub->getIPConfig().getIPAddress() && *sub->getIPConfig().getIPAddress() == address)
+                result = port;
+        }
+    }
+    return result;
+}
+
+bool Router::exitIsActive(NodeInterface* port)
+{
+    if (port && port->getConnection()) {
+        NodeInterface* far = port->getConnection()->getOtherEnd(this);
+        if (far && (!far->isShutDown() || far->isSwitching()))
+            return true;
+    }
+    recordList({bundleText(QStringLiteral("addrnotinconnnet"))});
+    return false;
+}
+
+// ---- forwarding ----
+
+bool Router::broadcastPacket(Packet& packet, const QList<NodeInterface*>& ports)
+{
+    NodeInterface* arrival = nullptr;
+    for (NodeInterface* port : getConnectedInterfaces()) {
+        if (!ports.contains(port)) {
+            arrival = port;
+            break;
+        }
+    }
+    try {
+        if (isRoutingUpdate(packet.getType()))
+            return ipRoutingUpdate(packet, arrival);
+        NodeInterface* exit = getInterface(packet, arrival);
+        if (exit) {
+            auto* loopback = dynamic_cast<LoopbackInterface*>(exit);
+            if (loopback && packet.getDestination() && loopback->hasAddress(*packet.getDestination())) {
+                if (packet.getType() == Packet::ECHO_REQUEST)
+                    loopback->processEchoRequest(packet);
+                else if (packet.getType() == Packet::TELNET_REQUEST)
+                    loopback->processTelnetRequest(packet);
+                return true;
+            }
+            return routeIpPacket(packet, exit, ports);
+        }
+    } catch (const RouteException& e) {
+        recordList(e.getErrors());
+        return false;
+    }
+    QStringList texts;
+    const Address destination = packet.getDestination().value_or(kZero);
+    const auto classful = destination.getClassfulAddress();
+    // The name follows the text on its line, so the bundle's line break moves behind it.
+    QString notFound = bundleText(QStringLiteral("networknotfound"), classful.value_or(destination).toString());
+    if (notFound.endsWith(QLatin1Char('\n')))
+        notFound.chop(1);
+    texts << notFound + getName() + QStringLiteral(". \n");
+    if (isStaticRunning())
+        texts << bundleText(QStringLiteral("badstaticroute"));
+    if (isRIPRunning() || isRIP2Running() || isIgrpRunning() || isEigrpRunning())
+        texts << bundleText(QStringLiteral("notinprotocolnet"));
+    recordList(texts);
+    return false;
+}
+
+std::optional<Address> Router::getSubIntIpAddress(NodeInterface* port) const
+{
+    const QList<SubInterface*> subs = port->getSubInterfaces();
+    if (subs.isEmpty())
+        return std::nullopt;
+    return subs.first()->getIPConfig().getIPAddress();
+}
+
+bool Router::routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports)
+{
+    bool delivered = false;
+    try {
+        if (packet.getDestination() && exit->hasAddress(*packet.getDestination())) {
+            if (packet.getType() == Packet::TELNET_REQUEST) {
+                if (getRunningConfig()->contains(Node::VTY_IN_ACCESS_LIST) && !checkAccessList(packet))
+                    return false;
+                packet.setData(QStringLiteral("Telnet Data Packet"), static_cast<Node*>(this));
+            }
+            delivered = true;
+            exit->receivePacket(packet);
+            return true;
+        }
+        if (ports.contains(exit) && exitIsActive(exit)) {
+            if (!packet.getSource()) {
+                packet.setSource(exit->getIPConfig().getIPAddress() ? exit->getIPConfig().getIPAddress()
+                                                                    : getSubIntIpAddress(exit));
+            }
+            if (auto* hops = packet.getDataAs<AddressList>(QStringLiteral("Trace Route"))) {
+                NodeInterface* far = exit->getConnection()->getOtherEnd(this);
+                if (far && far->getIPConfig().getIPAddress())
+                    hops->append(*far->getIPConfig().getIPAddress());
+            }
+            exit->transmitPacket(packet);
+            return true;
+        }
+        return false;
+    } catch (const RouteException& e) {
+        // A packet already handed to this router's own port counts as delivered;
+        // what went wrong answering it is no routing fault of this router.
+        if (!delivered) {
+            recordList(e.getErrors());
+            lookForProblems();
+        }
+        return delivered;
+    } catch (const std::exception&) {
+        return delivered;
+    }
+}
+
+bool Router::ipRoutingUpdate(Packet& packet, NodeInterface* from)
+{
+    auto* routes = packet.getDataAs<RouteList>(QStringLiteral("routertable"));
+    if (!routes)
+        return false;
+    RouteList kept;
+    for (const auto& route : *routes) {
+        if (!route)
+            continue;
+        if (route->getMetric() + 1 > MAX_HOP_COUNT)
+            continue;
+        route->incrementMetric();
+        kept << route;
+    }
+    *routes = kept;
+    bool ran = false;
+    auto hand = [&](IPProtocol* process, bool withPacket) {
+        if (!process)
+            return;
+        // The packet's list may be replaced while the process forwards it.
+        const RouteList received = *packet.getDataAs<RouteList>(QStringLiteral("routertable"));
+        const RouteList taken = process->update(received, from);
+        if (process->getKind() == RoutingProtocol::Ospf)
+            process->updateLsaDb(packet, from);
+        process->broadcastNetworks(taken, from, withPacket ? &packet : nullptr);
+        if (process->getKind() == RoutingProtocol::Isis)
+            process->updateLsaDb(packet, from);
+        ran = true;
+    };
+    if (isRIPRunning() || isRIP2Running())
+        hand(getRipProtocol(), true);
+    if (isEigrpRunning())
+        for (const auto& [as, p] : getEigrpProtocols())
+            hand(p.get(), true);
+    if (isIgrpRunning())
+        for (const auto& [as, p] : getIgrpProtocols())
+            hand(p.get(), true);
+    if (isOspfRunning())
+        for (const auto& [id, p] : getOspfProtocols())
+            hand(p.get(), true);
+    if (isIsisRunning())
+        hand(getIsisProtocol(), false);
+    return ran;
+}
+
+// ---- ping, traceroute, telnet, TCP ----
+
+bool Router::ping(const Address& destination)
+{
+    for (NodeInterface* port : getInterfaces()) {
+        if (port->getIPConfig().getIPAddress() && *port->getIPConfig().getIPAddress() == destination
+            && !port->isShutDown())
+            return true;
+    }
+    Packet request(Packet::ECHO_REQUEST, std::nullopt, destination);
+    if (broadcastPacket(request, getInterfaces()))
+        return true;
+    if (getNetwork())
+        getNetwork()->addSleuthixMessage(bundleText(QStringLiteral("addressnotfound"), destination.toString()));
+    return false;
+}
+
+QString Router::getPingSuccessOutput(const QString& address, qint64 count)
+{
+    QString text = QStringLiteral("\n") + bundleText(QStringLiteral("pinging"), address) + QStringLiteral("\n");
+    for (qint64 i = 0; i < count; ++i)
+        text += QStringLiteral("$D$$D$!");
+    return text
+        + NetworkResources::getInstance().getFormattedString(QStringLiteral("goodpingstats"),
+                                                             QVariantList{QString::number(count), QString::number(count)});
+}
+
+QString Router::getPingFailedOutput(const QString& address, qint64 count)
+{
+    QString text = QStringLiteral("\n") + bundleText(QStringLiteral("pinging"), address) + QStringLiteral("\n");
+    for (qint64 i = 0; i < count; ++i)
+        text += QStringLiteral("$D$$D$.");
+    return text + bundleText(QStringLiteral("badpingstats"), QString::number(count));
+}
+
+QString Router::getPingBadAddrOutput(const QString&)
+{
+    if (getNetwork())
+        getNetwork()->addSleuthixMessage(bundleText(QStringLiteral("invalidaddress")));
+    return bundleText(QStringLiteral("unrecoghostaddproto")) + QStringLiteral("\n");
+}
+
+QString Router::traceRoute(const Address& destination, const QString& hostName)
+{
+    QString out = QStringLiteral("\nType escape sequence to abort.\n");
+    Packet request(Packet::ECHO_REQUEST, std::nullopt, destination);
+    request.setData(QStringLiteral("Trace Route"), AddressList());
+    const bool delivered = broadcastPacket(request, getInterfaces());
+    AddressList hops;
+    if (const auto* list = request.getDataAs<AddressList>(QStringLiteral("Trace Route")))
+        hops = *list;
+    const QString delay = QStringLiteral("$D$");
+    auto hopLines = [&]() {
+        int hop = 1;
+        for (const Address& a : hops)
+            out += delay + hopLabel(hop++) + a.toString() + QStringLiteral(" 12 msec 14 msec 12 msec\n");
+        return hop;
+    };
+    if (delivered) {
+        const QString target = hostName.isEmpty()
+            ? destination.toString()
+            : hostName + QStringLiteral(" (") + destination.toString() + QLatin1Char(')');
+        out += QStringLiteral("Tracing the route to ") + target + QStringLiteral("\n\n");
+        const int next = hopLines();
+        if (!hops.isEmpty())
+            out += delay + hopLabel(next) + destination.toString() + QStringLiteral(" 32 msec ") + delay.repeated(6)
+                + QStringLiteral("* 28 msec\n");
+        return out;
+    }
+    if (!hops.isEmpty())
+        out += QStringLiteral("Tracing the route to ") + destination.toString() + QStringLiteral("\n\n");
+    else
+        out += QStringLiteral("Tracing the route to ") + delay.repeated(16) + destination.toString()
+            + QStringLiteral("\n\n");
+    int hop = hopLines();
+    do {
+        out += hopLabel(hop) + QStringLiteral(" *  *  *\n");
+        ++hop;
+    } while (hop <= 30);
+    return out;
+}
+
+Node* Router::telnet(const Address& destination)
+{
+    Packet request(Packet::TELNET_REQUEST, std::nullopt, destination);
+    const bool delivered = broadcastPacket(request, getInterfaces());
+    Node* const* answered = delivered ? request.getDataAs<Node*>(QStringLiteral("Telnet Data Packet")) : nullptr;
+    Network* network = getNetwork();
+    if (!answered || !*answered) {
+        if (network)
+            network->addSleuthixMessage(bundleText(QStringLiteral("addressnotfound"), destination.toString()));
+        return nullptr;
+    }
+    Node* device = *answered;
+    if (device == this) {
+        if (network)
+            network->addSleuthixMessage(bundleText(QStringLiteral("noselftelnet")));
+        return nullptr;
+    }
+    if (device->isHost() || device->getModel() == NodeModel::WirelessHost) {
+        if (network)
+            network->addSleuthixMessage(bundleText(QStringLiteral("nohosttel")));
+        return nullptr;
+    }
+    startTelnetSession(destination, request.getSource().value_or(kZero), device);
+    return device;
+}
+
+Node* Router::tcp(const Address& destination)
+{
+    Packet request(Packet::TCP_REQUEST, std::nullopt, destination);
+    if (broadcastPacket(request, getInterfaces())) {
+        if (Node* const* answered = request.getDataAs<Node*>(QStringLiteral("TCP Data Packet")); answered && *answered)
+            return *answered;
+    }
+    if (getNetwork())
+        getNetwork()->addSleuthixMessage(bundleText(QStringLiteral("addressnotfound"), destination.toString()));
+    return nullptr;
+}
+
+// ---- access lists ----
+
+const AccessListCheck* Router::getAccessList(const QString& id) const
+{
+    return getAccessListById(id);
+}
+
+AccessList* Router::getAccessListById(const QString& id) const
+{
+    return getRunningConfig()->getAccessList(id);
+}
+
+AccessList* Router::createAccessList(int number)
+{
+    const int type = number >= 100 && number <= 199 ? AccessList::EXTENDED : AccessList::STANDARD;
+    auto list = std::make_unique<AccessList>(getRunningConfig(), QString::number(number), type);
+    AccessList* raw = list.get();
+    getAccessLists().push_back(std::move(list));
+    return raw;
+}
+
+AccessList* Router::createAccessList(const QString& name, int type)
+{
+    if (type != AccessList::STANDARD && type != AccessList::EXTENDED)
+        type = AccessList::STANDARD;
+    auto list = std::make_unique<AccessList>(getRunningConfig(), name, type);
+    AccessList* raw = list.get();
+    getAccessLists().push_back(std::move(list));
+    return raw;
+}
+
+void Router::removeAccessList(const QString& id)
+{
+    AccessList* found = getAccessListById(id);
+    auto& lists = getAccessLists();
+    for (auto it = lists.begin(); it != lists.end(); ++it) {
+        if (it->get() == found) {
+            lists.erase(it);
+            return;
+        }
+    }
+}
+
+bool Router::checkAccessList(const Packet& packet) const
+{
+    const int number = getRunningConfig()->getInt(Node::VTY_IN_ACCESS_LIST);
+    const AccessList* list = getAccessList(number);
+    if (!list || list->allow(packet))
+        return true;
+    if (getNetwork())
+        getNetwork()->addMultipleSleuthixMessages(
+            {bundleText(QStringLiteral("accessListTelnet"),
+                        packet.getSource() ? packet.getSource()->toString() : QStringLiteral("null"))});
+    return false;
+}
+
+// ---- protocol switches ----
+
+void Router::setCdpRunning(bool on)
+{
+    getRunningConfig()->putBoolean(Node::IS_CDP_RUNNING, on);
+    if (on)
+        cdpTimerStart();
+    else
+        cdpTimerStop();
+}
+
+void Router::setAutoSummary(bool on)
+{
+    if (getRunningConfig()->contains(Node::IS_AUTO_SUMMARY) && isAutoSummary() == on)
+        return;
+    getRunningConfig()->putBoolean(Node::IS_AUTO_SUMMARY, on);
+    if (getNetwork())
+        getNetwork()->requestEigrpUpdates();
+    notifyNetworkChanged();
+}
+
+void Router::setOspfState(const std::optional<QString>& state)
+{
+    if (state)
+        getRunningConfig()->put(QStringLiteral("OSPF_STATE"), *state);
+    else
+        getRunningConfig()->put(QStringLiteral("OSPF_STATE"), ConfigValue());
+}
+
+namespace {
+void switchRip(Router& router, Config& store, const QString& mine, const QString& other, bool on, IPProtocol* rip,
+               const std::function<void()>& requestRip, const std::function<void()>& requestRouters)
+{
+    if (on) {
+        if (store.getBoolean(mine))
+            return;
+        const bool otherRan = store.getBoolean(other);
+        if (otherRan)
+            store.putBoolean(other, false);
+        store.putBoolean(mine, true);
+        requestRip();
+        if (!otherRan && rip)
+            rip->timerStart();
+        router.notifyNetworkChanged();
+        return;
+    }
+    if (!store.getBoolean(mine))
+        return;
+    store.putBoolean(mine, false);
+    if (rip)
+        rip->clearNetworks();
+    requestRouters();
+    if (rip)
+        rip->timerStop();
+    router.notifyNetworkChanged();
+}
+}  // namespace
+
+void Router::setRipRunning(bool on)
+{
+    switchRip(
+        *this, *getRunningConfig(), Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, on, getRipProtocol(),
+        [this] {
+            if (getNetwork())
+                getNetwork()->requestRIPUpdates();
+        },
+        [this] {
+            if (getNetwork())
+                getNetwork()->requestRouterUpdates();
+        });
+}
+
+void Router::setRip2Running(bool on)
+{
+    switchRip(
+        *this, *getRunningConfig(), Node::IS_RIP2_RUNNING, Node::IS_RIP_RUNNING, on, getRipProtocol(),
+        [this] {
+            if (getNetwork())
+                getNetwork()->requestRIPUpdates();
+        },
+        [this] {
+            if (getNetwork())
+                getNetwork()->requestRouterUpdates();
+        });
+}
+
+void Router::setOspfRunning(bool on)
+{
+    if (isOspfRunning() == on)
+        return;
+    Config* store = getRunningConfig();
+    store->putBoolean(Node::IS_OSPF_RUNNING, on);
+    const qint64 now = Clock::currentTimeMillis();
+    if (on) {
+        if (getNetwork())
+            getNetwork()->requestOspfUpdates();
+        for (const auto& [id, p] : getOspfProtocols())
+            if (p)
+                p->setUpdateTime(now);
+    } else {
+        for (const auto& [id, p] : getOspfProtocols()) {
+            if (p) {
+                p->clearNetworks();
+                p->setUpdateTime(now);
+            }
+        }
+        getOspfProtocols().clear();
+        if (LsaDatabase* db = getOspfLsaDb())
+            db->clearOspfNeighbors(), db->setDR(std::nullopt), db->setBDR(std::nullopt);
+        if (LsaDatabase* db = getOspfLsaDb())
+            for (qint64 area : db->getAreas())
+                db->clear(area);
+    }
+    if (getNetwork())
+        getNetwork()->requestRouterUpdates();
+    notifyNetworkChanged();
+    if (getNetwork())
+        getNetwork()->startOspfElectionProcess();
+    else
+        startOspfElectionProcess();
+}
+
+void Router::setIsisRunning(bool on)
+{
+    IPProtocol* isis = getIsisProtocol();
+    if (on) {
+        if (isIsisRunning())
+            return;
+        getRunningConfig()->putBoolean(Node::IS_ISIS_RUNNING, true);
+        if (isis)
+            isis->setUpdateTime(Clock::currentTimeMillis());
+        if (getNetwork())
+            getNetwork()->requestIsisUpdates();
+        if (isis)
+            isis->timerStart();
+        notifyNetworkChanged();
+        return;
+    }
+    if (isIsisRunning()) {
+        getRunningConfig()->putBoolean(Node::IS_ISIS_RUNNING, false);
+        if (isis)
+            isis->clear();
+        if (getNetwork())
+            getNetwork()->requestIsisUpdates();
+        if (isis)
+            isis->timerStop();
+        notifyNetworkChanged();
+    }
+    if (isis)
+        isis->setDebugRunning(false);
+}
+
+void Router::setIgrpRunning(bool on)
+{
+    if (isIgrpRunning() == on)
+        return;
+    getRunningConfig()->putBoolean(Node::IS_IGRP_RUNNING, on);
+    if (on) {
+        if (getNetwork())
+            getNetwork()->requestIgrpUpdates();
+        for (const auto& [as, p] : getIgrpProtocols())
+            if (p)
+                p->timerStart();
+    } else {
+        for (const auto& [as, p] : getIgrpProtocols()) {
+            if (p) {
+                p->clearNetworks();
+                p->timerStop();
+            }
+        }
+        getIgrpProtocols().clear();
+        if (getNetwork())
+            getNetwork()->requestRouterUpdates();
+    }
+    notifyNetworkChanged();
+}
+
+void Router::setEigrpRunning(bool on)
+{
+    if (isEigrpRunning() == on)
+        return;
+    getRunningConfig()->putBoolean(Node::IS_EIGRP_RUNNING, on);
+    if (on) {
+        if (getNetwork())
+            getNetwork()->requestEigrpUpdates();
+        for (const auto& [as, p] : getEigrpProtocols())
+            if (p)
+                p->setUpdateTime(Clock::currentTimeMillis());
+    } else {
+        for (const auto& [as, p] : getEigrpProtocols()) {
+            if (p) {
+                p->clearNetworks();
+                p->setUpdateTime(std::nullopt);
+            }
+        }
+        getEigrpProtocols().clear();
+        if (getNetwork())
+            getNetwork()->requestRouterUpdates();
+    }
+    notifyNetworkChanged();
+}
+
+void Router::setBgpRunning(bool on)
+{
+    IPProtocol* bgp = getBgpProtocol();
+    if (!bgp)
+        return;
+    if (on)
+        bgp->timerStart();
+    else
+        bgp->timerStop();
+}
+
+void Router::createBgpProtocol(int as)
+{
+    getRunningConfig()->setBgpProtocol(std::make_unique<RoutingProcess>(RoutingProtocol::Bgp, this, as));
+    notifyNetworkChanged();
+    setBgpRunning(true);
+}
+
+void Router::removeBgpProtocol()
+{
+    setBgpRunning(false);
+    getRunningConfig()->setBgpProtocol(nullptr);
+    notifyNetworkChanged();
+}
+
+// ---- process registry ----
+
+namespace {
+// A process is kept under its number, replacing one of the same number.
+bool keep(Config::ProtocolMap& map, std::unique_ptr<IPProtocol> process, bool byAs)
+{
+    if (!process)
+        return false;
+    const int number = byAs ? process->getAsNumber() : process->getProcessId();
+    map[number] = std::move(process);
+    return true;
+}
+}  // namespace
+
+void Router::addOspfProtocol(std::unique_ptr<IPProtocol> process)
+{
+    if (keep(getOspfProtocols(), std::move(process), false))
+        notifyNetworkChanged();
+}
+
+void Router::addIgrpProtocol(std::unique_ptr<IPProtocol> process)
+{
+    if (keep(getIgrpProtocols(), std::move(process), true))
+        notifyNetworkChanged();
+}
+
+void Router::addEigrpProtocol(std::unique_ptr<IPProtocol> process)
+{
+    if (keep(getEigrpProtocols(), std::move(process), true))
+        notifyNetworkChanged();
+}
+
+bool Router::hasOspfProtocol(int id) const
+{
+    return getRunningConfig()->getOspfProtocols().count(id) > 0;
+}
+
+bool Router::igrpASExists(int as) const
+{
+    return getRunningConfig()->getIgrpProtocols().count(as) > 0;
+}
+
+bool Router::eigrpASExists(int as) const
+{
+    return getRunningConfig()->getEigrpProtocols().count(as) > 0;
+}
+
+std::unique_ptr<IPProtocol> Router::newProcess(RoutingProtocol kind, int number)
+{
+    return std::make_unique<RoutingProcess>(kind, this, number);
+}
+
+namespace {
+IPProtocol* findIn(Config::ProtocolMap& map, int number, bool byNumber)
+{
+    if (!byNumber) {
+        const auto it = map.find(number);
+        return it == map.end() ? nullptr : it->second.get();
+    }
+    for (const auto& [key, p] : map)
+        if (p && p->getAsNumber() == number)
+            return p.get();
+    return nullptr;
+}
+}  // namespace
+
+IPProtocol* Router::findOspfProtocol(int id) const
+{
+    return findIn(getRunningConfig()->getOspfProtocols(), id, false);
+}
+
+IPProtocol* Router::findIgrpProtocol(int as) const
+{
+    return findIn(getRunningConfig()->getIgrpProtocols(), as, true);
+}
+
+IPProtocol* Router::findEigrpProtocol(int as) const
+{
+    return findIn(getRunningConfig()->getEigrpProtocols(), as, true);
+}
+
+IPProtocol* Router::getOspfProtocolForArea(qint64 area) const
+{
+    for (const auto& [id, p] : getRunningConfig()->getOspfProtocols()) {
+        if (!p)
+            continue;
+        for (const auto& statement : p->getNetworks())
+            if (statement.area == area)
+                return p.get();
+    }
+    return nullptr;
+}
+
+std::optional<QList<qint64>> Router::getOspfAreas() const
+{
+    std::set<qint64> areas;
+    for (const auto& [id, p] : getRunningConfig()->getOspfProtocols()) {
+        if (!p)
+            continue;
+        for (const auto& statement : p->getNetworks())
+            areas.insert(statement.area);
+    }
+    if (areas.empty())
+        return std::nullopt;
+    return QList<qint64>(areas.begin(), areas.end());
+}
+
+bool Router::hasOspfArea(qint64 area) const
+{
+    const auto areas = getOspfAreas();
+    return areas && areas->contains(area);
+}
+
+bool Router::isOspfBorderRouter() const
+{
+    const auto areas = getOspfAreas();
+    return isOspfRunning() && hasOspfArea(0) && areas && areas->size() > 1;
+}
+
+std::optional<std::optional<bool>> Router::getOspfStubArea(qint64 area) const
+{
+    const auto& stubs = getRunningConfig()->getOspfStubs();
+    const auto it = stubs.constFind(area);
+    if (it == stubs.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void Router::addOspfStubArea(qint64 area, const std::optional<bool>& totallyStubby)
+{
+    getOspfStubs().insert(area, totallyStubby);
+    Network* network = getNetwork();
+    if (!network) {
+        removeOspfRoutes();
+        return;
+    }
+    network->removeOspfRoutes();
+    network->removeOspfLsas(area);
+    network->requestOspfUpdates();
+}
+
+void Router::removeOspfStubArea(qint64 area)
+{
+    getOspfStubs().remove(area);
+    Network* network = getNetwork();
+    if (!network) {
+        removeOspfRoutes();
+        return;
+    }
+    network->removeOspfRoutes();
+    network->requestOspfUpdates();
+}
+
+std::optional<Address> Router::getRouterId() const
+{
+    std::optional<Address> best;
+    for (LoopbackInterface* loopback : getRunningPorts()->getLoopbackInterfaces()) {
+        const auto& a = loopback->getIPConfig().getIPAddress();
+        if (a && (!best || a->compareTo(*best) > 0))
+            best = a;
+    }
+    if (best)
+        return best;
+    for (NodeInterface* port : getInterfaces()) {
+        if (dynamic_cast<LoopbackInterface*>(port))
+            continue;
+        const auto& a = port->getIPConfig().getIPAddress();
+        if (a && (!best || a->compareTo(*best) > 0))
+            best = a;
+    }
+    return best;
+}
+
+void Router::startOspfElectionProcess()
+{
+    IPProtocol* area0 = getOspfProtocolForArea(0);
+    setOspfState(std::nullopt);
+    if (LsaDatabase* db = getOspfLsaDb()) {
+        db->setDR(std::nullopt);
+        db->setBDR(std::nullopt);
+        db->clearOspfNeighbors();
+    }
+    if (area0) {
+        area0->startHelloTimer();
+        area0->startWaitTimer();
+    }
+}
+
+// ---- debug output ----
+
+CdpPacketDebugger& Router::getCdpPacketDebugger()
+{
+    if (!cdpPacketDebugger_)
+        cdpPacketDebugger_ = std::make_unique<CdpPacketDebugger>(this);
+    return *cdpPacketDebugger_;
+}
+
+PppNegotiationDebugger& Router::getPppNegotiationDebugger()
+{
+    if (!pppNegotiationDebugger_)
+        pppNegotiationDebugger_ = std::make_unique<PppNegotiationDebugger>(this);
+    return *pppNegotiationDebugger_;
+}
+
+template <typename F>
+void Router::forEachDebugSource(F&& f)
+{
+    // Every producer of timed debug text, in the order debugging is switched off.
+    if (auto* rip = getRipProtocol())
+        f(*rip);
+    for (const auto& [as, p] : getIgrpProtocols())
+        if (p)
+            f(*p);
+    for (const auto& [as, p] : getEigrpProtocols())
+        if (p)
+            f(*p);
+    for (const auto& [id, p] : getOspfProtocols())
+        if (p)
+            f(*p);
+    f(getCdpPacketDebugger());
+    f(getIpPacketDebugger());
+    if (auto* isis = getIsisProtocol())
+        f(*isis);
+    if (NetworkAddressTranslator* nat = getRunningConfig()->getNat())
+        f(*nat);
+    if (auto* bgp = getBgpProtocol())
+        f(*bgp);
+    if (getModel() == NodeModel::Router2600)
+        f(getPppNegotiationDebugger());
+}
+
+void Router::turnDebuggingOff(DebugListener* listener)
+{
+    forEachDebugSource([listener](auto& source) {
+        source.setDebugRunning(false);
+        source.removeDebugListener(listener);
+    });
+    for (const auto& [id, p] : getOspfProtocols())
+        if (p)
+            p->stopHelloTimer();
+    setDebugPppTasksRunning(false);
+}
+
+void Router::detachDebugListener(DebugListener* listener)
+{
+    forEachDebugSource([listener](auto& source) { source.removeDebugListener(listener); });
+}
+
+}  // namespace kv

@@ -1,0 +1,236 @@
+#pragma once
+
+#include "network/device/AbstractNode.h"
+#include "network/device/Config.h"
+#include "network/device/Debugger.h"
+#include "network/routing/IPRoute.h"
+#include "network/port/NodeInterface.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace kv {
+
+class LoopbackInterface;
+class NodeInterface;
+class Packet;
+
+// The base of the simulated routers: startup state beside the running one,
+// routing table and lookup, forwarding, access lists, protocol switches, ping,
+// traceroute, telnet and the troubleshooting scan. The routing structures live
+// in the running settings store; the router keeps no copies of them.
+class Router : public AbstractNode {
+public:
+    static constexpr int MAX_HOP_COUNT = 15;
+    static constexpr int DEFAULT_CDP_TIMER = 60;
+    static constexpr int DEFAULT_CDP_HOLDTIME = 180;
+
+    using OspfStubMap = Config::OspfStubMap;
+    using RoutingTable = Config::RoutingTable;
+    using InterfaceMap = IPRoute::InterfaceMap;
+
+    ~Router() override;
+
+    // ---- device contract ----
+    using AbstractNode::notifyNetworkChanged;
+    // Rebuilds the port's connected routes and refreshes OSPF, IS-IS and EIGRP.
+    void notifyNetworkChanged(NodeInterface* port) override;
+    Node* telnet(const Address& destination) override;
+    using AbstractNode::telnet;
+    bool ping(const Address& destination) override;
+    QString getPingSuccessOutput(const QString& address, qint64 count) override;
+    QString getPingFailedOutput(const QString& address, qint64 count) override;
+    QString getPingBadAddrOutput(const QString& address) override;
+    bool isBroadcastable() const override { return true; }
+    // Routes, delivers or hands over one packet; true when it went on.
+    bool broadcastPacket(Packet& packet, const QList<NodeInterface*>& ports) override;
+    const AccessListCheck* getAccessList(const QString& id) const override;
+    // The vty check of a telnet request to this router: true lets it through.
+    bool checkAccessList(const Packet& packet) const override;
+    bool hasOspfArea(qint64 area) const override;
+    void startOspfElectionProcess() override;
+    void clearErrors() override;
+    void requestProtocolUpdate(int protocol) override;
+
+    // ---- ping, traceroute, telnet, TCP ----
+    virtual QString traceRoute(const Address& destination, const QString& hostName = QString());
+    virtual Node* tcp(const Address& destination);
+
+    // ---- startup state ----
+    virtual void copyRunStart();
+    virtual void copyStartRun();
+    Config* getStartupConfig() const { return startupConfigs_.get(); }
+    NodePorts* getStartupPorts() const { return startupPorts_.get(); }
+    QStringList& getErrors();
+    void addChapUser(const QString& user, const QString& password);
+    bool authenticateChapUser(const QString& user, const std::optional<QString>& password) const;
+
+    // ---- routing table ----
+    RoutingTable& getRoutingTable() { return getRunningConfig()->getRoutingTable(); }
+    RoutingTable& getInactiveRoutesTable() { return getRunningConfig()->getInactiveRoutesTable(); }
+    // Static route; false when the next hop is one of the router's own addresses.
+    bool addRoute(const Address& destination, const Address& mask, const Address& nextHop);
+    // Route through the given ports (connected and loopback routes); always true.
+    bool addRoute(const Address& destination, const Address& mask, const InterfaceMap& interfaces);
+    bool removeRoute(const Address& destination, const Address& mask, const Address& nextHop);
+    bool removeRoute(const Address& destination, const Address& mask, const LoopbackInterface* loopback);
+    void removeRIPRoutes();
+    void removeOspfRoutes();
+    void removeIsisRoutes();
+    void removeIGRPRoutes();
+    void removeEIGRPRoutes();
+    bool isStaticRunning();
+    bool isDefaultRunning();
+    void addDefaultNetwork(const Address& network);
+    void removeDefaultNetwork(const Address& network);
+    bool hasDefaultNetwork(const Address& network) const;
+
+    // ---- route lookup ----
+    using AbstractNode::getInterface;
+    // The exit port for the packet; `from` is the arrival port or none.
+    NodeInterface* getInterface(Packet& packet, NodeInterface* from);
+    bool exitIsActive(NodeInterface* port);
+
+    // ---- access lists ----
+    std::vector<std::unique_ptr<AccessList>>& getAccessLists() { return getRunningConfig()->getAccessLists(); }
+    AccessList* getAccessListById(const QString& id) const;
+    AccessList* getAccessList(int number) const { return getAccessListById(QString::number(number)); }
+    AccessList* createAccessList(int number);
+    AccessList* createAccessList(const QString& name, int type);
+    void removeAccessList(const QString& id);
+    void removeAccessList(int number) { removeAccessList(QString::number(number)); }
+
+    // ---- protocol switches ----
+    bool isRIPRunning() const { return flag(Node::IS_RIP_RUNNING); }
+    bool isRIP2Running() const { return flag(Node::IS_RIP2_RUNNING); }
+    bool isOspfRunning() const { return flag(Node::IS_OSPF_RUNNING); }
+    bool isIsisRunning() const { return flag(Node::IS_ISIS_RUNNING); }
+    bool isIgrpRunning() const { return flag(Node::IS_IGRP_RUNNING); }
+    bool isEigrpRunning() const { return flag(Node::IS_EIGRP_RUNNING); }
+    bool isAutoSummary() const { return flag(Node::IS_AUTO_SUMMARY); }
+    bool isClassless() const { return flag(Node::IS_CLASSLESS); }
+    bool isCdpRunning() const { return flag(Node::IS_CDP_RUNNING); }
+    bool isDebugPppTasksRunning() const { return flag(Node::IS_DEBUG_PPP_TASKS_RUNNING); }
+    bool isBgpRunning() const { return getBgpProtocol() != nullptr; }
+    virtual void setRipRunning(bool on);
+    virtual void setRip2Running(bool on);
+    virtual void setOspfRunning(bool on);
+    virtual void setIsisRunning(bool on);
+    virtual void setIgrpRunning(bool on);
+    virtual void setEigrpRunning(bool on);
+    virtual void setBgpRunning(bool on);
+    void setClassless(bool on) { getRunningConfig()->putBoolean(Node::IS_CLASSLESS, on); }
+    void setDebugPppTasksRunning(bool on) { getRunningConfig()->putBoolean(Node::IS_DEBUG_PPP_TASKS_RUNNING, on); }
+    void setCdpTimer(int seconds) { getRunningConfig()->putInt(Node::CDP_TIMER, seconds); }
+    void setCdpHoldtime(int seconds) { getRunningConfig()->putInt(Node::CDP_HOLDTIME, seconds); }
+    void setCdpRunning(bool on);
+    void setAutoSummary(bool on);
+    int getCdpTimer() const { return getRunningConfig()->getInt(Node::CDP_TIMER); }
+    int getCdpHoldtime() const { return getRunningConfig()->getInt(Node::CDP_HOLDTIME); }
+    std::optional<QString> getOspfState() const { return getRunningConfig()->getString(QStringLiteral("OSPF_STATE")); }
+    void setOspfState(const std::optional<QString>& state);
+
+    // ---- process registry ----
+    IPProtocol* getRipProtocol() const { return getRunningConfig()->getRipProtocol(); }
+    IPProtocol* getIsisProtocol() const { return getRunningConfig()->getIsisProtocol(); }
+    IPProtocol* getBgpProtocol() const { return getRunningConfig()->getBgpProtocol(); }
+    Config::ProtocolMap& getOspfProtocols() { return getRunningConfig()->getOspfProtocols(); }
+    Config::ProtocolMap& getIgrpProtocols() { return getRunningConfig()->getIgrpProtocols(); }
+    Config::ProtocolMap& getEigrpProtocols() { return getRunningConfig()->getEigrpProtocols(); }
+    LsaDatabase* getOspfLsaDb() { return getRunningConfig()->getOspfLsaDatabase(); }
+    void createBgpProtocol(int as);
+    void removeBgpProtocol();
+    void addOspfProtocol(std::unique_ptr<IPProtocol> process);
+    void addIgrpProtocol(std::unique_ptr<IPProtocol> process);
+    void addEigrpProtocol(std::unique_ptr<IPProtocol> process);
+    bool hasOspfProtocol(int id) const;
+    bool igrpASExists(int as) const;
+    bool eigrpASExists(int as) const;
+    // The registered process, or a new one for this router that is not registered.
+    std::unique_ptr<IPProtocol> newProcess(RoutingProtocol kind, int number);
+    IPProtocol* findOspfProtocol(int id) const;
+    IPProtocol* findIgrpProtocol(int as) const;
+    IPProtocol* findEigrpProtocol(int as) const;
+    // The first process with a network statement in the area, or none.
+    IPProtocol* getOspfProtocolForArea(qint64 area) const;
+    // Distinct areas, ascending; none without any statement.
+    std::optional<QList<qint64>> getOspfAreas() const;
+    bool isOspfBorderRouter() const;
+    OspfStubMap& getOspfStubs() { return getRunningConfig()->getOspfStubs(); }
+    std::optional<std::optional<bool>> getOspfStubArea(qint64 area) const;
+    void addOspfStubArea(qint64 area, const std::optional<bool>& totallyStubby);
+    void removeOspfStubArea(qint64 area);
+    std::optional<Address> getRouterId() const;
+
+    // ---- debug output ----
+    virtual void turnDebuggingOff(DebugListener* listener);
+    // Forgets a listener that goes away (a closed console) without stopping debug output.
+    void detachDebugListener(DebugListener* listener);
+    CdpPacketDebugger& getCdpPacketDebugger();
+    PppNegotiationDebugger& getPppNegotiationDebugger();
+
+    // The show-protocols text of the model.
+    virtual QString getShowProtocolOutput() const = 0;
+
+protected:
+    explicit Router(const QString& type);
+    Router(const QString& type, QPoint point, QSize size);
+    Router(const QString& id, const QString& type);
+
+    // The slots and settings every router starts with.
+    void buildRouter();
+    // The model's CDP timer.
+    virtual void cdpTimerStart() {}
+    virtual void cdpTimerStop() {}
+    void addInactiveRoute(const Address& destination, const Address& mask, const std::optional<Address>& nextHop,
+                          const std::optional<InterfaceMap>& interfaces);
+    void addRoute(const Address& destination, const Address& mask, const std::optional<Address>& nextHop,
+                  const std::optional<InterfaceMap>& interfaces);
+    // Replaces the startup pair (erase of the startup configuration).
+    void setStartupConfig(std::unique_ptr<Config> config) { startupConfigs_ = std::move(config); }
+    // Copies the other router's startup pair into this one.
+    void copyStartupFrom(const Router& source);
+    // Route copies carry no ports: gives the routes of `target` the ports of `ports`
+    // named as in the same routes of `source`.
+    void rebindRoutes(Config& target, const Config& source, const NodePorts& ports) const;
+    // The processes of a copied store belong to this router.
+    void adoptProcesses(Config& store);
+
+private:
+    template <typename F>
+    void forEachDebugSource(F&& f);
+    bool flag(const QString& key) const { return getRunningConfig()->getBoolean(key); }
+    static QString routeKey(const Address& destination, const Address& mask);
+    void removeRoute(NodeInterface* port);
+    void addConnectedRoute(const Address& network, const Address& mask, NodeInterface* port);
+    void removeRoutesWhere(const std::function<bool(const IPRoute&)>& test);
+    bool routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports);
+    std::optional<Address> getSubIntIpAddress(NodeInterface* port) const;
+    bool ipRoutingUpdate(Packet& packet, NodeInterface* from);
+    NodeInterface* pickBestRoute(QMap<QString, NodeInterface*>& candidates, NodeInterface* from) const;
+    NodeInterface* findNextHop(const Address& destination, const IPRoute& route);
+    NodeInterface* findDynamicRoute(const Address& destination, const IPRoute& route);
+    NodeInterface* findDirectConnect(const Address& destination, const std::optional<Address>& gateway,
+                                     const IPRoute& route, Packet& packet);
+    NodeInterface* findTarget(const QList<NodeInterface*>& ports, const Address& address) const;
+    bool routerRunningIgrpAS(int as) const { return findIgrpProtocol(as) != nullptr; }
+    bool routerRunningEigrpAS(int as) const { return findEigrpProtocol(as) != nullptr; }
+    int countNeighbourRouters() const;
+    bool isStub() const;
+    void lookForProblems();
+    void recordList(const QStringList& texts);
+    QString bundleText(const QString& key, const QString& argument = QString()) const;
+
+    std::optional<QStringList> errors_;
+    std::unique_ptr<NodePorts> startupPorts_;
+    std::unique_ptr<Config> startupConfigs_;
+    std::unique_ptr<CdpPacketDebugger> cdpPacketDebugger_;
+    std::unique_ptr<PppNegotiationDebugger> pppNegotiationDebugger_;
+};
+
+}  // namespace kv

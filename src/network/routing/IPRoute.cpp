@@ -1,0 +1,104 @@
+#include "network/routing/IPRoute.h"
+
+#include "network/port/LoopbackInterface.h"
+#include "util/Clock.h"
+
+#include <QDateTime>
+
+namespace kv {
+
+IPRoute::IPRoute(const Address& destination, const Address& mask, const std::optional<Address>& nextHop)
+    : destinationNetwork_(destination),
+      destinationSubnetMask_(mask),
+      nextHopAddress_(nextHop),
+      routerInterfaces_(InterfaceMap()),
+      adminDistance_(nextHop ? STATIC_AD : DIRECT_AD),
+      lastUpdate_(Clock::currentTimeMillis())
+{
+}
+
+IPRoute::IPRoute(const Address& destination, const Address& mask, const std::optional<Address>& nextHop,
+                 const std::optional<InterfaceMap>& interfaces)
+    : IPRoute(destination, mask, nextHop)
+{
+    routerInterfaces_ = interfaces;
+}
+
+QString IPRoute::toString() const
+{
+    auto opt = [](const std::optional<Address>& a) { return a ? a->toString() : QStringLiteral("null"); };
+    auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    return QStringLiteral("IPRoute [ destinationNetwork=") + destinationNetwork_.toString()
+        + QStringLiteral(", destinationSubnetMask=") + destinationSubnetMask_.toString()
+        + QStringLiteral(", nextHopAddress=") + opt(nextHopAddress_) + QStringLiteral(", routerInterfaces=")
+        + (routerInterfaces_ ? QString::number(routerInterfaces_->size()) : QStringLiteral("null"))
+        + QStringLiteral(", adminDistance=") + QString::number(adminDistance_) + QStringLiteral(", metric=")
+        + QString::number(metric_) + QStringLiteral(", lastUpdate=")
+        + QDateTime::fromMSecsSinceEpoch(lastUpdate_).toString() + QStringLiteral(", autonomousSystem=")
+        + QString::number(autonomousSystem_) + QStringLiteral(", areaNumber=") + QString::number(areaNumber_)
+        + QStringLiteral(", sender=") + (sender_ ? sender_->toString() : QStringLiteral("null"))
+        + QStringLiteral(", rip2=") + flag(rip2_) + QStringLiteral(", candidateDefault=") + flag(candidateDefault_);
+}
+
+std::shared_ptr<IPRoute> IPRoute::clone() const
+{
+    auto copy = std::make_shared<IPRoute>(destinationNetwork_, destinationSubnetMask_, nextHopAddress_);
+    copy->routerInterfaces_.reset();
+    copy->adminDistance_ = adminDistance_;
+    copy->metric_ = metric_;
+    copy->autonomousSystem_ = autonomousSystem_;
+    copy->areaNumber_ = areaNumber_;
+    copy->sender_ = sender_;
+    copy->rip2_ = rip2_;
+    copy->isSummary_ = isSummary_;
+    copy->candidateDefault_ = candidateDefault_;
+    for (int as : senders_)
+        copy->senders_.insert(QString::number(as), as);
+    return copy;
+}
+
+bool IPRoute::keepsProtocolTime() const
+{
+    return isRIP() || isRIP2() || isEigrp() || isIgrp() || isOspf() || isIsis();
+}
+
+void IPRoute::setLastProtocolUpdate(qint64 millis)
+{
+    if (keepsProtocolTime())
+        lastUpdate_ = millis;
+}
+
+std::optional<qint64> IPRoute::getLastProtocolUpdate() const
+{
+    if (keepsProtocolTime())
+        return lastUpdate_;
+    return std::nullopt;
+}
+
+bool IPRoute::isIpProtocol() const
+{
+    return isRIP() || isRIP2() || isIgrp() || isEigrp() || isOspf() || isIsis() || isBgp();
+}
+
+bool IPRoute::isDefault() const
+{
+    bool candidate = nextHopAddress_.has_value();
+    if (!candidate && routerInterfaces_ && !routerInterfaces_->isEmpty()) {
+        NodeInterface* first = routerInterfaces_->first();
+        candidate = dynamic_cast<LoopbackInterface*>(first) != nullptr;
+    }
+    return candidate && destinationNetwork_ == Address::ZERO_ADDRESS && destinationSubnetMask_ == Address::ZERO_ADDRESS;
+}
+
+QString IPRoute::getKey() const
+{
+    return destinationNetwork_.toString() + QLatin1Char('/') + QString::number(destinationSubnetMask_.getShorthand());
+}
+
+bool IPRoute::equals(const IPRoute* other) const
+{
+    return other && destinationNetwork_ == other->destinationNetwork_
+        && destinationSubnetMask_ == other->destinationSubnetMask_;
+}
+
+}  // namespace kv

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "network/addr/Address.h"
+#include "network/addr/IPConfig.h"
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace kv {
+
+class NodeInterface;
+
+// One entry of a router's routing table. The route's source is encoded in its
+// administrative distance (plus a flag for RIP version 2), so marking a route for
+// a protocol and giving it that protocol's distance are one step.
+class IPRoute {
+public:
+    using InterfaceMap = QMap<QString, NodeInterface*>;
+    using SendersMap = QMap<QString, int>;
+
+    static constexpr int DIRECT_AD = 0;
+    static constexpr int STATIC_AD = 1;
+    static constexpr int EIGRP_DEFAULT_AD = 90;
+    static constexpr int IGRP_DEFAULT_AD = 100;
+    static constexpr int OSPF_DEFAULT_AD = 110;
+    static constexpr int ISIS_DEFAULT_AD = 115;
+    static constexpr int RIP_DEFAULT_AD = 120;
+    static constexpr int BGP_DEFAULT_AD = 200;
+    static constexpr int MAX_AD = 255;
+
+    IPRoute(const Address& destination, const Address& mask, const std::optional<Address>& nextHop);
+    IPRoute(const Address& destination, const Address& mask, const std::optional<Address>& nextHop,
+            const std::optional<InterfaceMap>& interfaces);
+
+    QString toString() const;
+    // A new entry: copied addresses and values, the same sender object, no ports,
+    // a fresh time stamp, and the traversed-AS map rebuilt from its values.
+    std::shared_ptr<IPRoute> clone() const;
+
+    void setSummary(bool summary) { isSummary_ = summary; }
+    void setSender(const std::shared_ptr<IPConfig>& sender) { sender_ = sender; }
+    void setMetric(int metric) { metric_ = metric < 0 ? 0 : metric; }
+    // Kept only for routes of RIP, EIGRP, IGRP, OSPF and IS-IS.
+    void setLastProtocolUpdate(qint64 millis);
+    void setInterfaces(const std::optional<InterfaceMap>& interfaces) { routerInterfaces_ = interfaces; }
+    void setCandidateDefault(bool candidate) { candidateDefault_ = candidate; }
+    void setAutonomousSystemsTraversed(const SendersMap& senders) { senders_ = senders; }
+    void setAdminDistance(int distance) { adminDistance_ = (distance < 0 || distance > MAX_AD) ? MAX_AD : distance; }
+
+    void markRIP2() { adminDistance_ = RIP_DEFAULT_AD; rip2_ = true; }
+    void markRIP() { adminDistance_ = RIP_DEFAULT_AD; rip2_ = false; }
+    void markOspf(qint64 area) { adminDistance_ = OSPF_DEFAULT_AD; areaNumber_ = area; }
+    void markIsis() { adminDistance_ = ISIS_DEFAULT_AD; }
+    void markIgrp(int as) { adminDistance_ = IGRP_DEFAULT_AD; autonomousSystem_ = as; }
+    void markEigrp(int as) { adminDistance_ = EIGRP_DEFAULT_AD; autonomousSystem_ = as; }
+    void markBgp() { adminDistance_ = BGP_DEFAULT_AD; }
+
+    bool isSummary() const { return isSummary_; }
+    bool isStatic() const { return nextHopAddress_.has_value(); }
+    bool isRIP2() const { return adminDistance_ == RIP_DEFAULT_AD && rip2_; }
+    bool isRIP() const { return adminDistance_ == RIP_DEFAULT_AD && !rip2_; }
+    bool isOspf() const { return adminDistance_ == OSPF_DEFAULT_AD; }
+    bool isIsis() const { return adminDistance_ == ISIS_DEFAULT_AD; }
+    bool isIpProtocol() const;
+    bool isIgrp() const { return adminDistance_ == IGRP_DEFAULT_AD; }
+    bool isEigrp() const { return adminDistance_ == EIGRP_DEFAULT_AD; }
+    bool isDefault() const;
+    bool isConnected() const { return routerInterfaces_ && !routerInterfaces_->isEmpty(); }
+    bool isCandidateDefault() const { return candidateDefault_; }
+    bool isBgp() const { return adminDistance_ == BGP_DEFAULT_AD; }
+    void incrementMetric() { ++metric_; }
+
+    const std::shared_ptr<IPConfig>& getSender() const { return sender_; }
+    const std::optional<Address>& getNextHop() const { return nextHopAddress_; }
+    int getMetric() const { return metric_; }
+    // None for connected, static and BGP routes.
+    std::optional<qint64> getLastProtocolUpdate() const;
+    // Destination text, "/", prefix length: 10.0.0.0/8.
+    QString getKey() const;
+    const std::optional<InterfaceMap>& getInterfaces() const { return routerInterfaces_; }
+    const Address& getDestinationSubnet() const { return destinationSubnetMask_; }
+    const Address& getDestinationNetwork() const { return destinationNetwork_; }
+    const SendersMap& getAutonomousSystemsTraversed() const { return senders_; }
+    int getAutonomousSystemNumber() const { return autonomousSystem_; }
+    qint64 getAreaNumber() const { return areaNumber_; }
+    int getAdministrativeDistance() const { return adminDistance_; }
+    // Same destination and mask; nothing else is compared.
+    bool equals(const IPRoute* other) const;
+
+    // The raw setters the readers of stored or received routes need.
+    void setAutonomousSystemNumber(int as) { autonomousSystem_ = as; }
+    void setAreaNumber(qint64 area) { areaNumber_ = area; }
+    void setRip2(bool rip2) { rip2_ = rip2; }
+
+private:
+    bool keepsProtocolTime() const;
+
+    Address destinationNetwork_;
+    Address destinationSubnetMask_;
+    std::optional<Address> nextHopAddress_;
+    std::optional<InterfaceMap> routerInterfaces_;
+    int adminDistance_;
+    int metric_ = 0;
+    qint64 lastUpdate_;
+    int autonomousSystem_ = 0;
+    qint64 areaNumber_ = 0;
+    std::shared_ptr<IPConfig> sender_;
+    bool rip2_ = false;
+    bool isSummary_ = false;
+    bool candidateDefault_ = false;
+    SendersMap senders_;
+};
+
+using RouteList = QList<std::shared_ptr<IPRoute>>;
+
+}  // namespace kv

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "network/addr/Address.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace kv {
+
+class Router;
+
+// A router's OSPF link-state database: per area its router links and summary
+// links (link id to advertising router id), the neighbour tables, DR and BDR.
+// This holds the storage and the accessors; the merge and election logic of the
+// OSPF process builds on it.
+class LsaDatabase {
+public:
+    static constexpr int RLA = 1;  // router links
+    static constexpr int SLA = 3;  // summary links
+
+    using LinkMap = QMap<Address, Address>;
+    using AreaRecord = QMap<int, LinkMap>;
+
+    explicit LsaDatabase(Router* owner) : owner_(owner) {}
+    // A database that keeps its owner alive: the one read from a peer's packet,
+    // whose owner is a stand-alone router made for it.
+    explicit LsaDatabase(std::shared_ptr<Router> owner) : owner_(owner.get()), ownedOwner_(std::move(owner)) {}
+
+    Router* getOwner() const { return owner_; }
+    // Area numbers, ascending.
+    QList<qint64> getAreas() const { return areas_.keys(); }
+    // The area's record; an area not held gives an empty record and stays out.
+    AreaRecord getArea(qint64 area) const { return areas_.value(area); }
+    // The live link maps of the area; asking creates the area with both maps.
+    LinkMap& getRouterLinks(qint64 area) { return linksOf(area, RLA); }
+    LinkMap& getSummaryLinks(qint64 area) { return linksOf(area, SLA); }
+    // Puts one link, replacing a link id equal by value.
+    static void addLink(LinkMap& links, const Address& linkId, const Address& advRouter) { links.insert(linkId, advRouter); }
+    // Empties the area's link maps; the area stays listed.
+    void clear(qint64 area);
+
+    const std::optional<Address>& getDR() const { return dr_; }
+    const std::optional<Address>& getBDR() const { return bdr_; }
+    void setDR(const std::optional<Address>& dr) { dr_ = dr; }
+    void setBDR(const std::optional<Address>& bdr) { bdr_ = bdr; }
+
+    // Live tables keyed by router-id text.
+    QMap<QString, QString>& getOspfNeighbors() { return ospfNeighbors_; }
+    const QMap<QString, QString>& getOspfNeighbors() const { return ospfNeighbors_; }
+    QMap<QString, int>& getOspfNeighborPriorities() { return ospfNeighborPriorities_; }
+    const QMap<QString, int>& getOspfNeighborPriorities() const { return ospfNeighborPriorities_; }
+    void addOspfNeighbor(const Address& routerId, const QString& state, int priority);
+    void clearOspfNeighbors();
+
+private:
+    LinkMap& linksOf(qint64 area, int type);
+
+    Router* owner_;
+    std::shared_ptr<Router> ownedOwner_;
+    QMap<qint64, AreaRecord> areas_;
+    QMap<QString, QString> ospfNeighbors_;
+    QMap<QString, int> ospfNeighborPriorities_;
+    std::optional<Address> dr_;
+    std::optional<Address> bdr_;
+};
+
+}  // namespace kv

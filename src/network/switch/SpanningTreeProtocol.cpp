@@ -1,0 +1,280 @@
+#include "network/switch/SpanningTreeProtocol.h"
+
+#include "network/port/Connection.h"
+#include "network/Network.h"
+#include "network/port/NodeInterface.h"
+#include "network/packet/Packet.h"
+#include "network/switch/Switch.h"
+#include "util/Logging.h"
+#include "util/Scheduler.h"
+
+namespace kv {
+
+namespace {
+
+auto logger = logging::getLogger("SpanningTreeProtocol");
+
+// A BPDU entry as a decimal integer, whatever form it travelled in.
+std::optional<int> intEntry(const Packet& p, const QString& key)
+{
+    const PacketValue* v = p.getData(key);
+    if (!v)
+        return std::nullopt;
+    if (const auto* i = std::get_if<qint32>(v))
+        return *i;
+    if (const auto* l = std::get_if<qint64>(v))
+        return static_cast<int>(*l);
+    if (const auto* s = std::get_if<QString>(v)) {
+        bool ok = false;
+        const int n = s->trimmed().toInt(&ok);
+        if (ok)
+            return n;
+    }
+    return std::nullopt;
+}
+
+std::optional<MacAddress> macEntry(const Packet& p, const QString& key)
+{
+    const PacketValue* v = p.getData(key);
+    if (!v)
+        return std::nullopt;
+    if (const auto* m = std::get_if<MacAddress>(v))
+        return *m;
+    if (const auto* s = std::get_if<QString>(v)) {
+        try {
+            return MacAddress(*s);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ---- Data ----
+
+SpanningTreeProtocol::Data::Data(const SpanningTreeProtocol* owner)
+    : Data(owner, DEFAULT_SWITCH_PRIORITY, DEFAULT_PORT_PRIORITY, DEFAULT_PORT_COST,
+           owner ? owner->switchMac() : MacAddress(0, 0, 0))
+{
+}
+
+SpanningTreeProtocol::Data::Data(const SpanningTreeProtocol* owner, int switchPriority, int portPriority, int portCost,
+                                 const MacAddress& macAddress)
+    : owner_(owner),
+      macAddress_(macAddress),
+      switchPriority_(switchPriority),
+      portPriority_(portPriority),
+      portCost_(portCost)
+{
+}
+
+QString SpanningTreeProtocol::Data::getBridgeId() const
+{
+    return QString::number(switchPriority_) + (owner_ ? owner_->switchMac() : macAddress_).toString();
+}
+
+// ---- SpanningTreeProtocol ----
+
+SpanningTreeProtocol::SpanningTreeProtocol(Switch* owner) : theSwitch_(owner) {}
+
+SpanningTreeProtocol::~SpanningTreeProtocol() = default;
+
+MacAddress SpanningTreeProtocol::switchMac() const
+{
+    if (theSwitch_) {
+        if (auto mac = theSwitch_->getMACAddress())
+            return *mac;
+    }
+    return MacAddress(0, 0, 0);
+}
+
+void SpanningTreeProtocol::buildData()
+{
+    vlanMap_.emplace();
+    if (!theSwitch_)
+        return;
+    // The list as it stands after VLAN 1 is in place: a new server's first VLAN
+    // gets its record with a root like any other.
+    theSwitch_->addVlan(1, std::nullopt);
+    const QList<Vlan> vlans = theSwitch_->getVlans();
+    for (const Vlan& vlan : vlans) {
+        auto record = std::make_shared<Data>(this);
+        record->setRoot(std::make_shared<Data>(this));
+        (*vlanMap_)[vlan.getId()] = std::move(record);
+    }
+}
+
+void SpanningTreeProtocol::addData(int vlan, std::shared_ptr<Data> data)
+{
+    if (vlanMap_)
+        (*vlanMap_)[vlan] = std::move(data);
+}
+
+void SpanningTreeProtocol::addData(int vlan)
+{
+    addData(vlan, std::make_shared<Data>(this));
+}
+
+void SpanningTreeProtocol::removeData(int vlan)
+{
+    if (vlanMap_)
+        vlanMap_->erase(vlan);
+}
+
+SpanningTreeProtocol::Data* SpanningTreeProtocol::getData(int vlan) const
+{
+    if (!vlanMap_)
+        return nullptr;
+    const auto it = vlanMap_->find(vlan);
+    return it == vlanMap_->end() ? nullptr : it->second.get();
+}
+
+QList<int> SpanningTreeProtocol::getVlanIds() const
+{
+    QList<int> ids;
+    if (vlanMap_) {
+        for (const auto& [id, record] : *vlanMap_)
+            ids << id;
+    }
+    return ids;
+}
+
+void SpanningTreeProtocol::startSendingPackets()
+{
+    if (!timer_) {
+        timer_ = std::make_unique<Timer>(BPDU_PERIOD_MS, [this] { sendBpdu(); });
+        timer_->setInitialDelay(BPDU_PERIOD_MS);
+        timer_->setRepeats(true);
+    }
+    timer_->start();
+}
+
+void SpanningTreeProtocol::stopSendingPackets()
+{
+    if (timer_)
+        timer_->stop();
+}
+
+bool SpanningTreeProtocol::isSendingPackets() const
+{
+    return timer_ && timer_->isRunning();
+}
+
+void SpanningTreeProtocol::sendBpdu()
+{
+    // Without records, or without a VLAN 1 record to take the priority from,
+    // there is nothing to announce.
+    const Data* vlan1 = getData(1);
+    if (!vlan1 || !theSwitch_)
+        return;
+    Packet bpdu(Packet::BDPU_UPDATE, Address::ZERO_ADDRESS, Address::BROADCAST_ADDRESS);
+    bpdu.setData(QString(VLAN), qint32(1));
+    bpdu.setData(QString(SWITCH_PRIORITY), qint32(vlan1->getSwitchPriority()));
+    bpdu.setData(QString(MAC_ADDRESS), switchMac());
+    theSwitch_->broadcastPacket(bpdu, theSwitch_->getConnectedInterfaces());
+}
+
+void SpanningTreeProtocol::determineRoot(const Packet& bpdu)
+{
+    const auto vlan = intEntry(bpdu, QString(VLAN));
+    const auto priority = intEntry(bpdu, QString(SWITCH_PRIORITY));
+    const auto mac = macEntry(bpdu, QString(MAC_ADDRESS));
+    if (!vlan || !priority || !mac) {
+        KV_LOG_WARN(logger, QStringLiteral("BPDU without VLAN, priority or MAC address ignored"));
+        return;
+    }
+    Data* record = getData(*vlan);
+    if (!record)
+        return;
+    // A record made after the tree was built has no root yet: until a better
+    // bridge is heard of, the switch itself is the root.
+    if (!record->getRoot())
+        record->setRoot(std::make_shared<Data>(this, record->getSwitchPriority(), record->getPortPriority(),
+                                               record->getPortCost(), switchMac()));
+    Data* root = record->getRoot();
+    if (*priority < root->getSwitchPriority()
+        || (*priority == root->getSwitchPriority() && mac->compareTo(root->getMacAddress()) < 0)) {
+        root->setSwitchPriority(*priority);
+        root->setMacAddress(*mac);
+    }
+}
+
+QMap<QString, std::set<QString>> SpanningTreeProtocol::walkLinks(bool setStates) const
+{
+    QMap<QString, std::set<QString>> links;
+    if (!theSwitch_)
+        return links;
+    auto line = [](const NodeInterface* a, const NodeInterface* b) {
+        return a->getName() + QStringLiteral("(stpState=") + QString::number(a->getSTPState())
+            + QStringLiteral(") --> ") + b->getName() + QStringLiteral("(stpState=")
+            + QString::number(b->getSTPState()) + QStringLiteral(")\n");
+    };
+    for (NodeInterface* port : theSwitch_->getConnectedInterfaces()) {
+        NodeInterface* far = port->getOtherEnd();
+        Node* neighbour = far ? far->getNode() : nullptr;
+        if (!neighbour || !neighbour->isSwitch2950Family())
+            continue;
+        const QString key = neighbour->getType() + neighbour->getId().value_or(QString());
+        if (setStates) {
+            const int state = links.contains(key) ? STP_BLOCKING_STATE : STP_FORWARDING_STATE;
+            port->setSTPState(state);
+            far->setSTPState(state);
+        }
+        links[key].insert(line(port, far));
+    }
+    return links;
+}
+
+void SpanningTreeProtocol::handleSwitchConnections()
+{
+    walkLinks(true);
+}
+
+QMap<QString, std::set<QString>> SpanningTreeProtocol::getSwitchConnectionMap() const
+{
+    return walkLinks(false);
+}
+
+Node* SpanningTreeProtocol::getDevice(const MacAddress& mac) const
+{
+    if (!theSwitch_)
+        return nullptr;
+    if (theSwitch_->getMACAddress() == mac)
+        return theSwitch_;
+    if (Network* network = theSwitch_->getNetwork()) {
+        for (Node* node : network->getNodes()) {
+            if (node->getMACAddress() == mac)
+                return node;
+        }
+    }
+    return nullptr;
+}
+
+int SpanningTreeProtocol::getPort(const MacAddress& mac) const
+{
+    // Only switches are looked for; anything else counts as not found.
+    Node* device = getDevice(mac);
+    if (device && !device->isSwitch())
+        return -1;
+    int result = -1;
+    if (!theSwitch_)
+        return result;
+    for (NodeInterface* port : theSwitch_->getConnectedInterfaces()) {
+        NodeInterface* far = port->getOtherEnd();
+        Node* neighbour = far ? far->getNode() : nullptr;
+        if (neighbour && neighbour->isSwitch2950Family() && port->getSTPState() == STP_FORWARDING_STATE)
+            result = port->getNameInteger();
+    }
+    return result;
+}
+
+QString SpanningTreeProtocol::toString() const
+{
+    return QStringLiteral("SpanningTreeProtocol [ theSwitch=")
+        + (theSwitch_ ? theSwitch_->getType() + theSwitch_->getId().value_or(QString()) : QString())
+        + QStringLiteral(" ]");
+}
+
+}  // namespace kv

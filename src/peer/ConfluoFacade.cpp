@@ -1,0 +1,580 @@
+#include "peer/ConfluoFacade.h"
+
+#include "util/ConfluoResources.h"
+#include "peer/PeerSession.h"
+#include "network/device/Config.h"
+#include "network/link/Confluo.h"
+#include "network/port/Connection.h"
+#include "network/Network.h"
+#include "network/port/NodeInterface.h"
+#include "network/addr/NumberFormatError.h"
+#include "network/packet/Packet.h"
+#include "network/packet/PacketXmlReader.h"
+#include "network/routing/RouteException.h"
+#include "network/port/SerialInterface.h"
+#include "network/link/SwitchProxies.h"
+#include "util/Logging.h"
+
+#include <stdexcept>
+
+namespace kv {
+
+static auto logger = kv::logging::getLogger("ConfluoFacade");
+
+namespace {
+
+// Until the messaging session is installed nobody is signed in.
+class SilentSession : public PeerSession {
+public:
+    bool isConnectedAndLoggedIn() const override { return false; }
+    QString getUser() const override { return QString(); }
+    QString getResource() const override { return QString(); }
+
+protected:
+    void transmit(const PeerMessage&) override {}
+};
+
+PeerSession* installedSession = nullptr;
+
+PeerSession& silentSession()
+{
+    static SilentSession session;
+    return session;
+}
+
+// The local stand-in for a far device until the device models provide their own:
+// it answers its model and type, and nothing else.
+class RemoteDevice : public Node {
+public:
+    RemoteDevice(const QString& type, NodeModel model) : type_(type), model_(model), config_(this) {}
+    std::optional<QString> getId() const override { return std::nullopt; }
+    QString getName() const override { return type_; }
+    Network* getNetwork() const override { return nullptr; }
+    Config* getRunningConfig() const override { return &config_; }
+    NodeModel getModel() const override { return model_; }
+    QString getType() const override { return type_; }
+
+private:
+    QString type_;
+    NodeModel model_;
+    mutable Config config_;
+};
+
+std::unique_ptr<Node> standInFor(const QString& type, Confluo& confluo)
+{
+    // A far switch is stood in for by a proxy that asks the real one through the link.
+    if (type == QLatin1String(Switch1900::DISPLAY_NAME))
+        return std::make_unique<Switch1900Proxy>(&confluo);
+    if (type == QLatin1String(Switch2950::DISPLAY_NAME))
+        return std::make_unique<Switch2950Proxy>(&confluo);
+    if (type == QLatin1String(Switch3550::DISPLAY_NAME))
+        return std::make_unique<Switch3550Proxy>(&confluo);
+    static const QMap<QString, NodeModel> models{
+        {QStringLiteral("Host"), NodeModel::Host},
+        {QStringLiteral("2600 Router"), NodeModel::Router2600},
+    };
+    const auto it = models.constFind(type);
+    if (it == models.cend())
+        return nullptr;
+    return std::make_unique<RemoteDevice>(type, *it);
+}
+
+bool isRoutingUpdate(const QString& type)
+{
+    return type == Packet::RIP_UPDATE || type == Packet::EIGRP_UPDATE || type == Packet::OSPF_UPDATE
+        || type == Packet::IGRP_UPDATE;
+}
+
+QString addressText(const std::optional<Address>& a)
+{
+    return a ? a->toString() : QStringLiteral("null");
+}
+
+std::optional<Address> addressFrom(const QString& text)
+{
+    if (text.isEmpty() || text == QLatin1String("null"))
+        return std::nullopt;
+    return Address(text);
+}
+
+QString bareAccount(const QString& address)
+{
+    const qsizetype slash = address.indexOf(QLatin1Char('/'));
+    return slash < 0 ? address : address.left(slash);
+}
+
+QString resourceOf(const QString& address)
+{
+    const qsizetype slash = address.indexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : address.mid(slash + 1);
+}
+
+const QString kResult = QStringLiteral("result");
+const QString kPort = QStringLiteral("connectedInterfaceName");
+const QString kPacket = QStringLiteral("kovrelPacket");
+const QString kIpc = QStringLiteral("ipc");
+const QString kAddress = QStringLiteral("address");
+const QString kMask = QStringLiteral("mask");
+const QString kDestNetwork = QStringLiteral("destNetwork");
+const QString kDestConfluo = QStringLiteral("destConfluo");
+const QString kRequestNetwork = QStringLiteral("requestNetwork");
+const QString kRequestConfluo = QStringLiteral("requestConfluo");
+
+}  // namespace
+
+namespace peerfields {
+
+QString fromIPConfig(const IPConfig& config)
+{
+    return addressText(config.getIPAddress()) + QLatin1Char(' ') + addressText(config.getSubnetMask())
+        + QLatin1Char(' ') + addressText(config.getDefaultGateway());
+}
+
+std::optional<IPConfig> toIPConfig(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '));
+    if (parts.size() != 3)
+        return std::nullopt;
+    try {
+        IPConfig config;
+        config.setIPAddress(addressFrom(parts.at(0)), addressFrom(parts.at(1)));
+        config.setDefaultGateway(addressFrom(parts.at(2)));
+        return config;
+    } catch (const NumberFormatError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace peerfields
+
+ConfluoFacade::ConfluoFacade(PeerSession& session) : session_(&session), deviceFactory_(standInFor) {}
+
+PeerSession& ConfluoFacade::programSession()
+{
+    return installedSession ? *installedSession : silentSession();
+}
+
+void ConfluoFacade::setProgramSession(PeerSession* session)
+{
+    installedSession = session;
+}
+
+// ---- requests ----
+
+bool ConfluoFacade::canAsk(const Confluo& confluo) const
+{
+    return confluo.isConnected() && session_->isConnectedAndLoggedIn();
+}
+
+PeerMessage ConfluoFacade::linkRequest(Confluo& confluo, const QString& id) const
+{
+    PeerMessage message;
+    message.id = id;
+    message.to = confluo.getCurrentRemoteUser().value_or(QString());
+    message.set(kDestNetwork, confluo.getCurrentRemoteNetwork().value_or(QString()));
+    message.set(kDestConfluo, QStringLiteral("A"));
+    message.set(kRequestNetwork, confluo.getNetwork() ? confluo.getNetwork()->getName() : QString());
+    message.set(kRequestConfluo, confluo.getId().value_or(QString()));
+    return message;
+}
+
+std::optional<PeerMessage> ConfluoFacade::ask(const PeerMessage& request, const QString& replyId,
+                                              const QString& timeoutKey, const QString& timeoutText)
+{
+    const qint64 timeout = ConfluoResources::getInstance().getLong(timeoutKey);
+    std::optional<PeerMessage> reply = session_->request(request, replyId, timeout);
+    if (!reply)
+        KV_LOG_INFO(logger, timeoutText);
+    return reply;
+}
+
+std::optional<QString> ConfluoFacade::receivedPacket(Confluo& confluo, const Packet& packet, const QString& portName)
+{
+    KV_LOG_INFO(logger, "entry");
+    if (!canAsk(confluo))
+        return std::nullopt;
+    PeerMessage request = linkRequest(confluo, QString(REQUEST_PACKET_RECEIVED));
+    request.set(kPort, portName);
+    request.set(kPacket, packet.toXml());
+    KV_LOG_INFO(logger, packet.toString());
+    if (isRoutingUpdate(packet.getType())) {
+        session_->send(request);
+        return QStringLiteral("OK");
+    }
+    const auto reply = ask(request, QString(RESPONSE_PACKET_RECEIVED), ConfluoResources::CONFLUO_MESSAGE_MED_LONG_TIMEOUT,
+                           QStringLiteral("packet was null, we didn't receive a response:packet-received response"));
+    if (!reply || !reply->has(kResult))
+        return std::nullopt;
+    return reply->field(kResult);
+}
+
+bool ConfluoFacade::hasAddress(Confluo& confluo, const Address& address, const std::optional<Address>& mask)
+{
+    KV_LOG_INFO(logger, "entry");
+    if (!canAsk(confluo))
+        return false;
+    PeerMessage request = linkRequest(confluo, QString(REQUEST_HAS_ADDRESS));
+    request.set(kAddress, address.toString());
+    // An optional field: a peer that does not know it answers the plain address test.
+    if (mask)
+        request.set(kMask, mask->toString());
+    const auto reply = ask(request, QString(RESPONSE_HAS_ADDRESS), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+                           QStringLiteral("packet was null, we didn't receive a response:has-address response"));
+    return reply && reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<IPConfig> ConfluoFacade::getIpConfig(Confluo& confluo, const QString& portName)
+{
+    KV_LOG_INFO(logger, "entry");
+    if (!confluo.isConnected())
+        return IPConfig(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, nullptr);
+    if (!session_->isConnectedAndLoggedIn())
+        return std::nullopt;
+    PeerMessage request = linkRequest(confluo, QString(REQUEST_IP_CONFIG));
+    request.set(kPort, portName);
+    const auto reply = ask(request, QString(RESPONSE_IP_CONFIG), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+                           QStringLiteral("packet was null, we didn't receive a response:ip-config response"));
+    if (!reply)
+        return std::nullopt;
+    return peerfields::toIPConfig(reply->field(kIpc));
+}
+
+std::optional<IPConfig> ConfluoFacade::getIpConfigSwitch(Confluo& confluo)
+{
+    KV_LOG_INFO(logger, "entry");
+    if (!confluo.isConnected())
+        return IPConfig(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, nullptr);
+    if (!session_->isConnectedAndLoggedIn())
+        return std::nullopt;
+    const auto reply = ask(linkRequest(confluo, QString(REQUEST_IP_CONFIG_SWITCH)),
+                           QString(RESPONSE_IP_CONFIG_SWITCH), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+                           QStringLiteral("packet was null, we didn't receive a response:ip-config-switch response"));
+    if (!reply)
+        return std::nullopt;
+    return peerfields::toIPConfig(reply->field(kIpc));
+}
+
+std::unique_ptr<Node> ConfluoFacade::getNode(Confluo& confluo)
+{
+    KV_LOG_INFO(logger, "entry");
+    if (!canAsk(confluo))
+        return nullptr;
+    const auto reply = ask(linkRequest(confluo, QString(REQUEST_NODE)), QString(RESPONSE_NODE),
+                           ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+                           QStringLiteral("packet was null, we didn't receive a response:node response"));
+    if (!reply || !deviceFactory_)
+        return nullptr;
+    return deviceFactory_(reply->field(kResult), confluo);
+}
+
+bool ConfluoFacade::connectedToAddress(Confluo& confluo, const IPConfig& addressAndMask, const QString& portName)
+{
+    KV_LOG_INFO(logger, "entry");
+    if (!canAsk(confluo))
+        return false;
+    PeerMessage request = linkRequest(confluo, QString(REQUEST_CONNECTED_TO_ADDRESS));
+    request.set(kIpc, peerfields::fromIPConfig(addressAndMask));
+    request.set(kPort, portName);
+    const auto reply =
+        ask(request, QString(RESPONSE_CONNECTED_TO_ADDRESS), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+            QStringLiteral("packet was null, we didn't receive a response:connected-to-address response"));
+    return reply && reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<ConfluoFacade::ConnectedRouters> ConfluoFacade::getConnectedRouters(Confluo& confluo, int kind)
+{
+    KV_LOG_INFO(logger, "entry");
+    if ((kind != 1 && kind != 2) || !canAsk(confluo))
+        return std::nullopt;
+    const bool devices = kind == 2;
+    const auto reply = ask(linkRequest(confluo, QString(devices ? REQUEST_CONN_ROUTERS2 : REQUEST_CONN_ROUTERS1)),
+                           QString(devices ? RESPONSE_CONN_ROUTERS2 : RESPONSE_CONN_ROUTERS1),
+                           ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+                           QStringLiteral("packet was null, we didn't receive a response:conn-routers response"));
+    if (!reply || !reply->has(kResult) || reply->field(kResult) == QLatin1String("null"))
+        return std::nullopt;
+    // The peer's list is outside input: entries that do not read are left out.
+    ConnectedRouters routers;
+    for (const QString& item : reply->field(kResult).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (devices) {
+            if (std::unique_ptr<Node> device = deviceFactory_ ? deviceFactory_(item, confluo) : nullptr)
+                routers.devices.push_back(std::move(device));
+            continue;
+        }
+        try {
+            routers.addresses << Address(item);
+        } catch (const NumberFormatError&) {
+            KV_LOG_WARN(logger, QStringLiteral("left out a router address that does not read: ") + item);
+        }
+    }
+    return routers;
+}
+
+std::optional<QString> ConfluoFacade::requestIPUpdates(const QString& requestName, Confluo* confluo)
+{
+    if (requestName.isNull() || !confluo)
+        throw std::invalid_argument("Parameters cannot be null.");
+    if (!canAsk(*confluo))
+        return std::nullopt;
+    session_->send(linkRequest(*confluo, requestName));
+    return QStringLiteral("OK");
+}
+
+std::optional<std::pair<std::optional<QString>, QString>>
+ConfluoFacade::getConnectedInterfaceName(const QString& remoteUser, const QString& localNetwork,
+                                         const QString& localConfluo, const QString& remoteNetwork,
+                                         const QString& remoteConfluo)
+{
+    KV_LOG_INFO(logger, "entry");
+    if (!session_->isConnectedAndLoggedIn())
+        return std::nullopt;
+    PeerMessage request;
+    request.id = QString(REQUEST_CONNECTED_INTERFACE);
+    request.to = remoteUser;
+    request.set(kDestNetwork, remoteNetwork).set(kDestConfluo, remoteConfluo);
+    request.set(kRequestNetwork, localNetwork).set(kRequestConfluo, localConfluo);
+    const auto reply =
+        ask(request, QString(RESPONSE_CONNECTED_INTERFACE), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+            QStringLiteral("packet was null, we didn't receive a response:connected-interface response."));
+    if (!reply)
+        return std::nullopt;
+    std::optional<QString> port;
+    if (reply->has(kPort))
+        port = reply->field(kPort);
+    return std::make_pair(port, reply->field(kResult));
+}
+
+bool ConfluoFacade::connectToRemoteNetwork(Network& local, const QString&, const QString& remoteUser,
+                                           const QString& remoteNetwork, const QString&)
+{
+    KV_LOG_INFO(logger, "entry");
+    auto* own = dynamic_cast<Confluo*>(local.getConfluo());
+    if ((own && own->isConnected()) || !session_->isConnectedAndLoggedIn())
+        return false;
+    PeerMessage request;
+    request.id = QString(REQUEST_NETWORK_CONNECT);
+    request.to = remoteUser;
+    request.set(kDestNetwork, remoteNetwork).set(kDestConfluo, QStringLiteral("A"));
+    request.set(kRequestNetwork, local.getName());
+    request.set(kRequestConfluo, own ? own->getId().value_or(QString()) : QString());
+    const auto reply =
+        ask(request, QString(RESPONSE_NETWORK_CONNECT), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+            QStringLiteral("packet was null, we didn't receive a response:network-connect response."));
+    if (!reply)
+        return false;
+    if (resourceOf(reply->from) != session_->getResource()) {
+        KV_LOG_WARN(logger, QStringLiteral("refused a link to ") + reply->from
+                                + QStringLiteral(": it runs another product or version"));
+        return false;
+    }
+    return reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool ConfluoFacade::disconnectFromNetwork(Confluo& confluo)
+{
+    KV_LOG_INFO(logger, "entry");
+    if (!canAsk(confluo))
+        return false;
+    const auto reply =
+        ask(linkRequest(confluo, QString(REQUEST_NETWORK_DISCONNECT)), QString(RESPONSE_NETWORK_DISCONNECT),
+            ConfluoResources::CONFLUO_MESSAGE_SHORT_TIMEOUT,
+            QStringLiteral("packet was null, we didn't receive a disconnect response:network-disconnect response"));
+    disconnect(confluo);
+    return reply.has_value();
+}
+
+void ConfluoFacade::disconnect(Confluo& confluo)
+{
+    confluo.setCurrentRemoteUser(std::nullopt);
+    confluo.setCurrentRemoteNetwork(std::nullopt);
+    confluo.connectionStatusUpdate(Confluo::DISCONNECTED);
+    if (Network* network = confluo.getNetwork())
+        network->requestRouterUpdates();
+}
+
+// ---- responder ----
+
+void ConfluoFacade::serve()
+{
+    session_->setResponder([this](const PeerMessage& message) { return processReceivedMessage(message); });
+}
+
+Confluo* ConfluoFacade::servedConfluo(const PeerMessage& message) const
+{
+    Network* network = networkLookup_ ? networkLookup_(message.field(kDestNetwork)) : nullptr;
+    return network ? dynamic_cast<Confluo*>(network->getConfluo()) : nullptr;
+}
+
+NodeInterface* ConfluoFacade::portAcross(Confluo& confluo, const QString& portName)
+{
+    NodeInterface* port = portName.isEmpty() ? confluo.getConnectedPort() : confluo.getInterface(portName);
+    if (!port || !port->getConnection())
+        return nullptr;
+    return port->getConnection()->getOtherEnd(&confluo);
+}
+
+std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessage& message)
+{
+    PeerMessage reply;
+    reply.id = message.id;
+    reply.id.replace(0, qsizetype(sizeof("request") - 1), QStringLiteral("response"));
+    Confluo* confluo = servedConfluo(message);
+    const QString& id = message.id;
+    // Only the peer that the connector is linked to may use the link; the two
+    // requests that set a link up come before there is one.
+    const bool opensLink = id == QLatin1String(REQUEST_CONNECTED_INTERFACE) || id == QLatin1String(REQUEST_NETWORK_CONNECT);
+    if (confluo && !opensLink
+        && !(confluo->isConnected() && !confluo->getRemoteConfluo()
+             && confluo->getCurrentRemoteUser().value_or(QString()).compare(bareAccount(message.from), Qt::CaseInsensitive) == 0)) {
+        KV_LOG_WARN(logger, QStringLiteral("ignored ") + id + QStringLiteral(" from ") + message.from
+                                + QStringLiteral(": the connector is not linked to that user"));
+        confluo = nullptr;
+    }
+    Network* network = confluo ? confluo->getNetwork() : nullptr;
+
+    if (id == QLatin1String(REQUEST_PACKET_RECEIVED)) {
+        // What the peer sends is outside input: only the packet form is accepted.
+        std::optional<Packet> packet;
+        try {
+            packet = PacketXmlReader::read(message.field(kPacket));
+        } catch (const PacketFormatException& e) {
+            KV_LOG_WARN(logger, QStringLiteral("rejected a malformed packet from ") + message.from
+                                    + QStringLiteral(": ") + e.getMessage());
+        }
+        const bool update = packet && isRoutingUpdate(packet->getType());
+        if (packet && confluo) {
+            KV_LOG_INFO(logger, QStringLiteral("packet=") + packet->toString());
+            if (NodeInterface* far = portAcross(*confluo, message.field(kPort))) {
+                try {
+                    far->receivePacket(*packet);
+                    reply.set(kResult, QStringLiteral("OK"));
+                } catch (const RouteException& e) {
+                    if (network)
+                        network->addMultipleSleuthixMessages(e.getErrors());
+                }
+            }
+        }
+        if (update)
+            return std::nullopt;
+        return reply;
+    }
+    if (id == QLatin1String(REQUEST_HAS_ADDRESS)) {
+        NodeInterface* far = confluo ? portAcross(*confluo, QString()) : nullptr;
+        bool holds = false;
+        try {
+            const Address address(message.field(kAddress));
+            if (far && message.has(kMask))
+                holds = far->hasAddress(address, Address(message.field(kMask)));
+            else
+                holds = far && far->hasAddress(address);
+        } catch (const NumberFormatError&) {
+            holds = false;
+        }
+        reply.set(kResult, holds ? QStringLiteral("true") : QStringLiteral("false"));
+        return reply;
+    }
+    if (id == QLatin1String(REQUEST_IP_CONFIG)) {
+        if (NodeInterface* far = confluo ? portAcross(*confluo, message.field(kPort)) : nullptr)
+            reply.set(kIpc, peerfields::fromIPConfig(far->getIPConfig()));
+        return reply;
+    }
+    if (id == QLatin1String(REQUEST_IP_CONFIG_SWITCH)) {
+        NodeInterface* far = confluo ? portAcross(*confluo, QString()) : nullptr;
+        Node* device = far ? far->getNode() : nullptr;
+        if (device && device->getRunningConfig())
+            reply.set(kIpc, peerfields::fromIPConfig(device->getRunningConfig()->getIPConfig()));
+        return reply;
+    }
+    if (id == QLatin1String(REQUEST_NODE)) {
+        NodeInterface* far = confluo ? portAcross(*confluo, QString()) : nullptr;
+        if (far && far->getNode())
+            reply.set(kResult, far->getNode()->getType());
+        return reply;
+    }
+    if (id == QLatin1String(REQUEST_CONNECTED_TO_ADDRESS)) {
+        NodeInterface* far = confluo ? portAcross(*confluo, message.field(kPort)) : nullptr;
+        const auto asked = peerfields::toIPConfig(message.field(kIpc));
+        bool reaches = false;
+        auto* farSwitch = far && far->getNode() && far->getNode()->isSwitch() ? dynamic_cast<Switch*>(far->getNode()) : nullptr;
+        if (farSwitch && asked && asked->getIPAddress()) {
+            // The asking side has crossed the link already: the walk here does not cross back.
+            QMap<QString, Node*> visited;
+            Switch::markLinkCrossed(*confluo, visited);
+            reaches = farSwitch->isConnectedToAddress(*asked->getIPAddress(), asked->getSubnetMask(), far, &visited);
+        }
+        reply.set(kResult, reaches ? QStringLiteral("true") : QStringLiteral("false"));
+        return reply;
+    }
+    if (id == QLatin1String(REQUEST_CONN_ROUTERS1) || id == QLatin1String(REQUEST_CONN_ROUTERS2)) {
+        NodeInterface* far = confluo ? portAcross(*confluo, QString()) : nullptr;
+        Node* device = far ? far->getNode() : nullptr;
+        auto* farSwitch = device && device->isSwitch() ? dynamic_cast<Switch*>(device) : nullptr;
+        QStringList items;
+        bool found = false;
+        if (farSwitch && id == QLatin1String(REQUEST_CONN_ROUTERS1)) {
+            if (const auto addresses = farSwitch->getConnectedRouters(far)) {
+                found = true;
+                for (const Address& a : *addresses)
+                    items << a.toString();
+            }
+        } else if (farSwitch) {
+            if (const auto routers = farSwitch->getConnectedRouters2(far)) {
+                found = true;
+                for (Node* router : *routers)
+                    items << router->getType().trimmed();
+            }
+        }
+        reply.set(kResult, found ? items.join(QLatin1Char(',')) : QStringLiteral("null"));
+        return reply;
+    }
+    if (id == QLatin1String(REQUEST_CONNECTED_INTERFACE)) {
+        if (confluo) {
+            if (confluo->isConnected()) {
+                reply.set(kPort, QStringLiteral("CONNECTED"));
+            } else if (NodeInterface* port = confluo->getConnectedPort()) {
+                reply.set(kPort, port->getName());
+            }
+            auto* farSerial = dynamic_cast<SerialInterface*>(portAcross(*confluo, QString(Confluo::S00)));
+            reply.set(kResult, farSerial && farSerial->hasClock() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        }
+        return reply;
+    }
+    if (id == QLatin1String(REQUEST_NETWORK_CONNECT)) {
+        const bool accepted = confluo && !confluo->isConnected() && resourceOf(message.from) == session_->getResource();
+        if (accepted) {
+            confluo->setCurrentRemoteUser(bareAccount(message.from));
+            confluo->setCurrentRemoteNetwork(message.field(kRequestNetwork));
+            confluo->connectionStatusUpdate(Confluo::CONNECTED_TO_NETWORK);
+        }
+        reply.set(kResult, accepted ? QStringLiteral("true") : QStringLiteral("false"));
+        return reply;
+    }
+    if (id == QLatin1String(REQUEST_NETWORK_DISCONNECT)) {
+        if (confluo)
+            disconnect(*confluo);
+        reply.set(kResult, QStringLiteral("true"));
+        return reply;
+    }
+    // Routing-update requests: the linked side runs them without passing them back.
+    if (network) {
+        if (id == QLatin1String(REQUEST_RIP_UPDATES))
+            network->requestRIPUpdates(true);
+        else if (id == QLatin1String(REQUEST_OSPF_UPDATES))
+            network->requestOspfUpdates(true);
+        else if (id == QLatin1String(REQUEST_IGRP_UPDATES))
+            network->requestIgrpUpdates(true);
+        else if (id == QLatin1String(REQUEST_EIGRP_UPDATES))
+            network->requestEigrpUpdates(true);
+        else if (id == QLatin1String(REQUEST_ISIS_UPDATES))
+            network->requestIsisUpdates(true);
+        else if (id == QLatin1String(REQUEST_BGP_UPDATES))
+            network->requestBgpUpdates(true);
+        else if (id == QLatin1String(REQUEST_ROUTER_UPDATES))
+            network->requestRouterUpdates(true);
+        else
+            KV_LOG_WARN(logger, QStringLiteral("ignored an unknown request ") + id + QStringLiteral(" from ") + message.from);
+    }
+    return std::nullopt;
+}
+
+}  // namespace kv

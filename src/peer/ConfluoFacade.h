@@ -1,0 +1,99 @@
+#pragma once
+
+#include "peer/PeerMessage.h"
+#include "network/device/Node.h"
+#include "network/link/PeerLink.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+class Address;
+class Confluo;
+class Network;
+class Node;
+class Packet;
+class PeerSession;
+
+// The program side of the peer link: the requests that the network, the port
+// proxies and the link dialog send to another user's program, and the responder
+// that answers that program's requests about the networks open here.
+//
+// Every request that waits ends at the sharing bundle's time-out
+// (CONFLUO_MESSAGE_SHORT_TIMEOUT, _MED_LONG_TIMEOUT or _TIMEOUT).
+// Routing-update requests and routing-update packets are sent without waiting.
+class ConfluoFacade final : public PeerLink {
+public:
+    // Builds the local stand-in for the far device from the type the peer names
+    // ("Host", "2600 Router", "2950 Switch", ...); none for an unknown type.
+    using DeviceFactory = std::function<std::unique_ptr<Node>(const QString& type, Confluo& confluo)>;
+    // The open network of this program with that name, or none.
+    using NetworkLookup = std::function<Network*(const QString& name)>;
+
+    // `session` is not owned and must outlive the facade.
+    explicit ConfluoFacade(PeerSession& session);
+
+    // The program's messaging session; until one is installed, a session that
+    // is never signed in (every request gives its empty result at once).
+    static PeerSession& programSession();
+    // Installs the program's session (not owned); null restores the silent one.
+    static void setProgramSession(PeerSession* session);
+
+    void setDeviceFactory(DeviceFactory factory) { deviceFactory_ = std::move(factory); }
+    void setNetworkLookup(NetworkLookup lookup) { networkLookup_ = std::move(lookup); }
+
+    // The requests of PeerLink, over the messaging session.
+    std::optional<QString> receivedPacket(Confluo& confluo, const Packet& packet, const QString& portName) override;
+    bool hasAddress(Confluo& confluo, const Address& address,
+                    const std::optional<Address>& mask = std::nullopt) override;
+    std::optional<IPConfig> getIpConfig(Confluo& confluo, const QString& portName) override;
+    std::optional<IPConfig> getIpConfigSwitch(Confluo& confluo) override;
+    std::unique_ptr<Node> getNode(Confluo& confluo) override;
+    bool connectedToAddress(Confluo& confluo, const IPConfig& addressAndMask, const QString& portName) override;
+    std::optional<ConnectedRouters> getConnectedRouters(Confluo& confluo, int kind) override;
+    std::optional<QString> requestIPUpdates(const QString& requestName, Confluo* confluo) override;
+    std::optional<std::pair<std::optional<QString>, QString>>
+    getConnectedInterfaceName(const QString& remoteUser, const QString& localNetwork, const QString& localConfluo,
+                              const QString& remoteNetwork, const QString& remoteConfluo) override;
+    bool connectToRemoteNetwork(Network& local, const QString& localConfluoId, const QString& remoteUser,
+                                const QString& remoteNetwork, const QString& remoteConfluoId) override;
+    bool disconnectFromNetwork(Confluo& confluo) override;
+    // The local side of ending a remote link.
+    static void disconnect(Confluo& confluo);
+
+    // The responder: answers one request of a peer about the networks open
+    // here; none sends no reply.
+    std::optional<PeerMessage> processReceivedMessage(const PeerMessage& message);
+    // Makes this facade the responder of its session.
+    void serve();
+
+private:
+    PeerMessage linkRequest(Confluo& confluo, const QString& id) const;
+    bool canAsk(const Confluo& confluo) const;
+    std::optional<PeerMessage> ask(const PeerMessage& request, const QString& replyId, const QString& timeoutKey,
+                                   const QString& timeoutText);
+    Confluo* servedConfluo(const PeerMessage& message) const;
+    // The port of the served network across the cable from the connector's named
+    // port (the cabled one when no name is given), or none.
+    static NodeInterface* portAcross(Confluo& confluo, const QString& portName);
+
+    PeerSession* session_;
+    DeviceFactory deviceFactory_;
+    NetworkLookup networkLookup_;
+};
+
+// Encoding of the values that the messages carry as text.
+namespace peerfields {
+QString fromIPConfig(const IPConfig& config);
+// None for a malformed text.
+std::optional<IPConfig> toIPConfig(const QString& text);
+}  // namespace peerfields
+
+}  // namespace kv

@@ -1,0 +1,526 @@
+#include "network/switch/Switch.h"
+
+#include "network/port/EthernetInterface.h"
+#include "network/device/Host.h"
+#include "network/NetworkResources.h"
+#include "network/OperationNotSupportedError.h"
+#include "network/switch/Switch1900.h"
+#include "network/switch/Switch2950.h"
+#include "network/testkit/TestNetwork.h"
+#include "util/Scheduler.h"
+
+#include "network/testkit/ModelNetworkTest.h"
+
+#include <gtest/gtest.h>
+
+using kv::Packet;
+using kvtest::ip;
+
+namespace {
+
+QString text(const char* key, const QVariantList& args = {})
+{
+    auto& bundle = kv::NetworkResources::getInstance();
+    return args.isEmpty() ? bundle.get(QString::fromLatin1(key))
+                          : bundle.getFormattedString(QString::fromLatin1(key), args);
+}
+
+class SwitchNetwork : public kvtest::ModelNetworkTest {
+protected:
+    SwitchNetwork() : ModelNetworkTest(QStringLiteral("switches.pxm")) {}
+
+    kv::Switch2950& add2950()
+    {
+        auto& s = add(std::make_unique<kv::Switch2950>());
+        s.buildSpanningTree();
+        return s;
+    }
+    kv::Host& addHost(const char* address, const char* mask, const char* gateway = nullptr)
+    {
+        auto& h = add(std::make_unique<kv::Host>());
+        h.getE00Interface()->getIPConfig().setIPAddress(ip(address), ip(mask));
+        if (gateway)
+            h.getE00Interface()->getIPConfig().setDefaultGateway(ip(gateway));
+        return h;
+    }
+    static void uncable(kv::Node& a, const char* pa)
+    {
+        kv::NodeInterface* port = a.getInterface(QString::fromLatin1(pa));
+        kv::NodeInterface* far = port->getOtherEnd();
+        port->removeConnection();
+        if (far)
+            far->removeConnection();
+    }
+    static kv::EthernetInterface* eth(kv::Node& n, const char* port)
+    {
+        return dynamic_cast<kv::EthernetInterface*>(n.getInterface(QString::fromLatin1(port)));
+    }
+};
+
+// ---- models ----
+
+TEST_F(SwitchNetwork, ModelsHaveTheirPortsAndFactorySettings)
+{
+    struct Case {
+        std::function<std::unique_ptr<kv::Switch>()> make;
+        QString type;
+        QStringList ports;
+        bool cdp;
+    };
+    auto names = [](const char* prefix, int from, int to) {
+        QStringList out;
+        for (int i = from; i <= to; ++i)
+            out << QString::fromLatin1(prefix) + QString::number(i);
+        return out;
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<kv::Switch1900>(); }, QStringLiteral("1900 Switch"),
+         names("E0/", 1, 12) << QStringLiteral("F0/26") << QStringLiteral("F0/27"), true},
+        {[] { return std::make_unique<kv::Switch2950>(); }, QStringLiteral("2950 Switch"), names("F0/", 1, 12), true},
+        {[] { return std::make_unique<kv::Switch3550>(); }, QStringLiteral("3550 Switch"), names("F0/", 1, 10), true},
+        {[] { return std::make_unique<kv::Switch4000>(); }, QStringLiteral("4000 Switch"), names("F0/", 1, 16), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        auto sw = c.make();
+        EXPECT_EQ(sw->getType(), c.type);
+        QStringList ports;
+        for (kv::NodeInterface* p : sw->getInterfaces())
+            ports << p->getName();
+        EXPECT_EQ(ports, c.ports);
+        EXPECT_EQ(sw->isCdpRunning(), c.cdp);
+        EXPECT_TRUE(sw->isVtpServer());
+        EXPECT_EQ(sw->getVtpRevNumber(), 0);
+        EXPECT_EQ(sw->getCdpTimer(), 60);
+        EXPECT_EQ(sw->getCdpHoldtime(), 180);
+        // One management address for the switch and every port.
+        sw->getIPConfig().setIPAddress(ip("10.0.0.9"), ip("255.255.255.0"));
+        for (kv::NodeInterface* p : sw->getInterfaces())
+            EXPECT_EQ(p->getIPConfig().getIPAddress(), ip("10.0.0.9"));
+    }
+    kv::Switch4000 big;
+    EXPECT_EQ(big.getRunningConfig()->getString(kv::Node::HOSTNAME), QStringLiteral("switch"));
+    EXPECT_THROW(big.telnet(ip("10.0.0.1")), kv::OperationNotSupportedError);
+    EXPECT_THROW(big.copy(), kv::OperationNotSupportedError);
+    kv::Switch3550 l3;
+    EXPECT_FALSE(l3.isIpRouting());
+    EXPECT_EQ(l3.getInterfaces().front()->getPoint().y(), 24);
+}
+
+TEST_F(SwitchNetwork, CopyAndStartupStoresKeepSettingsAndCables)
+{
+    auto& sw = add2950();
+    sw.getRunningConfig()->put(kv::Node::HOSTNAME, QStringLiteral("core"));
+    sw.getIPConfig().setIPAddress(ip("10.0.0.9"), ip("255.255.255.0"));
+    auto copied = sw.copy();
+    auto* twin = dynamic_cast<kv::Switch2950*>(copied.get());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_NE(twin->getMACAddress(), sw.getMACAddress());
+    EXPECT_EQ(twin->getRunningConfig()->getString(kv::Node::HOSTNAME), QStringLiteral("core"));
+    for (kv::NodeInterface* p : twin->getInterfaces()) {
+        EXPECT_EQ(p->getNode(), twin);
+        EXPECT_EQ(p->getIPConfig().getIPAddress(), ip("10.0.0.9"));
+    }
+    twin->getIPConfig().setIPAddress(ip("10.0.0.10"), ip("255.255.255.0"));
+    EXPECT_EQ(sw.getInterface(QStringLiteral("F0/1"))->getIPConfig().getIPAddress(), ip("10.0.0.9"));
+
+    auto& host = addHost("10.0.0.1", "255.255.255.0");
+    cable(host, "E0/0", sw, "F0/3");
+    sw.copyRunStart();
+    sw.getRunningConfig()->put(kv::Node::HOSTNAME, QStringLiteral("changed"));
+    sw.copyStartRun();
+    EXPECT_EQ(sw.getRunningConfig()->getString(kv::Node::HOSTNAME), QStringLiteral("core"));
+    kv::NodeInterface* f03 = sw.getInterface(QStringLiteral("F0/3"));
+    ASSERT_TRUE(f03->getConnection());
+    EXPECT_EQ(f03->getConnection()->getDestinationInterface(), f03);
+    EXPECT_EQ(host.getE00Interface()->getOtherEnd(), f03);
+    EXPECT_TRUE(host.ping(ip("10.0.0.9")));
+
+    sw.eraseConfig(true);
+    EXPECT_EQ(sw.getRunningConfig()->getString(kv::Node::HOSTNAME), QStringLiteral("switch"));
+    sw.getIPConfig().setIPAddress(ip("10.0.0.20"), ip("255.255.255.0"));
+    EXPECT_EQ(sw.getInterface(QStringLiteral("F0/3"))->getIPConfig().getIPAddress(), ip("10.0.0.20"));
+}
+
+// ---- forwarding, VLANs, trunks ----
+
+TEST_F(SwitchNetwork, HostsInOneVlanReachEachOtherOverATrunkButNotAcrossVlans)
+{
+    auto& s1 = add2950();
+    auto& s2 = add2950();
+    auto& a = addHost("10.0.0.1", "255.255.255.0");
+    auto& b = addHost("10.0.0.2", "255.255.255.0");
+    auto& c = addHost("10.0.0.3", "255.255.255.0");
+    cable(s1, "F0/12", s2, "F0/12");
+    cable(a, "E0/0", s1, "F0/1");
+    cable(b, "E0/0", s2, "F0/1");
+    cable(c, "E0/0", s2, "F0/2");
+    eth(s1, "F0/1")->setVlanId(10);
+    eth(s2, "F0/1")->setVlanId(10);
+    eth(s2, "F0/2")->setVlanId(20);
+
+    EXPECT_TRUE(a.ping(ip("10.0.0.2")));
+    EXPECT_TRUE(b.ping(ip("10.0.0.1")));
+    EXPECT_FALSE(a.ping(ip("10.0.0.3")));
+
+    // With trunking off at one end the VLAN stops at the first switch.
+    network.clearSleuthixMessages();
+    dynamic_cast<kv::FastEthernetInterface*>(s2.getInterface(QStringLiteral("F0/12")))
+        ->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_OFF));
+    EXPECT_FALSE(a.ping(ip("10.0.0.2")));
+    EXPECT_TRUE(network.getSleuthixMessages().contains(text("trunkNotOn", {"F0/12", s2.getName()})));
+}
+
+TEST_F(SwitchNetwork, VlanPacketHopCountEndsForwarding)
+{
+    auto& sw = add2950();
+    auto& b = addHost("10.0.0.2", "255.255.255.0");
+    cable(b, "E0/0", sw, "F0/1");
+    eth(sw, "F0/1")->setVlanId(10);
+    struct Case {
+        int hops;
+        bool delivered;
+    };
+    for (const Case c : {Case{0, true}, Case{15, true}, Case{16, false}}) {
+        SCOPED_TRACE(c.hops);
+        Packet p(Packet::ECHO_REPLY, ip("10.0.0.1"), ip("10.0.0.2"));
+        p.setData(QStringLiteral("vlan ID"), qint32(10));
+        p.setData(QStringLiteral("hopCount"), qint32(c.hops));
+        EXPECT_EQ(sw.broadcastPacket(p, sw.getConnectedInterfaces()), c.delivered);
+        if (c.delivered) {
+            EXPECT_EQ(*p.getDataAs<qint32>(QStringLiteral("hopCount")), c.hops + 1);
+        }
+    }
+}
+
+TEST_F(SwitchNetwork, The3550RoutesBetweenItsVlanInterfacesOnlyWithIpRouting)
+{
+    auto& l3 = add(std::make_unique<kv::Switch3550>());
+    l3.buildSpanningTree();
+    l3.addVlan(10, std::nullopt);
+    l3.addVlan(20, std::nullopt);
+    l3.getVlan(10)->setIpConfig(ip("10.0.10.1"), ip("255.255.255.0"));
+    l3.getVlan(20)->setIpConfig(ip("10.0.20.1"), ip("255.255.255.0"));
+    auto& a = addHost("10.0.10.5", "255.255.255.0", "10.0.10.1");
+    auto& c = addHost("10.0.20.5", "255.255.255.0", "10.0.20.1");
+    auto& noGateway = addHost("10.0.10.6", "255.255.0.0");
+    cable(a, "E0/0", l3, "F0/1");
+    cable(c, "E0/0", l3, "F0/2");
+    cable(noGateway, "E0/0", l3, "F0/3");
+    eth(l3, "F0/1")->setVlanId(10);
+    eth(l3, "F0/2")->setVlanId(20);
+    eth(l3, "F0/3")->setVlanId(10);
+
+    EXPECT_FALSE(a.ping(ip("10.0.20.5")));
+    l3.setIpRouting(true);
+    EXPECT_TRUE(a.ping(ip("10.0.20.5")));
+    EXPECT_TRUE(c.ping(ip("10.0.10.5")));
+    // Without a gateway the frame stays in its own VLAN.
+    EXPECT_FALSE(noGateway.ping(ip("10.0.20.5")));
+    l3.eraseConfig(true);
+    EXPECT_FALSE(l3.isIpRouting());
+}
+
+TEST_F(SwitchNetwork, EchoThatComesBackToItsSenderIsNotForwardedAgain)
+{
+    // Two switches linked twice, before any BPDU: an echo to nobody runs round
+    // the loop until it reaches the switch that is sending it, and ends there.
+    auto& s1 = add2950();
+    auto& s2 = add2950();
+    cable(s1, "F0/1", s2, "F0/1");
+    cable(s1, "F0/2", s2, "F0/2");
+    kvtest::RecordingPacketListener seen;
+    network.addPacketListener(&seen);
+    Packet p(Packet::ECHO_REQUEST, ip("10.0.0.1"), ip("10.9.9.9"));
+    EXPECT_FALSE(s1.broadcastPacket(p, s1.getConnectedInterfaces()));
+    EXPECT_LE(seen.seen.size(), 16);
+    network.removePacketListener(&seen);
+}
+
+// ---- MAC learning and port security ----
+
+TEST_F(SwitchNetwork, SwitchLearnsCabledMacAddressesAndSecurePortsShutOnViolation)
+{
+    auto& sw = add2950();
+    auto& a = addHost("10.0.0.1", "255.255.255.0");
+    cable(a, "E0/0", sw, "F0/1");
+    const auto& table = sw.getRunningConfig()->getMacAddressTable();
+    const auto learned = table.constFind(a.getMACAddress()->toString());
+    ASSERT_NE(learned, table.cend());
+    EXPECT_TRUE(learned->isDynamic());
+    EXPECT_EQ(learned->getDestinationPort(), QStringLiteral("F0/1"));
+
+    kv::NodeInterface* secure = sw.getInterface(QStringLiteral("F0/2"));
+    secure->setSecurityEnabled(true);
+    secure->setMaximumSecureAddresses(1);
+    auto& b = addHost("10.0.0.2", "255.255.255.0");
+    auto& c = addHost("10.0.0.3", "255.255.255.0");
+    cable(b, "E0/0", sw, "F0/2");
+    EXPECT_EQ(secure->getSecureMACAddresses().size(), 1u);
+    EXPECT_FALSE(secure->isShutDown());
+    EXPECT_TRUE(a.ping(ip("10.0.0.2")));
+    uncable(b, "E0/0");
+    cable(c, "E0/0", sw, "F0/2");
+    EXPECT_TRUE(secure->isShutDown());
+    EXPECT_EQ(secure->getSecurityViolations(), 1);
+    EXPECT_FALSE(a.ping(ip("10.0.0.3")));
+}
+
+// ---- spanning tree ----
+
+TEST_F(SwitchNetwork, SpanningTreeBlocksTheSecondParallelLinkAfterTheFirstBpdu)
+{
+    auto& s1 = add2950();
+    auto& s2 = add2950();
+    cable(s1, "F0/1", s2, "F0/1");
+    cable(s1, "F0/2", s2, "F0/2");
+    auto state = [](kv::Node& n, const char* port) { return n.getInterface(QString::fromLatin1(port))->getSTPState(); };
+    EXPECT_EQ(state(s1, "F0/2"), kv::SpanningTreeProtocol::STP_FORWARDING_STATE);
+
+    s1.getSpanningTreeProtocol().getData(1)->setSwitchPriority(4096);
+    clock.advance(4999);
+    EXPECT_EQ(state(s2, "F0/2"), kv::SpanningTreeProtocol::STP_FORWARDING_STATE);
+    clock.advance(1);
+    for (kv::Node* n : {static_cast<kv::Node*>(&s1), static_cast<kv::Node*>(&s2)}) {
+        EXPECT_EQ(state(*n, "F0/1"), kv::SpanningTreeProtocol::STP_FORWARDING_STATE);
+        EXPECT_EQ(state(*n, "F0/2"), kv::SpanningTreeProtocol::STP_BLOCKING_STATE);
+    }
+    // s1 announced the lower priority: it is s2's root of VLAN 1, not the other way round.
+    const auto* root2 = s2.getSpanningTreeProtocol().getData(1)->getRoot();
+    ASSERT_NE(root2, nullptr);
+    EXPECT_EQ(root2->getSwitchPriority(), 4096);
+    EXPECT_EQ(root2->getMacAddress(), *s1.getMACAddress());
+    EXPECT_EQ(s2.getSpanningTreeProtocol().getPort(*s1.getMACAddress()), 1);
+
+    // Hosts on either side still reach each other over the forwarding link.
+    auto& a = addHost("10.0.0.1", "255.255.255.0");
+    auto& b = addHost("10.0.0.2", "255.255.255.0");
+    cable(a, "E0/0", s1, "F0/5");
+    cable(b, "E0/0", s2, "F0/5");
+    EXPECT_TRUE(a.ping(ip("10.0.0.2")));
+
+    s1.turnTimersOff();
+    s2.turnTimersOff();
+    EXPECT_FALSE(s1.getSpanningTreeProtocol().isSendingPackets());
+}
+
+TEST_F(SwitchNetwork, BpduRootComparisonAndOddInputs)
+{
+    auto& sw = add2950();
+    kv::SpanningTreeProtocol& tree = sw.getSpanningTreeProtocol();
+    const kv::MacAddress own = *sw.getMACAddress();
+    auto bpdu = [](int priority, const kv::MacAddress& mac) {
+        Packet p(Packet::BDPU_UPDATE, kv::Address::ZERO_ADDRESS, kv::Address::BROADCAST_ADDRESS);
+        p.setData(QStringLiteral("VLAN"), qint32(1));
+        p.setData(QStringLiteral("SWITCH_PRIORITY"), qint32(priority));
+        p.setData(QStringLiteral("MAC_ADDRESS"), mac);
+        return p;
+    };
+    const kv::MacAddress higher(own.getHextet1() == 65535 ? 65535 : own.getHextet1() + 1, 1, 1);
+    tree.determineRoot(bpdu(32768, higher));
+    EXPECT_EQ(tree.getData(1)->getRoot()->getMacAddress(), own);
+    tree.determineRoot(bpdu(4096, higher));
+    EXPECT_EQ(tree.getData(1)->getRoot()->getMacAddress(), higher);
+    EXPECT_EQ(tree.getData(1)->getRoot()->getSwitchPriority(), 4096);
+
+    // A record made after the tree was built has no root; a BPDU gives it one.
+    tree.addData(1);
+    ASSERT_EQ(tree.getData(1)->getRoot(), nullptr);
+    tree.determineRoot(bpdu(32768, higher));
+    ASSERT_NE(tree.getData(1)->getRoot(), nullptr);
+    EXPECT_EQ(tree.getData(1)->getRoot()->getMacAddress(), own);
+
+    // Incomplete BPDUs and unknown VLANs change nothing.
+    Packet bare(Packet::BDPU_UPDATE);
+    tree.determineRoot(bare);
+    Packet other = bpdu(1, higher);
+    other.setData(QStringLiteral("VLAN"), qint32(99));
+    tree.determineRoot(other);
+    EXPECT_EQ(tree.getData(1)->getRoot()->getSwitchPriority(), 32768);
+
+    // A tree without records, or without VLAN 1, sends nothing and answers none.
+    kv::SpanningTreeProtocol fresh(&sw);
+    EXPECT_EQ(fresh.getData(1), nullptr);
+    fresh.addData(5);
+    fresh.removeData(5);
+    fresh.stopSendingPackets();
+    fresh.startSendingPackets();
+    EXPECT_TRUE(fresh.isSendingPackets());
+    tree.removeData(1);
+    clock.advance(5000);
+
+    kv::SpanningTreeProtocol::Data record(&tree, 4096, 128, 19, kv::MacAddress(1, 2, 3));
+    EXPECT_EQ(record.getBridgeId(), QStringLiteral("4096") + own.toString());
+}
+
+// ---- VTP ----
+
+TEST_F(SwitchNetwork, VtpClientTakesTheServersVlansOverATrunk)
+{
+    auto& server = add2950();
+    auto& client = add2950();
+    cable(server, "F0/12", client, "F0/12");
+    server.setVtpDomain(QStringLiteral("lab"));
+    server.addVlan(10, QStringLiteral("eng"));
+    const int serverRevision = server.getVtpRevNumber();
+
+    client.setVtpDomain(QStringLiteral("lab"));
+    client.becomeVtpClient();
+    EXPECT_TRUE(client.isVtpClient());
+    EXPECT_EQ(client.getVtpRevNumber(), serverRevision);
+    ASSERT_NE(client.getVlan(10), nullptr);
+    EXPECT_EQ(client.getVlan(10)->getName(), QStringLiteral("eng"));
+    // The server has no address: the client names itself as last updater.
+    EXPECT_EQ(client.getVtpUpdater(), client.getType() + *client.getId());
+    EXPECT_TRUE(network.getSleuthixMessages().contains(text("vtpClientNotSetup", {client.getName()})));
+
+    server.addVlan(20, std::nullopt);
+    ASSERT_NE(client.getVlan(20), nullptr);
+    EXPECT_EQ(client.getVlan(20)->getName(), QStringLiteral("VLAN0020"));
+    client.addVlan(30, std::nullopt);  // a client's own changes do nothing
+    EXPECT_EQ(client.getVlan(30), nullptr);
+
+    // Removing changes neither the revision nor the client.
+    const int before = server.getVtpRevNumber();
+    server.removeVlan(20);
+    EXPECT_EQ(server.getVtpRevNumber(), before);
+    EXPECT_NE(client.getVlan(20), nullptr);
+
+    // Another password: relayed, not taken.
+    client.setVtpPassword(QStringLiteral("secret"));
+    server.addVlan(40, std::nullopt);
+    EXPECT_EQ(client.getVlan(40), nullptr);
+
+    client.becomeVtpServer();
+    EXPECT_TRUE(client.isVtpServer());
+    EXPECT_FALSE(client.getVlans().isEmpty());
+}
+
+TEST_F(SwitchNetwork, VtpUpdateFromAnotherDomainIsRecordedAndRelayStopsAtSixteenHops)
+{
+    auto& client = add2950();
+    auto& peer = add2950();
+    cable(client, "F0/1", peer, "F0/1");
+    client.setVtpDomain(QStringLiteral("lab"));
+    client.becomeVtpClient();
+    Packet update(Packet::VTP_UPDATE);
+    update.setData(QStringLiteral("vtpDomain"), QStringLiteral("other"));
+    update.setData(QStringLiteral("vtpServerName"), QStringLiteral("2950 Switch Z"));
+    update.setData(QStringLiteral("vtpRevisionNumber"), qint32(9));
+    update.setData(QStringLiteral("vlanList"), kv::VlanList{kv::Vlan(10, std::nullopt)});
+    update.setData(QStringLiteral("hopCount"), qint32(16));
+    client.receiveVtpUpdate(update, client.getTrunks(client.getInterfaces()));
+    EXPECT_TRUE(network.getSleuthixMessages().contains(
+        text("vtpDomainsDifferent", {"2950 Switch Z", client.getName()})));
+    EXPECT_EQ(client.getVtpRevNumber(), 0);
+    EXPECT_EQ(*update.getDataAs<qint32>(QStringLiteral("hopCount")), 16);
+}
+
+// ---- VLAN database ----
+
+TEST(VlanDatabase, PendingChangesApplyOnServersOnly)
+{
+    kv::Switch2950 sw;
+    kv::VlanDatabase& db = sw.getVlanDatabase();
+    db.add(30, QStringLiteral("a"));
+    db.add(30, QStringLiteral("b"));
+    EXPECT_EQ(db.getAddVlan(30)->getName(), QStringLiteral("b"));
+    db.add(20, std::nullopt);
+    db.remove(20);
+    EXPECT_FALSE(db.vlanAddExists(20));
+    EXPECT_TRUE(db.vlanRemoveExists(20));
+    db.applyVlans();
+    EXPECT_EQ(sw.getVlan(30)->getName(), QStringLiteral("b"));
+    EXPECT_EQ(sw.getVlan(20), nullptr);
+    EXPECT_FALSE(db.vlanAddExists(30));
+
+    sw.getRunningConfig()->putBoolean(kv::Node::VTP_CLIENT, true);
+    db.add(40, std::nullopt);
+    db.applyVlans();
+    EXPECT_EQ(sw.getVlan(40), nullptr);
+    EXPECT_FALSE(db.vlanAddExists(40));
+
+    EXPECT_EQ(kv::Vlan(7, std::nullopt).getName(), QStringLiteral("VLAN0007"));
+    EXPECT_EQ(kv::Vlan(12345, std::nullopt).getName(), QStringLiteral("VLAN12345"));
+    kv::Vlan withInterface(5, std::nullopt);
+    withInterface.setIpConfig(ip("10.0.5.1"), ip("255.255.255.0"));
+    EXPECT_EQ(withInterface.clone().getIpConfig(), nullptr);
+}
+
+// ---- switch ping and telnet ----
+
+TEST_F(SwitchNetwork, SwitchPingAndTelnetRecordTheirReasons)
+{
+    auto& sw = add2950();
+    EXPECT_FALSE(sw.ping(ip("10.0.0.1")));
+    EXPECT_EQ(network.getSleuthixMessages(), QStringList{text("noswitchipadd")});
+
+    network.clearSleuthixMessages();
+    sw.getIPConfig().setIPAddress(ip("10.0.0.9"), std::nullopt);
+    EXPECT_FALSE(sw.ping(ip("10.0.0.1")));
+    EXPECT_EQ(network.getSleuthixMessages(), (QStringList{text("nosubmask"), text("noconnect")}));
+
+    network.clearSleuthixMessages();
+    EXPECT_FALSE(sw.ping(ip("10.0.0.9")));
+    EXPECT_EQ(network.getSleuthixMessages(), QStringList{text("noswitchselfping", {sw.toString()})});
+
+    network.clearSleuthixMessages();
+    EXPECT_EQ(sw.telnet(ip("10.0.0.9")), nullptr);
+    EXPECT_EQ(network.getSleuthixMessages(),
+              (QStringList{text("nosubmask"), text("noconnect"), text("noselftelnet")}));
+
+    sw.getIPConfig().setIPAddress(ip("10.0.0.9"), ip("255.255.255.0"));
+    auto& h = addHost("10.0.0.1", "255.255.255.0");
+    cable(h, "E0/0", sw, "F0/4");
+    EXPECT_TRUE(sw.ping(ip("10.0.0.1")));
+    EXPECT_TRUE(h.ping(ip("10.0.0.9")));
+    network.clearSleuthixMessages();
+    EXPECT_EQ(sw.telnet(ip("10.0.0.1")), nullptr);
+    EXPECT_TRUE(network.getSleuthixMessages().contains(text("nohosttel")));
+
+    const QString out = sw.getPingSuccessOutput(QStringLiteral("10.0.0.1"), 0);
+    EXPECT_FALSE(out.contains(QLatin1Char('!')));
+    EXPECT_EQ(sw.getPingFailedOutput(QStringLiteral("10.0.0.1"), 5).count(QStringLiteral("$D$$D$.")), 5);
+}
+
+TEST_F(SwitchNetwork, RouterWalksEndOnLoopsAndGiveNoListWithoutRouters)
+{
+    // Switches without VLANs yet: a switch with VLANs counts as reaching everything.
+    auto& s1 = add(std::make_unique<kv::Switch2950>());
+    auto& s2 = add(std::make_unique<kv::Switch2950>());
+    cable(s1, "F0/1", s2, "F0/1");
+    cable(s1, "F0/2", s2, "F0/2");
+    cable(s1, "F0/3", s2, "F0/3");
+    EXPECT_FALSE(s1.getConnectedRouters(nullptr).has_value());
+    EXPECT_FALSE(s1.getConnectedRouters2(nullptr).has_value());
+    EXPECT_EQ(s1.getNumberOfConnectedRouters(nullptr), 0);
+    EXPECT_FALSE(s1.isConnectedToAddress(ip("10.1.1.1"), ip("255.255.255.0"), nullptr));
+    auto& router = add(std::make_unique<kvtest::TestDevice>(kv::NodeModel::Router2600, QStringLiteral("2600 Router")));
+    router.addPort(QStringLiteral("F0/0"))->getIPConfig().setIPAddress(ip("10.1.1.1"), ip("255.255.255.0"));
+    cable(router, "F0/0", s2, "F0/5");
+    // Each parallel link is a walk of its own, so the router is met on each.
+    const auto routers = s1.getConnectedRouters(nullptr);
+    ASSERT_TRUE(routers.has_value());
+    EXPECT_TRUE(routers->contains(ip("10.1.1.1")));
+    EXPECT_EQ(s1.getNumberOfConnectedRouters(nullptr), 3);
+    EXPECT_TRUE(s1.isConnectedToAddress(ip("10.1.1.1"), ip("255.255.255.0"), nullptr));
+}
+
+// ---- CDP ----
+
+TEST_F(SwitchNetwork, CdpTimerCountsAdvertisementsWhileCdpRuns)
+{
+    auto& s1 = add2950();
+    auto& s2 = add2950();
+    cable(s1, "F0/1", s2, "F0/1");
+    EXPECT_EQ(s1.getCdpVer2OutputCntr(), 0);
+    clock.advance(60000);
+    EXPECT_EQ(s1.getCdpVer2OutputCntr(), 1);
+    EXPECT_EQ(s2.getCdpVer2InputCntr(), 1);
+    s1.setCdpRunning(false);
+    EXPECT_TRUE(s1.isCdpTimerRunning());
+    clock.advance(60000);
+    EXPECT_EQ(s1.getCdpVer2OutputCntr(), 1);
+}
+
+}  // namespace
