@@ -108,15 +108,15 @@ QStringList monthWords()
 }  // namespace
 
 BaseParser::BaseParser(const QString& argListResource, const QString& mapResource, QStringList keys)
-    : monthAry(monthWords())
+    : monthAry_(monthWords())
 {
-    argList = ArgumentList(argListResource);
-    map = ParserMap(mapResource);
-    specialKeys = std::move(keys);
+    argList_ = ArgumentList(argListResource);
+    map_ = ParserMap(mapResource);
+    specialKeys_ = std::move(keys);
 }
 
 BaseParser::BaseParser(ArgumentList argumentList, ParserMap parserMap, QStringList keys)
-    : argList(std::move(argumentList)), map(std::move(parserMap)), specialKeys(std::move(keys)), monthAry(monthWords())
+    : argList_(std::move(argumentList)), map_(std::move(parserMap)), specialKeys_(std::move(keys)), monthAry_(monthWords())
 {
 }
 
@@ -132,7 +132,7 @@ bool BaseParser::withinIntBounds(int min, int max, int value) const
 
 bool BaseParser::isSpecialKey(const QString& key) const
 {
-    return specialKeys.contains(key);
+    return specialKeys_.contains(key);
 }
 
 QString BaseParser::variableSuffix(const QString& nextWord)
@@ -144,7 +144,7 @@ void BaseParser::partialMatch(const QStringList& words, int index) const
 {
     const QString typed = QLocale().toLower(words.at(index));
     int best = 0;
-    for (const Argument& argument : argList)
+    for (const Argument& argument : argList_)
         best = std::max(best, argument.partialMatch(typed, index + 1));
     throw InvalidInputException(getCommandLineLength(words, index) + best);
 }
@@ -155,13 +155,13 @@ QString BaseParser::parseSyntax(const QStringList& words)
     const int n = static_cast<int>(words.size());
     for (int i = 0; i < n; ++i) {
         const QString& word = words.at(i);
-        if (const Argument* argument = argList.findMatch(word, i + 1)) {
+        if (const Argument* argument = argList_.findMatch(word, i + 1)) {
             if (!key.isEmpty())
                 key += u':';
             key += argument->getKey();
             if (isSpecialKey(key) && i + 1 < n) {
                 const QString suffix = variableSuffix(words.at(i + 1));
-                if (map.containsKey(key + suffix)) {
+                if (map_.containsKey(key + suffix)) {
                     key += suffix;
                     break;
                 }
@@ -169,24 +169,24 @@ QString BaseParser::parseSyntax(const QStringList& words)
             }
             continue;
         }
-        if (n == 1 && specialKeys.contains(QStringLiteral("variable"))) {
+        if (n == 1 && specialKeys_.contains(QStringLiteral("variable"))) {
             key += QStringLiteral("variable");
             continue;
         }
         KV_LOG_DEBUG(logger, QStringLiteral("no match for ") + word + QStringLiteral(" key=") + key);
         const QString subKey = buildSpecialSubIntKey(word, key);
-        if (!subKey.isEmpty() && map.containsKey(subKey))
+        if (!subKey.isEmpty() && map_.containsKey(subKey))
             return handleSpecialKey(kCmd + subKey, words);
         partialMatch(words, i);
     }
     KV_LOG_DEBUG(logger, QStringLiteral("match found for key '") + key + u'\'');
     const QString commandKey = kCmd + key;
-    if (map.containsKey(commandKey)) {
-        const QString className = map.get(commandKey);
+    if (map_.containsKey(commandKey)) {
+        const QString className = map_.get(commandKey);
         KV_LOG_DEBUG(logger, QStringLiteral("found commandName='") + className + u'\'');
         return className;
     }
-    if (map.containsKey(key) && map.get(key).startsWith(ParserConstants::AMBIGUOUS))
+    if (map_.containsKey(key) && map_.get(key).startsWith(ParserConstants::AMBIGUOUS))
         throw AmbiguousCommandException();
     throw IncompleteCommandException();
 }
@@ -199,11 +199,11 @@ QString BaseParser::parseHelp(const QStringList& words, const Node* device)
     const int n = static_cast<int>(words.size());
     for (int i = 0; i < n; ++i) {
         const QString& word = words.at(i);
-        const Argument* argument = argList.findMatch(word, i + 1);
+        const Argument* argument = argList_.findMatch(word, i + 1);
         if (!argument) {
             KV_LOG_DEBUG(logger, QStringLiteral("no match found for key '") + key + u'\'');
             const QString subKey = buildSpecialSubIntKey(word, key);
-            if (!subKey.isEmpty() && map.containsKey(subKey))
+            if (!subKey.isEmpty() && map_.containsKey(subKey))
                 return handleSpecialKey(subKey, words) + u'\n';
             throw UnrecognizedCommandException();
         }
@@ -213,7 +213,7 @@ QString BaseParser::parseHelp(const QStringList& words, const Node* device)
         lastKeyword = argument->getKey();
         if (isSpecialKey(key) && i + 1 < n) {
             const QString suffix = variableSuffix(words.at(i + 1));
-            if (map.containsKey(key + suffix)) {
+            if (map_.containsKey(key + suffix)) {
                 key += suffix;
                 break;
             }
@@ -221,14 +221,14 @@ QString BaseParser::parseHelp(const QStringList& words, const Node* device)
         }
     }
     KV_LOG_DEBUG(logger, QStringLiteral("match found for key '") + key + u'\'');
-    if (map.containsKey(key)) {
-        const QString help = map.get(key);
+    if (map_.containsKey(key)) {
+        const QString help = map_.get(key);
         if (help.startsWith(ParserConstants::AMBIGUOUS))
             throw AmbiguousCommandException();
         return ls + handleVariableHelpOutput(key, help, device) + ls;
     }
     if (key.indexOf(u'?', 1) > 0) {
-        if (map.containsKey(key.chopped(1)))
+        if (map_.containsKey(key.chopped(1)))
             return ls + lastKeyword.chopped(1) + ls;
         return ls;
     }
@@ -258,7 +258,7 @@ QString BaseParser::parseCommandComplete(QStringList& words)
     QString lastKeyword;
     const int n = static_cast<int>(words.size());
     for (int i = 0; i < n; ++i) {
-        const Argument* argument = argList.findMatch(words.at(i), i + 1);
+        const Argument* argument = argList_.findMatch(words.at(i), i + 1);
         if (!argument) {
             KV_LOG_DEBUG(logger, QStringLiteral("no match found  key=") + key);
             throw UnrecognizedCommandException();
@@ -271,7 +271,7 @@ QString BaseParser::parseCommandComplete(QStringList& words)
             throw UnrecognizedCommandException();
     }
     KV_LOG_DEBUG(logger, QStringLiteral("key=") + key);
-    if (!map.containsKey(key) || map.get(key).startsWith(ParserConstants::AMBIGUOUS))
+    if (!map_.containsKey(key) || map_.get(key).startsWith(ParserConstants::AMBIGUOUS))
         throw UnrecognizedCommandException();
     words.last() = lastKeyword;
     return convertArrayToString(words) + u' ';
@@ -381,7 +381,7 @@ bool BaseParser::isValidMonth(const QString& value) const
     if (value.isNull() || value.size() < 3)
         return false;
     const QString lower = QLocale().toLower(value);
-    for (const QString& month : monthAry) {
+    for (const QString& month : monthAry_) {
         if (lower.startsWith(month))
             return true;
     }
@@ -394,7 +394,7 @@ int BaseParser::getMonthErrorIndex(const QString& value) const
         return 0;
     const QString lower = QLocale().toLower(value);
     int best = 0;
-    for (const QString& month : monthAry) {
+    for (const QString& month : monthAry_) {
         const qsizetype m = std::min(lower.size(), month.size()) - 1;
         int count = 0;
         for (qsizetype k = 0; k < m; ++k) {

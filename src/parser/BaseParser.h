@@ -56,9 +56,9 @@ public:
     virtual QString convertArrayToString(const QVariantList& values) const;
     QString convertArrayToString(const QStringList& values) const;
 
-    const ArgumentList& argumentList() const { return argList; }
-    const ParserMap& parserMap() const { return map; }
-    const QStringList& getSpecialKeys() const { return specialKeys; }
+    const ArgumentList& argumentList() const { return argList_; }
+    const ParserMap& parserMap() const { return map_; }
+    const QStringList& getSpecialKeys() const { return specialKeys_; }
 
 protected:
     // Rewrites a special key and the value words behind it into a map key and
@@ -68,9 +68,9 @@ protected:
     // Open telnet sessions of the device, for the help of "disconnect".
     virtual int telnetSessionCount(const Node* device) const;
 
-    ArgumentList argList;
-    ParserMap map;
-    QStringList specialKeys;
+    ArgumentList argList_;
+    ParserMap map_;
+    QStringList specialKeys_;
 
 private:
     bool isSpecialKey(const QString& key) const;
@@ -78,7 +78,7 @@ private:
     QString buildSpecialSubIntKey(const QString& word, const QString& key) const;
     static QString variableSuffix(const QString& nextWord);
 
-    QStringList monthAry;
+    QStringList monthAry_;
 };
 
 }  // namespace kv

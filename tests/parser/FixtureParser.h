@@ -72,9 +72,9 @@ protected:
             newKey = handleVlanNumber(key, words, 1, 1005, 1);
         else if (plain == QStringLiteral("interface:vlan:number"))
             newKey = handleVlanNumber(key, words, 1, 1005, 2);
-        if (!map.containsKey(newKey))
+        if (!map_.containsKey(newKey))
             throw kv::UnrecognizedCommandException();
-        return newKey.startsWith(cmd) ? map.get(newKey) : u'\n' + map.get(newKey);
+        return newKey.startsWith(cmd) ? map_.get(newKey) : u'\n' + map_.get(newKey);
     }
 };
 

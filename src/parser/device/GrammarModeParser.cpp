@@ -27,7 +27,7 @@ QString GrammarModeParser::handleSpecialKey(const QString& key, const QStringLis
     KV_LOG_DEBUG(logger, QStringLiteral("start key=") + key);
     const QString newKey = rewrite(key, words);
     KV_LOG_DEBUG(logger, QStringLiteral("end key=") + (newKey.isNull() ? QStringLiteral("null") : newKey));
-    const QString value = newKey.isNull() ? QString() : map.get(newKey);
+    const QString value = newKey.isNull() ? QString() : map_.get(newKey);
     if (value.isNull())
         throw UnrecognizedCommandException();
     return newKey.startsWith(QLatin1String("CMD")) ? value : QStringLiteral("\n") + value;

@@ -56,7 +56,7 @@ const QString kDescription = QStringLiteral("description");
 
 QString RouterPortModeParser::rewrite(const QString& key, const QString& plain, const QStringList& words)
 {
-    if (!specialKeys.contains(plain))
+    if (!specialKeys_.contains(plain))
         return {};
     if (plain == kIpAddress)
         return handleIpAddress(key, words);
@@ -156,19 +156,19 @@ const QStringList& Router2600InterfaceS0Parser::defaultSpecialKeys()
 Router2600InterfaceS0Parser::Router2600InterfaceS0Parser()
     : RouterPortModeParser(loadArgumentList(QStringLiteral("Router2600InterfaceS0ArgList.txt")),
                            loadParserMap(QStringLiteral("Router2600InterfaceS0Map.txt")), defaultSpecialKeys()),
-      clockRateAry(clockRates())
+      clockRateAry_(clockRates())
 {
 }
 
 Router2600InterfaceS0Parser::Router2600InterfaceS0Parser(const QString& argListResource, const QString& mapResource,
                                                          QStringList specialKeys)
-    : RouterPortModeParser(argListResource, mapResource, std::move(specialKeys)), clockRateAry(clockRates())
+    : RouterPortModeParser(argListResource, mapResource, std::move(specialKeys)), clockRateAry_(clockRates())
 {
 }
 
 QString Router2600InterfaceS0Parser::rewrite(const QString& key, const QString& plain, const QStringList& words)
 {
-    if (!specialKeys.contains(plain))
+    if (!specialKeys_.contains(plain))
         return {};
     if (plain == QStringLiteral("frame-relay:interface-dlci"))
         return handleFrameRelayInterfaceDlci(key, words);
@@ -187,14 +187,14 @@ QString Router2600InterfaceS0Parser::rewrite(const QString& key, const QString& 
 
 bool Router2600InterfaceS0Parser::isValidClockRate(const QString& rate) const
 {
-    return clockRateAry.contains(rate);
+    return clockRateAry_.contains(rate);
 }
 
 int Router2600InterfaceS0Parser::getClockRateErrorIndex(const QString& rate) const
 {
     const QString lower = rate.toLower();
     int best = 0;
-    for (const QString& accepted : clockRateAry)
+    for (const QString& accepted : clockRateAry_)
         best = std::max(best, getStringErrorIndex(lower, accepted));
     return best;
 }

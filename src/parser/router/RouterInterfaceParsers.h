@@ -46,7 +46,7 @@ private:
     // A DLCI (16..1007) at `index`.
     void requireDlci(const QStringList& words, int index, const QString& text) const;
 
-    QStringList clockRateAry;
+    QStringList clockRateAry_;
 };
 
 // Loopback interface mode.

@@ -69,9 +69,9 @@ QString RouterModeParser::handleSpecialKey(const QString& key, const QStringList
     const QString newKey = rewrite(key, plain, words);
     KV_LOG_DEBUG(logger, (routingStyleLog_ ? QStringLiteral("after processing key=") : QStringLiteral("end key="))
                              + (newKey.isNull() ? QStringLiteral("null") : newKey));
-    if (newKey.isNull() || !map.containsKey(newKey))
+    if (newKey.isNull() || !map_.containsKey(newKey))
         throw UnrecognizedCommandException();
-    const QString value = map.get(newKey);
+    const QString value = map_.get(newKey);
     if (newKey.startsWith(prefix))
         return value;
     return u'\n' + value;
