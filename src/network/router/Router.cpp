@@ -1179,10 +1179,14 @@ void Router::setOspfState(const std::optional<QString>& state)
         getRunningConfig()->put(QStringLiteral("OSPF_STATE"), ConfigValue());
 }
 
-namespace {
-void switchRip(Router& router, Config& store, const QString& mine, const QString& other, bool on, IPProtocol* rip,
-               const std::function<void()>& requestRip, const std::function<void()>& requestRouters)
+// RIP versions 1 and 2 exclude each other: starting one stops the other, and
+// the process keeps its timer across the switch.
+void Router::switchRip(bool version2, bool on)
 {
+    const QString mine = version2 ? QString(Node::IS_RIP2_RUNNING) : QString(Node::IS_RIP_RUNNING);
+    const QString other = version2 ? QString(Node::IS_RIP_RUNNING) : QString(Node::IS_RIP2_RUNNING);
+    Config& store = *getRunningConfig();
+    IPProtocol* rip = getRipProtocol();
     if (on) {
         if (store.getBoolean(mine))
             return;
@@ -1190,10 +1194,11 @@ void switchRip(Router& router, Config& store, const QString& mine, const QString
         if (otherRan)
             store.putBoolean(other, false);
         store.putBoolean(mine, true);
-        requestRip();
+        if (getNetwork())
+            getNetwork()->requestRIPUpdates();
         if (!otherRan && rip)
             rip->timerStart();
-        router.notifyNetworkChanged();
+        notifyNetworkChanged();
         return;
     }
     if (!store.getBoolean(mine))
@@ -1201,39 +1206,21 @@ void switchRip(Router& router, Config& store, const QString& mine, const QString
     store.putBoolean(mine, false);
     if (rip)
         rip->clearNetworks();
-    requestRouters();
+    if (getNetwork())
+        getNetwork()->requestRouterUpdates();
     if (rip)
         rip->timerStop();
-    router.notifyNetworkChanged();
+    notifyNetworkChanged();
 }
-}  // namespace
 
 void Router::setRipRunning(bool on)
 {
-    switchRip(
-        *this, *getRunningConfig(), Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, on, getRipProtocol(),
-        [this] {
-            if (getNetwork())
-                getNetwork()->requestRIPUpdates();
-        },
-        [this] {
-            if (getNetwork())
-                getNetwork()->requestRouterUpdates();
-        });
+    switchRip(false, on);
 }
 
 void Router::setRip2Running(bool on)
 {
-    switchRip(
-        *this, *getRunningConfig(), Node::IS_RIP2_RUNNING, Node::IS_RIP_RUNNING, on, getRipProtocol(),
-        [this] {
-            if (getNetwork())
-                getNetwork()->requestRIPUpdates();
-        },
-        [this] {
-            if (getNetwork())
-                getNetwork()->requestRouterUpdates();
-        });
+    switchRip(true, on);
 }
 
 void Router::setOspfRunning(bool on)

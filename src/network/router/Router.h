@@ -202,6 +202,7 @@ protected:
     void adoptProcesses(Config& store);
 
 private:
+    void switchRip(bool version2, bool on);
     template <typename F>
     void forEachDebugSource(F&& f);
     bool flag(const QString& key) const { return getRunningConfig()->getBoolean(key); }
