@@ -55,29 +55,39 @@ Router::~Router() = default;
 void Router::buildRouter()
 {
     Config* store = getRunningConfig();
-    store->setRoutingTable({});
-    store->setOspfStubs({});
-    store->setInactiveRoutesTable({});
-    store->setRipProtocol(std::make_unique<RoutingProcess>(RoutingProtocol::Rip, this));
-    store->setEigrpProtocols({});
-    store->setIgrpProtocols({});
-    store->setOspfProtocols({});
+    resetRoutingState(*store);
     store->setOspfLsaDatabase(std::make_unique<LsaDatabase>(this));
     store->putBoolean(Node::IP_DOMAIN_LOOKUP, true);
-    store->putBoolean(Node::IS_CLASSLESS, true);
-    store->putBoolean(Node::IS_HTTP_SERVER, false);
-    store->putBoolean(Node::IS_CDP_RUNNING, true);
-    store->putBoolean(Node::IS_RIP_RUNNING, false);
-    store->putBoolean(Node::IS_AUTO_SUMMARY, true);
-    store->putBoolean(Node::IS_RIP2_RUNNING, false);
-    store->putBoolean(Node::IS_EIGRP_RUNNING, false);
-    store->putBoolean(Node::IS_IGRP_RUNNING, false);
-    store->putBoolean(Node::IS_OSPF_RUNNING, false);
+    putProtocolDefaults(*store);
     store->putBoolean(Node::IS_ISIS_RUNNING, false);
-    store->putBoolean(Node::IS_DEBUG_PPP_TASKS_RUNNING, false);
-    store->putBoolean(Node::IS_DEBUG_PPP_NEGOTIATE_RUNNING, false);
     store->putInt(Node::CDP_HOLDTIME, DEFAULT_CDP_HOLDTIME);
     store->putInt(Node::CDP_TIMER, DEFAULT_CDP_TIMER);
+}
+
+void Router::resetRoutingState(Config& store)
+{
+    store.setRoutingTable({});
+    store.setOspfStubs({});
+    store.setInactiveRoutesTable({});
+    store.setRipProtocol(std::make_unique<RoutingProcess>(RoutingProtocol::Rip, this));
+    store.setEigrpProtocols({});
+    store.setIgrpProtocols({});
+    store.setOspfProtocols({});
+}
+
+void Router::putProtocolDefaults(Config& store)
+{
+    store.putBoolean(Node::IS_CLASSLESS, true);
+    store.putBoolean(Node::IS_HTTP_SERVER, false);
+    store.putBoolean(Node::IS_CDP_RUNNING, true);
+    store.putBoolean(Node::IS_RIP_RUNNING, false);
+    store.putBoolean(Node::IS_AUTO_SUMMARY, true);
+    store.putBoolean(Node::IS_RIP2_RUNNING, false);
+    store.putBoolean(Node::IS_EIGRP_RUNNING, false);
+    store.putBoolean(Node::IS_IGRP_RUNNING, false);
+    store.putBoolean(Node::IS_OSPF_RUNNING, false);
+    store.putBoolean(Node::IS_DEBUG_PPP_TASKS_RUNNING, false);
+    store.putBoolean(Node::IS_DEBUG_PPP_NEGOTIATE_RUNNING, false);
 }
 
 // ---- startup state ----

@@ -184,6 +184,11 @@ protected:
 
     // The slots and settings every router starts with.
     void buildRouter();
+    // Empty routing tables and processes, as a new or erased store has them.
+    void resetRoutingState(Config& store);
+    // The protocol switches of a factory-new router, in one place for the
+    // constructor and the model's defaults.
+    static void putProtocolDefaults(Config& store);
     // The model's CDP timer.
     virtual void cdpTimerStart() {}
     virtual void cdpTimerStop() {}

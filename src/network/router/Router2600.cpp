@@ -64,17 +64,7 @@ void RouterModel::loadDefaultProperties(Config& store)
     store.putBoolean(Node::LINE_VTY_LOGIN, true);
     store.putInt(Node::CONFIG_REGISTER, 8450);
     store.putBoolean(Node::PASSWORD_ENCRYPTION, false);
-    store.putBoolean(Node::IS_CLASSLESS, true);
-    store.putBoolean(Node::IS_HTTP_SERVER, false);
-    store.putBoolean(Node::IS_CDP_RUNNING, true);
-    store.putBoolean(Node::IS_RIP_RUNNING, false);
-    store.putBoolean(Node::IS_AUTO_SUMMARY, true);
-    store.putBoolean(Node::IS_RIP2_RUNNING, false);
-    store.putBoolean(Node::IS_EIGRP_RUNNING, false);
-    store.putBoolean(Node::IS_IGRP_RUNNING, false);
-    store.putBoolean(Node::IS_OSPF_RUNNING, false);
-    store.putBoolean(Node::IS_DEBUG_PPP_TASKS_RUNNING, false);
-    store.putBoolean(Node::IS_DEBUG_PPP_NEGOTIATE_RUNNING, false);
+    putProtocolDefaults(store);
     store.putBoolean(Node::IS_CONFIG_ERASED, false);
     store.putBoolean(Node::IS_IP_SUBNETZERO, true);
 }
@@ -102,13 +92,7 @@ QString RouterModel::toString() const
 void RouterModel::eraseConfig(bool running)
 {
     auto store = std::make_unique<Config>(this);
-    store->setRoutingTable({});
-    store->setOspfStubs({});
-    store->setInactiveRoutesTable({});
-    store->setRipProtocol(std::make_unique<RoutingProcess>(RoutingProtocol::Rip, this));
-    store->setEigrpProtocols({});
-    store->setIgrpProtocols({});
-    store->setOspfProtocols({});
+    resetRoutingState(*store);
     loadDefaultProperties(*store);
     if (!running)
         store->putBoolean(Node::IS_CONFIG_ERASED, true);
