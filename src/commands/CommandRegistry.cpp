@@ -2,6 +2,7 @@
 
 #include "commands/CommandNotFoundException.h"
 #include "commands/ModeChangeCommands.h"
+#include "commands/show/ShowConfigCommands.h"
 
 namespace kv {
 
@@ -24,6 +25,9 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<EndCommand>(registry);
     add<ExitCommand>(registry);
     add<LogoutCommand>(registry);
+    // Show commands.
+    add<ShowRunningConfigCommand>(registry);
+    add<ShowStartupConfigCommand>(registry);
 }
 }  // namespace
 
