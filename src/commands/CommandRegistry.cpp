@@ -3,6 +3,7 @@
 #include "commands/CommandNotFoundException.h"
 #include "commands/ModeChangeCommands.h"
 #include "commands/show/ShowConfigCommands.h"
+#include "commands/show/ShowInterfaceCommand.h"
 
 namespace kv {
 
@@ -28,6 +29,7 @@ void registerBuiltInCommands(CommandRegistry& registry)
     // Show commands.
     add<ShowRunningConfigCommand>(registry);
     add<ShowStartupConfigCommand>(registry);
+    add<ShowInterfaceCommand>(registry);
 }
 }  // namespace
 

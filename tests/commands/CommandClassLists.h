@@ -143,7 +143,6 @@ inline constexpr const char* kCommandsNotBuilt[] = {
     "ShowHostsCommand",
     "ShowIPProtocolsCommand",
     "ShowIPRouteCommand",
-    "ShowInterfaceCommand",
     "ShowIpAccessListCommand",
     "ShowIpBgpCommand",
     "ShowIpBgpNeighborCommand",

@@ -50,10 +50,10 @@ TEST_F(ShowConfigTest, PasswordAndCdpLinesFollowWhatIsStored)
     EXPECT_EQ(ShowConfigCommand::getEnablePassword(s, 0), "!");
     EXPECT_EQ(ShowConfigCommand::getEnablePassword2(s, 15), "");
     s.put(QStringLiteral("ENABLE_SECRET"), kv::ConfigValue(Password(QStringLiteral("x"), QStringLiteral("5"), true)));
-    s.put(QStringLiteral("ENABLE_PASSWORD_15"), kv::ConfigValue(Password(QStringLiteral("cisco15"))));
+    s.put(QStringLiteral("ENABLE_PASSWORD_15"), kv::ConfigValue(Password(QStringLiteral("secret15"))));
     s.put(QStringLiteral("ENABLE_PASSWORD_1"), kv::ConfigValue(Password(QStringLiteral("one"))));
     EXPECT_EQ(ShowConfigCommand::getEnableSecret(s), "enable secret 5 $1$Qz9k$Lm3PwXr8TnB5hYc2VdJs0e");
-    EXPECT_EQ(ShowConfigCommand::getEnablePassword2(s, 15), "enable password level 15 \"CISCO15\"\n");
+    EXPECT_EQ(ShowConfigCommand::getEnablePassword2(s, 15), "enable password level 15 \"SECRET15\"\n");
     EXPECT_EQ(ShowConfigCommand::getEnablePassword(s, 1), "enable password level 1 \"ONE\"");
     EXPECT_EQ(ShowConfigCommand::getEnablePassword(s, 0), "!");
 
