@@ -114,7 +114,7 @@ void configCases(kv::Parser& p)
         {"ip address 10.0.0.2 255.0.0.0", "IPAddressCommand"},
         {"ip address 10.0.0.256 255.0.0.0", "invalid", 20},
         {"ip default-gateway 10.0.0.1", "DefaultGatewayCommand"},
-        {"enable password level 15 cisco", "EnablePasswordCommand"},
+        {"enable password level 15 letmein", "EnablePasswordCommand"},
         {"enable secret class", "EnableSecretCommand"},
         {"vlan 1", "invalid", 5},
         {"vlan 1001 name Sales", "VlanCommand"},

@@ -104,7 +104,7 @@ void configCases(kv::Parser& p)
         {"end", "EndCommand"},
         {"hostname sw1", "HostnameCommand"},
         {"banner motd #Welcome#", "BannerCommand"},
-        {"enable password level 15 cisco", "EnablePasswordCommand"},
+        {"enable password level 15 letmein", "EnablePasswordCommand"},
         {"enable secret class", "EnableSecretCommand"},
         {"ip default-gateway 10.0.0.1", "DefaultGatewayCommand"},
         {"ip host r1 10.0.0.1", "IpHostCommand"},
@@ -232,7 +232,7 @@ TEST(Switch2950SubModeParsers, VlanInterfaceLineAndVlanConfigurationInBrevo)
         {"interface f0/1", "InterfaceCommand"},
     });
     expectCases(line, {
-        {"password cisco", "PasswordCommand"},
+        {"password letmein", "PasswordCommand"},
         {"login", "LoginCommand"},
         {"e", "ambiguous"},
         {"ex", "ambiguous"},
