@@ -269,7 +269,7 @@ std::unique_ptr<OutputData> IPAddressCommand::execute(Node* node, const QStringL
     if (!loopback && isBadPair(address, mask)) {
         ospfStep(node, port);
         return text(QStringLiteral("Bad mask/") + QString::number(mask.getShorthand()) + QStringLiteral(" for address ")
-                    + address.toString());
+                    + address.toString() + QStringLiteral("\n"));
     }
     if (const auto* router = dynamic_cast<const Router*>(node)) {
         if (const auto overlap = isOverlap(*router, address, mask, data))
