@@ -552,6 +552,40 @@ TEST_F(ConfigCommandsTest, SwitchAddressesGoToTheSwitchOrToItsVlan)
     EXPECT_EQ(run(vlanShutdown, sw, QStringLiteral("no shutdown"), *vlan5), ShutdownVlan1Command::NO_SHUTDOWN_MSG);
 }
 
+TEST_F(ConfigCommandsTest, SwitchGatewayRoutingLinesAndPortState)
+{
+    DefaultGatewayCommand gateway;
+    IpRoutingCommand routing;
+    LineCommand line;
+    ShutdownCommand shutdown;
+    auto& s3550 = add<Switch3550>();
+    run(gateway, s3550, QStringLiteral("ip default-gateway 10.0.0.254"), C::SWITCH_3550_CONFIG_MODE);
+    EXPECT_EQ(s3550.getIPConfig().getDefaultGateway(), Address(QStringLiteral("10.0.0.254")));
+    run(gateway, s3550, QStringLiteral("no ip default-gateway"), C::SWITCH_3550_CONFIG_MODE);
+    EXPECT_FALSE(s3550.getIPConfig().getDefaultGateway());
+    run(routing, s3550, QStringLiteral("ip routing"), C::SWITCH_3550_CONFIG_MODE);
+    EXPECT_TRUE(s3550.getRunningConfig()->getBoolean(Node::IS_IP_ROUTING));
+    run(routing, s3550, QStringLiteral("No ip routing"), C::SWITCH_3550_CONFIG_MODE);
+    EXPECT_FALSE(s3550.getRunningConfig()->getBoolean(Node::IS_IP_ROUTING));
+
+    auto context = session(C::SWITCH_3550_CONFIG_MODE);
+    run(line, s3550, QStringLiteral("line vty 0 15"), *context);
+    EXPECT_EQ(context->getModeType(), C::SWITCH_3550_CONFIG_LINE_MODE);
+    EXPECT_EQ(context->getModeDataAsString(), QStringLiteral("VTY"));
+
+    auto port = session(C::SWITCH_3550_INTERFACE_F0_MODE, QStringLiteral("F0/2"));
+    const QString down = run(shutdown, s3550, QStringLiteral("shutdown"), *port);
+    EXPECT_TRUE(down.contains(QStringLiteral(" %LINK-3-UPDOWN:  Interface Fastethernet0/2, changed state to "
+                                             "administratively down\n")));
+    EXPECT_TRUE(down.endsWith(QStringLiteral(", changed state to down\n$D$\n")));
+    EXPECT_TRUE(s3550.getInterface(QStringLiteral("F0/2"))->isShutDown());
+    EXPECT_EQ(run(shutdown, s3550, QStringLiteral("shutdown"), *port), QString());
+    EXPECT_THROW(run(shutdown, s3550, QStringLiteral("shutdown"), C::SWITCH_3550_INTERFACE_F0_MODE,
+                     QStringLiteral("F0/0")),
+                 std::invalid_argument)
+        << "a port the model lacks";
+}
+
 TEST_F(ConfigCommandsTest, DescriptionsAreTrimmedAndNeedAPort)
 {
     DescriptionCommand description;

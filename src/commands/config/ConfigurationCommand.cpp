@@ -22,11 +22,6 @@ std::unique_ptr<OutputData> ConfigurationCommand::text(const QString& message)
     return std::make_unique<OutputData>(message);
 }
 
-bool ConfigurationCommand::begins(const QStringList& args, int index, QLatin1String prefix)
-{
-    return index >= 0 && index < args.size() && args.at(index).toLower().startsWith(prefix);
-}
-
 NodeInterface& ConfigurationCommand::currentPort(Node* node, const ModeContext& context)
 {
     const auto name = context.getModeDataAsString();

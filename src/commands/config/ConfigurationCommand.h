@@ -23,8 +23,6 @@ protected:
     static std::unique_ptr<OutputData> empty();
     static std::unique_ptr<OutputData> text(const QString& message);
 
-    // The word at `index` (empty past the end), lower-cased, begins with `prefix`.
-    static bool begins(const QStringList& args, int index, QLatin1String prefix);
     // The first word is a no-word ("no" or "n", any letter case): the word the
     // grammar accepted in front of a no form, however it was typed.
     static bool isNoForm(const QStringList& args) { return !args.isEmpty() && isNo(args.first()); }
