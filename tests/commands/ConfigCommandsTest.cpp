@@ -45,11 +45,7 @@ protected:
         Scheduler::setInstance(nullptr);
     }
 
-    template <class D>
-    D& add()
-    {
-        return static_cast<D&>(*network_->add(std::make_unique<D>()));
-    }
+    template <class D> D& add() { return static_cast<D&>(*network_->add(std::make_unique<D>())); }
 
     // A session in the mode of that type, with the given mode data.
     static std::unique_ptr<ModeContext> session(int modeType, const QVariant& data = QVariant())
@@ -65,8 +61,8 @@ protected:
         const auto out = command.execute(&node, line.split(QLatin1Char(' '), Qt::SkipEmptyParts), context);
         return out ? out->getOutputData() : QStringLiteral("<null>");
     }
-    static QString run(PlexavianCommand& command, Node& node, const QString& line, int modeType,
-                       const QVariant& data = QVariant())
+    static QString run(
+        PlexavianCommand& command, Node& node, const QString& line, int modeType, const QVariant& data = QVariant())
     {
         return run(command, node, line, *session(modeType, data));
     }
@@ -90,11 +86,11 @@ TEST_F(ConfigCommandsTest, HostnameDefaultsFollowTheModeAndLongNamesAreCut)
         QString line;
         QString stored;
     };
-    const QList<Row> rows{
+    const QList<Row> rows {
         {&router, C::ROUTER_CONFIG_MODE, QStringLiteral("hostname abcdefghijklmnopqrstuvwxyz1234"),
-         QStringLiteral("abcdefghijklmnopqrstuv")},
+            QStringLiteral("abcdefghijklmnopqrstuv")},
         {&router, C::ROUTER_CONFIG_MODE, QStringLiteral("hostname abcdefghijklmnopqrstuv"),
-         QStringLiteral("abcdefghijklmnopqrstuv")},
+            QStringLiteral("abcdefghijklmnopqrstuv")},
         {&router, C::ROUTER_CONFIG_MODE, QStringLiteral("NO hostname"), QStringLiteral("Router")},
         {&s1900, C::SWITCH_1900_CONFIG_MODE, QStringLiteral("no hostname"), QStringLiteral("")},
         {&s2950, C::SWITCH_2950_CONFIG_MODE, QStringLiteral("n host"), QStringLiteral("switch")},
@@ -123,8 +119,8 @@ TEST_F(ConfigCommandsTest, SecretsAreStoredEncryptedAndNoFormsAreKnownInAnyCase)
     EXPECT_FALSE(config.toString().contains(QStringLiteral("Orchid")));
 
     EXPECT_EQ(run(password, router, QStringLiteral("enable password Orchid"), C::ROUTER_CONFIG_MODE),
-              QStringLiteral("The enable password you have chosen is the same as your enable secret.\n"
-                             "This is not recommended.  Re-enter the enable password.\n\n"));
+        QStringLiteral("The enable password you have chosen is the same as your enable secret.\n"
+                       "This is not recommended.  Re-enter the enable password.\n\n"));
     EXPECT_FALSE(config.contains(Node::ENABLE_PASSWORD));
 
     // A capital or abbreviated no-word is the no form, never a secret named "secret".
@@ -139,8 +135,8 @@ TEST_F(ConfigCommandsTest, SecretsAreStoredEncryptedAndNoFormsAreKnownInAnyCase)
 
     run(password, router, QStringLiteral("enable password Tulip"), C::ROUTER_CONFIG_MODE);
     EXPECT_EQ(run(secret, router, QStringLiteral("enable secret Tulip"), C::ROUTER_CONFIG_MODE),
-              QStringLiteral("The enable secret you have chosen is the same as your enable password.\n"
-                             "This is not recommended.  Re-enter the enable secret.\n\n"));
+        QStringLiteral("The enable secret you have chosen is the same as your enable password.\n"
+                       "This is not recommended.  Re-enter the enable secret.\n\n"));
     EXPECT_FALSE(config.contains(Node::ENABLE_SECRET));
 }
 
@@ -169,7 +165,7 @@ TEST_F(ConfigCommandsTest, LevelPasswordsCheckTheirLengthOnlyOnThe1900)
     auto& s1900 = add<Switch1900>();
     auto& s2950 = add<Switch2950>();
     EXPECT_EQ(run(enable, s1900, QStringLiteral("enable password level 15 abc"), C::SWITCH_1900_CONFIG_MODE),
-              QStringLiteral("Error: Invalid password length.\nPassword must be between 4 and 8 characters.\n"));
+        QStringLiteral("Error: Invalid password length.\nPassword must be between 4 and 8 characters.\n"));
     EXPECT_FALSE(s1900.getRunningConfig()->contains(Node::ENABLE_PASSWORD_15));
     run(enable, s2950, QStringLiteral("enable password level 15 abc"), C::SWITCH_2950_CONFIG_MODE);
     const auto stored = s2950.getRunningConfig()->getPassword(Node::ENABLE_PASSWORD_15);
@@ -198,7 +194,7 @@ TEST_F(ConfigCommandsTest, UsersAndConfigurationRegisterBelongToRouters)
     EXPECT_EQ(run(reg, router, QStringLiteral("config-register 0x2102"), C::ROUTER_CONFIG_MODE), QString());
     EXPECT_EQ(router.getStartupConfig()->getInt(Node::CONFIG_REGISTER), 8450);
     EXPECT_EQ(run(reg, router, QStringLiteral("confreg 0x2142"), C::ROUTER_ROM_MONITOR_MODE),
-              QStringLiteral("\n\nYou must reset or power cycle for new config to take effect\n"));
+        QStringLiteral("\n\nYou must reset or power cycle for new config to take effect\n"));
     EXPECT_EQ(router.getStartupConfig()->getInt(Node::CONFIG_REGISTER), 8514);
     EXPECT_EQ(router.getRunningConfig()->getInt(Node::CONFIG_REGISTER), running) << "only the saved settings change";
 }
@@ -219,10 +215,11 @@ TEST_F(ConfigCommandsTest, BannersTypedInTwoConsolesStayApart)
         return out;
     };
 
-    const auto first = banner.execute(&router, {QStringLiteral("banner"), QStringLiteral("motd"), QStringLiteral("#")}, *a);
+    const auto first
+        = banner.execute(&router, {QStringLiteral("banner"), QStringLiteral("motd"), QStringLiteral("#")}, *a);
     ASSERT_TRUE(first->hasInputSequenceList());
     EXPECT_EQ(first->getInputSequenceList()->getCurrent()->getInitMessage(),
-              QStringLiteral("Enter TEXT message.  End with the character '#'.\n"));
+        QStringLiteral("Enter TEXT message.  End with the character '#'.\n"));
     run(banner, router, QStringLiteral("banner login $Hello"), *b);
     answer(*a, QStringLiteral("Line A"));
     answer(*b, QStringLiteral("World$ dropped"));
@@ -233,7 +230,7 @@ TEST_F(ConfigCommandsTest, BannersTypedInTwoConsolesStayApart)
     EXPECT_EQ(run(banner, router, QStringLiteral("banner l ^One line^"), *a), QString());
     EXPECT_EQ(config.getString(Node::BANNER_LOGIN), QStringLiteral("One line\n"));
     EXPECT_EQ(run(banner, router, QStringLiteral("banner motd"), *a),
-              QStringLiteral("% Ambiguous command:  \"banner motd \"\n"));
+        QStringLiteral("% Ambiguous command:  \"banner motd \"\n"));
     run(banner, router, QStringLiteral("no banner motd"), *a);
     EXPECT_FALSE(config.contains(Node::BANNER_MOTD));
 }
@@ -287,14 +284,14 @@ TEST_F(ConfigCommandsTest, RoutesThroughLoopbacksNameTheLoopbackOrMarkItsNumber)
 {
     IPRouteCommand route;
     auto& router = add<Router2600>();
-    const QStringList joined{QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("10.0.0.0"),
-                             QStringLiteral("255.0.0.0"), QStringLiteral("loopback7")};
-    const QStringList split{QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("10.0.0.0"),
-                            QStringLiteral("255.0.0.0"), QStringLiteral("loopback"), QStringLiteral("7")};
+    const QStringList joined {QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("10.0.0.0"),
+        QStringLiteral("255.0.0.0"), QStringLiteral("loopback7")};
+    const QStringList split {QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("10.0.0.0"),
+        QStringLiteral("255.0.0.0"), QStringLiteral("loopback"), QStringLiteral("7")};
     EXPECT_EQ(IPRouteCommand::getLoopbackKey(4, joined), QStringLiteral("LOOPBACK/7"));
     EXPECT_EQ(IPRouteCommand::getLoopbackKey(4, split), QStringLiteral("LOOPBACK/7"));
     auto context = session(C::ROUTER_CONFIG_MODE);
-    for (const auto& [words, column] : {std::pair{joined, 36}, std::pair{split, 37}}) {
+    for (const auto& [words, column] : {std::pair {joined, 36}, std::pair {split, 37}}) {
         try {
             route.execute(&router, words, *context);
             ADD_FAILURE() << "a missing loopback is invalid input";
@@ -306,7 +303,7 @@ TEST_F(ConfigCommandsTest, RoutesThroughLoopbacksNameTheLoopbackOrMarkItsNumber)
     EXPECT_EQ(route.execute(&router, joined, *context)->getOutputData(), QString());
     EXPECT_EQ(run(route, router, QStringLiteral("no ip route 10.0.0.0 255.0.0.0 loopback 7"), *context), QString());
     EXPECT_EQ(run(route, router, QStringLiteral("no ip route 10.0.0.0 255.0.0.0 loopback 7"), *context),
-              QStringLiteral("%No matching route to delete\n"));
+        QStringLiteral("%No matching route to delete\n"));
 }
 
 // ---- access lists ----
@@ -317,7 +314,7 @@ TEST_F(ConfigCommandsTest, AccessListEntriesAsTyped)
     auto& router = add<Router2600>();
     auto context = session(C::ROUTER_CONFIG_MODE);
     for (const char* line : {"access-list 10 permit host 10.0.0.1", "access-list 10 permit 10.0.0.1 0.0.0.0",
-                             "access-list 10 deny host 10.0.0.1", "access-list 10 permit any"})
+             "access-list 10 deny host 10.0.0.1", "access-list 10 permit any"})
         run(acl, router, QString::fromLatin1(line), *context);
     const auto& standard = router.getAccessList(10)->getEntries();
     ASSERT_EQ(standard.size(), 3) << "an equal entry is not added twice";
@@ -409,24 +406,25 @@ TEST_F(ConfigCommandsTest, NatRulesAreRemovedOnlyWhenNamedWhole)
     run(nat, router, QStringLiteral("ip nat inside source list 1 pool p1"), *context);
     run(nat, router, QStringLiteral("ip nat inside source list 2 pool p1 overload"), *context);
     run(nat, router, QStringLiteral("ip nat inside source list 3 interface serial0/0"), *context);
-    EXPECT_EQ(rules("STATIC"), QStringList{QStringLiteral("10.0.0.1&200.0.0.1")});
-    EXPECT_EQ(rules("DYNAMIC"), (QStringList{QStringLiteral("1&p1"), QStringLiteral("2&p1&overload"),
-                                             QStringLiteral("3&SERIAL0/0&overload&interface")}));
+    EXPECT_EQ(rules("STATIC"), QStringList {QStringLiteral("10.0.0.1&200.0.0.1")});
+    EXPECT_EQ(rules("DYNAMIC"),
+        (QStringList {QStringLiteral("1&p1"), QStringLiteral("2&p1&overload"),
+            QStringLiteral("3&SERIAL0/0&overload&interface")}));
 
-    for (const char* other : {"no ip nat inside source static 10.0.0.1 200.0.0.9",
-                              "no ip nat inside source list 1 pool other", "no ip nat inside source list 2 pool p1",
-                              "no ip nat inside source list 3 interface serial0/1 overload"})
+    for (const char* other :
+        {"no ip nat inside source static 10.0.0.1 200.0.0.9", "no ip nat inside source list 1 pool other",
+            "no ip nat inside source list 2 pool p1", "no ip nat inside source list 3 interface serial0/1 overload"})
         run(nat, router, QString::fromLatin1(other), *context);
     EXPECT_EQ(rules("STATIC").size(), 1);
     EXPECT_EQ(rules("DYNAMIC").size(), 3);
 
     // An active dynamic translation holds the dynamic rules; the static one's does not.
-    t.getStatisticsTranslationMap()[Address(QStringLiteral("10.0.0.7"))] = {Address(QStringLiteral("200.0.0.2")),
-                                                                            std::nullopt};
+    t.getStatisticsTranslationMap()[Address(QStringLiteral("10.0.0.7"))]
+        = {Address(QStringLiteral("200.0.0.2")), std::nullopt};
     EXPECT_EQ(run(nat, router, QStringLiteral("no ip nat inside source list 1 pool p1"), *context),
-              QStringLiteral("%Dynamic mapping in use, cannot remove\n"));
+        QStringLiteral("%Dynamic mapping in use, cannot remove\n"));
     EXPECT_EQ(run(nat, router, QStringLiteral("ip nat inside source list 4 pool p1"), *context),
-              QStringLiteral("%Dynamic mapping in use, cannot change\n"));
+        QStringLiteral("%Dynamic mapping in use, cannot change\n"));
     t.getStatisticsTranslationMap().clear();
     run(nat, router, QStringLiteral("ip nat inside source static 10.0.0.2 200.0.0.3"), *context);
     EXPECT_EQ(run(nat, router, QStringLiteral("ip nat inside source list 4 pool p1"), *context), QString());
@@ -434,9 +432,9 @@ TEST_F(ConfigCommandsTest, NatRulesAreRemovedOnlyWhenNamedWhole)
     run(nat, router, QStringLiteral("no ip nat inside source list 1 pool p1"), *context);
     run(nat, router, QStringLiteral("no ip nat inside source list 2 pool p1 overload"), *context);
     run(nat, router, QStringLiteral("no ip nat inside source static 10.0.0.1 200.0.0.1"), *context);
-    EXPECT_EQ(rules("DYNAMIC"),
-              (QStringList{QStringLiteral("3&SERIAL0/0&overload&interface"), QStringLiteral("4&p1")}));
-    EXPECT_EQ(rules("STATIC"), QStringList{QStringLiteral("10.0.0.2&200.0.0.3")});
+    EXPECT_EQ(
+        rules("DYNAMIC"), (QStringList {QStringLiteral("3&SERIAL0/0&overload&interface"), QStringLiteral("4&p1")}));
+    EXPECT_EQ(rules("STATIC"), QStringList {QStringLiteral("10.0.0.2&200.0.0.3")});
     run(pool, router, QStringLiteral("no ip nat pool p1"), *context);
     EXPECT_FALSE(t.getNatPool(QStringLiteral("p1")));
 }
@@ -458,17 +456,22 @@ TEST_F(ConfigCommandsTest, NatRoleOfAPortIsClearedOnlyByItsOwnNoForm)
 
 TEST_F(ConfigCommandsTest, InterfaceIndicatorsOfEveryPortKind)
 {
-    const QList<std::pair<const char*, const char*>> rows{
-        {"interface fastethernet0/1", "f0/1"},         {"interface fa 0/1", "f0/1"},
-        {"interface f0/1", "f0/1"},                    {"interface serial0/0.5 point-to-point", "s0/0.5"},
-        {"interface s 0/0.5 point-to-point", "s0/0.5"}, {"interface ethernet 0/12", "e0/12"},
-        {"interface vlan 10", "vlan/10"},              {"interface vlan01", "vlan/1"},
-        {"interface loopback 7", "LOOPBACK/7"},        {"interface loopback00", "LOOPBACK/0"},
+    const QList<std::pair<const char*, const char*>> rows {
+        {"interface fastethernet0/1", "f0/1"},
+        {"interface fa 0/1", "f0/1"},
+        {"interface f0/1", "f0/1"},
+        {"interface serial0/0.5 point-to-point", "s0/0.5"},
+        {"interface s 0/0.5 point-to-point", "s0/0.5"},
+        {"interface ethernet 0/12", "e0/12"},
+        {"interface vlan 10", "vlan/10"},
+        {"interface vlan01", "vlan/1"},
+        {"interface loopback 7", "LOOPBACK/7"},
+        {"interface loopback00", "LOOPBACK/0"},
         {"interface Loopback 00", "LOOPBACK/00"},
     };
     for (const auto& [line, indicator] : rows)
         EXPECT_EQ(InterfaceCommand::getInterfaceIndicator(QString::fromLatin1(line).split(QLatin1Char(' ')), 1),
-                  QString::fromLatin1(indicator))
+            QString::fromLatin1(indicator))
             << line;
 }
 
@@ -497,7 +500,7 @@ TEST_F(ConfigCommandsTest, SelectionsEnterTheirModesAndFailingOnesChangeNothing)
         EXPECT_EQ(run(interface, router, QString::fromLatin1(row.line), *context), QString());
         EXPECT_EQ(context->getModeType(), row.mode);
         EXPECT_EQ(context->getModeDataAsString(),
-                  row.data ? std::optional<QString>(QString::fromLatin1(row.data)) : std::nullopt);
+            row.data ? std::optional<QString>(QString::fromLatin1(row.data)) : std::nullopt);
     }
     EXPECT_TRUE(router.getInterface(QStringLiteral("S0/0"))->getSubInterface(QStringLiteral("S0/0.7")));
     router.getInterface(QStringLiteral("LOOPBACK/0"))->setShutdown(true);
@@ -522,7 +525,7 @@ TEST_F(ConfigCommandsTest, LoopbackRouterIdsAreKeptAsAList)
     EXPECT_EQ(config.getString(Node::PENDING_RIDS), QStringLiteral("11.1.1.1,1.1.1.1"));
     loopback("2", "no ip address");
     EXPECT_EQ(config.getString(Node::PENDING_RIDS), QStringLiteral("11.1.1.1"))
-        << "the whole entry goes, not a piece of another address";
+        << "the whole entry goes, not a fragment of another address";
 }
 
 TEST_F(ConfigCommandsTest, SwitchAddressesGoToTheSwitchOrToItsVlan)
@@ -544,7 +547,7 @@ TEST_F(ConfigCommandsTest, SwitchAddressesGoToTheSwitchOrToItsVlan)
     EXPECT_EQ(sw.getIPConfig().getIPAddress(), Address(QStringLiteral("10.9.0.2")));
     EXPECT_THROW(run(address, sw, QStringLiteral("ip address 10.9.0.2"), C::SWITCH_2950_INTERFACE_F0_MODE,
                      QStringLiteral("F0/3")),
-                 std::exception);
+        std::exception);
 
     EXPECT_EQ(run(vlanShutdown, sw, QStringLiteral("shutdown"), *vlan5), ShutdownVlan1Command::SHUTDOWN_MSG);
     EXPECT_TRUE(sw.getRunningConfig()->getBoolean(Node::IS_INTERFACE_VLAN1_SHUTDOWN));
@@ -580,9 +583,9 @@ TEST_F(ConfigCommandsTest, SwitchGatewayRoutingLinesAndPortState)
     EXPECT_TRUE(down.endsWith(QStringLiteral(", changed state to down\n$D$\n")));
     EXPECT_TRUE(s3550.getInterface(QStringLiteral("F0/2"))->isShutDown());
     EXPECT_EQ(run(shutdown, s3550, QStringLiteral("shutdown"), *port), QString());
-    EXPECT_THROW(run(shutdown, s3550, QStringLiteral("shutdown"), C::SWITCH_3550_INTERFACE_F0_MODE,
-                     QStringLiteral("F0/0")),
-                 std::invalid_argument)
+    EXPECT_THROW(
+        run(shutdown, s3550, QStringLiteral("shutdown"), C::SWITCH_3550_INTERFACE_F0_MODE, QStringLiteral("F0/0")),
+        std::invalid_argument)
         << "a port the model lacks";
 }
 
@@ -597,7 +600,7 @@ TEST_F(ConfigCommandsTest, DescriptionsAreTrimmedAndNeedAPort)
     EXPECT_FALSE(router.getInterface(QStringLiteral("S0/0"))->getDescription());
     EXPECT_THROW(run(description, router, QStringLiteral("description x"), C::ROUTER_SUB_INTERFACE_S_MODE,
                      QStringLiteral("S0/0.1")),
-                 std::invalid_argument);
+        std::invalid_argument);
 }
 
 // ---- serial lines ----
@@ -613,11 +616,11 @@ TEST_F(ConfigCommandsTest, LeavingFrameRelayClearsItsSettings)
     auto context = session(C::ROUTER_INTERFACE_S_MODE, QStringLiteral("S0/0"));
 
     EXPECT_EQ(run(lmi, router, QStringLiteral("frame-relay lmi-type ansi"), *context),
-              QStringLiteral("% Unrecognized command\n"));
+        QStringLiteral("% Unrecognized command\n"));
     EXPECT_EQ(port.getLmiType(), QStringLiteral("CISCO"));
     run(encapsulation, router, QStringLiteral("encapsulation frame-relay ietf"), *context);
     EXPECT_EQ(run(lmi, router, QStringLiteral("frame-relay lmi-type ansi"), *context),
-              QStringLiteral("% Unrecognized command\n"))
+        QStringLiteral("% Unrecognized command\n"))
         << "only plain frame relay passes";
     run(encapsulation, router, QStringLiteral("encapsulation frame-relay"), *context);
     run(lmi, router, QStringLiteral("frame-relay lmi-type q933a"), *context);
@@ -626,7 +629,7 @@ TEST_F(ConfigCommandsTest, LeavingFrameRelayClearsItsSettings)
     auto sub = session(C::ROUTER_SUB_INTERFACE_S_MODE, QStringLiteral("S0/0.1"));
     run(dlci, router, QStringLiteral("frame-relay interface-dlci 110"), *sub);
     run(dlci, router, QStringLiteral("frame-relay interface-dlci 111"), *sub);
-    EXPECT_EQ(port.getDlcis(), std::set<int>{102});
+    EXPECT_EQ(port.getDlcis(), std::set<int> {102});
     EXPECT_EQ(port.getSubInterface(QStringLiteral("S0/0.1"))->getDlci(), 111);
     EXPECT_EQ(port.getLmiType(), QStringLiteral("Q933A"));
 
@@ -648,9 +651,9 @@ TEST_F(ConfigCommandsTest, PppDebugTextOnlyWhileDebugging)
     auto context = session(C::ROUTER_INTERFACE_S_MODE, QStringLiteral("S0/1"));
     router.setDebugPppTasksRunning(true);
     EXPECT_EQ(run(encapsulation, router, QStringLiteral("encapsulation ppp"), *context),
-              QStringLiteral("$D$$D$$D$$D$$D$$D$$D$$D$$D$$D$$D$$D$*Mar  5 03:11:29.331: %LINEPROTO-5-UPDOWN: Line "
-                             "protocol on Interface Serial0/1, changed state to down\n$D$$D$$D$$D$$D$$D$$D$$D$*Mar  5 "
-                             "03:11:30.331: %LINK-3-UPDOWN: Interface Serial0/1, changed state to up\n \n"));
+        QStringLiteral("$D$$D$$D$$D$$D$$D$$D$$D$$D$$D$$D$$D$*Mar  5 03:11:29.331: %LINEPROTO-5-UPDOWN: Line "
+                       "protocol on Interface Serial0/1, changed state to down\n$D$$D$$D$$D$$D$$D$$D$$D$*Mar  5 "
+                       "03:11:30.331: %LINK-3-UPDOWN: Interface Serial0/1, changed state to up\n \n"));
     EXPECT_EQ(run(encapsulation, router, QStringLiteral("encapsulation ppp"), *context), QString());
 }
 
@@ -665,22 +668,22 @@ TEST_F(ConfigCommandsTest, DuplexAndSpeedOfSwitchPorts)
     auto f3 = session(C::SWITCH_2950_INTERFACE_F0_MODE, QStringLiteral("F0/3"));
     auto& port = static_cast<FastEthernetInterface&>(*s2950.getInterface(QStringLiteral("F0/3")));
     EXPECT_EQ(run(duplex, s2950, QStringLiteral("duplex full"), *f3),
-              QStringLiteral("Duplex will not be set until speed is set to non-auto value\n"));
+        QStringLiteral("Duplex will not be set until speed is set to non-auto value\n"));
     EXPECT_EQ(port.getDuplexMode(), PortDuplexMode::getFullMode());
     run(speed, s2950, QStringLiteral("speed 1"), *f3);
     EXPECT_EQ(port.getSpeed(), QStringLiteral("10"));
     EXPECT_EQ(run(duplex, s2950, QStringLiteral("duplex half"), *f3), QString());
     EXPECT_EQ(run(duplex, s2950, QStringLiteral("duplex full-flow"), *f3),
-              QStringLiteral("Error: Invalid configuration for this interface\n"));
+        QStringLiteral("Error: Invalid configuration for this interface\n"));
     EXPECT_EQ(port.getDuplexMode(), PortDuplexMode::getHalfMode());
     run(speed, s2950, QStringLiteral("speed a"), *f3);
     EXPECT_EQ(port.getSpeed(), QStringLiteral("auto"));
 
-    EXPECT_EQ(run(duplex, s1900, QStringLiteral("duplex full"), C::SWITCH_1900_INTERFACE_E0_MODE,
-                  QStringLiteral("E0/1")),
-              QString());
+    EXPECT_EQ(
+        run(duplex, s1900, QStringLiteral("duplex full"), C::SWITCH_1900_INTERFACE_E0_MODE, QStringLiteral("E0/1")),
+        QString());
     EXPECT_EQ(static_cast<EthernetInterface*>(s1900.getInterface(QStringLiteral("E0/1")))->getDuplexMode(),
-              PortDuplexMode::getFullMode());
+        PortDuplexMode::getFullMode());
 }
 
 TEST_F(ConfigCommandsTest, CdpTimersAndThePortFlag)
@@ -706,7 +709,7 @@ TEST_F(ConfigCommandsTest, CdpTimersAndThePortFlag)
     }
     auto port = session(C::ROUTER_INTERFACE_F_MODE, QStringLiteral("F0/0"));
     EXPECT_EQ(run(cdp, router, QStringLiteral("cdp enable"), *port),
-              QStringLiteral("% Cannot enable CDP on this interface, since CDP is not running\n"));
+        QStringLiteral("% Cannot enable CDP on this interface, since CDP is not running\n"));
     run(cdp, router, QStringLiteral("no cdp enable"), *port);
     EXPECT_FALSE(router.getInterface(QStringLiteral("F0/0"))->isCdpEnabled());
     run(cdp, router, QStringLiteral("cdp run"), C::ROUTER_CONFIG_MODE);

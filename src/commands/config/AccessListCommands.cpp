@@ -28,7 +28,10 @@ const Address kAnyMask(QStringLiteral("255.255.255.255"));
 
 // ---- access-list ----
 
-bool AccessListCommand::getIsPermit(const QStringList& args) { return args.value(2).toLower().startsWith(QLatin1Char('p')); }
+bool AccessListCommand::getIsPermit(const QStringList& args)
+{
+    return args.value(2).toLower().startsWith(QLatin1Char('p'));
+}
 
 std::optional<Address> AccessListCommand::getAddress(const QStringList& args, int index)
 {
@@ -48,8 +51,8 @@ AccessListEntry AccessListCommand::createExtendedEntry(const QStringList& args, 
 {
     const QString protocol = args.at(3);
     if (args.size() <= 6) {
-        return AccessListEntry(permit, protocol, getAddress(args, 4), Address::ZERO_ADDRESS, getAddress(args, 5),
-                               Address::ZERO_ADDRESS);
+        return AccessListEntry(
+            permit, protocol, getAddress(args, 4), Address::ZERO_ADDRESS, getAddress(args, 5), Address::ZERO_ADDRESS);
     }
     AccessListEntry entry(permit, protocol, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     int at = 4;

@@ -38,7 +38,7 @@ public:
     using ConfigurationCommand::execute;
 
 protected:
-    explicit NamedListEntryCommand(bool permit) : permit_(permit) {}
+    explicit NamedListEntryCommand(bool permit) : permit_(permit) { }
 
 private:
     bool permit_;
@@ -47,14 +47,14 @@ private:
 class PermitCommand : public NamedListEntryCommand {
 public:
     static constexpr QLatin1String NAME{"com.plexavian.commands.PermitCommand"};
-    PermitCommand() : NamedListEntryCommand(true) {}
+    PermitCommand() : NamedListEntryCommand(true) { }
     QString toString() const override { return NAME; }
 };
 
 class DenyCommand : public NamedListEntryCommand {
 public:
     static constexpr QLatin1String NAME{"com.plexavian.commands.DenyCommand"};
-    DenyCommand() : NamedListEntryCommand(false) {}
+    DenyCommand() : NamedListEntryCommand(false) { }
     QString toString() const override { return NAME; }
 };
 

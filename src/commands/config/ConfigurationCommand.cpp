@@ -10,7 +10,10 @@
 
 namespace kv {
 
-QVariant ConfigurationCommand::execute(const QVariant&) { throw PlexavianException(QStringLiteral("Do not use")); }
+QVariant ConfigurationCommand::execute(const QVariant&)
+{
+    throw PlexavianException(QStringLiteral("Do not use"));
+}
 
 std::unique_ptr<OutputData> ConfigurationCommand::empty()
 {

@@ -43,13 +43,13 @@ protected:
 };
 
 // Declares a configuration command class named as the grammars name it.
-#define KV_CONFIGURATION_COMMAND(ClassName)                                                              \
-    class ClassName : public ConfigurationCommand {                                                      \
-    public:                                                                                              \
-        static constexpr QLatin1String NAME{"com.plexavian.commands." #ClassName};                      \
-        QString toString() const override { return NAME; }                                              \
-        std::unique_ptr<OutputData> execute(Node* node, const QStringList& args, ModeContext& context) override; \
-        using ConfigurationCommand::execute;                                                             \
+#define KV_CONFIGURATION_COMMAND(ClassName)                                                                            \
+    class ClassName : public ConfigurationCommand {                                                                    \
+    public:                                                                                                            \
+        static constexpr QLatin1String NAME{"com.plexavian.commands." #ClassName};                                    \
+        QString toString() const override { return NAME; }                                                             \
+        std::unique_ptr<OutputData> execute(Node* node, const QStringList& args, ModeContext& context) override;       \
+        using ConfigurationCommand::execute;                                                                           \
     }
 
 }  // namespace kv

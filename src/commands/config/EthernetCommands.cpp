@@ -64,8 +64,8 @@ std::unique_ptr<OutputData> SpeedCommand::execute(Node* node, const QStringList&
 
 // ---- router-on-a-stick ----
 
-std::unique_ptr<OutputData> EncapsulationDot1QCommand::execute(Node* node, const QStringList& args,
-                                                               ModeContext& context)
+std::unique_ptr<OutputData> EncapsulationDot1QCommand::execute(
+    Node* node, const QStringList& args, ModeContext& context)
 {
     SubInterface& sub = currentSubInterface(node, context);
     sub.setVlanId(getInt(args, 2));
@@ -129,8 +129,14 @@ struct Cdp {
 };
 
 // Keywords as the grammar accepted them: any letter case, any abbreviation.
-bool isCdpWord(const QString& word) { return !word.isEmpty() && QStringLiteral("cdp").startsWith(word.toLower()); }
-QChar firstLetter(const QString& word) { return word.isEmpty() ? QChar() : word.at(0).toLower(); }
+bool isCdpWord(const QString& word)
+{
+    return !word.isEmpty() && QStringLiteral("cdp").startsWith(word.toLower());
+}
+QChar firstLetter(const QString& word)
+{
+    return word.isEmpty() ? QChar() : word.at(0).toLower();
+}
 
 }  // namespace
 

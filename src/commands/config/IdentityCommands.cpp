@@ -39,10 +39,15 @@ std::unique_ptr<OutputData> HostnameCommand::execute(Node* node, const QStringLi
     if (isNoForm(args)) {
         QString name(QLatin1String(""));
         switch (context.getModeType()) {
-        case ModeConstants::ROUTER_CONFIG_MODE: name = QStringLiteral("Router"); break;
+        case ModeConstants::ROUTER_CONFIG_MODE:
+            name = QStringLiteral("Router");
+            break;
         case ModeConstants::SWITCH_2950_CONFIG_MODE:
-        case ModeConstants::SWITCH_3550_CONFIG_MODE: name = QStringLiteral("switch"); break;
-        default: break;
+        case ModeConstants::SWITCH_3550_CONFIG_MODE:
+            name = QStringLiteral("switch");
+            break;
+        default:
+            break;
         }
         config.put(Node::HOSTNAME, name);
         return empty();
@@ -61,35 +66,34 @@ struct BannerState {
     QChar delimiter;
     QString buffer;
 
-    QVariant toVariant() const
-    {
-        return QVariantList{motd, QString(delimiter), buffer};
-    }
+    QVariant toVariant() const { return QVariantList {motd, QString(delimiter), buffer}; }
     static std::optional<BannerState> from(const QVariant& value)
     {
         const QVariantList list = value.toList();
         if (list.size() != 3)
             return std::nullopt;
         const QString delimiter = list.at(1).toString();
-        return BannerState{list.at(0).toBool(), delimiter.isEmpty() ? QChar() : delimiter.at(0),
-                           list.at(2).toString()};
+        return BannerState {
+            list.at(0).toBool(), delimiter.isEmpty() ? QChar() : delimiter.at(0), list.at(2).toString()};
     }
 };
 
-QString bannerKey(bool motd) { return motd ? QString(Node::BANNER_MOTD) : QString(Node::BANNER_LOGIN); }
+QString bannerKey(bool motd)
+{
+    return motd ? QString(Node::BANNER_MOTD) : QString(Node::BANNER_LOGIN);
+}
 
 }  // namespace
 
 std::unique_ptr<OutputData> BannerCommand::nextLineStep(bool motd, QChar delimiter, bool first)
 {
-    const QString message = first ? QStringLiteral("Enter TEXT message.  End with the character '") + delimiter
-            + QStringLiteral("'.\n")
-                                  : QString();
-    auto step = std::make_shared<InputSequence>(QStringList{QString()}, QStringList{QString(InputSequence::ANY)},
-                                                InputSequence::EXECUTE_CMD, InputSequence::DISPLAY_MSG, QString(),
-                                                message);
+    const QString message = first
+        ? QStringLiteral("Enter TEXT message.  End with the character '") + delimiter + QStringLiteral("'.\n")
+        : QString();
+    auto step = std::make_shared<InputSequence>(QStringList {QString()}, QStringList {QString(InputSequence::ANY)},
+        InputSequence::EXECUTE_CMD, InputSequence::DISPLAY_MSG, QString(), message);
     return std::make_unique<OutputData>(std::make_shared<InputSequenceList>(
-        step, QStringList{QStringLiteral("banner"), motd ? QStringLiteral("motd") : QStringLiteral("login")}));
+        step, QStringList {QStringLiteral("banner"), motd ? QStringLiteral("motd") : QStringLiteral("login")}));
 }
 
 std::unique_ptr<OutputData> BannerCommand::execute(Node* node, const QStringList& args, ModeContext& context)
@@ -129,23 +133,22 @@ std::unique_ptr<OutputData> BannerCommand::execute(Node* node, const QStringList
     // A new banner: whatever an earlier one left unfinished is dropped.
     context.setCommandState(NAME, QVariant());
     if (args.size() == 2) {
-        return text(QStringLiteral("% Ambiguous command:  \"") + (motd ? QStringLiteral("banner motd ")
-                                                                        : QStringLiteral("banner login "))
-                    + QStringLiteral("\"\n"));
+        return text(QStringLiteral("% Ambiguous command:  \"")
+            + (motd ? QStringLiteral("banner motd ") : QStringLiteral("banner login ")) + QStringLiteral("\"\n"));
     }
     const QString joined = arrayAsString(args, 2);
     BannerState state;
     state.motd = motd;
     state.delimiter = joined.at(0);
-    const QString piece = joined.mid(1);
-    const int at = piece.indexOf(state.delimiter);
+    const QString rest = joined.mid(1);
+    const int at = rest.indexOf(state.delimiter);
     if (at == 0)
         return finish(state, true);
     if (at > 0) {
-        state.buffer = piece.left(at);
+        state.buffer = rest.left(at);
         return finish(state, true);
     }
-    state.buffer = piece + QLatin1Char('\n');
+    state.buffer = rest + QLatin1Char('\n');
     context.setCommandState(NAME, state.toVariant());
     return nextLineStep(motd, state.delimiter, true);
 }
@@ -195,8 +198,7 @@ std::unique_ptr<OutputData> EnableSecretCommand::execute(Node* node, const QStri
     return empty();
 }
 
-std::unique_ptr<OutputData> ServicePasswordEncryptionCommand::execute(Node* node, const QStringList& args,
-                                                                      ModeContext&)
+std::unique_ptr<OutputData> ServicePasswordEncryptionCommand::execute(Node* node, const QStringList& args, ModeContext&)
 {
     auto* device = dynamic_cast<AbstractNode*>(node);
     if (!device)

@@ -166,7 +166,8 @@ bool isBadPair(const Address& address, const Address& mask)
 {
     static const Address allOnes(QStringLiteral("255.255.255.255"));
     return networkOf(address, mask) == address || Address::getBroadcast(address, mask) == address
-        || mask == Address::ZERO_ADDRESS || mask == allOnes || Address::addressToBits(mask).contains(QLatin1String("01"));
+        || mask == Address::ZERO_ADDRESS || mask == allOnes
+        || Address::addressToBits(mask).contains(QLatin1String("01"));
 }
 
 int vlanOf(const ModeContext& context)
@@ -207,8 +208,8 @@ void ospfStep(Node* node, NodeInterface* port)
 
 }  // namespace
 
-std::optional<QString> IPAddressCommand::isOverlap(const Router& router, const Address& address, const Address& mask,
-                                                   const QString& modeData)
+std::optional<QString> IPAddressCommand::isOverlap(
+    const Router& router, const Address& address, const Address& mask, const QString& modeData)
 {
     const Address network = networkOf(address, mask);
     for (NodeInterface* port : router.getInterfaces()) {
@@ -218,8 +219,7 @@ std::optional<QString> IPAddressCommand::isOverlap(const Router& router, const A
             continue;
         if (networkOf(*a, *m) == network)
             return QStringLiteral("% ") + network.toString() + QStringLiteral(" overlaps with ")
-                + Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName())
-                + QStringLiteral("\n");
+                + Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName()) + QStringLiteral("\n");
     }
     return std::nullopt;
 }
@@ -269,7 +269,7 @@ std::unique_ptr<OutputData> IPAddressCommand::execute(Node* node, const QStringL
     if (!loopback && isBadPair(address, mask)) {
         ospfStep(node, port);
         return text(QStringLiteral("Bad mask/") + QString::number(mask.getShorthand()) + QStringLiteral(" for address ")
-                    + address.toString() + QStringLiteral("\n"));
+            + address.toString() + QStringLiteral("\n"));
     }
     if (const auto* router = dynamic_cast<const Router*>(node)) {
         if (const auto overlap = isOverlap(*router, address, mask, data))
@@ -328,8 +328,8 @@ std::unique_ptr<OutputData> DescriptionCommand::execute(Node* node, const QStrin
 QString ShutdownCommand::createOutput(const QString& portName, bool up) const
 {
     auto now = [] { return Clock::currentDateTime().toString(QStringLiteral("HH:mm:ss")); };
-    const QString state = up ? QStringLiteral(", changed state to up")
-                             : QStringLiteral(", changed state to administratively down");
+    const QString state
+        = up ? QStringLiteral(", changed state to up") : QStringLiteral(", changed state to administratively down");
     const QString protocol = up ? QStringLiteral(", changed state to up") : QStringLiteral(", changed state to down");
     QString out = now() + QStringLiteral(" %LINK-3-UPDOWN:  Interface ") + portName + state + LS;
     out += now() + QStringLiteral(" %LINEPROTO-5-UPDOWN: Line protocol on Interface ") + portName + protocol
@@ -350,21 +350,31 @@ std::unique_ptr<OutputData> ShutdownCommand::execute(Node* node, const QStringLi
     const QString rest = data.mid(1);
     QString name;
     switch (data.isEmpty() ? QChar().unicode() : data.at(0).unicode()) {
-    case 'S': name = QStringLiteral("Serial") + rest; break;
-    case 'F': name = QStringLiteral("Fastethernet") + rest; break;
-    case 'E': name = QStringLiteral("Ethernet") + rest; break;
-    case 'L': name = QStringLiteral("Loopback") + data.mid(9); break;
-    default: name = QStringLiteral("???") + rest; break;
+    case 'S':
+        name = QStringLiteral("Serial") + rest;
+        break;
+    case 'F':
+        name = QStringLiteral("Fastethernet") + rest;
+        break;
+    case 'E':
+        name = QStringLiteral("Ethernet") + rest;
+        break;
+    case 'L':
+        name = QStringLiteral("Loopback") + data.mid(9);
+        break;
+    default:
+        name = QStringLiteral("???") + rest;
+        break;
     }
     return text(createOutput(name, up));
 }
 
-const QString ShutdownVlan1Command::SHUTDOWN_MSG =
-    QStringLiteral("1w1d: %LINK-3-UPDOWN: Interface Vlan1, changed state to up\n"
-                   "1w1d: %LINK-5-CHANGED: Interface Vlan1, changed state to administratively down\n"
-                   "$D$$D$$D$$D$\n");
-const QString ShutdownVlan1Command::NO_SHUTDOWN_MSG =
-    QStringLiteral("1w1d: %LINK-3-UPDOWN: Interface Vlan1, changed state to up\n$D$$D$$D$$D$\n");
+const QString ShutdownVlan1Command::SHUTDOWN_MSG
+    = QStringLiteral("1w1d: %LINK-3-UPDOWN: Interface Vlan1, changed state to up\n"
+                     "1w1d: %LINK-5-CHANGED: Interface Vlan1, changed state to administratively down\n"
+                     "$D$$D$$D$$D$\n");
+const QString ShutdownVlan1Command::NO_SHUTDOWN_MSG
+    = QStringLiteral("1w1d: %LINK-3-UPDOWN: Interface Vlan1, changed state to up\n$D$$D$$D$$D$\n");
 
 std::unique_ptr<OutputData> ShutdownVlan1Command::execute(Node* node, const QStringList& args, ModeContext&)
 {

@@ -38,8 +38,8 @@ public:
 
     // "% NET overlaps with PORT\n" for the first other port of the router in
     // the new pair's network; none when there is none.
-    static std::optional<QString> isOverlap(const Router& router, const Address& address, const Address& mask,
-                                            const QString& modeData);
+    static std::optional<QString> isOverlap(
+        const Router& router, const Address& address, const Address& mask, const QString& modeData);
 
 private:
     static void removeIpAddress(Node* node, ModeContext& context);

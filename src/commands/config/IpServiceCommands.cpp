@@ -16,8 +16,7 @@ namespace kv {
 
 namespace {
 
-template <class T>
-T& as(Node* node)
+template <class T> T& as(Node* node)
 {
     auto* device = dynamic_cast<T*>(node);
     if (!device)
@@ -131,8 +130,8 @@ int IPRouteCommand::getDigitIndex(int index, const QStringList& args)
 
 QString IPRouteCommand::getLoopbackKey(int index, const QStringList& args)
 {
-    const QString number =
-        index == args.size() - 1 ? args.at(index).mid(getDigitIndex(index, args)) : args.value(index + 1);
+    const QString number
+        = index == args.size() - 1 ? args.at(index).mid(getDigitIndex(index, args)) : args.value(index + 1);
     return QStringLiteral("LOOPBACK/") + number;
 }
 
@@ -169,7 +168,7 @@ std::unique_ptr<OutputData> IPRouteCommand::execute(Node* node, const QStringLis
     if (no)
         return router.removeRoute(network, mask, loopback) ? empty()
                                                            : text(QStringLiteral("%No matching route to delete\n"));
-    router.addRoute(network, mask, IPRoute::InterfaceMap{{loopback->getName(), loopback}});
+    router.addRoute(network, mask, IPRoute::InterfaceMap {{loopback->getName(), loopback}});
     return empty();
 }
 

@@ -48,7 +48,10 @@ bool dynamicMappingInUse(Nat& nat)
     return false;
 }
 
-bool holds(const QStringList* rules, const QString& rule) { return rules && rules->contains(rule); }
+bool holds(const QStringList* rules, const QString& rule)
+{
+    return rules && rules->contains(rule);
+}
 
 // The port of an interface rule, upper-cased: one word (serial0/0) or two
 // (serial 0/0) starting at position `at`; `words` tells how many it took.
@@ -56,8 +59,7 @@ QString portName(const QStringList& args, int at, int& words)
 {
     words = 1;
     QString name = args.value(at - 1);
-    if (!name.contains(QLatin1String("0/")) && at < args.size()
-        && args.at(at).contains(QLatin1String("0/"))) {
+    if (!name.contains(QLatin1String("0/")) && at < args.size() && args.at(at).contains(QLatin1String("0/"))) {
         name += args.at(at);
         words = 2;
     }

@@ -54,10 +54,10 @@ std::unique_ptr<OutputData> EncapsulationCommand::execute(Node* node, const QStr
         && routerFlag(node, Node::IS_DEBUG_PPP_TASKS_RUNNING)) {
         const QString x = port.getName().mid(1);
         return text(buildDelays(12, QString())
-                    + QStringLiteral("*Mar  5 03:11:29.331: %LINEPROTO-5-UPDOWN: Line protocol on Interface Serial")
-                    + x + QStringLiteral(", changed state to down\n") + buildDelays(8, QString())
-                    + QStringLiteral("*Mar  5 03:11:30.331: %LINK-3-UPDOWN: Interface Serial") + x
-                    + QStringLiteral(", changed state to up\n \n"));
+            + QStringLiteral("*Mar  5 03:11:29.331: %LINEPROTO-5-UPDOWN: Line protocol on Interface Serial") + x
+            + QStringLiteral(", changed state to down\n") + buildDelays(8, QString())
+            + QStringLiteral("*Mar  5 03:11:30.331: %LINK-3-UPDOWN: Interface Serial") + x
+            + QStringLiteral(", changed state to up\n \n"));
     }
     return empty();
 }
@@ -71,7 +71,8 @@ std::unique_ptr<OutputData> ClockRateCommand::execute(Node* node, const QStringL
     SerialInterface& port = serialPort(currentPort(node, context));
     const auto& cable = port.getConnection();
     const bool clocking = cable && cable->getClockingInterface() == &port;
-    const bool frameDce = routerFlag(node, Node::FRAME_SWITCHING) && port.getFrameInterfaceType() == QLatin1String("dce");
+    const bool frameDce
+        = routerFlag(node, Node::FRAME_SWITCHING) && port.getFrameInterfaceType() == QLatin1String("dce");
     if (!clocking && !frameDce)
         return text(ERROR_MSG);
     port.setClockRate(isNoForm(args) ? 0 : getInt(args, 2));
@@ -98,8 +99,8 @@ std::unique_ptr<OutputData> KeepaliveCommand::execute(Node* node, const QStringL
     return empty();
 }
 
-std::unique_ptr<OutputData> PppAuthenticationChapCommand::execute(Node* node, const QStringList& args,
-                                                                  ModeContext& context)
+std::unique_ptr<OutputData> PppAuthenticationChapCommand::execute(
+    Node* node, const QStringList& args, ModeContext& context)
 {
     SerialInterface& port = serialPort(currentPort(node, context));
     port.setUsingChapAuth(!isNoForm(args));
@@ -128,8 +129,9 @@ std::unique_ptr<OutputData> FrameRelayCommand::execute(Node* node, const QString
     if (!serial)
         throw std::invalid_argument("not a serial port");
     if (serial->getEncapsulationProtocol() != QLatin1String("frame-relay")) {
-        addSleuthixMessage(node, NetworkResources::getInstance().getFormattedString(
-                                     QStringLiteral("encapsNotFrameRelay"), QVariantList{serial->getName(), node->getName()}));
+        addSleuthixMessage(node,
+            NetworkResources::getInstance().getFormattedString(
+                QStringLiteral("encapsNotFrameRelay"), QVariantList {serial->getName(), node->getName()}));
         return text(QStringLiteral("% Unrecognized command\n"));
     }
     auto result = apply(node, *serial, args, context);
@@ -137,8 +139,8 @@ std::unique_ptr<OutputData> FrameRelayCommand::execute(Node* node, const QString
     return result;
 }
 
-std::unique_ptr<OutputData> FrameLmiTypeCommand::apply(Node*, NodeInterface& port, const QStringList& args,
-                                                       ModeContext&)
+std::unique_ptr<OutputData> FrameLmiTypeCommand::apply(
+    Node*, NodeInterface& port, const QStringList& args, ModeContext&)
 {
     const QString word = args.value(2).toUpper();
     auto& serial = static_cast<SerialInterface&>(port);
@@ -151,8 +153,8 @@ std::unique_ptr<OutputData> FrameLmiTypeCommand::apply(Node*, NodeInterface& por
     return empty();
 }
 
-std::unique_ptr<OutputData> FrameIntfTypeCommand::apply(Node* node, NodeInterface& port, const QStringList&,
-                                                        ModeContext&)
+std::unique_ptr<OutputData> FrameIntfTypeCommand::apply(
+    Node* node, NodeInterface& port, const QStringList&, ModeContext&)
 {
     if (!routerFlag(node, Node::FRAME_SWITCHING))
         return text(QStringLiteral("Must enable frame-relay switching to configure DCE/NNI\n"));
@@ -160,8 +162,8 @@ std::unique_ptr<OutputData> FrameIntfTypeCommand::apply(Node* node, NodeInterfac
     return empty();
 }
 
-std::unique_ptr<OutputData> FrameRouteCommand::apply(Node* node, NodeInterface& port, const QStringList& args,
-                                                     ModeContext&)
+std::unique_ptr<OutputData> FrameRouteCommand::apply(
+    Node* node, NodeInterface& port, const QStringList& args, ModeContext&)
 {
     const int in = getInt(args, 2);
     const QString portWord = args.value(4);
@@ -182,8 +184,8 @@ std::unique_ptr<OutputData> FrameRouteCommand::apply(Node* node, NodeInterface& 
     return empty();
 }
 
-std::unique_ptr<OutputData> FrameInterfaceDlciCommand::apply(Node* node, NodeInterface& port, const QStringList& args,
-                                                             ModeContext& context)
+std::unique_ptr<OutputData> FrameInterfaceDlciCommand::apply(
+    Node* node, NodeInterface& port, const QStringList& args, ModeContext& context)
 {
     const int dlci = getInt(args, 2);
     if (context.getModeType() == ModeConstants::ROUTER_SUB_INTERFACE_S_MODE)
@@ -193,8 +195,8 @@ std::unique_ptr<OutputData> FrameInterfaceDlciCommand::apply(Node* node, NodeInt
     return empty();
 }
 
-std::unique_ptr<OutputData> FrameRelayMapCommand::apply(Node*, NodeInterface& port, const QStringList& args,
-                                                        ModeContext&)
+std::unique_ptr<OutputData> FrameRelayMapCommand::apply(
+    Node*, NodeInterface& port, const QStringList& args, ModeContext&)
 {
     if (isNoForm(args))
         port.removeFrameRelayMapEntry(Address(args.at(4)));

@@ -39,19 +39,20 @@ public:
 
 protected:
     // Runs once the guard passed; `port` is the serial port (the parent in a sub-interface mode).
-    virtual std::unique_ptr<OutputData> apply(Node* node, NodeInterface& port, const QStringList& args,
-                                              ModeContext& context) = 0;
+    virtual std::unique_ptr<OutputData> apply(
+        Node* node, NodeInterface& port, const QStringList& args, ModeContext& context)
+        = 0;
 };
 
-#define KV_FRAME_RELAY_COMMAND(ClassName)                                                                \
-    class ClassName : public FrameRelayCommand {                                                         \
-    public:                                                                                              \
-        static constexpr QLatin1String NAME{"com.plexavian.commands." #ClassName};                      \
-        QString toString() const override { return NAME; }                                              \
-                                                                                                         \
-    protected:                                                                                           \
-        std::unique_ptr<OutputData> apply(Node* node, NodeInterface& port, const QStringList& args,     \
-                                          ModeContext& context) override;                               \
+#define KV_FRAME_RELAY_COMMAND(ClassName)                                                                              \
+    class ClassName : public FrameRelayCommand {                                                                       \
+    public:                                                                                                            \
+        static constexpr QLatin1String NAME{"com.plexavian.commands." #ClassName};                                    \
+        QString toString() const override { return NAME; }                                                             \
+                                                                                                                       \
+    protected:                                                                                                         \
+        std::unique_ptr<OutputData> apply(                                                                             \
+            Node* node, NodeInterface& port, const QStringList& args, ModeContext& context) override;                  \
     }
 
 KV_FRAME_RELAY_COMMAND(FrameLmiTypeCommand);
