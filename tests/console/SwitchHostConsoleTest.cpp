@@ -106,7 +106,8 @@ TEST(Switch1900ConsoleTest, TheMenuWaitsForKThenTheCommandLineReachesTheModes)
         {"configure terminal", "configure terminal\nEnter configuration commands, one per line.  End with CNTL/Z\n(config)#",
          208},
         {"en", "en\n% Incomplete command.\n(config)#", 208},
-        {"interface e0/5", "interface e0/5\nThe command is not supported in this version\n(config)#", 208},
+        {"interface e0/5", "interface e0/5\n(config-if)#", 216},
+        {"exit", "exit\n(config)#", 208},
         {"exit", "exit\n#", 204},
         {"disable", "disable\n>", 202},
     };
