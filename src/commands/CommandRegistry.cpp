@@ -4,6 +4,15 @@
 #include "commands/ModeChangeCommands.h"
 #include "commands/show/ShowConfigCommands.h"
 #include "commands/show/ShowInterfaceCommand.h"
+#include "commands/config/IdentityCommands.h"
+#include "commands/config/LineCommands.h"
+#include "commands/config/IpServiceCommands.h"
+#include "commands/config/AccessListCommands.h"
+#include "commands/config/NatCommands.h"
+#include "commands/config/InterfaceCommands.h"
+#include "commands/config/SerialCommands.h"
+#include "commands/config/EthernetCommands.h"
+#include "commands/config/DhcpPoolCommands.h"
 
 namespace kv {
 
@@ -30,6 +39,61 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowRunningConfigCommand>(registry);
     add<ShowStartupConfigCommand>(registry);
     add<ShowInterfaceCommand>(registry);
+
+    // ---- configuration: identity, lines, IP services, access lists, NAT, interfaces ----
+    add<HostnameCommand>(registry);
+    add<BannerCommand>(registry);
+    add<EnablePasswordCommand>(registry);
+    add<EnableSecretCommand>(registry);
+    add<ServicePasswordEncryptionCommand>(registry);
+    add<UsernamePasswordCommand>(registry);
+    add<ConfigRegisterCommand>(registry);
+    add<LineCommand>(registry);
+    add<LoginCommand>(registry);
+    add<PasswordCommand>(registry);
+    add<ExecTimeoutCommand>(registry);
+    add<AccessClassCommand>(registry);
+    add<LoggingSynchronousCommand>(registry);
+    add<IpHostCommand>(registry);
+    add<IpDomainLookupCommand>(registry);
+    add<IpHttpServerCommand>(registry);
+    add<IPClasslessCommand>(registry);
+    add<IpSubnetZeroCommand>(registry);
+    add<IpRoutingCommand>(registry);
+    add<IPRouteCommand>(registry);
+    add<IpDefaultNetworkCommand>(registry);
+    add<DefaultGatewayCommand>(registry);
+    add<AccessListCommand>(registry);
+    add<IpAccessListCommand>(registry);
+    add<PermitCommand>(registry);
+    add<DenyCommand>(registry);
+    add<IpAccessGroupCommand>(registry);
+    add<IpNatCommand>(registry);
+    add<IpNatPoolCommand>(registry);
+    add<IpNatInterfaceCommand>(registry);
+    add<InterfaceCommand>(registry);
+    add<IPAddressCommand>(registry);
+    add<DescriptionCommand>(registry);
+    add<ShutdownCommand>(registry);
+    add<ShutdownVlan1Command>(registry);
+    add<EncapsulationCommand>(registry);
+    add<ClockRateCommand>(registry);
+    add<BandwidthCommand>(registry);
+    add<KeepaliveCommand>(registry);
+    add<PppAuthenticationChapCommand>(registry);
+    add<FrameLmiTypeCommand>(registry);
+    add<FrameIntfTypeCommand>(registry);
+    add<FrameRouteCommand>(registry);
+    add<FrameInterfaceDlciCommand>(registry);
+    add<FrameRelayMapCommand>(registry);
+    add<FrameSwitchingCommand>(registry);
+    add<DuplexCommand>(registry);
+    add<SpeedCommand>(registry);
+    add<EncapsulationDot1QCommand>(registry);
+    add<EncapsulationIslCommand>(registry);
+    add<IpRouteCacheCommand>(registry);
+    add<CdpCommand>(registry);
+    add<IpDhcpPoolCommand>(registry);
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "network/port/SerialInterface.h"
 #include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
+#include "util/Clock.h"
 #include "util/Scheduler.h"
 
 #include <QRegularExpression>
@@ -43,6 +44,12 @@ struct ScenarioRunner::Session {
 ScenarioRunner::ScenarioRunner() : scheduler_(std::make_unique<ManualScheduler>())
 {
     Scheduler::setInstance(scheduler_.get());
+    // Texts that show the time of day read a fixed morning that moves on with
+    // simulated time, so transcripts are the same on every run.
+    ManualScheduler* scheduler = scheduler_.get();
+    Clock::pin([scheduler] {
+        return QDateTime(QDate(2026, 3, 2), QTime(9, 0, 0)).addMSecs(scheduler->now());
+    });
 }
 
 ScenarioRunner::~ScenarioRunner()
@@ -52,6 +59,7 @@ ScenarioRunner::~ScenarioRunner()
             network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
     }
     sessions_.clear();
+    Clock::pin(nullptr);
     Scheduler::setInstance(nullptr);
 }
 
