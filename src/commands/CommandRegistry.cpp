@@ -4,6 +4,8 @@
 #include "commands/ModeChangeCommands.h"
 #include "commands/show/ShowConfigCommands.h"
 #include "commands/show/ShowInterfaceCommand.h"
+#include "commands/show/ShowControllersCommands.h"
+#include "commands/show/ShowIpInterfaceCommands.h"
 #include "commands/config/IdentityCommands.h"
 #include "commands/config/LineCommands.h"
 #include "commands/config/IpServiceCommands.h"
@@ -39,6 +41,10 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowRunningConfigCommand>(registry);
     add<ShowStartupConfigCommand>(registry);
     add<ShowInterfaceCommand>(registry);
+    add<ShowIpInterfaceCommand>(registry);
+    add<ShowIpInterfaceBriefCommand>(registry);
+    add<ShowControllersCommand>(registry);
+    add<ShowProtocolsCommand>(registry);
 
     // ---- configuration: identity, lines, IP services, access lists, NAT, interfaces ----
     add<HostnameCommand>(registry);
