@@ -10,6 +10,7 @@
 #include "network/port/SerialInterface.h"
 #include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
+#include "util/Clock.h"
 #include "util/Scheduler.h"
 
 #include <QRegularExpression>
@@ -43,6 +44,12 @@ struct ScenarioRunner::Session {
 ScenarioRunner::ScenarioRunner() : scheduler_(std::make_unique<ManualScheduler>())
 {
     Scheduler::setInstance(scheduler_.get());
+    // Real-time texts (time stamps, the clock) read a clock that starts at a
+    // fixed moment and moves with simulated time, so screens repeat exactly.
+    ManualScheduler* scheduler = scheduler_.get();
+    Clock::pin([scheduler] {
+        return QDateTime(QDate(2026, 3, 1), QTime(0, 0)).addMSecs(scheduler->now());
+    });
 }
 
 ScenarioRunner::~ScenarioRunner()
@@ -52,6 +59,7 @@ ScenarioRunner::~ScenarioRunner()
             network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
     }
     sessions_.clear();
+    Clock::pin(nullptr);
     Scheduler::setInstance(nullptr);
 }
 
@@ -354,6 +362,24 @@ void ScenarioRunner::typeKeys(const QString& spec)
     }
 }
 
-void ScenarioRunner::settle() { scheduler_->runUntilIdle(kSettleLimitMs); }
+void ScenarioRunner::settle()
+{
+    // A user waits for the console to finish printing, and no longer: timers
+    // that run on (debug output, a scheduled reload) move only with @advance.
+    const qint64 limit = scheduler_->now() + kSettleLimitMs;
+    auto printing = [this] {
+        for (const auto& s : sessions_) {
+            if (s->console && s->console->getController() && s->console->getController()->isTimerActive())
+                return true;
+        }
+        return false;
+    };
+    while (printing() && scheduler_->hasPendingTimers()) {
+        const qint64 next = scheduler_->nextDueTime();
+        if (next > limit)
+            break;
+        scheduler_->advance(std::max<qint64>(0, next - scheduler_->now()));
+    }
+}
 
 }  // namespace kv::scenario
