@@ -1,6 +1,8 @@
 #include "ScenarioRunner.h"
 
 #include "console/Console.h"
+#include "network/addr/Address.h"
+#include "network/device/Config.h"
 #include "console/ConsoleController.h"
 #include "console/ConsoleView.h"
 #include "network/port/Connection.h"
@@ -135,6 +137,34 @@ void ScenarioRunner::runLine(const QString& raw)
             config->putPassword(key, Password(value));
         else
             config->put(key, value);
+    } else if (directive == QLatin1String("@port")) {
+        // @port NAME PORT ADDRESS MASK [GATEWAY]: an address on a port that is
+        // then switched on, as the interface commands leave it.
+        if (args.size() < 4 || args.size() > 5 || !devices_.contains(args.at(0)))
+            throw ScenarioError((where + QStringLiteral("@port needs a device, a port, an address and a mask")).toStdString());
+        NodeInterface* port = devices_.value(args.at(0))->getRunningPorts()->getInterface(args.at(1));
+        if (!port)
+            throw ScenarioError((where + QStringLiteral("no port ") + args.at(1)).toStdString());
+        port->getIPConfig().setIPAddress(Address(args.at(2)), Address(args.at(3)));
+        if (args.size() == 5)
+            port->getIPConfig().setDefaultGateway(Address(args.at(4)));
+        port->setShutdown(false);
+    } else if (directive == QLatin1String("@clockrate")) {
+        // @clockrate NAME PORT RATE: the clock of a serial port's DCE end.
+        auto* serial = args.size() == 3 && devices_.contains(args.at(0))
+            ? dynamic_cast<SerialInterface*>(devices_.value(args.at(0))->getRunningPorts()->getInterface(args.at(1)))
+            : nullptr;
+        if (!serial)
+            throw ScenarioError((where + QStringLiteral("@clockrate needs a device, a serial port and a rate")).toStdString());
+        serial->setClockRate(args.at(2).toInt());
+    } else if (directive == QLatin1String("@iphost")) {
+        // @iphost NAME HOSTNAME ADDRESS...: an entry of the device's host table.
+        if (args.size() < 3 || !devices_.contains(args.at(0)))
+            throw ScenarioError((where + QStringLiteral("@iphost needs a device, a name and addresses")).toStdString());
+        QList<Address> addresses;
+        for (int i = 2; i < args.size(); ++i)
+            addresses << Address(args.at(i));
+        devices_.value(args.at(0))->getRunningConfig()->getHostsTable().insert(args.at(1), addresses);
     } else if (directive == QLatin1String("@link")) {
         link(args);
     } else {
@@ -369,7 +399,7 @@ void ScenarioRunner::settle()
     const qint64 limit = scheduler_->now() + kSettleLimitMs;
     auto printing = [this] {
         for (const auto& s : sessions_) {
-            if (s->console && s->console->getController() && s->console->getController()->isTimerActive())
+            if (s->console && s->console->getController() && s->console->getController()->ConsoleController::isTimerActive())
                 return true;
         }
         return false;
