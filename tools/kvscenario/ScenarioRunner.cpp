@@ -375,6 +375,12 @@ void ScenarioRunner::typeKeys(const QString& spec)
             press('6', QChar(0x1E), true, true);
         } else if (take(QLatin1String("^C"))) {
             press('C', QChar(0x03), true);
+        } else if (restView.size() >= 2 && restView.at(0) == QLatin1Char('^') && restView.at(1) >= QLatin1Char('A')
+                   && restView.at(1) <= QLatin1Char('Z')) {
+            // Any other control key, ^A to ^Y.
+            const QChar letter = restView.at(1);
+            i += 2;
+            press(letter.unicode(), QChar(letter.unicode() - '@'), true);
         } else if (take(QLatin1String("<space>"))) {
             typeChar(QLatin1Char(' '));
         } else if (take(QLatin1String("<break>"))) {
