@@ -122,6 +122,9 @@ void ScenarioRunner::runLine(const QString& raw)
     } else if (directive == QLatin1String("@keys")) {
         typeKeys(rest);
         settle();
+    } else if (directive == QLatin1String("@press")) {
+        // Keys without waiting for the console: what follows meets it mid-output.
+        typeKeys(rest);
     } else if (directive == QLatin1String("@set")) {
         // @set NAME KEY VALUE: a device setting, until configuration commands exist.
         // Stored in the form the configuration commands store: flags as flags,
