@@ -207,6 +207,30 @@ TEST_F(ExecCommandsTest, ReloadDialoguesBelongToTheirSessionAndTheRegisterDecide
     EXPECT_EQ(second.getModeType(), ModeConstants::ROUTER_PRIV_MODE);
 }
 
+TEST_F(ExecCommandsTest, SwitchReloadSavesKeepsTheRegisterAndReturnsToUserMode)
+{
+    auto& s2950 = add<Switch2950>();
+    ReloadCommand reload;
+    ModeContext ctx = session(ModeConstants::SWITCH_2950_PRIV_MODE);
+    s2950.getStartupConfig()->putInt(QString(Node::CONFIG_REGISTER), 0x2102);
+    s2950.getRunningConfig()->put(QStringLiteral("HOSTNAME"), QStringLiteral("Edited"));
+    ASSERT_TRUE(s2950.hasChanged());
+    ASSERT_TRUE(reload.execute(&s2950, words("reload"), ctx)->hasInputSequenceList());
+    const auto boot = answer(reload, s2950, "reload", ctx, QStringLiteral("yes"));
+    ASSERT_TRUE(boot->hasInputSequenceList());
+    InputSequence* question = boot->getInputSequenceList()->get(1);
+    ASSERT_NE(question, nullptr);
+    const QString transcript = question->getLastLine();
+    EXPECT_TRUE(transcript.startsWith(QStringLiteral("00:03:30: Bootstrap Emulator called with code 45")));
+    EXPECT_TRUE(transcript.contains(QStringLiteral("\n") + QStringLiteral("$D$#").repeated(80) + QStringLiteral("\n")));
+    EXPECT_EQ(transcript.count(QStringLiteral("$D$#")), 30 + 80 + 32);
+    EXPECT_EQ(s2950.getStartupConfig()->getInt(QString(Node::CONFIG_REGISTER)), 0x2102);
+    EXPECT_FALSE(s2950.hasChanged());
+    answer(reload, s2950, "reload", ctx, QStringLiteral("no"));
+    EXPECT_EQ(ctx.getModeType(), ModeConstants::SWITCH_2950_USER_MODE);
+    EXPECT_EQ(s2950.getRunningConfig()->getString(QStringLiteral("HOSTNAME")), QStringLiteral("Edited"));
+}
+
 TEST_F(ExecCommandsTest, HostPingOptionsAndIpconfig)
 {
     auto& host = add<Host>();
@@ -256,6 +280,14 @@ TEST_F(ExecCommandsTest, SwitchPingAndTerminalHistoryAreSessionMatters)
     history.execute(&s2950, words("terminal history size 1"), user);
     EXPECT_EQ(user.getCurrentHistorySize(), 1);
     EXPECT_EQ(privileged.getCurrentHistorySize(), 3);
+
+    TelnetCommand telnet;
+    EXPECT_EQ(telnet.execute(&s2950, words("telnet 10.9.9.9"), user)->getOutputData(),
+              QStringLiteral("Trying 10.9.9.9 ...") + QStringLiteral("$D$").repeated(40) + QStringLiteral("\n")
+                  + TelnetCommand::CONNECTION_TIMED_OUT);
+    DisconnectCommand disconnect;
+    EXPECT_EQ(disconnect.execute(&s2950, words("disconnect"), user)->getOutputData(),
+              QStringLiteral("% No current connection\n"));
 
     TerminalEditingCommand editing;
     editing.execute(&s2950, words("terminal no editing"), privileged);
