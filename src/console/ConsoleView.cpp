@@ -365,7 +365,8 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
                 if (e.isPressed()) {
                     c->doInputSequence(e.keyName());
                     // The key answered the question; its character is no input of the next line.
-                    c->setDisplayTypedKey(false);
+                    if (e.keyChar >= QLatin1Char(' '))
+                        c->setDisplayTypedKey(false);
                 }
             } else if (e.isTyped() && !e.keyChar.isSpace()) {
                 if (e.keyChar.unicode() == KeyEvent::VK_BACK_SPACE) {
