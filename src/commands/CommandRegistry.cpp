@@ -102,7 +102,13 @@ void CommandRegistry::registerMaker(const QString& className, Maker maker)
 bool CommandRegistry::contains(const QString& className) const
 {
     QMutexLocker lock(&mutex_);
-    return makers_.contains(className);
+    if (makers_.contains(className))
+        return true;
+    for (auto it = makers_.cbegin(); it != makers_.cend(); ++it) {
+        if (it.key().compare(className, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 QStringList CommandRegistry::classNames() const

@@ -63,7 +63,9 @@ public:
             commandState_.remove(command);
     }
     void clearHistory();
-    // Clears the mode data, then runs the current mode's transition for the code.
+    // Clears the mode data, then runs the current mode's transition for the code;
+    // a transition into a mode that has no grammar in this edition throws
+    // InvalidInputException and leaves the session where it was.
     void change(int code);
     void addToHistory(const QString& line);
 

@@ -3,8 +3,11 @@
 #include "modes/RouterModes.h"
 #include "modes/SwitchModes.h"
 #include "parser/device/GrammarModeParser.h"
+#include "parser/host/HostParser.h"
 #include "parser/router/Router2600ConfigParser.h"
 #include "parser/router/RouterExecParsers.h"
+#include "parser/switch/Switch1900Parsers.h"
+#include "parser/switch/Switch2950Parsers.h"
 #include "util/Logging.h"
 
 #include <functional>
