@@ -15,6 +15,15 @@
 #include "commands/config/SerialCommands.h"
 #include "commands/config/EthernetCommands.h"
 #include "commands/config/DhcpPoolCommands.h"
+#include "commands/exec/ClearCommands.h"
+#include "commands/exec/ClockSetCommand.h"
+#include "commands/exec/DebugCommands.h"
+#include "commands/exec/PingCommands.h"
+#include "commands/exec/ReloadCommands.h"
+#include "commands/exec/SaveEraseCommands.h"
+#include "commands/exec/TelnetCommands.h"
+#include "commands/exec/TerminalCommands.h"
+#include "commands/exec/TftpCommands.h"
 
 namespace kv {
 
@@ -100,6 +109,52 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<IpRouteCacheCommand>(registry);
     add<CdpCommand>(registry);
     add<IpDhcpPoolCommand>(registry);
+    // ---- EXEC commands ----
+    add<CopyRunStartCommand>(registry);
+    add<WriteMemoryCommand>(registry);
+    add<CopyStartRunCommand>(registry);
+    add<EraseStartCommand>(registry);
+    add<DeleteNvramCommand>(registry);
+    add<DeleteVtpCommand>(registry);
+    add<CopyRunTftpCommand>(registry);
+    add<CopyTftpRunCommand>(registry);
+    add<CopyFlashTftpCommand>(registry);
+    add<CopyTftpFlashCommand>(registry);
+    add<ReloadCommand>(registry);
+    add<ResetCommand>(registry);
+    add<ClockSetCommand>(registry);
+    add<PingCommand>(registry);
+    add<TraceRouteCommand>(registry);
+    add<TelnetCommand>(registry);
+    add<DisconnectCommand>(registry);
+    add<IpConfigCommand>(registry);
+    add<DebugIpRipCommand>(registry);
+    add<DebugIpRipEventsCommand>(registry);
+    add<DebugIpRipDatabaseCommand>(registry);
+    add<DebugIpRipTriggerCommand>(registry);
+    add<DebugIpIgrpEventsCommand>(registry);
+    add<DebugIpIgrpTransactionsCommand>(registry);
+    add<DebugIpOspfEventsCommand>(registry);
+    add<DebugIpPacketCommand>(registry);
+    add<DebugIpNatCommand>(registry);
+    add<DebugCdpPacketsCommand>(registry);
+    add<DebugPppCommand>(registry);
+    add<DebugIsisAdjPacketsCommand>(registry);
+    add<DebugIsisUpdatePacketsCommand>(registry);
+    add<DebugIsisSpfEventsCommand>(registry);
+    add<DebugIsisSpfTriggersCommand>(registry);
+    add<DebugIsisSpfStatisticsCommand>(registry);
+    add<DebugIpBgpUpdatesCommand>(registry);
+    add<UndebugAllCommand>(registry);
+    add<ClearIpRouteCommand>(registry);
+    add<ClearMacAddressTableCommand>(registry);
+    add<ClearCdpCountersCommand>(registry);
+    add<ClearIpNatStatisticsCommand>(registry);
+    add<ClearIpNatTranslationsCommand>(registry);
+    add<ClearAccessListCountersCommand>(registry);
+    add<TerminalEditingCommand>(registry);
+    add<TerminalMonitorCommand>(registry);
+    add<TerminalHistorySizeCommand>(registry);
 }
 }  // namespace
 
@@ -122,7 +177,13 @@ void CommandRegistry::registerMaker(const QString& className, Maker maker)
 bool CommandRegistry::contains(const QString& className) const
 {
     QMutexLocker lock(&mutex_);
-    return makers_.contains(className);
+    if (makers_.contains(className))
+        return true;
+    for (auto it = makers_.cbegin(); it != makers_.cend(); ++it) {
+        if (it.key().compare(className, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 QStringList CommandRegistry::classNames() const
@@ -139,6 +200,12 @@ std::unique_ptr<PlexavianCommand> CommandRegistry::make(const QString& className
     {
         QMutexLocker lock(&mutex_);
         maker = makers_.value(className);
+        // Some grammars spell a class name in another letter case
+        // (DeleteNVRAMCommand); that name still reaches its command.
+        for (auto it = makers_.cbegin(); !maker && it != makers_.cend(); ++it) {
+            if (it.key().compare(className, Qt::CaseInsensitive) == 0)
+                maker = it.value();
+        }
     }
     const QString message = QStringLiteral("Command ") + className + QStringLiteral(" not found.");
     if (!maker)
