@@ -16,6 +16,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace kv {
 
 static auto logger = kv::logging::getLogger("Network");
@@ -96,6 +98,26 @@ int* Network::counterFor(const Node* device)
     }
 }
 
+QString Network::nextFreeId(int& counter)
+{
+    // Removals lower the counter (and a file may restore a small one), so the
+    // next value can name a device that is still here: skip to a free id.
+    // Ids are letters: a counter below 0 starts again from A.
+    counter = std::max(counter, 0);
+    auto taken = [&](const QString& id) {
+        for (Node* device : nodes_) {
+            if (counterFor(device) == &counter && device->getId() == id)
+                return true;
+        }
+        return false;
+    };
+    QString id;
+    do
+        id = createIdFor(++counter);
+    while (taken(id));
+    return id;
+}
+
 void Network::announceDevice(Node* device, int type)
 {
     if (!listeners_)
@@ -112,7 +134,7 @@ Node* Network::add(std::unique_ptr<Node> device, bool assignId)
     Node* raw = device.get();
     if (assignId && !raw->getId()) {
         if (int* counter = counterFor(raw))
-            raw->setId(createIdFor(++*counter));
+            raw->setId(nextFreeId(*counter));
     }
     owned_.push_back(std::move(device));
     nodes_.append(raw);

@@ -160,7 +160,9 @@ public:
     NodeInterface* getThisEnd() const { return thisEnd_; }
     NodeInterface* getOtherEnd() const { return otherEnd_; }
 
-    // Per-model id counters.
+    // Per-model id counters: the value of the last id given (files store them).
+    // Removing a device lowers its model's counter; a new device still never
+    // gets the id of a device of its model in the network.
     int getHostCounter() const { return hostCounter_; }
     void setHostCounter(int n) { hostCounter_ = n; }
     int getRouter2600Counter() const { return router2600Counter_; }
@@ -181,6 +183,8 @@ public:
 
 private:
     int* counterFor(const Node* device);
+    // Raises `counter` to the next value whose id no device of that model holds.
+    QString nextFreeId(int& counter);
     void announceDevice(Node* device, int type);
     void requestUpdates(RoutingProtocol protocol, bool fromRemote);
     // The connector device's linked network in this program, when a request
