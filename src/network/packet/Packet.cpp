@@ -194,9 +194,8 @@ QString linksXml(const QString& wrapper, const LsaDatabase::AreaRecord& record, 
 QString lsaXml(const LsaDatabase& db)
 {
     QString out = QStringLiteral("<lsaDb>");
-    if (Router* owner = db.getOwner(); owner && !owner->getOspfStubs().isEmpty()) {
+    if (const auto& stubs = db.getOspfStubs(); !stubs.isEmpty()) {
         out += QStringLiteral("<ospfStubs>");
-        const auto& stubs = owner->getOspfStubs();
         for (auto it = stubs.begin(); it != stubs.end(); ++it)
             out += attrElement(QStringLiteral("stub"), QStringLiteral("key"), QString::number(it.key()),
                                it.value() ? boolText(*it.value()) : kNull);

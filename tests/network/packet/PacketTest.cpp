@@ -241,7 +241,7 @@ TEST(PacketXmlTest, OfferTcpAndIsisItemsLoseWhatStaysBehind)
     EXPECT_EQ(*back.getDataAs<kv::IsisLsaMap>(Packet::ISIS_LSA_UPDATE), (kv::IsisLsaMap{{QStringLiteral("S0/0/49.0001"), nullptr}}));
 }
 
-TEST(PacketXmlTest, ReadsTheDatabaseIntoAStandAloneOwner)
+TEST(PacketXmlTest, ReadsTheDatabaseWithoutAnOwner)
 {
     Device device;
     device.stubs = {{1, true}, {3, std::nullopt}};
@@ -252,13 +252,54 @@ TEST(PacketXmlTest, ReadsTheDatabaseIntoAStandAloneOwner)
     p.setData(Packet::OSPF_LSA_UPDATE, db);
     const Packet back = PacketXmlReader::read(p.toXml());
     const auto& read = *back.getDataAs<std::shared_ptr<kv::LsaDatabase>>(Packet::OSPF_LSA_UPDATE);
-    ASSERT_NE(read->getOwner(), nullptr);
-    EXPECT_NE(read->getOwner(), &device);
-    EXPECT_EQ(read->getOwner()->getOspfStubs(), device.stubs);
+    // No device is built for it: the stub table travels with the database and out again.
+    EXPECT_EQ(read->getOwner(), nullptr);
+    EXPECT_EQ(read->getOspfStubs(), device.stubs);
+    EXPECT_EQ(back.toXml(), p.toXml());
     EXPECT_EQ(read->getAreas(), QList<qint64>{0});
     EXPECT_EQ(read->getRouterLinks(0).value(A("10.0.0.1"), Address::ZERO_ADDRESS), A("1.1.1.1"));
     EXPECT_FALSE(read->getDR().has_value());
     EXPECT_EQ(read->getBDR(), A("3.3.3.3"));
+}
+
+TEST(PacketXmlTest, RefusesMoreItemsThanTheFormHolds)
+{
+    auto packet = [](const QString& items) {
+        return QStringLiteral("<kovrelpacket type=\"OSPF Update\" ttl=\"32\" source=\"null\" destination=\"null\"><map>")
+            + items + QStringLiteral("</map> </kovrelpacket>");
+    };
+    auto item = [](const QString& key, const char* type, const char* content) {
+        return QStringLiteral("<item key=\"") + key + QStringLiteral("\" type=\"") + QLatin1String(type)
+            + QStringLiteral("\">") + QLatin1String(content) + QStringLiteral("</item>");
+    };
+    const char* db = "<lsaDb><ospfStubs><stub key=\"1\">true</stub></ospfStubs></lsaDb>";
+    QString many;
+    for (int i = 0; i <= PacketXmlReader::MAX_ITEMS; ++i)
+        many += item(QStringLiteral("k%1").arg(i), "string", "v");
+    QString enough;
+    for (int i = 0; i < PacketXmlReader::MAX_ITEMS; ++i)
+        enough += item(QStringLiteral("k%1").arg(i), "string", "v");
+    const struct {
+        const char* name;
+        QString xml;
+        bool accepted;
+    } cases[] = {
+        {"one database", packet(item(Packet::OSPF_LSA_UPDATE, "ospflsaupdate", db)), true},
+        {"two databases", packet(item(Packet::OSPF_LSA_UPDATE, "ospflsaupdate", db) + item(QStringLiteral("x"), "ospflsaupdate", db)), false},
+        {"a key twice", packet(item(QStringLiteral("vtpDomain"), "string", "a") + item(QStringLiteral("vtpDomain"), "string", "b")), false},
+        {"a key twice, unknown type", packet(item(QStringLiteral("k"), "futurekind", "") + item(QStringLiteral("k"), "futurekind", "")), false},
+        {"two routing tables", packet(item(QStringLiteral("routertable"), "routertable", "<rtable/>")
+                                      + item(QStringLiteral("other"), "routertable", "<rtable/>")), false},
+        {"as many items as allowed", packet(enough), true},
+        {"one item more", packet(many), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.accepted)
+            EXPECT_NO_THROW(PacketXmlReader::read(c.xml));
+        else
+            EXPECT_THROW(PacketXmlReader::read(c.xml), kv::PacketFormatException);
+    }
 }
 
 TEST(PacketXmlTest, SkipsUnknownItemTypesAndReadsNullAddresses)
