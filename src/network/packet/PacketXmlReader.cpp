@@ -18,6 +18,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -529,7 +530,9 @@ Packet PacketXmlReader::read(const QByteArray& utf8)
     Packet packet(root->requiredAttr(QStringLiteral("type")),
                   readOptionalAddress(root->attr(QStringLiteral("source")).value_or(QString())),
                   readOptionalAddress(root->attr(QStringLiteral("destination")).value_or(QString())));
-    packet.setTTL(readInt(root->requiredAttr(QStringLiteral("ttl"))));
+    // A peer's time to live is bounded as a packet started here is, so every
+    // chain stays as short as the local maximum allows.
+    packet.setTTL(std::clamp(readInt(root->requiredAttr(QStringLiteral("ttl"))), 0, Packet::DEFAULT_TTL));
     if (root->children.size() > 1)
         fail(QStringLiteral("more than one element in <kovrelpacket>"));
     if (!root->children.empty()) {

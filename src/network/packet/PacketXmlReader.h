@@ -20,7 +20,7 @@ public:
 // within fixed size and depth limits; anything else is refused with
 // PacketFormatException, never half-read. The data hold each key once, each
 // structured item type (routing table, link-state database, ...) once and at
-// most MAX_ITEMS items.
+// most MAX_ITEMS items. The time to live read is bounded to 0..Packet::DEFAULT_TTL.
 class PacketXmlReader {
 public:
     static constexpr qsizetype MAX_INPUT_BYTES = 4 * 1024 * 1024;

@@ -302,6 +302,21 @@ TEST(PacketXmlTest, RefusesMoreItemsThanTheFormHolds)
     }
 }
 
+TEST(PacketXmlTest, ATimeToLiveReadIsBoundedByTheLocalMaximum)
+{
+    const struct {
+        const char* ttl;
+        int read;
+    } cases[] = {{"2147483647", 32}, {"33", 32}, {"32", 32}, {"5", 5}, {"0", 0}, {"-7", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ttl);
+        const Packet p = PacketXmlReader::read(QStringLiteral("<kovrelpacket type=\"Echo Request\" ttl=\"")
+                                               + QLatin1String(c.ttl)
+                                               + QStringLiteral("\" source=\"10.0.0.1\" destination=\"10.0.0.2\"/>"));
+        EXPECT_EQ(p.getTTL(), c.read);
+    }
+}
+
 TEST(PacketXmlTest, SkipsUnknownItemTypesAndReadsNullAddresses)
 {
     const Packet p = PacketXmlReader::read(QStringLiteral(
