@@ -390,6 +390,23 @@ TEST(RemoteLinkTest, NetworksInThisProgramPassRequestsAndPacketsDirectly)
     EXPECT_FALSE(ca.isConnected());
 }
 
+TEST_F(TwoPrograms, PacketsAreLoggedWithoutTheirPasswordsAndKeys)
+{
+    linkUp();
+    kvtest::LogCapture::clear();
+    kv::Packet vtp(kv::Packet::VTP_UPDATE, ip("10.0.0.1"), ip("10.0.0.2"));
+    vtp.setData(QStringLiteral("vtpDomain"), QStringLiteral("lab"));
+    vtp.setData(QStringLiteral("vtpPassword"), QStringLiteral("vtpS3cret"));
+    vtp.setData(kv::Packet::OSPF_AUTHENTICATION, kv::OspfAuthList{{QStringLiteral("1"), QStringLiteral("md5Key")}});
+    ha->getInterface(QStringLiteral("E0/0"))->transmitPacket(vtp);
+    EXPECT_EQ(link.b().countSent(QStringLiteral("response:packet-received")), 1) << "the packet crossed";
+    // Both facades logged it: the sender's request and the receiver's delivery.
+    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("INFO"), QStringLiteral("[vtpPassword=*****]")));
+    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("INFO"), QStringLiteral("packet=Packet [")));
+    EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("vtpS3cret")));
+    EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("md5Key")));
+}
+
 TEST_F(TwoPrograms, AMalformedPacketFromThePeerIsRejected)
 {
     linkUp();

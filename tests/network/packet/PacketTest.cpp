@@ -77,6 +77,23 @@ TEST(PacketTest, TextAndXmlOfSimplePackets)
                                            "<map><item key=\"vlan ID\" type=\"integer\">5</item></map> </kovrelpacket>"));
 }
 
+TEST(PacketTest, TextKeepsPasswordsAndKeysOut)
+{
+    Packet p(Packet::VTP_UPDATE, A("1.1.1.1"), Address::BROADCAST_ADDRESS);
+    p.setData(QStringLiteral("vtpDomain"), QStringLiteral("lab"));
+    p.setData(QStringLiteral("vtpPassword"), QStringLiteral("vtpS3cret"));
+    p.setData(Packet::OSPF_AUTHENTICATION, kv::OspfAuthList{{QStringLiteral("1"), QStringLiteral("md5Key")}, {QStringLiteral("plainKey")}});
+    p.setData(Packet::OSPF_AUTHENTICATION_AREAS, std::any(QStringLiteral("areaKey")));
+    const QString text = p.toString();
+    for (const char* secret : {"vtpS3cret", "md5Key", "plainKey", "areaKey"})
+        EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
+    EXPECT_TRUE(text.contains(QStringLiteral("[vtpPassword=*****] ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[OSPF Authentication=*****] ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[vtpDomain=lab] ")));
+    // The form that crosses to the peer still carries the password.
+    EXPECT_TRUE(p.toXml().contains(QStringLiteral("vtpS3cret")));
+}
+
 TEST(PacketTest, ValuesThatDoNotCrossWriteNoItem)
 {
     Device device;
