@@ -418,3 +418,52 @@ TEST(PacketXmlTest, RefusesMalformedAndHostileText)
     }
     EXPECT_THROW(PacketXmlReader::read(QByteArray(PacketXmlReader::MAX_INPUT_BYTES + 1, ' ')), kv::PacketFormatException);
 }
+
+TEST(PacketXmlTest, HostileTextThatPassesTheTextSearchMeetsTheParserGuards)
+{
+    const QString laughs = QStringLiteral(
+        "<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+        "<kovrelpacket type=\"&d;\" ttl=\"1\"/>");
+    const QString external = QStringLiteral(
+        "<!DOCTYPE p [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><kovrelpacket type=\"&x;\" ttl=\"1\"/>");
+    auto utf16 = [](const QString& text, QSysInfo::Endian order, bool bom) {
+        QByteArray out;
+        if (bom)
+            out += order == QSysInfo::LittleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+        for (QChar c : text) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            out.append(order == QSysInfo::LittleEndian ? lo : hi).append(order == QSysInfo::LittleEndian ? hi : lo);
+        }
+        return out;
+    };
+    const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+    const QString refused = QStringLiteral("a DOCTYPE is not allowed");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const QString* reason;  // none: any parse error
+    } cases[] = {
+        {"UTF-16LE billion laughs", utf16(laughs, QSysInfo::LittleEndian, true), &refused},
+        {"UTF-16BE billion laughs", utf16(laughs, QSysInfo::BigEndian, true), &refused},
+        {"UTF-16LE external entity", utf16(external, QSysInfo::LittleEndian, true), &refused},
+        {"UTF-16BE declared, no mark", utf16(declared + external, QSysInfo::BigEndian, false), &refused},
+        {"lower-case doctype", QByteArray("<!doctype p [<!entity x \"y\">]><kovrelpacket type=\"&x;\" ttl=\"1\"/>"), nullptr},
+        {"mixed-case doctype", QByteArray("<!DocType p [<!Entity x \"y\">]><kovrelpacket type=\"&x;\" ttl=\"1\"/>"), nullptr},
+        {"blank inside the doctype", QByteArray("<! DOCTYPE p [<! ENTITY x \"y\">]><kovrelpacket type=\"&x;\" ttl=\"1\"/>"), nullptr},
+        {"line break inside the doctype", QByteArray("<!\nDOCTYPE p [<!\tENTITY x \"y\">]><kovrelpacket type=\"&x;\" ttl=\"1\"/>"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // None of these is caught before the parser.
+        ASSERT_FALSE(c.bytes.contains("<!DOCTYPE") || c.bytes.contains("<!ENTITY"));
+        try {
+            PacketXmlReader::read(c.bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const kv::PacketFormatException& e) {
+            EXPECT_TRUE(e.getMessage().startsWith(QStringLiteral("Invalid packet XML: "))) << e.what();
+            if (c.reason)
+                EXPECT_EQ(e.getMessage().toStdString(), (QStringLiteral("Invalid packet XML: ") + *c.reason).toStdString());
+        }
+    }
+}
