@@ -5,10 +5,9 @@
 namespace kv {
 
 // A mode parser that loads its mode's two grammar files of the running
-// edition and looks rewritten keys up. Switch and host parsers, and router
-// modes whose own value checks are not in yet, are built on it: a special
-// key that reaches handleSpecialKey without a rewrite of its own is an
-// unrecognized command.
+// edition and looks rewritten keys up. Switch and host parsers are built on
+// it: a special key that reaches handleSpecialKey without a rewrite of its
+// own is an unrecognized command.
 class GrammarModeParser : public PlexavianParser {
 public:
     GrammarModeParser(const QString& argListFile, const QString& mapFile, QStringList specialKeys,
