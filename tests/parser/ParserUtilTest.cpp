@@ -106,6 +106,7 @@ TEST(ParserUtilTest, WithoutTheMapFolderOnlyTheFirstSectionHeadIsWritten)
 TEST(ParserUtilTest, UnwritablePageGivesMinusOne)
 {
     QFile::remove(kvtest::workDir() + QStringLiteral("/supported_commands.html"));
+    kvtest::LogCapture::clear();
     kvtest::writeFile(kvtest::workDir() + QStringLiteral("/supported_commands.html/blocker"), "x");
     EXPECT_EQ(kv::ParserUtil().run(), -1);
     EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("Command Total -")));
