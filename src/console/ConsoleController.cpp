@@ -8,6 +8,7 @@
 #include "commands/CommandFactory.h"
 #include "commands/CommandNotFoundException.h"
 #include "commands/DeviceSettings.h"
+#include "commands/ModeChangeCommands.h"
 #include "commands/OutputData.h"
 #include "network/device/AbstractNode.h"
 #include "network/port/NodeInterface.h"
@@ -586,7 +587,11 @@ void ConsoleController::doInputSequence(const QString& answer)
         hasInputSequenceList_ = false;
         const QString line = list->buildCommandLine();
         inputSequenceList_.reset();
-        execute(line);
+        // Only the logins run a line on refusal, and theirs is "exit".
+        if (line.trimmed() == QLatin1String("exit"))
+            exitAfterLogin();
+        else
+            execute(line);
         return;
     }
     case InputSequence::DISPLAY_MSG:
@@ -662,7 +667,7 @@ void ConsoleController::linePasswordLogin()
         DeviceSettings::password(getNode(), telnet ? QStringLiteral("LINE_VTY_PASSWORD") : QStringLiteral("LINE_CON_PASSWORD"));
     if (telnet && !password) {
         consoleView_->append(QStringLiteral("\nPassword required, but none set\n"));
-        execute(QStringLiteral("exit"));
+        exitAfterLogin();
         return;
     }
     if (telnet) {
@@ -680,6 +685,20 @@ void ConsoleController::linePasswordLogin()
                                                 head, true, false, false);
     doOutput(std::make_unique<OutputData>(
         std::make_shared<InputSequenceList>(step, QStringList{QStringLiteral("exit")})));
+}
+
+void ConsoleController::exitAfterLogin()
+{
+    const QString line = QStringLiteral("exit");
+    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral(" - ") + line);
+    try {
+        runCommand({line}, ExitCommand::NAME);
+    } catch (const std::exception& e) {
+        KV_LOG_ERROR(logger, QStringLiteral("command name=") + ExitCommand::NAME + QStringLiteral(" - ")
+                                 + QString::fromUtf8(e.what()));
+        consoleView_->append(QStringLiteral("% Incomplete command.\n"));
+        consoleView_->displayPrompt();
+    }
 }
 
 bool ConsoleController::resumeTelnetSession(int userMode, int privilegedMode)

@@ -90,6 +90,10 @@ protected:
     void showCurrentStep();
     // The line-password login of routers and the 2950 family.
     void linePasswordLogin();
+    // Ends the session after a refused or impossible login: the exit command
+    // runs itself, logged like a typed "exit", so that no grammar of the
+    // starting mode can leave the session open.
+    void exitAfterLogin();
     // Resumes the device's active telnet session in the resume modes.
     bool resumeTelnetSession(int userMode, int privilegedMode);
 

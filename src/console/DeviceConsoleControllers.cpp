@@ -199,7 +199,7 @@ void Switch1900ConsoleController::handleInitialization(KeyEvent& e)
             view->append(view->getInitMessage());
         } else {
             view->append(QStringLiteral("\nPassword required, but none set\n"));
-            execute(QStringLiteral("exit"));
+            exitAfterLogin();
             return;
         }
     }
