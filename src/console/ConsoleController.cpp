@@ -97,6 +97,12 @@ ConsoleController::ConsoleController(int startCode)
 
 ConsoleController::~ConsoleController() = default;
 
+QString ConsoleController::maskedForLog(const QString& line) const
+{
+    Parser* parser = modeCtx ? modeCtx->getParser() : nullptr;
+    return SecretMask::mask(line, parser ? parser->firstSecretWord(splitWords(trimmed(line))) : -1);
+}
+
 QStringList ConsoleController::splitWords(const QString& line)
 {
     static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\r\\f]+"));
@@ -160,7 +166,7 @@ void ConsoleController::execute(const QString& line)
         return;
     }
     // Typed passwords never reach the command log.
-    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral(" - ") + SecretMask::mask(line));
+    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral(" - ") + maskedForLog(line));
     const QStringList words = splitWords(trimmedLine);
     QString className = QStringLiteral("null");
     try {
@@ -549,7 +555,7 @@ void ConsoleController::doInputSequence(const QString& answer)
             modeCtx->setAnswer(answer);
             const QString line = list->buildCommandLine();
             if (code == InputSequence::SAVE_EXECUTE_CMD)
-                KV_LOG_DEBUG(logger, QStringLiteral("cla = ") + SecretMask::mask(line));
+                KV_LOG_DEBUG(logger, QStringLiteral("cla = ") + maskedForLog(line));
             inputSequenceList_.reset();
             execute(line);
             return;

@@ -65,6 +65,9 @@ public:
     virtual bool handleBlankCommandLine() = 0;
     virtual Node* getNode() const = 0;
     QString getName() const;
+    // The line as a log may show it: the words from the first one that the
+    // current mode's grammar reads as a password, secret or key are masked.
+    QString maskedForLog(const QString& line) const;
     ModeContext& getModeContext() { return *modeCtx; }
     InputSequenceList* getInputSequenceList() const { return inputSequenceList_.get(); }
     virtual void execute(const QString& line);

@@ -418,7 +418,7 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
     // 6. Return.
     if (isReturn) {
         const QString cmd = getCommandText();
-        KV_LOG_DEBUG(logger, QStringLiteral("commandLine=") + cmd);
+        KV_LOG_DEBUG(logger, QStringLiteral("commandLine=") + c->maskedForLog(cmd));
         caretFix();
         processKeyEventHelper(e);
         if (!cmd.isEmpty()) {

@@ -10,7 +10,6 @@
 #include "network/device/Node.h"
 #include "parser/Parser.h"
 #include "util/Logging.h"
-#include "util/SecretMask.h"
 
 #include <QRegularExpression>
 
@@ -137,7 +136,7 @@ void HostConsoleController::execute(const QString& line)
         view->displayPrompt();
         return;
     }
-    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral("        - ") + SecretMask::mask(line));
+    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral("        - ") + maskedForLog(line));
     try {
         const QString className = modeCtx->getParser()->parseSyntax(words(trimmedLine));
         if (className.isNull())

@@ -235,6 +235,35 @@ QString BaseParser::parseHelp(const QStringList& words, const Node* device)
     throw UnrecognizedCommandException();
 }
 
+int BaseParser::firstSecretWord(const QStringList& words)
+{
+    const auto namesSecret = [](const QString& key) {
+        return key == QLatin1String("password") || key == QLatin1String("secret") || key == QLatin1String("key")
+            || key == QLatin1String("key-string") || key.endsWith(QLatin1String("-password"))
+            || key.endsWith(QLatin1String("-key"));
+    };
+    const int n = static_cast<int>(words.size());
+    int first = n;
+    for (int i = 0; i + 1 < n; ++i) {
+        const Argument* argument = argList_.findMatch(words.at(i), i + 1);
+        if (argument && namesSecret(argument->getKey())) {
+            first = i + 1;
+            break;
+        }
+    }
+    try {
+        parseSyntax(words);
+    } catch (const InvalidInputException& e) {
+        int refused = 0;
+        while (refused + 1 < n && getCommandLineLength(words, refused + 1) <= e.getIndexOfError())
+            ++refused;
+        first = std::min(first, refused + 1);
+    } catch (...) {
+        // Incomplete, ambiguous or unrecognized: every word was read as the grammar reads it.
+    }
+    return first < n ? first : -1;
+}
+
 QString BaseParser::handleVariableHelpOutput(const QString& key, const QString& help, const Node* device) const
 {
     if (key != QStringLiteral("disconnect"))

@@ -28,6 +28,12 @@ public:
     QString parseSyntax(const QStringList& words) override;
     QString parseHelp(const QStringList& words, const Node* device) override;
     QString parseCommandComplete(QStringList& words) override;
+    // The word after the first keyword of the grammar that names a password,
+    // secret or key ("password", "secret", "...-password", "...-key", "key",
+    // "key-string"), each word matched at its own position. On a line the
+    // grammar refuses, the words after the refused one count as secret too:
+    // they may follow a keyword mistyped or typed in the wrong mode.
+    int firstSecretWord(const QStringList& words) override;
 
     virtual bool isValidTime(const QString& value) const;
     virtual bool isValidNetworkEntityTitle(const QString& value) const;
