@@ -44,13 +44,13 @@ struct MapSize {
 
 // Map totals. A file not listed here does not match its table yet.
 const MapSize kMapSizes[] = {
-    // The table's 134 keys, 74 of them help-only. Its text counts 56 keys ending
-    // in "?"; the map has 58: no "show?" (a "?" right after show echoes the word
-    // itself), and the "?" keys of the values the show handlers read (a loopback
-    // number in either form, the OSPF interface word).
-    {"brevo", "Router2600UserMap.txt", 134, 74, 58},
+    // The table says 134 keys, 74 of them help-only, 56 ending in "?"; the map
+    // has 133, 73 and 57: no "show?" and no "show:ip:route?" (a "?" right after
+    // those words echoes the word itself), and the "?" keys of the values the
+    // show handlers read (a loopback number in either form, the OSPF interface word).
+    {"brevo", "Router2600UserMap.txt", 133, 73, 57},
     // As in the first edition; the two more keys are the bgp commands.
-    {"altum", "Router2600UserMap.txt", 136, 74, 58},
+    {"altum", "Router2600UserMap.txt", 135, 73, 57},
     {"brevo", "Router2600RomMonitorMap.txt", 8, 2, 1},
     {"altum", "Router2600RomMonitorMap.txt", 8, 2, 1},
     // The table gives 106 keys; the map adds the "?" key of every value the

@@ -48,7 +48,11 @@ TEST(RouterValueHelp, QuestionMarksAnswerAsTheEngineDoesOnItsFixture)
         const char* line;  // the words before the "?" key
         QString help;
     } rows[] = {
+        {user, "e?", framed(QStringLiteral("enable  exit") + ls)},
         {user, "sh?", framed(QStringLiteral("show"))},
+        {user, "show ip rout?", framed(QStringLiteral("route"))},
+        {user, "telnet host2?", framed(QStringLiteral("WORD") + ls)},
+        {privileged, "show ip rout?", framed(QStringLiteral("route"))},
         {privileged, "sh?", framed(QStringLiteral("show"))},
         {user, "disconnect", noSession},
         {privileged, "disconnect", noSession},
