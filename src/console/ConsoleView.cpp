@@ -391,8 +391,12 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
                     processKeyEventHelper(e);
                 }
             } else if (s->isSingleKeyInput()) {
-                if (e.isPressed())
+                if (e.isPressed()) {
                     c->doInputSequence(e.keyName());
+                    // The key answered the question; its character is no input of the next line.
+                    if (e.keyChar >= QLatin1Char(' '))
+                        c->setDisplayTypedKey(false);
+                }
             } else if (e.isTyped() && !e.keyChar.isSpace()) {
                 if (e.keyChar.unicode() == KeyEvent::VK_BACK_SPACE) {
                     handleBackSpace(e);

@@ -105,9 +105,14 @@ void RouterConsoleController::execute(const QString& line)
             result = command.execute(router_, words(trimmedLine), *modeCtx);
         } catch (...) {
             command.removePropertyChangeListener(this);
+            modeCtx->setAnswerAccepted(false);
+            modeCtx->setAnswer(std::nullopt);
             throw;
         }
         command.removePropertyChangeListener(this);
+        // An answer serves exactly one run, here as on the other modes' path.
+        modeCtx->setAnswerAccepted(false);
+        modeCtx->setAnswer(std::nullopt);
         if (modeCtx->isReinitialize()) {
             getConsoleView()->reinitialize();
             modeCtx->setReinitialize(false);

@@ -2,12 +2,14 @@
 
 #include "modes/RouterModes.h"
 #include "modes/SwitchModes.h"
-#include "parser/device/GrammarModeParser.h"
+#include "parser/host/HostParser.h"
 #include "parser/router/Router2600ConfigParser.h"
 #include "parser/router/RouterExecParsers.h"
 #include "parser/router/RouterInterfaceParsers.h"
 #include "parser/router/RouterRoutingParsers.h"
 #include "parser/router/RouterSubModeParsers.h"
+#include "parser/switch/Switch1900Parsers.h"
+#include "parser/switch/Switch2950Parsers.h"
 #include "util/Logging.h"
 
 #include <functional>

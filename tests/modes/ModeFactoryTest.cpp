@@ -3,7 +3,9 @@
 #include "modes/RouterModes.h"
 #include "modes/SwitchModes.h"
 #include "parser/ParserException.h"
-#include "parser/device/GrammarModeParser.h"
+#include "parser/host/HostParser.h"
+#include "parser/switch/Switch1900Parsers.h"
+#include "parser/switch/Switch2950Parsers.h"
 #include "parser/router/Router2600ConfigParser.h"
 #include "parser/router/RouterExecParsers.h"
 #include "parser/router/RouterInterfaceParsers.h"
@@ -22,8 +24,8 @@ using namespace kv;
 // One mode code: the classes the factory makes for it, the type it reports,
 // and a line that only the mode's own parser turns into that command (the
 // plain grammar lookup refuses every one of them: they pass the parser's own
-// rewriting of a special key). Modes whose grammar has not landed yet have
-// no line.
+// rewriting of a special key, or a value range of the model's own). A mode
+// without a grammar in the edition has no line.
 struct Row {
     int code;
     std::type_index mode;
@@ -90,35 +92,36 @@ TEST(ModeFactoryTest, EveryCodeGetsItsModeAndItsOwnParser)
          "neighbor 10.0.0.2 remote-as 2", "NeighborCommand"},
         {12008, type<Router2600DhcpMode>(), type<Router2600DhcpParser>(), 12008, "default-router 10.0.0.1",
          "DefaultRouterCommand"},
-        {202, type<Switch1900UserMode>(), type<Switch1900UserParser>(), 202, nullptr, nullptr},
-        {204, type<Switch1900PrivilegedMode>(), type<Switch1900PrivilegedParser>(), 204, nullptr, nullptr},
-        {208, type<Switch1900ConfigMode>(), type<Switch1900ConfigParser>(), 208, nullptr, nullptr},
-        {216, type<Switch1900InterfaceE0Mode>(), type<Switch1900InterfaceE0Parser>(), 216, nullptr, nullptr},
-        {232, type<Switch1900InterfaceF0Mode>(), type<Switch1900InterfaceF0Parser>(), 232, nullptr, nullptr},
-        {2202, type<Switch2950UserMode>(), type<Switch2950UserParser>(), 2202, nullptr, nullptr},
-        {2204, type<Switch2950PrivilegedMode>(), type<Switch2950PrivilegedParser>(), 2204, nullptr, nullptr},
-        {2208, type<Switch2950ConfigMode>(), type<Switch2950ConfigParser>(), 2208, nullptr, nullptr},
-        {2216, type<Switch2950LineMode>(), type<Switch2950LineParser>(), 2216, nullptr, nullptr},
-        {2232, type<Switch2950InterfaceF0Mode>(), type<Switch2950InterfaceF0Parser>(), 2232, nullptr, nullptr},
-        {2264, type<Switch2950InterfaceVlanMode>(), type<Switch2950InterfaceVlanParser>(), 2264, nullptr, nullptr},
-        {2512, type<Switch2950VlanDatabaseMode>(), type<Switch2950VlanDatabaseParser>(), 2512, nullptr, nullptr},
+        {202, type<Switch1900UserMode>(), type<Switch1900UserParser>(), 202, "ping 10.0.0.1", "PingCommand"},
+        {204, type<Switch1900PrivilegedMode>(), type<Switch1900PrivilegedParser>(), 204, "show vlan 1005", "ShowVlanCommand"},
+        {208, type<Switch1900ConfigMode>(), type<Switch1900ConfigParser>(), 208, "ip address 10.0.0.2 255.0.0.0", "IPAddressCommand"},
+        {216, type<Switch1900InterfaceE0Mode>(), type<Switch1900InterfaceE0Parser>(), 216, "vlan-membership static 5", "VlanMembershipCommand"},
+        {232, type<Switch1900InterfaceF0Mode>(), type<Switch1900InterfaceF0Parser>(), 232, "vlan-membership static 5", "VlanMembershipCommand"},
+        {2202, type<Switch2950UserMode>(), type<Switch2950UserParser>(), 2202, "telnet 10.0.0.1", "TelnetCommand"},
+        {2204, type<Switch2950PrivilegedMode>(), type<Switch2950PrivilegedParser>(), 2204, "show interfaces fastethernet 0/1", "ShowInterfaceCommand"},
+        {2208, type<Switch2950ConfigMode>(), type<Switch2950ConfigParser>(), 2208, "interface vlan 1", "InterfaceCommand"},
+        {2216, type<Switch2950LineMode>(), type<Switch2950LineParser>(), 2216, "interface vlan 1", "InterfaceCommand"},
+        {2232, type<Switch2950InterfaceF0Mode>(), type<Switch2950InterfaceF0Parser>(), 2232, "switchport access vlan 1005", "SwitchportAccessVlanCommand"},
+        {2264, type<Switch2950InterfaceVlanMode>(), type<Switch2950InterfaceVlanParser>(), 2264, "ip address 10.0.0.2 255.0.0.0", "IPAddressCommand"},
+        {2512, type<Switch2950VlanDatabaseMode>(), type<Switch2950VlanDatabaseParser>(), 2512, "vlan 10 name Sales", "VlanCommand"},
+        // Only the first edition has this mode's grammar.
         {21024, type<Switch2950ConfigVlanMode>(), type<Switch2950ConfigVlanParser>(), 21024, nullptr, nullptr},
-        {3202, type<Switch3550UserMode>(), type<Switch2950UserParser>(), 3202, nullptr, nullptr},
-        {3204, type<Switch3550PrivilegedMode>(), type<Switch2950PrivilegedParser>(), 3204, nullptr, nullptr},
-        {3208, type<Switch3550ConfigMode>(), type<Switch3550ConfigParser>(), 3208, nullptr, nullptr},
-        {3216, type<Switch3550LineMode>(), type<Switch3550LineParser>(), 3216, nullptr, nullptr},
-        {3232, type<Switch3550InterfaceF0Mode>(), type<Switch3550InterfaceF0Parser>(), 3232, nullptr, nullptr},
-        {3264, type<Switch3550InterfaceVlanMode>(), type<Switch3550InterfaceVlanParser>(), 3264, nullptr, nullptr},
-        {3512, type<Switch3550ConfigVlanMode>(), type<Switch3550ConfigVlanParser>(), 3512, nullptr, nullptr},
-        {31024, type<Switch3550VlanDatabaseMode>(), type<Switch2950VlanDatabaseParser>(), 31024, nullptr, nullptr},
-        {4202, type<Switch3550UserMode>(), type<Switch2950UserParser>(), 3202, nullptr, nullptr},
-        {4204, type<Switch3550PrivilegedMode>(), type<Switch2950PrivilegedParser>(), 3204, nullptr, nullptr},
-        {4208, type<Switch3550ConfigMode>(), type<Switch2950ConfigParser>(), 3208, nullptr, nullptr},
-        {4216, type<Switch3550LineMode>(), type<Switch2950LineParser>(), 3216, nullptr, nullptr},
-        {4232, type<Switch3550InterfaceF0Mode>(), type<Switch2950InterfaceF0Parser>(), 3232, nullptr, nullptr},
-        {4264, type<Switch3550InterfaceVlanMode>(), type<Switch2950InterfaceVlanParser>(), 3264, nullptr, nullptr},
-        {4512, type<Switch3550VlanDatabaseMode>(), type<Switch2950VlanDatabaseParser>(), 31024, nullptr, nullptr},
-        {302, type<HostMode>(), type<HostParser>(), 302, nullptr, nullptr},
+        {3202, type<Switch3550UserMode>(), type<Switch2950UserParser>(), 3202, "telnet 10.0.0.1", "TelnetCommand"},
+        {3204, type<Switch3550PrivilegedMode>(), type<Switch2950PrivilegedParser>(), 3204, "show interfaces fastethernet 0/1", "ShowInterfaceCommand"},
+        {3208, type<Switch3550ConfigMode>(), type<Switch3550ConfigParser>(), 3208, "interface vlan 4094", "InterfaceCommand"},
+        {3216, type<Switch3550LineMode>(), type<Switch3550LineParser>(), 3216, "interface vlan 4094", "InterfaceCommand"},
+        {3232, type<Switch3550InterfaceF0Mode>(), type<Switch3550InterfaceF0Parser>(), 3232, "interface vlan 4094", "InterfaceCommand"},
+        {3264, type<Switch3550InterfaceVlanMode>(), type<Switch3550InterfaceVlanParser>(), 3264, "ip address 10.0.0.2 255.0.0.0", "IPAddressCommand"},
+        {3512, type<Switch3550ConfigVlanMode>(), type<Switch3550ConfigVlanParser>(), 3512, "vlan 2000", "VlanCommand"},
+        {31024, type<Switch3550VlanDatabaseMode>(), type<Switch2950VlanDatabaseParser>(), 31024, "vlan 10 name Sales", "VlanCommand"},
+        {4202, type<Switch3550UserMode>(), type<Switch2950UserParser>(), 3202, "telnet 10.0.0.1", "TelnetCommand"},
+        {4204, type<Switch3550PrivilegedMode>(), type<Switch2950PrivilegedParser>(), 3204, "show interfaces fastethernet 0/1", "ShowInterfaceCommand"},
+        {4208, type<Switch3550ConfigMode>(), type<Switch2950ConfigParser>(), 3208, "interface vlan 1", "InterfaceCommand"},
+        {4216, type<Switch3550LineMode>(), type<Switch2950LineParser>(), 3216, "interface vlan 1", "InterfaceCommand"},
+        {4232, type<Switch3550InterfaceF0Mode>(), type<Switch2950InterfaceF0Parser>(), 3232, "switchport access vlan 1005", "SwitchportAccessVlanCommand"},
+        {4264, type<Switch3550InterfaceVlanMode>(), type<Switch2950InterfaceVlanParser>(), 3264, "ip address 10.0.0.2 255.0.0.0", "IPAddressCommand"},
+        {4512, type<Switch3550VlanDatabaseMode>(), type<Switch2950VlanDatabaseParser>(), 31024, "vlan 10 name Sales", "VlanCommand"},
+        {302, type<HostMode>(), type<HostParser>(), 302, "ping 10.0.0.1", "PingCommand"},
     };
     ASSERT_EQ(std::size(rows), 48u);
     ModeFactory& factory = ModeFactory::getInstance();

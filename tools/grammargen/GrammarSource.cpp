@@ -161,7 +161,7 @@ QStringList GrammarSource::spellingsOf(const QString& written, const QString& wh
     if (!m.captured(2).isEmpty()) {
         const int shortest = m.captured(2).toInt();
         // A port word keeps its number and shortens its name only.
-        static const QRegularExpression port(QStringLiteral(R"(^([a-z]+)(0(?:/[01]?)?)$)"));
+        static const QRegularExpression port(QStringLiteral(R"(^([a-z]+)(0(?:/\d*)?)$)"));
         const QRegularExpressionMatch pm = port.match(word);
         const QString name = pm.hasMatch() ? pm.captured(1) : word;
         const QString tail = pm.hasMatch() ? pm.captured(2) : QString();

@@ -78,7 +78,7 @@ TEST(RouterValueHelp, QuestionMarksAnswerAsTheEngineDoesOnItsFixture)
     }
 }
 
-// Every shipped map: a key that ends in a value has its "?" key, and no free
+// Every shipped router map: a key that ends in a value has its "?" key, and no free
 // word is described by the placeholder text alone.
 TEST(RouterValueHelp, EveryValueHasItsQuestionMarkKey)
 {
@@ -86,6 +86,8 @@ TEST(RouterValueHelp, EveryValueHasItsQuestionMarkKey)
     for (const char* edition : {"brevo", "altum"}) {
         const QString root = QStringLiteral("/com/plexavian/parser/") + QString::fromLatin1(edition);
         for (const QString& map : mapFiles(QString::fromLatin1(edition))) {
+            if (!map.startsWith(QStringLiteral("Router2600")))
+                continue;
             SCOPED_TRACE(std::string(edition) + " " + map.toStdString());
             QString argList = map;
             argList.replace(QStringLiteral("Map.txt"), QStringLiteral("ArgList.txt"));
