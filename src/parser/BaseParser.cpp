@@ -5,6 +5,7 @@
 #include "parser/ParserConstants.h"
 #include "parser/ParserException.h"
 #include "util/Logging.h"
+#include "util/SecretMask.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -173,7 +174,7 @@ QString BaseParser::parseSyntax(const QStringList& words)
             key += QStringLiteral("variable");
             continue;
         }
-        KV_LOG_DEBUG(logger, QStringLiteral("no match for ") + word + QStringLiteral(" key=") + key);
+        KV_LOG_DEBUG(logger, QStringLiteral("no match for ") + loggable(word, key) + QStringLiteral(" key=") + key);
         const QString subKey = buildSpecialSubIntKey(word, key);
         if (!subKey.isEmpty() && map_.containsKey(subKey))
             return handleSpecialKey(kCmd + subKey, words);
@@ -235,13 +236,20 @@ QString BaseParser::parseHelp(const QStringList& words, const Node* device)
     throw UnrecognizedCommandException();
 }
 
+bool BaseParser::namesSecret(const QString& keyword)
+{
+    return keyword == QLatin1String("password") || keyword == QLatin1String("secret") || keyword == QLatin1String("key")
+        || keyword == QLatin1String("key-string") || keyword.endsWith(QLatin1String("-password"))
+        || keyword.endsWith(QLatin1String("-key"));
+}
+
+QString BaseParser::loggable(const QString& word, const QString& key)
+{
+    return namesSecret(key.section(u':', -1)) ? SecretMask::kMask : word;
+}
+
 int BaseParser::firstSecretWord(const QStringList& words)
 {
-    const auto namesSecret = [](const QString& key) {
-        return key == QLatin1String("password") || key == QLatin1String("secret") || key == QLatin1String("key")
-            || key == QLatin1String("key-string") || key.endsWith(QLatin1String("-password"))
-            || key.endsWith(QLatin1String("-key"));
-    };
     const int n = static_cast<int>(words.size());
     int first = n;
     for (int i = 0; i + 1 < n; ++i) {
@@ -308,7 +316,7 @@ QString BaseParser::parseCommandComplete(QStringList& words)
 
 QString BaseParser::buildSpecialSubIntKey(const QString& word, const QString& key) const
 {
-    KV_LOG_DEBUG(logger, QStringLiteral("Start arg='") + word + QStringLiteral("'  key='") + key + u'\'');
+    KV_LOG_DEBUG(logger, QStringLiteral("Start arg='") + loggable(word, key) + QStringLiteral("'  key='") + key + u'\'');
     if (!key.contains(QStringLiteral("interface")) || key.contains(QStringLiteral("passive-interface")))
         return QString();
     QString buffer = key;

@@ -79,6 +79,10 @@ protected:
     QStringList specialKeys_;
 
 private:
+    // Whether a keyword of the grammar names a password, secret or key.
+    static bool namesSecret(const QString& keyword);
+    // The typed word as a debug line may show it: masked after a secret keyword.
+    static QString loggable(const QString& word, const QString& key);
     bool isSpecialKey(const QString& key) const;
     QString handleVariableHelpOutput(const QString& key, const QString& help, const Node* device) const;
     QString buildSpecialSubIntKey(const QString& word, const QString& key) const;

@@ -14,8 +14,8 @@ namespace {
 
 using namespace kv;
 
-// Every password, secret and key the router's grammars take, typed in the
-// shortest spelling each mode accepts: the command log shows the words up to
+// Every password, secret and key the grammars take, typed in the shortest
+// spelling each mode accepts: the command log shows the words up to
 // the keyword and a mask for the rest, whether the line then runs or not.
 TEST(CommandLogSecretsTest, NoTypedSecretReachesTheCommandLog)
 {
@@ -43,6 +43,14 @@ TEST(CommandLogSecretsTest, NoTypedSecretReachesTheCommandLog)
         {132, "ip o m 1 m 0 orchid", "ip o m *****"},
         {11192, "ip o authentication- 0 orchid", "ip o authentication- *****"},
         {11192, "ip o m 1 m 0 orchid", "ip o m *****"},
+        // The switches' grammars, read the same way.
+        {208, "ena p l 15 orchid", "ena p *****"},
+        {208, "ena s orchid", "ena s *****"},
+        {208, "vt p orchid", "vt p *****"},
+        {2208, "ena s orchid", "ena s *****"},
+        {2208, "vt p orchid", "vt p *****"},
+        {2216, "pas orchid", "pas *****"},
+        {3208, "ena p orchid", "ena p *****"},
         // A refused line: the words after the refused one may be a secret typed
         // in the wrong mode or after a mistyped keyword.
         {102, "enable secret orchid", "enable secret *****"},
