@@ -10,7 +10,6 @@
 #include "network/device/Node.h"
 #include "parser/Parser.h"
 #include "util/Logging.h"
-#include "util/SecretMask.h"
 
 #include <QRegularExpression>
 
@@ -142,7 +141,7 @@ void HostConsoleController::execute(const QString& line)
         view->displayPrompt();
         return;
     }
-    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral("        - ") + SecretMask::mask(line));
+    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral("        - ") + maskedForLog(line));
     try {
         const QString className = modeCtx->getParser()->parseSyntax(words(trimmedLine));
         if (className.isNull())
@@ -204,7 +203,7 @@ void Switch1900ConsoleController::handleInitialization(KeyEvent& e)
             view->append(view->getInitMessage());
         } else {
             view->append(QStringLiteral("\nPassword required, but none set\n"));
-            execute(QStringLiteral("exit"));
+            exitAfterLogin();
             return;
         }
     }
