@@ -89,6 +89,8 @@ public:
             element->setAttribute(local.isEmpty() ? fromXml(attrs.getQName(i)) : local, fromXml(attrs.getValue(i)));
         }
         XmlElement* raw = element.get();
+        if (stack_.empty() && !schemaLocation)
+            stop("the file names no schema (a network file names \"kv5.xsd\")");
         if (stack_.empty())
             root = std::move(element);
         else
@@ -201,8 +203,10 @@ std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes
              + QStringLiteral(" MB"));
     if (bytes.trimmed().isEmpty())
         fail(QStringLiteral("the file is empty"));
-    if (const auto name = declaredSchema(bytes))
-        checkSchemaName(name);
+    // UTF-16 text is left to the parser, which checks the name after the read.
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && bytes.contains("<network"))
+        checkSchemaName(declaredSchema(bytes));
     x::XMLGrammarPool* pool = grammarPool();
 
     std::unique_ptr<x::SAX2XMLReader> reader(

@@ -19,6 +19,12 @@
 
 #include <memory>
 
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace kvtest {
 
 inline QByteArray toBytes(const kv::Network& network)
