@@ -132,6 +132,9 @@ private:
 
     std::unique_ptr<Network> network_;
     QMap<QString, QString> routerDelayedParmMap_;
+    // The MAC tables as the file holds them: re-cabling learns addresses
+    // again, in another order, so the read tables are put back afterwards.
+    std::vector<std::pair<Config*, Config::MacAddressTable>> macTables_;
 };
 
 std::unique_ptr<Network> Reader::build(const XmlElement& root)
@@ -198,6 +201,8 @@ std::unique_ptr<Network> Reader::build(const XmlElement& root)
             unknown(c);
         }
     }
+    for (auto& [store, table] : macTables_)
+        store->setMacAddressTable(std::move(table));
     network_->setBuildInProgress(false);
     network_->requestRouterUpdates();
     return std::move(network_);
@@ -345,6 +350,7 @@ void Reader::buildConfig(const XmlElement& e, Config& store, Node* device, bool 
                                          textIn(*entry, "port"), vlan ? intOf(*vlan) : 1);
                 store.getMacAddressTable().insert(attr(*entry, "key"), row);
             }
+            macTables_.emplace_back(&store, store.getMacAddressTable());
         } else if (n == QLatin1String("ipHostTable")) {
             for (const auto& entry : c.children())
                 if (entry->name() == QLatin1String("map"))
@@ -464,8 +470,7 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
     } else if (type == QLatin1String("long")) {
         store.put(name, ConfigValue(toLong(value, XmlElement(QStringLiteral("parm")))));
     } else if (type == QLatin1String("date")) {
-        store.put(name, ConfigValue(QDateTime::fromMSecsSinceEpoch(toLong(value, XmlElement(QStringLiteral("parm"))),
-                                                                   Qt::UTC)));
+        store.put(name, ConfigValue(QDateTime::fromMSecsSinceEpoch(toLong(value, XmlElement(QStringLiteral("parm"))))));
     } else if (type == QLatin1String("password")) {
         const qsizetype last = value.lastIndexOf(QLatin1Char(':'));
         const qsizetype second = last > 0 ? value.lastIndexOf(QLatin1Char(':'), last - 1) : -1;
