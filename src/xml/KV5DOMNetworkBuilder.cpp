@@ -19,6 +19,7 @@
 #include "util/Security.h"
 
 #include <QDateTime>
+#include <QHash>
 
 namespace kv {
 
@@ -135,6 +136,9 @@ private:
     // The MAC tables as the file holds them: re-cabling learns addresses
     // again, in another order, so the read tables are put back afterwards.
     std::vector<std::pair<Config*, Config::MacAddressTable>> macTables_;
+    // Type text and id to the first device read with them, as the network's
+    // own lookup answers, without its walk over every device per cable end.
+    QHash<QString, Node*> nodeIndex_;
 };
 
 std::unique_ptr<Network> Reader::build(const XmlElement& root)
@@ -245,6 +249,9 @@ void Reader::buildDevices(const XmlElement& e)
         device->setDimension(kind->dimension);
         AbstractNode* raw = device.get();
         network_->add(std::move(device), false);
+        const QString key = raw->getType() + QLatin1Char('\n') + raw->getId().value_or(QString());
+        if (!nodeIndex_.contains(key))
+            nodeIndex_.insert(key, raw);
         // The start-up work a device placed by hand gets from the topology editor.
         if (auto* host = dynamic_cast<EndHost*>(raw)) {
             if (host->getRunningConfig()->getBoolean(Node::IS_DHCP_SEARCH_RUNNING))
@@ -1068,7 +1075,7 @@ void Reader::buildConnection(const XmlElement& e)
         } else if (which >= 0) {
             const QString type = attr(*c, "type");
             const QString id = attr(*c, "id");
-            ends[which] = network_->getNode(type, id);
+            ends[which] = nodeIndex_.value(type + QLatin1Char('\n') + id);
             if (!ends[which])
                 fail(QStringLiteral("a cable names the device ") + type + QLatin1Char(' ') + id
                      + QStringLiteral(", which the file does not hold"));

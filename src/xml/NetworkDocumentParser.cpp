@@ -4,6 +4,7 @@
 #include "xml/XMLException.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -76,12 +77,12 @@ public:
     {
         if (static_cast<int>(stack_.size()) >= NetworkDocumentParser::MAX_DEPTH)
             stop("elements are nested too deeply");
-        auto element = std::make_unique<XmlElement>(fromXml(localName && *localName ? localName : qname));
+        auto element = std::make_unique<XmlElement>(intern(localName && *localName ? localName : qname));
         Q_UNUSED(uri);
         for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-            const QString attrUri = fromXml(attrs.getURI(i));
-            const QString local = fromXml(attrs.getLocalName(i));
-            if (attrUri == kXsiNamespace) {
+            const XMLCh* attrUri = attrs.getURI(i);
+            const QString local = intern(attrs.getLocalName(i));
+            if (attrUri && *attrUri && fromXml(attrUri) == kXsiNamespace) {
                 if (stack_.empty() && local == QLatin1String("noNamespaceSchemaLocation"))
                     schemaLocation = fromXml(attrs.getValue(i));
                 continue;
@@ -118,7 +119,21 @@ private:
         stopReason = QString::fromLatin1(reason);
         throw x::SAXException(reason);
     }
+    // Element and attribute names repeat endlessly; one shared text per name.
+    QString intern(const XMLCh* text)
+    {
+        if (!text)
+            return QString();
+        const QStringView view(reinterpret_cast<const char16_t*>(text));
+        const auto it = names_.constFind(view);
+        if (it != names_.constEnd())
+            return *it;
+        const QString name = view.toString();
+        names_.insert(QStringView(name), name);
+        return name;
+    }
     std::vector<XmlElement*> stack_;
+    QHash<QStringView, QString> names_;
 };
 
 void initXerces()
@@ -221,6 +236,8 @@ std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes
     reader->setFeature(x::XMLUni::fgXercesLoadExternalDTD, false);
     reader->setFeature(x::XMLUni::fgXercesSkipDTDValidation, true);
     reader->setFeature(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    reader->setFeature(x::XMLUni::fgXercesIdentityConstraintChecking, false);
+    reader->setInputBufferSize(256 * 1024);
     x::SecurityManager security;
     security.setEntityExpansionLimit(16);
     reader->setProperty(x::XMLUni::fgXercesSecurityManager, &security);
