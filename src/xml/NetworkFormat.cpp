@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace kv {
@@ -158,6 +159,33 @@ void writeAtomically(const QByteArray& bytes, const QString& file)
 void XMLHelper::documentToFile(const XmlElement& document, const QString& file)
 {
     writeAtomically(documentToBytes(document), file);
+}
+
+namespace {
+void dumpElement(QString& out, const XmlElement& e, const QString& indent)
+{
+    out += indent + QStringLiteral("ELEMENT: ") + e.name() + QLatin1Char('\n');
+    for (const auto& [name, value] : e.attributes())
+        out += indent + QStringLiteral("  ATTRIBUTE ") + name + QStringLiteral("=\"") + value + QStringLiteral("\"\n");
+    const QString inner = indent + QStringLiteral("   ");
+    if (!e.text().isEmpty())
+        out += inner + QStringLiteral("TEXT length=") + QString::number(e.text().size()) + QLatin1Char('\n') + inner
+            + QStringLiteral("  ") + e.text() + QLatin1Char('\n');
+    for (const auto& child : e.children())
+        dumpElement(out, *child, inner);
+}
+}  // namespace
+
+QString XMLWriter::dump(const XmlElement& document)
+{
+    QString out = QStringLiteral("DOCUMENT\n");
+    dumpElement(out, document, QStringLiteral("   "));
+    return out;
+}
+
+void XMLWriter::write(const XmlElement& document)
+{
+    std::fputs(dump(document).toUtf8().constData(), stdout);
 }
 
 void NetworkFile::save(const Network& network, const QString& file)

@@ -90,6 +90,17 @@ public:
     static void documentToFile(const XmlElement& document, const QString& file);
 };
 
+// A diagnostic dump of a document, one line per node: "DOCUMENT", then
+// "ELEMENT: " + name, its attributes as ATTRIBUTE name="value" two blanks further
+// in, and its text as "TEXT length=" + length and the text; children three
+// blanks further in.
+class XMLWriter {
+public:
+    static QString dump(const XmlElement& document);
+    // Prints the dump to standard output.
+    static void write(const XmlElement& document);
+};
+
 // Saving and opening network files: what the windows and tools call.
 class NetworkFile {
 public:

@@ -154,6 +154,10 @@ TEST_F(RoundTripTest, PortsCablesAndRoutingData)
         return a;
     }());
 
+    const QByteArray text = kvtest::toBytes(network);
+    // 100 bytes of Base64 in lines of 76 characters, each ended by a line feed.
+    EXPECT_TRUE(text.contains("<attachmentData>" + QByteArray(100, 'x').toBase64().left(76) + "\n"
+                              + QByteArray(100, 'x').toBase64().mid(76) + "\n</attachmentData>"));
     Network& back = roundTrip();
     auto* b1 = dynamic_cast<Router*>(back.getNode(QStringLiteral("2600 Router"), QStringLiteral("A")));
     ASSERT_NE(b1, nullptr);
@@ -179,6 +183,15 @@ TEST_F(RoundTripTest, PortsCablesAndRoutingData)
     ASSERT_NE(bsw, nullptr);
     EXPECT_TRUE(bsw->getSpanningTreeProtocol().isSendingPackets());
     EXPECT_EQ(bsw->getVlan(10)->getName(), QStringLiteral("staff"));
+}
+
+TEST_F(RoundTripTest, DumpShowsTheTree)
+{
+    XmlElement root(QStringLiteral("network"));
+    root.setAttribute(QStringLiteral("networkName"), QStringLiteral("n"));
+    root.add(QStringLiteral("hostCounter"), QStringLiteral("3"));
+    EXPECT_EQ(XMLWriter::dump(root), QStringLiteral("DOCUMENT\n   ELEMENT: network\n     ATTRIBUTE networkName=\"n\"\n"
+                                                    "      ELEMENT: hostCounter\n         TEXT length=1\n           3\n"));
 }
 
 TEST_F(RoundTripTest, HeldBackSettingsRunAfterThePorts)
