@@ -15,7 +15,7 @@ namespace kv {
 // Every failure throws BuildNetworkException saying what is wrong and where.
 class NetworkDocumentParser {
 public:
-    static constexpr qsizetype MAX_INPUT_BYTES = qsizetype(512) * 1024 * 1024;
+    static constexpr qsizetype MAX_INPUT_BYTES = qsizetype(64) * 1024 * 1024;
     static constexpr int MAX_DEPTH = 64;
     static constexpr const char* SCHEMA_RESOURCE = ":/com/plexavian/xml/kv5.xsd";
     static constexpr const char* SCHEMA_NAME = "kv5.xsd";
