@@ -139,6 +139,9 @@ private:
     // Type text and id to the first device read with them, as the network's
     // own lookup answers, without its walk over every device per cable end.
     QHash<QString, Node*> nodeIndex_;
+    // Reading ports and cables marks a device changed; the file's flag is put
+    // back once everything is read.
+    std::vector<std::pair<AbstractNode*, bool>> changedFlags_;
 };
 
 std::unique_ptr<Network> Reader::build(const XmlElement& root)
@@ -207,6 +210,8 @@ std::unique_ptr<Network> Reader::build(const XmlElement& root)
     }
     for (auto& [store, table] : macTables_)
         store->setMacAddressTable(std::move(table));
+    for (const auto& [device, changed] : changedFlags_)
+        device->setChanged(changed);
     network_->setBuildInProgress(false);
     network_->requestRouterUpdates();
     return std::move(network_);
@@ -297,7 +302,7 @@ void Reader::buildDevice(const XmlElement& e, AbstractNode& device)
         else if (n == QLatin1String("pingErrors"))
             continue;
         else if (n == QLatin1String("changed"))
-            device.setChanged(toFlag(c.text()));
+            changedFlags_.emplace_back(&device, toFlag(c.text()));
         else if (n == QLatin1String("macAddress"))
             device.setMACAddress(MacAddress(c.text().trimmed()));
         else if (n == QLatin1String("runningConfig"))

@@ -36,7 +36,9 @@ TEST_F(RoundTripTest, DevicesKeepIdsOrderedByModel)
     add(std::make_unique<Confluo>());
     add(std::make_unique<Host>());
     r.setPoint(QPoint(40, 60));
+    kvtest::cable(r, "F0/0", *network.getNodes().at(1), "E0/0");
     r.setChanged(true);
+    dynamic_cast<AbstractNode*>(network.getNodes().at(1))->setChanged(false);
     Network& back = roundTrip();
     QStringList seen;
     for (Node* n : back.getNodes())
@@ -46,6 +48,8 @@ TEST_F(RoundTripTest, DevicesKeepIdsOrderedByModel)
     ASSERT_NE(r2, nullptr);
     EXPECT_EQ(r2->getPoint(), std::optional<QPoint>(QPoint(40, 60)));
     EXPECT_TRUE(r2->hasChanged());
+    // A cabled device saved unchanged reads back unchanged.
+    EXPECT_FALSE(dynamic_cast<AbstractNode*>(back.getNodes().at(0))->hasChanged());
     back.add(std::make_unique<Router2600>());
     EXPECT_EQ(back.getNodes().last()->getId(), std::optional<QString>(QStringLiteral("B")));
 }
