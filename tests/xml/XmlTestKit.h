@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the network-file tests: a manual clock for the device
+// What the network-file tests share: a manual clock for the device
 // timers, a network of the real device models, and helpers that write and
 // read a network through the current format.
 
