@@ -182,6 +182,10 @@ public:
     void setSwitch4000Counter(int n) { switch4000Counter_ = n; }
     int getConfluoCounter() const { return confluoCounter_; }
     void setConfluoCounter(int n) { confluoCounter_ = n; }
+    int getRouter3200Counter() const { return router3200Counter_; }
+    void setRouter3200Counter(int n) { router3200Counter_ = n; }
+    int getWirelessHostCounter() const { return wirelessHostCounter_; }
+    void setWirelessHostCounter(int n) { wirelessHostCounter_ = n; }
 
     // Bijective base 26: 1 "A", 26 "Z", 27 "AA", 703 "AAA".
     static QString createIdFor(int n);

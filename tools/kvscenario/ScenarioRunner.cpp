@@ -14,6 +14,8 @@
 #include "network/switch/Switch2950.h"
 #include "util/Clock.h"
 #include "util/Scheduler.h"
+#include "xml/NetworkFormat.h"
+#include "xml/XMLException.h"
 
 #include <QRegularExpression>
 
@@ -58,7 +60,8 @@ ScenarioRunner::~ScenarioRunner()
 {
     if (network_) {
         for (const auto& s : sessions_)
-            network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
+            if (s->console)
+                network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
     }
     sessions_.clear();
     Clock::pin(nullptr);
@@ -170,6 +173,13 @@ void ScenarioRunner::runLine(const QString& raw)
         devices_.value(args.at(0))->getRunningConfig()->getHostsTable().insert(args.at(1), addresses);
     } else if (directive == QLatin1String("@link")) {
         link(args);
+    } else if (directive == QLatin1String("@save") || directive == QLatin1String("@load")) {
+        if (args.size() != 1)
+            throw ScenarioError((where + directive + QStringLiteral(" needs one file name")).toStdString());
+        if (directive == QLatin1String("@save"))
+            save(args.first());
+        else
+            load(args.first());
     } else {
         throw ScenarioError((where + QStringLiteral("unknown directive ") + directive).toStdString());
     }
@@ -274,12 +284,52 @@ void ScenarioRunner::link(const QStringList& args)
     ports[1]->setConnection(cable);
 }
 
+void ScenarioRunner::save(const QString& file)
+{
+    if (!network_)
+        network_ = std::make_unique<Network>();
+    try {
+        NetworkFile::save(*network_, file);
+    } catch (const ConvertNetworkException& e) {
+        refusals_ << QStringLiteral("@save ") + file + QStringLiteral(": ") + e.getMessage();
+    }
+}
+
+void ScenarioRunner::load(const QString& file)
+{
+    std::unique_ptr<Network> loaded;
+    try {
+        loaded = NetworkFile::load(file);
+    } catch (const BuildNetworkException& e) {
+        // The open network stays as it was.
+        refusals_ << QStringLiteral("@load ") + file + QStringLiteral(": ") + e.getMessage();
+        return;
+    }
+    QHash<QString, Node*> devices;
+    for (auto it = devices_.cbegin(); it != devices_.cend(); ++it) {
+        if (Node* again = loaded->getNode(it.value()->getType(), it.value()->getId()))
+            devices.insert(it.key(), again);
+    }
+    // The consoles of the old network close, as its window would.
+    if (network_) {
+        for (const auto& s : sessions_) {
+            if (s->console)
+                network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
+            s->console.reset();
+        }
+    }
+    current_ = nullptr;
+    devices_ = devices;
+    network_ = std::move(loaded);
+}
+
 void ScenarioRunner::listen()
 {
     if (!network_)
         return;
     for (const auto& s : sessions_)
-        network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
+        if (s->console)
+            network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
     if (current_)
         network_->registerTelnetEventListenerToAllDevices(current_->console.get());
 }
@@ -287,7 +337,7 @@ void ScenarioRunner::listen()
 void ScenarioRunner::openConsole(const QString& name)
 {
     for (const auto& s : sessions_) {
-        if (s->name == name) {
+        if (s->name == name && s->console) {
             current_ = s.get();
             listen();
             return;
