@@ -50,6 +50,7 @@ TEST(RouterRoutingParsers, RipBothEditions)
         {"network 10.0.0.256", "invalid", 17},
         {"network 10.0.0.0 255.0.0.0", "invalid", 17},
         {"no network 10.0.0.0", "NetworkCommand"},
+        {"No network 10.0.0.0", "NetworkCommand"},
         {"no network 10.0.0.0 x", "invalid", 20},
         {"version 2", "RipVersionCommand"},
         {"version 3", "invalid", 8},
