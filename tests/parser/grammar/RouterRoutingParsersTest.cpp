@@ -111,6 +111,7 @@ TEST(RouterRoutingParsers, OspfAltum)
     expectCases(p, {
         {"network 10.0.0.0 0.0.0.255 area 0", "NetworkCommand"},
         {"no network 10.0.0.0 0.0.0.255 area 4294967295", "NetworkCommand"},
+        {"NO network 10.0.0.0 0.0.0.255 area 4294967295", "NetworkCommand"},
         {"network 10.0.0.0 0.0.0.255 area 0.0.0.0", "NetworkCommand"},
         {"network 10.0.0.0 0.0.0.255 Area 0", "invalid", 27},
         {"network 10.0.0.0 0.0.0.255 arx 0", "invalid", 29},
