@@ -157,7 +157,7 @@ QString PlexavianParser::handleTerminalHistorySize(const QString& key, const QSt
 
 QString PlexavianParser::handleRouterEigrp(const QString& key, const QStringList& words)
 {
-    const int index = words.value(0) == QStringLiteral("no") ? 3 : 2;
+    const int index = lower(words.value(0)) == QStringLiteral("no") ? 3 : 2;
     if (index >= words.size())
         return key;
     // No help mark here: "5?" is not a number.
@@ -547,7 +547,8 @@ QString PlexavianParser::handleIpDefaultGateway(const QString& key, const QStrin
 
 QString PlexavianParser::handleNetwork(const QString& key, const QStringList& words)
 {
-    const int index = words.value(0) == QStringLiteral("no") ? 2 : 1;
+    // The no-word is matched in any letter case, as the argument list matches it.
+    const int index = lower(words.value(0)) == QStringLiteral("no") ? 2 : 1;
     return PlexavianParser::handleIpAddressAtEnd(key, words, index);
 }
 
@@ -571,7 +572,7 @@ QString PlexavianParser::handleIpAddress(const QString& key, const QStringList& 
 
 QString PlexavianParser::handleIpHost(const QString& key, const QStringList& words)
 {
-    const QString first = words.value(0);
+    const QString first = lower(words.value(0));
     const int index = (first == QStringLiteral("no") || first == QStringLiteral("n")) ? 3 : 2;
     if (index >= words.size())
         return key;

@@ -467,7 +467,8 @@ TEST_F(ConfigCommandsTest, InterfaceIndicatorsOfEveryPortKind)
         {"interface vlan01", "vlan/1"},
         {"interface loopback 7", "LOOPBACK/7"},
         {"interface loopback00", "LOOPBACK/0"},
-        {"interface Loopback 00", "LOOPBACK/00"},
+        {"interface Loopback 00", "LOOPBACK/0"},
+        {"interface f0/0.010", "f0/0.10"},
     };
     for (const auto& [line, indicator] : rows)
         EXPECT_EQ(InterfaceCommand::getInterfaceIndicator(QString::fromLatin1(line).split(QLatin1Char(' ')), 1),

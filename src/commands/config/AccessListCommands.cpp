@@ -49,7 +49,13 @@ std::optional<QString> AccessListCommand::getPort(const QStringList& args)
 
 AccessListEntry AccessListCommand::createExtendedEntry(const QStringList& args, bool permit)
 {
-    const QString protocol = args.at(3);
+    // The grammar accepts the protocol shortened ("tc", "icm") and in any case;
+    // the listing and the packet path know only the full lower-case word.
+    QString protocol = args.at(3).toLower();
+    if (protocol.startsWith(QLatin1String("ic")))
+        protocol = QStringLiteral("icmp");
+    else if (protocol.startsWith(QLatin1Char('t')))
+        protocol = QStringLiteral("tcp");
     if (args.size() <= 6) {
         return AccessListEntry(
             permit, protocol, getAddress(args, 4), Address::ZERO_ADDRESS, getAddress(args, 5), Address::ZERO_ADDRESS);

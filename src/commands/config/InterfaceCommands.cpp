@@ -68,7 +68,11 @@ QString InterfaceCommand::getInterfaceIndicator(const QStringList& args, int arg
         const bool vlan = w.startsWith(QLatin1Char('v'));
         out += vlan ? QStringLiteral("vlan") : QStringLiteral("LOOPBACK");
         if (hasNext) {
-            out += QLatin1Char('/') + args.at(argIdx + 1);
+            // A loopback number is named by its value, so "loopback 007" and
+            // "loopback7" select the same port.
+            bool ok = false;
+            const qint64 n = args.at(argIdx + 1).toLongLong(&ok);
+            out += QLatin1Char('/') + (ok && !vlan ? QString::number(n) : args.at(argIdx + 1));
         } else if (const auto n = numberFromDigit(w)) {
             // A VLAN number is a 32-bit value, a loopback number a 64-bit one.
             if (vlan && (*n < INT_MIN || *n > INT_MAX))
@@ -82,6 +86,14 @@ QString InterfaceCommand::getInterfaceIndicator(const QStringList& args, int arg
         out += w.mid(at);
     else if (hasNext)
         out += args.at(argIdx + 1);
+    // Likewise a sub-interface number: "0/0.010" is sub-interface 10 of 0/0.
+    const qsizetype dot = out.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        bool ok = false;
+        const qulonglong n = out.mid(dot + 1).toULongLong(&ok);
+        if (ok)
+            out = out.left(dot + 1) + QString::number(n);
+    }
     return out;
 }
 

@@ -132,7 +132,10 @@ QString IPRouteCommand::getLoopbackKey(int index, const QStringList& args)
 {
     const QString number
         = index == args.size() - 1 ? args.at(index).mid(getDigitIndex(index, args)) : args.value(index + 1);
-    return QStringLiteral("LOOPBACK/") + number;
+    // Loopback ports are named by the number's value ("loopback 007" is LOOPBACK/7).
+    bool ok = false;
+    const qint64 value = number.toLongLong(&ok);
+    return QStringLiteral("LOOPBACK/") + (ok ? QString::number(value) : number);
 }
 
 std::unique_ptr<OutputData> IPRouteCommand::execute(Node* node, const QStringList& args, ModeContext&)

@@ -53,8 +53,10 @@ bool holds(const QStringList* rules, const QString& rule)
     return rules && rules->contains(rule);
 }
 
-// The port of an interface rule, upper-cased: one word (serial0/0) or two
-// (serial 0/0) starting at position `at`; `words` tells how many it took.
+// The port of an interface rule in its upper-case long form (SERIAL0/0),
+// however shortened it was typed: one word (s0/0, serial0/0) or two (ser 0/0)
+// starting at position `at`; `words` tells how many it took. The translator
+// finds the port by that form, and a rule is removed by it.
 QString portName(const QStringList& args, int at, int& words)
 {
     words = 1;
@@ -63,6 +65,9 @@ QString portName(const QStringList& args, int at, int& words)
         name += args.at(at);
         words = 2;
     }
+    const qsizetype number = name.indexOf(QLatin1String("0/"));
+    if (number > 0 && QStringLiteral("serial").startsWith(name.left(number).toLower()))
+        return QStringLiteral("SERIAL") + name.mid(number);
     return name.toUpper();
 }
 

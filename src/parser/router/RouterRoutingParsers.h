@@ -16,8 +16,12 @@ protected:
         : RouterModeParser(argListResource, mapResource, std::move(specialKeys), true)
     {
     }
-    // Index of the first value word: one further right after "no".
-    static int valueIndex(const QStringList& words) { return words.value(0) == QStringLiteral("no") ? 2 : 1; }
+    // Index of the first value word: one further right after the no-word,
+    // matched in any letter case as the argument list matches it.
+    static int valueIndex(const QStringList& words)
+    {
+        return words.value(0).compare(QLatin1String("no"), Qt::CaseInsensitive) == 0 ? 2 : 1;
+    }
     // A keyword word compared as typed; appends ":keyword" (+ "?").
     void appendKeyword(QString& key, const QStringList& words, int index, const QString& keyword) const;
 };

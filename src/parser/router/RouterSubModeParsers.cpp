@@ -84,7 +84,9 @@ QString Router2600LineParser::handleExecTimeout(const QString& key, const QStrin
 
 QString Router2600LineParser::handleAccessClass(const QString& key, const QStringList& words)
 {
-    const int p = (words.value(0) == QStringLiteral("no") || words.value(0) == QStringLiteral("n")) ? 2 : 1;
+    // The no-word is matched in any letter case, as the argument list matches it.
+    const QString first = words.value(0).toLower();
+    const int p = (first == QStringLiteral("no") || first == QStringLiteral("n")) ? 2 : 1;
     QString result = key;
     if (has(words, p)) {
         const Word list = wordAt(words, p);

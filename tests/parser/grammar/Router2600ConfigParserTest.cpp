@@ -64,6 +64,7 @@ void commonConfigCases(kv::Parser& p)
         {"ip access-list standard 100", "IpAccessListCommand"},
         {"ip host r2 1.1.1.1 1.1.1.2 1.1.1.3 1.1.1.4 1.1.1.5 1.1.1.6 1.1.1.7 1.1.1.8", "IpHostCommand"},
         {"ip host r2 1.1.1.1 1.1.1.2 1.1.1.3 1.1.1.4 1.1.1.5 1.1.1.6 1.1.1.7 1.1.1.8 1.1.1.9", "invalid", 75},
+        {"No ip host r2 1.1.1.1", "IpHostCommand"},
         {"enable secret orchid", "EnableSecretCommand"},
         {"banner motd #hello there#", "BannerCommand"},
         {"service password-encryption", "ServicePasswordEncryptionCommand"},

@@ -50,6 +50,7 @@ TEST(RouterRoutingParsers, RipBothEditions)
         {"network 10.0.0.256", "invalid", 17},
         {"network 10.0.0.0 255.0.0.0", "invalid", 17},
         {"no network 10.0.0.0", "NetworkCommand"},
+        {"No network 10.0.0.0", "NetworkCommand"},
         {"no network 10.0.0.0 x", "invalid", 20},
         {"version 2", "RipVersionCommand"},
         {"version 3", "invalid", 8},
@@ -110,6 +111,7 @@ TEST(RouterRoutingParsers, OspfAltum)
     expectCases(p, {
         {"network 10.0.0.0 0.0.0.255 area 0", "NetworkCommand"},
         {"no network 10.0.0.0 0.0.0.255 area 4294967295", "NetworkCommand"},
+        {"NO network 10.0.0.0 0.0.0.255 area 4294967295", "NetworkCommand"},
         {"network 10.0.0.0 0.0.0.255 area 0.0.0.0", "NetworkCommand"},
         {"network 10.0.0.0 0.0.0.255 Area 0", "invalid", 27},
         {"network 10.0.0.0 0.0.0.255 arx 0", "invalid", 29},

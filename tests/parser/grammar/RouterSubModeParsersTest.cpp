@@ -50,6 +50,7 @@ TEST(RouterSubModeParsers, LineBrevo)
         {"exec-timeout 5 0 1", "invalid", 17},
         {"access-class 10 in", "AccessClassCommand"},
         {"no access-class 10 out", "AccessClassCommand"},
+        {"NO access-class 10 out", "AccessClassCommand"},
         {"access-class 200 in", "invalid", 13},
         {"access-class 10 inbound", "invalid", 18},
         {"access-class 10 x", "invalid", 16},
