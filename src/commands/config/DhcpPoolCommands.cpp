@@ -43,7 +43,7 @@ std::unique_ptr<OutputData> setAddressOption(
     Node* node, const QStringList& args, const ModeContext& context, Setter setter, bool no)
 {
     DhcpPoolEntry& pool = currentPool(node, context);
-    (pool.*setter)(no ? std::nullopt : std::optional<Address>(Address(args.at(1))));
+    (pool.*setter)(no ? std::nullopt : std::optional<Address>(Address(wordAt(args, 1))));
     node->notifyNetworkChanged();
     return std::make_unique<OutputData>(QString());
 }
@@ -56,14 +56,14 @@ std::unique_ptr<OutputData> IpDhcpPoolCommand::execute(Node* node, const QString
         throw std::invalid_argument("DHCP pools belong to the 2600 router");
     auto& pools = node->getRunningConfig()->getDhcpPools();
     if (isNoForm(args)) {
-        const QString& name = args.at(4);
+        const QString& name = wordAt(args, 4);
         if (!pools.contains(name))
             return text(QStringLiteral("% ") + name + QStringLiteral(" is not in the database.\n"));
         pools.remove(name);
         announce(node);
         return empty();
     }
-    const QString& name = args.at(3);
+    const QString& name = wordAt(args, 3);
     context.change(ModeConstants::MODE_CHANGE_DHCP);
     context.setModeData(name);
     if (!pools.contains(name)) {
@@ -78,8 +78,8 @@ std::unique_ptr<OutputData> IpDhcpExcludedAddressCommand::execute(Node* node, co
     auto& excluded = router(node).getRunningConfig()->getDhcpExcluded();
     const bool no = isNoForm(args);
     const int first = no ? 4 : 3;
-    const Address low(args.at(first));
-    const Address high(args.size() == first + 2 ? args.at(first + 1) : args.at(first));
+    const Address low(wordAt(args, first));
+    const Address high(args.size() == first + 2 ? wordAt(args, first + 1) : wordAt(args, first));
     if (toNumber(high) < toNumber(low))
         return text(QStringLiteral("% [") + low.toString() + QStringLiteral(", ") + high.toString()
             + QStringLiteral("] is an illegal address range.\n"));
@@ -116,7 +116,7 @@ std::unique_ptr<OutputData> NetbiosNameServerCommand::execute(Node* node, const 
 std::unique_ptr<OutputData> DomainNameCommand::execute(Node* node, const QStringList& args, ModeContext& context)
 {
     DhcpPoolEntry& pool = currentPool(node, context);
-    pool.setDomainName(isNoForm(args) ? std::nullopt : std::optional<QString>(args.at(1)));
+    pool.setDomainName(isNoForm(args) ? std::nullopt : std::optional<QString>(wordAt(args, 1)));
     announce(node);
     return empty();
 }
@@ -126,9 +126,9 @@ std::unique_ptr<OutputData> IpHelperAddressCommand::execute(Node* node, const QS
     router(node);
     NodeInterface& port = currentPort(node, context);
     if (isNoForm(args))
-        port.removeIpHelperAddress(Address(args.at(3)));
+        port.removeIpHelperAddress(Address(wordAt(args, 3)));
     else
-        port.addIpHelperAddress(Address(args.at(2)));
+        port.addIpHelperAddress(Address(wordAt(args, 2)));
     announce(node);
     return empty();
 }

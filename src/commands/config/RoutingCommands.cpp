@@ -176,18 +176,18 @@ std::unique_ptr<OutputData> RouterCommand::execute(Node* node, const QStringList
 {
     Router& r = router(node);
     if (isNoForm(args)) {
-        const QString kind = args.at(2).toLower();
+        const QString kind = wordAt(args, 2).toLower();
         if (kind.startsWith(QLatin1Char('r'))) {
             r.setRipRunning(false);
             r.setRip2Running(false);
         } else if (kind.startsWith(QLatin1Char('e'))) {
-            removeProcess(r, RoutingProtocol::Eigrp, processNumber(args.at(3)));
+            removeProcess(r, RoutingProtocol::Eigrp, processNumber(wordAt(args, 3)));
         } else if (kind.startsWith(QLatin1String("ig"))) {
-            removeProcess(r, RoutingProtocol::Igrp, processNumber(args.at(3)));
+            removeProcess(r, RoutingProtocol::Igrp, processNumber(wordAt(args, 3)));
         } else if (kind.startsWith(QLatin1String("is"))) {
             r.setIsisRunning(false);
         } else if (kind.startsWith(QLatin1Char('o'))) {
-            removeProcess(r, RoutingProtocol::Ospf, processNumber(args.at(3)));
+            removeProcess(r, RoutingProtocol::Ospf, processNumber(wordAt(args, 3)));
         } else if (kind.startsWith(QLatin1Char('b'))) {
             const int as = getInt(args, 3);
             if (IPProtocol* bgp = r.getBgpProtocol(); bgp && bgp->getAsNumber() == as)
@@ -196,23 +196,23 @@ std::unique_ptr<OutputData> RouterCommand::execute(Node* node, const QStringList
         return empty();
     }
 
-    const QString kind = args.at(1).toLower();
+    const QString kind = wordAt(args, 1).toLower();
     if (kind.startsWith(QLatin1Char('r'))) {
         context.change(C::MODE_CHANGE_ROUTER_RIP);
         context.setModeData(QStringLiteral("RIP"));
     } else if (kind.startsWith(QLatin1String("ig"))) {
         context.change(C::MODE_CHANGE_ROUTER_IGRP);
-        context.setModeData(QStringLiteral("IGRP/") + args.at(2));
+        context.setModeData(QStringLiteral("IGRP/") + wordAt(args, 2));
     } else if (kind.startsWith(QLatin1String("is"))) {
         context.change(C::MODE_CHANGE_ROUTER_ISIS);
         context.setModeData(QStringLiteral("ISIS"));
     } else if (kind.startsWith(QLatin1Char('e'))) {
         context.change(C::MODE_CHANGE_ROUTER_EIGRP);
-        context.setModeData(QStringLiteral("EIGRP/") + args.at(2));
+        context.setModeData(QStringLiteral("EIGRP/") + wordAt(args, 2));
     } else if (kind.startsWith(QLatin1Char('o'))) {
         context.change(C::MODE_CHANGE_ROUTER_OSPF);
-        context.setModeData(QStringLiteral("OSPF/") + args.at(2));
-        registered(r, RoutingProtocol::Ospf, processNumber(args.at(2)));
+        context.setModeData(QStringLiteral("OSPF/") + wordAt(args, 2));
+        registered(r, RoutingProtocol::Ospf, processNumber(wordAt(args, 2)));
         r.setOspfRunning(true);
     } else if (kind.startsWith(QLatin1Char('b'))) {
         const int as = getInt(args, 2);
@@ -241,7 +241,7 @@ std::unique_ptr<OutputData> NetworkCommand::execute(Node* node, const QStringLis
         IPProtocol* rip = r.getRipProtocol();
         if (!rip)
             throw std::invalid_argument("the router has no RIP process");
-        const Address network(args.at(1 + k));
+        const Address network(wordAt(args, 1 + k));
         if (no) {
             rip->removeNetwork(network);
         } else {
@@ -258,7 +258,7 @@ std::unique_ptr<OutputData> NetworkCommand::execute(Node* node, const QStringLis
         const bool eigrp = context.getModeType() == C::ROUTER_CONFIG_ROUTER_EIGRP_MODE;
         const RoutingProtocol kind = eigrp ? RoutingProtocol::Eigrp : RoutingProtocol::Igrp;
         const int number = modeNumber(context);
-        const Address network(args.at(1 + k));
+        const Address network(wordAt(args, 1 + k));
         if (no) {
             IPProtocol* process = eigrp ? &registered(r, kind, number) : findRegistered(r, kind, number);
             if (process)
@@ -276,8 +276,8 @@ std::unique_ptr<OutputData> NetworkCommand::execute(Node* node, const QStringLis
     }
     case C::ROUTER_CONFIG_ROUTER_OSPF_MODE: {
         const int number = modeNumber(context);
-        const Address network(args.at(1 + k));
-        const Address wildcard(args.at(2 + k));
+        const Address network(wordAt(args, 1 + k));
+        const Address wildcard(wordAt(args, 2 + k));
         const QString key = ospfKey(network, wildcard);
         if (no) {
             if (IPProtocol* process = findRegistered(r, RoutingProtocol::Ospf, number))
@@ -288,7 +288,7 @@ std::unique_ptr<OutputData> NetworkCommand::execute(Node* node, const QStringLis
             requestUpdates(r, RoutingProtocol::Ospf);
             break;
         }
-        const qint64 area = readArea(args.at(4 + k));
+        const qint64 area = readArea(wordAt(args, 4 + k));
         IPProtocol& process = registered(r, RoutingProtocol::Ospf, number);
         process.addNetworkStatement(key, IPProtocol::NetworkStatement {network, wildcard, area});
         r.setOspfRunning(true);
@@ -304,8 +304,8 @@ std::unique_ptr<OutputData> NetworkCommand::execute(Node* node, const QStringLis
         IPProtocol* bgp = r.getBgpProtocol();
         if (!bgp)
             break;
-        const Address network(args.at(1 + k));
-        const Address mask(args.at(3 + k));
+        const Address network(wordAt(args, 1 + k));
+        const Address mask(wordAt(args, 3 + k));
         const QString key = network.toString() + QStringLiteral(" mask ") + mask.toString();
         if (no)
             bgp->getNetworks().remove(key);
@@ -324,9 +324,9 @@ std::unique_ptr<OutputData> NetworkCommand::execute(Node* node, const QStringLis
         if (no)
             pool.setNetwork(std::nullopt);
         else if (args.size() == 2)
-            pool.setNetwork(Address(args.at(1)));
+            pool.setNetwork(Address(wordAt(args, 1)));
         else
-            pool.setNetwork(Address(args.at(1)), Address(args.at(2)));
+            pool.setNetwork(Address(wordAt(args, 1)), Address(wordAt(args, 2)));
         r.notifyNetworkChanged();
         break;
     }
@@ -357,7 +357,7 @@ IPProtocol* PassiveInterfaceCommand::getRoutingProtocol(Router& r, const ModeCon
 NodeInterface* PassiveInterfaceCommand::getPort(Router& r, const QStringList& args, int index)
 {
     const QString kind
-        = args.at(index).toUpper().startsWith(QLatin1Char('S')) ? QStringLiteral("S") : QStringLiteral("F");
+        = wordAt(args, index).toUpper().startsWith(QLatin1Char('S')) ? QStringLiteral("S") : QStringLiteral("F");
     const QString number
         = args.last().toUpper().endsWith(QLatin1Char('0')) ? QStringLiteral("0/0") : QStringLiteral("0/1");
     return r.getInterface(kind + number);
@@ -368,7 +368,7 @@ std::unique_ptr<OutputData> PassiveInterfaceCommand::execute(Node* node, const Q
     Router& r = router(node);
     const bool no = isNoForm(args);
     const int index = no ? 2 : 1;
-    const QString word = args.at(index);
+    const QString word = wordAt(args, index);
     IPProtocol* process = getRoutingProtocol(r, context);
     if (!process)
         return empty();
@@ -418,10 +418,10 @@ std::unique_ptr<OutputData> AreaStubCommand::execute(Node* node, const QStringLi
 {
     Router& r = router(node);
     if (isNoForm(args)) {
-        r.removeOspfStubArea(readDecimalArea(args.at(2)));
+        r.removeOspfStubArea(readDecimalArea(wordAt(args, 2)));
         return empty();
     }
-    const qint64 area = readDecimalArea(args.at(1));
+    const qint64 area = readDecimalArea(wordAt(args, 1));
     const auto stub = r.getOspfStubArea(area);
     if (stub && !*stub)
         return text(QStringLiteral("OSPF: Area is configured as NSSA already\n"));
@@ -440,10 +440,10 @@ std::unique_ptr<OutputData> AreaNssaCommand::execute(Node* node, const QStringLi
 {
     Router& r = router(node);
     if (isNoForm(args)) {
-        r.removeOspfStubArea(readDecimalArea(args.at(2)));
+        r.removeOspfStubArea(readDecimalArea(wordAt(args, 2)));
         return empty();
     }
-    const qint64 area = readDecimalArea(args.at(1));
+    const qint64 area = readDecimalArea(wordAt(args, 1));
     const auto stub = r.getOspfStubArea(area);
     if (stub && *stub)
         return text(QStringLiteral("OSPF: Area is configured as stub area already\n"));

@@ -137,7 +137,7 @@ std::unique_ptr<OutputData> IpOspfAuthenticationCommand::execute(
     Node* node, const QStringList& args, ModeContext& context)
 {
     NodeInterface& port = routerPort(node, context);
-    const bool null = !isNoForm(args) && args.size() == 4 && args.at(3).toLower().startsWith(QLatin1Char('n'));
+    const bool null = !isNoForm(args) && args.size() == 4 && wordAt(args, 3).toLower().startsWith(QLatin1Char('n'));
     if (isNoForm(args) || null) {
         port.removeOspfAuthenticationKey(0);
         announce(node);
@@ -151,10 +151,10 @@ std::unique_ptr<OutputData> IpSummaryAddressCommand::execute(Node* node, const Q
 {
     NodeInterface& port = routerPort(node, context);
     if (isNoForm(args)) {
-        if (args.at(3).toUpper().startsWith(QLatin1Char('E')))
-            port.removeEigrpSummaryAddress(getInt(args, 4), Address(args.at(5)), Address(args.at(6)));
-    } else if (args.at(2).toUpper().startsWith(QLatin1Char('E'))) {
-        port.addEigrpSummaryAddress(getInt(args, 3), Address(args.at(4)), Address(args.at(5)));
+        if (wordAt(args, 3).toUpper().startsWith(QLatin1Char('E')))
+            port.removeEigrpSummaryAddress(getInt(args, 4), Address(wordAt(args, 5)), Address(wordAt(args, 6)));
+    } else if (wordAt(args, 2).toUpper().startsWith(QLatin1Char('E'))) {
+        port.addEigrpSummaryAddress(getInt(args, 3), Address(wordAt(args, 4)), Address(wordAt(args, 5)));
     }
     return empty();
 }
@@ -213,7 +213,7 @@ std::unique_ptr<OutputData> IsisPriorityCommand::execute(Node* node, const QStri
         // level, so the number goes to level 1.
         set(1, value);
     } else {
-        set(level(args.at(3)), value);
+        set(level(wordAt(args, 3)), value);
     }
     return empty();
 }

@@ -68,9 +68,9 @@ QString SwitchportModeCommand::getMode(const QStringList& args)
 {
     if (isNo(args.value(0)))
         return QString(FastEthernetInterface::TRUNK_DESIRABLE);
-    if (startsWith(args.at(2), 'A'))
+    if (startsWith(wordAt(args, 2), 'A'))
         return QString(FastEthernetInterface::TRUNK_OFF);
-    if (startsWith(args.at(2), 'D'))
+    if (startsWith(wordAt(args, 2), 'D'))
         return QString(FastEthernetInterface::TRUNK_DESIRABLE);
     return QString(FastEthernetInterface::TRUNK_ON);
 }
@@ -149,7 +149,7 @@ std::unique_ptr<OutputData> SwitchportTrunkAllowedCommand::execute(
     FastEthernetInterface* port = fastPort(node, context);
     if (!port)
         return empty();
-    const QString& list = args.at(5);
+    const QString& list = wordAt(args, 5);
     if (const auto bad = checkForBadChars(list))
         return text(*bad);
     QString refusal;
@@ -178,7 +178,7 @@ std::unique_ptr<OutputData> SwitchportTrunkEncapsulationCommand::execute(
         announce(node);
         return empty();
     }
-    if (args.at(3).compare(QLatin1String("dot1q"), Qt::CaseInsensitive) != 0)
+    if (wordAt(args, 3).compare(QLatin1String("dot1q"), Qt::CaseInsensitive) != 0)
         return empty();
     if (port->getTrunkEncapsulation() == QString(FastEthernetInterface::TRUNK_ENCAP_8021Q))
         return empty();
@@ -201,11 +201,11 @@ std::unique_ptr<OutputData> SwitchportPortSecurityCommand::execute(
     if (isNoForm(args)) {
         if (w == 3)
             port.setSecurityEnabled(false);
-        else if (startsWith(args.at(3), 'V'))
+        else if (startsWith(wordAt(args, 3), 'V'))
             return empty();
-        else if (w == 5 && startsWith(args.at(3), 'M') && startsWith(args.at(4), 'S'))
+        else if (w == 5 && startsWith(wordAt(args, 3), 'M') && startsWith(wordAt(args, 4), 'S'))
             port.setSecurityMacAddrSticky(false);
-        else if (startsWith(args.at(3), 'M'))
+        else if (startsWith(wordAt(args, 3), 'M'))
             port.setMaximumSecureAddresses(NodeInterface::DEFAULT_MAX_SECURE_ADDRESSES);
         announce(node);
         return empty();
@@ -214,11 +214,11 @@ std::unique_ptr<OutputData> SwitchportPortSecurityCommand::execute(
         if (port.getTrunkMode() != QLatin1String(FastEthernetInterface::TRUNK_OFF))
             return text(QStringLiteral("Command rejected: Not eligible for secure port.\n"));
         port.setSecurityEnabled(true);
-    } else if (startsWith(args.at(2), 'V')) {
+    } else if (startsWith(wordAt(args, 2), 'V')) {
         return empty();
-    } else if (w == 4 && startsWith(args.at(2), 'M') && startsWith(args.at(3), 'S')) {
+    } else if (w == 4 && startsWith(wordAt(args, 2), 'M') && startsWith(wordAt(args, 3), 'S')) {
         port.setSecurityMacAddrSticky(true);
-    } else if (startsWith(args.at(2), 'M')) {
+    } else if (startsWith(wordAt(args, 2), 'M')) {
         port.setMaximumSecureAddresses(getInt(args, 3));
     }
     announce(node);
@@ -247,7 +247,7 @@ std::unique_ptr<OutputData> SpanningTreeCommand::execute(Node* node, const QStri
 
 QString TrunkCommand::getMode(const QStringList& args)
 {
-    const QString& word = args.at(1);
+    const QString& word = wordAt(args, 1);
     if (startsWith(word, 'A'))
         return QString(FastEthernetInterface::TRUNK_AUTO);
     if (startsWith(word, 'D'))
@@ -289,13 +289,13 @@ std::unique_ptr<OutputData> PortSecureCommand::execute(Node* node, const QString
     } else if (no && w == 3) {
         port.setSecurityEnabled(false);
         port.setSecurityMacAddrSticky(false);
-    } else if (!no && w == 4 && startsWith(args.at(2), 'M')) {
+    } else if (!no && w == 4 && startsWith(wordAt(args, 2), 'M')) {
         const int maximum = getInt(args, 3);
         if (maximum < countDynamicEntries(device.getRunningConfig()->getMacAddressTable(), port.getName()))
             return text(
                 QStringLiteral("Error: Address table size cannot be smaller than current number of addresses.\n"));
         port.setMaximumSecureAddresses(maximum);
-    } else if (no && w == 5 && startsWith(args.at(3), 'M')) {
+    } else if (no && w == 5 && startsWith(wordAt(args, 3), 'M')) {
         port.setMaximumSecureAddresses(NodeInterface::DEFAULT_MAX_SECURE_ADDRESSES);
     } else {
         return empty();
@@ -377,14 +377,14 @@ std::unique_ptr<OutputData> MacAddressTableCommand::execute(Node* node, const QS
     const bool no = isNoForm(args);
     const int k = no ? 1 : 0;
     const bool is1900 = node->getModel() == NodeModel::Switch1900;
-    const MacAddress address(args.at(2 + k));
+    const MacAddress address(wordAt(args, 2 + k));
     QString port;
     int vlan = 1;
     if (is1900) {
-        if (!startsWith(args.at(1 + k), 'P'))
+        if (!startsWith(wordAt(args, 1 + k), 'P'))
             return empty();
-        const QChar letter = args.at(3 + k).toUpper().at(0);
-        port = portName(device, letter, args.size() == 5 + k ? args.at(4 + k) : args.at(3 + k));
+        const QChar letter = wordAt(args, 3 + k).toUpper().at(0);
+        port = portName(device, letter, args.size() == 5 + k ? wordAt(args, 4 + k) : wordAt(args, 3 + k));
     } else {
         vlan = getInt(args, 4 + k);
         if (args.size() == 6 + k) {
@@ -394,7 +394,7 @@ std::unique_ptr<OutputData> MacAddressTableCommand::execute(Node* node, const QS
                 return text(QStringLiteral("MAC address could not be removed\nAddress not found\n"));
             port = it->getDestinationPort();
         } else {
-            port = portName(device, QLatin1Char('F'), args.size() == 8 + k ? args.at(7 + k) : args.at(6 + k));
+            port = portName(device, QLatin1Char('F'), args.size() == 8 + k ? wordAt(args, 7 + k) : wordAt(args, 6 + k));
         }
     }
     const MacAddressTableEntry entry(address, MacAddressTableEntry::STATIC, port, vlan);

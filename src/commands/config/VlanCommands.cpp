@@ -55,7 +55,7 @@ int VlanCommand::getVlanId(const QStringList& args)
 
 std::optional<QString> VlanCommand::getVlanName(const QStringList& args)
 {
-    return args.size() >= 4 ? std::optional<QString>(args.at(3)) : std::nullopt;
+    return args.size() >= 4 ? std::optional<QString>(wordAt(args, 3)) : std::nullopt;
 }
 
 bool VlanCommand::vlanExists(Switch& device, int id)
@@ -119,7 +119,7 @@ QString VlanCommand::processVlanDatabaseMode(Switch& device, const QStringList& 
         database.remove(id);
         return QStringLiteral("Deleting VLAN ") + number + QStringLiteral("...") + LS;
     }
-    if (isDefaultVlan(device, id) && args.size() == 4 && args.at(2).startsWith(QLatin1Char('n')))
+    if (isDefaultVlan(device, id) && args.size() == 4 && wordAt(args, 2).startsWith(QLatin1Char('n')))
         return QStringLiteral("A default VLAN may not have its name changed.") + LS;
     const bool existed = vlanExists(device, id);
     const auto name = getVlanName(args);
@@ -151,7 +151,7 @@ std::unique_ptr<OutputData> VlanNameCommand::execute(Node* node, const QStringLi
     Switch& device = theSwitch(node);
     const int id = context.getModeDataAsString().value_or(QString()).toInt();
     if (Vlan* vlan = device.getVlan(id)) {
-        vlan->setName(isNoForm(args) ? std::nullopt : std::optional<QString>(args.at(1)));
+        vlan->setName(isNoForm(args) ? std::nullopt : std::optional<QString>(wordAt(args, 1)));
         announce(node);
     }
     return empty();
@@ -215,7 +215,7 @@ std::unique_ptr<OutputData> VtpDomainCommand::execute(Node* node, const QStringL
     auto* device = dynamic_cast<Switch*>(node);
     if (!device)
         return empty();
-    const QString& domain = args.at(2);
+    const QString& domain = wordAt(args, 2);
     const auto old = device->getRunningConfig()->getString(Node::VTP_DOMAIN);
     device->setVtpDomain(domain);
     if (!is2950Family(node))
@@ -227,7 +227,7 @@ std::unique_ptr<OutputData> VtpDomainCommand::execute(Node* node, const QStringL
 std::unique_ptr<OutputData> VtpPasswordCommand::execute(Node* node, const QStringList& args, ModeContext&)
 {
     if (auto* device = dynamic_cast<Switch*>(node))
-        device->setVtpPassword(args.at(2));
+        device->setVtpPassword(wordAt(args, 2));
     return empty();
 }
 
