@@ -5,6 +5,7 @@
 #include "network/device/Config.h"
 #include "network/switch/Switch.h"
 #include "network/switch/VlanDatabase.h"
+#include "parser/ParserException.h"
 
 #include <stdexcept>
 
@@ -91,7 +92,13 @@ QString VlanCommand::processConfigMode(Switch& device, const QStringList& args, 
         return QString();
     }
     device.addVlan(id, std::nullopt);
-    context.change(C::MODE_CHANGE_CONFIG_VLAN);
+    try {
+        context.change(C::MODE_CHANGE_CONFIG_VLAN);
+    } catch (const InvalidInputException&) {
+        // An edition without the model's VLAN configuration mode keeps the
+        // VLAN made and the session where it was.
+        return QString();
+    }
     context.setModeData(QString::number(id));
     return QString();
 }
