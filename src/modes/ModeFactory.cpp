@@ -2,7 +2,6 @@
 
 #include "modes/RouterModes.h"
 #include "modes/SwitchModes.h"
-#include "parser/device/GrammarModeParser.h"
 #include "parser/host/HostParser.h"
 #include "parser/router/Router2600ConfigParser.h"
 #include "parser/router/RouterExecParsers.h"

@@ -125,7 +125,7 @@ TEST(HostConsoleTest, ThePromptAnswersEveryLineItCannotRunAsACommandPrompt)
     Screen s(NodeModel::Host, "Host", ConsoleViewKind::Host);
     EXPECT_TRUE(s.take().endsWith(QStringLiteral("C:\\>")));
     EXPECT_EQ(s.modeType(), ModeConstants::HOST_MODE);
-    for (const char* line : {"ipconfig", "pin 10.0.0.1", "ping 10.0.0.1"}) {
+    for (const char* line : {"ipconfig", "pin 10.0.0.1"}) {
         SCOPED_TRACE(line);
         s.type(QString::fromLatin1(line));
         EXPECT_EQ(s.take(), QString::fromLatin1(line) + QStringLiteral("\n'") + QString::fromLatin1(line)

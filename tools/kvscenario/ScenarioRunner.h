@@ -44,6 +44,10 @@ private:
     void add(const QStringList& args);
     void openConsole(const QString& name);
     void link(const QStringList& args);
+    // @save FILE writes the whole network; @load FILE replaces it with the
+    // network read from FILE, the names following their devices by type and id.
+    void save(const QString& file);
+    void load(const QString& file);
     // Only the console on screen hears the devices' telnet events.
     void listen();
     void typeLine(const QString& text);
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<Network> network_;
     QHash<QString, Node*> devices_;
     QHash<QString, QString> models_;
+    // In opening order; a session closed by a load keeps its screen, not its console.
     std::vector<std::unique_ptr<Session>> sessions_;
     Session* current_ = nullptr;
     // Cabling the network refused, reported after the screens.

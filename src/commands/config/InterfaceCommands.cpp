@@ -260,6 +260,8 @@ std::unique_ptr<OutputData> IPAddressCommand::execute(Node* node, const QStringL
         removeIpAddress(node, context);
         return empty();
     }
+    if (args.size() < 4)
+        throw std::out_of_range("ip address needs an address and a mask");
     const QString data = context.getModeDataAsString().value_or(QString());
     NodeInterface* port = node->getInterface(data);
     const Address address(args.at(2));

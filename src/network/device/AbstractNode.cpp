@@ -311,7 +311,9 @@ void AbstractNode::notifyNetworkChanged(NodeInterface* port)
     if (network_)
         network_->portChanged(port);
     changed_ = true;
-    if (network_ && !network_->isIpAddrUnique(port, false))
+    // A network being read checks no addresses: its cables arrive one by one and
+    // each check walks every device. A ping still finds a duplicate address.
+    if (network_ && !network_->isBuildInProgress() && !network_->isIpAddrUnique(port, false))
         network_->addSleuthixMessage(
             NetworkResources::getInstance().getFormattedString(QStringLiteral("multipaddr"), getName()));
 }

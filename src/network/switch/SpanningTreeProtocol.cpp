@@ -97,7 +97,10 @@ void SpanningTreeProtocol::buildData()
         return;
     // The list as it stands after VLAN 1 is in place: a new server's first VLAN
     // gets its record with a root like any other.
-    theSwitch_->addVlan(1, std::nullopt);
+    // A switch that has VLAN 1 already (one read from a file) keeps its VTP
+    // revision: rebuilding the records is no VLAN change.
+    if (!theSwitch_->getVlan(1))
+        theSwitch_->addVlan(1, std::nullopt);
     const QList<Vlan> vlans = theSwitch_->getVlans();
     for (const Vlan& vlan : vlans) {
         auto record = std::make_shared<Data>(this);

@@ -5,8 +5,7 @@
 namespace kv {
 
 // A mode parser that loads its mode's two grammar files of the running
-// edition and looks rewritten keys up. Router modes whose own value checks
-// are not in yet are built on it: a special key that reaches
+// edition and looks rewritten keys up: a special key that reaches
 // handleSpecialKey without a rewrite of its own is an unrecognized command.
 class GrammarModeParser : public PlexavianParser {
 public:

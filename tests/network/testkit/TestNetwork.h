@@ -281,6 +281,14 @@ public:
         device->setChanged(false);
         return static_cast<TestDevice&>(*network_->add(std::move(device)));
     }
+    // Adds a device of any model, the real ones included, and hands it back.
+    template <class T>
+    T& add(std::unique_ptr<T> device)
+    {
+        T* raw = device.get();
+        network_->add(std::move(device));
+        return *raw;
+    }
     TestDevice& router()
     {
         return device(kv::NodeModel::Router2600, QStringLiteral("2600 Router"),

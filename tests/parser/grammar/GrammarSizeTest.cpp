@@ -44,15 +44,20 @@ struct MapSize {
 
 // Map totals. A file not listed here does not match its table yet.
 const MapSize kMapSizes[] = {
-    // The table says 134 keys, 74 of them help-only; its lists (the unfinished
-    // commands, the "ambiguous" markers e, t and te, 56 keys ending in "?") give 132 and 72.
-    {"brevo", "Router2600UserMap.txt", 132, 72, 56},
+    // The table says 134 keys, 74 of them help-only, 56 ending in "?"; the map
+    // has 133, 73 and 57: no "show?" and no "show:ip:route?" (a "?" right after
+    // those words echoes the word itself), and the "?" keys of the values the
+    // show handlers read (a loopback number in either form, the OSPF interface word).
+    {"brevo", "Router2600UserMap.txt", 133, 73, 57},
     // As in the first edition; the two more keys are the bgp commands.
-    {"altum", "Router2600UserMap.txt", 134, 72, 56},
+    {"altum", "Router2600UserMap.txt", 135, 73, 57},
     {"brevo", "Router2600RomMonitorMap.txt", 8, 2, 1},
     {"altum", "Router2600RomMonitorMap.txt", 8, 2, 1},
-    // The table gives the key total only.
-    {"altum", "Router2600StandardNaclMap.txt", 106, 44, 8},
+    // The table gives 106 keys; the map adds the "?" key of every value the
+    // mode's handlers read (addresses, wildcards, host names, any and host, the
+    // sub-interface, loopback, routing-process and access-list numbers), which
+    // is the only answer to a "?" typed right after that value.
+    {"altum", "Router2600StandardNaclMap.txt", 175, 113, 69},
 };
 
 // The tables give the totals of the EXEC and configuration files, plain and "?" entries

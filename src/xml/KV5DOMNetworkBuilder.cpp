@@ -1,0 +1,1166 @@
+#include "xml/KV5DOMNetworkBuilder.h"
+
+#include "xml/DeviceKinds.h"
+#include "xml/NetworkDocumentParser.h"
+#include "xml/XMLException.h"
+
+#include "network/Network.h"
+#include "network/addr/NumberFormatError.h"
+#include "network/device/AbstractNode.h"
+#include "network/device/Config.h"
+#include "network/device/Host.h"
+#include "network/port/Connection.h"
+#include "network/port/EthernetInterface.h"
+#include "network/port/LoopbackInterface.h"
+#include "network/port/SerialInterface.h"
+#include "network/router/Router.h"
+#include "network/switch/Switch2950.h"
+#include "util/Logging.h"
+#include "util/Security.h"
+
+#include <QDateTime>
+#include <QHash>
+
+namespace kv {
+
+const QStringList KV5DOMNetworkBuilder::routerDelayedParmAry = {
+    QStringLiteral("IS_RIP_RUN"),  QStringLiteral("IS_RIP2_RUN"), QStringLiteral("IS_IGRP_RUN"),
+    QStringLiteral("IS_EIGRP_RUN"), QStringLiteral("IS_OSPF_RUN"), QStringLiteral("IS_ISIS_RUN"),
+    QStringLiteral("IS_BGP_RUN"),
+};
+
+namespace {
+
+auto logger = logging::getLogger("KV5DOMNetworkBuilder");
+
+using Children = std::vector<std::unique_ptr<XmlElement>>;
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw BuildNetworkException(message);
+}
+
+void unknown(const XmlElement& e)
+{
+    LOG4CXX_WARN(logger, "Unknown element name - " << logging::text(e.name()));
+}
+
+bool toFlag(const QString& text)
+{
+    return text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+qint64 toLong(const QString& text, const XmlElement& where)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        fail(QStringLiteral("<") + where.name() + QStringLiteral("> holds \"") + text
+             + QStringLiteral("\", which is not a number"));
+    return v;
+}
+
+int toInt(const QString& text, const XmlElement& where)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        fail(QStringLiteral("<") + where.name() + QStringLiteral("> holds \"") + text
+             + QStringLiteral("\", which is not a 32-bit number"));
+    return v;
+}
+
+int intOf(const XmlElement& e)
+{
+    return toInt(e.text(), e);
+}
+
+QString attr(const XmlElement& e, const char* name)
+{
+    return e.attribute(QString::fromLatin1(name)).value_or(QString());
+}
+
+int intAttr(const XmlElement& e, const char* name)
+{
+    return toInt(attr(e, name), e);
+}
+
+Address addressOf(const QString& text)
+{
+    return Address(text.trimmed());
+}
+
+std::optional<Address> addressIn(const XmlElement& parent, const char* name)
+{
+    const XmlElement* e = parent.first(QString::fromLatin1(name));
+    return e ? std::optional<Address>(addressOf(e->text())) : std::nullopt;
+}
+
+QString textIn(const XmlElement& parent, const char* name)
+{
+    const XmlElement* e = parent.first(QString::fromLatin1(name));
+    return e ? e->text() : QString();
+}
+
+// One build: the network and the router settings held back while a router is read.
+class Reader {
+public:
+    std::unique_ptr<Network> build(const XmlElement& root);
+
+private:
+    void buildApplicationInformation(const XmlElement& e);
+    void buildDevices(const XmlElement& e);
+    void buildDevice(const XmlElement& e, AbstractNode& device);
+    void applyDelayed(Router& router);
+    void buildConfig(const XmlElement& e, Config& store, Node* device, bool running);
+    void buildConfigParm(Config& store, const QString& type, const QString& name, const QString& value);
+    void buildProtocols(const XmlElement& e, Config& store, Router* router);
+    void buildProtocol(const XmlElement& e, IPProtocol& process);
+    void buildNetworkMap(const XmlElement& e, IPProtocol::NetworkMap& map);
+    void buildRoutingTable(const XmlElement& e, Config::RoutingTable& table, Node* device);
+    void buildAccessLists(const XmlElement& e, Config& store);
+    void buildVlans(const XmlElement& e, QList<Vlan>& vlans);
+    void buildNat(const XmlElement& e, NetworkAddressTranslator& nat);
+    void buildDeviceInterfaces(const XmlElement& e, NodePorts& ports, Config& settings, Node* device);
+    void buildDeviceInterface(const XmlElement& e, NodeInterface& port, Config& settings, Node* device);
+    void buildEthernetAdditions(const XmlElement& e, EthernetInterface& port);
+    void buildFastEthernetAdditions(const XmlElement& e, FastEthernetInterface& port);
+    void buildSerialAdditions(const XmlElement& e, SerialInterface& port);
+    void buildSubInterfaces(const XmlElement& e, NodeInterface& port);
+    static void buildIpConfig(const XmlElement& e, IPConfig& config);
+    void buildConnection(const XmlElement& e);
+    void buildAttachment(const XmlElement& e);
+
+    std::unique_ptr<Network> network_;
+    QMap<QString, QString> routerDelayedParmMap_;
+    // The MAC tables as the file holds them: re-cabling learns addresses
+    // again, in another order, so the read tables are put back afterwards.
+    std::vector<std::pair<Config*, Config::MacAddressTable>> macTables_;
+    // Type text and id to the first device read with them, as the network's
+    // own lookup answers, without its walk over every device per cable end.
+    QHash<QString, Node*> nodeIndex_;
+    // Reading ports and cables marks a device changed; the file's flag is put
+    // back once everything is read.
+    std::vector<std::pair<AbstractNode*, bool>> changedFlags_;
+};
+
+std::unique_ptr<Network> Reader::build(const XmlElement& root)
+{
+    network_ = std::make_unique<Network>(QString(Network::DEFAULT_NAME));
+    network_->setBuildInProgress(true);
+    network_->setName(attr(root, "networkName"));
+    const QString password = attr(root, "password");
+    if (!password.isEmpty()) {
+        const QString plain = Security::decrypt(password);
+        if (plain.isNull())
+            LOG4CXX_WARN(logger, "The network password cannot be deciphered; the network is loaded without one");
+        network_->setPassword(plain.isEmpty() ? std::nullopt : std::optional<QString>(plain));
+    }
+    const QString sx = attr(root, "sxEnabled");
+    LOG4CXX_INFO(logger, "sxe=" << logging::text(sx));
+    if (!sx.trimmed().isEmpty())
+        network_->setSleuthixEnabled(toFlag(sx));
+
+    for (const auto& child : root.children()) {
+        const XmlElement& c = *child;
+        const QString& n = c.name();
+        if (n == QLatin1String("applicationInformation"))
+            buildApplicationInformation(c);
+        else if (n == QLatin1String("backgroundRGB"))
+            network_->setBackgroundColorRGB(intOf(c));
+        else if (n == QLatin1String("hostCounter"))
+            network_->setHostCounter(intOf(c));
+        else if (n == QLatin1String("router2600Counter"))
+            network_->setRouter2600Counter(intOf(c));
+        else if (n == QLatin1String("switch1900Counter"))
+            network_->setSwitch1900Counter(intOf(c));
+        else if (n == QLatin1String("switch2950Counter"))
+            network_->setSwitch2950Counter(intOf(c));
+        else if (n == QLatin1String("switch3550Counter"))
+            network_->setSwitch3550Counter(intOf(c));
+        else if (n == QLatin1String("switch4000Counter"))
+            network_->setSwitch4000Counter(intOf(c));
+        else if (n == QLatin1String("confluoCounter"))
+            network_->setConfluoCounter(intOf(c));
+        else if (n == QLatin1String("router3200Counter"))
+            network_->setRouter3200Counter(intOf(c));
+        else if (n == QLatin1String("wirelessHostCounter"))
+            network_->setWirelessHostCounter(intOf(c));
+        else if (n == QLatin1String("devices"))
+            buildDevices(c);
+        else if (n == QLatin1String("connections")) {
+            for (const auto& link : c.children()) {
+                if (link->name() == QLatin1String("connection"))
+                    buildConnection(*link);
+                else
+                    unknown(*link);
+            }
+        } else if (n == QLatin1String("assessmentCriteria")) {
+            LOG4CXX_WARN(logger, "Assessment templates are not read by this version and are skipped");
+        } else if (n == QLatin1String("attachments")) {
+            for (const auto& a : c.children()) {
+                if (a->name() == QLatin1String("attachment"))
+                    buildAttachment(*a);
+                else
+                    unknown(*a);
+            }
+        } else {
+            unknown(c);
+        }
+    }
+    for (auto& [store, table] : macTables_)
+        store->setMacAddressTable(std::move(table));
+    for (const auto& [device, changed] : changedFlags_)
+        device->setChanged(changed);
+    network_->setBuildInProgress(false);
+    network_->requestRouterUpdates();
+    return std::move(network_);
+}
+
+void Reader::buildApplicationInformation(const XmlElement& e)
+{
+    const QString user = textIn(e, "user");
+    LOG4CXX_INFO(logger, "AppInfo [  company=" << logging::text(textIn(e, "company"))
+                                               << " product=" << logging::text(textIn(e, "product"))
+                                               << " version=" << logging::text(textIn(e, "version"))
+                                               << " build=" << logging::text(textIn(e, "build")) << " user="
+                                               << logging::text(user.isEmpty() ? QStringLiteral("not set") : user)
+                                               << " ]");
+}
+
+// ---- devices ----
+
+void Reader::buildDevices(const XmlElement& e)
+{
+    for (const auto& child : e.children()) {
+        const DeviceKind* kind = deviceKindOfElement(child->name());
+        if (!kind) {
+            unknown(*child);
+            continue;
+        }
+        std::unique_ptr<AbstractNode> device = kind->make();
+        routerDelayedParmMap_.clear();
+        buildDevice(*child, *device);
+        auto* router = dynamic_cast<Router*>(device.get());
+        auto* sw2950 = dynamic_cast<Switch2950*>(device.get());
+        for (const auto& part : child->children()) {
+            Config* store = router ? router->getStartupConfig() : sw2950 ? sw2950->getStartupConfig() : nullptr;
+            NodePorts* ports = router ? router->getStartupPorts() : sw2950 ? sw2950->getStartupPorts() : nullptr;
+            if (part->name() == QLatin1String("startupConfig") && store)
+                buildConfig(*part, *store, router, false);
+            else if (part->name() == QLatin1String("startupInterfaces") && ports && store)
+                buildDeviceInterfaces(*part, *ports, *store, device.get());
+        }
+        device->setDimension(kind->dimension);
+        AbstractNode* raw = device.get();
+        network_->add(std::move(device), false);
+        const QString key = raw->getType() + QLatin1Char('\n') + raw->getId().value_or(QString());
+        if (!nodeIndex_.contains(key))
+            nodeIndex_.insert(key, raw);
+        // The start-up work a device placed by hand gets from the topology editor.
+        if (auto* host = dynamic_cast<EndHost*>(raw)) {
+            if (host->getRunningConfig()->getBoolean(Node::IS_DHCP_SEARCH_RUNNING))
+                host->startDhcpSearchTimer();
+        } else if (router) {
+            applyDelayed(*router);
+        } else if (sw2950) {
+            sw2950->buildSpanningTree();
+        }
+    }
+}
+
+void Reader::applyDelayed(Router& router)
+{
+    for (const QString& key : KV5DOMNetworkBuilder::routerDelayedParmAry) {
+        if (!routerDelayedParmMap_.contains(key))
+            continue;
+        const bool on = toFlag(routerDelayedParmMap_.value(key));
+        if (key == QLatin1String("IS_RIP_RUN"))
+            router.setRipRunning(on);
+        else if (key == QLatin1String("IS_RIP2_RUN"))
+            router.setRip2Running(on);
+        else if (key == QLatin1String("IS_IGRP_RUN"))
+            router.setIgrpRunning(on);
+        else if (key == QLatin1String("IS_EIGRP_RUN"))
+            router.setEigrpRunning(on);
+        else if (key == QLatin1String("IS_OSPF_RUN"))
+            router.setOspfRunning(on);
+        else if (key == QLatin1String("IS_ISIS_RUN"))
+            router.setIsisRunning(on);
+        else if (key == QLatin1String("IS_BGP_RUN"))
+            router.setBgpRunning(on);
+    }
+}
+
+void Reader::buildDevice(const XmlElement& e, AbstractNode& device)
+{
+    for (const auto& child : e.children()) {
+        const XmlElement& c = *child;
+        const QString& n = c.name();
+        if (n == QLatin1String("point"))
+            device.setPoint(QPoint(intAttr(c, "x"), intAttr(c, "y")));
+        else if (n == QLatin1String("pingErrors"))
+            continue;
+        else if (n == QLatin1String("changed"))
+            changedFlags_.emplace_back(&device, toFlag(c.text()));
+        else if (n == QLatin1String("macAddress"))
+            device.setMACAddress(MacAddress(c.text().trimmed()));
+        else if (n == QLatin1String("runningConfig"))
+            buildConfig(c, *device.getRunningConfig(), &device, true);
+        else if (n == QLatin1String("runningInterfaces"))
+            buildDeviceInterfaces(c, *device.getRunningPorts(), *device.getRunningConfig(), &device);
+        else if (n == QLatin1String("startupConfig") || n == QLatin1String("startupInterfaces")
+                 || n == QLatin1String("routingTable"))
+            continue;
+        else
+            unknown(c);
+    }
+    device.setId(attr(e, "id"));
+}
+
+// ---- settings ----
+
+void Reader::buildConfig(const XmlElement& e, Config& store, Node* device, bool running)
+{
+    auto* router = dynamic_cast<Router*>(device);
+    for (const auto& child : e.children()) {
+        const XmlElement& c = *child;
+        const QString& n = c.name();
+        if (n == QLatin1String("parms")) {
+            for (const auto& parm : c.children()) {
+                if (parm->name() != QLatin1String("parm"))
+                    continue;
+                const QString name = attr(*parm, "name");
+                if (router && running && KV5DOMNetworkBuilder::routerDelayedParmAry.contains(name))
+                    routerDelayedParmMap_.insert(name, parm->text());
+                else
+                    buildConfigParm(store, attr(*parm, "type"), name, parm->text());
+            }
+        } else if (n == QLatin1String("protocols")) {
+            if (!router)
+                fail(QStringLiteral("routing protocols in the settings of a device that is not a router"));
+            buildProtocols(c, store, router);
+        } else if (n == QLatin1String("routingTable")) {
+            buildRoutingTable(c, store.getRoutingTable(), device);
+        } else if (n == QLatin1String("inactiveRoutingTable")) {
+            buildRoutingTable(c, store.getInactiveRoutesTable(), device);
+        } else if (n == QLatin1String("accessLists")) {
+            buildAccessLists(c, store);
+        } else if (n == QLatin1String("vlans")) {
+            buildVlans(c, store.getVlans());
+        } else if (n == QLatin1String("ipConfig")) {
+            buildIpConfig(c, store.getIPConfig());
+        } else if (n == QLatin1String("macAddressTable")) {
+            for (const auto& entry : c.children()) {
+                if (entry->name() != QLatin1String("macAddressTableEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                const XmlElement* type = entry->first(QStringLiteral("type"));
+                const XmlElement* vlan = entry->first(QStringLiteral("vlanId"));
+                MacAddressTableEntry row(MacAddress(textIn(*entry, "macAddress").trimmed()), type ? intOf(*type) : 0,
+                                         textIn(*entry, "port"), vlan ? intOf(*vlan) : 1);
+                store.getMacAddressTable().insert(attr(*entry, "key"), row);
+            }
+            macTables_.emplace_back(&store, store.getMacAddressTable());
+        } else if (n == QLatin1String("ipHostTable")) {
+            for (const auto& entry : c.children())
+                if (entry->name() == QLatin1String("map"))
+                    store.getHostsTable().insert(attr(*entry, "key"), {addressOf(entry->text())});
+                else
+                    unknown(*entry);
+        } else if (n == QLatin1String("ipHostMap")) {
+            for (const auto& entry : c.children()) {
+                if (entry->name() != QLatin1String("ipHostEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                QList<Address> addresses;
+                for (const auto& a : entry->children())
+                    if (a->name() == QLatin1String("ipHostAddress"))
+                        addresses << addressOf(a->text());
+                    else
+                        unknown(*a);
+                store.getHostsTable().insert(attr(*entry, "key"), addresses);
+            }
+        } else if (n == QLatin1String("defaultNetworkList")) {
+            for (const auto& entry : c.children())
+                if (entry->name() == QLatin1String("defaultNetwork"))
+                    store.getDefaultNetworks() << entry->text();
+                else
+                    unknown(*entry);
+        } else if (n == QLatin1String("ospfStubMap")) {
+            for (const auto& entry : c.children()) {
+                if (entry->name() != QLatin1String("ospfStubEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                const QString summary = textIn(*entry, "isSummary");
+                store.getOspfStubs().insert(toLong(attr(*entry, "key"), *entry),
+                                            summary == QLatin1String("null") ? std::nullopt
+                                                                             : std::optional<bool>(toFlag(summary)));
+            }
+        } else if (n == QLatin1String("networkAddressTranslator")) {
+            NetworkAddressTranslator* nat = store.getNat();
+            if (!nat)
+                fail(QStringLiteral("address translation in the settings of a device that is not a router"));
+            buildNat(c, *nat);
+        } else if (n == QLatin1String("dhcpPoolsMap")) {
+            for (const auto& entry : c.children()) {
+                if (entry->name() != QLatin1String("dhcpPoolEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                DhcpPoolEntry pool(attr(*entry, "key"));
+                const auto number = addressIn(*entry, "networkNumber");
+                const auto mask = addressIn(*entry, "networkMask");
+                if (number && mask)
+                    pool.setNetwork(number, mask);
+                pool.setDefaultRouter(addressIn(*entry, "defaultRouter"));
+                pool.setDnsServer(addressIn(*entry, "dnsServer"));
+                if (const XmlElement* d = entry->first(QStringLiteral("domainName")))
+                    pool.setDomainName(d->text());
+                pool.setNetBiosNameServer(addressIn(*entry, "netbiosNameServer"));
+                store.getDhcpPools().insert(pool.getName(), pool);
+            }
+        } else if (n == QLatin1String("dhcpExcludedMap")) {
+            for (const auto& entry : c.children()) {
+                if (entry->name() != QLatin1String("dhcpExcludedEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                if (const auto a = addressIn(*entry, "ipAddress"))
+                    store.getDhcpExcluded().insert(addressOf(attr(*entry, "key")).toString(), *a);
+            }
+        } else if (n == QLatin1String("dhcpBindingsMap")) {
+            for (const auto& entry : c.children()) {
+                if (entry->name() != QLatin1String("dhcpBindingsEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                if (const XmlElement* mac = entry->first(QStringLiteral("macAddress")))
+                    store.getDhcpBindings().insert(addressOf(attr(*entry, "key")).toString(),
+                                                   MacAddress(mac->text().trimmed()));
+            }
+        } else if (n == QLatin1String("ospfLsaDatabase")) {
+            LsaDatabase* db = store.getOspfLsaDatabase();
+            if (!db)
+                fail(QStringLiteral("OSPF state in the settings of a device that is not a router"));
+            for (const auto& part : c.children()) {
+                if (part->name() == QLatin1String("dr")) {
+                    db->setDR(addressOf(part->text()));
+                } else if (part->name() == QLatin1String("bdr")) {
+                    db->setBDR(addressOf(part->text()));
+                } else if (part->name() == QLatin1String("ospfNeighbors")) {
+                    for (const auto& nb : part->children()) {
+                        if (nb->name() != QLatin1String("neighbor")) {
+                            unknown(*nb);
+                            continue;
+                        }
+                        const XmlElement* priority = nb->first(QStringLiteral("ospfPriority"));
+                        db->addOspfNeighbor(addressOf(attr(*nb, "key")), textIn(*nb, "ospfState"),
+                                            priority ? intOf(*priority) : 0);
+                    }
+                } else {
+                    unknown(*part);
+                }
+            }
+        }
+    }
+}
+
+// A password entry is text, level and flag joined by ":"; the text itself may
+// hold ":", so the level and the flag are taken from the right.
+void Reader::buildConfigParm(Config& store, const QString& type, const QString& name, const QString& value)
+{
+    if (type == QLatin1String("boolean")) {
+        store.putBoolean(name, toFlag(value));
+    } else if (type == QLatin1String("string")) {
+        store.put(name, value);
+    } else if (type == QLatin1String("int")) {
+        store.putInt(name, toInt(value, XmlElement(QStringLiteral("parm"))));
+    } else if (type == QLatin1String("long")) {
+        store.put(name, ConfigValue(toLong(value, XmlElement(QStringLiteral("parm")))));
+    } else if (type == QLatin1String("date")) {
+        store.put(name, ConfigValue(QDateTime::fromMSecsSinceEpoch(toLong(value, XmlElement(QStringLiteral("parm"))))));
+    } else if (type == QLatin1String("password")) {
+        const qsizetype last = value.lastIndexOf(QLatin1Char(':'));
+        const qsizetype second = last > 0 ? value.lastIndexOf(QLatin1Char(':'), last - 1) : -1;
+        if (last < 0 || second < 0)
+            fail(QStringLiteral("the password setting ") + name
+                 + QStringLiteral(" is not of the form text:level:flag"));
+        const QString level = value.mid(second + 1, last - second - 1).trimmed();
+        store.put(name, ConfigValue(Password(value.left(second).trimmed(),
+                                             level.isEmpty() ? std::nullopt : std::optional<QString>(level),
+                                             toFlag(value.mid(last + 1)))));
+    } else {
+        LOG4CXX_WARN(logger, "Unknown parameter type - " << logging::text(type));
+    }
+}
+
+// ---- routing protocols ----
+
+void Reader::buildProtocols(const XmlElement& e, Config& store, Router* router)
+{
+    for (const auto& child : e.children()) {
+        const XmlElement& c = *child;
+        const QString& n = c.name();
+        if (n == QLatin1String("rip") || n == QLatin1String("isis")) {
+            IPProtocol* p = n == QLatin1String("rip") ? store.getRipProtocol() : store.getIsisProtocol();
+            if (!p)
+                fail(QStringLiteral("the router has no ") + n + QStringLiteral(" process to read into"));
+            buildProtocol(c, *p);
+        } else if (n == QLatin1String("igrps") || n == QLatin1String("eigrps") || n == QLatin1String("ospfs")) {
+            for (const auto& pe : c.children()) {
+                RoutingProtocol kind;
+                Config::ProtocolMap* map;
+                int number;
+                if (pe->name() == QLatin1String("igrp")) {
+                    kind = RoutingProtocol::Igrp, map = &store.getIgrpProtocols(), number = intAttr(*pe, "adminSys");
+                } else if (pe->name() == QLatin1String("eigrp")) {
+                    kind = RoutingProtocol::Eigrp, map = &store.getEigrpProtocols(), number = intAttr(*pe, "adminSys");
+                } else if (pe->name() == QLatin1String("ospf")) {
+                    kind = RoutingProtocol::Ospf, map = &store.getOspfProtocols(), number = intAttr(*pe, "processId");
+                } else {
+                    unknown(*pe);
+                    continue;
+                }
+                if (number < 1 || number > 65535)
+                    fail(QStringLiteral("the routing process number ") + QString::number(number)
+                         + QStringLiteral(" lies outside 1-65535"));
+                auto& slot = (*map)[number];
+                if (!slot)
+                    slot = router->newProcess(kind, number);
+                buildProtocol(*pe, *slot);
+            }
+        } else if (n == QLatin1String("bgp")) {
+            auto bgp = router->newProcess(RoutingProtocol::Bgp, intAttr(c, "autonomousSystem"));
+            buildProtocol(c, *bgp);
+            store.setBgpProtocol(std::move(bgp));
+        } else {
+            unknown(c);
+        }
+    }
+}
+
+void Reader::buildProtocol(const XmlElement& e, IPProtocol& process)
+{
+    for (const auto& child : e.children()) {
+        const QString& n = child->name();
+        if (n == QLatin1String("networkMap")) {
+            buildNetworkMap(*child, process.getNetworks());
+        } else if (n == QLatin1String("areaAuthenticationList")) {
+            if (process.getKind() != RoutingProtocol::Ospf)
+                fail(QStringLiteral("area authentication on a process that is not OSPF"));
+        } else if (n == QLatin1String("bandwidthPercent") || n == QLatin1String("helloInterval")
+                   || n == QLatin1String("holdTime")) {
+            if (process.getKind() != RoutingProtocol::Eigrp)
+                fail(QStringLiteral("<") + n + QStringLiteral("> on a process that is not EIGRP"));
+        } else if (n == QLatin1String("defaultInformationOriginate") || n == QLatin1String("level")
+                   || n == QLatin1String("messageReceivedCounter") || n == QLatin1String("messageSentCounter")) {
+            continue;
+        } else {
+            LOG4CXX_INFO(logger, "Not read: " << logging::text(n));
+        }
+    }
+}
+
+void Reader::buildNetworkMap(const XmlElement& e, IPProtocol::NetworkMap& map)
+{
+    for (const auto& entry : e.children()) {
+        if (entry->name() != QLatin1String("map")) {
+            unknown(*entry);
+            continue;
+        }
+        IPProtocol::NetworkStatement s{Address::ZERO_ADDRESS, std::nullopt, 0};
+        if (const XmlElement* number = entry->first(QStringLiteral("networkAddress"))) {
+            s.network = addressOf(number->text());
+            s.wildcard = addressIn(*entry, "wildcardAddress");
+            if (const XmlElement* area = entry->first(QStringLiteral("areaNumber")))
+                s.area = toLong(area->text(), *area);
+        } else if (entry->first(QStringLiteral("areaId"))) {
+            LOG4CXX_WARN(logger, "A network entity title is not kept by this version: " << logging::text(attr(*entry, "key")));
+            continue;
+        } else {
+            s.network = addressOf(entry->text());
+        }
+        map.insert(attr(*entry, "key"), s);
+    }
+}
+
+void Reader::buildRoutingTable(const XmlElement& e, Config::RoutingTable& table, Node* device)
+{
+    for (const auto& r : e.children()) {
+        if (r->name() != QLatin1String("route")) {
+            LOG4CXX_INFO(logger, "Unknown element name - " << logging::text(r->name()));
+            continue;
+        }
+        std::optional<Address> destination, mask, nextHop;
+        IPRoute::InterfaceMap ports;
+        int distance = -1;
+        int metric = 0;
+        for (const auto& c : r->children()) {
+            const QString& n = c->name();
+            if (n == QLatin1String("destinationNetwork"))
+                destination = addressOf(c->text());
+            else if (n == QLatin1String("destinationSubnet"))
+                mask = addressOf(c->text());
+            else if (n == QLatin1String("nextHop"))
+                nextHop = addressOf(c->text());
+            else if (n == QLatin1String("interfaces")) {
+                for (const auto& ref : c->children()) {
+                    if (ref->name() != QLatin1String("deviceInterfaceReference")) {
+                        unknown(*ref);
+                        continue;
+                    }
+                    const QString name = attr(*ref, "interface");
+                    ports.insert(name, device ? device->getInterface(name) : nullptr);
+                }
+            } else if (n == QLatin1String("administrativeDistance"))
+                distance = intOf(*c);
+            else if (n == QLatin1String("metric"))
+                metric = intOf(*c);
+            else
+                unknown(*c);
+        }
+        auto route = std::make_shared<IPRoute>(destination.value_or(Address::ZERO_ADDRESS),
+                                               mask.value_or(Address::ZERO_ADDRESS), nextHop,
+                                               ports.isEmpty() ? std::nullopt : std::optional(ports));
+        route->setAdminDistance(distance);
+        route->setMetric(metric);
+        table.insert(attr(*r, "key"), route);
+    }
+}
+
+void Reader::buildAccessLists(const XmlElement& e, Config& store)
+{
+    for (const auto& l : e.children()) {
+        if (l->name() != QLatin1String("accessList")) {
+            unknown(*l);
+            continue;
+        }
+        const QString id = attr(*l, "id");
+        const QString type = attr(*l, "type");
+        std::unique_ptr<AccessList> list;
+        if (!type.trimmed().isEmpty())
+            list = std::make_unique<AccessList>(&store, id, toInt(type, *l));
+        else
+            list = std::make_unique<AccessList>(&store, toInt(id, *l));
+        for (const auto& x : l->children()) {
+            if (x->name() != QLatin1String("accessListEntry")) {
+                unknown(*x);
+                continue;
+            }
+            AccessListEntry entry(toFlag(attr(*x, "isPermit")), addressIn(*x, "sourceAddress"));
+            entry.setDestAddress(addressIn(*x, "destinationAddress"));
+            entry.setMask(addressIn(*x, "subnetMask"));
+            entry.setDestinationMask(addressIn(*x, "destinationSubnetMask"));
+            if (const XmlElement* p = x->first(QStringLiteral("protocol")))
+                entry.setProtocol(p->text().toLower());
+            entry.setIsHost(toFlag(textIn(*x, "isHost")));
+            if (const XmlElement* p = x->first(QStringLiteral("port")))
+                entry.setPort(p->text());
+            entry.setEchoReply(toFlag(textIn(*x, "isEchoReply")));
+            entry.setEstablished(toFlag(textIn(*x, "isEstablished")));
+            entry.setUnreachable(toFlag(textIn(*x, "isUnreachable")));
+            entry.setIsDestinationHost(toFlag(textIn(*x, "isDestinationHost")));
+            list->addEntry(entry);
+        }
+        store.getAccessLists().push_back(std::move(list));
+    }
+}
+
+void Reader::buildVlans(const XmlElement& e, QList<Vlan>& vlans)
+{
+    for (const auto& v : e.children()) {
+        if (v->name() != QLatin1String("vlan")) {
+            unknown(*v);
+            continue;
+        }
+        Vlan vlan(intAttr(*v, "id"), attr(*v, "name"));
+        for (const auto& c : v->children()) {
+            if (c->name() == QLatin1String("ipConfig"))
+                vlan.setIpConfig(addressIn(*c, "ipAddress"), addressIn(*c, "subnetMask"));
+            else
+                unknown(*c);
+        }
+        bool held = false;
+        for (const Vlan& existing : vlans)
+            held = held || existing.getId() == vlan.getId();
+        if (!held)
+            vlans.append(vlan);
+    }
+}
+
+void Reader::buildNat(const XmlElement& e, NetworkAddressTranslator& nat)
+{
+    for (const auto& c : e.children()) {
+        const QString& n = c->name();
+        NetworkAddressTranslator::TranslationMap* map = nullptr;
+        if (n == QLatin1String("natInsideSourceTranslationMap"))
+            map = &nat.getInsideSourceTranslationsMap();
+        else if (n == QLatin1String("natInsideDestinationTranslationMap"))
+            map = &nat.getInsideDestinationTranslationsMap();
+        else if (n == QLatin1String("natOutsideSourceTranslationMap"))
+            map = &nat.getOutsideSourceTranslationsMap();
+        if (map) {
+            for (const auto& entry : c->children()) {
+                if (entry->name() != QLatin1String("natTranslationEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                QStringList texts;
+                if (const XmlElement* list = entry->first(QStringLiteral("natTranslationEntryList"))) {
+                    for (const auto& item : list->children()) {
+                        if (item->name() == QLatin1String("item"))
+                            texts << item->text();
+                        else
+                            unknown(*item);
+                    }
+                }
+                map->insert(attr(*entry, "key"), texts);
+            }
+        } else if (n == QLatin1String("natPoolMap")) {
+            for (const auto& entry : c->children()) {
+                if (entry->name() != QLatin1String("natPoolEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                QList<Address> a;
+                for (const auto& ip : entry->children())
+                    if (ip->name() == QLatin1String("ipAddress"))
+                        a << addressOf(ip->text());
+                if (a.size() < 3)
+                    fail(QStringLiteral("the address pool ") + attr(*entry, "key")
+                         + QStringLiteral(" needs a start, an end and a mask"));
+                nat.addNatPool(attr(*entry, "key"), a[0], a[1], a[2]);
+            }
+        } else if (n == QLatin1String("natStatisticsTranslationMap")) {
+            for (const auto& entry : c->children()) {
+                if (entry->name() != QLatin1String("natStatisticsTranslationEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                NetworkAddressTranslator::TranslationPair pair;
+                std::size_t slot = 0;
+                for (const auto& ip : entry->children()) {
+                    if (ip->name() != QLatin1String("ipAddress") || slot >= pair.size())
+                        continue;
+                    const QString t = ip->text().trimmed();
+                    pair[slot++] = t.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0
+                        ? std::nullopt
+                        : std::optional<Address>(addressOf(t));
+                }
+                nat.getStatisticsTranslationMap()[addressOf(attr(*entry, "key"))] = pair;
+            }
+        } else if (n == QLatin1String("natTranslationCounter")) {
+            nat.setStatistics(toLong(c->text(), *c));
+        } else {
+            unknown(*c);
+        }
+    }
+}
+
+// ---- ports ----
+
+void Reader::buildIpConfig(const XmlElement& e, IPConfig& config)
+{
+    for (const auto& c : e.children()) {
+        const QString& n = c->name();
+        if (n == QLatin1String("ipAddress"))
+            config.setIPAddress(addressOf(c->text()));
+        else if (n == QLatin1String("subnetMask"))
+            config.setSubnetMask(addressOf(c->text()));
+        else if (n == QLatin1String("defaultGateway"))
+            config.setDefaultGateway(addressOf(c->text()));
+        else
+            unknown(*c);
+    }
+}
+
+void Reader::buildDeviceInterfaces(const XmlElement& e, NodePorts& ports, Config& settings, Node* device)
+{
+    for (const auto& child : e.children()) {
+        const XmlElement& c = *child;
+        const QString& n = c.name();
+        const QString name = attr(c, "type");
+        if (n == QLatin1String("loopback")) {
+            auto loopback = std::make_unique<LoopbackInterface>(name, device);
+            NodeInterface* raw = loopback.get();
+            if (!ports.add(std::move(loopback)))
+                fail(QStringLiteral("the loopback port ") + name + QStringLiteral(" is given twice"));
+            buildDeviceInterface(c, *raw, settings, device);
+            continue;
+        }
+        if (n != QLatin1String("ethernet") && n != QLatin1String("fastEthernet") && n != QLatin1String("serial")) {
+            unknown(c);
+            continue;
+        }
+        NodeInterface* port = ports.getInterface(name);
+        if (!port)
+            fail(QStringLiteral("the device ") + (device ? device->getName() : QString())
+                 + QStringLiteral(" has no port \"") + name + QStringLiteral("\""));
+        if (n == QLatin1String("serial")) {
+            auto* serial = dynamic_cast<SerialInterface*>(port);
+            if (!serial)
+                fail(QStringLiteral("the port ") + name + QStringLiteral(" is not a serial port"));
+            buildDeviceInterface(c, *port, settings, device);
+            buildSerialAdditions(c, *serial);
+        } else {
+            auto* ethernet = dynamic_cast<EthernetInterface*>(port);
+            auto* fast = dynamic_cast<FastEthernetInterface*>(port);
+            if (!ethernet || (n == QLatin1String("fastEthernet") && !fast))
+                fail(QStringLiteral("the port ") + name + QStringLiteral(" is not an ") + n + QStringLiteral(" port"));
+            buildDeviceInterface(c, *port, settings, device);
+            buildEthernetAdditions(c, *ethernet);
+            if (fast)
+                buildFastEthernetAdditions(c, *fast);
+        }
+    }
+}
+
+void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Config& settings, Node* device)
+{
+    auto* router = dynamic_cast<Router*>(device);
+    for (const auto& child : e.children()) {
+        const XmlElement& c = *child;
+        const QString& n = c.name();
+        if (n == QLatin1String("description"))
+            port.setDescription(c.text());
+        else if (n == QLatin1String("primaryIpConfig"))
+            buildIpConfig(c, port.getIPConfig());
+        else if (n == QLatin1String("secondaryIpConfig"))
+            buildIpConfig(c, port.getSecondaryIPConfig());
+        else if (n == QLatin1String("ipInAccessList"))
+            port.setIpInAccessList(c.text());
+        else if (n == QLatin1String("ipOutAccessList"))
+            port.setIpOutAccessList(c.text());
+        else if (n == QLatin1String("passiveProtocolSet")) {
+            if (!router)
+                continue;
+            for (const auto& entry : c.children()) {
+                if (entry->name() != QLatin1String("passiveProtocolEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                const QString type = attr(*entry, "type");
+                const int id = intAttr(*entry, "id");
+                IPProtocol* process = nullptr;
+                if (type == QLatin1String("RIP")) {
+                    process = settings.getRipProtocol();
+                } else {
+                    RoutingProtocol kind;
+                    Config::ProtocolMap* map;
+                    if (type == QLatin1String("EIGRP"))
+                        kind = RoutingProtocol::Eigrp, map = &settings.getEigrpProtocols();
+                    else if (type == QLatin1String("IGRP"))
+                        kind = RoutingProtocol::Igrp, map = &settings.getIgrpProtocols();
+                    else if (type == QLatin1String("OSPF"))
+                        kind = RoutingProtocol::Ospf, map = &settings.getOspfProtocols();
+                    else
+                        continue;
+                    if (id < 1 || id > 65535)
+                        fail(QStringLiteral("the routing process number ") + QString::number(id)
+                             + QStringLiteral(" lies outside 1-65535"));
+                    auto& slot = (*map)[id];
+                    if (!slot)
+                        slot = router->newProcess(kind, id);
+                    process = slot.get();
+                }
+                if (process)
+                    port.setPassive(process, true);
+            }
+        } else if (n == QLatin1String("fastSwitching"))
+            port.setFastSwitching(toFlag(c.text()));
+        else if (n == QLatin1String("flowFastSwitching"))
+            port.setFlowFastSwitching(toFlag(c.text()));
+        else if (n == QLatin1String("sameInterfaceFastSwitching"))
+            port.setSameInterfaceFastSwitching(toFlag(c.text()));
+        else if (n == QLatin1String("eigrpSummaryAddressMap")) {
+            for (const auto& entry : c.children()) {
+                if (entry->name() != QLatin1String("eigrpSummaryAddressEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                const XmlElement* list = entry->first(QStringLiteral("eigrpSummaryAddressList"));
+                if (!list)
+                    continue;
+                auto& set = port.getEigrpSummaryAddresses()[intAttr(*entry, "key")];
+                for (const auto& item : list->children())
+                    if (item->name() == QLatin1String("item"))
+                        set.insert(item->text());
+                    else
+                        unknown(*item);
+            }
+        } else if (n == QLatin1String("isisPriorityLevel1"))
+            port.setIsisPriorityLevel1(intOf(c), false);
+        else if (n == QLatin1String("isisPriorityLevel2"))
+            port.setIsisPriorityLevel2(intOf(c), false);
+        else if (n == QLatin1String("ospfPriority"))
+            port.setOspfPriority(intOf(c), false);
+        else if (n == QLatin1String("natInside"))
+            port.setNat(toFlag(c.text()));
+        else if (n == QLatin1String("ospfHelloInterval"))
+            port.setOspfHelloInterval(intOf(c));
+        else if (n == QLatin1String("ospfDeadInterval"))
+            port.setOspfDeadInterval(intOf(c));
+        else if (n == QLatin1String("ospfRetransmitInterval"))
+            port.setOspfRetransmitInterval(intOf(c));
+        else if (n == QLatin1String("ospfTransmitDelay"))
+            port.setOspfTransmitDelay(intOf(c));
+        else if (n == QLatin1String("ospfCost"))
+            port.setOspfCost(intOf(c));
+        else if (n == QLatin1String("ospfAuthenticationKeyMap")) {
+            for (const auto& entry : c.children()) {
+                if (entry->name() != QLatin1String("ospfAuthenticationKeyEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                port.getOspfAuthenticationKeys()[intAttr(*entry, "key")] =
+                    QStringList{textIn(*entry, "ospfEncryptionLevel"), textIn(*entry, "ospfPassword")};
+            }
+        } else if (n == QLatin1String("securityEnabled"))
+            port.setSecurityEnabled(toFlag(c.text()));
+        else if (n == QLatin1String("maxSecureAddresses"))
+            port.setMaximumSecureAddresses(intOf(c));
+        else if (n == QLatin1String("securityViolationCounter"))
+            port.setSecurityViolations(intOf(c));
+        else if (n == QLatin1String("macAddressSticky"))
+            port.setSecurityMacAddrSticky(toFlag(c.text()));
+        else if (n == QLatin1String("secureMacAddresses")) {
+            for (const auto& mac : c.children())
+                if (mac->name() == QLatin1String("macAddress"))
+                    port.getSecureMACAddresses().insert(MacAddress(mac->text().trimmed()).toString());
+                else
+                    unknown(*mac);
+        } else if (n == QLatin1String("keepalive"))
+            port.setKeepalive(intOf(c));
+        else if (n == QLatin1String("ipHelperAddresses")) {
+            for (const auto& m : c.children())
+                if (m->name() == QLatin1String("map"))
+                    port.getIpHelperAddresses().insert(addressOf(m->text()));
+                else
+                    unknown(*m);
+        } else if (n == QLatin1String("frameRelayMap")) {
+            for (const auto& entry : c.children()) {
+                if (entry->name() != QLatin1String("frameRelayMapEntry")) {
+                    unknown(*entry);
+                    continue;
+                }
+                if (const XmlElement* dlci = entry->first(QStringLiteral("dlci")))
+                    port.getFrameRelayMap().insert(addressOf(attr(*entry, "key")).toString(), intOf(*dlci));
+            }
+        }
+    }
+    port.setShutdown(toFlag(attr(e, "shutdown")));
+    port.setCdpEnabled(toFlag(attr(e, "cdpEnabled")));
+    port.setIsisEnabled(toFlag(attr(e, "isisEnabled")), false);
+}
+
+void Reader::buildEthernetAdditions(const XmlElement& e, EthernetInterface& port)
+{
+    for (const auto& c : e.children()) {
+        if (c->name() == QLatin1String("duplexMode")) {
+            switch (intOf(*c)) {
+            case 1: port.setDuplexMode(PortDuplexMode::getAutoMode()); break;
+            case 2: port.setDuplexMode(PortDuplexMode::getFullMode()); break;
+            case 3: port.setDuplexMode(PortDuplexMode::getFullFlowMode()); break;
+            case 4: port.setDuplexMode(PortDuplexMode::getHalfMode()); break;
+            default: LOG4CXX_WARN(logger, "PortDuplexMode int type unknown - " << intOf(*c));
+            }
+        } else if (c->name() == QLatin1String("vlanId")) {
+            port.setVlanId(intOf(*c));
+        }
+    }
+}
+
+void Reader::buildFastEthernetAdditions(const XmlElement& e, FastEthernetInterface& port)
+{
+    for (const auto& c : e.children()) {
+        const QString& n = c->name();
+        if (n == QLatin1String("speed"))
+            port.setSpeed(c->text());
+        else if (n == QLatin1String("trunkMode"))
+            port.setTrunkMode(c->text());
+        else if (n == QLatin1String("trunkEncapsulation"))
+            port.setTrunkEncapsulation(c->text(), false);
+        else if (n == QLatin1String("portFast"))
+            port.setPortFast(toFlag(c->text()));
+        else if (n == QLatin1String("excludedVlans")) {
+            for (const auto& v : c->children())
+                if (v->name() == QLatin1String("vlan"))
+                    port.getExcludedVlans().insert(intAttr(*v, "id"));
+                else
+                    unknown(*v);
+        } else if (n == QLatin1String("subInterfaces"))
+            buildSubInterfaces(*c, port);
+    }
+}
+
+void Reader::buildSerialAdditions(const XmlElement& e, SerialInterface& port)
+{
+    for (const auto& child : e.children()) {
+        const XmlElement& c = *child;
+        const QString& n = c.name();
+        if (n == QLatin1String("clockRate"))
+            port.setClockRate(intOf(c));
+        else if (n == QLatin1String("bandwidth"))
+            port.setBandwidth(intOf(c));
+        else if (n == QLatin1String("encapsulationProtocol"))
+            port.setEncapsulationProtocol(c.text());
+        else if (n == QLatin1String("usingChapAuth"))
+            port.setUsingChapAuth(toFlag(c.text()));
+        else if (n == QLatin1String("lmiType"))
+            port.setLmiType(c.text());
+        else if (n == QLatin1String("frameInterfaceType"))
+            port.setFrameInterfaceType(c.text());
+        else if (n == QLatin1String("dlcis")) {
+            std::set<int> dlcis;
+            for (const auto& d : c.children())
+                if (d->name() == QLatin1String("dlci"))
+                    dlcis.insert(intOf(*d));
+                else
+                    unknown(*d);
+            port.setDlcis(std::move(dlcis));
+        } else if (n == QLatin1String("frameRelayRoutes")) {
+            SerialInterface::RouteSet routes;
+            for (const auto& r : c.children()) {
+                if (r->name() != QLatin1String("frameRelayRoute")) {
+                    unknown(*r);
+                    continue;
+                }
+                const XmlElement* in = r->first(QStringLiteral("incomingDlci"));
+                const XmlElement* out = r->first(QStringLiteral("outgoingDlci"));
+                const FrameRelayRoute route(in ? intOf(*in) : -1, out ? intOf(*out) : -1,
+                                            textIn(*r, "outgoingPortName"));
+                routes.insert_or_assign(route.getIncomingDlci(), route);
+            }
+            port.setFrameRelayRoutes(std::move(routes));
+        } else if (n == QLatin1String("subInterfaces"))
+            buildSubInterfaces(c, port);
+        else if (n == QLatin1String("hasClock"))
+            port.setClockSide(toFlag(c.text()));
+    }
+}
+
+void Reader::buildSubInterfaces(const XmlElement& e, NodeInterface& port)
+{
+    for (const auto& s : e.children()) {
+        if (s->name() != QLatin1String("subInterface"))
+            continue;
+        auto sub = std::make_unique<SubInterface>(attr(*s, "type"), &port);
+        for (const auto& c : s->children()) {
+            const QString& n = c->name();
+            if (n == QLatin1String("primaryIpConfig"))
+                buildIpConfig(*c, sub->getIPConfig());
+            else if (n == QLatin1String("dlci"))
+                sub->setDlci(intOf(*c));
+            else if (n == QLatin1String("vlanId"))
+                sub->setVlanId(intOf(*c));
+            else if (n == QLatin1String("trunkEncapsulation"))
+                sub->setTrunkEncapsulation(c->text());
+        }
+        port.addSubInterface(std::move(sub));
+    }
+}
+
+// ---- connections and attachments ----
+
+void Reader::buildConnection(const XmlElement& e)
+{
+    Node* ends[2] = {nullptr, nullptr};
+    NodeInterface* ports[2] = {nullptr, nullptr};
+    std::optional<QString> clockSide;
+    for (const auto& c : e.children()) {
+        const QString& n = c->name();
+        const int which = n == QLatin1String("initiatingDevice") ? 0 : n == QLatin1String("destinationDevice") ? 1 : -1;
+        if (n == QLatin1String("clockSide")) {
+            if (!c->text().isEmpty())
+                clockSide = c->text();
+        } else if (which >= 0) {
+            const QString type = attr(*c, "type");
+            const QString id = attr(*c, "id");
+            ends[which] = nodeIndex_.value(type + QLatin1Char('\n') + id);
+            if (!ends[which])
+                fail(QStringLiteral("a cable names the device ") + type + QLatin1Char(' ') + id
+                     + QStringLiteral(", which the file does not hold"));
+            const QString name = attr(*c, "interface");
+            ports[which] = ends[which]->getInterface(name);
+            if (!ports[which])
+                fail(QStringLiteral("a cable names the port ") + name + QStringLiteral(" of ") + ends[which]->getName()
+                     + QStringLiteral(", which it does not have"));
+        } else {
+            unknown(*c);
+        }
+    }
+    if (!ends[0] || !ends[1])
+        fail(QStringLiteral("a cable lacks one of its ends"));
+    auto link = std::make_shared<Connection>(ends[0], ports[0]);
+    try {
+        link->setDestination(ends[1], ports[1]);
+    } catch (const std::exception& ex) {
+        LOG4CXX_ERROR(logger, "problem with connection.setDestination " << ex.what());
+    }
+    const QString color = attr(e, "color");
+    if (color == QLatin1String("green"))
+        link->setColor(Connection::GREEN);
+    else if (color == QLatin1String("red"))
+        link->setColor(Connection::RED);
+    else if (color == QLatin1String("white"))
+        link->setColor(Connection::WHITE);
+    else
+        link->setColor(std::nullopt);
+    link->setClockSide(clockSide);
+    ports[0]->setConnection(link);
+    ports[1]->setConnection(link);
+}
+
+void Reader::buildAttachment(const XmlElement& e)
+{
+    QString data;
+    std::optional<QPoint> point;
+    for (const auto& c : e.children()) {
+        if (c->name() == QLatin1String("attachmentData"))
+            data = c->text();
+        else if (c->name() == QLatin1String("point"))
+            point = QPoint(intAttr(*c, "x"), intAttr(*c, "y"));
+        else
+            unknown(*c);
+    }
+    Attachment a = Attachment::fromEncoded(attr(e, "name") + QLatin1Char('.') + attr(e, "type"), data);
+    a.setPoint(point.value_or(QPoint(100, 100)));
+    network_->addAttachment(a);
+}
+
+}  // namespace
+
+std::unique_ptr<Network> KV5DOMNetworkBuilder::buildNetworkFromDocument(const XmlElement& root)
+{
+    try {
+        Reader reader;
+        return reader.build(root);
+    } catch (const PlexavianException& e) {
+        LOG4CXX_ERROR(logger, "Parse exception " << logging::text(e.getMessage()));
+        throw BuildNetworkException(e.getMessage());
+    } catch (const TextError& e) {
+        LOG4CXX_ERROR(logger, "Parse exception " << logging::text(e.getMessage()));
+        throw BuildNetworkException(QStringLiteral("Exception ") + e.getMessage());
+    } catch (const std::exception& e) {
+        LOG4CXX_ERROR(logger, "Parse exception " << e.what());
+        throw BuildNetworkException(QStringLiteral("Exception ") + QString::fromUtf8(e.what()));
+    }
+}
+
+std::unique_ptr<Network> KV5DOMNetworkBuilder::buildNetwork(const QByteArray& source)
+{
+    std::unique_ptr<XmlElement> root;
+    try {
+        root = NetworkDocumentParser::parse(source);
+    } catch (const BuildNetworkException& e) {
+        LOG4CXX_ERROR(logger, "Parsing the network file " << logging::text(e.getMessage()));
+        throw;
+    }
+    return buildNetworkFromDocument(*root);
+}
+
+}  // namespace kv

@@ -1,0 +1,271 @@
+#include "xml/NetworkDocumentParser.h"
+
+#include "util/Logging.h"
+#include "xml/XMLException.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/common/Grammar.hpp>
+
+#include <mutex>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+namespace x = xercesc;
+
+auto logger = logging::getLogger("XMLErrorHandler");
+
+const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+
+QString fromXml(const XMLCh* text)
+{
+    return text ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text)) : QString();
+}
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw BuildNetworkException(message);
+}
+
+QString position(const x::SAXParseException& e)
+{
+    return QStringLiteral("line ") + QString::number(e.getLineNumber()) + QStringLiteral(", column ")
+        + QString::number(e.getColumnNumber()) + QStringLiteral(": ") + fromXml(e.getMessage());
+}
+
+// Logs each problem and aborts the parse: a warning ends it too.
+class ErrorHandler : public x::DefaultHandler {
+public:
+    void warning(const x::SAXParseException& e) override { report("Warning", e); }
+    void error(const x::SAXParseException& e) override { report("Error", e); }
+    void fatalError(const x::SAXParseException& e) override { report("Fatal Error", e); }
+
+private:
+    static void report(const char* kind, const x::SAXParseException& e)
+    {
+        LOG4CXX_WARN(logger, kind << ": " << logging::text(fromXml(e.getMessage())));
+        LOG4CXX_WARN(logger, "Line " << e.getLineNumber() << " Column " << e.getColumnNumber());
+        LOG4CXX_WARN(logger, "System ID: " << logging::text(fromXml(e.getSystemId())));
+        throw e;
+    }
+};
+
+class TreeBuilder : public ErrorHandler {
+public:
+    std::unique_ptr<XmlElement> root;
+    QString stopReason;
+    std::optional<QString> schemaLocation;
+
+    void startElement(const XMLCh* uri, const XMLCh* localName, const XMLCh* qname, const x::Attributes& attrs) override
+    {
+        if (static_cast<int>(stack_.size()) >= NetworkDocumentParser::MAX_DEPTH)
+            stop("elements are nested too deeply");
+        auto element = std::make_unique<XmlElement>(intern(localName && *localName ? localName : qname));
+        Q_UNUSED(uri);
+        for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+            const XMLCh* attrUri = attrs.getURI(i);
+            const QString local = intern(attrs.getLocalName(i));
+            if (attrUri && *attrUri && fromXml(attrUri) == kXsiNamespace) {
+                if (stack_.empty() && local == QLatin1String("noNamespaceSchemaLocation"))
+                    schemaLocation = fromXml(attrs.getValue(i));
+                continue;
+            }
+            element->setAttribute(local.isEmpty() ? fromXml(attrs.getQName(i)) : local, fromXml(attrs.getValue(i)));
+        }
+        XmlElement* raw = element.get();
+        if (stack_.empty() && !schemaLocation)
+            stop("the file names no schema (a network file names \"kv5.xsd\")");
+        if (stack_.empty())
+            root = std::move(element);
+        else
+            stack_.back()->append(std::move(element));
+        stack_.push_back(raw);
+    }
+    void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override { stack_.pop_back(); }
+    void characters(const XMLCh* chars, const XMLSize_t length) override
+    {
+        if (!stack_.empty())
+            stack_.back()->appendText(
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(chars), static_cast<qsizetype>(length)));
+    }
+    // Element-only content: its blanks carry nothing.
+    void ignorableWhitespace(const XMLCh*, const XMLSize_t) override {}
+
+    // A network file never carries a DTD, so no entity is ever declared or expanded.
+    void startDTD(const XMLCh*, const XMLCh*, const XMLCh*) override { stop("a DOCTYPE is not allowed"); }
+    void startEntity(const XMLCh*) override { stop("entities are not allowed"); }
+    x::InputSource* resolveEntity(const XMLCh*, const XMLCh*) override { stop("external entities are not allowed"); }
+
+private:
+    [[noreturn]] void stop(const char* reason)
+    {
+        stopReason = QString::fromLatin1(reason);
+        throw x::SAXException(reason);
+    }
+    // Element and attribute names repeat endlessly; one shared text per name.
+    QString intern(const XMLCh* text)
+    {
+        if (!text)
+            return QString();
+        const QStringView view(reinterpret_cast<const char16_t*>(text));
+        const auto it = names_.constFind(view);
+        if (it != names_.constEnd())
+            return *it;
+        const QString name = view.toString();
+        names_.insert(QStringView(name), name);
+        return name;
+    }
+    std::vector<XmlElement*> stack_;
+    QHash<QStringView, QString> names_;
+};
+
+void initXerces()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { x::XMLPlatformUtils::Initialize(); });
+}
+
+// The built-in schema, parsed once into a locked pool that every parse shares.
+x::XMLGrammarPool* grammarPool()
+{
+    static x::XMLGrammarPool* pool = nullptr;
+    static QString failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        initXerces();
+        QFile file(QString::fromLatin1(NetworkDocumentParser::SCHEMA_RESOURCE));
+        if (!file.open(QIODevice::ReadOnly)) {
+            failure = QStringLiteral("the built-in schema cannot be read");
+            return;
+        }
+        const QByteArray schema = file.readAll();
+        auto* p = new x::XMLGrammarPoolImpl(x::XMLPlatformUtils::fgMemoryManager);
+        try {
+            std::unique_ptr<x::SAX2XMLReader> loader(
+                x::XMLReaderFactory::createXMLReader(x::XMLPlatformUtils::fgMemoryManager, p));
+            loader->setFeature(x::XMLUni::fgSAX2CoreNameSpaces, true);
+            loader->setFeature(x::XMLUni::fgXercesSchema, true);
+            loader->setFeature(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+            ErrorHandler handler;
+            loader->setErrorHandler(&handler);
+            x::MemBufInputSource source(reinterpret_cast<const XMLByte*>(schema.constData()),
+                                        static_cast<XMLSize_t>(schema.size()), NetworkDocumentParser::SCHEMA_NAME,
+                                        false);
+            if (!loader->loadGrammar(source, x::Grammar::SchemaGrammarType, true))
+                failure = QStringLiteral("the built-in schema does not load");
+        } catch (const x::SAXParseException& e) {
+            failure = QStringLiteral("the built-in schema is invalid: ") + position(e);
+        } catch (const x::XMLException& e) {
+            failure = QStringLiteral("the built-in schema is invalid: ") + fromXml(e.getMessage());
+        }
+        if (failure.isEmpty()) {
+            p->lockPool();
+            pool = p;
+        } else {
+            delete p;
+        }
+    });
+    if (!pool)
+        fail(failure);
+    return pool;
+}
+
+// The schema the file names, read from its first bytes, so that a file of an
+// older format gets a clear answer rather than a list of validation errors.
+std::optional<QString> declaredSchema(const QByteArray& bytes)
+{
+    static const QRegularExpression re(QStringLiteral("noNamespaceSchemaLocation\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const auto match = re.match(QString::fromUtf8(bytes.left(64 * 1024)));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+void checkSchemaName(const std::optional<QString>& name)
+{
+    if (!name)
+        fail(QStringLiteral("the file names no schema (a network file names \"kv5.xsd\")"));
+    if (name->endsWith(QLatin1String("brevo4_0.xsd")) || name->endsWith(QLatin1String("kovrel4_0_fenra.xsd")))
+        fail(QStringLiteral("network files of version 4 (schema \"") + *name
+             + QStringLiteral("\") are not supported yet"));
+    if (!name->endsWith(QLatin1String(NetworkDocumentParser::SCHEMA_NAME)))
+        fail(QStringLiteral("the file names the unknown schema \"") + *name + QStringLiteral("\""));
+}
+
+}  // namespace
+
+std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes)
+{
+    if (bytes.size() > MAX_INPUT_BYTES)
+        fail(QStringLiteral("the file is larger than ") + QString::number(MAX_INPUT_BYTES / (1024 * 1024))
+             + QStringLiteral(" MB"));
+    if (bytes.trimmed().isEmpty())
+        fail(QStringLiteral("the file is empty"));
+    // UTF-16 text is left to the parser, which checks the name after the read.
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && bytes.contains("<network"))
+        checkSchemaName(declaredSchema(bytes));
+    x::XMLGrammarPool* pool = grammarPool();
+
+    std::unique_ptr<x::SAX2XMLReader> reader(
+        x::XMLReaderFactory::createXMLReader(x::XMLPlatformUtils::fgMemoryManager, pool));
+    reader->setFeature(x::XMLUni::fgSAX2CoreNameSpaces, true);
+    reader->setFeature(x::XMLUni::fgSAX2CoreValidation, true);
+    reader->setFeature(x::XMLUni::fgXercesDynamic, false);
+    reader->setFeature(x::XMLUni::fgXercesSchema, true);
+    reader->setFeature(x::XMLUni::fgXercesSchemaFullChecking, false);
+    reader->setFeature(x::XMLUni::fgXercesUseCachedGrammarInParse, true);
+    reader->setFeature(x::XMLUni::fgXercesLoadSchema, false);
+    reader->setFeature(x::XMLUni::fgXercesLoadExternalDTD, false);
+    reader->setFeature(x::XMLUni::fgXercesSkipDTDValidation, true);
+    reader->setFeature(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    reader->setFeature(x::XMLUni::fgXercesIdentityConstraintChecking, false);
+    reader->setInputBufferSize(256 * 1024);
+    x::SecurityManager security;
+    security.setEntityExpansionLimit(16);
+    reader->setProperty(x::XMLUni::fgXercesSecurityManager, &security);
+
+    TreeBuilder builder;
+    reader->setContentHandler(&builder);
+    reader->setErrorHandler(&builder);
+    reader->setLexicalHandler(&builder);
+    reader->setEntityResolver(&builder);
+    reader->setDTDHandler(&builder);
+
+    x::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.constData()),
+                                static_cast<XMLSize_t>(bytes.size()), "network", false);
+    try {
+        reader->parse(source);
+    } catch (const x::SAXParseException& e) {
+        fail(position(e));
+    } catch (const x::SAXException& e) {
+        fail(builder.stopReason.isEmpty() ? fromXml(e.getMessage()) : builder.stopReason);
+    } catch (const x::XMLException& e) {
+        fail(fromXml(e.getMessage()));
+    } catch (const x::OutOfMemoryException&) {
+        fail(QStringLiteral("out of memory"));
+    }
+    if (!builder.root)
+        fail(QStringLiteral("the file holds no element"));
+    checkSchemaName(builder.schemaLocation);
+    return std::move(builder.root);
+}
+
+}  // namespace kv

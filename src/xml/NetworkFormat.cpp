@@ -1,0 +1,225 @@
+#include "xml/NetworkFormat.h"
+
+#include "network/Network.h"
+#include "util/Logging.h"
+#include "xml/KV5DOMNetworkBuilder.h"
+#include "xml/KV5DOMNetworkConverter.h"
+#include "xml/NetworkDocumentParser.h"
+#include "xml/XMLException.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace kv {
+
+namespace {
+
+auto directorLogger = logging::getLogger("NetworkDirector");
+auto factoryLogger = logging::getLogger("NetworkBuilderFactory");
+
+// The version-4 dialects come with their own readers and writers later; until
+// then their codes answer clearly instead of reading a file wrongly.
+class UnsupportedBuilder : public NetworkBuilder {
+public:
+    std::unique_ptr<Network> buildNetwork(const QByteArray&) override
+    {
+        throw BuildNetworkException(QStringLiteral("Network files of version 4 are not supported yet."));
+    }
+};
+
+class UnsupportedConverter : public NetworkConverter {
+public:
+    std::unique_ptr<XmlElement> convertNetwork(const Network*) override
+    {
+        throw ConvertNetworkException(QStringLiteral("Network files of version 4 are not supported yet."));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Network> NetworkBuilder::buildNetwork()
+{
+    LOG4CXX_WARN(factoryLogger, "Not implemented for this object.");
+    throw BuildNetworkException(QStringLiteral("Not implemented for this object."));
+}
+
+NetworkBuilderFactory& NetworkBuilderFactory::getInstance()
+{
+    static NetworkBuilderFactory instance;
+    return instance;
+}
+
+NetworkBuilder* NetworkBuilderFactory::getNetworkBuilder(int type)
+{
+    LOG4CXX_DEBUG(factoryLogger, "type=" << type);
+    QMutexLocker lock(&mutex_);
+    const QString key = QString::number(type);
+    if (auto it = cache_.find(key); it != cache_.end())
+        return it->second.get();
+    std::unique_ptr<NetworkBuilder> made;
+    switch (type) {
+    case XMLConstants::KV4_DOM_NETWORK_BUILDER:
+    case XMLConstants::KV4_FENRA_DOM_NETWORK_BUILDER: made = std::make_unique<UnsupportedBuilder>(); break;
+    case XMLConstants::KV5_DOM_NETWORK_BUILDER: made = std::make_unique<KV5DOMNetworkBuilder>(); break;
+    default: return nullptr;
+    }
+    NetworkBuilder* raw = made.get();
+    cache_.emplace(key, std::move(made));
+    return raw;
+}
+
+NetworkConverterFactory& NetworkConverterFactory::getInstance()
+{
+    static NetworkConverterFactory instance;
+    return instance;
+}
+
+NetworkConverter* NetworkConverterFactory::getNetworkConverter(int type)
+{
+    LOG4CXX_DEBUG(factoryLogger, "type=" << type);
+    QMutexLocker lock(&mutex_);
+    const QString key = QString::number(type);
+    if (auto it = cache_.find(key); it != cache_.end())
+        return it->second.get();
+    std::unique_ptr<NetworkConverter> made;
+    switch (type) {
+    case XMLConstants::KV4_DOM_NETWORK_CONVERTER:
+    case XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER: made = std::make_unique<UnsupportedConverter>(); break;
+    case XMLConstants::KV5_DOM_NETWORK_CONVERTER: made = std::make_unique<KV5DOMNetworkConverter>(); break;
+    default: return nullptr;
+    }
+    NetworkConverter* raw = made.get();
+    cache_.emplace(key, std::move(made));
+    return raw;
+}
+
+std::unique_ptr<Network> NetworkDirector::buildNetwork(const QByteArray& xml, int type)
+{
+    NetworkBuilder* builder = NetworkBuilderFactory::getInstance().getNetworkBuilder(type);
+    if (!builder)
+        throw BuildNetworkException(QStringLiteral("No network reader for type ") + QString::number(type));
+    auto network = builder->buildNetwork(xml);
+    LOG4CXX_DEBUG(directorLogger, "network=" << logging::text(network->toString()));
+    return network;
+}
+
+std::unique_ptr<Network> NetworkDirector::buildNetwork(const QString& xml, int type)
+{
+    if (xml.isNull())
+        LOG4CXX_ERROR(directorLogger, "Problem building the network.");
+    return buildNetwork(xml.toUtf8(), type);
+}
+
+std::unique_ptr<XmlElement> NetworkDirector::convertNetwork(const Network* network, int type)
+{
+    NetworkConverter* converter = NetworkConverterFactory::getInstance().getNetworkConverter(type);
+    if (!converter)
+        throw ConvertNetworkException(QStringLiteral("No network writer for type ") + QString::number(type));
+    return converter->convertNetwork(network);
+}
+
+QByteArray XMLHelper::documentToBytes(const XmlElement& document)
+{
+    try {
+        return document.toDocument();
+    } catch (const std::invalid_argument& e) {
+        throw ConvertNetworkException(QString::fromStdString(e.what()));
+    }
+}
+
+QString XMLHelper::documentToString(const XmlElement& document)
+{
+    return QString::fromUtf8(documentToBytes(document));
+}
+
+namespace {
+void writeAtomically(const QByteArray& bytes, const QString& file)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw ConvertNetworkException(QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
+                                      + out.errorString());
+    if (out.write(bytes) != bytes.size()) {
+        const QString why = out.errorString();
+        out.cancelWriting();
+        throw ConvertNetworkException(QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
+                                      + why);
+    }
+    if (!out.commit())
+        throw ConvertNetworkException(QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
+                                      + out.errorString());
+}
+}  // namespace
+
+void XMLHelper::documentToFile(const XmlElement& document, const QString& file)
+{
+    writeAtomically(documentToBytes(document), file);
+}
+
+namespace {
+void dumpElement(QString& out, const XmlElement& e, const QString& indent)
+{
+    out += indent + QStringLiteral("ELEMENT: ") + e.name() + QLatin1Char('\n');
+    for (const auto& [name, value] : e.attributes())
+        out += indent + QStringLiteral("  ATTRIBUTE ") + name + QStringLiteral("=\"") + value + QStringLiteral("\"\n");
+    const QString inner = indent + QStringLiteral("   ");
+    if (!e.text().isEmpty())
+        out += inner + QStringLiteral("TEXT length=") + QString::number(e.text().size()) + QLatin1Char('\n') + inner
+            + QStringLiteral("  ") + e.text() + QLatin1Char('\n');
+    for (const auto& child : e.children())
+        dumpElement(out, *child, inner);
+}
+}  // namespace
+
+QString XMLWriter::dump(const XmlElement& document)
+{
+    QString out = QStringLiteral("DOCUMENT\n");
+    dumpElement(out, document, QStringLiteral("   "));
+    return out;
+}
+
+void XMLWriter::write(const XmlElement& document)
+{
+    std::fputs(dump(document).toUtf8().constData(), stdout);
+}
+
+void NetworkFile::save(const Network& network, const QString& file)
+{
+    std::unique_ptr<XmlElement> document;
+    QByteArray bytes;
+    try {
+        document = NetworkDirector::convertNetwork(&network);
+        bytes = XMLHelper::documentToBytes(*document);
+        // A file this program could not read back is never written.
+        NetworkDocumentParser::parse(bytes);
+    } catch (const PlexavianException& e) {
+        throw ConvertNetworkException(QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
+                                      + e.getMessage());
+    }
+    writeAtomically(bytes, file);
+}
+
+std::unique_ptr<Network> NetworkFile::load(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw BuildNetworkException(QStringLiteral("Unable to open the network file ") + file + QStringLiteral(": ")
+                                    + in.errorString());
+    if (in.size() > NetworkDocumentParser::MAX_INPUT_BYTES)
+        throw BuildNetworkException(QStringLiteral("Unable to read the network file ") + file
+                                    + QStringLiteral(": the file is too large"));
+    const QByteArray bytes = in.readAll();
+    try {
+        return NetworkDirector::buildNetwork(bytes);
+    } catch (const PlexavianException& e) {
+        throw BuildNetworkException(QStringLiteral("Unable to read the network file ") + file + QStringLiteral(": ")
+                                    + e.getMessage());
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,117 @@
+#include "xml/XmlElement.h"
+
+#include <stdexcept>
+
+namespace kv {
+
+void XmlElement::setAttribute(const QString& name, const QString& value)
+{
+    for (auto& [n, v] : attributes_) {
+        if (n == name) {
+            v = value;
+            return;
+        }
+    }
+    attributes_.append({name, value});
+}
+
+std::optional<QString> XmlElement::attribute(const QString& name) const
+{
+    for (const auto& [n, v] : attributes_)
+        if (n == name)
+            return v;
+    return std::nullopt;
+}
+
+XmlElement& XmlElement::add(const QString& name)
+{
+    children_.push_back(std::make_unique<XmlElement>(name));
+    return *children_.back();
+}
+
+XmlElement& XmlElement::add(const QString& name, const QString& value)
+{
+    XmlElement& e = add(name);
+    e.text_ = value.isNull() ? QStringLiteral("") : value;
+    return e;
+}
+
+const XmlElement* XmlElement::first(const QString& name) const
+{
+    for (const auto& child : children_) {
+        if (child->name_ == name)
+            return child.get();
+        if (const XmlElement* found = child->first(name))
+            return found;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Escapes so that a parser gives back exactly the text: carriage returns and,
+// in attributes, tabs and line feeds would otherwise be normalised away.
+void escape(QByteArray& out, const QString& text, bool attribute)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case '&': escaped += QLatin1String("&amp;"); break;
+        case '<': escaped += QLatin1String("&lt;"); break;
+        case '>': escaped += QLatin1String("&gt;"); break;
+        case '"': escaped += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
+        case '\r': escaped += QLatin1String("&#13;"); break;
+        case '\n': escaped += attribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
+        case '\t': escaped += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
+        default:
+            if (u < 0x20 || u == 0xFFFE || u == 0xFFFF)
+                throw std::invalid_argument("the text \"" + text.toStdString()
+                                            + "\" holds a control character that a network file cannot store");
+            escaped += c;
+        }
+    }
+    out += escaped.toUtf8();
+}
+
+}  // namespace
+
+void XmlElement::write(QByteArray& out, int depth) const
+{
+    out += QByteArray(depth * 2, ' ');
+    out += '<';
+    out += name_.toUtf8();
+    for (const auto& [n, v] : attributes_) {
+        out += ' ';
+        out += n.toUtf8();
+        out += "=\"";
+        escape(out, v, true);
+        out += '"';
+    }
+    if (children_.empty() && text_.isEmpty()) {
+        out += "/>\n";
+        return;
+    }
+    out += '>';
+    if (!children_.empty()) {
+        out += '\n';
+        for (const auto& child : children_)
+            child->write(out, depth + 1);
+        out += QByteArray(depth * 2, ' ');
+    } else {
+        escape(out, text_, false);
+    }
+    out += "</";
+    out += name_.toUtf8();
+    out += ">\n";
+}
+
+QByteArray XmlElement::toDocument() const
+{
+    QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n");
+    write(out, 0);
+    return out;
+}
+
+}  // namespace kv

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+// One element of a network document: the form both the reader and the writer
+// work on. Text is null when the element has no character content.
+class XmlElement {
+public:
+    explicit XmlElement(QString name) : name_(std::move(name)) {}
+
+    const QString& name() const { return name_; }
+    const QString& text() const { return text_; }
+    void setText(const QString& text) { text_ = text; }
+    void appendText(const QString& text) { text_ += text; }
+
+    // Attributes keep their order of setting; setting a name again replaces its value.
+    void setAttribute(const QString& name, const QString& value);
+    std::optional<QString> attribute(const QString& name) const;
+    const QList<std::pair<QString, QString>>& attributes() const { return attributes_; }
+
+    XmlElement& add(const QString& name);
+    XmlElement& add(const QString& name, const QString& value);
+    void append(std::unique_ptr<XmlElement> child) { children_.push_back(std::move(child)); }
+    const std::vector<std::unique_ptr<XmlElement>>& children() const { return children_; }
+    bool hasChildren() const { return !children_.empty(); }
+
+    // The first element of that name among all descendants, in document order, or none.
+    const XmlElement* first(const QString& name) const;
+
+    // The whole document as UTF-8 with an XML declaration, indented. Throws
+    // std::invalid_argument for text that XML cannot carry (control characters).
+    QByteArray toDocument() const;
+
+private:
+    void write(QByteArray& out, int depth) const;
+
+    QString name_;
+    QString text_;
+    QList<std::pair<QString, QString>> attributes_;
+    std::vector<std::unique_ptr<XmlElement>> children_;
+};
+
+}  // namespace kv

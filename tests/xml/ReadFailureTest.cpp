@@ -1,0 +1,173 @@
+#include "xml/XmlTestKit.h"
+
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace kv;
+
+namespace {
+
+class ReadFailureTest : public kvtest::NetworkFileTest {
+protected:
+    // A valid file of one router and one host with a cable, to be spoiled.
+    QByteArray sample()
+    {
+        auto& r = add(std::make_unique<Router2600>());
+        auto& h = add(std::make_unique<Host>());
+        kvtest::cable(r, "F0/0", h, "E0/0");
+        return kvtest::toBytes(network);
+    }
+};
+
+const char* const kHead = "<?xml version=\"1.0\"?>\n";
+const char* const kRoot =
+    "<network xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"kv5.xsd\" "
+    "networkName=\"n\">";
+
+TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
+{
+    const QByteArray valid = sample();
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* reason;
+    };
+    const QByteArray laughs = QByteArray(kHead)
+        + "<!DOCTYPE network [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+          "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+        + kRoot + "&d;</network>";
+    QByteArray deep = QByteArray(kHead) + kRoot;
+    for (int i = 0; i < 200; ++i)
+        deep += "<devices>";
+    const Case cases[] = {
+        {"empty", "", "the file is empty"},
+        {"not XML", "just some text", "line 1"},
+        {"cut short", valid.left(valid.size() / 2), "line "},
+        {"entity expansion", laughs, "DOCTYPE is not allowed"},
+        {"external entity",
+         QByteArray(kHead) + "<!DOCTYPE network [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>" + kRoot + "&x;</network>",
+         "DOCTYPE is not allowed"},
+        {"no schema named", QByteArray(kHead) + "<network networkName=\"n\"/>", "names no schema"},
+        {"other schema", QByteArray(valid).replace("\"kv5.xsd\"", "\"mine.xsd\""), "unknown schema \"mine.xsd\""},
+        {"version 4", QByteArray(valid).replace("\"kv5.xsd\"", "\"brevo4_0.xsd\""), "version 4"},
+        {"not a schema boolean", QByteArray(valid).replace("networkName=\"lab\"", "networkName=\"lab\" sxEnabled=\"TRUE\""),
+         "line 2"},
+        {"extra application child", QByteArray(valid).replace("<build>", "<extra/><build>"), "line "},
+        {"nested too deeply", deep, "line "},
+        {"port the device lacks",
+         QByteArray(valid).replace("<serial type=\"S0/1\"", "<serial type=\"S0/7\""), "has no port \"S0/7\""},
+        {"port of another kind",
+         QByteArray(valid).replace("<serial type=\"S0/1\"", "<serial type=\"F0/1\""), "is not a serial port"},
+        {"cable to a missing device",
+         QByteArray(valid).replace("id=\"A\" type=\"Host\" interface", "id=\"Q\" type=\"Host\" interface"),
+         "Host Q, which the file does not hold"},
+        {"password without level and flag",
+         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
+                                   "<parm name=\"HOSTNAME\" type=\"password\">Router</parm>"),
+         "not of the form text:level:flag"},
+        {"number out of range", QByteArray(valid).replace("<hostCounter>1<", "<hostCounter>99999999999<"), "line "},
+    };
+    for (const Case& c : cases) {
+        const QString reason = kvtest::readFailure(c.text);
+        EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << c.name << ": " << reason.toStdString();
+    }
+    // The untouched sample reads.
+    EXPECT_EQ(kvtest::readFailure(valid), QStringLiteral("no failure"));
+}
+
+TEST_F(ReadFailureTest, FilesAreNamedInEveryFailure)
+{
+    const QString missing = kvtest::workDir() + QStringLiteral("/none.pxm");
+    try {
+        NetworkFile::load(missing);
+        FAIL() << "a missing file loaded";
+    } catch (const BuildNetworkException& e) {
+        EXPECT_TRUE(e.getMessage().startsWith(QStringLiteral("Unable to open the network file ") + missing))
+            << e.getMessage().toStdString();
+    }
+    const QString bad = kvtest::workDir() + QStringLiteral("/bad.pxm");
+    kvtest::writeFile(bad, "<network/>");
+    try {
+        NetworkFile::load(bad);
+        FAIL() << "a bad file loaded";
+    } catch (const BuildNetworkException& e) {
+        EXPECT_EQ(e.getMessage(), QStringLiteral("Unable to read the network file ") + bad
+                                      + QStringLiteral(": the file names no schema (a network file names \"kv5.xsd\")"));
+    }
+}
+
+TEST_F(ReadFailureTest, FactoriesKeepOneObjectPerCodeAndRefuseVersionFour)
+{
+    auto& readers = NetworkBuilderFactory::getInstance();
+    auto& writers = NetworkConverterFactory::getInstance();
+    EXPECT_EQ(readers.getNetworkBuilder(8), readers.getNetworkBuilder(8));
+    EXPECT_EQ(readers.getNetworkBuilder(64), nullptr);
+    EXPECT_EQ(writers.getNetworkConverter(8), nullptr);
+    ASSERT_NE(readers.getNetworkBuilder(2), nullptr);
+    EXPECT_THROW(readers.getNetworkBuilder(2)->buildNetwork(sample()), BuildNetworkException);
+    EXPECT_THROW(readers.getNetworkBuilder(8)->buildNetwork(), BuildNetworkException);
+    ASSERT_NE(writers.getNetworkConverter(32), nullptr);
+    EXPECT_THROW(writers.getNetworkConverter(32)->convertNetwork(&network), ConvertNetworkException);
+    EXPECT_THROW(writers.getNetworkConverter(64)->convertNetwork(nullptr), ConvertNetworkException);
+}
+
+TEST_F(ReadFailureTest, FailedSaveLeavesTheOldFileWhole)
+{
+    auto& r = add(std::make_unique<Router2600>());
+    const QString folder = kvtest::workDir() + QStringLiteral("/saves");
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/lab.pxm");
+    NetworkFile::save(network, file);
+    const QByteArray before = kvtest::readFile(file);
+    ASSERT_FALSE(before.isEmpty());
+
+    r.getInterface(QStringLiteral("F0/0"))->setDescription(QStringLiteral("bell\x07"));
+    try {
+        NetworkFile::save(network, file);
+        FAIL() << "a text XML cannot hold was saved";
+    } catch (const ConvertNetworkException& e) {
+        EXPECT_TRUE(e.getMessage().startsWith(QStringLiteral("Unable to save the network file ") + file));
+        EXPECT_TRUE(e.getMessage().contains(QStringLiteral("control character")));
+    }
+    EXPECT_EQ(kvtest::readFile(file), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("lab.pxm")});
+    EXPECT_THROW(NetworkFile::save(network, folder + QStringLiteral("/missing/lab.pxm")), ConvertNetworkException);
+
+    r.getInterface(QStringLiteral("F0/0"))->setDescription(QStringLiteral("Grüße, 日本"));
+    NetworkFile::save(network, file);
+    EXPECT_TRUE(kvtest::readFile(file).contains("Grüße, 日本"));
+    const auto back = NetworkFile::load(file);
+    EXPECT_EQ(back->getNodes().value(0)->getInterface(QStringLiteral("F0/0"))->getDescription(),
+              std::optional<QString>(QStringLiteral("Grüße, 日本")));
+}
+
+TEST_F(ReadFailureTest, HandMadeFormsReadAsTheFormatSays)
+{
+    QByteArray text = sample();
+    text.replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
+                 "<parm name=\"ENABLE_PASSWORD\" type=\"password\"> pw : 15 : TRUE </parm>"
+                 "<parm name=\"EXTRA\">dropped</parm>");
+    text.replace("</runningConfig>\n      <runningInterfaces>\n        <fastEthernet type=\"F0/1\"",
+                 "<accessLists><accessList id=\"007\"/><accessList id=\"x\" type=\"3\"/></accessLists>"
+                 "</runningConfig>\n      <runningInterfaces>\n        <fastEthernet type=\"F0/1\"");
+    loaded = kvtest::fromBytes(text);
+    auto* r = dynamic_cast<Router*>(loaded->getNode(QStringLiteral("2600 Router"), QStringLiteral("A")));
+    ASSERT_NE(r, nullptr);
+    const auto pw = r->getRunningConfig()->getPassword(QStringLiteral("ENABLE_PASSWORD"));
+    ASSERT_TRUE(pw);
+    EXPECT_EQ(pw->getValueIgnoreEncryption(), QStringLiteral("pw"));
+    EXPECT_EQ(pw->getLevel(), std::optional<QString>(QStringLiteral("15")));
+    EXPECT_TRUE(pw->isEncrypted());
+    EXPECT_FALSE(r->getRunningConfig()->contains(QStringLiteral("EXTRA")));
+    ASSERT_NE(r->getAccessList(7), nullptr);
+    EXPECT_TRUE(r->getAccessList(7)->isStandardList());
+    ASSERT_NE(r->getAccessListById(QStringLiteral("x")), nullptr);
+    EXPECT_TRUE(r->getAccessListById(QStringLiteral("x"))->isStandardList());
+    // The cable is one object on both ports.
+    EXPECT_EQ(r->getInterface(QStringLiteral("F0/0"))->getConnection(),
+              loaded->getNode(QStringLiteral("Host"), QStringLiteral("A"))->getInterface(QStringLiteral("E0/0"))->getConnection());
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+#include "xml/XmlTestKit.h"
+
+#include "network/port/Connection.h"
+#include "network/port/LoopbackInterface.h"
+#include "network/port/SerialInterface.h"
+
+using namespace kv;
+using kvtest::ip;
+
+namespace {
+
+class RoundTripTest : public kvtest::NetworkFileTest {};
+
+TEST_F(RoundTripTest, EmptyNetworkKeepsFrame)
+{
+    network.setBackgroundColorRGB(-1);
+    network.setRouter2600Counter(2);
+    network.setSleuthixEnabled(false);
+    network.setPassword(QStringLiteral("s3cret"));
+    const QByteArray text = kvtest::toBytes(network);
+    EXPECT_FALSE(text.contains("<devices")) << text.constData();
+    EXPECT_TRUE(text.contains("sxEnabled=\"false\""));
+    EXPECT_FALSE(text.contains("s3cret"));
+    Network& back = roundTrip();
+    EXPECT_EQ(back.getName(), QStringLiteral("lab"));
+    EXPECT_EQ(back.getRouter2600Counter(), 2);
+    EXPECT_EQ(back.getBackgroundColorRGB(), -1);
+    EXPECT_FALSE(back.isSleuthixEnabled());
+    EXPECT_EQ(back.getPassword(), std::optional<QString>(QStringLiteral("s3cret")));
+}
+
+TEST_F(RoundTripTest, DevicesKeepIdsOrderedByModel)
+{
+    auto& r = add(std::make_unique<Router2600>());
+    add(std::make_unique<Host>());
+    add(std::make_unique<Confluo>());
+    add(std::make_unique<Host>());
+    r.setPoint(QPoint(40, 60));
+    kvtest::cable(r, "F0/0", *network.getNodes().at(1), "E0/0");
+    r.setChanged(true);
+    dynamic_cast<AbstractNode*>(network.getNodes().at(1))->setChanged(false);
+    Network& back = roundTrip();
+    QStringList seen;
+    for (Node* n : back.getNodes())
+        seen << n->getType() + QLatin1Char(' ') + n->getId().value_or(QString());
+    EXPECT_EQ(seen, (QStringList{"Host A", "Host B", "2600 Router A", "Confluo A"}));
+    auto* r2 = dynamic_cast<Router2600*>(back.getNode(QStringLiteral("2600 Router"), QStringLiteral("A")));
+    ASSERT_NE(r2, nullptr);
+    EXPECT_EQ(r2->getPoint(), std::optional<QPoint>(QPoint(40, 60)));
+    EXPECT_TRUE(r2->hasChanged());
+    // A cabled device saved unchanged reads back unchanged.
+    EXPECT_FALSE(dynamic_cast<AbstractNode*>(back.getNodes().at(0))->hasChanged());
+    back.add(std::make_unique<Router2600>());
+    EXPECT_EQ(back.getNodes().last()->getId(), std::optional<QString>(QStringLiteral("B")));
+}
+
+// Each of these was lost or broken by a save and load.
+TEST_F(RoundTripTest, MendedFaultsSurvive)
+{
+    auto& r = add(std::make_unique<Router2600>());
+    Config& store = *r.getRunningConfig();
+    store.put(QStringLiteral("ENABLE_PASSWORD"), ConfigValue(Password(QStringLiteral("a:b::c"), QStringLiteral("15"), true)));
+    store.put(QStringLiteral("LINE_CON_PASSWORD"), ConfigValue(Password(QStringLiteral("plain"))));
+    AccessList* list = r.createAccessList(101);
+    AccessListEntry entry(true, ip("10.0.0.1"));
+    entry.setDestAddress(ip("10.0.0.9"));
+    entry.setIsDestinationHost(true);
+    entry.setProtocol(QStringLiteral("tcp"));
+    list->addEntry(entry);
+    r.setRip2Running(true);
+    auto& r32 = add(std::make_unique<Router3200>());
+    r32.getRunningConfig()->put(QString(Node::HOSTNAME), QStringLiteral("Edge"));
+    add(std::make_unique<WirelessHost>());
+
+    Network& back = roundTrip();
+    auto* r2 = dynamic_cast<Router*>(back.getNode(QStringLiteral("2600 Router"), QStringLiteral("A")));
+    ASSERT_NE(r2, nullptr);
+    const auto enable = r2->getRunningConfig()->getPassword(QStringLiteral("ENABLE_PASSWORD"));
+    ASSERT_TRUE(enable);
+    EXPECT_EQ(enable->getValueIgnoreEncryption(), QStringLiteral("a:b::c"));
+    EXPECT_EQ(enable->getLevel(), std::optional<QString>(QStringLiteral("15")));
+    EXPECT_TRUE(enable->isEncrypted());
+    const auto con = r2->getRunningConfig()->getPassword(QStringLiteral("LINE_CON_PASSWORD"));
+    ASSERT_TRUE(con);
+    EXPECT_EQ(con->getLevel(), std::nullopt);
+    ASSERT_NE(r2->getAccessList(101), nullptr);
+    EXPECT_TRUE(r2->getAccessList(101)->getEntries().at(0).isDestinationHost());
+    EXPECT_TRUE(r2->isRIP2Running());
+    auto* edge = back.getNode(QStringLiteral("3200 Router"), QStringLiteral("A"));
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->getRunningConfig()->getString(QString(Node::HOSTNAME)), QStringLiteral("Edge"));
+    EXPECT_NE(back.getNode(QStringLiteral("Wireless Host"), QStringLiteral("A")), nullptr);
+    EXPECT_EQ(back.getRouter3200Counter(), 1);
+    EXPECT_EQ(back.getWirelessHostCounter(), 1);
+}
+
+TEST_F(RoundTripTest, PortsCablesAndRoutingData)
+{
+    auto& r1 = add(std::make_unique<Router2600>());
+    auto& r2 = add(std::make_unique<Router2600>());
+    auto& sw = add(std::make_unique<Switch2950>());
+    auto& h = add(std::make_unique<Host>());
+    sw.buildSpanningTree();
+    kvtest::cable(r1, "S0/0", r2, "S0/0");
+    kvtest::cable(r1, "F0/0", sw, "F0/1");
+    kvtest::cable(h, "E0/0", sw, "F0/2");
+    r1.getInterface(QStringLiteral("S0/0"))->getConnection()->setClockSide(QString(Connection::INITIATER_HAS_CLOCK));
+
+    auto* s00 = dynamic_cast<SerialInterface*>(r1.getInterface(QStringLiteral("S0/0")));
+    s00->getIPConfig().setIPAddress(ip("10.1.1.1"), ip("255.255.255.252"));
+    s00->setClockRate(64000);
+    s00->setEncapsulationProtocol(QStringLiteral("frame-relay"));
+    s00->setDlcis({102, 103});
+    s00->addFrameRelayRoute(FrameRelayRoute(102, 201, QStringLiteral("S0/1")));
+    s00->addFrameRelayMapEntry(ip("10.1.1.2"), 102);
+    s00->setDescription(QStringLiteral("to R2 <wan> & \"core\"\r\n"));
+    s00->setOspfHelloInterval(5);
+    auto sub = std::make_unique<SubInterface>(QStringLiteral("S0/0.102"), s00);
+    sub->getIPConfig().setIPAddress(ip("10.2.2.1"), ip("255.255.255.0"));
+    sub->setDlci(102);
+    s00->addSubInterface(std::move(sub));
+    auto loop = std::make_unique<LoopbackInterface>(7, &r1);
+    loop->getIPConfig().setIPAddress(ip("1.1.1.1"), ip("255.255.255.255"));
+    r1.getRunningPorts()->add(std::move(loop));
+    s00->setShutdown(false);
+    r2.getInterface(QStringLiteral("S0/0"))->setShutdown(false);
+    ASSERT_TRUE(r1.addRoute(ip("192.168.5.0"), ip("255.255.255.0"), ip("10.1.1.2")));
+    ASSERT_TRUE(r1.getRoutingTable().contains(QStringLiteral("192.168.5.0/24")));
+    r1.addDefaultNetwork(ip("10.0.0.0"));
+    r1.addOspfStubArea(5, std::nullopt);
+    auto ospf = r1.newProcess(RoutingProtocol::Ospf, 7);
+    ospf->addNetworkStatement(QStringLiteral("10.0.0.0/0.255.255.255"),
+                              IPProtocol::NetworkStatement{ip("10.0.0.0"), ip("0.255.255.255"), 5});
+    IPProtocol* ospfRaw = ospf.get();
+    r1.addOspfProtocol(std::move(ospf));
+    r1.getInterface(QStringLiteral("F0/0"))->setPassive(ospfRaw, true);
+    r1.getRunningConfig()->getNat()->addNatPool(QStringLiteral("pub"), ip("200.0.0.1"), ip("200.0.0.9"),
+                                                ip("255.255.255.0"));
+    r1.getRunningConfig()->getNat()->getStatisticsTranslationMap()[ip("10.0.0.5")] = {ip("200.0.0.1"), std::nullopt};
+    DhcpPoolEntry pool(QStringLiteral("lan"));
+    pool.setNetwork(ip("192.168.1.0"), ip("255.255.255.0"));
+    pool.setDomainName(QStringLiteral("lab.example"));
+    r1.getRunningConfig()->getDhcpPools().insert(QStringLiteral("lan"), pool);
+    r1.getRunningConfig()->getOspfLsaDatabase()->addOspfNeighbor(ip("2.2.2.2"), QStringLiteral("DR"), 1);
+    sw.addVlan(10, QStringLiteral("staff"));
+    auto* f3 = dynamic_cast<FastEthernetInterface*>(sw.getInterface(QStringLiteral("F0/3")));
+    f3->setVlanId(10);
+    f3->setTrunkMode(QString(FastEthernetInterface::TRUNK_ON));
+    f3->excludeVlan(5);
+    f3->getSecureMACAddresses().insert(QStringLiteral("00aa.00bb.00cc"));
+    sw.getRunningConfig()->getMacAddressTable().insert(
+        QStringLiteral("0001.0002.0003"), MacAddressTableEntry(MacAddress(QStringLiteral("0001.0002.0003")), 1,
+                                                               QStringLiteral("F0/3"), 10));
+    h.getInterface(QStringLiteral("E0/0"))->getIPConfig().setIPAddress(ip("192.168.1.5"), ip("255.255.255.0"));
+    network.addAttachment([] {
+        Attachment a(QStringLiteral("notes.txt"), QByteArray(100, 'x'));
+        a.setPoint(QPoint(40, 60));
+        return a;
+    }());
+
+    const QByteArray text = kvtest::toBytes(network);
+    // 100 bytes of Base64 in lines of 76 characters, each ended by a line feed.
+    EXPECT_TRUE(text.contains("<attachmentData>" + QByteArray(100, 'x').toBase64().left(76) + "\n"
+                              + QByteArray(100, 'x').toBase64().mid(76) + "\n</attachmentData>"));
+    Network& back = roundTrip();
+    auto* b1 = dynamic_cast<Router*>(back.getNode(QStringLiteral("2600 Router"), QStringLiteral("A")));
+    ASSERT_NE(b1, nullptr);
+    auto* bs = dynamic_cast<SerialInterface*>(b1->getInterface(QStringLiteral("S0/0")));
+    ASSERT_NE(bs->getConnection(), nullptr);
+    EXPECT_EQ(bs->getConnection(),
+              back.getNode(QStringLiteral("2600 Router"), QStringLiteral("B"))->getInterface(QStringLiteral("S0/0"))->getConnection());
+    EXPECT_EQ(bs->getConnection()->getClockSide(), std::optional<QString>(QStringLiteral("source")));
+    EXPECT_TRUE(bs->hasClock());
+    EXPECT_EQ(bs->getClockRate(), 64000);
+    EXPECT_EQ(bs->getDescription(), std::optional<QString>(QStringLiteral("to R2 <wan> & \"core\"\r\n")));
+    EXPECT_EQ(bs->getSubInterface(QStringLiteral("S0/0.102"))->getDlci(), 102);
+    EXPECT_EQ(bs->getOspfHelloInterval(), 5);
+    ASSERT_NE(b1->getInterface(QStringLiteral("LOOPBACK/7")), nullptr);
+    EXPECT_TRUE(b1->getRoutingTable().contains(QStringLiteral("192.168.5.0/24")));
+    EXPECT_EQ(b1->getOspfStubs().value(5, true), std::nullopt);
+    IPProtocol* ospf7 = b1->findOspfProtocol(7);
+    ASSERT_NE(ospf7, nullptr);
+    EXPECT_TRUE(b1->getInterface(QStringLiteral("F0/0"))->isPassive(ospf7));
+    EXPECT_EQ(b1->getRunningConfig()->getNat()->getStatisticsTranslationMap().at(ip("10.0.0.5"))[1], std::nullopt);
+    EXPECT_EQ(back.getAttachment(QStringLiteral("notes.txt"))->getPoint(), std::optional<QPoint>(QPoint(40, 60)));
+    auto* bsw = dynamic_cast<Switch2950*>(back.getNode(QStringLiteral("2950 Switch"), QStringLiteral("A")));
+    ASSERT_NE(bsw, nullptr);
+    EXPECT_TRUE(bsw->getSpanningTreeProtocol().isSendingPackets());
+    EXPECT_EQ(bsw->getVlan(10)->getName(), QStringLiteral("staff"));
+}
+
+TEST_F(RoundTripTest, DumpShowsTheTree)
+{
+    XmlElement root(QStringLiteral("network"));
+    root.setAttribute(QStringLiteral("networkName"), QStringLiteral("n"));
+    root.add(QStringLiteral("hostCounter"), QStringLiteral("3"));
+    EXPECT_EQ(XMLWriter::dump(root), QStringLiteral("DOCUMENT\n   ELEMENT: network\n     ATTRIBUTE networkName=\"n\"\n"
+                                                    "      ELEMENT: hostCounter\n         TEXT length=1\n           3\n"));
+}
+
+TEST_F(RoundTripTest, HeldBackSettingsRunAfterThePorts)
+{
+    auto& h = add(std::make_unique<Host>());
+    h.getRunningConfig()->putBoolean(QString(Node::IS_DHCP_SEARCH_RUNNING), true);
+    auto& r = add(std::make_unique<Router2600>());
+    r.getRunningConfig()->putBoolean(QString(Node::IS_OSPF_RUNNING), true);
+    Network& back = roundTrip();
+    auto* host = dynamic_cast<EndHost*>(back.getNodes().value(0));
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->isDhcpSearchRunning());
+    auto* router = dynamic_cast<Router*>(back.getNodes().value(1));
+    EXPECT_TRUE(router->isOspfRunning());
+}
+
+}  // namespace
