@@ -391,7 +391,7 @@ std::unique_ptr<OutputData> PassiveInterfaceCommand::execute(Node* node, const Q
 std::unique_ptr<OutputData> AutoSummaryCommand::execute(Node* node, const QStringList& args, ModeContext& context)
 {
     Router& r = router(node);
-    // The BGP process keeps a switch of its own; the router-wide one stays.
+    // In the BGP mode the switch is the BGP process's own; the router-wide one stays.
     if (context.getModeType() != C::ROUTER_CONFIG_ROUTER_BGP_MODE)
         r.setAutoSummary(!isNoForm(args));
     return empty();
