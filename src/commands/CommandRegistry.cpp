@@ -15,6 +15,10 @@
 #include "commands/config/SerialCommands.h"
 #include "commands/config/EthernetCommands.h"
 #include "commands/config/DhcpPoolCommands.h"
+#include "commands/config/RoutingCommands.h"
+#include "commands/config/RoutingInterfaceCommands.h"
+#include "commands/config/SwitchPortCommands.h"
+#include "commands/config/VlanCommands.h"
 #include "commands/exec/ClearCommands.h"
 #include "commands/exec/ClockSetCommand.h"
 #include "commands/exec/DebugCommands.h"
@@ -109,6 +113,54 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<IpRouteCacheCommand>(registry);
     add<CdpCommand>(registry);
     add<IpDhcpPoolCommand>(registry);
+
+    // ---- configuration: DHCP, routing processes, switch ports, VLANs and VTP ----
+    add<IpDhcpExcludedAddressCommand>(registry);
+    add<DefaultRouterCommand>(registry);
+    add<DnsServerCommand>(registry);
+    add<DomainNameCommand>(registry);
+    add<NetbiosNameServerCommand>(registry);
+    add<IpHelperAddressCommand>(registry);
+    add<RouterCommand>(registry);
+    add<NetworkCommand>(registry);
+    add<PassiveInterfaceCommand>(registry);
+    add<AutoSummaryCommand>(registry);
+    add<RipVersionCommand>(registry);
+    add<LogAdjacencyChangesCommand>(registry);
+    add<AreaStubCommand>(registry);
+    add<AreaNssaCommand>(registry);
+    add<IpOspfHelloIntervalCommand>(registry);
+    add<IpOspfDeadIntervalCommand>(registry);
+    add<IpOspfCostCommand>(registry);
+    add<IpOspfRetransmitIntervalCommand>(registry);
+    add<IpOspfTransmitDelayCommand>(registry);
+    add<IpOspfPriorityCommand>(registry);
+    add<IpOspfAuthenticationKeyCommand>(registry);
+    add<IpOspfMD5KeyCommand>(registry);
+    add<IpOspfAuthenticationCommand>(registry);
+    add<IpSummaryAddressCommand>(registry);
+    add<IpRouterIsisCommand>(registry);
+    add<IsisPriorityCommand>(registry);
+    add<SwitchportAccessVlanCommand>(registry);
+    add<SwitchportModeCommand>(registry);
+    add<SwitchportTrunkAllowedCommand>(registry);
+    add<SwitchportTrunkEncapsulationCommand>(registry);
+    add<SwitchportPortSecurityCommand>(registry);
+    add<SpanningTreeCommand>(registry);
+    add<TrunkCommand>(registry);
+    add<PortSecureCommand>(registry);
+    add<VlanMembershipCommand>(registry);
+    add<SpanningTreeVlanCommand>(registry);
+    add<MacAddressTableCommand>(registry);
+    add<VlanCommand>(registry);
+    add<VlanNameCommand>(registry);
+    add<VlanDatabaseCommand>(registry);
+    add<ApplyCommand>(registry);
+    add<VtpServerCommand>(registry);
+    add<VtpClientCommand>(registry);
+    add<VtpDomainCommand>(registry);
+    add<VtpPasswordCommand>(registry);
+
     // ---- EXEC commands ----
     add<CopyRunStartCommand>(registry);
     add<WriteMemoryCommand>(registry);

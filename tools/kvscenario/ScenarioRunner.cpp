@@ -173,6 +173,17 @@ void ScenarioRunner::runLine(const QString& raw)
         devices_.value(args.at(0))->getRunningConfig()->getHostsTable().insert(args.at(1), addresses);
     } else if (directive == QLatin1String("@link")) {
         link(args);
+    } else if (directive == QLatin1String("@unlink")) {
+        // @unlink NAME PORT: the cable on that port goes, from both its ends.
+        NodeInterface* port = args.size() == 2 && devices_.contains(args.at(0))
+            ? devices_.value(args.at(0))->getRunningPorts()->getInterface(args.at(1))
+            : nullptr;
+        if (!port || !port->getConnection())
+            throw ScenarioError((where + QStringLiteral("@unlink needs a device and a cabled port")).toStdString());
+        NodeInterface* far = port->getOtherEnd();
+        port->removeConnection();
+        if (far)
+            far->removeConnection();
     } else if (directive == QLatin1String("@save") || directive == QLatin1String("@load")) {
         if (args.size() != 1)
             throw ScenarioError((where + directive + QStringLiteral(" needs one file name")).toStdString());

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <stdexcept>
+
 namespace kv {
 
 class NodeInterface;
@@ -42,11 +44,20 @@ protected:
     static void announce(Node* node);
 };
 
+// The typed word at the index; throws std::out_of_range past the last word, so
+// a line the grammar lets through short answers "% Incomplete command.".
+inline const QString& wordAt(const QStringList& args, int index)
+{
+    if (index < 0 || index >= args.size())
+        throw std::out_of_range("word index past the typed words");
+    return args.at(index);
+}
+
 // Declares a configuration command class named as the grammars name it.
 #define KV_CONFIGURATION_COMMAND(ClassName)                                                                            \
     class ClassName : public ConfigurationCommand {                                                                    \
     public:                                                                                                            \
-        static constexpr QLatin1String NAME{"com.plexavian.commands." #ClassName};                                    \
+        static constexpr QLatin1String NAME {"com.plexavian.commands." #ClassName};                                    \
         QString toString() const override { return NAME; }                                                             \
         std::unique_ptr<OutputData> execute(Node* node, const QStringList& args, ModeContext& context) override;       \
         using ConfigurationCommand::execute;                                                                           \

@@ -139,6 +139,16 @@ void IPProtocol::timerStop()
     timerRunning_ = false;
 }
 
+void IPProtocol::addNetwork(const Address& network)
+{
+    networks_.insert(network.toString(), NetworkStatement{network, std::nullopt, 0});
+}
+
+void IPProtocol::removeNetwork(const Address& network)
+{
+    networks_.remove(network.toString());
+}
+
 void IPProtocol::clearNetworks()
 {
     networks_.clear();

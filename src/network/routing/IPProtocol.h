@@ -70,6 +70,10 @@ public:
     virtual void timerStop();
     bool isTimerRunning() const { return timerRunning_; }
 
+    // One statement of a RIP, IGRP or EIGRP process, under its dotted text;
+    // the protocols refine what a statement starts.
+    virtual void addNetwork(const Address& network);
+    virtual void removeNetwork(const Address& network);
     virtual void clearNetworks();
     NetworkMap& getNetworks() { return networks_; }
     const NetworkMap& getNetworks() const { return networks_; }
