@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <stdexcept>
 
 namespace kv {
 
@@ -19,5 +21,14 @@ public:
     // The same, logged on the given logger name.
     static std::optional<QString> readResource(const QString& name, const QString& loggerName);
 };
+
+// The typed word at the index; throws std::out_of_range past the last word, so
+// a line the grammar lets through short answers "% Incomplete command.".
+inline const QString& wordAt(const QStringList& args, int index)
+{
+    if (index < 0 || index >= args.size())
+        throw std::out_of_range("word index past the typed words");
+    return args.at(index);
+}
 
 }  // namespace kv

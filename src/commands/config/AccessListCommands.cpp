@@ -37,12 +37,12 @@ std::optional<Address> AccessListCommand::getAddress(const QStringList& args, in
 {
     if (args.value(index).toLower().startsWith(QLatin1Char('a')))
         return std::nullopt;
-    return Address(args.at(index));
+    return Address(wordAt(args, index));
 }
 
 std::optional<QString> AccessListCommand::getPort(const QStringList& args)
 {
-    if (args.size() < 2 || !args.at(args.size() - 2).toUpper().startsWith(QLatin1Char('E')))
+    if (args.size() < 2 || !wordAt(args, args.size() - 2).toUpper().startsWith(QLatin1Char('E')))
         return std::nullopt;
     return args.last().toLower();
 }
@@ -51,7 +51,7 @@ AccessListEntry AccessListCommand::createExtendedEntry(const QStringList& args, 
 {
     // The grammar accepts the protocol shortened ("tc", "icm") and in any case;
     // the listing and the packet path know only the full lower-case word.
-    QString protocol = args.at(3).toLower();
+    QString protocol = wordAt(args, 3).toLower();
     if (protocol.startsWith(QLatin1String("ic")))
         protocol = QStringLiteral("icmp");
     else if (protocol.startsWith(QLatin1Char('t')))
@@ -64,19 +64,19 @@ AccessListEntry AccessListCommand::createExtendedEntry(const QStringList& args, 
     int at = 4;
     // One end: any, host A.B.C.D, or A.B.C.D WILD; `host` tells whether it is one host.
     auto end = [&](std::optional<Address>& address, std::optional<Address>& mask, bool& host) {
-        const QString& word = args.at(at);
+        const QString& word = wordAt(args, at);
         if (isAny(word)) {
             address = Address::ZERO_ADDRESS;
             mask = kAnyMask;
             at += 1;
         } else if (isHost(word)) {
-            address = Address(args.at(at + 1));
+            address = Address(wordAt(args, at + 1));
             mask = Address::ZERO_ADDRESS;
             host = true;
             at += 2;
         } else {
             address = Address(word);
-            mask = Address(args.at(at + 1));
+            mask = Address(wordAt(args, at + 1));
             host = *mask == Address::ZERO_ADDRESS;
             at += 2;
         }
@@ -119,15 +119,15 @@ std::unique_ptr<OutputData> AccessListCommand::execute(Node* node, const QString
     const bool permit = getIsPermit(args);
     std::optional<AccessListEntry> entry;
     if (number < 100) {
-        const QString& word = args.at(3);
+        const QString& word = wordAt(args, 3);
         if (word.toLower().startsWith(QLatin1Char('h'))) {
-            entry.emplace(permit, Address(args.at(4)));
+            entry.emplace(permit, Address(wordAt(args, 4)));
         } else if (word.toLower().startsWith(QLatin1Char('a'))) {
             entry.emplace(permit, std::nullopt);
         } else {
             std::optional<Address> mask;
             if (args.size() > 4)
-                mask = Address(args.at(4));
+                mask = Address(wordAt(args, 4));
             if (mask && *mask == Address::ZERO_ADDRESS)
                 mask.reset();
             entry.emplace(permit, Address(word), mask);
@@ -149,13 +149,13 @@ std::unique_ptr<OutputData> IpAccessListCommand::execute(Node* node, const QStri
 {
     Router& r = router(node);
     if (isNoForm(args)) {
-        r.removeAccessList(args.at(4));
+        r.removeAccessList(wordAt(args, 4));
         announce(node);
         if (context.getModeType() != ModeConstants::ROUTER_CONFIG_MODE)
             context.change(ModeConstants::MODE_CHANGE_EXIT);
         return empty();
     }
-    const QString& name = args.at(3);
+    const QString& name = wordAt(args, 3);
     AccessList* list = r.getAccessListById(name);
     const QString kind = args.value(2).toLower();
     if (kind.startsWith(QLatin1Char('s'))) {
@@ -186,12 +186,12 @@ std::unique_ptr<OutputData> NamedListEntryCommand::execute(Node* node, const QSt
     // shown as invalid input at that word; the list stays unchanged.
     auto address = [&](int index) {
         try {
-            return Address(args.at(index));
+            return Address(wordAt(args, index));
         } catch (const std::exception&) {
             throw InvalidInputException(getCommandLineLength(args, index));
         }
     };
-    const QString word = args.at(at).toLower();
+    const QString word = wordAt(args, at).toLower();
     std::optional<Address> source;
     std::optional<Address> mask;
     if (word.startsWith(QLatin1Char('a'))) {
@@ -222,7 +222,7 @@ std::unique_ptr<OutputData> IpAccessGroupCommand::execute(Node* node, const QStr
     NodeInterface& port = currentPort(node, context);
     std::optional<QString> list;
     if (!isNoForm(args))
-        list = args.at(2);
+        list = wordAt(args, 2);
     if (args.last().toLower().startsWith(QLatin1Char('i')))
         port.setIpInAccessList(list);
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/CommandHelper.h"
 #include "commands/DefaultPlexavianCommand.h"
 
 #include <QString>
@@ -43,15 +44,6 @@ protected:
     // Announces a change the device model stores without notice (plain port flags).
     static void announce(Node* node);
 };
-
-// The typed word at the index; throws std::out_of_range past the last word, so
-// a line the grammar lets through short answers "% Incomplete command.".
-inline const QString& wordAt(const QStringList& args, int index)
-{
-    if (index < 0 || index >= args.size())
-        throw std::out_of_range("word index past the typed words");
-    return args.at(index);
-}
 
 // Declares a configuration command class named as the grammars name it.
 #define KV_CONFIGURATION_COMMAND(ClassName)                                                                            \

@@ -94,7 +94,7 @@ std::unique_ptr<OutputData> IpRouteCacheCommand::execute(Node* node, const QStri
     if (at >= args.size()) {
         port.setFastSwitching(value);
     } else {
-        const QString option = args.at(at).toUpper();
+        const QString option = wordAt(args, at).toUpper();
         if (option.startsWith(QLatin1Char('F')))
             port.setFlowFastSwitching(value);
         else if (option.startsWith(QLatin1Char('S')))

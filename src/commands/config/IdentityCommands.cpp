@@ -52,7 +52,7 @@ std::unique_ptr<OutputData> HostnameCommand::execute(Node* node, const QStringLi
         config.put(Node::HOSTNAME, name);
         return empty();
     }
-    config.put(Node::HOSTNAME, args.at(1).left(kMaxHostnameLength));
+    config.put(Node::HOSTNAME, wordAt(args, 1).left(kMaxHostnameLength));
     return empty();
 }
 
@@ -160,13 +160,13 @@ std::unique_ptr<OutputData> EnablePasswordCommand::execute(Node* node, const QSt
     Config& config = running(node);
     if (isNoForm(args)) {
         if (args.size() > 4)
-            removeSetting(node, QString(Node::ENABLE_PASSWORD) + QLatin1Char('_') + args.at(4));
+            removeSetting(node, QString(Node::ENABLE_PASSWORD) + QLatin1Char('_') + wordAt(args, 4));
         else
             removeSetting(node, Node::ENABLE_PASSWORD);
         return empty();
     }
     if (args.size() > 3) {
-        const QString& level = args.at(3);
+        const QString& level = wordAt(args, 3);
         const QString value = args.value(4);
         if (node->getModel() == NodeModel::Switch1900 && (value.size() < 4 || value.size() > 8))
             return text(
@@ -174,7 +174,7 @@ std::unique_ptr<OutputData> EnablePasswordCommand::execute(Node* node, const QSt
         config.putPassword(QString(Node::ENABLE_PASSWORD) + QLatin1Char('_') + level, Password(value, level));
         return empty();
     }
-    const QString& value = args.at(2);
+    const QString& value = wordAt(args, 2);
     if (samePlainValue(config, Node::ENABLE_SECRET, value))
         return text(QStringLiteral("The enable password you have chosen is the same as your enable secret.\n"
                                    "This is not recommended.  Re-enter the enable password.\n\n"));
@@ -189,7 +189,7 @@ std::unique_ptr<OutputData> EnableSecretCommand::execute(Node* node, const QStri
         removeSetting(node, Node::ENABLE_SECRET);
         return empty();
     }
-    const QString& value = args.at(2);
+    const QString& value = wordAt(args, 2);
     if (samePlainValue(config, Node::ENABLE_PASSWORD, value))
         return text(QStringLiteral("The enable secret you have chosen is the same as your enable password.\n"
                                    "This is not recommended.  Re-enter the enable secret.\n\n"));
@@ -215,9 +215,9 @@ std::unique_ptr<OutputData> UsernamePasswordCommand::execute(Node* node, const Q
     if (!router)
         return empty();
     if (isNoForm(args))
-        removeSetting(node, QString(Node::CHAP_USER_PWD) + args.at(2));
+        removeSetting(node, QString(Node::CHAP_USER_PWD) + wordAt(args, 2));
     else
-        router->addChapUser(args.at(1), args.at(3));
+        router->addChapUser(wordAt(args, 1), wordAt(args, 3));
     return empty();
 }
 
@@ -227,7 +227,7 @@ std::unique_ptr<OutputData> ConfigRegisterCommand::execute(Node* node, const QSt
     if (!router)
         return empty();
     bool ok = false;
-    const int value = args.at(1).mid(2).toInt(&ok, 16);
+    const int value = wordAt(args, 1).mid(2).toInt(&ok, 16);
     if (!ok)
         throw std::invalid_argument("not a hexadecimal number");
     Config* startup = router->getStartupConfig();

@@ -71,8 +71,8 @@ QString InterfaceCommand::getInterfaceIndicator(const QStringList& args, int arg
             // A loopback number is named by its value, so "loopback 007" and
             // "loopback7" select the same port.
             bool ok = false;
-            const qint64 n = args.at(argIdx + 1).toLongLong(&ok);
-            out += QLatin1Char('/') + (ok && !vlan ? QString::number(n) : args.at(argIdx + 1));
+            const qint64 n = wordAt(args, argIdx + 1).toLongLong(&ok);
+            out += QLatin1Char('/') + (ok && !vlan ? QString::number(n) : wordAt(args, argIdx + 1));
         } else if (const auto n = numberFromDigit(w)) {
             // A VLAN number is a 32-bit value, a loopback number a 64-bit one.
             if (vlan && (*n < INT_MIN || *n > INT_MAX))
@@ -85,7 +85,7 @@ QString InterfaceCommand::getInterfaceIndicator(const QStringList& args, int arg
     if (at >= 0)
         out += w.mid(at);
     else if (hasNext)
-        out += args.at(argIdx + 1);
+        out += wordAt(args, argIdx + 1);
     // Likewise a sub-interface number: "0/0.010" is sub-interface 10 of 0/0.
     const qsizetype dot = out.indexOf(QLatin1Char('.'));
     if (dot > 0) {
@@ -276,8 +276,8 @@ std::unique_ptr<OutputData> IPAddressCommand::execute(Node* node, const QStringL
         throw std::out_of_range("ip address needs an address and a mask");
     const QString data = context.getModeDataAsString().value_or(QString());
     NodeInterface* port = node->getInterface(data);
-    const Address address(args.at(2));
-    const Address mask(args.at(3));
+    const Address address(wordAt(args, 2));
+    const Address mask(wordAt(args, 3));
     const bool loopback = dynamic_cast<LoopbackInterface*>(port) != nullptr;
 
     if (!loopback && isBadPair(address, mask)) {

@@ -40,7 +40,7 @@ QList<Address> IpHostCommand::getAddressArray(const QStringList& args, int start
 {
     QList<Address> addresses;
     for (int i = start; i < args.size(); ++i) {
-        const Address address(args.at(i));
+        const Address address(wordAt(args, i));
         if (!addresses.contains(address))
             addresses.append(address);
     }
@@ -51,13 +51,13 @@ std::unique_ptr<OutputData> IpHostCommand::execute(Node* node, const QStringList
 {
     auto& device = as<AbstractNode>(node);
     if (isNoForm(args)) {
-        const QString& name = args.at(3);
+        const QString& name = wordAt(args, 3);
         if (!device.resolveHostName(name))
             return text(QStringLiteral("No such hostname\n"));
         device.removeHost(name, getAddressArray(args, 4));
         return empty();
     }
-    device.addHost(args.at(2), getAddressArray(args, 3));
+    device.addHost(wordAt(args, 2), getAddressArray(args, 3));
     return empty();
 }
 
@@ -97,7 +97,7 @@ std::unique_ptr<OutputData> IpDefaultNetworkCommand::execute(Node* node, const Q
 {
     auto& router = as<Router>(node);
     const bool no = isNoForm(args);
-    const Address network(args.at(no ? 3 : 2));
+    const Address network(wordAt(args, no ? 3 : 2));
     if (no)
         router.removeDefaultNetwork(network);
     else
@@ -111,7 +111,7 @@ std::unique_ptr<OutputData> DefaultGatewayCommand::execute(Node* node, const QSt
     if (isNoForm(args))
         device.getIPConfig().setDefaultGateway(std::nullopt);
     else
-        device.getIPConfig().setDefaultGateway(Address(args.at(2)));
+        device.getIPConfig().setDefaultGateway(Address(wordAt(args, 2)));
     announce(node);
     return empty();
 }
@@ -131,7 +131,7 @@ int IPRouteCommand::getDigitIndex(int index, const QStringList& args)
 QString IPRouteCommand::getLoopbackKey(int index, const QStringList& args)
 {
     const QString number
-        = index == args.size() - 1 ? args.at(index).mid(getDigitIndex(index, args)) : args.value(index + 1);
+        = index == args.size() - 1 ? wordAt(args, index).mid(getDigitIndex(index, args)) : args.value(index + 1);
     // Loopback ports are named by the number's value ("loopback 007" is LOOPBACK/7).
     bool ok = false;
     const qint64 value = number.toLongLong(&ok);
@@ -143,13 +143,13 @@ std::unique_ptr<OutputData> IPRouteCommand::execute(Node* node, const QStringLis
     auto& router = as<Router>(node);
     const bool no = isNoForm(args);
     const int at = no ? 3 : 2;
-    const Address network(args.at(at));
-    const Address mask(args.at(at + 1));
+    const Address network(wordAt(args, at));
+    const Address mask(wordAt(args, at + 1));
     const int via = at + 2;
 
     std::optional<Address> nextHop;
     try {
-        nextHop = Address(args.at(via));
+        nextHop = Address(wordAt(args, via));
     } catch (const std::exception&) {
         // Not an address: the word names a loopback port.
     }

@@ -100,7 +100,7 @@ std::unique_ptr<OutputData> PasswordCommand::execute(Node* node, const QStringLi
     if (isNoForm(args))
         removeSetting(node, *key);
     else
-        config.putPassword(*key, Password(args.at(1)));
+        config.putPassword(*key, Password(wordAt(args, 1)));
     return empty();
 }
 

@@ -27,7 +27,7 @@ Nat& translator(Node* node)
 bool wordBegins(const QStringList& args, int position, QChar c)
 {
     // Positions count from 1, as in the rule's description.
-    return position >= 1 && position <= args.size() && args.at(position - 1).toLower().startsWith(c);
+    return position >= 1 && position <= args.size() && wordAt(args, position - 1).toLower().startsWith(c);
 }
 
 // Whether dynamic translations are active. Entries that a static rule put
@@ -61,8 +61,8 @@ QString portName(const QStringList& args, int at, int& words)
 {
     words = 1;
     QString name = args.value(at - 1);
-    if (!name.contains(QLatin1String("0/")) && at < args.size() && args.at(at).contains(QLatin1String("0/"))) {
-        name += args.at(at);
+    if (!name.contains(QLatin1String("0/")) && at < args.size() && wordAt(args, at).contains(QLatin1String("0/"))) {
+        name += wordAt(args, at);
         words = 2;
     }
     const qsizetype number = name.indexOf(QLatin1String("0/"));
@@ -82,8 +82,8 @@ std::unique_ptr<OutputData> IpNatCommand::execute(Node* node, const QStringList&
     const int kind = wordBegins(args, 4 + o, QLatin1Char('s')) ? Nat::SOURCE : Nat::DESTINATION;
 
     if (wordBegins(args, 5 + o, QLatin1Char('s'))) {
-        const Address first(args.at(5 + o));
-        const Address second(args.at(6 + o));
+        const Address first(wordAt(args, 5 + o));
+        const Address second(wordAt(args, 6 + o));
         const Address& local = inside ? first : second;
         const Address& global = inside ? second : first;
         if (!no) {
@@ -157,9 +157,9 @@ std::unique_ptr<OutputData> IpNatPoolCommand::execute(Node* node, const QStringL
 {
     Nat& nat = translator(node);
     if (isNoForm(args))
-        nat.removeNatPool(args.at(4));
+        nat.removeNatPool(wordAt(args, 4));
     else
-        nat.addNatPool(args.at(3), Address(args.at(4)), Address(args.at(5)), Address(args.at(7)));
+        nat.addNatPool(wordAt(args, 3), Address(wordAt(args, 4)), Address(wordAt(args, 5)), Address(wordAt(args, 7)));
     announce(node);
     return empty();
 }

@@ -199,9 +199,9 @@ std::unique_ptr<OutputData> FrameRelayMapCommand::apply(
     Node*, NodeInterface& port, const QStringList& args, ModeContext&)
 {
     if (isNoForm(args))
-        port.removeFrameRelayMapEntry(Address(args.at(4)));
+        port.removeFrameRelayMapEntry(Address(wordAt(args, 4)));
     else
-        port.addFrameRelayMapEntry(Address(args.at(3)), getInt(args, 4));
+        port.addFrameRelayMapEntry(Address(wordAt(args, 3)), getInt(args, 4));
     return empty();
 }
 

@@ -1,5 +1,6 @@
 #include "commands/exec/ClearCommands.h"
 
+#include "commands/CommandHelper.h"
 #include "network/Network.h"
 #include "network/addr/MacAddress.h"
 #include "network/device/Config.h"
@@ -46,7 +47,7 @@ std::unique_ptr<OutputData> ClearIpRouteCommand::execute(Node* node, const QStri
 
 std::unique_ptr<OutputData> ClearMacAddressTableCommand::execute(Node* node, const QStringList& args, ModeContext&)
 {
-    if (args.size() != 3 || !args.at(2).toUpper().startsWith(QLatin1Char('D')))
+    if (args.size() != 3 || !wordAt(args, 2).toUpper().startsWith(QLatin1Char('D')))
         throw IncompleteCommandException();
     if (!node || !node->isSwitch())
         return empty();

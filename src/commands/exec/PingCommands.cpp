@@ -1,5 +1,6 @@
 #include "commands/exec/PingCommands.h"
 
+#include "commands/CommandHelper.h"
 #include "modes/ModeConstants.h"
 #include "network/Network.h"
 #include "network/device/Config.h"
@@ -102,7 +103,7 @@ std::unique_ptr<OutputData> PingCommand::execute(Node* node, const QStringList& 
         return processHost(*node, args);
     if (args.size() < 2)
         return empty();
-    return text(process(*node, args.at(1), 5));
+    return text(process(*node, wordAt(args, 1), 5));
 }
 
 QString PingCommand::process(Node& node, const QString& target, qint64 count)
@@ -180,7 +181,7 @@ std::unique_ptr<OutputData> PingCommand::processRouterSwitch2950(Node& node, con
         break;
     }
     if (args.size() > 1)
-        return text(process(node, args.at(1), d.count));
+        return text(process(node, wordAt(args, 1), d.count));
     const int mode = context.getModeType();
     if (mode == ModeConstants::ROUTER_USER_MODE || mode == ModeConstants::SWITCH_2950_USER_MODE)
         return text(QStringLiteral("% Incomplete command.\n"));
@@ -191,7 +192,7 @@ std::unique_ptr<OutputData> PingCommand::processHost(Node& node, const QStringLi
 {
     if (args.size() < 2)
         return text(HOST_USAGE);
-    const QString& target = args.at(1);
+    const QString& target = wordAt(args, 1);
     const auto address = toAddress(target);
     if (!address) {
         const auto addresses = resolve(node, target);
@@ -202,14 +203,14 @@ std::unique_ptr<OutputData> PingCommand::processHost(Node& node, const QStringLi
     QString out = pingResult(node, *address, 4);
     if (args.size() < 3)
         return text(out);
-    const QString& option = args.at(2);
+    const QString& option = wordAt(args, 2);
     if (!option.startsWith(QLatin1Char('-')))
         return text(QStringLiteral("Bad parameter ") + option + QStringLiteral(".\n"));
     if (option.compare(QLatin1String("-n"), Qt::CaseInsensitive) != 0)
         return text(QStringLiteral("Bad option ") + option + QStringLiteral(".\n\n") + HOST_USAGE);
     if (args.size() < 4)
         return text(QStringLiteral("Value must be supplied for option -n.\n"));
-    const auto count = boundedNumber(args.at(3), 1, 4294967295LL);
+    const auto count = boundedNumber(wordAt(args, 3), 1, 4294967295LL);
     if (!count)
         return text(QStringLiteral("Bad value for option -n, valid range is from 1 to 4294967295.\n"));
     return text(pingResult(node, *address, qMin<qint64>(*count, 100)));
@@ -219,10 +220,10 @@ std::unique_ptr<OutputData> TraceRouteCommand::execute(Node* node, const QString
 {
     if (!node)
         return empty();
-    const bool ip = args.size() > 1 && args.at(1) == QLatin1String("ip");
+    const bool ip = args.size() > 1 && wordAt(args, 1) == QLatin1String("ip");
     if (args.size() < (ip ? 3 : 2))
         throw std::out_of_range("traceroute needs a target");
-    const QString target = ip ? args.at(2) : args.at(1);
+    const QString target = ip ? wordAt(args, 2) : wordAt(args, 1);
     auto* router = dynamic_cast<Router*>(node);
     auto* host = dynamic_cast<EndHost*>(node);
     const auto trace = [&](const Address& address, const QString& name) -> QString {
@@ -254,7 +255,7 @@ std::unique_ptr<OutputData> TraceRouteCommand::execute(Node* node, const QString
     if (router)
         return text(translating(target) + QStringLiteral("% Unrecognized host or address.\n"));
     if (host)
-        return text(UtilHelper::getDelay(7000) + QStringLiteral("Unable to resolve target system name ") + args.at(1)
+        return text(UtilHelper::getDelay(7000) + QStringLiteral("Unable to resolve target system name ") + wordAt(args, 1)
                     + QStringLiteral(".\n \n"));
     return empty();
 }

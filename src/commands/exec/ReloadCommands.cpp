@@ -1,5 +1,6 @@
 #include "commands/exec/ReloadCommands.h"
 
+#include "commands/CommandHelper.h"
 #include "modes/ModeConstants.h"
 #include "network/Network.h"
 #include "network/device/Config.h"
@@ -245,7 +246,7 @@ std::unique_ptr<OutputData> ReloadCommand::process(Node& node, const QStringList
     }
 
     if (r && args.size() > 1) {
-        const QString second = args.at(1).toUpper();
+        const QString second = wordAt(args, 1).toUpper();
         if (second.startsWith(QLatin1Char('I')) || second.startsWith(QLatin1Char('C'))) {
             if (node.getModel() != NodeModel::Router2600)
                 throw std::invalid_argument("reload scheduling needs a 2600 router");

@@ -1,5 +1,6 @@
 #include "commands/exec/TelnetCommands.h"
 
+#include "commands/CommandHelper.h"
 #include "network/Network.h"
 #include "network/addr/Address.h"
 #include "network/device/Config.h"
@@ -65,7 +66,7 @@ std::unique_ptr<OutputData> TelnetCommand::execute(Node* node, const QStringList
     Dialogue d = dialogue<Dialogue>(context);
     QString target;
     if (args.size() >= 2) {
-        target = args.at(1);
+        target = wordAt(args, 1);
     } else {
         const QString& word = args.value(0);
         int n = 0;
@@ -172,7 +173,7 @@ std::unique_ptr<OutputData> DisconnectCommand::execute(Node* node, const QString
     Dialogue d = dialogue<Dialogue>(context);
     int n = -1;
     if (args.size() == 2) {
-        if (!isDecimal(args.at(1), &n))
+        if (!isDecimal(wordAt(args, 1), &n))
             throw std::invalid_argument("the session number is no number");
         if (!sessions.getSession(n) && d.state == -1)
             return text(QStringLiteral("?Invalid connection name\n"));
