@@ -2,6 +2,10 @@
 
 #include "commands/CommandNotFoundException.h"
 #include "commands/ModeChangeCommands.h"
+#include "commands/show/ShowAddressCommands.h"
+#include "commands/show/ShowCdpCommands.h"
+#include "commands/show/ShowStatusCommands.h"
+#include "commands/show/ShowSwitchingCommands.h"
 
 namespace kv {
 
@@ -24,6 +28,28 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<EndCommand>(registry);
     add<ExitCommand>(registry);
     add<LogoutCommand>(registry);
+    // Status, address, CDP and switching shows.
+    add<ShowArpCommand>(registry);
+    add<ShowCdpCommand>(registry);
+    add<ShowCdpInterfaceCommand>(registry);
+    add<ShowClockCommand>(registry);
+    add<ShowCommand>(registry);
+    add<ShowFlashCommand>(registry);
+    add<ShowHistoryCommand>(registry);
+    add<ShowHostsCommand>(registry);
+    add<ShowIpCommand>(registry);
+    add<ShowMacAddressTableCommand>(registry);
+    add<ShowMacAddressTableSecurityCommand>(registry);
+    add<ShowPortSecurityCommand>(registry);
+    add<ShowSessionsCommand>(registry);
+    add<ShowSpanningTreeCommand>(registry);
+    add<ShowTerminalCommand>(registry);
+    add<ShowTrunkCommand>(registry);
+    add<ShowUsersCommand>(registry);
+    add<ShowVersionCommand>(registry);
+    add<ShowVlanCommand>(registry);
+    add<ShowVlanMembershipCommand>(registry);
+    add<ShowVtpCommand>(registry);
 }
 }  // namespace
 
