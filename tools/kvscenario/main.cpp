@@ -1,6 +1,9 @@
 // kvscenario [--edition brevo|altum] SCENARIO: prints the console screen text
 // that the scenario produces.
 #include "ScenarioRunner.h"
+#include "util/Clock.h"
+#include "util/Random.h"
+#include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
 #include <QCoreApplication>
@@ -36,6 +39,12 @@ int main(int argc, char** argv)
     SystemProperties::set(QStringLiteral("kv.product"), edition);
     SystemProperties::set(QStringLiteral("kv.version"), QStringLiteral("5.0"));
     log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getOff());
+    // Every run of a scenario draws the same addresses and reads the same
+    // clock: a fixed seed, and the simulated time counted from a fixed moment.
+    kv::SeededRandom random(1);
+    kv::RandomSource::setInstance(&random);
+    const QDateTime epoch(QDate(2026, 1, 5), QTime(9, 0));
+    kv::Clock::pin([epoch] { return epoch.addMSecs(kv::Scheduler::getInstance().now()); });
 
     QStringList body = lines;
     // A final line break ends the last line; it is no empty line of its own.
@@ -47,7 +56,11 @@ int main(int argc, char** argv)
         QTextStream(stdout) << runner.screens();
     } catch (const kv::scenario::ScenarioError& e) {
         std::fprintf(stderr, "kvscenario: %s\n", e.what());
+        kv::Clock::pin(nullptr);
+        kv::RandomSource::setInstance(nullptr);
         return 1;
     }
+    kv::Clock::pin(nullptr);
+    kv::RandomSource::setInstance(nullptr);
     return 0;
 }

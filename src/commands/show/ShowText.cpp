@@ -11,8 +11,9 @@ QString fill(const std::optional<QString>& pattern, const QStringList& arguments
     if (!pattern)
         return QString(QLatin1String(""));
     QVariantList values;
+    // A null text would print as "null"; every placeholder takes a text.
     for (const QString& a : arguments)
-        values << a;
+        values << (a.isNull() ? QString(QLatin1String("")) : a);
     return AbstractResources::formatPattern(*pattern, values);
 }
 
