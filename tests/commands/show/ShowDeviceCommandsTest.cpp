@@ -92,6 +92,10 @@ TEST_F(ShowDeviceTest, ArpTableFromTheCablingWithMadeUpAges)
     address(h2, "E0/0", "10.1.0.2");
     cable(sw, "F0/1", h1, "E0/0");
     cable(sw, "F0/2", h2, "E0/0");
+    // A second switch cabled twice makes a loop that the walk must leave.
+    auto& loop = add(std::make_unique<Switch2950>());
+    cable(sw, "F0/5", loop, "F0/5");
+    cable(sw, "F0/6", loop, "F0/6");
     const QStringList out = lines(runShow<ShowArpCommand>(sw, QStringLiteral("show ip arp")));
     ASSERT_EQ(out.size(), 4);
     EXPECT_TRUE(out.at(1).startsWith(QLatin1String("Internet  10.1.0.1 ")) && out.at(1).endsWith(QLatin1String("Vlan1")));
