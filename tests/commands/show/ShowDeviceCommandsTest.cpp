@@ -2,7 +2,10 @@
 // the host table, the 1900's management settings, and the version, flash,
 // clock, history, terminal, users and sessions texts.
 
+#include "PlexavianException.h"
 #include "commands/show/ShowAddressCommands.h"
+#include "commands/show/ShowCdpCommands.h"
+#include "commands/show/ShowSwitchingCommands.h"
 #include "commands/show/ShowStatusCommands.h"
 #include "commands/show/ShowTestKit.h"
 #include "modes/ModeContext.h"
@@ -230,6 +233,35 @@ TEST_F(ShowDeviceTest, UsersAndSessionsOfTheTelnetTables)
                              "*  1 R2                  10.0.0.2               0     0 R2             \n"
                              "   3 10.0.0.3            10.0.0.3               0     0 10.0.0.3       \n\n"));
     EXPECT_EQ(ShowSessionsCommand::getDisplayNumber(99, 1), QStringLiteral("100"));
+}
+
+// Most shows refuse the single-argument form; the MAC table, port-security and
+// spanning-tree shows keep the base's empty answer.
+TEST(ShowCommandsSingleArgumentTest, RefusedOrEmpty)
+{
+    std::vector<std::unique_ptr<DefaultPlexavianCommand>> refusing;
+    refusing.push_back(std::make_unique<ShowVlanCommand>());
+    refusing.push_back(std::make_unique<ShowVtpCommand>());
+    refusing.push_back(std::make_unique<ShowCdpCommand>());
+    refusing.push_back(std::make_unique<ShowCdpInterfaceCommand>());
+    refusing.push_back(std::make_unique<ShowArpCommand>());
+    refusing.push_back(std::make_unique<ShowUsersCommand>());
+    for (const auto& command : refusing) {
+        SCOPED_TRACE(command->toString().toStdString());
+        try {
+            command->execute(QVariant(1));
+            ADD_FAILURE() << "accepted";
+        } catch (const PlexavianException& e) {
+            EXPECT_EQ(e.getMessage(), QStringLiteral("Do not use"));
+        }
+    }
+    ShowMacAddressTableCommand table;
+    ShowPortSecurityCommand security;
+    ShowSpanningTreeCommand tree;
+    for (DefaultPlexavianCommand* command : {static_cast<DefaultPlexavianCommand*>(&table),
+                                             static_cast<DefaultPlexavianCommand*>(&security),
+                                             static_cast<DefaultPlexavianCommand*>(&tree)})
+        EXPECT_FALSE(command->execute(QVariant(1)).isValid()) << command->toString().toStdString();
 }
 
 }  // namespace

@@ -89,6 +89,12 @@ TEST_F(ShowSwitchingTest, VlanListing1900WritesRunsAndPortsAB)
         EXPECT_EQ(lines(text).at(2) + QLatin1Char('\n'), c.expected.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n'));
     }
     EXPECT_EQ(run<ShowVlanCommand>(sw, QStringLiteral("show vlan 1005")), QStringLiteral("Error: Invalid VLAN 1005\n"));
+    // A VLAN 1 of the list keeps its own name in the listing; show vlan 1 always says default.
+    sw.getVlans().append(Vlan(1, QStringLiteral("mine")));
+    EXPECT_EQ(lines(run<ShowVlanCommand>(sw, QStringLiteral("show vlan 1"))).at(2),
+              QStringLiteral("1    default          Enabled    ,AUI"));
+    EXPECT_EQ(lines(run<ShowVlanCommand>(sw, QStringLiteral("show vlan"))).at(3),
+              QStringLiteral("1    mine             Enabled    ,AUI"));
 
     const QStringList members = lines(run<ShowVlanMembershipCommand>(sw, QStringLiteral("show vlan-membership")));
     EXPECT_EQ(members.at(2), QStringLiteral("   1        7       Static"));
