@@ -27,8 +27,9 @@ std::unique_ptr<OutputData> ShowArpCommand::execute(Node* node, const QStringLis
 void ShowArpCommand::generateArpInfos(ArpMap& infos, const Node& node, EthernetInterface& port)
 {
     const QMap<QString, NodeInterface*> arps = port.getLocallyConnectedArps();
-    const QString interfaceName = node.isRouter() ? QStringLiteral("FastEthernet0/") + QString::number(port.getNameInteger())
-                                                  : QStringLiteral("Vlan") + QString::number(port.getVlanId());
+    const QString interfaceName = node.isRouter()
+        ? QStringLiteral("FastEthernet0/") + QString::number(port.getNameInteger())
+        : QStringLiteral("Vlan") + QString::number(port.getVlanId());
     for (auto it = arps.begin(); it != arps.end(); ++it) {
         auto* owner = dynamic_cast<EthernetInterface*>(it.value());
         if (!owner)
@@ -37,8 +38,9 @@ void ShowArpCommand::generateArpInfos(ArpMap& infos, const Node& node, EthernetI
     }
     for (SubInterface* sub : port.getSubInterfaces()) {
         if (const auto& address = sub->getIPConfig().getIPAddress()) {
-            infos.insert(address->toString(), {address->toString(), port.getMacAddress(),
-                                               QStringLiteral("FastEthernet0/") + sub->getNamePostSlash(), true});
+            infos.insert(address->toString(),
+                {address->toString(), port.getMacAddress(), QStringLiteral("FastEthernet0/") + sub->getNamePostSlash(),
+                    true});
         }
     }
 }
@@ -99,8 +101,7 @@ std::unique_ptr<OutputData> ShowIpCommand::execute(Node* node, const QStringList
         return std::make_unique<OutputData>(QString());
     const IPConfig& config = sw->getIPConfig();
     auto dotted = [](const std::optional<Address>& a) { return a ? a->toString() : QStringLiteral("0.0.0.0"); };
-    return std::make_unique<OutputData>(showtext::fill(
-        getContentsOfFile(QStringLiteral("showIp.txt")),
+    return std::make_unique<OutputData>(showtext::fill(getContentsOfFile(QStringLiteral("showIp.txt")),
         {dotted(config.getIPAddress()), dotted(config.getSubnetMask()), dotted(config.getDefaultGateway())}));
 }
 

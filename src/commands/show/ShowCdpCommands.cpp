@@ -23,7 +23,10 @@ const QString kNotEnabled = QStringLiteral("% CDP is not enabled\n");
 const QString kSupportLine = QStringLiteral("TAC Support: http://www.plexavian.com/tac\n");
 const QString kHelloValue = QStringLiteral("00000000FFFFFFFF0101050000000000000000308C7BEC0FF");
 
-bool is1900(const Node& node) { return node.getModel() == NodeModel::Switch1900; }
+bool is1900(const Node& node)
+{
+    return node.getModel() == NodeModel::Switch1900;
+}
 
 // The CDP settings of a router or a switch; none for other devices.
 struct CdpSettings {
@@ -35,9 +38,9 @@ struct CdpSettings {
 std::optional<CdpSettings> cdpOf(const Node& node)
 {
     if (const auto* b = dynamic_cast<const Broadcastable*>(&node))
-        return CdpSettings{b->isCdpRunning(), b->getCdpTimer(), b->getCdpHoldtime()};
+        return CdpSettings {b->isCdpRunning(), b->getCdpTimer(), b->getCdpHoldtime()};
     if (const auto* r = dynamic_cast<const Router*>(&node))
-        return CdpSettings{r->isCdpRunning(), r->getCdpTimer(), r->getCdpHoldtime()};
+        return CdpSettings {r->isCdpRunning(), r->getCdpTimer(), r->getCdpHoldtime()};
     return std::nullopt;
 }
 
@@ -69,10 +72,14 @@ CdpFamily family(const Node& node)
 QString ShowCdpCommand::getPlatform(const Node& node)
 {
     switch (family(node)) {
-    case CdpFamily::Router: return QStringLiteral("R        2621      ");
-    case CdpFamily::Switch1900: return QStringLiteral("S        1900      ");
-    case CdpFamily::Switch3550: return QStringLiteral("SI       3550      ");
-    case CdpFamily::Switch2950: break;
+    case CdpFamily::Router:
+        return QStringLiteral("R        2621      ");
+    case CdpFamily::Switch1900:
+        return QStringLiteral("S        1900      ");
+    case CdpFamily::Switch3550:
+        return QStringLiteral("SI       3550      ");
+    case CdpFamily::Switch2950:
+        break;
     }
     return QStringLiteral("SI       2950      ");
 }
@@ -80,10 +87,14 @@ QString ShowCdpCommand::getPlatform(const Node& node)
 QString ShowCdpCommand::getPlatformFor1900(const Node& node)
 {
     switch (family(node)) {
-    case CdpFamily::Router: return QStringLiteral("R          2621");
-    case CdpFamily::Switch1900: return QStringLiteral("S          1900");
-    case CdpFamily::Switch3550: return QStringLiteral("SI         cisco WS-C3550-");
-    case CdpFamily::Switch2950: break;
+    case CdpFamily::Router:
+        return QStringLiteral("R          2621");
+    case CdpFamily::Switch1900:
+        return QStringLiteral("S          1900");
+    case CdpFamily::Switch3550:
+        return QStringLiteral("SI         cisco WS-C3550-");
+    case CdpFamily::Switch2950:
+        break;
     }
     return QStringLiteral("SI         cisco WS-C2950-");
 }
@@ -100,7 +111,8 @@ QString ShowCdpCommand::getBlockPlatform(const Node& node, bool form1900)
     case CdpFamily::Switch3550:
         return form1900 ? QStringLiteral("Platform : cisco WS-C3550-12\nCapabilities: Switch IGMP\n")
                         : QStringLiteral("Platform: cisco WS-C3550-12,  Capabilities: Switch IGMP\n");
-    case CdpFamily::Switch2950: break;
+    case CdpFamily::Switch2950:
+        break;
     }
     return form1900 ? QStringLiteral("Platform : cisco WS-C2950-12\nCapabilities: Switch IGMP\n")
                     : QStringLiteral("Platform: cisco WS-C2950-12,  Capabilities: Switch IGMP\n");
@@ -177,7 +189,7 @@ QList<ShowCdpCommand::Neighbor> ShowCdpCommand::neighbors(const Node& node)
             if (!far || serial->getEncapsulationProtocol() != far->getEncapsulationProtocol())
                 continue;
         }
-        found.append(Neighbor{local, remote});
+        found.append(Neighbor {local, remote});
     }
     return found;
 }
@@ -187,10 +199,10 @@ QList<ShowCdpCommand::Neighbor> ShowCdpCommand::neighbors(const Node& node)
 QString ShowCdpCommand::createShowOutput(const Node& node)
 {
     const CdpSettings cdp = *cdpOf(node);
-    const QString timer = QStringLiteral("Sending CDP packets every ") + QString::number(cdp.timer)
-        + QStringLiteral(" seconds\n");
-    const QString hold = QStringLiteral("Sending a holdtime value of ") + QString::number(cdp.holdtime)
-        + QStringLiteral(" seconds\n");
+    const QString timer
+        = QStringLiteral("Sending CDP packets every ") + QString::number(cdp.timer) + QStringLiteral(" seconds\n");
+    const QString hold
+        = QStringLiteral("Sending a holdtime value of ") + QString::number(cdp.holdtime) + QStringLiteral(" seconds\n");
     if (is1900(node))
         return QStringLiteral("Global CDP information:\nCDP version: 2\n") + timer + hold;
     const QString indent(8, QLatin1Char(' '));
@@ -279,8 +291,9 @@ QString ShowCdpCommand::displayBlock(const NodeInterface& remote, const NodeInte
     } else {
         const QString v = device.isRouter() ? QStringLiteral("C2600") : QStringLiteral("C2950");
         text += QStringLiteral("Cisco Internetwork Operating System Software\nIOS (tm) ") + v
-            + QStringLiteral(" Software (") + v + QStringLiteral("-BIN-M), Version 12.2(13)T1, RELEASE SOFTWARE (fc1)\n")
-            + kSupportLine + QStringLiteral("Copyright (c) 1986-2003 by Cisco Systems, Inc.\n")
+            + QStringLiteral(" Software (") + v
+            + QStringLiteral("-BIN-M), Version 12.2(13)T1, RELEASE SOFTWARE (fc1)\n") + kSupportLine
+            + QStringLiteral("Copyright (c) 1986-2003 by Cisco Systems, Inc.\n")
             + QStringLiteral("Compiled Sat 04-Jan-03 05:58 by dorv\n\nadvertisement version: 2\n");
     }
     return text + QLatin1Char('\n');
@@ -352,8 +365,8 @@ std::unique_ptr<OutputData> ShowCdpInterfaceCommand::execute(Node* node, const Q
     if (node->isRouter()) {
         for (const char* name : {"F0/0", "S0/0", "F0/1", "S0/1"}) {
             if (NodeInterface* port = node->getInterface(QLatin1String(name)))
-                text += interfaceInfo(Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName()),
-                                      *port, *node);
+                text += interfaceInfo(
+                    Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName()), *port, *node);
         }
     } else if (node->isSwitch2950Family()) {
         for (NodeInterface* port : node->getInterfaces())
@@ -380,8 +393,8 @@ QString ShowCdpInterfaceCommand::interfaceInfo(const QString& title, const NodeI
     return title + state
         + (port.isLineProtocolUp() ? QStringLiteral(" line protocol is up") : QStringLiteral(" line protocol is down"))
         + QStringLiteral("\n  Encapsulation ") + encapsulation + QStringLiteral("\n  Sending CDP packets every ")
-        + QString::number(cdp.timer) + QStringLiteral(" seconds\n  Holdtime is ")
-        + QString::number(cdp.holdtime) + QStringLiteral(" seconds\n");
+        + QString::number(cdp.timer) + QStringLiteral(" seconds\n  Holdtime is ") + QString::number(cdp.holdtime)
+        + QStringLiteral(" seconds\n");
 }
 
 }  // namespace kv

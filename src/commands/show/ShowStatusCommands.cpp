@@ -19,7 +19,10 @@ namespace {
 const QString kNoConnections = QStringLiteral("% No connections open\n");
 
 // A register value as lower-case hexadecimal without leading zeros.
-QString registerText(int value) { return QString::number(static_cast<quint32>(value), 16); }
+QString registerText(int value)
+{
+    return QString::number(static_cast<quint32>(value), 16);
+}
 
 }  // namespace
 
@@ -48,10 +51,17 @@ std::unique_ptr<OutputData> ShowVersionCommand::execute(Node* node, const QStrin
     }
     QString name;
     switch (node->getModel()) {
-    case NodeModel::Switch1900: name = QStringLiteral("showVersion1900.txt"); break;
-    case NodeModel::Switch3550: name = QStringLiteral("showVersion3550.txt"); break;
-    case NodeModel::Switch2950: name = QStringLiteral("showVersion2950.txt"); break;
-    default: return std::make_unique<OutputData>(QString());
+    case NodeModel::Switch1900:
+        name = QStringLiteral("showVersion1900.txt");
+        break;
+    case NodeModel::Switch3550:
+        name = QStringLiteral("showVersion3550.txt");
+        break;
+    case NodeModel::Switch2950:
+        name = QStringLiteral("showVersion2950.txt");
+        break;
+    default:
+        return std::make_unique<OutputData>(QString());
     }
     return std::make_unique<OutputData>(getContentsOfFile(name).value_or(QString()));
 }
@@ -104,8 +114,8 @@ std::unique_ptr<OutputData> ShowTerminalCommand::execute(Node* node, const QStri
         return std::make_unique<OutputData>(QString());
     const ConfigValue editing = node->getRunningConfig()->get(QString(Node::TERMINAL_EDITING));
     const bool off = std::holds_alternative<bool>(editing) && !std::get<bool>(editing);
-    const QStringList values{off ? QStringLiteral("disabled") : QStringLiteral("enabled"),
-                             QString::number(context.getHistorySize())};
+    const QStringList values {
+        off ? QStringLiteral("disabled") : QStringLiteral("enabled"), QString::number(context.getHistorySize())};
     QString name = QStringLiteral("showTerminal1900.txt");
     if (node->isRouter())
         name = QStringLiteral("showTerminal2600.txt");
@@ -141,16 +151,16 @@ std::unique_ptr<OutputData> ShowUsersCommand::createOutput(Node& node)
         const auto user = users.getUser(k);
         const qint64 idleSeconds = user->getIdle() / 1000;
         const QTime idle(static_cast<int>(idleSeconds / 3600 % 24), static_cast<int>(idleSeconds / 60 % 60),
-                         static_cast<int>(idleSeconds % 60));
+            static_cast<int>(idleSeconds % 60));
         QString location;
         // The console's own entry (number 0) has no location.
         if (k != 0)
             location = user->getHost().isEmpty() ? user->getLocation().toString() : user->getHost();
         text += (user->isActive() ? QStringLiteral("*") : QStringLiteral(" "))
-            + (k == 0 ? QStringLiteral("  0") : ShowSessionsCommand::getDisplayNumber(k, ID_OFFSET))
-            + QLatin1Char(' ') + pad(user->getLine() + QLatin1Char(' ') + QString::number(k == 0 ? 0 : k - 1), 10)
-            + QString(11, QLatin1Char(' ')) + pad(QStringLiteral("idle"), 20) + pad(idle.toString(QStringLiteral("HH:mm:ss")), 9)
-            + location + QLatin1Char('\n');
+            + (k == 0 ? QStringLiteral("  0") : ShowSessionsCommand::getDisplayNumber(k, ID_OFFSET)) + QLatin1Char(' ')
+            + pad(user->getLine() + QLatin1Char(' ') + QString::number(k == 0 ? 0 : k - 1), 10)
+            + QString(11, QLatin1Char(' ')) + pad(QStringLiteral("idle"), 20)
+            + pad(idle.toString(QStringLiteral("HH:mm:ss")), 9) + location + QLatin1Char('\n');
     }
     text += QStringLiteral("\n  Interface    User               Mode        Idle     Peer Address\n\n");
     return std::make_unique<OutputData>(text);

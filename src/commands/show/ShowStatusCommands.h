@@ -30,7 +30,7 @@ class ShowClockCommand : public RefusingShowCommand {
 public:
     KV_SHOW_COMMAND_CLASS(ShowClockCommand);
 
-    const QString pattern{QStringLiteral("HH:mm:ss.SSS 'UTC' EEE MMM dd yyyy")};
+    const QString pattern {QStringLiteral("HH:mm:ss.SSS 'UTC' EEE MMM dd yyyy")};
 
 private:
     std::unique_ptr<OutputData> createOutput(const Node& node) const;

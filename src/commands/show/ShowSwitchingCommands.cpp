@@ -15,12 +15,21 @@ using showtext::padLeft;
 
 namespace {
 
-Switch* asSwitch(Node* node) { return dynamic_cast<Switch*>(node); }
+Switch* asSwitch(Node* node)
+{
+    return dynamic_cast<Switch*>(node);
+}
 
-bool is1900(const Node& node) { return node.getModel() == NodeModel::Switch1900; }
+bool is1900(const Node& node)
+{
+    return node.getModel() == NodeModel::Switch1900;
+}
 
 // The VLAN number followed by blanks up to five characters.
-QString number5(int id) { return pad(QString::number(id), 5); }
+QString number5(int id)
+{
+    return pad(QString::number(id), 5);
+}
 
 QList<int> portNumbers(const Switch& sw, int vlan)
 {
@@ -131,7 +140,7 @@ QString ShowVlanCommand::getSingleVlanOutput(const Switch& sw, const QStringList
     if (!vlan)
         return QStringLiteral("Error: Invalid VLAN ") + args.at(2) + QLatin1Char('\n');
     return showtext::fill(getContentsOfFile(QStringLiteral("showVlan1900s.txt")),
-                          {getStatusLine1900(sw, *vlan), getStatsLine1900(*vlan)});
+        {getStatusLine1900(sw, *vlan), getStatsLine1900(*vlan)});
 }
 
 QString ShowVlanCommand::getAllVlansOutput1900(Switch& sw) const
@@ -150,7 +159,8 @@ QString ShowVlanCommand::getAllVlansOutput1900(Switch& sw) const
 
 QString ShowVlanCommand::getAllVlansOutput2950(Switch& sw) const
 {
-    const QString vlan1 = QStringLiteral("1    default                          active    ") + getPortsForVlan2950(sw, 1);
+    const QString vlan1
+        = QStringLiteral("1    default                          active    ") + getPortsForVlan2950(sw, 1);
     QList<Vlan>& vlans = sw.getVlans();
     sortVlans(vlans);
     QString status;
@@ -186,18 +196,16 @@ std::unique_ptr<OutputData> ShowVlanMembershipCommand::execute(Node* node, const
 std::unique_ptr<OutputData> ShowTrunkCommand::execute(Node* node, const QStringList& args, ModeContext&)
 {
     const bool a = args.value(2).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
-    auto* port = node ? dynamic_cast<FastEthernetInterface*>(node->getInterface(a ? QStringLiteral("F0/26")
-                                                                                    : QStringLiteral("F0/27")))
+    auto* port = node ? dynamic_cast<FastEthernetInterface*>(
+                     node->getInterface(a ? QStringLiteral("F0/26") : QStringLiteral("F0/27")))
                       : nullptr;
     if (!port)
         return std::make_unique<OutputData>(QString());
     const bool trunking = port->isActiveTrunk() || port->getTrunkMode() == FastEthernetInterface::TRUNK_ON;
     return std::make_unique<OutputData>(QStringLiteral("DISL state: ") + port->getTrunkMode()
-                                        + QStringLiteral(", Trunking: ")
-                                        + (trunking ? QStringLiteral("On") : QStringLiteral("Off"))
-                                        + QStringLiteral(", Encapsulation type: ")
-                                        + (trunking ? QStringLiteral("ISL") : QStringLiteral("Unknown"))
-                                        + QLatin1Char('\n'));
+        + QStringLiteral(", Trunking: ") + (trunking ? QStringLiteral("On") : QStringLiteral("Off"))
+        + QStringLiteral(", Encapsulation type: ") + (trunking ? QStringLiteral("ISL") : QStringLiteral("Unknown"))
+        + QLatin1Char('\n'));
 }
 
 // ---- show vtp ----
@@ -209,9 +217,15 @@ QString vtpSetting(const Switch& sw, const QLatin1String& key)
     return sw.getRunningConfig()->getString(QString(key)).value_or(QString());
 }
 
-QString operatingMode(const Switch& sw) { return sw.isVtpClient() ? QStringLiteral("Client") : QStringLiteral("Server"); }
+QString operatingMode(const Switch& sw)
+{
+    return sw.isVtpClient() ? QStringLiteral("Client") : QStringLiteral("Server");
+}
 
-QString updater(const Switch& sw) { return sw.getVtpUpdater().value_or(QStringLiteral("0.0.0.0")); }
+QString updater(const Switch& sw)
+{
+    return sw.getVtpUpdater().value_or(QStringLiteral("0.0.0.0"));
+}
 
 }  // namespace
 
@@ -261,12 +275,11 @@ QString ShowVtpCommand::getStatusOutput2950(const Switch& sw) const
 
 QString ShowVtpCommand::getCountersOutput2950(const Switch& sw) const
 {
-    static const char* const fixed[] = {
-        "Summary advertisements received    : 0", "Subset advertisements received     : 0",
-        "Request advertisements received    : 0", "Summary advertisements transmitted : 0",
-        "Subset advertisements transmitted  : 0", "Request advertisements transmitted : 0",
-        "Number of config revision errors   : 0", "Number of config digest errors     : 0",
-        "Number of V1 summary errors        : 0"};
+    static const char* const fixed[] = {"Summary advertisements received    : 0",
+        "Subset advertisements received     : 0", "Request advertisements received    : 0",
+        "Summary advertisements transmitted : 0", "Subset advertisements transmitted  : 0",
+        "Request advertisements transmitted : 0", "Number of config revision errors   : 0",
+        "Number of config digest errors     : 0", "Number of V1 summary errors        : 0"};
     QString text = QStringLiteral("VTP statistics:") + LS;
     for (const char* line : fixed)
         text += QLatin1String(line) + LS;
@@ -305,7 +318,7 @@ std::unique_ptr<OutputData> ShowMacAddressTableCommand::execute(Node* node, cons
 
 std::pair<int, int> ShowMacAddressTableCommand::getCounts(const Table& table)
 {
-    std::pair<int, int> counts{0, 0};
+    std::pair<int, int> counts {0, 0};
     for (const MacAddressTableEntry& entry : table) {
         if (entry.isDynamic())
             ++counts.first;
@@ -317,9 +330,8 @@ std::pair<int, int> ShowMacAddressTableCommand::getCounts(const Table& table)
 
 bool ShowMacAddressTableCommand::anyEntriesOnPortStatic(const Table& table, const QString& port)
 {
-    return std::any_of(table.begin(), table.end(), [&](const MacAddressTableEntry& e) {
-        return e.isStatic() && e.getDestinationPort() == port;
-    });
+    return std::any_of(table.begin(), table.end(),
+        [&](const MacAddressTableEntry& e) { return e.isStatic() && e.getDestinationPort() == port; });
 }
 
 QString ShowMacAddressTableCommand::display2950(std::pair<int, int> counts, const Table& table, bool staticOnly)
@@ -335,7 +347,7 @@ QString ShowMacAddressTableCommand::display2950(std::pair<int, int> counts, cons
         QString type;
         if (entry.isDynamic())
             type = anyEntriesOnPortStatic(table, entry.getDestinationPort()) ? QStringLiteral("STATIC ")
-                                                                              : QStringLiteral("DYNAMIC");
+                                                                             : QStringLiteral("DYNAMIC");
         else if (entry.isStatic())
             type = QStringLiteral("STATIC ");
         else
@@ -348,8 +360,8 @@ QString ShowMacAddressTableCommand::display2950(std::pair<int, int> counts, cons
     return text;
 }
 
-QString ShowMacAddressTableCommand::display1900(std::pair<int, int> counts, const Table& table, bool restrictedOnly,
-                                                bool permanentOnly)
+QString ShowMacAddressTableCommand::display1900(
+    std::pair<int, int> counts, const Table& table, bool restrictedOnly, bool permanentOnly)
 {
     QString text = QStringLiteral("Number of permanent addresses : ") + QString::number(counts.second)
         + QStringLiteral("\nNumber of restricted static addresses : 0\nNumber of dynamic addresses : ")
@@ -445,13 +457,15 @@ std::unique_ptr<OutputData> ShowSpanningTreeCommand::execute(Node* node, const Q
         const SpanningTreeProtocol::Data* root = own->getRoot() ? own->getRoot() : own;
         const int p = stp.getPort(root->getMacAddress());
         text += vlan.getName() + QStringLiteral("\n  Spanning tree enabled protocol \n");
-        text += QStringLiteral("\t Root ID    Priority    ") + QString::number(root->getSwitchPriority()) + QLatin1Char('\n');
+        text += QStringLiteral("\t Root ID    Priority    ") + QString::number(root->getSwitchPriority())
+            + QLatin1Char('\n');
         text += QStringLiteral("             Address     ") + root->getMacAddress().toString() + QLatin1Char('\n');
         text += QStringLiteral("             Cost        ") + QString::number(root->getPortCost()) + QLatin1Char('\n');
         text += QStringLiteral("             Port        ") + QString::number(p) + QStringLiteral(" (FastEthernet0/")
             + QString::number(p) + QStringLiteral(")\n");
         text += hello + QLatin1Char('\n');
-        text += QStringLiteral("\t Bridge ID Priority    ") + QString::number(own->getSwitchPriority()) + QLatin1Char('\n');
+        text += QStringLiteral("\t Bridge ID Priority    ") + QString::number(own->getSwitchPriority())
+            + QLatin1Char('\n');
         text += QStringLiteral("             Address     ") + own->getMacAddress().toString() + QLatin1Char('\n');
         text += hello + QLatin1Char('\n');
         text += QStringLiteral("Interface        Port ID                     Designated                Port ID\n"
@@ -459,8 +473,7 @@ std::unique_ptr<OutputData> ShowSpanningTreeCommand::execute(Node* node, const Q
                                "---------------- -------- --------- --- --------- -------------------- --------\n");
         text += row(p, root->getSwitchPriority(), root->getMacAddress(), " 128.18\n");
         if (!(root->getMacAddress() == own->getMacAddress()))
-            text += row(stp.getPort(own->getMacAddress()), own->getSwitchPriority(), own->getMacAddress(),
-                        " 128.3\n");
+            text += row(stp.getPort(own->getMacAddress()), own->getSwitchPriority(), own->getMacAddress(), " 128.3\n");
     }
     return std::make_unique<OutputData>(text);
 }

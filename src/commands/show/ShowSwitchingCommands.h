@@ -67,8 +67,7 @@ private:
     // {dynamic count, static count} over the whole table.
     static std::pair<int, int> getCounts(const Table& table);
     static QString display2950(std::pair<int, int> counts, const Table& table, bool staticOnly);
-    static QString display1900(std::pair<int, int> counts, const Table& table, bool restrictedOnly,
-                               bool permanentOnly);
+    static QString display1900(std::pair<int, int> counts, const Table& table, bool restrictedOnly, bool permanentOnly);
     // A static entry on the port shows that port's dynamic entries as static.
     static bool anyEntriesOnPortStatic(const Table& table, const QString& port);
 };

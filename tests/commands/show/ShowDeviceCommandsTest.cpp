@@ -5,8 +5,8 @@
 #include "PlexavianException.h"
 #include "commands/show/ShowAddressCommands.h"
 #include "commands/show/ShowCdpCommands.h"
-#include "commands/show/ShowSwitchingCommands.h"
 #include "commands/show/ShowStatusCommands.h"
+#include "commands/show/ShowSwitchingCommands.h"
 #include "commands/show/ShowTestKit.h"
 #include "modes/ModeContext.h"
 #include "modes/ModeFactory.h"
@@ -32,7 +32,7 @@ const QDateTime kStart(QDate(2026, 1, 5), QTime(9, 0));
 
 class ShowDeviceTest : public kvtest::ModelNetworkTest {
 protected:
-    ShowDeviceTest() : ModelNetworkTest(QStringLiteral("device")) {}
+    ShowDeviceTest() : ModelNetworkTest(QStringLiteral("device")) { }
     void SetUp() override
     {
         ModelNetworkTest::SetUp();
@@ -47,11 +47,12 @@ protected:
     }
     static void address(Node& node, const char* port, const char* ip)
     {
-        node.getInterface(QLatin1String(port))->getIPConfig().setIPAddress(Address(QLatin1String(ip)),
-                                                                           Address(QStringLiteral("255.255.255.0")));
+        node.getInterface(QLatin1String(port))
+            ->getIPConfig()
+            .setIPAddress(Address(QLatin1String(ip)), Address(QStringLiteral("255.255.255.0")));
     }
 
-    SeededRandom random{7};
+    SeededRandom random {7};
 };
 
 TEST_F(ShowDeviceTest, ArpTableFromTheCablingWithMadeUpAges)
@@ -64,16 +65,19 @@ TEST_F(ShowDeviceTest, ArpTableFromTheCablingWithMadeUpAges)
     router.getOrCreateSubInterface(QStringLiteral("F0/0.10"))
         ->getIPConfig()
         .setIPAddress(Address(QStringLiteral("10.0.10.1")), Address(QStringLiteral("255.255.255.0")));
-    const QString routerMac = dynamic_cast<EthernetInterface*>(router.getInterface(QStringLiteral("F0/0")))->getMacAddress();
-    const QString hostMac = dynamic_cast<EthernetInterface*>(host.getInterface(QStringLiteral("E0/0")))->getMacAddress();
+    const QString routerMac
+        = dynamic_cast<EthernetInterface*>(router.getInterface(QStringLiteral("F0/0")))->getMacAddress();
+    const QString hostMac
+        = dynamic_cast<EthernetInterface*>(host.getInterface(QStringLiteral("E0/0")))->getMacAddress();
 
     QSet<QString> ages;
     for (int run = 0; run < 8; ++run) {
         const QStringList out = lines(runShow<ShowArpCommand>(router, QStringLiteral("show arp")));
         ASSERT_EQ(out.size(), 5);
         EXPECT_EQ(out.at(0), QStringLiteral("Protocol  Address          Age (min)  Hardware Addr   Type   Interface"));
-        EXPECT_EQ(out.at(1), QStringLiteral("Internet  10.0.0.1                -   ") + routerMac
-                                 + QStringLiteral("  ARPA   FastEthernet0/0"));
+        EXPECT_EQ(out.at(1),
+            QStringLiteral("Internet  10.0.0.1                -   ") + routerMac
+                + QStringLiteral("  ARPA   FastEthernet0/0"));
         const QString remote = out.at(2);
         EXPECT_TRUE(remote.startsWith(QLatin1String("Internet  10.0.0.2         ")));
         EXPECT_TRUE(remote.endsWith(QStringLiteral("   ") + hostMac + QStringLiteral("  ARPA   FastEthernet0/0")));
@@ -83,8 +87,9 @@ TEST_F(ShowDeviceTest, ArpTableFromTheCablingWithMadeUpAges)
         EXPECT_EQ(age, QString(minutes < 10 ? 7 : 6, QLatin1Char(' ')) + QString::number(minutes))
             << "the age column ends under the local rows' -";
         ages << age;
-        EXPECT_EQ(out.at(3), QStringLiteral("Internet  10.0.10.1               -   ") + routerMac
-                                 + QStringLiteral("  ARPA   FastEthernet0/0.10"));
+        EXPECT_EQ(out.at(3),
+            QStringLiteral("Internet  10.0.10.1               -   ") + routerMac
+                + QStringLiteral("  ARPA   FastEthernet0/0.10"));
     }
     EXPECT_GT(ages.size(), 1) << "a new age at every run";
 
@@ -101,8 +106,10 @@ TEST_F(ShowDeviceTest, ArpTableFromTheCablingWithMadeUpAges)
     cable(sw, "F0/6", loop, "F0/6");
     const QStringList out = lines(runShow<ShowArpCommand>(sw, QStringLiteral("show ip arp")));
     ASSERT_EQ(out.size(), 4);
-    EXPECT_TRUE(out.at(1).startsWith(QLatin1String("Internet  10.1.0.1 ")) && out.at(1).endsWith(QLatin1String("Vlan1")));
-    EXPECT_TRUE(out.at(2).startsWith(QLatin1String("Internet  10.1.0.2 ")) && out.at(2).endsWith(QLatin1String("Vlan1")));
+    EXPECT_TRUE(
+        out.at(1).startsWith(QLatin1String("Internet  10.1.0.1 ")) && out.at(1).endsWith(QLatin1String("Vlan1")));
+    EXPECT_TRUE(
+        out.at(2).startsWith(QLatin1String("Internet  10.1.0.2 ")) && out.at(2).endsWith(QLatin1String("Vlan1")));
 }
 
 TEST_F(ShowDeviceTest, HostTableAndManagementSettings)
@@ -118,18 +125,19 @@ TEST_F(ShowDeviceTest, HostTableAndManagementSettings)
     router.addHost(QStringLiteral("far"), five);
     router.addHost(QStringLiteral("a-host-name-of-26-letters"), {Address(10, 9, 9, 9)});
     EXPECT_EQ(runShow<ShowHostsCommand>(router, QStringLiteral("show hosts")),
-              heading + QStringLiteral("a-host-name-of-26-letters(perm, OK)  0   IP    10.9.9.9  \n"
-                                       "far                      (perm, OK)  0   IP    10.0.0.1  10.0.0.2  \n")
-                  + QString(47, QLatin1Char(' ')) + QStringLiteral("10.0.0.3  10.0.0.4  \n")
-                  + QString(47, QLatin1Char(' ')) + QStringLiteral("10.0.0.5  \n"));
+        heading
+            + QStringLiteral("a-host-name-of-26-letters(perm, OK)  0   IP    10.9.9.9  \n"
+                             "far                      (perm, OK)  0   IP    10.0.0.1  10.0.0.2  \n")
+            + QString(47, QLatin1Char(' ')) + QStringLiteral("10.0.0.3  10.0.0.4  \n") + QString(47, QLatin1Char(' '))
+            + QStringLiteral("10.0.0.5  \n"));
 
     auto& old = add(std::make_unique<Switch1900>());
     EXPECT_EQ(lines(runShow<ShowIpCommand>(old, QStringLiteral("show ip"))).mid(0, 4),
-              (QStringList{"IP Address: 0.0.0.0", "Subnet Mask: 0.0.0.0", "Default Gateway: 0.0.0.0",
-                           "Management VLAN:  1"}));
+        (QStringList {
+            "IP Address: 0.0.0.0", "Subnet Mask: 0.0.0.0", "Default Gateway: 0.0.0.0", "Management VLAN:  1"}));
     old.getIPConfig().setIPAddress(Address(QStringLiteral("10.1.1.9")), Address(QStringLiteral("255.255.0.0")));
     EXPECT_EQ(lines(runShow<ShowIpCommand>(old, QStringLiteral("show ip"))).mid(0, 2),
-              (QStringList{"IP Address: 10.1.1.9", "Subnet Mask: 255.255.0.0"}));
+        (QStringList {"IP Address: 10.1.1.9", "Subnet Mask: 255.255.0.0"}));
     EXPECT_EQ(runShow<ShowIpCommand>(router, QStringLiteral("show ip")), QString());
 }
 
@@ -158,27 +166,27 @@ TEST_F(ShowDeviceTest, VersionAndFlashByModel)
     EXPECT_EQ(runShow<ShowVersionCommand>(s4000, QStringLiteral("show version")), QString());
 
     EXPECT_EQ(lines(runShow<ShowFlashCommand>(router, QStringLiteral("show flash"))).at(3),
-              QStringLiteral("  1   6973004  c2600-bin-mz.122-13.T1.bin"));
+        QStringLiteral("  1   6973004  c2600-bin-mz.122-13.T1.bin"));
     EXPECT_EQ(runShow<ShowFlashCommand>(s3550, QStringLiteral("dir flash")),
-              runShow<ShowFlashCommand>(s2950, QStringLiteral("show flash")));
+        runShow<ShowFlashCommand>(s2950, QStringLiteral("show flash")));
     EXPECT_EQ(lines(runShow<ShowFlashCommand>(s2950, QStringLiteral("show flash"))).at(1),
-              QStringLiteral("Directory of flash:/"));
+        QStringLiteral("Directory of flash:/"));
     EXPECT_EQ(runShow<ShowFlashCommand>(s1900, QStringLiteral("show flash")), QString());
     EXPECT_EQ(runShow<ShowCommand>(s1900, QStringLiteral("show")),
-              QStringLiteral("% Type \"show ?\" for a list of subcommands\n"));
+        QStringLiteral("% Type \"show ?\" for a list of subcommands\n"));
 }
 
 TEST_F(ShowDeviceTest, ClockRunsOnFromWhatWasSet)
 {
     auto& router = add(std::make_unique<Router2600>());
     EXPECT_EQ(runShow<ShowClockCommand>(router, QStringLiteral("show clock")),
-              QStringLiteral("09:00:00.000 UTC Mon Jan 05 2026\n"))
+        QStringLiteral("09:00:00.000 UTC Mon Jan 05 2026\n"))
         << "a clock never set shows the device's time";
     router.getRunningConfig()->put(QString(Node::CLOCK), ConfigValue(QDateTime(QDate(2027, 7, 1), QTime(10, 0))));
     router.getRunningConfig()->put(QString(Node::CLOCK_SET_TIME), ConfigValue(Clock::currentDateTime()));
     clock.advance(90 * 1000 + 250);
     EXPECT_EQ(runShow<ShowClockCommand>(router, QStringLiteral("show clock")),
-              QStringLiteral("10:01:30.250 UTC Thu Jul 01 2027\n"));
+        QStringLiteral("10:01:30.250 UTC Thu Jul 01 2027\n"));
 }
 
 TEST_F(ShowDeviceTest, HistoryAndTerminalFollowTheSession)
@@ -188,16 +196,18 @@ TEST_F(ShowDeviceTest, HistoryAndTerminalFollowTheSession)
     for (const char* line : {"enable", "sh ver", "show history"})
         context.addToHistory(QLatin1String(line));
     EXPECT_EQ(runShow<ShowHistoryCommand>(router, QStringLiteral("show history"), context),
-              QStringLiteral("show history\nsh ver\nenable\n"));
+        QStringLiteral("show history\nsh ver\nenable\n"));
     EXPECT_EQ(context.getPreviousInHistory(), QStringLiteral("enable")) << "the walk rests on the oldest entry";
 
-    auto terminal = [&](Node& node) { return lines(runShow<ShowTerminalCommand>(node, QStringLiteral("show terminal"), context)); };
-    EXPECT_EQ(terminal(router).mid(19, 2),
-              (QStringList{"Editing is enabled.", "History is enabled, history size is 10."}));
+    auto terminal = [&](Node& node) {
+        return lines(runShow<ShowTerminalCommand>(node, QStringLiteral("show terminal"), context));
+    };
+    EXPECT_EQ(
+        terminal(router).mid(19, 2), (QStringList {"Editing is enabled.", "History is enabled, history size is 10."}));
     router.getRunningConfig()->putBoolean(QString(Node::TERMINAL_EDITING), false);
     context.resizeHistory(20);
-    EXPECT_EQ(terminal(router).mid(19, 2),
-              (QStringList{"Editing is disabled.", "History is enabled, history size is 20."}));
+    EXPECT_EQ(
+        terminal(router).mid(19, 2), (QStringList {"Editing is disabled.", "History is enabled, history size is 20."}));
     auto& s2950 = add(std::make_unique<Switch2950>());
     EXPECT_EQ(terminal(s2950).at(19), QStringLiteral("Editing is enabled."));
     auto& s1900 = add(std::make_unique<Switch1900>());
@@ -207,9 +217,10 @@ TEST_F(ShowDeviceTest, HistoryAndTerminalFollowTheSession)
 TEST_F(ShowDeviceTest, UsersAndSessionsOfTheTelnetTables)
 {
     auto& router = add(std::make_unique<Router2600>());
-    EXPECT_EQ(runShow<ShowUsersCommand>(router, QStringLiteral("show users")), QStringLiteral("% No connections open\n"));
+    EXPECT_EQ(
+        runShow<ShowUsersCommand>(router, QStringLiteral("show users")), QStringLiteral("% No connections open\n"));
     EXPECT_EQ(runShow<ShowSessionsCommand>(router, QStringLiteral("show sessions")),
-              QStringLiteral("% No connections open\n"));
+        QStringLiteral("% No connections open\n"));
 
     auto user = std::make_shared<TelnetUser>(1, Address(10, 0, 0, 9), nullptr, 1);
     user->setActive(true);
@@ -229,9 +240,9 @@ TEST_F(ShowDeviceTest, UsersAndSessionsOfTheTelnetTables)
     router.getTelnetSessions().add(session);
     router.getTelnetSessions().add(std::make_shared<TelnetSession>(3, Address(10, 0, 0, 3), QString(), nullptr, 2));
     EXPECT_EQ(runShow<ShowSessionsCommand>(router, QStringLiteral("show sessions")),
-              QStringLiteral("Conn Host                Address             Byte  Idle Conn Name\n"
-                             "*  1 R2                  10.0.0.2               0     0 R2             \n"
-                             "   3 10.0.0.3            10.0.0.3               0     0 10.0.0.3       \n\n"));
+        QStringLiteral("Conn Host                Address             Byte  Idle Conn Name\n"
+                       "*  1 R2                  10.0.0.2               0     0 R2             \n"
+                       "   3 10.0.0.3            10.0.0.3               0     0 10.0.0.3       \n\n"));
     EXPECT_EQ(ShowSessionsCommand::getDisplayNumber(99, 1), QStringLiteral("100"));
 }
 
@@ -259,8 +270,7 @@ TEST(ShowCommandsSingleArgumentTest, RefusedOrEmpty)
     ShowPortSecurityCommand security;
     ShowSpanningTreeCommand tree;
     for (DefaultPlexavianCommand* command : {static_cast<DefaultPlexavianCommand*>(&table),
-                                             static_cast<DefaultPlexavianCommand*>(&security),
-                                             static_cast<DefaultPlexavianCommand*>(&tree)})
+             static_cast<DefaultPlexavianCommand*>(&security), static_cast<DefaultPlexavianCommand*>(&tree)})
         EXPECT_FALSE(command->execute(QVariant(1)).isValid()) << command->toString().toStdString();
 }
 

@@ -12,7 +12,10 @@
 #include <ostream>
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace kvtest {
 
@@ -22,13 +25,15 @@ inline kv::ModeContext& privilegedContext()
     return context;
 }
 
-template <class C>
-QString runShow(kv::Node& node, const QString& line, kv::ModeContext& context = privilegedContext())
+template <class C> QString runShow(kv::Node& node, const QString& line, kv::ModeContext& context = privilegedContext())
 {
     C command;
     return command.execute(&node, line.split(QLatin1Char(' ')), context)->getOutputData();
 }
 
-inline QStringList lines(const QString& text) { return text.split(QLatin1Char('\n')); }
+inline QStringList lines(const QString& text)
+{
+    return text.split(QLatin1Char('\n'));
+}
 
 }  // namespace kvtest
