@@ -242,7 +242,7 @@ void ConsoleUI::buildToolBar()
                                              QLatin1String(buttons[i].key));
         toolbarButtons_.append(b);
         // The toolbar's own action for the widget carries its visibility.
-        toolBar_->addWidget(b);
+        toolbarButtonActions_.append(toolBar_->addWidget(b));
     }
 }
 
@@ -253,13 +253,8 @@ void ConsoleUI::manageToolbar()
         shown[i] = toolbarToggles_.at(i)->isChecked();
     toolBar_->setVisible(shown[0] || shown[1] || shown[2]);
     const int group[] = {0, 1, 1, 2, 2};
-    const auto acts = toolBar_->actions();
-    for (int i = 0; i < 5; ++i) {
-        for (QAction* a : acts) {
-            if (toolBar_->widgetForAction(a) == toolbarButtons_.at(i))
-                a->setVisible(shown[group[i]]);
-        }
-    }
+    for (int i = 0; i < 5; ++i)
+        toolbarButtonActions_.at(i)->setVisible(shown[group[i]]);
 }
 
 void ConsoleUI::toggleToolbar(int group)

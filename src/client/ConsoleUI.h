@@ -135,6 +135,7 @@ private:
     QMenu* popup_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QList<QWidget*> toolbarButtons_;
+    QList<QAction*> toolbarButtonActions_;
     QList<QAction*> toolbarToggles_;
     QAction* actionPrint_ = nullptr;
     QAction* actionCopy_ = nullptr;

@@ -64,6 +64,8 @@ QList<KeyEvent> toConsoleKeys(const QKeyEvent& e)
     // A control key types its control character, whatever the platform put in the text.
     if (ctrl && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
         ch = QChar(e.key() - Qt::Key_A + 1);
+    else if (ctrl && (e.key() == Qt::Key_6 || e.key() == Qt::Key_AsciiCircum))
+        ch = QChar(0x1E);
     if (e.type() == QEvent::KeyRelease)
         return {KeyEvent{KeyEvent::Kind::Released, code, ch, ctrl, shift, false}};
     QList<KeyEvent> keys{KeyEvent{KeyEvent::Kind::Pressed, code, ch, ctrl, shift, false}};
@@ -233,7 +235,7 @@ bool TerminalView::event(QEvent* e)
     // actions; every other key belongs to the console, Ctrl keys included.
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->modifiers().testFlag(Qt::ControlModifier) && k->key() != Qt::Key_M && k->key() != Qt::Key_T) {
+        if (k->modifiers().testFlag(Qt::ControlModifier)) {
             e->accept();
             return true;
         }
