@@ -1,6 +1,7 @@
 #include "client/ConsoleUI.h"
 
 #include "client/BrowserLauncher.h"
+#include "client/Helpers.h"
 #include "client/PXDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
@@ -108,8 +109,7 @@ ConsoleUI::ConsoleUI(Network* network, Node* device, QWidget* parent) : PXFrame(
     resize(600, 405);
     // F2 from any component of the window.
     addAction(actionSleuthix_);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    GUIHelper::center(this);
     showNode(device);
 }
 

@@ -1,6 +1,7 @@
 #include "client/PXFrame.h"
 
 #include "client/BrowserLauncher.h"
+#include "client/Helpers.h"
 #include "client/PXDialog.h"
 #include "util/ApplicationManager.h"
 #include "util/Resources.h"
@@ -9,10 +10,7 @@
 
 namespace kv {
 
-QPixmap getImage(const QString& name)
-{
-    return QPixmap(QStringLiteral(":/com/plexavian/client/images/") + name);
-}
+QPixmap getImage(const QString& name) { return DeviceImageRetriever::getInstance().findImage(name); }
 
 PXFrame::PXFrame(const QString& title, QWidget* parent) : QMainWindow(parent)
 {

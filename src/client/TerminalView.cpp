@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -87,7 +88,8 @@ TerminalView::TerminalView(ConsoleViewKind kind, QWidget* parent) : QPlainTextEd
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(12);
     setFont(font);
-    setCursorWidth(2);
+    // The caret is drawn by paintEvent as an underline block.
+    setCursorWidth(0);
     setEditable(false);
     setVerticalScrollBarPolicy(VERTICAL_SCROLLBAR_AS_NEEDED);
     setHorizontalScrollBarPolicy(HORIZONTAL_SCROLLBAR_NEVER);
@@ -164,6 +166,7 @@ void TerminalView::setCaretPosition(int position)
     QTextCursor c = textCursor();
     c.setPosition(qBound(0, position, static_cast<int>(text_.size())));
     setTextCursor(c);
+    viewport()->update();
 }
 
 void TerminalView::setEditable(bool editable)
@@ -174,7 +177,25 @@ void TerminalView::setEditable(bool editable)
     setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::TextSelectableByKeyboard);
 }
 
-void TerminalView::setCaretVisible(bool visible) { setCursorWidth(visible ? 2 : 0); }
+void TerminalView::setCaretVisible(bool visible)
+{
+    caretVisible_ = visible;
+    viewport()->update();
+}
+
+void TerminalView::paintEvent(QPaintEvent* e)
+{
+    QPlainTextEdit::paintEvent(e);
+    if (!caretVisible_ || !editable_)
+        return;
+    QRect cell = cursorRect();
+    if (!cell.isValid())
+        return;
+    cell.setWidth(8);
+    QPainter painter(viewport());
+    const QRect block = UnderlineCaret{}.blockFor(cell);
+    painter.fillRect(block, palette().color(QPalette::Text));
+}
 
 QString TerminalView::getInitMessage() const { return consoleInitMessage(kind_, getController()); }
 

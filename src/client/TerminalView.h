@@ -59,6 +59,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void send(KeyEvent& e);
@@ -74,6 +75,19 @@ private:
     int horizontalPolicy_ = HORIZONTAL_SCROLLBAR_NEVER;
     bool editable_ = false;
     bool beenSet_ = false;
+    bool caretVisible_ = true;
+};
+
+// The terminal's caret: a block `width` by `height` pixels under the character
+// at the caret, its top row the last pixel row of the character cell.
+struct UnderlineCaret {
+    int underlineWidth = 8;
+    int underlineHeight = 2;
+    // The block drawn for a character cell (outline included: one pixel more each way).
+    QRect blockFor(const QRect& cell) const
+    {
+        return QRect(cell.x(), cell.y() + cell.height() - 1, underlineWidth + 1, underlineHeight + 1);
+    }
 };
 
 // Converts a widget key event into the console's key events: a press (and the

@@ -1,0 +1,93 @@
+#include "client/Helpers.h"
+
+#include "util/Resources.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kv {
+
+namespace {
+
+QSize screenSize()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->size() : QSize(1024, 768);
+}
+
+}  // namespace
+
+void GUIHelper::center(QWidget* w)
+{
+    const QSize screen = screenSize();
+    const int width = qMin(w->width(), screen.width());
+    const int height = qMin(w->height(), screen.height());
+    w->move((screen.width() - width) / 2, (screen.height() - height) / 2);
+}
+
+void GUIHelper::centerLeft(QWidget* w)
+{
+    const QSize screen = screenSize();
+    const int height = qMin(w->height(), screen.height());
+    w->move(0, (screen.height() - height) / 2);
+}
+
+DeviceImageRetriever& DeviceImageRetriever::getInstance()
+{
+    static DeviceImageRetriever instance;
+    return instance;
+}
+
+QString DeviceImageRetriever::imagePath()
+{
+    static const QString path = [] {
+        const QString p = Resources::getInstance().get(QStringLiteral("imagePath"));
+        return p.isNull() ? QStringLiteral("/com/plexavian/client/images/") : p;
+    }();
+    return path;
+}
+
+QPixmap DeviceImageRetriever::getImage(const QString& name)
+{
+    QMutexLocker lock(&mutex_);
+    auto it = cache_.constFind(name);
+    if (it != cache_.constEnd())
+        return QPixmap::fromImage(*it);
+    QImage image(QLatin1Char(':') + imagePath() + name);
+    if (image.isNull())
+        throw MissingImage(("no image " + name).toStdString());
+    cache_.insert(name, image);
+    return QPixmap::fromImage(image);
+}
+
+QPixmap DeviceImageRetriever::findImage(const QString& name)
+{
+    try {
+        return getImage(name);
+    } catch (const MissingImage&) {
+        return QPixmap();
+    }
+}
+
+QString HtmlFileFilter::getDescription() { return Resources::getInstance().get(QStringLiteral("jqReportFileTypeDesc")); }
+
+SpacerPanel::SpacerPanel(int width, int height, QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMinimumSize(width, height);
+    setFixedSize(width, height);
+}
+
+bool MouseCursor::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button && event->type() == QEvent::Enter)
+        button->setCursor(Qt::PointingHandCursor);
+    else if (button && event->type() == QEvent::Leave)
+        button->unsetCursor();
+    return false;
+}
+
+}  // namespace kv
