@@ -7,6 +7,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+// Outside the namespace: the resource initialiser is a global function.
+static void initImages()
+{
+#ifdef KV_HAVE_IMAGES
+    Q_INIT_RESOURCE(kvimages);
+#endif
+}
+
 namespace kv {
 
 namespace {
@@ -36,7 +44,7 @@ void GUIHelper::centerLeft(QWidget* w)
 
 DeviceImageRetriever& DeviceImageRetriever::getInstance()
 {
-    static DeviceImageRetriever instance;
+    static DeviceImageRetriever instance = (::initImages(), DeviceImageRetriever());
     return instance;
 }
 
