@@ -146,12 +146,10 @@ void ConsoleUI::buildMenuBar()
     actionSleuthix_->setShortcutContext(Qt::WindowShortcut);
     actionMeshdraft_ = new PXAction(QStringLiteral("kovrel"), this);
     actionSuppCommands_ = new PXAction(QStringLiteral("supportedcommands"), this);
-    actionTraceletMonitor_ = new PXAction(QStringLiteral("traceletmon"), this, QKeySequence(Qt::CTRL | Qt::Key_T));
-    actionTraceletMonitor_->setText(QStringLiteral("Tracelet Monitor"));
-    actionLabs_ = new PXAction(QStringLiteral("console_labs"), this);
-    actionLabs_->setText(QStringLiteral("Labs"));
+    actionTraceletMonitor_ = createTraceletMonitorAction();
+    actionLabs_ = createLabMenu();
     // Their windows do not exist yet.
-    for (QAction* later : {actionMeshdraft_, actionTraceletMonitor_, actionLabs_})
+    for (QAction* later : {actionMeshdraft_, actionTraceletMonitor_})
         later->setEnabled(false);
     connect(actionPrint_, &QAction::triggered, this, [this] { print(); });
     connect(actionCopy_, &QAction::triggered, this, [this] { copy(); });
@@ -194,23 +192,13 @@ void ConsoleUI::buildMenuBar()
     menuBar()->addMenu(createHelpMenu());
 
     // The terminal's popup menu.
-    popup_ = new QMenu(this);
-    popup_->addAction(actionPrint_);
-    popup_->addSeparator();
-    popup_->addAction(actionCopy_);
-    popup_->addAction(actionPaste_);
-    popup_->addSeparator();
-    popup_->addAction(actionLabs_);
     consolesPopupMenu_ = createConsolesMenu();
     popupGroup_ = new QActionGroup(this);
-    popup_->addMenu(consolesPopupMenu_);
-    popup_->addAction(actionMeshdraft_);
-    popup_->addAction(actionSuppCommands_);
-    popup_->addSeparator();
-    popup_->addAction(actionSleuthix_);
-    popup_->addAction(actionTraceletMonitor_);
-    popup_->addSeparator();
-    popup_->addMenu(createHelpMenu());
+    uiController_ = std::make_unique<PXFrameController>(
+        QList<QObject*>{actionPrint_, nullptr, actionCopy_, actionPaste_, nullptr, actionLabs_, consolesPopupMenu_,
+                        actionMeshdraft_, actionSuppCommands_, nullptr, actionSleuthix_, actionTraceletMonitor_, nullptr,
+                        createHelpMenu()},
+        this);
     if (network_) {
         for (Node* device : network_->getNodes())
             addToConsolesMenu(device);
@@ -441,7 +429,7 @@ TerminalView* ConsoleUI::getConsoleView() const
     return current_ ? static_cast<TerminalView*>(current_->getView()) : nullptr;
 }
 
-void ConsoleUI::showPopup(const QPoint& globalPos) { popup_->popup(globalPos); }
+void ConsoleUI::showPopup(const QPoint& globalPos) { uiController_->showPopup(globalPos); }
 
 void ConsoleUI::closeEvent(QCloseEvent* e)
 {

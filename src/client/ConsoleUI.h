@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/PXFrame.h"
+#include "client/UIController.h"
 
 #include <QActionGroup>
 #include <QHash>
@@ -73,7 +74,7 @@ public:
     void closeConsoleOf(TerminalView* view);
 
     void showPopup(const QPoint& globalPos);
-    QMenu* popupMenu() const { return popup_; }
+    QMenu* popupMenu() const { return uiController_->popup(); }
     QToolBar* toolBar() const { return toolBar_; }
     const QList<QWidget*>& toolbarButtons() const { return toolbarButtons_; }
     QAction* toolbarToggle(int i) const { return toolbarToggles_.value(i); }
@@ -132,7 +133,7 @@ private:
     QList<Node*> order_;
     QActionGroup* menuGroup_ = nullptr;
     QActionGroup* popupGroup_ = nullptr;
-    QMenu* popup_ = nullptr;
+    std::unique_ptr<PXFrameController> uiController_;
     QToolBar* toolBar_ = nullptr;
     QList<QWidget*> toolbarButtons_;
     QList<QAction*> toolbarButtonActions_;

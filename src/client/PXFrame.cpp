@@ -19,7 +19,7 @@ PXFrame::PXFrame(const QString& title, QWidget* parent) : QMainWindow(parent)
     if (!icon.isNull())
         setWindowIcon(QIcon(icon));
     // F1 from any field of the window opens the help page.
-    helpTopics_ = new PXAction(QStringLiteral("help"), this, QKeySequence(Qt::Key_F1));
+    helpTopics_ = new PXAction(QStringLiteral("helptopics"), this, QKeySequence(Qt::Key_F1));
     helpTopics_->setShortcutContext(Qt::WindowShortcut);
     connect(helpTopics_, &QAction::triggered, this, [this] { openHelpTopics(); });
     addAction(helpTopics_);
@@ -57,19 +57,42 @@ QMenu* PXFrame::createHelpMenu()
 {
     auto* menu = new QMenu(uiText(QStringLiteral("help")), this);
     menu->addAction(helpTopics_);
-    // The How-do-I, problem report, update and About windows come later: shown, but disabled.
-    auto disabled = [&](const QString& text) {
+    // The How-do-I, problem report and About windows come later: shown, but disabled.
+    auto later = [&](const QString& text) {
         QAction* a = menu->addAction(text);
         a->setEnabled(false);
     };
-    disabled(QStringLiteral("How do I ..."));
+    later(uiText(QStringLiteral("helpHowTo")));
     menu->addSeparator();
-    disabled(QStringLiteral("Report a Problem"));
+    later(uiText(QStringLiteral("helpReportProblem")));
     menu->addSeparator();
-    disabled(QStringLiteral("Update Software"));
+    auto* update = new PXAction(QStringLiteral("helpupdate"), menu);
+    connect(update, &QAction::triggered, this, [] {
+        BrowserLauncher::openURLNoExceptions(Resources::getInstance().get(QStringLiteral("helpURL_update")));
+    });
+    menu->addAction(update);
     menu->addSeparator();
-    disabled(QStringLiteral("About ") + ApplicationManager::getApplicationName());
+    later(uiText(QStringLiteral("helpabout")) + QLatin1Char(' ') + ApplicationManager::getApplicationName());
     return menu;
+}
+
+PXAction* PXFrame::createLabMenu()
+{
+    auto* labs = new PXAction(QStringLiteral("console_labs"), this);
+    connect(labs, &QAction::triggered, this, [] {
+        BrowserLauncher::openURLNoExceptions(Resources::getInstance().get(QStringLiteral("helpURL_labs")));
+    });
+    return labs;
+}
+
+PXAction* PXFrame::createTraceletMonitorAction()
+{
+    return new PXAction(QStringLiteral("traceletMonitor"), this, QKeySequence(Qt::CTRL | Qt::Key_T));
+}
+
+PXAction* PXFrame::createConfluoManagerAction()
+{
+    return new PXAction(QStringLiteral("confluoManager"), this, QKeySequence(Qt::CTRL | Qt::Key_M));
 }
 
 QMenu* PXFrame::createConsolesMenu()

@@ -28,6 +28,10 @@ public:
 
 protected:
     QMenu* createHelpMenu();
+    // The Labs page action (in spite of its name, an action).
+    PXAction* createLabMenu();
+    PXAction* createTraceletMonitorAction();
+    PXAction* createConfluoManagerAction();
     // A Consoles menu with its five device-kind submenus, all enabled.
     QMenu* createConsolesMenu();
     static void enableConsolesMenu(QMenu* menu);
