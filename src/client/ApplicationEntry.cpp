@@ -2,6 +2,7 @@
 
 #include "client/ConsoleUI.h"
 #include "client/DemoNetwork.h"
+#include "client/Helpers.h"
 #include "client/TerminalView.h"
 #include "network/link/PeerLink.h"
 #include "peer/ConfluoFacade.h"
@@ -38,6 +39,7 @@ int runApplication(int argc, char** argv)
     }
     QApplication app(argc, argv);
     logging::configure();
+    installApplicationFont();
     QtScheduler scheduler;
     Scheduler::setInstance(&scheduler);
     // Connector devices reach other programs through the messaging session.

@@ -1,8 +1,10 @@
 #include "client/Helpers.h"
 
+#include "util/ApplicationManager.h"
 #include "util/Resources.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,6 +28,23 @@ QSize screenSize()
 }
 
 }  // namespace
+
+QFont applicationFont()
+{
+    const FontSpec spec = ApplicationManager::getFont();
+    QFont font;
+    QStringList families;
+    if (!spec.family.isEmpty())
+        families << spec.family;
+    families << QStringLiteral("DejaVu Sans") << QStringLiteral("IPAGothic");
+    font.setFamilies(families);
+    font.setPointSize(spec.pointSize > 0 ? spec.pointSize : 12);
+    font.setBold(spec.style == FontSpec::Bold || spec.style == FontSpec::BoldItalic);
+    font.setItalic(spec.style == FontSpec::Italic || spec.style == FontSpec::BoldItalic);
+    return font;
+}
+
+void installApplicationFont() { QApplication::setFont(applicationFont()); }
 
 void GUIHelper::center(QWidget* w)
 {

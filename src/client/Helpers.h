@@ -3,6 +3,7 @@
 #include "console/KeyEvent.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QHash>
 #include <QMutex>
 #include <QPixmap>
@@ -24,6 +25,12 @@ struct GUIHelper {
     static bool isSpaceKey(const KeyEvent& e) { return e.isPressed() && e.keyCode == KeyEvent::VK_SPACE && e.noModifiers(); }
     static bool isEnterKey(const KeyEvent& e) { return e.isPressed() && e.keyCode == KeyEvent::VK_ENTER && e.noModifiers(); }
 };
+
+// The application font of the settings, its family chain ending in fonts the
+// machine has (a sans face and the Japanese one), so no text draws as boxes.
+QFont applicationFont();
+// Makes it the font of every widget.
+void installApplicationFont();
 
 // The program's images, loaded from the built-in resources once and kept.
 class DeviceImageRetriever {

@@ -1,6 +1,7 @@
 #include "client/PXDialog.h"
 
 #include "client/PXAction.h"
+#include "client/Helpers.h"
 #include "client/PXFrame.h"
 #include "util/ApplicationManager.h"
 #include "util/Logging.h"
@@ -106,6 +107,7 @@ PXDialog::PXDialog(QWidget* owner, const QString& title, int messageType, const 
         auto* label = new QLabel(messageHtml(message.toString(), isInput));
         label->setObjectName(QStringLiteral("message"));
         label->setTextFormat(Qt::RichText);
+        label->setFont(applicationFont());
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         const auto color = Resources::getInstance().getColor(QStringLiteral("applicationSecondaryColor"));
         QPalette p = label->palette();

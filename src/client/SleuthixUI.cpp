@@ -1,5 +1,6 @@
 #include "client/SleuthixUI.h"
 
+#include "client/Helpers.h"
 #include "client/PXAction.h"
 #include "network/Network.h"
 #include "network/NetworkResources.h"
@@ -18,7 +19,7 @@ SleuthixUI::SleuthixUI(QWidget* owner) : PXDialog(owner, uiText(QStringLiteral("
     auto* label = new QLabel(uiText(QStringLiteral("SleuthixLabel")));
     label->setObjectName(QStringLiteral("label"));
     label->setContentsMargins(0, 0, 0, 4);
-    QFont bold = font();
+    QFont bold = applicationFont();
     bold.setBold(true);
     label->setFont(bold);
     layout->addWidget(label);
@@ -26,6 +27,7 @@ SleuthixUI::SleuthixUI(QWidget* owner) : PXDialog(owner, uiText(QStringLiteral("
     textArea_->setObjectName(QStringLiteral("textArea"));
     textArea_->setReadOnly(true);
     textArea_->setWordWrapMode(QTextOption::WordWrap);
+    textArea_->setFont(applicationFont());
     const QFontMetrics m(textArea_->font());
     textArea_->setFixedSize(m.horizontalAdvance(QLatin1Char('m')) * 50 + 12, m.lineSpacing() * 10 + 12);
     layout->addWidget(textArea_);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -142,6 +143,13 @@ TEST(HelpersTest, FieldLimitsFiltersAndKeys)
     EXPECT_THROW(DeviceImageRetriever::getInstance().getImage(QStringLiteral("no-such.gif")),
                  DeviceImageRetriever::MissingImage);
     EXPECT_EQ(UnderlineCaret{}.blockFor(QRect(0, 0, 7, 15)), QRect(0, 14, 9, 3));
+
+    // Every family chain ends in fonts the machine has, Japanese included.
+    const QStringList families = applicationFont().families();
+    ASSERT_GE(families.size(), 2);
+    EXPECT_TRUE(QFontDatabase::hasFamily(families.last())) << families.last().toStdString();
+    EXPECT_TRUE(QFontDatabase::hasFamily(families.at(families.size() - 2)));
+    EXPECT_TRUE(QFontDatabase::writingSystems(QStringLiteral("IPAGothic")).contains(QFontDatabase::Japanese));
 }
 
 }  // namespace

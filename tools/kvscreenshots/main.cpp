@@ -3,6 +3,7 @@
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
 #include "client/ConsoleUI.h"
 #include "client/DemoNetwork.h"
+#include "client/Helpers.h"
 #include "client/PXDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     SystemProperties::set(QStringLiteral("kv.minorversion"), QStringLiteral("0"));
     SystemProperties::set(QStringLiteral("kv.build"), QStringLiteral("1"));
     QApplication app(argc, argv);
+    installApplicationFont();
     outDir = QString::fromLocal8Bit(argv[3]);
     QDir().mkpath(outDir);
     const QString prefix = edition + QLatin1Char('_') + language + QLatin1Char('_');
