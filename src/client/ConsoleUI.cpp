@@ -436,10 +436,8 @@ void ConsoleUI::closeEvent(QCloseEvent* e)
     for (auto& run : pastes_)
         run->timer->stop();
     // Every telnet listener and session of the network goes with the window.
-    if (network_) {
-        for (auto& [node, entry] : consoles_)
-            network_->unregisterTelnetEventListenerFromAllDevices(entry.console.get());
-    }
+    if (network_)
+        network_->unregisterTelnetEventListenerFromAllDevices(nullptr);
     PXFrame::closeEvent(e);
 }
 

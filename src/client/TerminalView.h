@@ -46,7 +46,8 @@ public:
     int getHorizontalScrollBarPolicy() const { return horizontalPolicy_; }
     void setVerticalScrollBarPolicy(int policy);
     void setHorizontalScrollBarPolicy(int policy);
-    QSize sizeHint() const override { return initialSize_; }
+    // The size the window's card asks for; the initial size is the component's own.
+    QSize sizeHint() const override { return QSize(400, 300); }
     QString toString() const;
 
 protected:

@@ -188,6 +188,22 @@ TEST_F(ConsoleUITest, APasteStopsAtAQuestion)
     EXPECT_FALSE(view()->text().contains(QStringLiteral("show version")));
 }
 
+TEST_F(ConsoleUITest, APasteFollowsTheConsoleShown)
+{
+    item(switch_)->trigger();
+    type(QString());
+    item(router_)->trigger();
+    type(QString());
+    window_->pasteText(QStringLiteral("enable\nshow clock\n"));
+    scheduler_.advance(0);
+    item(switch_)->trigger();
+    for (int tick = 0; tick < 3; ++tick)
+        scheduler_.advance(ConsoleController::DELAY_MS);
+    EXPECT_TRUE(view()->text().contains(QStringLiteral("switch>show clock\n")));
+    item(router_)->trigger();
+    EXPECT_FALSE(view()->text().contains(QStringLiteral("show clock")));
+}
+
 TEST_F(ConsoleUITest, CopyPutsTheWholeTranscriptOnTheClipboard)
 {
     window_->actionCopy()->trigger();
