@@ -34,6 +34,33 @@ PXImageButton::PXImageButton(const QPixmap& enabled, const QPixmap& rollover, co
     setIconSize(enabled.size());
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
+    group_[0][0] = enabled;
+    group_[0][1] = rollover;
+    group_[0][2] = pressed;
+    group_[0][3] = disabled;
+}
+
+void PXImageButton::setSecondGroup(const QPixmap& enabled, const QPixmap& rollover, const QPixmap& pressed,
+                                   const QPixmap& disabled)
+{
+    group_[1][0] = enabled;
+    group_[1][1] = rollover;
+    group_[1][2] = pressed;
+    group_[1][3] = disabled;
+}
+
+void PXImageButton::setPrimaryIconGroup()
+{
+    enabled_ = group_[0][0], rollover_ = group_[0][1], pressed_ = group_[0][2], disabled_ = group_[0][3];
+    primary_ = true;
+    show(enabled_);
+}
+
+void PXImageButton::setSecondaryIconGroup()
+{
+    enabled_ = group_[1][0], rollover_ = group_[1][1], pressed_ = group_[1][2], disabled_ = group_[1][3];
+    primary_ = false;
+    show(enabled_);
 }
 
 void PXImageButton::show(const QPixmap& p)

@@ -31,6 +31,12 @@ class PXImageButton : public QToolButton {
 public:
     PXImageButton(const QPixmap& enabled, const QPixmap& rollover, const QPixmap& pressed, const QPixmap& disabled,
                   QWidget* parent = nullptr);
+    // A button with two looks (connect and disconnect): the second group is swapped in on demand.
+    void setSecondGroup(const QPixmap& enabled, const QPixmap& rollover, const QPixmap& pressed, const QPixmap& disabled);
+    void setPrimaryIconGroup();
+    void setSecondaryIconGroup();
+    bool isPrimaryIconGroup() const { return primary_; }
+    bool isSecondaryIconGroup() const { return !primary_; }
 
 protected:
     void enterEvent(QEnterEvent* e) override;
@@ -41,6 +47,8 @@ protected:
 private:
     void show(const QPixmap& p);
     QPixmap enabled_, rollover_, pressed_, disabled_;
+    QPixmap group_[2][4];
+    bool primary_ = true;
 };
 
 }  // namespace kv

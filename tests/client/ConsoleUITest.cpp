@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -143,6 +144,22 @@ TEST_F(ConsoleUITest, ToolbarGroupsFollowTheirChecksAndAreKept)
     }
     for (int g = 0; g < 3; ++g)
         window_->toolbarToggle(g)->trigger();
+}
+
+TEST_F(ConsoleUITest, ToolbarButtonsShowTheirImagesTipsAndActionState)
+{
+    QStringList tips;
+    for (QWidget* b : window_->toolbarButtons()) {
+        tips << b->toolTip();
+        EXPECT_FALSE(static_cast<QToolButton*>(b)->icon().isNull()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("Print"), QStringLiteral("Copy"), QStringLiteral("Paste"),
+                                 QStringLiteral("Sleuthix"), QStringLiteral("Tracelet Monitor")}));
+    item(host_)->trigger();
+    EXPECT_FALSE(window_->toolbarButtons().at(2)->isEnabled());
+    EXPECT_FALSE(window_->toolbarButtons().at(4)->isEnabled());
+    item(router_)->trigger();
+    EXPECT_TRUE(window_->toolbarButtons().at(2)->isEnabled());
 }
 
 TEST_F(ConsoleUITest, MenuItemsThatHaveNoWindowYetAreDisabled)
