@@ -94,10 +94,13 @@ TerminalView::TerminalView(ConsoleViewKind kind, QWidget* parent) : QPlainTextEd
     setVerticalScrollBarPolicy(VERTICAL_SCROLLBAR_AS_NEEDED);
     setHorizontalScrollBarPolicy(HORIZONTAL_SCROLLBAR_NEVER);
     setViewportMargins(5, 0, 0, 0);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
     if (kind_ == ConsoleViewKind::Host) {
         reinitialize();
         QPalette p = palette();
         p.setColor(QPalette::Base, Qt::black);
+        p.setColor(QPalette::Window, Qt::black);
         p.setColor(QPalette::Text, Qt::white);
         setPalette(p);
         initialSize_ = QSize(450, 350);

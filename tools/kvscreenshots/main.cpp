@@ -1,6 +1,7 @@
 // Writes a PNG of every window and dialog state of one edition in one
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
+#include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/DemoNetwork.h"
 #include "client/Helpers.h"
@@ -154,6 +155,16 @@ int main(int argc, char** argv)
             PXDialog::showInputDialog(nullptr, QStringLiteral("Testing"), d.type, message, d.option);
         else
             PXDialog::showMessageDialog(nullptr, QStringLiteral("Testing"), d.type, message, d.option);
+    }
+    shootNextDialog(prefix + QStringLiteral("dialog_password"));
+    PXDialog::showPasswordDialog(nullptr, QStringLiteral("Testing"), PXDialog::MESSAGE_QUESTION, QStringLiteral("Password:"));
+    {
+        ColorCanvas canvas(QColor(Qt::white), QColor(Qt::white));
+        canvas.setColor(QColor(0x009933));
+        shoot(&canvas, prefix + QStringLiteral("colour_canvas"));
+        RGBDialog rgb(&canvas);
+        rgb.setSelectedColor(QColor(200, 120, 40));
+        shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
