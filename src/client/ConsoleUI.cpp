@@ -5,6 +5,7 @@
 #include "client/PXDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
+#include "client/Workers.h"
 #include "commands/DeviceSettings.h"
 #include "console/Console.h"
 #include "console/ConsoleController.h"
@@ -24,6 +25,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThread>
 
 namespace kv {
 
@@ -128,6 +130,11 @@ ConsoleUI::~ConsoleUI()
 
 ConsoleUI* ConsoleUI::startupConsole(Network* network, Node* device)
 {
+    if (qApp && QThread::currentThread() != qApp->thread()) {
+        ConsoleUI* made = nullptr;
+        runOnUiThread([&] { made = startupConsole(network, device); });
+        return made;
+    }
     auto* window = new ConsoleUI(network, device);
     window->setAttribute(Qt::WA_DeleteOnClose, true);
     window->adjustSize();
@@ -375,6 +382,11 @@ void ConsoleUI::relabelEntries()
 
 void ConsoleUI::showNode(Node* device)
 {
+    // The topology window opens consoles from a background worker: the window's part runs on the UI thread.
+    if (QThread::currentThread() != thread()) {
+        runOnUiThread([this, device] { showNode(device); });
+        return;
+    }
     if (!device) {
         KV_LOG_DEBUG(logger, "dNode is NULL");
         if (order_.isEmpty())

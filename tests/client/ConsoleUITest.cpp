@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
@@ -98,6 +101,20 @@ TEST_F(ConsoleUITest, ConsolesMenuSwitchesCardsTitlesAndMarks)
     EXPECT_TRUE(view()->text().endsWith(QStringLiteral("switch>")));
     item(router_)->trigger();
     EXPECT_TRUE(view()->text().endsWith(QStringLiteral("Router#")));
+}
+
+TEST_F(ConsoleUITest, ABackgroundWorkerOpensAConsoleOnTheUiThread)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        window_->showNode(switch_);
+        done = true;
+    });
+    for (int i = 0; i < 100000 && !done; ++i)
+        QCoreApplication::processEvents();
+    worker.join();
+    EXPECT_EQ(window_->getCurrentDevice(), switch_);
+    EXPECT_EQ(view()->thread(), qApp->thread());
 }
 
 TEST_F(ConsoleUITest, PasteIsOffForHostsAndHostExitClosesOnlyItsConsole)
