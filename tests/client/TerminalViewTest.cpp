@@ -1,6 +1,12 @@
 #include "client/TerminalView.h"
 
+#include "client/DemoNetwork.h"
 #include "console/Console.h"
+#include "network/addr/Address.h"
+#include "network/device/Config.h"
+#include "network/device/Password.h"
+#include "network/port/NodeInterface.h"
+#include "network/port/NodePorts.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
 #include "network/device/Host.h"
@@ -111,6 +117,13 @@ void typeHeadless(ConsoleView& v, const QString& keys, SchedulerScope& s)
 template <typename D>
 std::unique_ptr<Node> make() { return std::make_unique<D>(); }
 
+std::unique_ptr<Node> routerWithEnablePassword()
+{
+    auto r = std::make_unique<Router2600>();
+    r->getRunningConfig()->putPassword(Node::ENABLE_PASSWORD, Password(QStringLiteral("s3cret")));
+    return r;
+}
+
 struct KeyCase {
     const char* name;
     std::unique_ptr<Node> (*device)();
@@ -138,6 +151,8 @@ TEST(TerminalViewTest, AnswersKeysAsTheHeadlessConsole)
          "\nshow^Uena^Ax^Eble\n"},
         {"Ctrl-Z leaves configuration", make<Router2600>, ConsoleViewKind::Router, "\nen\nconf t\nhostname R9\n^Z"},
         {"Ctrl-Shift-6 X outside a session", make<Router2600>, ConsoleViewKind::Router, "\n%x%y\n"},
+        {"hidden enable password, wrong then right", routerWithEnablePassword, ConsoleViewKind::Router,
+         "\nenable\nnope\nenable\ns3cret\n"},
         {"2950 switch", make<Switch2950>, ConsoleViewKind::Switch2950, "\nenable\nshow ?"},
         {"1900 switch start menu", make<Switch1900>, ConsoleViewKind::Switch1900, "k\nen\n"},
         {"host starts without Return", make<Host>, ConsoleViewKind::Host, "ipconfig\n"},
@@ -150,7 +165,50 @@ TEST(TerminalViewTest, AnswersKeysAsTheHeadlessConsole)
         typeHeadless(*headless.view, QString::fromLatin1(kc.keys), s);
         EXPECT_EQ(widget.view->text().toStdString(), headless.view->text().toStdString()) << kc.name;
         EXPECT_EQ(static_cast<TerminalView*>(widget.view.get())->toPlainText(), widget.view->text()) << kc.name;
+        EXPECT_FALSE(widget.view->text().contains(QStringLiteral("s3cret"))) << kc.name;
     }
+}
+
+// The built-in network with addresses, a console on its
+// host that follows the telnet sessions as the window's current console does.
+struct TelnetRig {
+    std::unique_ptr<Network> network = makeDemoNetwork();
+    std::unique_ptr<ConsoleView> view;
+    std::unique_ptr<Console> console;
+
+    TelnetRig(std::unique_ptr<ConsoleView> v, ManualScheduler& scheduler) : view(std::move(v))
+    {
+        Node* router = network->getNodes().at(0);
+        Node* host = network->getNodes().at(2);
+        NodeInterface* r = router->getRunningPorts()->getInterface(QStringLiteral("F0/0"));
+        r->getIPConfig().setIPAddress(Address(QStringLiteral("10.0.0.1")), Address(QStringLiteral("255.255.255.0")));
+        r->setShutdown(false);
+        NodeInterface* h = host->getRunningPorts()->getInterface(QStringLiteral("E0/0"));
+        h->getIPConfig().setIPAddress(Address(QStringLiteral("10.0.0.10")), Address(QStringLiteral("255.255.255.0")));
+        h->getIPConfig().setDefaultGateway(Address(QStringLiteral("10.0.0.1")));
+        h->setShutdown(false);
+        scheduler.advance(120000);  // the switch's ports reach forwarding
+        view->reinitialize();
+        console = std::make_unique<Console>(view.get(), Console::createController(host));
+        network->registerTelnetEventListenerToAllDevices(console.get());
+    }
+    ~TelnetRig()
+    {
+        network->unregisterTelnetEventListenerFromAllDevices(nullptr);
+        console.reset();
+    }
+};
+
+TEST(TerminalViewTest, TelnetAndCtrlShift6XAsTheHeadlessConsole)
+{
+    SchedulerScope s;
+    TelnetRig widget(std::make_unique<TerminalView>(ConsoleViewKind::Host), s.scheduler);
+    TelnetRig headless(std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Host), s.scheduler);
+    const QString keys = QStringLiteral("telnet 10.0.0.1\nenable\n%x\n%\n");
+    typeOnWidget(*static_cast<TerminalView*>(widget.view.get()), keys, s);
+    typeHeadless(*headless.view, keys, s);
+    EXPECT_EQ(widget.view->text().toStdString(), headless.view->text().toStdString());
+    EXPECT_TRUE(widget.view->text().contains(QStringLiteral("Connecting To 10.0.0.1")));
 }
 
 TEST(TerminalViewTest, StartTextsCaretAndColoursPerDevice)
