@@ -155,8 +155,9 @@ TEST_F(ConsoleUITest, ToolbarGroupsFollowTheirChecksAndAreKept)
         QList<bool> visible;
         for (QWidget* b : window_->toolbarButtons())
             visible << b->isVisibleTo(window_.get());
-        if (row.bar)
+        if (row.bar) {
             EXPECT_EQ(visible, row.buttons);
+        }
         EXPECT_EQ(Resources::getInstance().getBoolean(Resources::CON_SHOW_TOOLBAR_TOOLS), row.tools);
     }
     for (int g = 0; g < 3; ++g)
