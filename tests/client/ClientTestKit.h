@@ -14,28 +14,23 @@ namespace kvtest {
 // "button_ok", "button_cancel", ...), or through its close box when the name
 // is empty; `inspect` sees the dialog first. The answer runs from the dialog's
 // own event loop, as soon as it is shown.
-inline void answerNextDialog(const QString& button, std::function<void(QWidget*)> inspect = {})
+inline void answerNextDialog(const QString& button, std::function<void(QWidget*)> inspect = {}, int tries = 1000)
 {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [button, inspect, attempt] {
+    QTimer::singleShot(0, [button, inspect, tries] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog || !dialog->isVisible()) {
-            QTimer::singleShot(0, *attempt);
+            if (tries > 0)
+                answerNextDialog(button, inspect, tries - 1);
             return;
         }
         if (inspect)
             inspect(dialog);
-        if (button.isEmpty()) {
-            dialog->close();
-            return;
-        }
-        auto* b = dialog->findChild<QWidget*>(button);
+        auto* b = button.isEmpty() ? nullptr : dialog->findChild<QWidget*>(button);
         if (b)
             QTest::mouseClick(b, Qt::LeftButton);
         else
             dialog->close();
-    };
-    QTimer::singleShot(0, *attempt);
+    });
 }
 
 }  // namespace kvtest
