@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     shootNextDialog(prefix + QStringLiteral("dialog_password"));
     PXDialog::showPasswordDialog(nullptr, QStringLiteral("Testing"), PXDialog::MESSAGE_QUESTION, QStringLiteral("Password:"));
     {
-        ColorCanvas canvas(QColor(Qt::white), QColor(Qt::white));
+        ColorCanvas canvas{QColor(Qt::white), QColor(Qt::white)};
         canvas.setColor(QColor(0x009933));
         shoot(&canvas, prefix + QStringLiteral("colour_canvas"));
         RGBDialog rgb(&canvas);
