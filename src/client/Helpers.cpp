@@ -31,16 +31,16 @@ QSize screenSize()
 
 QFont applicationFont()
 {
-    const FontSpec spec = ApplicationManager::getFont();
+    const FontSpec wanted = ApplicationManager::getFont();
     QFont font;
     QStringList families;
-    if (!spec.family.isEmpty())
-        families << spec.family;
+    if (!wanted.family.isEmpty())
+        families << wanted.family;
     families << QStringLiteral("DejaVu Sans") << QStringLiteral("IPAGothic");
     font.setFamilies(families);
-    font.setPointSize(spec.pointSize > 0 ? spec.pointSize : 12);
-    font.setBold(spec.style == FontSpec::Bold || spec.style == FontSpec::BoldItalic);
-    font.setItalic(spec.style == FontSpec::Italic || spec.style == FontSpec::BoldItalic);
+    font.setPointSize(wanted.pointSize > 0 ? wanted.pointSize : 12);
+    font.setBold(wanted.style == FontSpec::Bold || wanted.style == FontSpec::BoldItalic);
+    font.setItalic(wanted.style == FontSpec::Italic || wanted.style == FontSpec::BoldItalic);
     return font;
 }
 
