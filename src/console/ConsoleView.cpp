@@ -542,14 +542,28 @@ void HeadlessConsoleView::setCaretPosition(int position)
     caret_ = qBound(0, position, static_cast<int>(text_.size()));
 }
 
-QString HeadlessConsoleView::getInitMessage() const
+QString HeadlessConsoleView::getInitMessage() const { return consoleInitMessage(kind_, getController()); }
+
+QString HeadlessConsoleView::getPromptText() const
 {
-    switch (kind_) {
+    return consolePromptText(kind_, getController(), ConsoleView::getPromptText());
+}
+
+void HeadlessConsoleView::setController(ConsoleController* controller)
+{
+    ConsoleView::setController(controller);
+    if (kind_ == ConsoleViewKind::Host)
+        startHostSession(*this, controller, beenSet_);
+}
+
+QString consoleInitMessage(ConsoleViewKind kind, const ConsoleController* controller)
+{
+    switch (kind) {
     case ConsoleViewKind::Router:
     case ConsoleViewKind::Switch2950: {
-        const QString fallback = kind_ == ConsoleViewKind::Router ? QStringLiteral("Router") : QStringLiteral("Switch");
-        const auto host = getController() ? DeviceSettings::text(getController()->getNode(), QStringLiteral("HOSTNAME"))
-                                          : std::nullopt;
+        const QString fallback = kind == ConsoleViewKind::Router ? QStringLiteral("Router") : QStringLiteral("Switch");
+        const auto host = controller ? DeviceSettings::text(controller->getNode(), QStringLiteral("HOSTNAME"))
+                                     : std::nullopt;
         return QStringLiteral("\n\n\n\n") + host.value_or(fallback)
             + QStringLiteral(" Con0 is now available\n\n\n\nPress RETURN to get started!\n\n\n\n");
     }
@@ -570,29 +584,28 @@ QString HeadlessConsoleView::getInitMessage() const
     return QString();
 }
 
-QString HeadlessConsoleView::getPromptText() const
+QString consolePromptText(ConsoleViewKind kind, const ConsoleController* controller, const QString& basePrompt)
 {
-    ConsoleController* c = getController();
-    if (kind_ == ConsoleViewKind::Router && c && c->isInitialized() && !c->hasInputSequenceList()
+    auto* c = const_cast<ConsoleController*>(controller);
+    if (kind == ConsoleViewKind::Router && c && c->isInitialized() && !c->hasInputSequenceList()
         && c->getModeContext().getModeType() == ModeConstants::ROUTER_ROM_MONITOR_MODE)
         return c->getModeContext().getPrompt();
-    return ConsoleView::getPromptText();
+    return basePrompt;
 }
 
-void HeadlessConsoleView::setController(ConsoleController* controller)
+void startHostSession(ConsoleView& view, ConsoleController* controller, bool& beenSet)
 {
-    ConsoleView::setController(controller);
-    if (kind_ != ConsoleViewKind::Host || !controller)
+    if (!controller)
         return;
-    // A host console needs no Return to start.
     controller->setInitialized(true);
-    setEditable(true);
-    if (!beenSet_) {
+    view.setEditable(true);
+    if (!beenSet) {
         KV_LOG_WARN(logger, "displaying the prompt");
-        displayPrompt();
+        view.displayPrompt();
     }
-    moveToEndOfLastLine();
-    beenSet_ = true;
+    view.moveToEndOfLastLine();
+    view.setCaretVisible(true);
+    beenSet = true;
 }
 
 }  // namespace kv

@@ -99,6 +99,17 @@ private:
 // Which start text and prompt rule a view follows.
 enum class ConsoleViewKind { Router, Switch2950, Switch1900, Host };
 
+// The start text a fresh console of that kind shows before its session starts;
+// the router and 2950-family texts name the controller's device when it has a
+// host name.
+QString consoleInitMessage(ConsoleViewKind kind, const ConsoleController* controller);
+// The prompt of that kind of view: the router's ROM monitor shows its prompt
+// alone, every other case the view's own rule (`basePrompt`).
+QString consolePromptText(ConsoleViewKind kind, const ConsoleController* controller, const QString& basePrompt);
+// A host console needs no Return: its session starts as soon as the controller
+// is set, and the prompt is shown the first time only.
+void startHostSession(ConsoleView& view, ConsoleController* controller, bool& beenSet);
+
 // A console view whose text is a plain string: the scenario runner and tests
 // read the screen from it.
 class HeadlessConsoleView : public ConsoleView {

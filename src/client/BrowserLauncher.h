@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace kv {
+
+// Opens pages in the system browser. Only web addresses (http, https) and the
+// program's own local help pages are opened; the address goes to the platform
+// as one argument, never through a shell.
+class BrowserLauncher {
+public:
+    class BrowserLaunchError : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // Raises BrowserLaunchError for a refused address or a browser that cannot start.
+    static void openURL(const QString& address);
+    // The same, with the failure only logged.
+    static void openURLNoExceptions(const QString& address);
+    // The address as it would be opened; empty when it is refused.
+    static QUrl resolve(const QString& address);
+    // Tests replace the platform's opener.
+    using Opener = bool (*)(const QUrl&);
+    static void setOpener(Opener opener);
+};
+
+}  // namespace kv

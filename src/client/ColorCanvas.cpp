@@ -1,0 +1,249 @@
+#include "client/ColorCanvas.h"
+
+#include "client/Helpers.h"
+#include "client/PXAction.h"
+#include "util/ApplicationManager.h"
+#include "util/Resources.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace kv {
+
+const QList<QColor>& ColorCanvas::standardColors()
+{
+    static const QList<QColor> colors = [] {
+        QList<QColor> c;
+        for (unsigned rgb : {0xFFFFFFu, 0x000000u, 0x0000FFu, 0x00FFFFu, 0xCCCCFFu, 0x404040u, 0x808080u, 0x009933u,
+                             0x00FF00u, 0xC0C0C0u, 0xFF00FFu, 0xFFC800u, 0xFFAFAFu, 0xFF0000u, 0xFFFF00u, 0xFFFFCCu,
+                             0xCCFFCCu, 0x009999u})
+            c << QColor::fromRgb(rgb);
+        return c;
+    }();
+    return colors;
+}
+
+ColorCanvas::Swatch::Swatch(const QColor& c, ColorCanvas* canvas, int index)
+    : colorChoice(c), canvas_(canvas), index_(index)
+{
+    setFixedSize(32, 32);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+void ColorCanvas::Swatch::setSelected(bool on)
+{
+    selected = on;
+    update();
+}
+
+void ColorCanvas::Swatch::paintEvent(QPaintEvent* e)
+{
+    QFrame::paintEvent(e);
+    QPainter p(this);
+    if (selected) {
+        p.setPen(QPen(Qt::black, 5));
+        p.drawRect(QRectF(2.5, 2.5, 27, 27));
+    }
+    p.fillRect(7, 7, 18, 18, colorChoice);
+}
+
+void ColorCanvas::Swatch::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        canvas_->clickSwatch(index_);
+}
+
+ColorCanvas::ColorCanvas(const Color& defaultColor, const Color& defaultBackground, QWidget* parent)
+    : QWidget(parent), defaultBackground_(defaultBackground)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(0);
+    for (int i = 0; i < standardColors().size(); ++i) {
+        auto* s = new Swatch(standardColors().at(i), this, i);
+        standard_ << s;
+        grid->addWidget(s, i / 6, i % 6);
+    }
+    layout->addLayout(grid);
+    auto* row = new QHBoxLayout;
+    const auto user = Resources::getInstance().getColor(Resources::KV_USER_BACKGROUND_COLOR);
+    const QColor start = user ? QColor(user->red, user->green, user->blue) : defaultBackground.value_or(QColor(Qt::white));
+    other_ = new Swatch(start, this, 18);
+    row->addStretch();
+    row->addWidget(other_);
+    otherButton_ = new QPushButton(QStringLiteral("..."));
+    otherButton_->setObjectName(QStringLiteral("otherButton"));
+    connect(otherButton_, &QPushButton::clicked, this, [this] {
+        if (const auto c = RGBDialog::showDialog(this)) {
+            old_ = current_;
+            other_->colorChoice = *c;
+            setColor(*c);
+            choose(current_);
+        }
+    });
+    row->addWidget(otherButton_);
+    if (defaultColor) {
+        defaultButton_ = new QPushButton(uiText(QStringLiteral("default")));
+        defaultButton_->setObjectName(QStringLiteral("defaultButton"));
+        connect(defaultButton_, &QPushButton::clicked, this, [this] {
+            if (!defaultBackground_)
+                return;
+            old_ = current_;
+            setColor(defaultBackground_);
+            choose(current_);
+        });
+        row->addWidget(defaultButton_);
+    }
+    layout->addLayout(row);
+}
+
+void ColorCanvas::setColor(const Color& c)
+{
+    Swatch* swatch = nullptr;
+    if (c) {
+        for (Swatch* s : standard_) {
+            if (s->colorChoice.rgb() == c->rgb())
+                swatch = s;
+        }
+        if (!swatch) {
+            other_->colorChoice = *c;
+            swatch = other_;
+            other_->update();
+        }
+    }
+    current_ = c;
+    if (swatch != currentSwatch_) {
+        if (currentSwatch_)
+            currentSwatch_->setSelected(false);
+        if (swatch)
+            swatch->setSelected(true);
+        currentSwatch_ = swatch;
+    }
+}
+
+int ColorCanvas::selectedSwatch() const
+{
+    if (!currentSwatch_)
+        return -1;
+    return currentSwatch_ == other_ ? 18 : static_cast<int>(standard_.indexOf(currentSwatch_));
+}
+
+void ColorCanvas::setCanvasEnabled(bool on)
+{
+    enabled_ = on;
+    setEnabled(on);
+    otherButton_->setEnabled(on);
+}
+
+void ColorCanvas::clickSwatch(int index)
+{
+    if (!enabled_)
+        return;
+    old_ = current_;
+    setColor(index == 18 ? other_->colorChoice : standard_.at(index)->colorChoice);
+    choose(current_);
+}
+
+void ColorCanvas::choose(const Color& c)
+{
+    if (old_ == c)
+        return;
+    for (const Listener& l : listeners_)
+        l(old_, c);
+}
+
+// ---- the red-green-blue dialog ----
+
+RGBDialog::RGBDialog(QWidget* owner) : PXDialog(owner, uiText(QStringLiteral("rgbDialogTitle")))
+{
+    auto* layout = new QVBoxLayout(mainPanel());
+    layout->setContentsMargins(10, 10, 10, 5);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(2);
+    const char* names[] = {"Red", "Green", "Blue"};
+    for (int i = 0; i < 3; ++i) {
+        grid->addWidget(new QLabel(QLatin1String(names[i])), i, 0);
+        sliders_[i] = new QSlider(Qt::Horizontal);
+        sliders_[i]->setRange(0, 255);
+        sliders_[i]->setTickInterval(85);
+        sliders_[i]->setTickPosition(QSlider::TicksBelow);
+        sliders_[i]->setObjectName(QStringLiteral("slider%1").arg(i));
+        fields_[i] = new QSpinBox;
+        fields_[i]->setRange(0, 255);
+        fields_[i]->setObjectName(QStringLiteral("field%1").arg(i));
+        grid->addWidget(sliders_[i], i, 1);
+        grid->addWidget(fields_[i], i, 2);
+        connect(sliders_[i], &QSlider::valueChanged, this, [this] {
+            if (!adjusting_)
+                setSelectedColor(QColor(sliders_[0]->value(), sliders_[1]->value(), sliders_[2]->value()));
+        });
+        connect(fields_[i], &QSpinBox::valueChanged, this, [this] {
+            if (!adjusting_)
+                setSelectedColor(QColor(fields_[0]->value(), fields_[1]->value(), fields_[2]->value()));
+        });
+    }
+    layout->addLayout(grid);
+    preview_ = new QWidget;
+    preview_->setObjectName(QStringLiteral("preview"));
+    preview_->setMinimumHeight(30);
+    preview_->setAutoFillBackground(true);
+    layout->addWidget(preview_);
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    const QPixmap okImage = DeviceImageRetriever::getInstance().findImage(
+        ApplicationManager::getLanguage() + QStringLiteral("_btn_enabled_ok.png"));
+    if (!okImage.isNull()) {
+        ok->setIcon(okImage);
+        ok->setIconSize(okImage.size());
+        ok->setText(QString());
+        ok->setFlat(true);
+    }
+    ok->setObjectName(QStringLiteral("button_ok"));
+    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    updateChooser();
+    adjustSize();
+    setFixedSize(sizeHint());
+    GUIHelper::center(this);
+}
+
+void RGBDialog::setSelectedColor(const QColor& c)
+{
+    color_ = c;
+    updateChooser();
+}
+
+void RGBDialog::updateChooser()
+{
+    if (adjusting_)
+        return;
+    adjusting_ = true;
+    const int parts[] = {color_.red(), color_.green(), color_.blue()};
+    for (int i = 0; i < 3; ++i) {
+        if (sliders_[i]->value() != parts[i])
+            sliders_[i]->setValue(parts[i]);
+        if (fields_[i]->value() != parts[i])
+            fields_[i]->setValue(parts[i]);
+    }
+    adjusting_ = false;
+    QPalette p = preview_->palette();
+    p.setColor(QPalette::Window, color_);
+    preview_->setPalette(p);
+}
+
+std::optional<QColor> RGBDialog::showDialog(QWidget* parent)
+{
+    RGBDialog dialog(parent);
+    // The close box cancels: only OK chooses the colour.
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.getSelectedColor();
+}
+
+}  // namespace kv

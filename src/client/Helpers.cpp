@@ -1,0 +1,120 @@
+#include "client/Helpers.h"
+
+#include "util/ApplicationManager.h"
+#include "util/Resources.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+// Outside the namespace: the resource initialiser is a global function.
+static void initImages()
+{
+#ifdef KV_HAVE_IMAGES
+    Q_INIT_RESOURCE(kvimages);
+#endif
+}
+
+namespace kv {
+
+namespace {
+
+QSize screenSize()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->size() : QSize(1024, 768);
+}
+
+}  // namespace
+
+QFont applicationFont()
+{
+    const FontSpec wanted = ApplicationManager::getFont();
+    QFont font;
+    QStringList families;
+    if (!wanted.family.isEmpty())
+        families << wanted.family;
+    families << QStringLiteral("DejaVu Sans") << QStringLiteral("IPAGothic");
+    font.setFamilies(families);
+    font.setPointSize(wanted.pointSize > 0 ? wanted.pointSize : 12);
+    font.setBold(wanted.style == FontSpec::Bold || wanted.style == FontSpec::BoldItalic);
+    font.setItalic(wanted.style == FontSpec::Italic || wanted.style == FontSpec::BoldItalic);
+    return font;
+}
+
+void installApplicationFont() { QApplication::setFont(applicationFont()); }
+
+void GUIHelper::center(QWidget* w)
+{
+    const QSize screen = screenSize();
+    const int width = qMin(w->width(), screen.width());
+    const int height = qMin(w->height(), screen.height());
+    w->move((screen.width() - width) / 2, (screen.height() - height) / 2);
+}
+
+void GUIHelper::centerLeft(QWidget* w)
+{
+    const QSize screen = screenSize();
+    const int height = qMin(w->height(), screen.height());
+    w->move(0, (screen.height() - height) / 2);
+}
+
+DeviceImageRetriever& DeviceImageRetriever::getInstance()
+{
+    static DeviceImageRetriever instance = (::initImages(), DeviceImageRetriever());
+    return instance;
+}
+
+QString DeviceImageRetriever::imagePath()
+{
+    static const QString path = [] {
+        const QString p = Resources::getInstance().get(QStringLiteral("imagePath"));
+        return p.isNull() ? QStringLiteral("/com/plexavian/client/images/") : p;
+    }();
+    return path;
+}
+
+QPixmap DeviceImageRetriever::getImage(const QString& name)
+{
+    QMutexLocker lock(&mutex_);
+    auto it = cache_.constFind(name);
+    if (it != cache_.constEnd())
+        return QPixmap::fromImage(*it);
+    QImage image(QLatin1Char(':') + imagePath() + name);
+    if (image.isNull())
+        throw MissingImage(("no image " + name).toStdString());
+    cache_.insert(name, image);
+    return QPixmap::fromImage(image);
+}
+
+QPixmap DeviceImageRetriever::findImage(const QString& name)
+{
+    try {
+        return getImage(name);
+    } catch (const MissingImage&) {
+        return QPixmap();
+    }
+}
+
+QString HtmlFileFilter::getDescription() { return Resources::getInstance().get(QStringLiteral("jqReportFileTypeDesc")); }
+
+SpacerPanel::SpacerPanel(int width, int height, QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMinimumSize(width, height);
+    setFixedSize(width, height);
+}
+
+bool MouseCursor::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button && event->type() == QEvent::Enter)
+        button->setCursor(Qt::PointingHandCursor);
+    else if (button && event->type() == QEvent::Leave)
+        button->unsetCursor();
+    return false;
+}
+
+}  // namespace kv

@@ -1,0 +1,149 @@
+#include "client/PXFrame.h"
+
+#include "client/BrowserLauncher.h"
+#include "client/Helpers.h"
+#include "client/PXDialog.h"
+#include "util/ApplicationManager.h"
+#include "util/Resources.h"
+
+#include <QMenuBar>
+
+namespace kv {
+
+QPixmap getImage(const QString& name) { return DeviceImageRetriever::getInstance().findImage(name); }
+
+PXFrame::PXFrame(const QString& title, QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(title);
+    const QPixmap icon = getImage(QStringLiteral("plexavian24.gif"));
+    if (!icon.isNull())
+        setWindowIcon(QIcon(icon));
+    // F1 from any field of the window opens the help page.
+    helpTopics_ = new PXAction(QStringLiteral("helptopics"), this, QKeySequence(Qt::Key_F1));
+    helpTopics_->setShortcutContext(Qt::WindowShortcut);
+    connect(helpTopics_, &QAction::triggered, this, [this] { openHelpTopics(); });
+    addAction(helpTopics_);
+}
+
+void PXFrame::openHelpTopics()
+{
+    BrowserLauncher::openURLNoExceptions(Resources::getInstance().get(QStringLiteral("helpURL_topics")));
+}
+
+void PXFrame::getOnTop()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        raise();
+    activateWindow();
+}
+
+void PXFrame::toggleMenuBar() { menuBar()->setVisible(!menuBar()->isVisible()); }
+
+void PXFrame::showNotDoneYetMessage(QWidget* parent)
+{
+    PXDialog::showMessageDialog(parent, uiText(QStringLiteral("feature_notAvailableTitle")), PXDialog::MESSAGE_INFO,
+                                uiText(QStringLiteral("feature_notAvailable")), PXDialog::OPTION_OK);
+}
+
+void PXFrame::showFutureReleaseMessage(QWidget* parent)
+{
+    PXDialog::showMessageDialog(parent, uiText(QStringLiteral("future_releaseTitle")), PXDialog::MESSAGE_INFO,
+                                uiText(QStringLiteral("future_release")), PXDialog::OPTION_OK);
+}
+
+QMenu* PXFrame::createHelpMenu()
+{
+    auto* menu = new QMenu(uiText(QStringLiteral("help")), this);
+    menu->addAction(helpTopics_);
+    // The How-do-I, problem report and About windows come later: shown, but disabled.
+    auto later = [&](const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setEnabled(false);
+    };
+    later(uiText(QStringLiteral("helpHowTo")));
+    menu->addSeparator();
+    later(uiText(QStringLiteral("helpReportProblem")));
+    menu->addSeparator();
+    auto* update = new PXAction(QStringLiteral("helpupdate"), menu);
+    connect(update, &QAction::triggered, this, [] {
+        BrowserLauncher::openURLNoExceptions(Resources::getInstance().get(QStringLiteral("helpURL_update")));
+    });
+    menu->addAction(update);
+    menu->addSeparator();
+    later(uiText(QStringLiteral("helpabout")) + QLatin1Char(' ') + ApplicationManager::getApplicationName());
+    return menu;
+}
+
+PXAction* PXFrame::createLabMenu()
+{
+    auto* labs = new PXAction(QStringLiteral("console_labs"), this);
+    connect(labs, &QAction::triggered, this, [] {
+        BrowserLauncher::openURLNoExceptions(Resources::getInstance().get(QStringLiteral("helpURL_labs")));
+    });
+    return labs;
+}
+
+PXAction* PXFrame::createTraceletMonitorAction()
+{
+    return new PXAction(QStringLiteral("traceletMonitor"), this, QKeySequence(Qt::CTRL | Qt::Key_T));
+}
+
+PXAction* PXFrame::createConfluoManagerAction()
+{
+    return new PXAction(QStringLiteral("confluoManager"), this, QKeySequence(Qt::CTRL | Qt::Key_M));
+}
+
+QMenu* PXFrame::createConsolesMenu()
+{
+    auto* menu = new QMenu(uiText(QStringLiteral("console")), this);
+    for (const char* key : {"kovrel_addHost", "kovrel_addRouter2600", "kovrel_addSwitch1900", "kovrel_addSwitch2950",
+                            "kovrel_addSwitch3550"})
+        menu->addMenu(uiText(QLatin1String(key)));
+    return menu;
+}
+
+QMenu* PXFrame::consolesSubmenu(QMenu* menu, int index)
+{
+    return menu->actions().value(index) ? menu->actions().value(index)->menu() : nullptr;
+}
+
+void PXFrame::enableConsolesMenu(QMenu* menu)
+{
+    int total = 0;
+    for (int i = 0; i < 5; ++i)
+        total += static_cast<int>(consolesSubmenu(menu, i)->actions().size());
+    menu->setEnabled(total > 0);
+    menu->menuAction()->setEnabled(total > 0);
+    for (int i = 0; i < 5; ++i) {
+        QMenu* sub = consolesSubmenu(menu, i);
+        const bool on = total > 0 && !sub->actions().isEmpty();
+        sub->setEnabled(on);
+        sub->menuAction()->setEnabled(on);
+    }
+}
+
+void PXFrame::addMenuItem(QMenu* menu, QAction* action) { menu->addAction(action); }
+
+PXImageButton* PXFrame::makeToolBarButton(const QString& imageBase, QAction* action, const QString& textKey)
+{
+    const QString tip = Resources::getInstance().get(textKey);
+    auto* button = new PXImageButton(getImage(imageBase + QStringLiteral("_enabled.png")),
+                                     getImage(imageBase + QStringLiteral("_rollover.png")),
+                                     getImage(imageBase + QStringLiteral("_pressed.png")),
+                                     getImage(imageBase + QStringLiteral("_disabled.png")), this);
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    button->setEnabled(action->isEnabled());
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    button->setObjectName(imageBase);
+    button->setToolTip(tip);
+    // Without its images the button shows its text.
+    button->setToolButtonStyle(getImage(imageBase + QStringLiteral("_enabled.png")).isNull() ? Qt::ToolButtonTextOnly
+                                                                                           : Qt::ToolButtonIconOnly);
+    if (button->toolButtonStyle() == Qt::ToolButtonTextOnly)
+        button->setText(tip.isNull() ? imageBase : tip);
+    return button;
+}
+
+}  // namespace kv

@@ -1,0 +1,328 @@
+#include "client/TerminalView.h"
+
+#include "client/ConsoleUI.h"
+#include "console/ConsoleController.h"
+#include "util/Logging.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace kv {
+
+namespace {
+
+auto logger = logging::getLogger("TerminalView");
+
+int virtualKey(int qtKey, bool shift)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return qtKey;  // same numbering as the letters
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return qtKey;
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return KeyEvent::VK_ENTER;
+    case Qt::Key_Backspace: return KeyEvent::VK_BACK_SPACE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return KeyEvent::VK_TAB;
+    case Qt::Key_Escape: return KeyEvent::VK_ESCAPE;
+    case Qt::Key_Space: return KeyEvent::VK_SPACE;
+    case Qt::Key_Left: return KeyEvent::VK_LEFT;
+    case Qt::Key_Up: return KeyEvent::VK_UP;
+    case Qt::Key_Right: return KeyEvent::VK_RIGHT;
+    case Qt::Key_Down: return KeyEvent::VK_DOWN;
+    case Qt::Key_Delete: return KeyEvent::VK_DELETE;
+    case Qt::Key_Insert: return KeyEvent::VK_INSERT;
+    case Qt::Key_Shift: return KeyEvent::VK_SHIFT;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause:
+    case Qt::Key_Cancel: return KeyEvent::VK_CANCEL;
+    // Ctrl-Shift-6: the keyboard may report the shifted key of the 6.
+    case Qt::Key_AsciiCircum: return shift ? '6' : KeyEvent::VK_UNDEFINED;
+    default: return KeyEvent::VK_UNDEFINED;
+    }
+}
+
+}  // namespace
+
+QList<KeyEvent> toConsoleKeys(const QKeyEvent& e)
+{
+    const bool ctrl = e.modifiers().testFlag(Qt::ControlModifier);
+    const bool shift = e.modifiers().testFlag(Qt::ShiftModifier);
+    const int code = virtualKey(e.key(), shift);
+    QChar ch;
+    if (!e.text().isEmpty())
+        ch = e.text().at(0);
+    if (ch == QLatin1Char('\r'))
+        ch = QLatin1Char('\n');
+    // A control key types its control character, whatever the platform put in the text.
+    if (ctrl && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
+        ch = QChar(e.key() - Qt::Key_A + 1);
+    else if (ctrl && (e.key() == Qt::Key_6 || e.key() == Qt::Key_AsciiCircum))
+        ch = QChar(0x1E);
+    if (e.type() == QEvent::KeyRelease)
+        return {KeyEvent{KeyEvent::Kind::Released, code, ch, ctrl, shift, false}};
+    QList<KeyEvent> keys{KeyEvent{KeyEvent::Kind::Pressed, code, ch, ctrl, shift, false}};
+    if (!ch.isNull())
+        keys.append(KeyEvent{KeyEvent::Kind::Typed, KeyEvent::VK_UNDEFINED, ch, ctrl, shift, false});
+    return keys;
+}
+
+TerminalView::TerminalView(ConsoleViewKind kind, QWidget* parent) : QPlainTextEdit(parent), kind_(kind)
+{
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setTabChangesFocus(false);
+    QFont font;
+    // The chain ends in fonts the machine has: a fixed-width face and the Japanese one.
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("IPAGothic")});
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(12);
+    setFont(font);
+    // The caret is drawn by paintEvent as an underline block.
+    setCursorWidth(0);
+    setEditable(false);
+    setVerticalScrollBarPolicy(VERTICAL_SCROLLBAR_AS_NEEDED);
+    setHorizontalScrollBarPolicy(HORIZONTAL_SCROLLBAR_NEVER);
+    setViewportMargins(5, 0, 0, 0);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    if (kind_ == ConsoleViewKind::Host) {
+        reinitialize();
+        QPalette p = palette();
+        p.setColor(QPalette::Base, Qt::black);
+        p.setColor(QPalette::Window, Qt::black);
+        p.setColor(QPalette::Text, Qt::white);
+        setPalette(p);
+        initialSize_ = QSize(450, 350);
+    } else if (kind_ == ConsoleViewKind::Switch1900) {
+        reinitialize();
+    }
+    resize(initialSize_);
+}
+
+void TerminalView::setVerticalScrollBarPolicy(int policy)
+{
+    verticalPolicy_ = policy;
+    QPlainTextEdit::setVerticalScrollBarPolicy(policy == VERTICAL_SCROLLBAR_AS_NEEDED ? Qt::ScrollBarAsNeeded
+                                                : policy == 22 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TerminalView::setHorizontalScrollBarPolicy(int policy)
+{
+    horizontalPolicy_ = policy;
+    QPlainTextEdit::setHorizontalScrollBarPolicy(policy == HORIZONTAL_SCROLLBAR_NEVER ? Qt::ScrollBarAlwaysOff
+                                                  : policy == 32 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+
+void TerminalView::setText(const QString& text)
+{
+    text_ = text;
+    setPlainText(text);
+    moveCursor(QTextCursor::End);
+}
+
+void TerminalView::insertText(int offset, const QString& text)
+{
+    offset = qBound(0, offset, static_cast<int>(text_.size()));
+    if (text.isEmpty())
+        return;
+    const int caret = caretPosition();
+    text_.insert(offset, text);
+    QTextCursor c(document());
+    c.setPosition(offset);
+    c.insertText(text);
+    const int moved = caret >= offset ? caret + static_cast<int>(text.size()) : caret;
+    setCaretPosition(moved);
+    if (moved == static_cast<int>(text_.size()))
+        ensureCursorVisible();
+}
+
+void TerminalView::removeText(int offset, int length)
+{
+    offset = qBound(0, offset, static_cast<int>(text_.size()));
+    length = qBound(0, length, static_cast<int>(text_.size()) - offset);
+    if (length == 0)
+        return;
+    const int caret = caretPosition();
+    text_.remove(offset, length);
+    QTextCursor c(document());
+    c.setPosition(offset);
+    c.setPosition(offset + length, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    setCaretPosition(caret > offset ? qMax(offset, caret - length) : caret);
+}
+
+int TerminalView::caretPosition() const { return textCursor().position(); }
+
+void TerminalView::setCaretPosition(int position)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(qBound(0, position, static_cast<int>(text_.size())));
+    setTextCursor(c);
+    viewport()->update();
+}
+
+void TerminalView::setEditable(bool editable)
+{
+    editable_ = editable;
+    // The widget stays read-only for its own editing: only the key routing edits.
+    setReadOnly(false);
+    setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::TextSelectableByKeyboard);
+}
+
+void TerminalView::setCaretVisible(bool visible)
+{
+    caretVisible_ = visible;
+    viewport()->update();
+}
+
+void TerminalView::paintEvent(QPaintEvent* e)
+{
+    QPlainTextEdit::paintEvent(e);
+    if (!caretVisible_ || !editable_)
+        return;
+    QRect cell = cursorRect();
+    if (!cell.isValid())
+        return;
+    cell.setWidth(8);
+    QPainter painter(viewport());
+    const QRect block = UnderlineCaret{}.blockFor(cell);
+    painter.fillRect(block, palette().color(QPalette::Text));
+}
+
+QString TerminalView::getInitMessage() const { return consoleInitMessage(kind_, getController()); }
+
+QString TerminalView::getPromptText() const
+{
+    return consolePromptText(kind_, getController(), ConsoleView::getPromptText());
+}
+
+void TerminalView::setController(ConsoleController* controller)
+{
+    ConsoleView::setController(controller);
+    if (kind_ == ConsoleViewKind::Host)
+        startHostSession(*this, controller, beenSet_);
+}
+
+void TerminalView::closeWindow()
+{
+    // A host's "exit" ends its own console; the window and the other consoles stay.
+    if (consoleUI_)
+        consoleUI_->closeConsoleOf(this);
+}
+
+QString TerminalView::toString() const
+{
+    static const char* const kinds[] = {"RouterConsoleView", "Switch2950ConsoleView", "Switch1900ConsoleView",
+                                        "HostConsoleView"};
+    return QStringLiteral("ConsoleView [ consoleUI=") + (consoleUI_ ? consoleUI_->windowTitle() : QStringLiteral("null"))
+        + QStringLiteral(", controller=") + (getController() ? getController()->getName() : QStringLiteral("null"))
+        + QStringLiteral(", className=") + QLatin1String(kinds[static_cast<int>(kind_)]) + QStringLiteral(" ]");
+}
+
+void TerminalView::send(KeyEvent& e)
+{
+    processKeyEvent(e);
+}
+
+void TerminalView::keyPressEvent(QKeyEvent* e)
+{
+    for (KeyEvent k : toConsoleKeys(*e))
+        send(k);
+    e->accept();
+}
+
+void TerminalView::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->isAutoRepeat()) {
+        e->accept();
+        return;
+    }
+    for (KeyEvent k : toConsoleKeys(*e))
+        send(k);
+    e->accept();
+}
+
+bool TerminalView::event(QEvent* e)
+{
+    // Keys the window binds (F1, F2, the menu accelerators) still reach their
+    // actions; every other key belongs to the console, Ctrl keys included.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers().testFlag(Qt::ControlModifier)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void TerminalView::inputMethodEvent(QInputMethodEvent* e)
+{
+    // Composed text arrives as typed characters.
+    for (QChar ch : e->commitString()) {
+        KeyEvent typed{KeyEvent::Kind::Typed, KeyEvent::VK_UNDEFINED, ch, false, false, false};
+        send(typed);
+    }
+    e->accept();
+}
+
+void TerminalView::mouseCaretFix()
+{
+    if (caretPosition() < getIndexOfLastLine() + static_cast<int>(getPromptText().size()))
+        moveToEndOfLastLine();
+}
+
+void TerminalView::mousePressEvent(QMouseEvent* e)
+{
+    // A plain left click neither places the caret nor selects.
+    if (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        setFocus();
+        mouseCaretFix();
+        return;
+    }
+    QPlainTextEdit::mousePressEvent(e);
+    mouseCaretFix();
+}
+
+void TerminalView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(e);
+    mouseCaretFix();
+}
+
+void TerminalView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (e->buttons() == Qt::LeftButton && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::mouseMoveEvent(e);
+}
+
+void TerminalView::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }
+
+void TerminalView::contextMenuEvent(QContextMenuEvent* e)
+{
+    mouseCaretFix();
+    if (consoleUI_)
+        consoleUI_->showPopup(e->globalPos());
+    e->accept();
+}
+
+}  // namespace kv

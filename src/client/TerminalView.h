@@ -1,0 +1,98 @@
+#pragma once
+
+#include "console/ConsoleView.h"
+
+#include <QPlainTextEdit>
+#include <QSize>
+
+namespace kv {
+
+class ConsoleUI;
+
+// The terminal widget of one console. Every key goes to the widget-free key
+// routing of ConsoleView; the widget never edits its text by itself. The text
+// is mirrored in a string so that the line model reads it without copying the
+// document on every key, and appends touch only the end of both.
+class TerminalView : public QPlainTextEdit, public ConsoleView {
+public:
+    // Scroll-bar codes of the scroll pane around the view.
+    static constexpr int VERTICAL_SCROLLBAR_AS_NEEDED = 20;
+    static constexpr int HORIZONTAL_SCROLLBAR_NEVER = 31;
+
+    TerminalView(ConsoleViewKind kind, QWidget* parent = nullptr);
+
+    QString text() const override { return text_; }
+    void setText(const QString& text) override;
+    void insertText(int offset, const QString& text) override;
+    void removeText(int offset, int length) override;
+    int caretPosition() const override;
+    void setCaretPosition(int position) override;
+    void setEditable(bool editable) override;
+    bool isEditable() const override { return editable_; }
+    void setCaretVisible(bool visible) override;
+
+    QString getInitMessage() const override;
+    QString getPromptText() const override;
+    void setController(ConsoleController* controller) override;
+    void closeWindow() override;
+
+    ConsoleViewKind kind() const { return kind_; }
+    void setConsoleUI(ConsoleUI* window) { consoleUI_ = window; }
+    ConsoleUI* getConsoleUI() const { return consoleUI_; }
+    QString getConsoleNumber() const { return consoleNumber_; }
+    void setInitialSize(QSize size) { initialSize_ = size; }
+    QSize getInitialSize() const { return initialSize_; }
+    int getVerticalScrollBarPolicy() const { return verticalPolicy_; }
+    int getHorizontalScrollBarPolicy() const { return horizontalPolicy_; }
+    void setVerticalScrollBarPolicy(int policy);
+    void setHorizontalScrollBarPolicy(int policy);
+    // The size the window's card asks for; the initial size is the component's own.
+    QSize sizeHint() const override { return QSize(400, 300); }
+    QString toString() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void send(KeyEvent& e);
+    // Keeps the caret out of the transcript above the live line.
+    void mouseCaretFix();
+
+    ConsoleViewKind kind_;
+    QString text_;
+    ConsoleUI* consoleUI_ = nullptr;
+    QString consoleNumber_ = QStringLiteral("1");
+    QSize initialSize_{700, 500};
+    int verticalPolicy_ = VERTICAL_SCROLLBAR_AS_NEEDED;
+    int horizontalPolicy_ = HORIZONTAL_SCROLLBAR_NEVER;
+    bool editable_ = false;
+    bool beenSet_ = false;
+    bool caretVisible_ = true;
+};
+
+// The terminal's caret: a block `width` by `height` pixels under the character
+// at the caret, its top row the last pixel row of the character cell.
+struct UnderlineCaret {
+    int underlineWidth = 8;
+    int underlineHeight = 2;
+    // The block drawn for a character cell (outline included: one pixel more each way).
+    QRect blockFor(const QRect& cell) const
+    {
+        return QRect(cell.x(), cell.y() + cell.height() - 1, underlineWidth + 1, underlineHeight + 1);
+    }
+};
+
+// Converts a widget key event into the console's key events: a press (and the
+// character it types, if any), or a release.
+QList<KeyEvent> toConsoleKeys(const QKeyEvent& e);
+
+}  // namespace kv

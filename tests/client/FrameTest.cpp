@@ -1,0 +1,139 @@
+#include "client/BrowserLauncher.h"
+#include "client/ConsoleUI.h"
+#include "client/DemoNetwork.h"
+#include "client/PXFrame.h"
+#include "client/TerminalView.h"
+#include "client/UIController.h"
+#include "console/ConsoleController.h"
+#include "network/Network.h"
+#include "support/LogCapture.h"
+#include "support/TestEnv.h"
+#include "util/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+using namespace kv;
+
+// A bare frame with the framework's menus, as a window builds them.
+class Frame : public PXFrame {
+public:
+    Frame()
+    {
+        field = new QLineEdit(this);
+        setCentralWidget(field);
+        consoles = createConsolesMenu();
+        menuBar()->addMenu(consoles);
+        help = createHelpMenu();
+        menuBar()->addMenu(help);
+    }
+    using PXFrame::consolesSubmenu;
+    using PXFrame::enableConsolesMenu;
+    QLineEdit* field;
+    QMenu* consoles;
+    QMenu* help;
+};
+
+QStringList texts(QMenu* menu)
+{
+    QStringList t;
+    for (QAction* a : menu->actions())
+        t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return t;
+}
+
+TEST(PXFrameTest, HelpMenuConsolesMenuAndTheMenuBar)
+{
+    Frame f;
+    f.show();
+    EXPECT_EQ(texts(f.help), (QStringList{QStringLiteral("Help"), QStringLiteral("How do I ..."), QStringLiteral("-"),
+                                          QStringLiteral("Report a Problem"), QStringLiteral("-"),
+                                          QStringLiteral("Update Software"), QStringLiteral("-"),
+                                          QStringLiteral("About ") + f.help->actions().last()->text().mid(6)}));
+    EXPECT_EQ(f.help->actions().first()->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(texts(f.consoles), (QStringList{QStringLiteral("Host"), QStringLiteral("Router 2600"),
+                                              QStringLiteral("Switch 1900"), QStringLiteral("Switch 2950"),
+                                              QStringLiteral("Switch 3550")}));
+    Frame::enableConsolesMenu(f.consoles);
+    EXPECT_FALSE(f.consoles->isEnabled());
+    QAction* item = Frame::consolesSubmenu(f.consoles, 1)->addAction(QStringLiteral("2600 Router A"));
+    Frame::enableConsolesMenu(f.consoles);
+    QList<bool> on;
+    for (int i = 0; i < 5; ++i)
+        on << Frame::consolesSubmenu(f.consoles, i)->isEnabled();
+    EXPECT_TRUE(f.consoles->isEnabled());
+    EXPECT_EQ(on, (QList<bool>{false, true, false, false, false}));
+    Frame::consolesSubmenu(f.consoles, 1)->removeAction(item);
+    Frame::enableConsolesMenu(f.consoles);
+    EXPECT_FALSE(f.consoles->isEnabled());
+
+    const bool shown = f.menuBar()->isVisible();
+    f.toggleMenuBar();
+    EXPECT_NE(f.menuBar()->isVisible(), shown);
+    f.toggleMenuBar();
+    EXPECT_EQ(f.menuBar()->isVisible(), shown);
+
+    // F1 from a field opens the help page; Shift-F1 does not.
+    static QList<QUrl> opened;
+    opened.clear();
+    BrowserLauncher::setOpener([](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+    kvtest::writeFile(kvtest::workDir() + QStringLiteral("/docs/help/Brevo5.htm"), "<html></html>");
+    QApplication::setActiveWindow(&f);
+    f.field->setFocus();
+    QTest::keyClick(f.field, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::keyClick(f.field, Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.at(0).toLocalFile().endsWith(QStringLiteral("docs/help/Brevo5.htm")));
+    BrowserLauncher::setOpener(nullptr);
+}
+
+TEST(UIControllerTest, PopupEntriesFollowTheirActions)
+{
+    Frame f;
+    auto* action = new QAction(QStringLiteral("Copy"), &f);
+    auto* sub = new QMenu(QStringLiteral("Sub"), &f);
+    auto* stray = new QObject(&f);
+    PXFrameController c({action, nullptr, stray, sub}, &f);
+    EXPECT_EQ(texts(c.popup()), (QStringList{QStringLiteral("Copy"), QStringLiteral("-"), QStringLiteral("Sub")}));
+    action->setEnabled(false);
+    EXPECT_FALSE(c.popup()->actions().first()->isEnabled());
+    c.addMenuBarItem(true);
+    EXPECT_EQ(c.popup()->actions().last()->text(), QStringLiteral("Menu Bar"));
+    f.show();
+    const bool shown = f.menuBar()->isVisible();
+    c.popup()->actions().last()->trigger();
+    EXPECT_NE(f.menuBar()->isVisible(), shown);
+    PXFrameController empty({}, &f);
+    EXPECT_TRUE(empty.popup()->actions().isEmpty());
+}
+
+TEST(PasteLogTest, APastedScriptsDebugLineMasksSecrets)
+{
+    ManualScheduler scheduler;
+    Scheduler::setInstance(&scheduler);
+    {
+        auto network = makeDemoNetwork();
+        ConsoleUI window(network.get(), network->getNodes().at(0));
+        QTest::keyClick(window.getConsoleView(), Qt::Key_Return);
+        kvtest::LogCapture::clear();
+        window.pasteText(QStringLiteral("enable\nconfigure terminal\nenable secret Hidden1\nenable password 7 Hidden2\n"
+                                        "username bob password Hidden3"));
+        for (int i = 0; i < 8; ++i)
+            scheduler.advance(i == 0 ? 0 : ConsoleController::DELAY_MS);
+        EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("Hidden")));
+        EXPECT_TRUE(kvtest::LogCapture::containsText(QStringLiteral("'enable secret *****'")));
+        EXPECT_TRUE(kvtest::LogCapture::containsText(QStringLiteral("'configure terminal'")));
+    }
+    Scheduler::setInstance(nullptr);
+}
+
+}  // namespace

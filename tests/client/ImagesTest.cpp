@@ -1,0 +1,37 @@
+#include "client/Helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImageReader>
+
+namespace {
+
+using namespace kv;
+
+TEST(ImagesTest, BuiltInImagesHaveTheirSizesAndFormats)
+{
+    struct Row {
+        const char* name;
+        int width, height;
+        const char* format;
+    };
+    const Row rows[] = {
+        {"dialog_background.jpg", 104, 72, "jpeg"}, {"info.gif", 32, 32, "gif"},  {"warn.gif", 32, 32, "gif"},
+        {"error.gif", 31, 32, "gif"},               {"question.gif", 32, 32, "gif"}, {"plexavian24.gif", 24, 24, "gif"},
+        {"en_btn_enabled_ok.png", 79, 33, "png"},   {"ja_btn_pressed_cancel.png", 79, 33, "png"},
+        {"ja_btn_rollover_connect.png", 79, 33, "png"}, {"en_btn_disabled_ok.png", 79, 33, "png"},
+        {"printer_enabled.png", 24, 24, "png"},     {"traceletmon_pressed.png", 24, 24, "png"},
+    };
+    for (const Row& r : rows) {
+        QImageReader reader(QLatin1Char(':') + DeviceImageRetriever::imagePath() + QLatin1String(r.name));
+        EXPECT_EQ(reader.format(), QByteArray(r.format)) << r.name;
+        EXPECT_EQ(reader.size(), QSize(r.width, r.height)) << r.name;
+        EXPECT_FALSE(DeviceImageRetriever::getInstance().getImage(QLatin1String(r.name)).isNull()) << r.name;
+    }
+    // Names that the windows rely on being absent.
+    for (const char* absent : {"copy_disabled.png", "en_btn_enabled_NA.png", "ja_btn_disabled_yes.png"})
+        EXPECT_FALSE(QFile::exists(QLatin1Char(':') + DeviceImageRetriever::imagePath() + QLatin1String(absent))) << absent;
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Writes a PNG of every window and dialog state of one edition in one
+// language, for review (no comparison is made).
+// Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
+#include "client/ColorCanvas.h"
+#include "client/ConsoleUI.h"
+#include "client/DemoNetwork.h"
+#include "client/Helpers.h"
+#include "client/PXDialog.h"
+#include "client/SleuthixUI.h"
+#include "client/TerminalView.h"
+#include "console/ConsoleController.h"
+#include "network/Network.h"
+#include "network/device/Node.h"
+#include "util/Scheduler.h"
+#include "util/SystemProperties.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+using namespace kv;
+
+QString outDir;
+int failures = 0;
+
+void shoot(QWidget* w, const QString& name)
+{
+    w->show();
+    QCoreApplication::processEvents();
+    const QString path = outDir + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!w->grab().save(path)) {
+        std::fprintf(stderr, "kvscreenshots: could not write %s\n", qPrintable(path));
+        ++failures;
+    }
+}
+
+// A modal dialog made by a static operation: pictured from its own event loop, then closed.
+void shootNextDialog(const QString& name)
+{
+    QTimer::singleShot(0, [name] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d) {
+            ++failures;
+            return;
+        }
+        shoot(d, name);
+        d->close();
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString edition = QString::fromLatin1(argv[1]);
+    const QString language = QString::fromLatin1(argv[2]);
+    QLocale::setDefault(QLocale(language == QLatin1String("ja") ? QLocale::Japanese : QLocale::English));
+    SystemProperties::set(QStringLiteral("kv.company"), QStringLiteral("plexavian"));
+    SystemProperties::set(QStringLiteral("kv.product"), edition);
+    SystemProperties::set(QStringLiteral("kv.version"), QStringLiteral("5.0"));
+    SystemProperties::set(QStringLiteral("kv.minorversion"), QStringLiteral("0"));
+    SystemProperties::set(QStringLiteral("kv.build"), QStringLiteral("1"));
+    QApplication app(argc, argv);
+    installApplicationFont();
+    outDir = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(outDir);
+    const QString prefix = edition + QLatin1Char('_') + language + QLatin1Char('_');
+
+    ManualScheduler scheduler;
+    Scheduler::setInstance(&scheduler);
+    {
+        auto network = makeDemoNetwork();
+        Node* router = network->getNodes().at(0);
+        ConsoleUI window(network.get(), router);
+        window.resize(700, 500);
+        shoot(&window, prefix + QStringLiteral("console_router_start"));
+        auto type = [&](const QString& line) {
+            QTest::keyClicks(window.getConsoleView(), line);
+            QTest::keyClick(window.getConsoleView(), Qt::Key_Return);
+            for (int i = 0; i < 400 && window.getConsoleView()->getController()->isTimerActive(); ++i)
+                scheduler.advance(ConsoleController::DELAY_MS);
+        };
+        type(QString());
+        type(QStringLiteral("enable"));
+        QTest::keyClicks(window.getConsoleView(), QStringLiteral("?"));
+        shoot(&window, prefix + QStringLiteral("console_router_more"));
+        QTest::keyClick(window.getConsoleView(), Qt::Key_Q);
+        shoot(&window, prefix + QStringLiteral("console_router_prompt"));
+        for (Node* device : network->getNodes()) {
+            window.showNode(device);
+            shoot(&window, prefix + QStringLiteral("console_") + device->getName().replace(QLatin1Char(' '), QLatin1Char('_')));
+        }
+        window.showNode(router);
+        // The menus, opened.
+        const char* menuNames[] = {"file", "edit", "view", "tools", "help"};
+        int m = 0;
+        for (QAction* menu : window.menuBar()->actions()) {
+            if (!menu->menu() || m >= 5)
+                continue;
+            menu->menu()->popup(window.mapToGlobal(QPoint(0, 0)));
+            shoot(menu->menu(), prefix + QStringLiteral("console_menu_") + QLatin1String(menuNames[m++]));
+            menu->menu()->hide();
+        }
+        window.consolesMenu()->popup(QPoint(0, 0));
+        shoot(window.consolesMenu(), prefix + QStringLiteral("console_menu_consoles"));
+        window.consolesMenu()->hide();
+        window.popupMenu()->popup(QPoint(0, 0));
+        shoot(window.popupMenu(), prefix + QStringLiteral("console_popup"));
+        window.popupMenu()->hide();
+        for (int g = 0; g < 2; ++g)
+            window.toolbarToggle(g)->trigger();
+        shoot(&window, prefix + QStringLiteral("console_toolbar_tools_only"));
+        for (int g = 0; g < 2; ++g)
+            window.toolbarToggle(g)->trigger();
+
+        SleuthixUI hints(&window);
+        hints.setText(window.sleuthixText());
+        shoot(&hints, prefix + QStringLiteral("dialog_sleuthix"));
+        hints.close();
+    }
+    struct DialogCase {
+        const char* name;
+        int type;
+        int option;
+        bool input;
+    };
+    const DialogCase dialogs[] = {
+        {"dialog_info_ok", PXDialog::MESSAGE_INFO, PXDialog::OPTION_OK, false},
+        {"dialog_warn_ok_cancel", PXDialog::MESSAGE_WARN, PXDialog::OPTION_OK_CANCEL, false},
+        {"dialog_error_ok", PXDialog::MESSAGE_ERROR, PXDialog::OPTION_OK, false},
+        {"dialog_question_yes_no", PXDialog::MESSAGE_QUESTION, PXDialog::OPTION_YES_NO, false},
+        {"dialog_question_yes_no_cancel", PXDialog::MESSAGE_QUESTION, PXDialog::OPTION_YES_NO_CANCEL, false},
+        {"dialog_none_ok", PXDialog::MESSAGE_NONE, PXDialog::OPTION_OK, false},
+        {"dialog_input", PXDialog::MESSAGE_QUESTION, PXDialog::OPTION_OK_CANCEL, true},
+    };
+    const QString message = language == QLatin1String("ja")
+        ? QStringLiteral("\u30cd\u30c3\u30c8\u30ef\u30fc\u30af\u306b\u672a\u4fdd\u5b58\u306e\u5909\u66f4\u304c\u3042\u308a\u307e\u3059\u3002<br>\u4fdd\u5b58\u3057\u307e\u3059\u304b?")
+        : QStringLiteral("There are unsaved changes to the network.<br>Do you want to save the changes?");
+    for (const DialogCase& d : dialogs) {
+        shootNextDialog(prefix + QLatin1String(d.name));
+        if (d.input)
+            PXDialog::showInputDialog(nullptr, QStringLiteral("Testing"), d.type, message, d.option);
+        else
+            PXDialog::showMessageDialog(nullptr, QStringLiteral("Testing"), d.type, message, d.option);
+    }
+    shootNextDialog(prefix + QStringLiteral("dialog_password"));
+    PXDialog::showPasswordDialog(nullptr, QStringLiteral("Testing"), PXDialog::MESSAGE_QUESTION, QStringLiteral("Password:"));
+    {
+        ColorCanvas canvas{QColor(Qt::white), QColor(Qt::white)};
+        canvas.setColor(QColor(0x009933));
+        shoot(&canvas, prefix + QStringLiteral("colour_canvas"));
+        RGBDialog rgb(&canvas);
+        rgb.setSelectedColor(QColor(200, 120, 40));
+        shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
+    }
+    Scheduler::setInstance(nullptr);
+    std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
+    return failures == 0 ? 0 : 1;
+}
