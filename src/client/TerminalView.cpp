@@ -124,14 +124,14 @@ void TerminalView::setHorizontalScrollBarPolicy(int policy)
                                                   : policy == 32 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
 }
 
-void TerminalView::setText(const QString& text)
+void TerminalView::replaceText(const QString& text)
 {
     text_ = text;
     setPlainText(text);
     moveCursor(QTextCursor::End);
 }
 
-void TerminalView::insertText(int offset, const QString& text)
+void TerminalView::insertTextAt(int offset, const QString& text)
 {
     offset = qBound(0, offset, static_cast<int>(text_.size()));
     if (text.isEmpty())
@@ -147,7 +147,7 @@ void TerminalView::insertText(int offset, const QString& text)
         ensureCursorVisible();
 }
 
-void TerminalView::removeText(int offset, int length)
+void TerminalView::removeTextAt(int offset, int length)
 {
     offset = qBound(0, offset, static_cast<int>(text_.size()));
     length = qBound(0, length, static_cast<int>(text_.size()) - offset);

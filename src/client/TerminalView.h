@@ -22,9 +22,6 @@ public:
     TerminalView(ConsoleViewKind kind, QWidget* parent = nullptr);
 
     QString text() const override { return text_; }
-    void setText(const QString& text) override;
-    void insertText(int offset, const QString& text) override;
-    void removeText(int offset, int length) override;
     int caretPosition() const override;
     void setCaretPosition(int position) override;
     void setEditable(bool editable) override;
@@ -51,6 +48,10 @@ public:
     QString toString() const;
 
 protected:
+    // The text model behind the console view's edits: a mirror string and the document.
+    void replaceText(const QString& text) override;
+    void insertTextAt(int offset, const QString& text) override;
+    void removeTextAt(int offset, int length) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
