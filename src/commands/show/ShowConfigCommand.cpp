@@ -71,12 +71,6 @@ QString addressAndMask(const IPConfig& config)
         + (config.getSubnetMask() ? config.getSubnetMask()->toString() : QString());
 }
 
-bool isSwitchModel(NodeModel m)
-{
-    return m == NodeModel::Switch1900 || m == NodeModel::Switch2950 || m == NodeModel::Switch3550
-        || m == NodeModel::Switch4000;
-}
-
 // The classful network of an address text, or none for one that is no
 // class A, B or C address.
 std::optional<QString> classfulNetwork(const QString& text)
@@ -382,7 +376,7 @@ QString ShowConfigCommand::getInterfaceData(const Node& device, const NodePorts&
     if (!port)
         return QString();
     const NodeModel model = device.getModel();
-    const bool onSwitch = isSwitchModel(model);
+    const bool onSwitch = device.isSwitch();
     auto* serial = dynamic_cast<SerialInterface*>(port);
     auto* ethernet = dynamic_cast<EthernetInterface*>(port);
     auto* fast = dynamic_cast<FastEthernetInterface*>(port);

@@ -13,12 +13,6 @@ namespace kv {
 
 namespace {
 
-bool isRouter(const Node& device)
-{
-    const NodeModel m = device.getModel();
-    return m == NodeModel::Router2600 || m == NodeModel::Router3200 || m == NodeModel::OtherRouter;
-}
-
 bool flagOf(const Config& settings, const QString& key)
 {
     return settings.contains(key) && settings.getBoolean(key);
@@ -89,7 +83,7 @@ QString ShowRunningConfigCommand::listing(Node& device) const
     if (!portsPtr)
         return QString();
     const NodePorts& ports = *portsPtr;
-    if (isRouter(device))
+    if (device.isRouter())
         return fill(QStringLiteral("showRunRouter.txt"), routerFragments(device, settings, ports, true));
     const NodeModel model = device.getModel();
     if (model == NodeModel::Switch1900) {
@@ -136,7 +130,7 @@ QString ShowStartupConfigCommand::listing(Node& device) const
     const NodeModel model = device.getModel();
     Config* saved = nullptr;
     NodePorts* ports = nullptr;
-    if (auto* router = dynamic_cast<Router*>(&device); router && isRouter(device)) {
+    if (auto* router = dynamic_cast<Router*>(&device); router && device.isRouter()) {
         saved = router->getStartupConfig();
         ports = router->getStartupPorts();
         if (!saved || flagOf(*saved, QString(Node::IS_CONFIG_ERASED)) || !ports)

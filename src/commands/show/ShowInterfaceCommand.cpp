@@ -2,6 +2,7 @@
 
 #include "PlexavianException.h"
 #include "commands/OutputData.h"
+#include "commands/show/RouterPorts.h"
 #include "network/addr/IPConfig.h"
 #include "network/device/Config.h"
 #include "network/device/Node.h"
@@ -20,11 +21,6 @@
 namespace kv {
 
 namespace {
-
-bool isRouterModel(NodeModel m)
-{
-    return m == NodeModel::Router2600 || m == NodeModel::Router3200 || m == NodeModel::OtherRouter;
-}
 
 QString prefixLength(const IPConfig& config)
 {
@@ -196,7 +192,7 @@ QString ShowInterfaceCommand::getOutputStringFor(NodeInterface& port) const
         return fill(QStringLiteral("showIntLoopback.txt"), {name, getAdminState(port), getLineState(port),
                                                              descriptionPart(port), ipPart(port.getIPConfig())});
     const QString mac = macOf(port);
-    if (isRouterModel(model))
+    if (port.getNode() && port.getNode()->isRouter())
         return fill(QStringLiteral("showIntFast.txt"),
                     {name, getAdminState(port), getLineState(port), mac, mac, descriptionPart(port),
                      ipPart(port.getIPConfig()), QStringLiteral("ARPA"), keepalivePart(port)});
@@ -233,21 +229,8 @@ QString ShowInterfaceCommand::getOutputStringFor(NodeInterface& port, const SubI
 
 QString ShowInterfaceCommand::createOutputText(Node& device) const
 {
-    QList<NodeInterface*> ports;
-    if (isRouterModel(device.getModel())) {
-        for (const char* name : {"F0/0", "S0/0", "F0/1", "S0/1"})
-            if (NodeInterface* p = device.getInterface(QString::fromLatin1(name)))
-                ports << p;
-        if (NodePorts* all = device.getRunningPorts()) {
-            QList<LoopbackInterface*> loopbacks = all->getLoopbackInterfaces();
-            std::sort(loopbacks.begin(), loopbacks.end(),
-                      [](const LoopbackInterface* a, const LoopbackInterface* b) { return a->getId() < b->getId(); });
-            for (LoopbackInterface* l : loopbacks)
-                ports << l;
-        }
-    } else {
-        ports = device.getInterfaces();
-    }
+    const QList<NodeInterface*> ports = device.isRouter() ? routerPorts(device, {"F0/0", "S0/0", "F0/1", "S0/1"})
+                                                          : device.getInterfaces();
     QStringList texts;
     for (NodeInterface* port : ports) {
         QString text = getOutputStringFor(*port);

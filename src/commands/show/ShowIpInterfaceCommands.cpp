@@ -2,6 +2,7 @@
 
 #include "PlexavianException.h"
 #include "commands/OutputData.h"
+#include "commands/show/RouterPorts.h"
 #include "network/addr/IPConfig.h"
 #include "network/device/Config.h"
 #include "network/device/Node.h"
@@ -19,34 +20,6 @@
 namespace kv {
 
 namespace {
-
-bool isRouterModel(NodeModel m)
-{
-    return m == NodeModel::Router2600 || m == NodeModel::Router3200 || m == NodeModel::OtherRouter;
-}
-
-bool isSwitchModel(NodeModel m)
-{
-    return m == NodeModel::Switch1900 || m == NodeModel::Switch2950 || m == NodeModel::Switch3550
-        || m == NodeModel::Switch4000;
-}
-
-// The router ports in listing order: F0/0, F0/1, S0/0, S0/1, then loopbacks by number.
-QList<NodeInterface*> routerPorts(Node& device)
-{
-    QList<NodeInterface*> ports;
-    for (const char* name : {"F0/0", "F0/1", "S0/0", "S0/1"})
-        if (NodeInterface* p = device.getInterface(QString::fromLatin1(name)))
-            ports << p;
-    if (NodePorts* all = device.getRunningPorts()) {
-        QList<LoopbackInterface*> loopbacks = all->getLoopbackInterfaces();
-        std::sort(loopbacks.begin(), loopbacks.end(),
-                  [](const LoopbackInterface* a, const LoopbackInterface* b) { return a->getId() < b->getId(); });
-        for (LoopbackInterface* l : loopbacks)
-            ports << l;
-    }
-    return ports;
-}
 
 QList<SubInterface*> sortedSubs(const NodeInterface& port)
 {
@@ -176,7 +149,7 @@ QString ShowIpInterfaceCommand::text(Node& device, const QStringList& args) cons
                              "  Outgoing access list is not set\n  Inbound access list is not set\n")
             + trailer(nullptr);
     }
-    for (NodeInterface* port : routerPorts(device)) {
+    for (NodeInterface* port : routerPorts(device, {"F0/0", "F0/1", "S0/0", "S0/1"})) {
         out += label(*port) + QStringLiteral(" is ") + adminState(*port) + QStringLiteral(", line protocol is ")
             + lineState(*port) + QLatin1Char('\n');
         if (!port->isIpEnabled()) {
@@ -231,12 +204,11 @@ std::unique_ptr<OutputData> ShowIpInterfaceBriefCommand::execute(Node* node, con
 QString ShowIpInterfaceBriefCommand::text(Node& device) const
 {
     QString out = QStringLiteral("Interface              IP-Address      OK? Method Status                Protocol\n");
-    const NodeModel model = device.getModel();
-    const bool router = isRouterModel(model);
+    const bool router = device.isRouter();
     QList<NodeInterface*> ports;
     if (router) {
-        ports = routerPorts(device);
-    } else if (isSwitchModel(model)) {
+        ports = routerPorts(device, {"F0/0", "F0/1", "S0/0", "S0/1"});
+    } else if (device.isSwitch()) {
         if (auto* sw = dynamic_cast<Switch*>(&device)) {
             const IPConfig& management = sw->getIPConfig();
             const bool set = management.getIPAddress().has_value();
