@@ -475,10 +475,11 @@ void ScenarioRunner::openConsole(const QStringList& args)
     session->openedAt = lineNo_;
     const ConsoleViewKind kind = viewKindOf(node);
     session->view = std::make_unique<HeadlessConsoleView>(kind);
-    // The 1900 and host views show their start text as they are built; the host's
-    // then shows its prompt as soon as it has its controller. The console window
-    // starts every other view once the console is wired.
-    if (kind == ConsoleViewKind::Switch1900 || kind == ConsoleViewKind::Host)
+    // The host view shows its banner as it is built and its prompt as soon as it
+    // has its controller. The console window starts every other view once the
+    // console is wired (the 1900 view's start text from its construction is
+    // replaced by the same text before anyone sees it).
+    if (kind == ConsoleViewKind::Host)
         session->view->reinitialize();
     session->console = std::make_unique<Console>(session->view.get(), std::move(controller));
     if (kind != ConsoleViewKind::Host)

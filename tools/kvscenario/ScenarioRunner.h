@@ -38,6 +38,8 @@ public:
     // The screen text of every opened console, in opening order, then the
     // refused cables and the log reports.
     QString screens() const;
+    // The device a scenario named, or null.
+    Node* getDevice(const QString& name) const { return devices_.value(name); }
     // Notes for the person running the scenario (stderr), not screen text.
     const QStringList& notes() const { return notes_; }
 
