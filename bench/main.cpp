@@ -93,13 +93,13 @@ public:
             std::printf("\nsmoke run: %zu figures, not comparable with the references\n", figures_.size());
             return;
         }
-        std::printf("\n%-48s %14s %14s %8s\n", "figure", "measured", "reference", "ratio");
+        std::printf("\n%-56s %14s %14s %8s\n", "figure", "measured", "reference", "ratio");
         for (const Figure& f : figures_) {
             const auto it = refs_.find(f.name);
             if (it == refs_.end() || it->second <= 0) {
-                std::printf("%-48s %14.2f %14s %8s\n", f.name.c_str(), f.value, "-", "-");
+                std::printf("%-56s %14.2f %14s %8s\n", f.name.c_str(), f.value, "-", "-");
             } else {
-                std::printf("%-48s %14.2f %14.2f %8.2f\n", f.name.c_str(), f.value, it->second, f.value / it->second);
+                std::printf("%-56s %14.2f %14.2f %8.2f\n", f.name.c_str(), f.value, it->second, f.value / it->second);
             }
         }
     }
