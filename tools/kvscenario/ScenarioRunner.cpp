@@ -25,11 +25,10 @@ namespace kv::scenario {
 
 namespace {
 
-// One row per model a scenario may add: how to make it and which console view it gets.
+// One row per model a scenario may add, and how to make it.
 struct ModelRow {
     const char* name;
     std::function<std::unique_ptr<Node>()> make;  // empty: not in the program yet
-    ConsoleViewKind view;
 };
 
 template <class T>
@@ -41,15 +40,15 @@ std::unique_ptr<Node> make()
 const std::vector<ModelRow>& models()
 {
     static const std::vector<ModelRow> rows{
-        {"router2600", make<Router2600>, ConsoleViewKind::Router},
-        {"router3200", make<Router3200>, ConsoleViewKind::Router},
-        {"switch1900", make<Switch1900>, ConsoleViewKind::Switch1900},
-        {"switch2950", make<Switch2950>, ConsoleViewKind::Switch2950},
-        {"switch3550", make<Switch3550>, ConsoleViewKind::Switch2950},
-        {"switch4000", make<Switch4000>, ConsoleViewKind::Switch2950},
-        {"host", make<Host>, ConsoleViewKind::Host},
-        {"wirelesshost", make<WirelessHost>, ConsoleViewKind::Host},
-        {"connector", nullptr, ConsoleViewKind::Router},
+        {"router2600", make<Router2600>},
+        {"router3200", make<Router3200>},
+        {"switch1900", make<Switch1900>},
+        {"switch2950", make<Switch2950>},
+        {"switch3550", make<Switch3550>},
+        {"switch4000", make<Switch4000>},
+        {"host", make<Host>},
+        {"wirelesshost", make<WirelessHost>},
+        {"connector", nullptr},
     };
     return rows;
 }
@@ -63,6 +62,7 @@ const ModelRow* findModel(const QString& name)
     return nullptr;
 }
 
+// The console window picks the view by the kind of device.
 ConsoleViewKind viewKindOf(const Node* device)
 {
     switch (device->getModel()) {
