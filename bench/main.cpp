@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("brevo"));
     kv::SystemProperties::set(QStringLiteral("kv.version"), QStringLiteral("5.0"));
     // Log as the program does (files under the working folder; scripts/bench runs in build/bench-work).
-    QFile builtIn(QLatin1String(kv::logging::kConfigResource));
+    QFile builtIn(QString::fromLatin1(kv::logging::kConfigResource));
     if (builtIn.open(QIODevice::ReadOnly))
         kv::logging::configure(QString::fromLatin1(builtIn.readAll()) + QStringLiteral("\nlog4j.rootLogger=INFO, R\n"));
 

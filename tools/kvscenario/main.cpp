@@ -16,7 +16,7 @@ namespace {
 // The program's own logging, files only: standard output carries the screen.
 bool configureLogging()
 {
-    QFile builtIn(QLatin1String(kv::logging::kConfigResource));
+    QFile builtIn(QString::fromLatin1(kv::logging::kConfigResource));
     if (!builtIn.open(QIODevice::ReadOnly))
         return false;
     const QString text = QString::fromLatin1(builtIn.readAll()) + QStringLiteral("\nlog4j.rootLogger=INFO, R\n");
