@@ -582,9 +582,10 @@ QString HeadlessConsoleView::getPromptText() const
 void HeadlessConsoleView::setController(ConsoleController* controller)
 {
     ConsoleView::setController(controller);
-    if (kind_ != ConsoleViewKind::Host || !controller)
+    // A host console needs no Return to start; a telnet session from it to
+    // another device starts as that device's session does (its login first).
+    if (kind_ != ConsoleViewKind::Host || !controller || controller->getModeContext().isTelnet())
         return;
-    // A host console needs no Return to start.
     controller->setInitialized(true);
     setEditable(true);
     if (!beenSet_) {
