@@ -104,3 +104,36 @@ TEST(ScenarioRunnerTest, ConsoleOnADeviceWithAConsoleSaysWhichSessionItResumes)
 }
 
 }  // namespace
+
+TEST(ScenarioRunnerTest, PortAndIpGiveAHostTheSameAddressAndPortSwitchesOtherPortsOn)
+{
+    ScenarioRunner runner;
+    ASSERT_EQ(refusal(runner, {QStringLiteral("@add host H1"), QStringLiteral("@add host H2"),
+                               QStringLiteral("@add router2600 R1"), QStringLiteral("@link H1 E0/0 R1 F0/0"),
+                               QStringLiteral("@ip H1 10.0.0.5 255.255.255.0 10.0.0.1"),
+                               QStringLiteral("@port H2 E0/0 10.0.0.5 255.255.255.0 10.0.0.1"),
+                               QStringLiteral("@port R1 F0/0 10.0.0.1 255.255.255.0")}),
+              QString());
+    const auto config = [&](const char* name, const char* port) {
+        const kv::NodeInterface* p = runner.getDevice(QLatin1String(name))->getRunningPorts()->getInterface(
+            QLatin1String(port));
+        const kv::IPConfig& c = p->getIPConfig();
+        QStringList values;
+        for (const auto& v : {c.getIPAddress(), c.getSubnetMask(), c.getDefaultGateway()})
+            values << (v ? v->toString() : QStringLiteral("-"));
+        return values.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(config("H1", "E0/0"), config("H2", "E0/0"));
+    EXPECT_FALSE(static_cast<kv::EndHost*>(runner.getDevice(QStringLiteral("H2")))->isObtainIpAddressAuto());
+    EXPECT_EQ(config("R1", "F0/0"), QStringLiteral("10.0.0.1 255.255.255.0 -"));
+    EXPECT_FALSE(runner.getDevice(QStringLiteral("R1"))->getRunningPorts()->getInterface(QStringLiteral("F0/0"))->isShutDown());
+    // @unlink takes the cable from both its ends; a second @unlink has no cable to take.
+    ASSERT_EQ(refusal(runner, {QStringLiteral("@unlink R1 F0/0")}), QString());
+    EXPECT_EQ(runner.getDevice(QStringLiteral("H1"))->getRunningPorts()->getInterface(QStringLiteral("E0/0"))->getConnection(),
+              nullptr);
+    EXPECT_EQ(refusal(runner, {QStringLiteral("@unlink H1 E0/0")}),
+              QStringLiteral("line 9: @unlink needs a device and a cabled port"));
+    ScenarioRunner fresh;
+    EXPECT_EQ(refusal(fresh, {QStringLiteral("@add router2600 R1"), QStringLiteral("@port R1 F0/0 10.0.0 255.0.0.0")}),
+              QStringLiteral("line 2: @port: the IP address is invalid: 10.0.0"));
+}
