@@ -62,6 +62,8 @@ function(kv_fuzz_target name source corpus)
   if(ARGC GREATER 3)
     kv_add_test_resources(${name} ${ARGV3})
   endif()
+  # scripts/fuzz-smoke reads the targets and their corpora from fuzz-targets.txt.
+  set_property(GLOBAL APPEND PROPERTY KV_FUZZ_TARGETS "${name} ${corpus}")
   if(NOT KV_FUZZ)
     add_test(NAME ${name}.replay COMMAND ${name} ${corpus}
              WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)

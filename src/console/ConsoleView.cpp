@@ -595,7 +595,9 @@ QString consolePromptText(ConsoleViewKind kind, const ConsoleController* control
 
 void startHostSession(ConsoleView& view, ConsoleController* controller, bool& beenSet)
 {
-    if (!controller)
+    // A host console needs no Return to start; a telnet session from it to
+    // another device starts as that device's session does (its login first).
+    if (!controller || controller->getModeContext().isTelnet())
         return;
     controller->setInitialized(true);
     view.setEditable(true);

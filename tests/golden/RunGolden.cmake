@@ -1,6 +1,10 @@
 # Runs one scenario and compares its screen text with the expected file;
-# a mismatch prints a unified diff and fails.
+# a mismatch prints a unified diff and fails. Each scenario runs in a fresh
+# working folder of its own, so the logs it checks are its own.
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
 execute_process(COMMAND ${KVSCENARIO} --edition ${EDITION} ${SCENARIO}
+                WORKING_DIRECTORY ${WORKDIR}
                 OUTPUT_FILE ${ACTUAL} ERROR_VARIABLE _err RESULT_VARIABLE _rc)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "kvscenario failed (${_rc}): ${_err}")

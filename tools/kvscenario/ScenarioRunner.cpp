@@ -1,15 +1,15 @@
 #include "ScenarioRunner.h"
 
 #include "console/Console.h"
-#include "network/addr/Address.h"
-#include "network/device/Config.h"
 #include "console/ConsoleController.h"
 #include "console/ConsoleView.h"
-#include "network/port/Connection.h"
+#include "network/addr/Address.h"
+#include "network/device/AbstractNode.h"
 #include "network/device/Host.h"
+#include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
-#include "network/router/Router2600.h"
 #include "network/port/SerialInterface.h"
+#include "network/router/Router2600.h"
 #include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
 #include "util/Clock.h"
@@ -17,30 +17,105 @@
 #include "xml/NetworkFormat.h"
 #include "xml/XMLException.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <cmath>
+#include <functional>
 
 namespace kv::scenario {
 
 namespace {
 
-// Devices of a model the program does not have yet are refused by name.
-const QStringList& knownModels()
+// One row per model a scenario may add, and how to make it.
+struct ModelRow {
+    const char* name;
+    std::function<std::unique_ptr<Node>()> make;  // empty: not in the program yet
+};
+
+template <class T>
+std::unique_ptr<Node> make()
 {
-    static const QStringList models{QStringLiteral("router2600"), QStringLiteral("router3200"),
-                                    QStringLiteral("switch1900"), QStringLiteral("switch2950"),
-                                    QStringLiteral("switch3550"), QStringLiteral("switch4000"),
-                                    QStringLiteral("host"),       QStringLiteral("wirelesshost"),
-                                    QStringLiteral("connector")};
-    return models;
+    return std::make_unique<T>();
 }
 
-// How long a waiting user lets a console settle after a line.
-constexpr qint64 kSettleLimitMs = 24LL * 60 * 60 * 1000;
+const std::vector<ModelRow>& models()
+{
+    static const std::vector<ModelRow> rows{
+        {"router2600", make<Router2600>},
+        {"router3200", make<Router3200>},
+        {"switch1900", make<Switch1900>},
+        {"switch2950", make<Switch2950>},
+        {"switch3550", make<Switch3550>},
+        {"switch4000", make<Switch4000>},
+        {"host", make<Host>},
+        {"wirelesshost", make<WirelessHost>},
+        {"connector", nullptr},
+    };
+    return rows;
+}
+
+const ModelRow* findModel(const QString& name)
+{
+    for (const ModelRow& row : models()) {
+        if (name == QLatin1String(row.name))
+            return &row;
+    }
+    return nullptr;
+}
+
+// The console window picks the view by the kind of device.
+ConsoleViewKind viewKindOf(const Node* device)
+{
+    switch (device->getModel()) {
+    case NodeModel::Switch1900: return ConsoleViewKind::Switch1900;
+    case NodeModel::Switch2950:
+    case NodeModel::Switch3550:
+    case NodeModel::Switch4000: return ConsoleViewKind::Switch2950;
+    case NodeModel::Host:
+    case NodeModel::WirelessHost: return ConsoleViewKind::Host;
+    default: return ConsoleViewKind::Router;
+    }
+}
+
+// Log lines begin with their wall-clock time stamp; a scenario's report leaves it out.
+QString withoutTimeStamp(const QString& line)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d(:\\d\\d)?\\s+"));
+    return QString(line).remove(stamp);
+}
+
+const QRegularExpression& blanks()
+{
+    static const QRegularExpression re(QStringLiteral("\\s+"));
+    return re;
+}
+
+// The named keys of @keys; a key with a character also types it.
+struct NamedKey {
+    const char* token;
+    int keyCode;
+    char16_t ch;
+};
+
+const std::vector<NamedKey>& namedKeys()
+{
+    static const std::vector<NamedKey> keys{
+        {"<space>", KeyEvent::VK_SPACE, u' '},        {"<enter>", KeyEvent::VK_ENTER, u'\n'},
+        {"<tab>", KeyEvent::VK_TAB, u'\t'},            {"<backspace>", KeyEvent::VK_BACK_SPACE, u'\b'},
+        {"<delete>", KeyEvent::VK_DELETE, u'\x7f'},   {"<left>", KeyEvent::VK_LEFT, 0},
+        {"<right>", KeyEvent::VK_RIGHT, 0},            {"<up>", KeyEvent::VK_UP, 0},
+        {"<down>", KeyEvent::VK_DOWN, 0},
+    };
+    return keys;
+}
 
 }  // namespace
 
 struct ScenarioRunner::Session {
     QString name;
+    int openedAt = 0;
     std::unique_ptr<HeadlessConsoleView> view;
     std::unique_ptr<Console> console;
 };
@@ -58,14 +133,73 @@ ScenarioRunner::ScenarioRunner() : scheduler_(std::make_unique<ManualScheduler>(
 
 ScenarioRunner::~ScenarioRunner()
 {
-    if (network_) {
-        for (const auto& s : sessions_)
-            if (s->console)
-                network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
-    }
+    if (network_ && current_ && current_->console)
+        network_->unregisterTelnetEventListenerFromAllDevices(current_->console.get());
     sessions_.clear();
+    network_.reset();
     Clock::pin(nullptr);
     Scheduler::setInstance(nullptr);
+}
+
+QString ScenarioRunner::usage()
+{
+    return QStringLiteral(
+        "usage: kvscenario [--edition brevo|altum] SCENARIO\n"
+        "       kvscenario --help\n"
+        "\n"
+        "Runs a console scenario headless and prints the screen text of every\n"
+        "console it opened (one console: its text alone; several: each under\n"
+        "\"=== console NAME ===\"), then refused cables and log reports. Logs go to\n"
+        "log/ under the working folder, as the program writes them.\n"
+        "\n"
+        "A line that starts with '#' is a comment; a line that starts with '@' is a\n"
+        "directive; every other line is typed into the console on screen, followed\n"
+        "by Return.\n"
+        "\n"
+        "Directives:\n"
+        "  @add MODEL NAME        add a device: router2600, router3200, switch1900,\n"
+        "                         switch2950, switch3550, switch4000, host, wirelesshost\n"
+        "  @link NAME PORT NAME PORT [dce]\n"
+        "                         cable two ports; \"dce\" makes the first serial end\n"
+        "                         the clock side\n"
+        "  @console NAME          open NAME's console (or resume it) and show it\n"
+        "  @keys KEYS             type keys without a closing Return (below)\n"
+        "  @advance SECONDS       move simulated time on (0 to 2592000, fractions allowed)\n"
+        "  @set NAME KEY VALUE    store a device setting (true/false as flags, keys\n"
+        "                         holding PASSWORD or SECRET as passwords)\n"
+        "  @unlink NAME PORT      remove the cable on that port\n"
+        "  @press KEYS            as @keys, without waiting for the console to print\n"
+        "  @ip NAME ADDRESS MASK [GATEWAY]\n"
+        "                         give a host a static address, as its address dialog does\n"
+        "  @port NAME PORT ADDRESS MASK [GATEWAY]\n"
+        "                         an address on any port, which is switched on (a host's\n"
+        "                         port as with @ip)\n"
+        "  @clockrate NAME PORT RATE\n"
+        "                         the clock rate of a serial port's DCE end\n"
+        "  @iphost NAME HOSTNAME ADDRESS...\n"
+        "                         an entry of the device's host table\n"
+        "  @save FILE, @load FILE write the network to FILE, or replace it with FILE's\n"
+        "                         (the consoles of the old network close)\n"
+        "  @log FILE              report a log file of log/ (time stamps left out)\n"
+        "  @logcheck TEXT...      report, for each text, whether any file in log/ holds it\n"
+        "\n"
+        "Keys of @keys, besides plain characters:\n"
+        "  ^A ... ^Z              Ctrl with that letter (^C abandons the line, ^Z ends\n"
+        "                         configuration)\n"
+        "  <ctrl-shift-6>         the escape prefix of a telnet session\n"
+        "  <esc-X>                the key X pressed while Escape is held (<esc-b>, <esc-f>)\n"
+        "  <enter> <space> <tab> <backspace> <delete> <left> <right> <up> <down> <break>\n"
+        "  \\t                     Tab;  \\^ \\< \\\\ type ^ < \\ themselves\n"
+        "\n"
+        "Simulated time moves only while a console prints paced output, and on\n"
+        "@advance: device timers (protocol updates, debug output, reload in) fire\n"
+        "only as far as that. The clock and time stamps start at 1 March 2026 00:00\n"
+        "and follow simulated time; random values come from a fixed seed.\n");
+}
+
+void ScenarioRunner::fail(const QString& message) const
+{
+    throw ScenarioError(QStringLiteral("line %1: %2").arg(lineNo_).arg(message).toStdString());
 }
 
 void ScenarioRunner::run(const QStringList& lines)
@@ -86,11 +220,15 @@ QString ScenarioRunner::screens() const
             out += QStringLiteral("=== console ") + s->name + QStringLiteral(" ===\n") + s->view->transcript()
                 + QStringLiteral("\n");
     }
-    if (!refusals_.isEmpty()) {
+    auto section = [&out](const QString& text) {
         if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n')))
             out += QLatin1Char('\n');
-        out += QStringLiteral("=== refused ===\n") + refusals_.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    }
+        out += text;
+    };
+    if (!refusals_.isEmpty())
+        section(QStringLiteral("=== refused ===\n") + refusals_.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    for (const QString& report : reports_)
+        section(report);
     return out;
 }
 
@@ -105,23 +243,15 @@ void ScenarioRunner::runLine(const QString& raw)
         typeLine(line);
         return;
     }
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QString directive = line.section(blanks, 0, 0);
-    const QString rest = line.section(blanks, 1).trimmed();
-    const QStringList args = rest.split(blanks, Qt::SkipEmptyParts);
-    const QString where = QStringLiteral("line %1: ").arg(lineNo_);
+    const QString directive = line.section(blanks(), 0, 0);
+    const QString rest = line.section(blanks(), 1).trimmed();
+    const QStringList args = rest.split(blanks(), Qt::SkipEmptyParts);
     if (directive == QLatin1String("@add")) {
         add(args);
     } else if (directive == QLatin1String("@console")) {
-        if (args.size() != 1)
-            throw ScenarioError((where + QStringLiteral("@console needs one device name")).toStdString());
-        openConsole(args.first());
+        openConsole(args);
     } else if (directive == QLatin1String("@advance")) {
-        bool ok = false;
-        const double seconds = args.value(0).toDouble(&ok);
-        if (!ok || seconds < 0)
-            throw ScenarioError((where + QStringLiteral("@advance needs a number of seconds")).toStdString());
-        scheduler_->advance(static_cast<qint64>(seconds * 1000));
+        advance(args);
     } else if (directive == QLatin1String("@keys")) {
         typeKeys(rest);
         settle();
@@ -129,140 +259,109 @@ void ScenarioRunner::runLine(const QString& raw)
         // Keys without waiting for the console: what follows meets it mid-output.
         typeKeys(rest);
     } else if (directive == QLatin1String("@set")) {
-        // @set NAME KEY VALUE: a device setting, until configuration commands exist.
-        // Stored in the form the configuration commands store: flags as flags,
-        // passwords and secrets as passwords, everything else as text.
-        if (args.size() < 3 || !devices_.contains(args.at(0)))
-            throw ScenarioError((where + QStringLiteral("@set needs a device, a key and a value")).toStdString());
-        const QString key = args.at(1);
-        const QString value = rest.section(blanks, 2);
-        Config* config = devices_.value(args.at(0))->getRunningConfig();
-        if (value == QLatin1String("true") || value == QLatin1String("false"))
-            config->putBoolean(key, value == QLatin1String("true"));
-        else if (key.contains(QLatin1String("PASSWORD")) || key.contains(QLatin1String("SECRET")))
-            config->putPassword(key, Password(value));
-        else
-            config->put(key, value);
+        set(args, rest);
+    } else if (directive == QLatin1String("@ip")) {
+        ip(args);
     } else if (directive == QLatin1String("@port")) {
-        // @port NAME PORT ADDRESS MASK [GATEWAY]: an address on a port that is
-        // then switched on, as the interface commands leave it.
-        if (args.size() < 4 || args.size() > 5 || !devices_.contains(args.at(0)))
-            throw ScenarioError((where + QStringLiteral("@port needs a device, a port, an address and a mask")).toStdString());
-        NodeInterface* port = devices_.value(args.at(0))->getRunningPorts()->getInterface(args.at(1));
-        if (!port)
-            throw ScenarioError((where + QStringLiteral("no port ") + args.at(1)).toStdString());
-        port->getIPConfig().setIPAddress(Address(args.at(2)), Address(args.at(3)));
-        if (args.size() == 5)
-            port->getIPConfig().setDefaultGateway(Address(args.at(4)));
-        port->setShutdown(false);
+        port(args);
     } else if (directive == QLatin1String("@clockrate")) {
         // @clockrate NAME PORT RATE: the clock of a serial port's DCE end.
-        auto* serial = args.size() == 3 && devices_.contains(args.at(0))
-            ? dynamic_cast<SerialInterface*>(devices_.value(args.at(0))->getRunningPorts()->getInterface(args.at(1)))
-            : nullptr;
-        if (!serial)
-            throw ScenarioError((where + QStringLiteral("@clockrate needs a device, a serial port and a rate")).toStdString());
-        serial->setClockRate(args.at(2).toInt());
+        if (args.size() != 3)
+            fail(QStringLiteral("@clockrate needs a device, a serial port and a rate"));
+        auto* serial = dynamic_cast<SerialInterface*>(device(args.at(0))->getRunningPorts()->getInterface(args.at(1)));
+        bool ok = false;
+        const int rate = args.at(2).toInt(&ok);
+        if (!serial || !ok)
+            fail(QStringLiteral("@clockrate needs a device, a serial port and a rate"));
+        serial->setClockRate(rate);
     } else if (directive == QLatin1String("@iphost")) {
         // @iphost NAME HOSTNAME ADDRESS...: an entry of the device's host table.
-        if (args.size() < 3 || !devices_.contains(args.at(0)))
-            throw ScenarioError((where + QStringLiteral("@iphost needs a device, a name and addresses")).toStdString());
+        if (args.size() < 3)
+            fail(QStringLiteral("@iphost needs a device, a name and addresses"));
+        Node* node = device(args.at(0));
         QList<Address> addresses;
         for (int i = 2; i < args.size(); ++i)
-            addresses << Address(args.at(i));
-        devices_.value(args.at(0))->getRunningConfig()->getHostsTable().insert(args.at(1), addresses);
+            addresses << parseAddress(args.at(i), QStringLiteral("@iphost: the address is invalid"));
+        node->getRunningConfig()->getHostsTable().insert(args.at(1), addresses);
     } else if (directive == QLatin1String("@link")) {
         link(args);
     } else if (directive == QLatin1String("@unlink")) {
         // @unlink NAME PORT: the cable on that port goes, from both its ends.
-        NodeInterface* port = args.size() == 2 && devices_.contains(args.at(0))
-            ? devices_.value(args.at(0))->getRunningPorts()->getInterface(args.at(1))
-            : nullptr;
-        if (!port || !port->getConnection())
-            throw ScenarioError((where + QStringLiteral("@unlink needs a device and a cabled port")).toStdString());
-        NodeInterface* far = port->getOtherEnd();
-        port->removeConnection();
+        if (args.size() != 2)
+            fail(QStringLiteral("@unlink needs a device and a cabled port"));
+        NodeInterface* end = device(args.at(0))->getRunningPorts()->getInterface(args.at(1));
+        if (!end || !end->getConnection())
+            fail(QStringLiteral("@unlink needs a device and a cabled port"));
+        NodeInterface* far = end->getOtherEnd();
+        end->removeConnection();
         if (far)
             far->removeConnection();
     } else if (directive == QLatin1String("@save") || directive == QLatin1String("@load")) {
         if (args.size() != 1)
-            throw ScenarioError((where + directive + QStringLiteral(" needs one file name")).toStdString());
+            fail(directive + QStringLiteral(" needs one file name"));
         if (directive == QLatin1String("@save"))
             save(args.first());
         else
             load(args.first());
+    } else if (directive == QLatin1String("@log")) {
+        log(args);
+    } else if (directive == QLatin1String("@logcheck")) {
+        logCheck(rest);
     } else {
-        throw ScenarioError((where + QStringLiteral("unknown directive ") + directive).toStdString());
+        fail(QStringLiteral("unknown directive ") + directive + QStringLiteral(" (kvscenario --help lists them)"));
     }
+}
+
+Node* ScenarioRunner::device(const QString& name) const
+{
+    Node* found = devices_.value(name);
+    if (!found)
+        fail(QStringLiteral("no device named ") + name);
+    return found;
 }
 
 void ScenarioRunner::add(const QStringList& args)
 {
-    const QString where = QStringLiteral("line %1: ").arg(lineNo_);
     if (args.size() != 2)
-        throw ScenarioError((where + QStringLiteral("@add needs a model and a name")).toStdString());
+        fail(QStringLiteral("@add needs a model and a name"));
     const QString& model = args.at(0);
     const QString& name = args.at(1);
-    if (!knownModels().contains(model))
-        throw ScenarioError((where + QStringLiteral("unknown model ") + model).toStdString());
-    static const QStringList built{QStringLiteral("router2600"), QStringLiteral("router3200"),
-                                   QStringLiteral("switch1900"),
-                                   QStringLiteral("switch2950"), QStringLiteral("switch3550"),
-                                   QStringLiteral("switch4000"), QStringLiteral("host"),
-                                   QStringLiteral("wirelesshost")};
-    if (!built.contains(model))
-        throw ScenarioError((where + QStringLiteral("model ") + model + QStringLiteral(" is not available yet"))
-                                .toStdString());
+    const ModelRow* row = findModel(model);
+    if (!row)
+        fail(QStringLiteral("unknown model ") + model);
+    if (!row->make)
+        fail(QStringLiteral("model ") + model + QStringLiteral(" is not available yet"));
     if (devices_.contains(name))
-        throw ScenarioError((where + QStringLiteral("device ") + name + QStringLiteral(" already exists")).toStdString());
+        fail(QStringLiteral("device ") + name + QStringLiteral(" already exists"));
     if (!network_)
         network_ = std::make_unique<Network>();
     // The network gives the letter id of the model (A, B, ...).
-    std::unique_ptr<Node> device;
-    if (model == QLatin1String("switch1900"))
-        device = std::make_unique<Switch1900>();
-    else if (model == QLatin1String("switch2950"))
-        device = std::make_unique<Switch2950>();
-    else if (model == QLatin1String("switch3550"))
-        device = std::make_unique<Switch3550>();
-    else if (model == QLatin1String("switch4000"))
-        device = std::make_unique<Switch4000>();
-    else if (model == QLatin1String("host"))
-        device = std::make_unique<Host>();
-    else if (model == QLatin1String("wirelesshost"))
-        device = std::make_unique<WirelessHost>();
-    else if (model == QLatin1String("router3200"))
-        device = std::make_unique<Router3200>();
-    else
-        device = std::make_unique<Router2600>();
-    Node* added = network_->add(std::move(device));
+    Node* added = network_->add(row->make());
     // As the topology editor does once a 2950-family switch is in the network.
     if (auto* family = dynamic_cast<Switch2950*>(added))
         family->buildSpanningTree();
     devices_.insert(name, added);
-    models_.insert(name, model);
-    listen();
+    // The console on screen follows telnet sessions into the new device too;
+    // the devices already listening keep their registration.
+    if (current_) {
+        if (auto* node = dynamic_cast<AbstractNode*>(added))
+            node->addTelnetListener(current_->console.get());
+    }
 }
 
 void ScenarioRunner::link(const QStringList& args)
 {
     // @link NAME PORT NAME PORT [dce]: a cable as the topology window makes it;
     // "dce" makes the first serial end the clock side.
-    const QString where = QStringLiteral("line %1: ").arg(lineNo_);
     const bool dce = args.size() == 5 && args.at(4) == QLatin1String("dce");
     if (args.size() != 4 && !dce)
-        throw ScenarioError((where + QStringLiteral("@link needs NAME PORT NAME PORT [dce]")).toStdString());
-    Node* devices[2] = {devices_.value(args.at(0)), devices_.value(args.at(2))};
+        fail(QStringLiteral("@link needs NAME PORT NAME PORT [dce]"));
+    Node* devices[2] = {device(args.at(0)), device(args.at(2))};
     NodeInterface* ports[2] = {nullptr, nullptr};
     for (int i = 0; i < 2; ++i) {
-        const QString& name = args.at(i * 2);
-        if (!devices[i])
-            throw ScenarioError((where + QStringLiteral("no device named ") + name).toStdString());
         ports[i] = devices[i]->getRunningPorts()->getInterface(args.at(i * 2 + 1));
         if (!ports[i])
-            throw ScenarioError((where + QStringLiteral("device ") + name + QStringLiteral(" has no port ")
-                                 + args.at(i * 2 + 1))
-                                    .toStdString());
+            fail(QStringLiteral("device ") + args.at(i * 2) + QStringLiteral(" has no port ") + args.at(i * 2 + 1));
     }
     const QString label = QStringLiteral("@link ") + args.join(QLatin1Char(' ')) + QStringLiteral(": ");
     auto refuse = [&](const QString& why) { refusals_ << label + why; };
@@ -295,6 +394,137 @@ void ScenarioRunner::link(const QStringList& args)
     ports[1]->setConnection(cable);
 }
 
+void ScenarioRunner::advance(const QStringList& args)
+{
+    bool ok = args.size() == 1;
+    const double seconds = ok ? args.first().toDouble(&ok) : 0.0;
+    // NaN fails every comparison, so it is refused with the infinities.
+    if (!ok || !(seconds >= 0.0 && seconds <= kAdvanceLimitSeconds))
+        fail(QStringLiteral("@advance needs a number of seconds from 0 to %1, not \"%2\"")
+                 .arg(static_cast<qint64>(kAdvanceLimitSeconds))
+                 .arg(args.join(QLatin1Char(' '))));
+    scheduler_->advance(std::llround(seconds * 1000.0));
+}
+
+void ScenarioRunner::set(const QStringList& args, const QString& rest)
+{
+    // @set NAME KEY VALUE: a device setting, until configuration commands exist.
+    // Stored in the form the configuration commands store: flags as flags,
+    // passwords and secrets as passwords, everything else as text.
+    if (args.size() < 3)
+        fail(QStringLiteral("@set needs a device, a key and a value"));
+    Config* config = device(args.at(0))->getRunningConfig();
+    const QString key = args.at(1);
+    const QString value = rest.section(blanks(), 2);
+    if (value == QLatin1String("true") || value == QLatin1String("false"))
+        config->putBoolean(key, value == QLatin1String("true"));
+    else if (key.contains(QLatin1String("PASSWORD")) || key.contains(QLatin1String("SECRET")))
+        config->putPassword(key, Password(value));
+    else
+        config->put(key, value);
+}
+
+Address ScenarioRunner::parseAddress(const QString& text, const QString& complaint) const
+{
+    try {
+        return Address(text);
+    } catch (const std::exception&) {
+        fail(complaint + QStringLiteral(": ") + text);
+    }
+}
+
+void ScenarioRunner::ip(const QStringList& args)
+{
+    // @ip NAME ADDRESS MASK [GATEWAY]: a host's own address dialog.
+    if (args.size() != 3 && args.size() != 4)
+        fail(QStringLiteral("@ip needs NAME ADDRESS MASK [GATEWAY]"));
+    auto* host = dynamic_cast<EndHost*>(device(args.at(0)));
+    if (!host)
+        fail(QStringLiteral("@ip sets the address of a host; ") + args.at(0) + QStringLiteral(" is no host"));
+    assignAddress(QStringLiteral("@ip"), host, host->getE00Interface(), args.mid(1));
+}
+
+void ScenarioRunner::port(const QStringList& args)
+{
+    // @port NAME PORT ADDRESS MASK [GATEWAY]: an address on any device's port.
+    if (args.size() != 4 && args.size() != 5)
+        fail(QStringLiteral("@port needs a device, a port, an address and a mask"));
+    Node* node = device(args.at(0));
+    NodeInterface* iface = node->getRunningPorts()->getInterface(args.at(1));
+    if (!iface)
+        fail(QStringLiteral("device ") + args.at(0) + QStringLiteral(" has no port ") + args.at(1));
+    assignAddress(QStringLiteral("@port"), node, iface, args.mid(2));
+}
+
+void ScenarioRunner::assignAddress(const QString& directive, Node* node, NodeInterface* iface, const QStringList& values)
+{
+    // A host's port is set as its address dialog does on OK with a static
+    // address: leave automatic addressing, check all fields, then store them
+    // and tell the network. Any other port is switched on, as the interface
+    // commands leave it.
+    static const char* const complaints[] = {"the IP address is invalid", "the subnet mask is invalid",
+                                             "the default gateway address is invalid"};
+    std::optional<Address> parsed[3];
+    for (int i = 0; i < static_cast<int>(values.size()) && i < 3; ++i)
+        parsed[i] = parseAddress(values.at(i), directive + QStringLiteral(": ") + QLatin1String(complaints[i]));
+    auto* host = dynamic_cast<EndHost*>(node);
+    if (host && host->isObtainIpAddressAuto())
+        host->setObtainIpAddressAuto(false);
+    IPConfig& config = iface->getIPConfig();
+    config.setIPAddress(parsed[0]);
+    config.setSubnetMask(parsed[1]);
+    if (host || parsed[2])
+        config.setDefaultGateway(parsed[2]);
+    iface->setShutdown(false);
+    if (host)
+        host->notifyNetworkChanged();
+}
+
+void ScenarioRunner::log(const QStringList& args)
+{
+    if (args.size() != 1 || args.first().contains(QLatin1Char('/')) || args.first().startsWith(QLatin1Char('.')))
+        fail(QStringLiteral("@log needs the name of a file in log/, such as kvcmds.log"));
+    QFile file(QStringLiteral("log/") + args.first());
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("@log: no log file log/") + args.first());
+    QString report = QStringLiteral("=== log ") + args.first() + QStringLiteral(" ===\n");
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (!line.isEmpty())
+            report += withoutTimeStamp(line) + QLatin1Char('\n');
+    }
+    reports_ << report;
+}
+
+void ScenarioRunner::logCheck(const QString& rest)
+{
+    const QStringList texts = rest.split(blanks(), Qt::SkipEmptyParts);
+    if (texts.isEmpty())
+        fail(QStringLiteral("@logcheck needs at least one text"));
+    QDir dir(QStringLiteral("log"));
+    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        fail(QStringLiteral("@logcheck: there is no log file in log/"));
+    QHash<QString, QByteArray> contents;
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            contents.insert(name, file.readAll());
+    }
+    QString report = QStringLiteral("=== log check ===\n");
+    for (const QString& text : texts) {
+        QStringList holders;
+        for (const QString& name : files) {
+            if (contents.value(name).contains(text.toUtf8()))
+                holders << name;
+        }
+        report += text + (holders.isEmpty() ? QStringLiteral(": in no log")
+                                            : QStringLiteral(": in ") + holders.join(QStringLiteral(", ")))
+            + QLatin1Char('\n');
+    }
+    reports_ << report;
+}
+
 void ScenarioRunner::save(const QString& file)
 {
     if (!network_)
@@ -322,58 +552,76 @@ void ScenarioRunner::load(const QString& file)
             devices.insert(it.key(), again);
     }
     // The consoles of the old network close, as its window would.
-    if (network_) {
-        for (const auto& s : sessions_) {
-            if (s->console)
-                network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
-            s->console.reset();
-        }
-    }
+    if (network_ && current_ && current_->console)
+        network_->unregisterTelnetEventListenerFromAllDevices(current_->console.get());
     current_ = nullptr;
+    for (const auto& s : sessions_)
+        s->console.reset();
     devices_ = devices;
     network_ = std::move(loaded);
 }
 
-void ScenarioRunner::listen()
+void ScenarioRunner::show(Session* session)
 {
-    if (!network_)
+    if (session == current_)
         return;
-    for (const auto& s : sessions_)
-        if (s->console)
-            network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
-    if (current_)
+    if (network_ && current_)
+        network_->unregisterTelnetEventListenerFromAllDevices(current_->console.get());
+    current_ = session;
+    if (network_ && current_)
         network_->registerTelnetEventListenerToAllDevices(current_->console.get());
 }
 
-void ScenarioRunner::openConsole(const QString& name)
+void ScenarioRunner::openConsole(const QStringList& args)
 {
+    if (args.size() != 1)
+        fail(QStringLiteral("@console needs one device name"));
+    const QString& name = args.first();
     for (const auto& s : sessions_) {
+        // A session closed by @load keeps its screen, not its console.
         if (s->name == name && s->console) {
-            current_ = s.get();
-            listen();
+            const ConsoleController* c = s->console->getController();
+            const Node* node = c ? c->getNode() : nullptr;
+            const bool primary = c && c == s->console->getControllerMap().getPrimaryController();
+            const QString where = primary ? QStringLiteral("in its own session")
+                                          : QStringLiteral("in the telnet session to ")
+                    + (node ? devices_.key(const_cast<Node*>(node), node->getName()) : QStringLiteral("?"));
+            notes_ << QStringLiteral("line %1: @console %2 resumes the console opened at line %3, %4")
+                          .arg(lineNo_)
+                          .arg(name)
+                          .arg(s->openedAt)
+                          .arg(where);
+            show(s.get());
             return;
         }
     }
-    const auto device = devices_.value(name);
-    if (!device)
-        throw ScenarioError(QStringLiteral("line %1: no device named %2").arg(lineNo_).arg(name).toStdString());
+    Node* node = device(name);
+    auto controller = Console::createController(node);
+    if (!controller)
+        fail(QStringLiteral("device ") + name + QStringLiteral(" has no console"));
     auto session = std::make_unique<Session>();
     session->name = name;
-    auto controller = Console::createController(device);
-    if (!controller)
-        throw ScenarioError(QStringLiteral("line %1: device %2 has no console").arg(lineNo_).arg(name).toStdString());
-    session->view = std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Router);
+    session->openedAt = lineNo_;
+    const ConsoleViewKind kind = viewKindOf(node);
+    session->view = std::make_unique<HeadlessConsoleView>(kind);
+    // The host view shows its banner as it is built and its prompt as soon as it
+    // has its controller. The console window starts every other view once the
+    // console is wired (the 1900 view's start text from its construction is
+    // replaced by the same text before anyone sees it).
+    if (kind == ConsoleViewKind::Host)
+        session->view->reinitialize();
     session->console = std::make_unique<Console>(session->view.get(), std::move(controller));
-    session->view->reinitialize();
-    current_ = session.get();
+    if (kind != ConsoleViewKind::Host)
+        session->view->reinitialize();
+    Session* opened = session.get();
     sessions_.push_back(std::move(session));
-    listen();
+    show(opened);
 }
 
 ScenarioRunner::Session& ScenarioRunner::current()
 {
     if (!current_)
-        throw ScenarioError(QStringLiteral("line %1: no console open (use @console NAME)").arg(lineNo_).toStdString());
+        fail(QStringLiteral("no console open (use @console NAME)"));
     return *current_;
 }
 
@@ -432,53 +680,84 @@ void ScenarioRunner::typeKeys(const QString& spec)
         };
         if (take(QLatin1String("\\t"))) {
             typeChar(QLatin1Char('\t'));
-        } else if (take(QLatin1String("^Z"))) {
-            press('Z', QChar(0x1A), true);
-        } else if (take(QLatin1String("<ctrl-shift-6>"))) {
+            continue;
+        }
+        if (restView.size() >= 2 && restView.at(0) == QLatin1Char('\\')
+            && QStringView(u"^<\\").contains(restView.at(1))) {
+            typeChar(restView.at(1));
+            i += 2;
+            continue;
+        }
+        if (restView.size() >= 2 && restView.at(0) == QLatin1Char('^') && restView.at(1) >= QLatin1Char('A')
+            && restView.at(1) <= QLatin1Char('Z')) {
+            // Ctrl with a letter types the letter's control character.
+            const char16_t letter = restView.at(1).unicode();
+            press(letter, QChar(letter - u'A' + 1), true);
+            i += 2;
+            continue;
+        }
+        if (take(QLatin1String("<ctrl-shift-6>"))) {
             // The escape prefix of a telnet session; an X after it suspends the session.
             press('6', QChar(0x1E), true, true);
-        } else if (take(QLatin1String("^C"))) {
-            press('C', QChar(0x03), true);
-        } else if (restView.size() >= 2 && restView.at(0) == QLatin1Char('^') && restView.at(1) >= QLatin1Char('A')
-                   && restView.at(1) <= QLatin1Char('Z')) {
-            // Any other control key, ^A to ^Y.
-            const QChar letter = restView.at(1);
-            i += 2;
-            press(letter.unicode(), QChar(letter.unicode() - '@'), true);
-        } else if (take(QLatin1String("<space>"))) {
-            typeChar(QLatin1Char(' '));
-        } else if (take(QLatin1String("<break>"))) {
+            continue;
+        }
+        if (take(QLatin1String("<break>"))) {
             press(KeyEvent::VK_CANCEL, QChar(), true);
-        } else if (take(QLatin1String("<up>"))) {
-            press(KeyEvent::VK_UP, QChar());
-        } else if (take(QLatin1String("<down>"))) {
-            press(KeyEvent::VK_DOWN, QChar());
-        } else if (take(QLatin1String("<enter>"))) {
-            press(KeyEvent::VK_ENTER, QLatin1Char('\n'));
-        } else {
+            continue;
+        }
+        if (restView.startsWith(QLatin1String("<esc-")) && restView.size() >= 7 && restView.at(6) == QLatin1Char('>')) {
+            // A key pressed while Escape is held down.
+            const QChar key = restView.at(5);
+            KeyEvent down{KeyEvent::Kind::Pressed, KeyEvent::VK_ESCAPE, QChar(0x1B), false, false, false};
+            send(down);
+            KeyEvent typedEsc{KeyEvent::Kind::Typed, KeyEvent::VK_UNDEFINED, QChar(0x1B), false, false, false};
+            send(typedEsc);
+            typeChar(key);
+            KeyEvent up{KeyEvent::Kind::Released, KeyEvent::VK_ESCAPE, QChar(0x1B), false, false, false};
+            send(up);
+            i += 7;
+            continue;
+        }
+        bool named = false;
+        for (const NamedKey& key : namedKeys()) {
+            if (take(QLatin1String(key.token))) {
+                press(key.keyCode, key.ch ? QChar(key.ch) : QChar(), false);
+                named = true;
+                break;
+            }
+        }
+        if (!named) {
             typeChar(spec.at(i));
             ++i;
         }
     }
 }
 
+bool ScenarioRunner::consolesBusy() const
+{
+    for (const auto& s : sessions_) {
+        // The base answer: a router lets keys through during a reload's paced
+        // text, yet that text is still being printed.
+        if (!s->console)
+            continue;
+        const ConsoleController* c = s->view->getController();
+        if (c && c->ConsoleController::isTimerActive())
+            return true;
+    }
+    return false;
+}
+
 void ScenarioRunner::settle()
 {
-    // A user waits for the console to finish printing, and no longer: timers
-    // that run on (debug output, a scheduled reload) move only with @advance.
-    const qint64 limit = scheduler_->now() + kSettleLimitMs;
-    auto printing = [this] {
-        for (const auto& s : sessions_) {
-            if (s->console && s->console->getController() && s->console->getController()->ConsoleController::isTimerActive())
-                return true;
-        }
-        return false;
-    };
-    while (printing() && scheduler_->hasPendingTimers()) {
+    const qint64 start = scheduler_->now();
+    while (consolesBusy()) {
         const qint64 next = scheduler_->nextDueTime();
-        if (next > limit)
-            break;
-        scheduler_->advance(std::max<qint64>(0, next - scheduler_->now()));
+        if (next < 0)
+            return;
+        if (next - start > kSettleLimitMs)
+            fail(QStringLiteral("a console was still printing after %1 simulated seconds")
+                     .arg(kSettleLimitMs / 1000));
+        scheduler_->advance(next - scheduler_->now());
     }
 }
 

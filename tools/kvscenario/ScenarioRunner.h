@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/Network.h"
+#include "network/addr/Address.h"
 
 #include <QHash>
 #include <QString>
@@ -11,8 +12,8 @@
 #include <vector>
 
 namespace kv {
-class Console;
-class HeadlessConsoleView;
+class ConsoleController;
+class NodeInterface;
 class ManualScheduler;
 struct KeyEvent;
 }
@@ -26,7 +27,9 @@ public:
 };
 
 // Runs a console scenario: devices, cables, consoles, typed keys and simulated
-// time, through the same view, console and controllers a user types into.
+// time, through the same views, consoles and controllers a user types into.
+// Simulated time moves only while a console is still printing (paced output)
+// and on @advance, so device timers fire exactly when a scenario says so.
 class ScenarioRunner {
 public:
     ScenarioRunner();
@@ -34,39 +37,68 @@ public:
 
     // Runs every line; throws ScenarioError for a bad line.
     void run(const QStringList& lines);
-    // The screen text of every opened console, in opening order.
+    // The screen text of every opened console, in opening order, then the
+    // refused cables and the log reports.
     QString screens() const;
+    // The device a scenario named, or null.
+    Node* getDevice(const QString& name) const { return devices_.value(name); }
+    // Notes for the person running the scenario (stderr), not screen text.
+    const QStringList& notes() const { return notes_; }
+
+    // The directives and keys a scenario may use, as --help prints them.
+    static QString usage();
+
+    // The longest a console may go on printing after one line before the
+    // scenario is refused as stuck (simulated milliseconds).
+    static constexpr qint64 kSettleLimitMs = 60LL * 60 * 1000;
+    // The longest single @advance (simulated seconds).
+    static constexpr double kAdvanceLimitSeconds = 30.0 * 24 * 60 * 60;
 
 private:
     struct Session;
 
     void runLine(const QString& line);
     void add(const QStringList& args);
-    void openConsole(const QString& name);
+    void openConsole(const QStringList& args);
     void link(const QStringList& args);
+    void advance(const QStringList& args);
+    void set(const QStringList& args, const QString& rest);
+    void ip(const QStringList& args);
+    void port(const QStringList& args);
+    // The one way a scenario gives a port its address, mask and gateway.
+    void assignAddress(const QString& directive, Node* node, NodeInterface* iface, const QStringList& values);
+    Address parseAddress(const QString& text, const QString& complaint) const;
     // @save FILE writes the whole network; @load FILE replaces it with the
     // network read from FILE, the names following their devices by type and id.
     void save(const QString& file);
     void load(const QString& file);
-    // Only the console on screen hears the devices' telnet events.
-    void listen();
+    void log(const QStringList& args);
+    void logCheck(const QString& rest);
+    // Moves the console on screen: only it hears the devices' telnet events.
+    void show(Session* session);
     void typeLine(const QString& text);
     void typeKeys(const QString& spec);
     void typeChar(QChar c);
     void send(KeyEvent& e);
     void press(int keyCode, QChar ch, bool ctrl = false, bool shift = false);
+    // Lets simulated time run while any console still prints paced output, and no further.
     void settle();
+    bool consolesBusy() const;
     Session& current();
+    Node* device(const QString& name) const;
+    [[noreturn]] void fail(const QString& message) const;
 
     std::unique_ptr<ManualScheduler> scheduler_;
     std::unique_ptr<Network> network_;
     QHash<QString, Node*> devices_;
-    QHash<QString, QString> models_;
     // In opening order; a session closed by a load keeps its screen, not its console.
     std::vector<std::unique_ptr<Session>> sessions_;
     Session* current_ = nullptr;
     // Cabling the network refused, reported after the screens.
     QStringList refusals_;
+    // What @log and @logcheck found, in scenario order.
+    QStringList reports_;
+    QStringList notes_;
     int lineNo_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // kvscenario [--edition brevo|altum] SCENARIO: prints the console screen text
-// that the scenario produces.
+// that the scenario produces. kvscenario --help lists the directives.
 #include "ScenarioRunner.h"
+#include "util/Logging.h"
 #include "util/Random.h"
 #include "util/SystemProperties.h"
 
@@ -8,21 +9,39 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <log4cxx/logger.h>
-
+#include <clocale>
 #include <cstdio>
+
+namespace {
+
+// The program's own logging, files only: standard output carries the screen.
+bool configureLogging()
+{
+    QFile builtIn(QString::fromLatin1(kv::logging::kConfigResource));
+    if (!builtIn.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromLatin1(builtIn.readAll()) + QStringLiteral("\nlog4j.rootLogger=INFO, R\n");
+    return kv::logging::configure(text);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    std::setlocale(LC_ALL, "");
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        QTextStream(stdout) << kv::scenario::ScenarioRunner::usage();
+        return 0;
+    }
     QString edition = QStringLiteral("brevo");
     if (args.size() >= 2 && args.first() == QLatin1String("--edition")) {
         edition = args.at(1);
         args = args.mid(2);
     }
     if (args.size() != 1 || (edition != QLatin1String("brevo") && edition != QLatin1String("altum"))) {
-        std::fputs("usage: kvscenario [--edition brevo|altum] SCENARIO\n", stderr);
+        std::fputs("usage: kvscenario [--edition brevo|altum] SCENARIO   (kvscenario --help for more)\n", stderr);
         return 2;
     }
     QFile file(args.first());
@@ -30,31 +49,40 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kvscenario: cannot read %s\n", qPrintable(args.first()));
         return 2;
     }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QStringList body = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // A final line break ends the last line; it is no empty line of its own.
+    if (!body.isEmpty() && body.last().isEmpty())
+        body.removeLast();
 
     using kv::SystemProperties;
     SystemProperties::set(QStringLiteral("kv.company"), QStringLiteral("plexavian"));
     SystemProperties::set(QStringLiteral("kv.product"), edition);
     SystemProperties::set(QStringLiteral("kv.version"), QStringLiteral("5.0"));
-    log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getOff());
+    if (!configureLogging())
+        std::fputs("kvscenario: logging could not be configured; nothing is logged\n", stderr);
+
     // Every run of a scenario draws the same addresses: a fixed seed. (The
     // runner pins the clock to simulated time from a fixed moment.)
     kv::SeededRandom random(1);
     kv::RandomSource::setInstance(&random);
-
-    QStringList body = lines;
-    // A final line break ends the last line; it is no empty line of its own.
-    if (!body.isEmpty() && body.last().isEmpty())
-        body.removeLast();
-    try {
+    QString error;
+    QString screens;
+    {
         kv::scenario::ScenarioRunner runner;
-        runner.run(body);
-        QTextStream(stdout) << runner.screens();
-    } catch (const kv::scenario::ScenarioError& e) {
-        std::fprintf(stderr, "kvscenario: %s\n", e.what());
-        kv::RandomSource::setInstance(nullptr);
-        return 1;
+        try {
+            runner.run(body);
+        } catch (const kv::scenario::ScenarioError& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        for (const QString& note : runner.notes())
+            std::fprintf(stderr, "kvscenario: %s\n", qPrintable(note));
+        screens = runner.screens();
     }
     kv::RandomSource::setInstance(nullptr);
+    if (!error.isNull()) {
+        std::fprintf(stderr, "kvscenario: %s\n", qPrintable(error));
+        return 1;
+    }
+    QTextStream(stdout) << screens;
     return 0;
 }

@@ -159,7 +159,7 @@ public:
     // The first process with a network statement in the area, or none.
     IPProtocol* getOspfProtocolForArea(qint64 area) const;
     // Distinct areas, ascending; none without any statement.
-    std::optional<QList<qint64>> getOspfAreas() const;
+    std::optional<QList<qint64>> getOspfAreas() const override;
     bool isOspfBorderRouter() const;
     OspfStubMap& getOspfStubs() { return getRunningConfig()->getOspfStubs(); }
     std::optional<std::optional<bool>> getOspfStubArea(qint64 area) const;
@@ -169,6 +169,9 @@ public:
 
     // ---- debug output ----
     virtual void turnDebuggingOff(DebugListener* listener);
+    // Through the device contract (leaving an EXEC session): every debug output
+    // off, detaching no console.
+    void turnDebuggingOff() override { turnDebuggingOff(nullptr); }
     // Forgets a listener that goes away (a closed console) without stopping debug output.
     void detachDebugListener(DebugListener* listener);
     CdpPacketDebugger& getCdpPacketDebugger();

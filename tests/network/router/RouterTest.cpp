@@ -580,3 +580,20 @@ TEST_F(TwoRouterTest, TurningDebuggingOffStopsEveryGeneratorIncludingAddressTran
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving an EXEC session stops debugging through the device contract, which
+// knows no console listener.
+TEST_F(TwoRouterTest, TurningDebuggingOffThroughTheDeviceContractStopsEveryGenerator)
+{
+    a->getCdpPacketDebugger().setDebugRunning(true);
+    a->getIpPacketDebugger().setDebugRunning(true);
+    a->setDebugPppTasksRunning(true);
+    static_cast<kv::Node*>(a)->turnDebuggingOff();
+    EXPECT_FALSE(a->getCdpPacketDebugger().isDebugRunning());
+    EXPECT_FALSE(a->getIpPacketDebugger().isDebugRunning());
+    EXPECT_FALSE(a->isDebugPppTasksRunning());
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "Benchmarks.h"
+
+#include "BenchNetworks.h"
+
+#include "console/Console.h"
+#include "console/ConsoleController.h"
+#include "console/ConsoleView.h"
+#include "util/Scheduler.h"
+
+namespace kv::bench {
+
+namespace {
+
+// Every benchmark runs on its own manual clock, as the tests do.
+struct ManualClock {
+    ManualScheduler scheduler;
+    ManualClock() { Scheduler::setInstance(&scheduler); }
+    ~ManualClock() { Scheduler::setInstance(nullptr); }
+};
+
+// A router console as a user opens it, past its start screen.
+struct RouterConsole {
+    HeadlessConsoleView view{ConsoleViewKind::Router};
+    std::unique_ptr<Console> console;
+
+    explicit RouterConsole(Node* router)
+    {
+        console = std::make_unique<Console>(&view, Console::createController(router));
+        view.reinitialize();
+        press(KeyEvent::VK_ENTER, QLatin1Char('\n'));
+    }
+    void press(int code, QChar ch)
+    {
+        KeyEvent pressed{KeyEvent::Kind::Pressed, code, ch, false, false, false};
+        view.processKeyEvent(pressed);
+        KeyEvent typed{KeyEvent::Kind::Typed, KeyEvent::VK_UNDEFINED, ch, false, false, false};
+        view.processKeyEvent(typed);
+        KeyEvent released{KeyEvent::Kind::Released, code, ch, false, false, false};
+        view.processKeyEvent(released);
+    }
+    void type(const QString& line)
+    {
+        for (QChar c : line)
+            press(c.isLetterOrNumber() ? c.toUpper().unicode() : KeyEvent::VK_UNDEFINED, c);
+        press(KeyEvent::VK_ENTER, QLatin1Char('\n'));
+    }
+};
+
+}  // namespace
+
+void createDevices(benchmark::State& state, int model, int count)
+{
+    ManualClock clock;
+    const BenchModel& row = benchModels().at(model);
+    {
+        // Statics that the first device of a model fills are no cost of each device.
+        Network warmUp;
+        addDevice(warmUp, row);
+    }
+    double bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto network = std::make_unique<Network>();
+        const std::size_t before = heapInUse();
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i)
+            addDevice(*network, row);
+        state.PauseTiming();
+        bytes += static_cast<double>(heapInUse() - before);
+        network.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_device"] = benchmark::Counter(bytes / count, benchmark::Counter::kAvgIterations);
+    state.counters["s_per_device"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+namespace {
+
+void simulate(benchmark::State& state, void (*build)(Network&, int), int count, int seconds)
+{
+    ManualClock clock;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto network = std::make_unique<Network>();
+        build(*network, count);
+        state.ResumeTiming();
+        clock.scheduler.advance(static_cast<qint64>(seconds) * 1000);
+        state.PauseTiming();
+        network.reset();
+        state.ResumeTiming();
+    }
+    state.counters["sim_s_per_cpu_s"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+}  // namespace
+
+void routerRing(benchmark::State& state, int count, int seconds) { simulate(state, buildRouterRing, count, seconds); }
+
+void switchChain(benchmark::State& state, int count, int seconds) { simulate(state, buildSwitchChain, count, seconds); }
+
+void typedLine(benchmark::State& state, int count)
+{
+    ManualClock clock;
+    Network network;
+    buildRouterRing(network, count);
+    RouterConsole console(network.getNodes().first());
+    bool privileged = false;
+    for (auto _ : state) {
+        console.type(privileged ? QStringLiteral("disable") : QStringLiteral("enable"));
+        privileged = !privileged;
+    }
+}
+
+void pastedLine(benchmark::State& state, int bytes)
+{
+    ManualClock clock;
+    Network network;
+    buildRouterRing(network, 2);
+    const QString line(bytes, QLatin1Char('a'));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto console = std::make_unique<RouterConsole>(network.getNodes().first());
+        ConsoleController* c = console->view.getController();
+        state.ResumeTiming();
+        // What one tick of a paste does with a line.
+        console->view.append(line + QLatin1Char('\n'));
+        c->getModeContext().addToHistory(line);
+        c->execute(line);
+        while (c->hasMoreOutputData())
+            c->doPageOutput();
+        state.PauseTiming();
+        console.reset();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace kv::bench

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+namespace kv::bench {
+
+// Creates `count` devices of model `model` (index into benchModels) in a fresh
+// network: heap bytes and CPU time per device.
+void createDevices(benchmark::State& state, int model, int count);
+// `seconds` of simulated time on a ring of `count` routers / a chain of `count`
+// cabled 2950 switches: simulated seconds per CPU second.
+void routerRing(benchmark::State& state, int count, int seconds);
+void switchChain(benchmark::State& state, int count, int seconds);
+// One typed line (enable, then disable) at a router console on a ring of `count` routers.
+void typedLine(benchmark::State& state, int count);
+// One pasted line of `bytes` characters at a router console, as a paste hands it over.
+void pastedLine(benchmark::State& state, int bytes);
+
+}  // namespace kv::bench

@@ -1,0 +1,181 @@
+// kv_bench [--smoke] [--references FILE] [benchmark options]: runs the
+// benchmarks and prints each figure beside its reference (the figure recorded
+// in FILE, default bench/references.txt of the source tree).
+// --smoke runs every benchmark once at a tiny size: a check that they run, not a measurement.
+#include "BenchNetworks.h"
+#include "Benchmarks.h"
+
+#include "util/Logging.h"
+#include "util/SystemProperties.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kv::bench;
+
+// One figure a run yields: its name, how to read it, and its unit.
+struct Figure {
+    std::string name;
+    double value;
+};
+
+std::vector<Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
+{
+    std::vector<Figure> out;
+    const auto counter = [&run](const char* name) {
+        const auto it = run.counters.find(name);
+        return it == run.counters.end() ? -1.0 : static_cast<double>(it->second.value);
+    };
+    const std::string name = run.benchmark_name();
+    if (name.rfind("devices/", 0) == 0) {
+        out.push_back({name + " KB/device", counter("bytes_per_device") / 1024.0});
+        out.push_back({name + " us/device", counter("s_per_device") * 1e6});
+    } else if (name.rfind("ring/", 0) == 0 || name.rfind("chain/", 0) == 0) {
+        out.push_back({name + " sim-s/cpu-s", counter("sim_s_per_cpu_s")});
+    } else {
+        // CPU time per iteration in the run's time unit, as microseconds.
+        const double us = run.GetAdjustedCPUTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        out.push_back({name + " us/line", us});
+    }
+    return out;
+}
+
+std::map<std::string, double> readReferences(const QString& path)
+{
+    std::map<std::string, double> refs;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refs;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const int tab = line.lastIndexOf('\t');
+        if (tab > 0)
+            refs[line.left(tab).trimmed().toStdString()] = line.mid(tab + 1).trimmed().toDouble();
+    }
+    return refs;
+}
+
+// The library's own table, then every figure beside its reference.
+class ReferenceReporter : public benchmark::ConsoleReporter {
+public:
+    ReferenceReporter(std::map<std::string, double> refs, bool smoke)
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), refs_(std::move(refs)), smoke_(smoke)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                for (const Figure& f : figuresOf(run))
+                    figures_.push_back(f);
+            }
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (smoke_) {
+            std::printf("\nsmoke run: %zu figures, not comparable with the references\n", figures_.size());
+            return;
+        }
+        std::printf("\n%-56s %14s %14s %8s\n", "figure", "measured", "reference", "ratio");
+        for (const Figure& f : figures_) {
+            const auto it = refs_.find(f.name);
+            if (it == refs_.end() || it->second <= 0) {
+                std::printf("%-56s %14.2f %14s %8s\n", f.name.c_str(), f.value, "-", "-");
+            } else {
+                std::printf("%-56s %14.2f %14.2f %8.2f\n", f.name.c_str(), f.value, it->second, f.value / it->second);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> refs_;
+    bool smoke_;
+    std::vector<Figure> figures_;
+};
+
+void registerAll(bool smoke)
+{
+    const std::vector<int> counts = smoke ? std::vector<int>{10} : std::vector<int>{10, 100, 1000};
+    for (int m = 0; m < static_cast<int>(benchModels().size()); ++m) {
+        for (int n : counts) {
+            const std::string name = std::string("devices/") + benchModels().at(m).name + "/" + std::to_string(n);
+            auto* b = benchmark::RegisterBenchmark(name.c_str(), createDevices, m, n);
+            b->Unit(benchmark::kMicrosecond);
+            if (smoke)
+                b->Iterations(1);
+        }
+    }
+    const int devices = smoke ? 10 : 100;
+    const int seconds = smoke ? 60 : 24 * 60 * 60;
+    const std::string size = "/" + std::to_string(devices) + "/" + std::to_string(seconds) + "s";
+    benchmark::RegisterBenchmark(("ring/routers" + size).c_str(), routerRing, devices, seconds)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("chain/switch2950" + size).c_str(), switchChain, devices, seconds)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    auto* typed = benchmark::RegisterBenchmark(("typed_line/routers/" + std::to_string(devices)).c_str(), typedLine,
+                                               devices);
+    typed->Unit(benchmark::kMicrosecond);
+    const int bytes = smoke ? 1024 : 1024 * 1024;
+    auto* pasted = benchmark::RegisterBenchmark(("pasted_line/" + std::to_string(bytes) + "B").c_str(), pastedLine,
+                                                bytes);
+    pasted->Unit(benchmark::kMillisecond);
+    if (smoke) {
+        for (auto* b : {typed, pasted})
+            b->Iterations(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    bool smoke = false;
+    QString references = QStringLiteral(KV_BENCH_REFERENCES);
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            smoke = true;
+        else if (std::strcmp(argv[i], "--references") == 0 && i + 1 < argc)
+            references = QString::fromLocal8Bit(argv[++i]);
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    QCoreApplication app(restCount, rest.data());
+    kv::SystemProperties::set(QStringLiteral("kv.company"), QStringLiteral("plexavian"));
+    kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("brevo"));
+    kv::SystemProperties::set(QStringLiteral("kv.version"), QStringLiteral("5.0"));
+    // Log as the program does (files under the working folder; scripts/bench runs in build/bench-work).
+    QFile builtIn(QString::fromLatin1(kv::logging::kConfigResource));
+    if (builtIn.open(QIODevice::ReadOnly))
+        kv::logging::configure(QString::fromLatin1(builtIn.readAll()) + QStringLiteral("\nlog4j.rootLogger=INFO, R\n"));
+
+    registerAll(smoke);
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
+        return 2;
+    ReferenceReporter reporter(readReferences(references), smoke);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
