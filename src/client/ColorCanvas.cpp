@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace kv {
 
 const QList<QColor>& ColorCanvas::standardColors()
@@ -159,17 +161,141 @@ void ColorCanvas::choose(const Color& c)
         l(old_, c);
 }
 
+// ---- the red-green-blue dialog's layouts ----
+
+namespace {
+// Places a component at exactly the rectangle, even one larger than the container.
+void place(QLayoutItem* item, const QRect& r)
+{
+    if (QWidget* w = item->widget())
+        w->setGeometry(r);
+    else
+        item->setGeometry(r);
+}
+}  // namespace
+
+RGBDialog::SmartGridLayout::SmartGridLayout(int rows, int columns, QWidget* parent)
+    : QLayout(parent), rows_(rows), columns_(columns)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+RGBDialog::SmartGridLayout::~SmartGridLayout()
+{
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+QLayoutItem* RGBDialog::SmartGridLayout::takeAt(int index)
+{
+    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+}
+
+void RGBDialog::SmartGridLayout::measure(QList<int>& widths, QList<int>& heights) const
+{
+    if (items_.size() > rows_ * columns_)
+        throw std::out_of_range("more components than grid cells");
+    widths = QList<int>(columns_, 1);
+    heights = QList<int>(rows_, 1);
+    for (int i = 0; i < items_.size(); ++i) {
+        const QSize pref = items_.at(i)->sizeHint();
+        widths[i % columns_] = qMax(widths[i % columns_], pref.width());
+        heights[i / columns_] = qMax(heights[i / columns_], pref.height());
+    }
+}
+
+QSize RGBDialog::SmartGridLayout::layoutSize() const
+{
+    QList<int> widths, heights;
+    measure(widths, heights);
+    const QMargins m = contentsMargins();
+    int w = m.left() + m.right() + (columns_ - 1) * xGap_;
+    int h = m.top() + m.bottom() + (rows_ - 1) * yGap_;
+    for (int x : widths)
+        w += x;
+    for (int y : heights)
+        h += y;
+    return QSize(w, h);
+}
+
+QSize RGBDialog::SmartGridLayout::sizeHint() const
+{
+    try {
+        return layoutSize();
+    } catch (const std::out_of_range&) {
+        return QSize();
+    }
+}
+
+void RGBDialog::SmartGridLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    QList<int> widths, heights;
+    try {
+        measure(widths, heights);
+    } catch (const std::out_of_range&) {
+        return;  // an over-full grid places nothing
+    }
+    const QMargins m = contentsMargins();
+    const bool rightToLeft = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
+    int x = rightToLeft ? rect.x() + rect.width() - m.right() : rect.x() + m.left();
+    for (int c = 0; c < columns_; ++c) {
+        if (rightToLeft)
+            x -= widths[c];
+        int y = rect.y() + m.top();
+        for (int r = 0; r < rows_; ++r) {
+            const int i = r * columns_ + c;
+            if (i < items_.size())
+                place(items_.at(i), QRect(x, y, widths[c], heights[r]));
+            y += heights[r] + yGap_;
+        }
+        x += rightToLeft ? -xGap_ : widths[c] + xGap_;
+    }
+}
+
+RGBDialog::CenterLayout::~CenterLayout()
+{
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+QLayoutItem* RGBDialog::CenterLayout::takeAt(int index)
+{
+    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+}
+
+QSize RGBDialog::CenterLayout::sizeHint() const
+{
+    if (items_.isEmpty())
+        return QSize(0, 0);
+    const QMargins m = contentsMargins();
+    return items_.first()->sizeHint() + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+void RGBDialog::CenterLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    if (items_.isEmpty())
+        return;
+    const QMargins m = contentsMargins();
+    const QSize child = items_.first()->sizeHint();
+    // Integer division rounds toward zero; a small container gives negative offsets.
+    const int x = m.left() + (rect.width() - m.left() - m.right() - child.width()) / 2;
+    const int y = m.top() + (rect.height() - m.top() - m.bottom() - child.height()) / 2;
+    place(items_.first(), QRect(rect.topLeft() + QPoint(x, y), child));
+}
+
 // ---- the red-green-blue dialog ----
 
 RGBDialog::RGBDialog(QWidget* owner) : PXDialog(owner, uiText(QStringLiteral("rgbDialogTitle")))
 {
     auto* layout = new QVBoxLayout(mainPanel());
     layout->setContentsMargins(10, 10, 10, 5);
-    auto* grid = new QGridLayout;
-    grid->setSpacing(2);
+    auto* gridPanel = new QWidget;
+    auto* grid = new SmartGridLayout(3, 3, gridPanel);
     const char* names[] = {"Red", "Green", "Blue"};
     for (int i = 0; i < 3; ++i) {
-        grid->addWidget(new QLabel(QLatin1String(names[i])), i, 0);
+        grid->addWidget(new QLabel(QLatin1String(names[i])));
         sliders_[i] = new QSlider(Qt::Horizontal);
         sliders_[i]->setRange(0, 255);
         sliders_[i]->setTickInterval(85);
@@ -178,8 +304,10 @@ RGBDialog::RGBDialog(QWidget* owner) : PXDialog(owner, uiText(QStringLiteral("rg
         fields_[i] = new QSpinBox;
         fields_[i]->setRange(0, 255);
         fields_[i]->setObjectName(QStringLiteral("field%1").arg(i));
-        grid->addWidget(sliders_[i], i, 1);
-        grid->addWidget(fields_[i], i, 2);
+        grid->addWidget(sliders_[i]);
+        auto* fieldCell = new QWidget;
+        (new CenterLayout(fieldCell))->addWidget(fields_[i]);
+        grid->addWidget(fieldCell);
         connect(sliders_[i], &QSlider::valueChanged, this, [this] {
             if (!adjusting_)
                 setSelectedColor(QColor(sliders_[0]->value(), sliders_[1]->value(), sliders_[2]->value()));
@@ -189,7 +317,7 @@ RGBDialog::RGBDialog(QWidget* owner) : PXDialog(owner, uiText(QStringLiteral("rg
                 setSelectedColor(QColor(fields_[0]->value(), fields_[1]->value(), fields_[2]->value()));
         });
     }
-    layout->addLayout(grid);
+    layout->addWidget(gridPanel);
     preview_ = new QWidget;
     preview_->setObjectName(QStringLiteral("preview"));
     preview_->setMinimumHeight(30);

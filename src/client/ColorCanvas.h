@@ -4,10 +4,12 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QLayout>
 #include <QMap>
 #include <QPushButton>
 
 #include <functional>
+
 #include <optional>
 
 class QSlider;
@@ -73,6 +75,52 @@ private:
 // a preview, and OK. OK returns the colour shown; the close box cancels.
 class RGBDialog : public PXDialog {
 public:
+    // A grid filled row by row from the layout's items in order: each column as
+    // wide as its widest cell, each row as high as its highest, gaps between.
+    // It holds at most rows x columns items.
+    class SmartGridLayout : public QLayout {
+    public:
+        SmartGridLayout(int rows, int columns, QWidget* parent = nullptr);
+        ~SmartGridLayout() override;
+        void addItem(QLayoutItem* item) override { items_.append(item); }
+        int count() const override { return static_cast<int>(items_.size()); }
+        QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+        QLayoutItem* takeAt(int index) override;
+        QSize sizeHint() const override;
+        QSize minimumSize() const override { return sizeHint(); }
+        void setGeometry(const QRect& rect) override;
+        // The preferred size; throws std::out_of_range when there are more items than cells.
+        QSize layoutSize() const;
+        int getXGap() const { return xGap_; }
+        int getYGap() const { return yGap_; }
+
+    private:
+        // Column widths and row heights, at least 1 each.
+        void measure(QList<int>& widths, QList<int>& heights) const;
+        int rows_;
+        int columns_;
+        int xGap_ = 2;
+        int yGap_ = 2;
+        QList<QLayoutItem*> items_;
+    };
+
+    // Gives its first item its preferred size, centred; other items are not placed.
+    class CenterLayout : public QLayout {
+    public:
+        explicit CenterLayout(QWidget* parent = nullptr) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+        ~CenterLayout() override;
+        void addItem(QLayoutItem* item) override { items_.append(item); }
+        int count() const override { return static_cast<int>(items_.size()); }
+        QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+        QLayoutItem* takeAt(int index) override;
+        QSize sizeHint() const override;
+        QSize minimumSize() const override { return sizeHint(); }
+        void setGeometry(const QRect& rect) override;
+
+    private:
+        QList<QLayoutItem*> items_;
+    };
+
     explicit RGBDialog(QWidget* owner);
     static std::optional<QColor> showDialog(QWidget* parent);
     QColor getSelectedColor() const { return color_; }

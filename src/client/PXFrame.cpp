@@ -53,6 +53,42 @@ void PXFrame::showFutureReleaseMessage(QWidget* parent)
                                 uiText(QStringLiteral("future_release")), PXDialog::OPTION_OK);
 }
 
+namespace {
+PXFrame::ReportProblemForm& reportProblemForm()
+{
+    static PXFrame::ReportProblemForm form;
+    return form;
+}
+}  // namespace
+
+void PXFrame::setReportProblemForm(ReportProblemForm form) { reportProblemForm() = std::move(form); }
+
+bool PXFrame::hasReportProblemForm() { return static_cast<bool>(reportProblemForm()); }
+
+void PXFrame::openReportProblem()
+{
+    // Workers of forms already closed are done with; joining them here is immediate.
+    std::erase_if(reportWorkers_, [](const auto& w) { return !w->getGlassPane() && w->isFinished(); });
+    reportWorkers_.push_back(std::make_unique<ReportProblemWorker>(this, this));
+    reportWorkers_.back()->start();
+}
+
+void PXFrame::ReportProblemWorker::doNonUILogic()
+{
+    // The form is a window: it is made and shown on the UI thread, and this
+    // thread waits there until it has closed.
+    QPointer<PXFrame> frame = frame_;
+    if (!frame)
+        return;
+    QMetaObject::invokeMethod(
+        frame.data(),
+        [frame] {
+            if (frame && hasReportProblemForm())
+                reportProblemForm()(*frame);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
 QMenu* PXFrame::createHelpMenu()
 {
     auto* menu = new QMenu(uiText(QStringLiteral("help")), this);
@@ -64,7 +100,9 @@ QMenu* PXFrame::createHelpMenu()
     };
     later(uiText(QStringLiteral("helpHowTo")));
     menu->addSeparator();
-    later(uiText(QStringLiteral("helpReportProblem")));
+    QAction* report = menu->addAction(uiText(QStringLiteral("helpReportProblem")));
+    report->setEnabled(hasReportProblemForm());
+    connect(report, &QAction::triggered, this, [this] { openReportProblem(); });
     menu->addSeparator();
     auto* update = new PXAction(QStringLiteral("helpupdate"), menu);
     connect(update, &QAction::triggered, this, [] {

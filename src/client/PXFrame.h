@@ -1,9 +1,14 @@
 #pragma once
 
 #include "client/PXAction.h"
+#include "client/Workers.h"
 
 #include <QMainWindow>
 #include <QMenu>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -22,6 +27,29 @@ public:
     // Shows "not available yet" for an action whose window does not exist yet.
     static void showNotDoneYetMessage(QWidget* parent);
     static void showFutureReleaseMessage(QWidget* parent);
+
+    // The problem-report form: made on the UI thread with the frame as owner,
+    // modal, returning once the user has sent or cancelled it. Until a form is
+    // installed the Help menu's entry is disabled.
+    using ReportProblemForm = std::function<void(PXFrame& owner)>;
+    static void setReportProblemForm(ReportProblemForm form);
+    static bool hasReportProblemForm();
+
+    // Opens the problem report on a blocking worker; returns at once.
+    virtual void openReportProblem();
+
+    // Blocks the frame's input while its problem-report form is open.
+    class ReportProblemWorker : public BlockingBackgroundWorker {
+    public:
+        ReportProblemWorker(PXFrame* frame, QWidget* owner) : BlockingBackgroundWorker(owner), frame_(frame) {}
+
+    protected:
+        void doNonUILogic() override;
+        void doUIUpdateLogic() override {}
+
+    private:
+        QPointer<PXFrame> frame_;
+    };
 
     // Consoles submenu positions.
     enum ConsolesSubmenu { HostMenu = 0, Router2600Menu, Switch1900Menu, Switch2950Menu, Switch3550Menu };
@@ -42,6 +70,7 @@ protected:
 
 private:
     PXAction* helpTopics_ = nullptr;
+    std::vector<std::unique_ptr<ReportProblemWorker>> reportWorkers_;
 };
 
 }  // namespace kv

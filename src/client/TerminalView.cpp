@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace kv {
 
@@ -88,8 +89,13 @@ TerminalView::TerminalView(ConsoleViewKind kind, QWidget* parent) : QPlainTextEd
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(12);
     setFont(font);
-    // The caret is drawn by paintEvent as an underline block.
+    // The caret is drawn by paintEvent as an underline block, blinking on its own timer.
     setCursorWidth(0);
+    blinkTimer_ = new QTimer(this);
+    blinkTimer_->setObjectName(QStringLiteral("caretBlink"));
+    blinkTimer_->setInterval(CARET_BLINK_RATE);
+    connect(blinkTimer_, &QTimer::timeout, this, [this] { blinkCaret(); });
+    blinkTimer_->start();
     setEditable(false);
     setVerticalScrollBarPolicy(VERTICAL_SCROLLBAR_AS_NEEDED);
     setHorizontalScrollBarPolicy(HORIZONTAL_SCROLLBAR_NEVER);
@@ -169,8 +175,21 @@ void TerminalView::setCaretPosition(int position)
     QTextCursor c = textCursor();
     c.setPosition(qBound(0, position, static_cast<int>(text_.size())));
     setTextCursor(c);
+    // A moved caret shows at once and starts a new blink period.
+    blinkOn_ = true;
+    if (blinkTimer_)
+        blinkTimer_->start();
     viewport()->update();
 }
+
+void TerminalView::blinkCaret()
+{
+    blinkOn_ = !blinkOn_;
+    if (caretVisible_ && editable_)
+        viewport()->update();
+}
+
+int TerminalView::getCaretBlinkRate() const { return blinkTimer_->interval(); }
 
 void TerminalView::setEditable(bool editable)
 {
@@ -189,10 +208,12 @@ void TerminalView::setCaretVisible(bool visible)
 void TerminalView::paintEvent(QPaintEvent* e)
 {
     QPlainTextEdit::paintEvent(e);
-    if (!caretVisible_ || !editable_)
+    if (!caretVisible_ || !editable_ || !blinkOn_)
         return;
+    // With the widget's own cursor at width 0 the cell rectangle has no width:
+    // only a missing height means the text is not laid out yet.
     QRect cell = cursorRect();
-    if (!cell.isValid())
+    if (cell.height() <= 0)
         return;
     cell.setWidth(8);
     QPainter painter(viewport());

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QSize>
 
+class QTimer;
+
 namespace kv {
 
 class ConsoleUI;
@@ -46,6 +48,11 @@ public:
     // The size the window's card asks for; the initial size is the component's own.
     QSize sizeHint() const override { return QSize(400, 300); }
     QString toString() const;
+    // The caret's blink: every tick switches the block on or off.
+    static constexpr int CARET_BLINK_RATE = 500;
+    void blinkCaret();
+    bool isCaretBlinkOn() const { return blinkOn_; }
+    int getCaretBlinkRate() const;
 
 protected:
     // The text model behind the console view's edits: a mirror string and the document.
@@ -78,6 +85,8 @@ private:
     bool editable_ = false;
     bool beenSet_ = false;
     bool caretVisible_ = true;
+    bool blinkOn_ = true;
+    QTimer* blinkTimer_ = nullptr;
 };
 
 // The terminal's caret: a block `width` by `height` pixels under the character

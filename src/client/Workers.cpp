@@ -192,6 +192,7 @@ void BlockingBackgroundWorker::finished()
         std::printf("BackgroundWorker error%s: %s\n", typeid(e).name(), e.what());
         std::fflush(stdout);
     }
+    finished_ = true;
     if (owner_)
         owner_->setFocus();
 }

@@ -78,6 +78,8 @@ public:
     void interrupt();
     GlassPane* getGlassPane() const { return pane_; }
     QWidget* getAComponent() const { return owner_; }
+    // True once the UI step has run.
+    bool isFinished() const { return finished_; }
 
 protected:
     virtual void doNonUILogic() = 0;
@@ -90,6 +92,7 @@ private:
     std::thread thread_;
     bool started_ = false;
     bool interrupted_ = false;
+    bool finished_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

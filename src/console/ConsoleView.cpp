@@ -6,6 +6,7 @@
 #include "commands/InputSequence.h"
 #include "network/device/Node.h"
 #include "util/Logging.h"
+#include "util/Resources.h"
 
 #include <QRegularExpression>
 
@@ -556,6 +557,19 @@ void HeadlessConsoleView::setController(ConsoleController* controller)
         startHostSession(*this, controller, beenSet_);
 }
 
+QString switch1900InitialMessage()
+{
+    // Assembled once per process: every 1900 console of a run shows the same screen.
+    static const QString message = [] {
+        auto& bundle = Resources::getInstance();
+        QString text;
+        for (int i = 1; i <= 6; ++i)
+            text += bundle.get(QStringLiteral("consoleSwitchStartup") + QString::number(i));
+        return text;
+    }();
+    return message;
+}
+
 QString consoleInitMessage(ConsoleViewKind kind, const ConsoleController* controller)
 {
     switch (kind) {
@@ -568,18 +582,9 @@ QString consoleInitMessage(ConsoleViewKind kind, const ConsoleController* contro
             + QStringLiteral(" Con0 is now available\n\n\n\nPress RETURN to get started!\n\n\n\n");
     }
     case ConsoleViewKind::Switch1900:
-        return QStringLiteral("\nCatalyst 1900 Management Console\n"
-                              "Enterprise Edition Software\nEthernet Address:      00-30-80-C7-BE-C0\n\n"
-                              "PCA Number:            73-3122-04\nPCA Serial Number:     FAB033723WJ\n"
-                              "Model Number:          WS-C1912-A\n"
-                              "System Serial Number:  FAB0338S10A\nPower Supply S/N:      APQ032404SA\n"
-                              "PCB Serial Number:     FAB033723WJ,73-3122-04\n"
-                              "-------------------------------------------------\n\n"
-                              "1 user(s) now active on Management Console.\n"
-                              "\n        User Interface Menu\n\n     [M] Menus\n     [K] Command Line\n\n"
-                              "Enter Selection:");
+        return switch1900InitialMessage();
     case ConsoleViewKind::Host:
-        return QStringLiteral("Microsoft Windows 2000 [Version 5.00.2195]\n\n\n");
+        return QStringLiteral("Microsoft Windows 2000 [Version 5.00.2195]\n(C) Copyright 1985-1999.\n\n");
     }
     return QString();
 }

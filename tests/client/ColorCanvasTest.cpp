@@ -57,4 +57,75 @@ TEST(ColorCanvasTest, ClicksNotifyChangesOnlyAndTheCloseBoxCancels)
     EXPECT_EQ(canvas.getColor(), QColor(0x336699));
 }
 
+// A component of a fixed preferred size.
+struct Sized : QWidget {
+    QSize hint;
+    explicit Sized(QSize h, QWidget* parent = nullptr) : QWidget(parent), hint(h) {}
+    QSize sizeHint() const override { return hint; }
+};
+
+TEST(RGBDialogLayoutTest, SmartGridSizesColumnsAndRowsByTheirLargestCell)
+{
+    QWidget panel;
+    auto* grid = new RGBDialog::SmartGridLayout(3, 3, &panel);
+    grid->setContentsMargins(3, 4, 5, 6);
+    // Row by row; the first column's widths are 40, 55 and 30.
+    const int w[9] = {40, 10, 10, 55, 20, 10, 30, 10, 12};
+    const int h[9] = {5, 7, 6, 5, 5, 5, 9, 1, 1};
+    QList<Sized*> cells;
+    for (int i = 0; i < 9; ++i) {
+        cells << new Sized(QSize(w[i], h[i]));
+        grid->addWidget(cells.last());
+    }
+    panel.show();  // a hidden component counts as an empty cell
+    // Columns 55, 20, 12 and rows 7, 5, 9, with gaps of 2 and the insets.
+    EXPECT_EQ(grid->layoutSize(), QSize(3 + 55 + 20 + 12 + 2 * 2 + 5, 4 + 7 + 5 + 9 + 2 * 2 + 6));
+    EXPECT_EQ(grid->minimumSize(), grid->sizeHint());
+    grid->setGeometry(QRect(0, 0, 200, 100));
+    EXPECT_EQ(cells[0]->geometry(), QRect(3, 4, 55, 7));
+    EXPECT_EQ(cells[4]->geometry(), QRect(3 + 55 + 2, 4 + 7 + 2, 20, 5));
+    EXPECT_EQ(cells[8]->geometry(), QRect(3 + 55 + 2 + 20 + 2, 4 + 7 + 2 + 5 + 2, 12, 9));
+    // Right to left: the first column ends at the width less the right inset.
+    panel.setLayoutDirection(Qt::RightToLeft);
+    grid->setGeometry(QRect(0, 0, 200, 100));
+    EXPECT_EQ(cells[0]->geometry(), QRect(200 - 5 - 55, 4, 55, 7));
+    EXPECT_EQ(cells[1]->geometry(), QRect(200 - 5 - 55 - 2 - 20, 4, 20, 7));
+
+    // A tenth component is refused: no size, nothing placed.
+    auto* extra = new Sized(QSize(9, 9));
+    grid->addWidget(extra);
+    EXPECT_THROW(grid->layoutSize(), std::out_of_range);
+    EXPECT_FALSE(grid->sizeHint().isValid());
+    const QRect before = cells[0]->geometry();
+    grid->setGeometry(QRect(0, 0, 300, 300));
+    EXPECT_EQ(cells[0]->geometry(), before);
+
+    // Empty cells are at least 1 by 1.
+    QWidget empty;
+    auto* none = new RGBDialog::SmartGridLayout(2, 2, &empty);
+    EXPECT_EQ(none->layoutSize(), QSize(1 + 1 + 2, 1 + 1 + 2));
+}
+
+TEST(RGBDialogLayoutTest, CenterLayoutCentresTheFirstChildOnly)
+{
+    QWidget panel;
+    auto* center = new RGBDialog::CenterLayout(&panel);
+    EXPECT_EQ(center->sizeHint(), QSize(0, 0));
+    auto* first = new Sized(QSize(21, 10));
+    auto* second = new Sized(QSize(5, 5));
+    center->addWidget(first);
+    center->addWidget(second);
+    center->setContentsMargins(2, 2, 2, 2);
+    panel.show();
+    EXPECT_EQ(center->sizeHint(), QSize(25, 14));
+    const QRect secondBefore = second->geometry();
+    struct Case { QSize box; QPoint at; };
+    // Offsets round toward zero; a box smaller than the child gives negative ones.
+    for (const Case& c : {Case{{100, 50}, {2 + 37, 2 + 18}}, Case{{25, 14}, {2, 2}}, Case{{10, 6}, {2 - 7, 2 - 4}}}) {
+        center->setGeometry(QRect(QPoint(0, 0), c.box));
+        EXPECT_EQ(first->geometry(), QRect(c.at, QSize(21, 10))) << c.box.width();
+    }
+    EXPECT_EQ(second->geometry(), secondBefore);
+}
+
 }  // namespace

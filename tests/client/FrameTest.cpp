@@ -4,6 +4,8 @@
 #include "client/PXFrame.h"
 #include "client/TerminalView.h"
 #include "client/UIController.h"
+#include "client/Workers.h"
+#include "ClientTestKit.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
 #include "support/LogCapture.h"
@@ -12,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
 #include <QMenuBar>
 #include <QTest>
 
@@ -93,7 +98,75 @@ TEST(PXFrameTest, HelpMenuConsolesMenuAndTheMenuBar)
     QTest::keyClick(f.field, Qt::Key_F1);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.at(0).toLocalFile().endsWith(QStringLiteral("docs/help/Brevo5.htm")));
+
+    // The update entry opens the built-in update page, logging nothing.
+    opened.clear();
+    kvtest::LogCapture::clear();
+    QAction* update = nullptr;
+    for (QAction* a : f.help->actions())
+        if (a->text() == QStringLiteral("Update Software"))
+            update = a;
+    ASSERT_TRUE(update && update->isEnabled());
+    update->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).scheme(), QStringLiteral("https"));
+    EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("Unable to open URL")));
     BrowserLauncher::setOpener(nullptr);
+}
+
+TEST(PXFrameTest, ProblemReportBlocksOnlyItsFrameWhileTheFormIsOpen)
+{
+    {
+        Frame plain;
+        EXPECT_FALSE(texts(plain.help).isEmpty());
+        for (QAction* a : plain.help->actions())
+            if (a->text() == QStringLiteral("Report a Problem"))
+                EXPECT_FALSE(a->isEnabled());  // no form yet: shown disabled
+    }
+    static int formsShown;
+    static int runningAtShow;
+    formsShown = 0;
+    runningAtShow = -1;
+    PXFrame::setReportProblemForm([](PXFrame& owner) {
+        ++formsShown;
+        auto* pane = GlassPane::mount(&owner, false);
+        runningAtShow = pane ? pane->runningWorkers() : 0;
+        QDialog form(&owner);
+        form.setModal(true);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &form);
+        ok->setObjectName(QStringLiteral("button_ok"));
+        QObject::connect(ok, &QPushButton::clicked, &form, &QDialog::accept);
+        kvtest::answerNextDialog(QStringLiteral("button_ok"));
+        form.exec();
+    });
+    Frame f;
+    f.show();
+    QAction* report = nullptr;
+    for (QAction* a : f.help->actions())
+        if (a->text() == QStringLiteral("Report a Problem"))
+            report = a;
+    ASSERT_TRUE(report && report->isEnabled());
+    report->trigger();
+    // The call returns at once, with the frame blocked until the form closes.
+    GlassPane* pane = GlassPane::mount(&f, false);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->runningWorkers(), 1);
+    for (int i = 0; i < 100000 && pane->runningWorkers() > 0; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::yieldCurrentThread();
+    }
+    EXPECT_EQ(formsShown, 1);
+    EXPECT_EQ(runningAtShow, 1);
+    EXPECT_EQ(pane->runningWorkers(), 0);
+    // A second report opens a second form.
+    f.openReportProblem();
+    for (int i = 0; i < 100000 && (formsShown < 2 || pane->runningWorkers() > 0); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::yieldCurrentThread();
+    }
+    EXPECT_EQ(formsShown, 2);
+    EXPECT_EQ(pane->runningWorkers(), 0);
+    PXFrame::setReportProblemForm(nullptr);
 }
 
 TEST(UIControllerTest, PopupEntriesFollowTheirActions)

@@ -229,10 +229,45 @@ TEST(TerminalViewTest, StartTextsCaretAndColoursPerDevice)
     Rig host(make<Host>(), std::make_unique<TerminalView>(ConsoleViewKind::Host));
     auto* hv = static_cast<TerminalView*>(host.view.get());
     EXPECT_TRUE(hv->isEditable());
-    EXPECT_TRUE(hv->text().endsWith(QStringLiteral("C:\\>"))) << hv->text().toStdString();
+    EXPECT_EQ(hv->text(), QStringLiteral("Microsoft Windows 2000 [Version 5.00.2195]\n(C) Copyright 1985-1999.\n\nC:\\>"));
     EXPECT_EQ(hv->palette().color(QPalette::Base), QColor(Qt::black));
     EXPECT_EQ(hv->palette().color(QPalette::Text), QColor(Qt::white));
     EXPECT_EQ(hv->getInitialSize(), QSize(450, 350));
+}
+
+TEST(TerminalViewTest, CaretBlinksAndShowsAgainWhenMoved)
+{
+    SchedulerScope s;
+    Rig host(make<Host>(), std::make_unique<TerminalView>(ConsoleViewKind::Host));
+    auto* v = static_cast<TerminalView*>(host.view.get());
+    v->resize(450, 350);
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    EXPECT_EQ(v->getCaretBlinkRate(), TerminalView::CARET_BLINK_RATE);
+    // The caret block is the only white in the cell under the caret, on black.
+    auto caretPixels = [v] {
+        const QImage img = v->viewport()->grab().toImage();
+
+        QRect cell = v->cursorRect();
+        const QRect block(cell.x(), cell.y() + cell.height() - 1, 9, 3);
+        int white = 0;
+        for (int y = block.top(); y <= block.bottom(); ++y)
+            for (int x = block.left(); x <= block.right(); ++x)
+                white += img.valid(x, y) && QColor(img.pixel(x, y)).lightness() > 128;
+        return white;
+    };
+    ASSERT_TRUE(v->isCaretBlinkOn());
+    EXPECT_GT(caretPixels(), 20);
+    v->blinkCaret();
+    EXPECT_FALSE(v->isCaretBlinkOn());
+    EXPECT_EQ(caretPixels(), 0);
+    v->blinkCaret();
+    EXPECT_GT(caretPixels(), 20);
+    // Typing moves the caret, which shows at once even in its off phase.
+    v->blinkCaret();
+    QTest::keyClick(v, Qt::Key_A);
+    EXPECT_TRUE(v->isCaretBlinkOn());
+    EXPECT_GT(caretPixels(), 20);
 }
 
 TEST(TerminalViewTest, ClicksAndKeysNeverEditTheTranscript)

@@ -10,6 +10,7 @@
 #include "modes/ModeConstants.h"
 #include "modes/ModeContext.h"
 #include "network/testkit/TestNetwork.h"
+#include "util/Resources.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
@@ -85,7 +86,16 @@ TEST(Switch1900ConsoleTest, TheMenuWaitsForKThenTheCommandLineReachesTheModes)
 {
     SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("brevo"));
     Screen s(NodeModel::Switch1900, "1900 Switch", ConsoleViewKind::Switch1900);
-    EXPECT_TRUE(s.take().endsWith(QStringLiteral("     [M] Menus\n     [K] Command Line\n\nEnter Selection:")));
+    const QString start = s.take();
+    EXPECT_TRUE(start.endsWith(QStringLiteral("     [M] Menus\n     [K] Command Line\n\nEnter Selection:")));
+    // The screen is the six bundle texts joined, the same for every 1900 console of a run.
+    QString joined;
+    for (int i = 1; i <= 6; ++i)
+        joined += Resources::getInstance().get(QStringLiteral("consoleSwitchStartup") + QString::number(i));
+    EXPECT_EQ(start, joined);
+    EXPECT_TRUE(start.startsWith(QStringLiteral("\nCatalyst 1900 Management Console\nCopyright (c) 1993-1999\n"
+                                                "All rights reserved.\nEnterprise Edition Software\n")));
+    EXPECT_EQ(consoleInitMessage(ConsoleViewKind::Switch1900, nullptr), start);
     s.press('M', QLatin1Char('m'));
     s.press(KeyEvent::VK_ENTER, QLatin1Char('\n'));
     EXPECT_EQ(s.take(), QString());
