@@ -17,6 +17,15 @@
 
 namespace kv {
 
+namespace {
+// A travelling copy of a port's addresses. IPConfig::clone keeps the owner and
+// notifies it, which would rebuild the sender's routes in the middle of a send.
+std::shared_ptr<IPConfig> senderCopy(const IPConfig& config)
+{
+    return std::make_shared<IPConfig>(config.getIPAddress(), config.getSubnetMask(), nullptr);
+}
+}  // namespace
+
 const QStringList IPProtocol::UPDATE_PORTS = {QStringLiteral("S0/0"), QStringLiteral("S0/1"), QStringLiteral("F0/0"),
                                               QStringLiteral("F0/1")};
 
@@ -139,7 +148,7 @@ std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std:
         summary->markEigrp(route.getAutonomousSystemNumber());
     else
         summary->markRIP2();
-    summary->setSender(std::make_shared<IPConfig>(null0->getIPConfig().clone()));
+    summary->setSender(senderCopy(null0->getIPConfig()));
     Config::RoutingTable& table = router_->getRoutingTable();
     if (!table.contains(summary->getKey()))
         table.insert(summary->getKey(), summary);
@@ -233,9 +242,9 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
     std::shared_ptr<IPConfig> sender;
     const QList<SubInterface*> subs = sendPort->getSubInterfaces();
     if (!subs.isEmpty())
-        sender = std::make_shared<IPConfig>(subs.first()->getIPConfig().clone());
+        sender = senderCopy(subs.first()->getIPConfig());
     else
-        sender = std::make_shared<IPConfig>(sendPort->getIPConfig().clone());
+        sender = senderCopy(sendPort->getIPConfig());
     for (const auto& route : outgoing)
         route->setSender(sender);
     std::optional<Packet> own;

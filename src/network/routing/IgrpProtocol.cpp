@@ -35,6 +35,9 @@ std::unique_ptr<IPProtocol> IgrpProtocol::clone() const
 
 void IgrpProtocol::periodicUpdate()
 {
+    // The process ages its table on its own tick too: a router whose only
+    // neighbour fell silent hears no update that would expire the routes.
+    removeDeadRoutes();
     setUpdateTime(RoutingClock::nowMillis());
     broadcastNetworks();
 }

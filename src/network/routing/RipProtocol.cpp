@@ -58,6 +58,9 @@ QString RipProtocol::version() const
 
 void RipProtocol::periodicUpdate()
 {
+    // The process ages its table on its own tick too: a router whose only
+    // neighbour fell silent hears no update that would expire the routes.
+    removeDeadRoutes();
     broadcastNetworks();
     setUpdateTime(RoutingClock::nowMillis());
     // Either version's text is delivered; the buffer empties at every tick.
