@@ -474,29 +474,30 @@ void OspfProtocol::transmit(qint64 area, Packet& packet, NodeInterface* sendPort
 
 RouteList OspfProtocol::summarizeRoutes(const RouteList& routes, qint64 area)
 {
-    if (ranges_.isEmpty())
+    QList<OspfNetwork> applicable;
+    for (const OspfNetwork& range : ranges_)
+        if (range.areaNumber != area)
+            applicable << range;
+    if (applicable.isEmpty())
         return routes;
+    // A route that no range of another area covers goes on as it is; a covered
+    // one gives way to its range's summary, which takes the range's mask.
     QMap<QString, std::shared_ptr<IPRoute>> result;
-    for (const OspfNetwork& range : ranges_) {
-        if (range.areaNumber == area)
+    for (const auto& route : routes) {
+        if (!route)
             continue;
-        for (const auto& route : routes) {
-            if (!route)
+        std::shared_ptr<IPRoute> sent = route;
+        for (const OspfNetwork& range : applicable) {
+            if (Address::getNetwork(route->getDestinationNetwork(), range.wildcardMask) != range.networkNumber)
                 continue;
-            if (Address::getNetwork(route->getDestinationNetwork(), range.wildcardMask) == range.networkNumber) {
-                // The summary stands for the whole range, so it takes the range's mask.
-                NodeInterface* null0 = getNull0();
-                auto summary = std::make_shared<IPRoute>(
-                    range.networkNumber, range.wildcardMask, std::nullopt,
-                    IPRoute::InterfaceMap{{null0->getDescription().value_or(null0->getName()), null0}});
-                summary->setSummary(true);
-                summary->markOspf(area);
-                result.insert(summary->getDestinationNetwork().toString() + summary->getDestinationSubnet().toString(),
-                              summary);
-            } else {
-                result.insert(route->getDestinationNetwork().toString() + route->getDestinationSubnet().toString(), route);
-            }
+            NodeInterface* null0 = getNull0();
+            sent = std::make_shared<IPRoute>(range.networkNumber, range.wildcardMask, std::nullopt,
+                                             IPRoute::InterfaceMap{{null0->getDescription().value_or(null0->getName()), null0}});
+            sent->setSummary(true);
+            sent->markOspf(area);
+            break;
         }
+        result.insert(sent->getDestinationNetwork().toString() + sent->getDestinationSubnet().toString(), sent);
     }
     return result.values();
 }
