@@ -174,7 +174,6 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
         for (const auto& route : received) {
             if (!route || !validateRoute(*route) || isSummaryOf(*route, port))
                 continue;
-            accepted << route;
             if (const auto& sender = route->getSender(); sender && sender->getIPAddress()) {
                 const int prefix = sender->getSubnetMask() ? sender->getSubnetMask()->getShorthand() : 0;
                 senders_.insert(sender->getIPAddress()->toString() + QLatin1Char('/') + QString::number(prefix),
@@ -199,6 +198,11 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
             auto copy = route->clone();
             copy->setInterfaces(IPRoute::InterfaceMap{{port->getName(), port}});
             install(copy);
+            // Only a route that changed the table goes on: in a meshed network a
+            // flood that forwards every valid route multiplies at each router
+            // (up to 3^15 copies per route in a grid) before the hop limit ends it.
+            if (router_->getRoutingTable().value(key) == copy)
+                accepted << route;
         }
         // The sender's RIP process writes the "received" debug lines.
         if (const auto cable = port->getConnection()) {

@@ -84,7 +84,7 @@ public:
 
     // ---- route exchange ----
     // Merges routes received on `port` into the owner's table; returns those
-    // accepted for forwarding. Never throws.
+    // that changed it, which are the ones forwarded. Never throws.
     virtual RouteList update(const RouteList& routes, NodeInterface* port);
     // Sends routes out of the update ports other than `receivedOn`; a forwarded
     // update goes on as `packet`.
