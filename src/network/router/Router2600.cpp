@@ -133,6 +133,8 @@ void RouterModel::stopTimers()
 {
     cdpTimerStop();
     stopReloadTimer();
+    turnDebuggingOff(nullptr);
+    stopProtocolTimers();
 }
 
 void RouterModel::clearRoutingTable(const std::optional<Address>& network, const std::optional<Address>& mask)

@@ -130,6 +130,7 @@ public:
     virtual void startHelloTimer() {}
     virtual void startWaitTimer() {}
     virtual void stopHelloTimer() {}
+    virtual void stopWaitTimer() {}
     virtual void clear() { clearNetworks(); }
     // OSPF: the network statements, in the process's order.
     virtual QList<OspfNetwork> getOspfNetworks() const;
