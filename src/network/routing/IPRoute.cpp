@@ -1,7 +1,7 @@
 #include "network/routing/IPRoute.h"
 
 #include "network/port/LoopbackInterface.h"
-#include "util/Clock.h"
+#include "network/routing/RoutingClock.h"
 
 #include <QDateTime>
 
@@ -13,7 +13,7 @@ IPRoute::IPRoute(const Address& destination, const Address& mask, const std::opt
       nextHopAddress_(nextHop),
       routerInterfaces_(InterfaceMap()),
       adminDistance_(nextHop ? STATIC_AD : DIRECT_AD),
-      lastUpdate_(Clock::currentTimeMillis())
+      lastUpdate_(RoutingClock::nowMillis())
 {
 }
 
