@@ -28,6 +28,10 @@
 #include "commands/exec/TelnetCommands.h"
 #include "commands/exec/TerminalCommands.h"
 #include "commands/exec/TftpCommands.h"
+#include "commands/show/ShowAddressCommands.h"
+#include "commands/show/ShowCdpCommands.h"
+#include "commands/show/ShowStatusCommands.h"
+#include "commands/show/ShowSwitchingCommands.h"
 
 namespace kv {
 
@@ -207,6 +211,28 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<TerminalEditingCommand>(registry);
     add<TerminalMonitorCommand>(registry);
     add<TerminalHistorySizeCommand>(registry);
+    // Status, address, CDP and switching shows.
+    add<ShowArpCommand>(registry);
+    add<ShowCdpCommand>(registry);
+    add<ShowCdpInterfaceCommand>(registry);
+    add<ShowClockCommand>(registry);
+    add<ShowCommand>(registry);
+    add<ShowFlashCommand>(registry);
+    add<ShowHistoryCommand>(registry);
+    add<ShowHostsCommand>(registry);
+    add<ShowIpCommand>(registry);
+    add<ShowMacAddressTableCommand>(registry);
+    add<ShowMacAddressTableSecurityCommand>(registry);
+    add<ShowPortSecurityCommand>(registry);
+    add<ShowSessionsCommand>(registry);
+    add<ShowSpanningTreeCommand>(registry);
+    add<ShowTerminalCommand>(registry);
+    add<ShowTrunkCommand>(registry);
+    add<ShowUsersCommand>(registry);
+    add<ShowVersionCommand>(registry);
+    add<ShowVlanCommand>(registry);
+    add<ShowVlanMembershipCommand>(registry);
+    add<ShowVtpCommand>(registry);
 }
 }  // namespace
 

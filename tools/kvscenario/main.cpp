@@ -1,6 +1,7 @@
 // kvscenario [--edition brevo|altum] SCENARIO: prints the console screen text
 // that the scenario produces.
 #include "ScenarioRunner.h"
+#include "util/Random.h"
 #include "util/SystemProperties.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,10 @@ int main(int argc, char** argv)
     SystemProperties::set(QStringLiteral("kv.product"), edition);
     SystemProperties::set(QStringLiteral("kv.version"), QStringLiteral("5.0"));
     log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getOff());
+    // Every run of a scenario draws the same addresses: a fixed seed. (The
+    // runner pins the clock to simulated time from a fixed moment.)
+    kv::SeededRandom random(1);
+    kv::RandomSource::setInstance(&random);
 
     QStringList body = lines;
     // A final line break ends the last line; it is no empty line of its own.
@@ -47,7 +52,9 @@ int main(int argc, char** argv)
         QTextStream(stdout) << runner.screens();
     } catch (const kv::scenario::ScenarioError& e) {
         std::fprintf(stderr, "kvscenario: %s\n", e.what());
+        kv::RandomSource::setInstance(nullptr);
         return 1;
     }
+    kv::RandomSource::setInstance(nullptr);
     return 0;
 }

@@ -114,6 +114,13 @@ private:
 class TelnetUsers {
 public:
     void add(std::shared_ptr<TelnetUser> user);
+    // Files a user under its number, replacing one there, without handing out
+    // a number (the console's own entry, number 0).
+    void put(std::shared_ptr<TelnetUser> user)
+    {
+        const int id = user->getId();
+        users_.insert(id, std::move(user));
+    }
     // Logs a user out; when none is active afterwards, the highest-numbered one
     // left becomes active. Only the newest number is handed out again.
     void remove(int id);

@@ -170,6 +170,15 @@ NodeInterface* Switch::portForAddress(const Address& address, NodeInterface* exc
 
 void Switch::addConnectedArps(QMap<QString, NodeInterface*>& arps, NodeInterface* exclude)
 {
+    // Cabling may loop (two cables between two switches, a ring): a walk that
+    // comes back into a switch it is already inside adds nothing more.
+    if (collectingArps_)
+        return;
+    collectingArps_ = true;
+    const struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{collectingArps_};
     for (NodeInterface* port : getConnectedInterfaces()) {
         if (port == exclude)
             continue;

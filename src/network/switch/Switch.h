@@ -142,6 +142,7 @@ private:
     void addRouteErrors(const QStringList& errors);
 
     bool alreadyCalled_ = false;
+    bool collectingArps_ = false;
     bool allreadyCalledCheck_ = false;
     Packet* currentPacket_ = nullptr;
     std::unique_ptr<VlanDatabase> vlanDatabase_;
