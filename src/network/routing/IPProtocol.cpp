@@ -101,6 +101,9 @@ void IPProtocol::removeDeadRoutes()
         return;
     Config::RoutingTable& table = router_->getRoutingTable();
     const qint64 now = RoutingClock::nowMillis();
+    if (lastDeadScan_ == now)
+        return;
+    lastDeadScan_ = now;
     QStringList dead;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         const IPRoute* route = it->get();
@@ -138,8 +141,14 @@ NodeInterface* IPProtocol::getNull0()
 
 std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress)
 {
+    return cloneRoute(route, portAddress, router_ && router_->isAutoSummary());
+}
+
+std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress,
+                                                bool autoSummary)
+{
     const Address& destination = route.getDestinationNetwork();
-    const bool summarise = router_ && router_->isAutoSummary() && !route.isSummary()
+    const bool summarise = router_ && autoSummary && !route.isSummary()
         && (route.isEigrp() || route.isRIP2()) && portAddress && !destination.classEquals(*portAddress)
         && isBoundaryRouter(destination);
     if (!summarise)
@@ -255,9 +264,10 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
     RouteList outgoing;
     const std::optional<Address> portAddress = sendPort->getIPConfig().getIPAddress();
     const RunFlags flags = runFlags();
+    const bool autoSummary = router_->isAutoSummary();
     for (const auto& route : routes) {
         if (route && validateRoute(*route, flags))
-            outgoing << cloneRoute(*route, portAddress);
+            outgoing << cloneRoute(*route, portAddress, autoSummary);
     }
     if (debugRunning_ && !receivedOn)
         updateDebugListeners(sendPort, outgoing, true);

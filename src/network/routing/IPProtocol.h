@@ -158,6 +158,8 @@ protected:
     void removeDeadRoutes();
     // The copy sent out of a port of that address, auto-summarised where due.
     std::shared_ptr<IPRoute> cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress);
+    // The same with the router's auto-summary switch read once by the caller.
+    std::shared_ptr<IPRoute> cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress, bool autoSummary);
     bool isBoundaryRouter(const Address& address) const;
     // The target port of summary routes, made on first use.
     NodeInterface* getNull0();
@@ -190,6 +192,8 @@ private:
     std::unique_ptr<NodeInterface> null0_;
     bool defaultInformationOriginate_ = false;
     bool debugRunning_ = false;
+    // Routes only age as time moves: one scan per instant is enough.
+    std::optional<qint64> lastDeadScan_;
 };
 
 // The process behind the protocols whose own classes are not here yet (IS-IS,
