@@ -146,9 +146,21 @@ public:
 protected:
     // Copies statements and the debug switch into `target` (whose timer stays off).
     void cloneProtocol(IPProtocol& target) const;
-    // The owner's protocol switches, read once for a whole update.
-    struct RunFlags {
-        bool rip = false, rip2 = false, igrp = false, eigrp = false, ospf = false, isis = false;
+    // The owner's protocol switches, each read at most once for a whole update.
+    class RunFlags {
+    public:
+        explicit RunFlags(const Router* router) : router_(router) {}
+        bool rip() const;
+        bool rip2() const;
+        bool igrp() const;
+        bool eigrp() const;
+        bool ospf() const;
+        bool isis() const;
+
+    private:
+        bool read(int index, QLatin1String key) const;
+        const Router* router_;
+        mutable std::optional<bool> values_[6];
     };
     RunFlags runFlags() const;
     // Whether the owner's running settings let a route of that source in.
