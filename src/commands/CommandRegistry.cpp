@@ -2,6 +2,28 @@
 
 #include "commands/CommandNotFoundException.h"
 #include "commands/ModeChangeCommands.h"
+#include "commands/show/ShowConfigCommands.h"
+#include "commands/show/ShowInterfaceCommand.h"
+#include "commands/show/ShowControllersCommands.h"
+#include "commands/show/ShowIpInterfaceCommands.h"
+#include "commands/config/IdentityCommands.h"
+#include "commands/config/LineCommands.h"
+#include "commands/config/IpServiceCommands.h"
+#include "commands/config/AccessListCommands.h"
+#include "commands/config/NatCommands.h"
+#include "commands/config/InterfaceCommands.h"
+#include "commands/config/SerialCommands.h"
+#include "commands/config/EthernetCommands.h"
+#include "commands/config/DhcpPoolCommands.h"
+#include "commands/exec/ClearCommands.h"
+#include "commands/exec/ClockSetCommand.h"
+#include "commands/exec/DebugCommands.h"
+#include "commands/exec/PingCommands.h"
+#include "commands/exec/ReloadCommands.h"
+#include "commands/exec/SaveEraseCommands.h"
+#include "commands/exec/TelnetCommands.h"
+#include "commands/exec/TerminalCommands.h"
+#include "commands/exec/TftpCommands.h"
 
 namespace kv {
 
@@ -24,6 +46,115 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<EndCommand>(registry);
     add<ExitCommand>(registry);
     add<LogoutCommand>(registry);
+    // Show commands.
+    add<ShowRunningConfigCommand>(registry);
+    add<ShowStartupConfigCommand>(registry);
+    add<ShowInterfaceCommand>(registry);
+    add<ShowIpInterfaceCommand>(registry);
+    add<ShowIpInterfaceBriefCommand>(registry);
+    add<ShowControllersCommand>(registry);
+    add<ShowProtocolsCommand>(registry);
+
+    // ---- configuration: identity, lines, IP services, access lists, NAT, interfaces ----
+    add<HostnameCommand>(registry);
+    add<BannerCommand>(registry);
+    add<EnablePasswordCommand>(registry);
+    add<EnableSecretCommand>(registry);
+    add<ServicePasswordEncryptionCommand>(registry);
+    add<UsernamePasswordCommand>(registry);
+    add<ConfigRegisterCommand>(registry);
+    add<LineCommand>(registry);
+    add<LoginCommand>(registry);
+    add<PasswordCommand>(registry);
+    add<ExecTimeoutCommand>(registry);
+    add<AccessClassCommand>(registry);
+    add<LoggingSynchronousCommand>(registry);
+    add<IpHostCommand>(registry);
+    add<IpDomainLookupCommand>(registry);
+    add<IpHttpServerCommand>(registry);
+    add<IPClasslessCommand>(registry);
+    add<IpSubnetZeroCommand>(registry);
+    add<IpRoutingCommand>(registry);
+    add<IPRouteCommand>(registry);
+    add<IpDefaultNetworkCommand>(registry);
+    add<DefaultGatewayCommand>(registry);
+    add<AccessListCommand>(registry);
+    add<IpAccessListCommand>(registry);
+    add<PermitCommand>(registry);
+    add<DenyCommand>(registry);
+    add<IpAccessGroupCommand>(registry);
+    add<IpNatCommand>(registry);
+    add<IpNatPoolCommand>(registry);
+    add<IpNatInterfaceCommand>(registry);
+    add<InterfaceCommand>(registry);
+    add<IPAddressCommand>(registry);
+    add<DescriptionCommand>(registry);
+    add<ShutdownCommand>(registry);
+    add<ShutdownVlan1Command>(registry);
+    add<EncapsulationCommand>(registry);
+    add<ClockRateCommand>(registry);
+    add<BandwidthCommand>(registry);
+    add<KeepaliveCommand>(registry);
+    add<PppAuthenticationChapCommand>(registry);
+    add<FrameLmiTypeCommand>(registry);
+    add<FrameIntfTypeCommand>(registry);
+    add<FrameRouteCommand>(registry);
+    add<FrameInterfaceDlciCommand>(registry);
+    add<FrameRelayMapCommand>(registry);
+    add<FrameSwitchingCommand>(registry);
+    add<DuplexCommand>(registry);
+    add<SpeedCommand>(registry);
+    add<EncapsulationDot1QCommand>(registry);
+    add<EncapsulationIslCommand>(registry);
+    add<IpRouteCacheCommand>(registry);
+    add<CdpCommand>(registry);
+    add<IpDhcpPoolCommand>(registry);
+    // ---- EXEC commands ----
+    add<CopyRunStartCommand>(registry);
+    add<WriteMemoryCommand>(registry);
+    add<CopyStartRunCommand>(registry);
+    add<EraseStartCommand>(registry);
+    add<DeleteNvramCommand>(registry);
+    add<DeleteVtpCommand>(registry);
+    add<CopyRunTftpCommand>(registry);
+    add<CopyTftpRunCommand>(registry);
+    add<CopyFlashTftpCommand>(registry);
+    add<CopyTftpFlashCommand>(registry);
+    add<ReloadCommand>(registry);
+    add<ResetCommand>(registry);
+    add<ClockSetCommand>(registry);
+    add<PingCommand>(registry);
+    add<TraceRouteCommand>(registry);
+    add<TelnetCommand>(registry);
+    add<DisconnectCommand>(registry);
+    add<IpConfigCommand>(registry);
+    add<DebugIpRipCommand>(registry);
+    add<DebugIpRipEventsCommand>(registry);
+    add<DebugIpRipDatabaseCommand>(registry);
+    add<DebugIpRipTriggerCommand>(registry);
+    add<DebugIpIgrpEventsCommand>(registry);
+    add<DebugIpIgrpTransactionsCommand>(registry);
+    add<DebugIpOspfEventsCommand>(registry);
+    add<DebugIpPacketCommand>(registry);
+    add<DebugIpNatCommand>(registry);
+    add<DebugCdpPacketsCommand>(registry);
+    add<DebugPppCommand>(registry);
+    add<DebugIsisAdjPacketsCommand>(registry);
+    add<DebugIsisUpdatePacketsCommand>(registry);
+    add<DebugIsisSpfEventsCommand>(registry);
+    add<DebugIsisSpfTriggersCommand>(registry);
+    add<DebugIsisSpfStatisticsCommand>(registry);
+    add<DebugIpBgpUpdatesCommand>(registry);
+    add<UndebugAllCommand>(registry);
+    add<ClearIpRouteCommand>(registry);
+    add<ClearMacAddressTableCommand>(registry);
+    add<ClearCdpCountersCommand>(registry);
+    add<ClearIpNatStatisticsCommand>(registry);
+    add<ClearIpNatTranslationsCommand>(registry);
+    add<ClearAccessListCountersCommand>(registry);
+    add<TerminalEditingCommand>(registry);
+    add<TerminalMonitorCommand>(registry);
+    add<TerminalHistorySizeCommand>(registry);
 }
 }  // namespace
 
@@ -46,7 +177,13 @@ void CommandRegistry::registerMaker(const QString& className, Maker maker)
 bool CommandRegistry::contains(const QString& className) const
 {
     QMutexLocker lock(&mutex_);
-    return makers_.contains(className);
+    if (makers_.contains(className))
+        return true;
+    for (auto it = makers_.cbegin(); it != makers_.cend(); ++it) {
+        if (it.key().compare(className, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 QStringList CommandRegistry::classNames() const
@@ -63,6 +200,12 @@ std::unique_ptr<PlexavianCommand> CommandRegistry::make(const QString& className
     {
         QMutexLocker lock(&mutex_);
         maker = makers_.value(className);
+        // Some grammars spell a class name in another letter case
+        // (DeleteNVRAMCommand); that name still reaches its command.
+        for (auto it = makers_.cbegin(); !maker && it != makers_.cend(); ++it) {
+            if (it.key().compare(className, Qt::CaseInsensitive) == 0)
+                maker = it.value();
+        }
     }
     const QString message = QStringLiteral("Command ") + className + QStringLiteral(" not found.");
     if (!maker)

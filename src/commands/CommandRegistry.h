@@ -26,6 +26,7 @@ public:
 
     // Adds or replaces the maker of `className`.
     void registerMaker(const QString& className, Maker maker);
+    // Whether make() finds a maker: the exact name, else one that differs only in letter case.
     bool contains(const QString& className) const;
     QStringList classNames() const;
 

@@ -5,6 +5,7 @@
 #include "commands/DeviceSettings.h"
 #include "network/device/AbstractNode.h"
 #include "network/port/NodeInterface.h"
+#include "network/switch/Switch.h"
 #include "util/Logging.h"
 
 namespace kv {
@@ -188,9 +189,12 @@ std::unique_ptr<OutputData> ExitCommand::execute(Node* node, const QStringList&,
         node->turnDebuggingOff();
     QString text(QLatin1String(""));
     if (type == ModeConstants::SWITCH_2950_VLAN_DATABASE_MODE || type == ModeConstants::SWITCH_3550_VLAN_DATABASE_MODE) {
-        text = DeviceSettings::flag(node, QStringLiteral("VTP_CLIENT"), false)
-            ? QStringLiteral("In CLIENT state, no apply attempted.\nExiting....\n")
-            : QStringLiteral("APPLY completed.\nExiting....\n");
+        auto* sw = dynamic_cast<Switch*>(node);
+        if (sw)
+            sw->applyVlans();
+        const bool client = sw ? sw->isVtpClient() : DeviceSettings::flag(node, QStringLiteral("VTP_CLIENT"), false);
+        text = client ? QStringLiteral("In CLIENT state, no apply attempted.\nExiting....\n")
+                      : QStringLiteral("APPLY completed.\nExiting....\n");
     }
     context.change(ModeConstants::MODE_CHANGE_EXIT);
     return std::make_unique<OutputData>(text);

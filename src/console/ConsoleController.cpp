@@ -8,6 +8,7 @@
 #include "commands/CommandFactory.h"
 #include "commands/CommandNotFoundException.h"
 #include "commands/DeviceSettings.h"
+#include "commands/ModeChangeCommands.h"
 #include "commands/OutputData.h"
 #include "network/device/AbstractNode.h"
 #include "network/port/NodeInterface.h"
@@ -96,6 +97,12 @@ ConsoleController::ConsoleController(int startCode)
 
 ConsoleController::~ConsoleController() = default;
 
+QString ConsoleController::maskedForLog(const QString& line) const
+{
+    Parser* parser = modeCtx ? modeCtx->getParser() : nullptr;
+    return SecretMask::mask(line, parser ? parser->firstSecretWord(splitWords(trimmed(line))) : -1);
+}
+
 QStringList ConsoleController::splitWords(const QString& line)
 {
     static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\r\\f]+"));
@@ -159,7 +166,7 @@ void ConsoleController::execute(const QString& line)
         return;
     }
     // Typed passwords never reach the command log.
-    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral(" - ") + SecretMask::mask(line));
+    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral(" - ") + maskedForLog(line));
     const QStringList words = splitWords(trimmedLine);
     QString className = QStringLiteral("null");
     try {
@@ -548,7 +555,7 @@ void ConsoleController::doInputSequence(const QString& answer)
             modeCtx->setAnswer(answer);
             const QString line = list->buildCommandLine();
             if (code == InputSequence::SAVE_EXECUTE_CMD)
-                KV_LOG_DEBUG(logger, QStringLiteral("cla = ") + SecretMask::mask(line));
+                KV_LOG_DEBUG(logger, QStringLiteral("cla = ") + maskedForLog(line));
             inputSequenceList_.reset();
             execute(line);
             return;
@@ -586,7 +593,11 @@ void ConsoleController::doInputSequence(const QString& answer)
         hasInputSequenceList_ = false;
         const QString line = list->buildCommandLine();
         inputSequenceList_.reset();
-        execute(line);
+        // Only the logins run a line on refusal, and theirs is "exit".
+        if (line.trimmed() == QLatin1String("exit"))
+            exitAfterLogin();
+        else
+            execute(line);
         return;
     }
     case InputSequence::DISPLAY_MSG:
@@ -662,7 +673,7 @@ void ConsoleController::linePasswordLogin()
         DeviceSettings::password(getNode(), telnet ? QStringLiteral("LINE_VTY_PASSWORD") : QStringLiteral("LINE_CON_PASSWORD"));
     if (telnet && !password) {
         consoleView_->append(QStringLiteral("\nPassword required, but none set\n"));
-        execute(QStringLiteral("exit"));
+        exitAfterLogin();
         return;
     }
     if (telnet) {
@@ -680,6 +691,20 @@ void ConsoleController::linePasswordLogin()
                                                 head, true, false, false);
     doOutput(std::make_unique<OutputData>(
         std::make_shared<InputSequenceList>(step, QStringList{QStringLiteral("exit")})));
+}
+
+void ConsoleController::exitAfterLogin()
+{
+    const QString line = QStringLiteral("exit");
+    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral(" - ") + line);
+    try {
+        runCommand({line}, ExitCommand::NAME);
+    } catch (const std::exception& e) {
+        KV_LOG_ERROR(logger, QStringLiteral("command name=") + ExitCommand::NAME + QStringLiteral(" - ")
+                                 + QString::fromUtf8(e.what()));
+        consoleView_->append(QStringLiteral("% Incomplete command.\n"));
+        consoleView_->displayPrompt();
+    }
 }
 
 bool ConsoleController::resumeTelnetSession(int userMode, int privilegedMode)

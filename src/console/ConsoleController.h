@@ -65,6 +65,9 @@ public:
     virtual bool handleBlankCommandLine() = 0;
     virtual Node* getNode() const = 0;
     QString getName() const;
+    // The line as a log may show it: the words from the first one that the
+    // current mode's grammar reads as a password, secret or key are masked.
+    QString maskedForLog(const QString& line) const;
     ModeContext& getModeContext() { return *modeCtx; }
     InputSequenceList* getInputSequenceList() const { return inputSequenceList_.get(); }
     virtual void execute(const QString& line);
@@ -90,6 +93,10 @@ protected:
     void showCurrentStep();
     // The line-password login of routers and the 2950 family.
     void linePasswordLogin();
+    // Ends the session after a refused or impossible login: the exit command
+    // runs itself, logged like a typed "exit", so that no grammar of the
+    // starting mode can leave the session open.
+    void exitAfterLogin();
     // Resumes the device's active telnet session in the resume modes.
     bool resumeTelnetSession(int userMode, int privilegedMode);
 

@@ -58,7 +58,36 @@ QString ConsoleView::getPromptText() const
     return host ? *host + prompt : prompt;
 }
 
-int ConsoleView::getIndexOfLastLine() const { return static_cast<int>(text().lastIndexOf(QLatin1Char('\n'))) + 1; }
+void ConsoleView::setText(const QString& text)
+{
+    lastLineStart_ = static_cast<int>(text.lastIndexOf(QLatin1Char('\n'))) + 1;
+    replaceText(text);
+}
+
+void ConsoleView::insertText(int offset, const QString& text)
+{
+    offset = qBound(0, offset, length());
+    if (offset < lastLineStart_) {
+        lastLineStart_ += static_cast<int>(text.size());
+    } else {
+        const qsizetype lineBreak = text.lastIndexOf(QLatin1Char('\n'));
+        if (lineBreak >= 0)
+            lastLineStart_ = offset + static_cast<int>(lineBreak) + 1;
+    }
+    insertTextAt(offset, text);
+}
+
+void ConsoleView::removeText(int offset, int length)
+{
+    offset = qBound(0, offset, this->length());
+    length = qBound(0, length, this->length() - offset);
+    removeTextAt(offset, length);
+    if (offset + length < lastLineStart_)
+        lastLineStart_ -= length;
+    else if (offset < lastLineStart_)
+        // The last line break went: the line now starts after the one before the span.
+        lastLineStart_ = offset == 0 ? 0 : static_cast<int>(text().lastIndexOf(QLatin1Char('\n'), offset - 1)) + 1;
+}
 
 QString ConsoleView::getLastLineOfText() const { return text().mid(getIndexOfLastLine()); }
 
@@ -362,8 +391,12 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
                     processKeyEventHelper(e);
                 }
             } else if (s->isSingleKeyInput()) {
-                if (e.isPressed())
+                if (e.isPressed()) {
                     c->doInputSequence(e.keyName());
+                    // The key answered the question; its character is no input of the next line.
+                    if (e.keyChar >= QLatin1Char(' '))
+                        c->setDisplayTypedKey(false);
+                }
             } else if (e.isTyped() && !e.keyChar.isSpace()) {
                 if (e.keyChar.unicode() == KeyEvent::VK_BACK_SPACE) {
                     handleBackSpace(e);
@@ -389,7 +422,7 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
     // 6. Return.
     if (isReturn) {
         const QString cmd = getCommandText();
-        KV_LOG_DEBUG(logger, QStringLiteral("commandLine=") + cmd);
+        KV_LOG_DEBUG(logger, QStringLiteral("commandLine=") + c->maskedForLog(cmd));
         caretFix();
         processKeyEventHelper(e);
         if (!cmd.isEmpty()) {
@@ -483,25 +516,22 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
 
 HeadlessConsoleView::HeadlessConsoleView(ConsoleViewKind kind) : kind_(kind) {}
 
-void HeadlessConsoleView::setText(const QString& text)
+void HeadlessConsoleView::replaceText(const QString& text)
 {
     cleared_ += text_;
     text_ = text;
     caret_ = static_cast<int>(text_.size());
 }
 
-void HeadlessConsoleView::insertText(int offset, const QString& text)
+void HeadlessConsoleView::insertTextAt(int offset, const QString& text)
 {
-    offset = qBound(0, offset, static_cast<int>(text_.size()));
     text_.insert(offset, text);
     if (caret_ >= offset)
         caret_ += static_cast<int>(text.size());
 }
 
-void HeadlessConsoleView::removeText(int offset, int length)
+void HeadlessConsoleView::removeTextAt(int offset, int length)
 {
-    offset = qBound(0, offset, static_cast<int>(text_.size()));
-    length = qBound(0, length, static_cast<int>(text_.size()) - offset);
     text_.remove(offset, length);
     if (caret_ > offset)
         caret_ = qMax(offset, caret_ - length);

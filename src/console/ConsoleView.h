@@ -17,12 +17,14 @@ class ConsoleView {
 public:
     virtual ~ConsoleView() = default;
 
-    // --- text model, supplied by the subclass --------------------------------
+    // --- text model ----------------------------------------------------------
+    // Every change goes through these three, which keep the start of the last
+    // line, so that a key costs the same however long the line has grown.
     virtual QString text() const = 0;
-    virtual void setText(const QString& text) = 0;
+    void setText(const QString& text);
     // Inserts without the typing guard; a caret at or after `offset` moves along.
-    virtual void insertText(int offset, const QString& text) = 0;
-    virtual void removeText(int offset, int length) = 0;
+    void insertText(int offset, const QString& text);
+    void removeText(int offset, int length);
     virtual int caretPosition() const = 0;
     virtual void setCaretPosition(int position) = 0;
     virtual void setEditable(bool editable) = 0;
@@ -46,7 +48,7 @@ public:
     void displayPrompt() { append(getPromptText()); }
     QString getCommandText() const;
     QString getLastLineOfText() const;
-    int getIndexOfLastLine() const;
+    int getIndexOfLastLine() const { return lastLineStart_; }
     bool isDebugStatement() const;
     void redisplayLine();
     void moveToEndOfLastLine() { setCaretPosition(length()); }
@@ -70,6 +72,11 @@ public:
 protected:
     int commandStart() const { return getIndexOfLastLine() + static_cast<int>(getPromptText().size()); }
 
+    // The subclass's text model; offsets and lengths arrive within the text.
+    virtual void replaceText(const QString& text) = 0;
+    virtual void insertTextAt(int offset, const QString& text) = 0;
+    virtual void removeTextAt(int offset, int length) = 0;
+
 private:
     struct WordBounds {
         int startPos;
@@ -86,6 +93,7 @@ private:
 
     ConsoleController* controller_ = nullptr;
     bool escapeDown_ = false;
+    int lastLineStart_ = 0;
 };
 
 // Which start text and prompt rule a view follows.
@@ -100,9 +108,6 @@ public:
     QString text() const override { return text_; }
     // Everything the screen has shown, text cleared by a restart included.
     QString transcript() const { return cleared_ + text_; }
-    void setText(const QString& text) override;
-    void insertText(int offset, const QString& text) override;
-    void removeText(int offset, int length) override;
     int caretPosition() const override { return caret_; }
     void setCaretPosition(int position) override;
     void setEditable(bool editable) override { editable_ = editable; }
@@ -114,6 +119,11 @@ public:
     void closeWindow() override { closed_ = true; }
     bool isClosed() const { return closed_; }
     ConsoleViewKind kind() const { return kind_; }
+
+protected:
+    void replaceText(const QString& text) override;
+    void insertTextAt(int offset, const QString& text) override;
+    void removeTextAt(int offset, int length) override;
 
 private:
     ConsoleViewKind kind_;

@@ -10,7 +10,6 @@
 #include "network/device/Node.h"
 #include "parser/Parser.h"
 #include "util/Logging.h"
-#include "util/SecretMask.h"
 
 #include <QRegularExpression>
 
@@ -106,9 +105,14 @@ void RouterConsoleController::execute(const QString& line)
             result = command.execute(router_, words(trimmedLine), *modeCtx);
         } catch (...) {
             command.removePropertyChangeListener(this);
+            modeCtx->setAnswerAccepted(false);
+            modeCtx->setAnswer(std::nullopt);
             throw;
         }
         command.removePropertyChangeListener(this);
+        // An answer serves exactly one run, here as on the other modes' path.
+        modeCtx->setAnswerAccepted(false);
+        modeCtx->setAnswer(std::nullopt);
         if (modeCtx->isReinitialize()) {
             getConsoleView()->reinitialize();
             modeCtx->setReinitialize(false);
@@ -137,7 +141,7 @@ void HostConsoleController::execute(const QString& line)
         view->displayPrompt();
         return;
     }
-    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral("        - ") + SecretMask::mask(line));
+    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral("        - ") + maskedForLog(line));
     try {
         const QString className = modeCtx->getParser()->parseSyntax(words(trimmedLine));
         if (className.isNull())
@@ -199,7 +203,7 @@ void Switch1900ConsoleController::handleInitialization(KeyEvent& e)
             view->append(view->getInitMessage());
         } else {
             view->append(QStringLiteral("\nPassword required, but none set\n"));
-            execute(QStringLiteral("exit"));
+            exitAfterLogin();
             return;
         }
     }

@@ -98,7 +98,9 @@ public:
     void config(ModeContext&) override {}
 
 protected:
-    // Makes the shared mode of `code` current.
+    // Makes the shared mode of `code` current. Throws InvalidInputException
+    // (column 0) and changes nothing when that mode has no grammar in the
+    // running edition.
     static void switchTo(ModeContext& context, int code);
     // Ends the EXEC session (the console reinitializes), then switches.
     static void closeAndSwitch(ModeContext& context, int code);

@@ -2,7 +2,8 @@
 
 #include "modes/ModeContext.h"
 #include "modes/ModeFactory.h"
-#include "parser/Parser.h"
+#include "parser/BaseParser.h"
+#include "parser/ParserException.h"
 
 namespace kv {
 
@@ -27,7 +28,13 @@ History& ModeAdapter::getHistory(ModeContext& context) const
 
 void ModeAdapter::switchTo(ModeContext& context, int code)
 {
-    context.setMode(ModeFactory::getInstance().getMode(code));
+    Mode* target = ModeFactory::getInstance().getMode(code);
+    // A mode whose grammar this edition does not carry would accept nothing:
+    // the command that leads there is refused as invalid input instead.
+    const auto* grammar = target ? dynamic_cast<const BaseParser*>(target->getParser()) : nullptr;
+    if (grammar && grammar->argumentList().size() == 0 && grammar->parserMap().size() == 0)
+        throw InvalidInputException(0);
+    context.setMode(target);
 }
 
 void ModeAdapter::closeAndSwitch(ModeContext& context, int code)

@@ -2,6 +2,7 @@
 
 #include "modes/History.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -51,8 +52,20 @@ public:
     // The number of entries the current mode's history holds.
     int getCurrentHistorySize() const;
     const std::optional<QString>& getAnswer() const { return answer_; }
+    // What a shared command keeps for this session between its own runs (a
+    // banner being typed), by the command's name; survives mode changes.
+    QVariant getCommandState(const QString& command) const { return commandState_.value(command); }
+    void setCommandState(const QString& command, const QVariant& state)
+    {
+        if (state.isValid())
+            commandState_.insert(command, state);
+        else
+            commandState_.remove(command);
+    }
     void clearHistory();
-    // Clears the mode data, then runs the current mode's transition for the code.
+    // Clears the mode data, then runs the current mode's transition for the code;
+    // a transition into a mode that has no grammar in this edition throws
+    // InvalidInputException and leaves the session where it was.
     void change(int code);
     void addToHistory(const QString& line);
 
@@ -69,6 +82,7 @@ private:
     mutable History confHistory_{History::DEFAULT_MAX_SIZE};
     QVariant modeData_;
     std::optional<QString> answer_;
+    QHash<QString, QVariant> commandState_;
     bool answerAccepted_ = false;
     bool reinitialize_ = false;
     bool telnet_ = false;

@@ -2,9 +2,14 @@
 
 #include "modes/RouterModes.h"
 #include "modes/SwitchModes.h"
-#include "parser/device/GrammarModeParser.h"
+#include "parser/host/HostParser.h"
 #include "parser/router/Router2600ConfigParser.h"
 #include "parser/router/RouterExecParsers.h"
+#include "parser/router/RouterInterfaceParsers.h"
+#include "parser/router/RouterRoutingParsers.h"
+#include "parser/router/RouterSubModeParsers.h"
+#include "parser/switch/Switch1900Parsers.h"
+#include "parser/switch/Switch2950Parsers.h"
 #include "util/Logging.h"
 
 #include <functional>
@@ -24,18 +29,6 @@ ParserMaker parser()
     return [] { return std::make_unique<P>(); };
 }
 
-// Router modes whose own parser class has not landed read their grammar
-// files through the plain grammar parser until it does.
-ParserMaker routerGrammar(const char* stem, const char* mapStem = nullptr)
-{
-    const QString s = QLatin1String(stem);
-    const QString m = mapStem ? QLatin1String(mapStem) : s;
-    return [s, m] {
-        return std::make_unique<GrammarModeParser>(s + QStringLiteral("ArgList.txt"), m + QStringLiteral("Map.txt"),
-                                                   QStringList());
-    };
-}
-
 template <class M>
 ModeMaker mode()
 {
@@ -53,22 +46,22 @@ const QHash<int, Row>& table()
         {102, {parser<Router2600UserParser>(), mode<Router2600UserMode>()}},
         {104, {parser<Router2600PrivilegedParser>(), mode<Router2600PrivilegedMode>()}},
         {108, {parser<Router2600ConfigParser>(), mode<Router2600ConfigMode>()}},
-        {116, {routerGrammar("Router2600InterfaceF0"), mode<Router2600InterfaceF0Mode>()}},
-        {132, {routerGrammar("Router2600InterfaceS0"), mode<Router2600InterfaceS0Mode>()}},
-        {164, {routerGrammar("Router2600SubInterfaceF0"), mode<Router2600SubInterfaceF0Mode>()}},
-        {228, {routerGrammar("Router2600SubInterfaceS0"), mode<Router2600SubInterfaceS0Mode>()}},
-        {1128, {routerGrammar("Router2600Line"), mode<Router2600LineMode>()}},
-        {1256, {routerGrammar("Router2600RouterRIP"), mode<Router2600RouterRIPMode>()}},
-        {1512, {routerGrammar("Router2600Router", "Router2600RouterIGRP"), mode<Router2600RouterIGRPMode>()}},
-        {11024, {routerGrammar("Router2600Router", "Router2600RouterIGRP"), mode<Router2600RouterEIGRPMode>()}},
-        {11048, {routerGrammar("Router2600RouterOSPF"), mode<Router2600RouterOSPFMode>()}},
+        {116, {parser<Router2600InterfaceF0Parser>(), mode<Router2600InterfaceF0Mode>()}},
+        {132, {parser<Router2600InterfaceS0Parser>(), mode<Router2600InterfaceS0Mode>()}},
+        {164, {parser<Router2600SubInterfaceF0Parser>(), mode<Router2600SubInterfaceF0Mode>()}},
+        {228, {parser<Router2600SubInterfaceS0Parser>(), mode<Router2600SubInterfaceS0Mode>()}},
+        {1128, {parser<Router2600LineParser>(), mode<Router2600LineMode>()}},
+        {1256, {parser<Router2600RouterRIPParser>(), mode<Router2600RouterRIPMode>()}},
+        {1512, {parser<Router2600RouterIGRPParser>(), mode<Router2600RouterIGRPMode>()}},
+        {11024, {parser<Router2600RouterEIGRPParser>(), mode<Router2600RouterEIGRPMode>()}},
+        {11048, {parser<Router2600RouterOSPFParser>(), mode<Router2600RouterOSPFMode>()}},
         {11096, {parser<Router2600RomMonitorParser>(), mode<Router2600RomMonitorMode>()}},
-        {11192, {routerGrammar("Router2600InterfaceL"), mode<Router2600InterfaceLMode>()}},
-        {11384, {routerGrammar("Router2600StandardNacl"), mode<Router2600StandardNaclMode>()}},
-        {11768, {routerGrammar("Router2600ExtendedNacl"), mode<Router2600ExtendedNaclMode>()}},
-        {12002, {routerGrammar("Router2600RouterISIS"), mode<Router2600RouterISISMode>()}},
-        {12004, {routerGrammar("Router2600RouterBGP"), mode<Router2600RouterBGPMode>()}},
-        {12008, {routerGrammar("Router2600Dhcp"), mode<Router2600DhcpMode>()}},
+        {11192, {parser<Router2600InterfaceLParser>(), mode<Router2600InterfaceLMode>()}},
+        {11384, {parser<Router2600StandardNaclParser>(), mode<Router2600StandardNaclMode>()}},
+        {11768, {parser<Router2600ExtendedNaclParser>(), mode<Router2600ExtendedNaclMode>()}},
+        {12002, {parser<Router2600RouterISISParser>(), mode<Router2600RouterISISMode>()}},
+        {12004, {parser<Router2600RouterBGPParser>(), mode<Router2600RouterBGPMode>()}},
+        {12008, {parser<Router2600DhcpParser>(), mode<Router2600DhcpMode>()}},
         {202, {parser<Switch1900UserParser>(), mode<Switch1900UserMode>()}},
         {204, {parser<Switch1900PrivilegedParser>(), mode<Switch1900PrivilegedMode>()}},
         {208, {parser<Switch1900ConfigParser>(), mode<Switch1900ConfigMode>()}},

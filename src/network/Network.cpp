@@ -16,6 +16,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace kv {
 
 static auto logger = kv::logging::getLogger("Network");
@@ -24,6 +26,7 @@ Network::Network(const QString& name) : name_(name.isEmpty() ? QString(DEFAULT_N
 
 Network::~Network()
 {
+    dropLocalLinks();
     // Devices go before the rest; their ports unhook cables to one another.
     nodes_.clear();
     owned_.clear();
@@ -96,6 +99,26 @@ int* Network::counterFor(const Node* device)
     }
 }
 
+QString Network::nextFreeId(int& counter)
+{
+    // Removals lower the counter (and a file may restore a small one), so the
+    // next value can name a device that is still here: skip to a free id.
+    // Ids are letters: a counter below 0 starts again from A.
+    counter = std::max(counter, 0);
+    auto taken = [&](const QString& id) {
+        for (Node* device : nodes_) {
+            if (counterFor(device) == &counter && device->getId() == id)
+                return true;
+        }
+        return false;
+    };
+    QString id;
+    do
+        id = createIdFor(++counter);
+    while (taken(id));
+    return id;
+}
+
 void Network::announceDevice(Node* device, int type)
 {
     if (!listeners_)
@@ -112,7 +135,7 @@ Node* Network::add(std::unique_ptr<Node> device, bool assignId)
     Node* raw = device.get();
     if (assignId && !raw->getId()) {
         if (int* counter = counterFor(raw))
-            raw->setId(createIdFor(++*counter));
+            raw->setId(nextFreeId(*counter));
     }
     owned_.push_back(std::move(device));
     nodes_.append(raw);
@@ -125,6 +148,18 @@ std::unique_ptr<Node> Network::remove(Node* device)
 {
     if (!device)
         return nullptr;
+    if (auto* connector = dynamic_cast<Confluo*>(device)) {
+        // Whether the caller keeps the connector or not, neither network may
+        // point at it afterwards; both learn their routes again, as on disconnect.
+        Network* far = connector->dropLocalLink();
+        forgetLinkEndsOf(*connector);
+        if (far) {
+            connector->connectionStatusUpdate(Confluo::DISCONNECTED);
+            requestLinkUpdates();
+            if (far != this)
+                far->requestLinkUpdates();
+        }
+    }
     auto* abstract = dynamic_cast<AbstractNode*>(device);
     for (NodeInterface* port : device->getConnectedInterfaces()) {
         const std::shared_ptr<Connection> cable = port->getConnection();
@@ -166,6 +201,7 @@ std::unique_ptr<Node> Network::remove(Node* device)
 
 void Network::removeAllNodes()
 {
+    dropLocalLinks();
     const QList<Node*> old = nodes_;
     std::vector<std::unique_ptr<Node>> owned = std::move(owned_);
     owned_.clear();
@@ -179,6 +215,8 @@ void Network::removeAllNodes()
     switch3550Counter_ = 0;
     switch4000Counter_ = 0;
     confluoCounter_ = 0;
+    thisEnd_ = nullptr;
+    otherEnd_ = nullptr;
     attachments_.clear();
     // `owned` goes out of scope here: the devices are destroyed after everyone has heard.
 }
@@ -830,6 +868,28 @@ void Network::disconnect()
     }
     c->getFacade().disconnectFromNetwork(*c);
     requestLinkUpdates();
+}
+
+void Network::dropLocalLinks()
+{
+    const QList<Node*> devices = nodes_;
+    for (Node* device : devices) {
+        auto* connector = dynamic_cast<Confluo*>(device);
+        if (!connector)
+            continue;
+        Network* far = connector->dropLocalLink();
+        if (far && far != this)
+            far->requestLinkUpdates();
+    }
+}
+
+void Network::forgetLinkEndsOf(const Node& connector)
+{
+    const QList<NodeInterface*> ports = connector.getInterfaces();
+    if (thisEnd_ && ports.contains(thisEnd_))
+        thisEnd_ = nullptr;
+    if (otherEnd_ && ports.contains(otherEnd_))
+        otherEnd_ = nullptr;
 }
 
 }  // namespace kv

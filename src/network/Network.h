@@ -64,8 +64,11 @@ public:
     // Devices. The network owns what it holds.
     Node* add(std::unique_ptr<Node> device, bool assignId = true);
     // Unlinks the device, closes its telnet sessions and hands it back; the
-    // caller may keep it or let it go.
+    // caller may keep it or let it go. A connector linked to a network in this
+    // program is unlinked first, and both networks learn their routes again.
     std::unique_ptr<Node> remove(Node* device);
+    // Also ends a link of this network's connector to a network in this program,
+    // which then learns its routes again; so does destroying the network.
     void removeAllNodes();
     const QList<Node*>& getNodes() const { return nodes_; }
     Node* getNode(const std::optional<QString>& type, const std::optional<QString>& id) const;
@@ -159,8 +162,12 @@ public:
     void disconnect();
     NodeInterface* getThisEnd() const { return thisEnd_; }
     NodeInterface* getOtherEnd() const { return otherEnd_; }
+    // The connector is going away: the kept ends that are its ports are cleared.
+    void forgetLinkEndsOf(const Node& connector);
 
-    // Per-model id counters.
+    // Per-model id counters: the value of the last id given (files store them).
+    // Removing a device lowers its model's counter; a new device still never
+    // gets the id of a device of its model in the network.
     int getHostCounter() const { return hostCounter_; }
     void setHostCounter(int n) { hostCounter_ = n; }
     int getRouter2600Counter() const { return router2600Counter_; }
@@ -181,6 +188,8 @@ public:
 
 private:
     int* counterFor(const Node* device);
+    // Raises `counter` to the next value whose id no device of that model holds.
+    QString nextFreeId(int& counter);
     void announceDevice(Node* device, int type);
     void requestUpdates(RoutingProtocol protocol, bool fromRemote);
     // The connector device's linked network in this program, when a request
@@ -189,6 +198,9 @@ private:
     // Passes a routing-update request across the connector's link; no wait.
     void passUpdateRequest(Node* device, RoutingProtocol protocol, bool fromRemote);
     void requestLinkUpdates();
+    // Before this network's devices go: every connector's link in this program
+    // ends and the far network learns its routes again.
+    void dropLocalLinks();
     QList<NetworkListener*> listenersSnapshot() const;
 
     QString name_;

@@ -5,6 +5,7 @@
 #include "parser/ParserConstants.h"
 #include "parser/ParserException.h"
 #include "util/Logging.h"
+#include "util/SecretMask.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -173,7 +174,7 @@ QString BaseParser::parseSyntax(const QStringList& words)
             key += QStringLiteral("variable");
             continue;
         }
-        KV_LOG_DEBUG(logger, QStringLiteral("no match for ") + word + QStringLiteral(" key=") + key);
+        KV_LOG_DEBUG(logger, QStringLiteral("no match for ") + loggable(word, key) + QStringLiteral(" key=") + key);
         const QString subKey = buildSpecialSubIntKey(word, key);
         if (!subKey.isEmpty() && map_.containsKey(subKey))
             return handleSpecialKey(kCmd + subKey, words);
@@ -235,6 +236,42 @@ QString BaseParser::parseHelp(const QStringList& words, const Node* device)
     throw UnrecognizedCommandException();
 }
 
+bool BaseParser::namesSecret(const QString& keyword)
+{
+    return keyword == QLatin1String("password") || keyword == QLatin1String("secret") || keyword == QLatin1String("key")
+        || keyword == QLatin1String("key-string") || keyword.endsWith(QLatin1String("-password"))
+        || keyword.endsWith(QLatin1String("-key"));
+}
+
+QString BaseParser::loggable(const QString& word, const QString& key)
+{
+    return namesSecret(key.section(u':', -1)) ? SecretMask::kMask : word;
+}
+
+int BaseParser::firstSecretWord(const QStringList& words)
+{
+    const int n = static_cast<int>(words.size());
+    int first = n;
+    for (int i = 0; i + 1 < n; ++i) {
+        const Argument* argument = argList_.findMatch(words.at(i), i + 1);
+        if (argument && namesSecret(argument->getKey())) {
+            first = i + 1;
+            break;
+        }
+    }
+    try {
+        parseSyntax(words);
+    } catch (const InvalidInputException& e) {
+        int refused = 0;
+        while (refused + 1 < n && getCommandLineLength(words, refused + 1) <= e.getIndexOfError())
+            ++refused;
+        first = std::min(first, refused + 1);
+    } catch (...) {
+        // Incomplete, ambiguous or unrecognized: every word was read as the grammar reads it.
+    }
+    return first < n ? first : -1;
+}
+
 QString BaseParser::handleVariableHelpOutput(const QString& key, const QString& help, const Node* device) const
 {
     if (key != QStringLiteral("disconnect"))
@@ -279,7 +316,7 @@ QString BaseParser::parseCommandComplete(QStringList& words)
 
 QString BaseParser::buildSpecialSubIntKey(const QString& word, const QString& key) const
 {
-    KV_LOG_DEBUG(logger, QStringLiteral("Start arg='") + word + QStringLiteral("'  key='") + key + u'\'');
+    KV_LOG_DEBUG(logger, QStringLiteral("Start arg='") + loggable(word, key) + QStringLiteral("'  key='") + key + u'\'');
     if (!key.contains(QStringLiteral("interface")) || key.contains(QStringLiteral("passive-interface")))
         return QString();
     QString buffer = key;

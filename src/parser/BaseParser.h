@@ -28,6 +28,12 @@ public:
     QString parseSyntax(const QStringList& words) override;
     QString parseHelp(const QStringList& words, const Node* device) override;
     QString parseCommandComplete(QStringList& words) override;
+    // The word after the first keyword of the grammar that names a password,
+    // secret or key ("password", "secret", "...-password", "...-key", "key",
+    // "key-string"), each word matched at its own position. On a line the
+    // grammar refuses, the words after the refused one count as secret too:
+    // they may follow a keyword mistyped or typed in the wrong mode.
+    int firstSecretWord(const QStringList& words) override;
 
     virtual bool isValidTime(const QString& value) const;
     virtual bool isValidNetworkEntityTitle(const QString& value) const;
@@ -73,6 +79,10 @@ protected:
     QStringList specialKeys_;
 
 private:
+    // Whether a keyword of the grammar names a password, secret or key.
+    static bool namesSecret(const QString& keyword);
+    // The typed word as a debug line may show it: masked after a secret keyword.
+    static QString loggable(const QString& word, const QString& key);
     bool isSpecialKey(const QString& key) const;
     QString handleVariableHelpOutput(const QString& key, const QString& help, const Node* device) const;
     QString buildSpecialSubIntKey(const QString& word, const QString& key) const;

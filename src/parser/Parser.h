@@ -19,6 +19,14 @@ public:
     virtual QString parseHelp(const QStringList& words, const Node* device) = 0;
     // The completed line; on success the last word is replaced by the completed keyword.
     virtual QString parseCommandComplete(QStringList& words) = 0;
+    // The position of the first word that may hold a password, secret or key,
+    // as the grammar reads the words (abbreviations included); -1 when none
+    // does. Never raises: rejected lines are logged too.
+    virtual int firstSecretWord(const QStringList& words)
+    {
+        (void)words;
+        return -1;
+    }
 };
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 #include "PlexavianException.h"
 #include "parser/GrammarText.h"
 #include "parser/PlexavianParser.h"
+#include "parser/router/RouterModeParser.h"
 #include "util/Logging.h"
 
 #include <QDir>
@@ -97,8 +98,9 @@ QString deviceBlock(const QString& device)
 }
 }  // namespace
 
-ParserUtil::ParserUtil(const QString& type)
-    : genType_(type.compare(GEN_PROGRAM, Qt::CaseInsensitive) == 0 ? GEN_PROGRAM : GEN_WEBSITE)
+ParserUtil::ParserUtil(const QString& type, const QString& mapFolder)
+    : genType_(type.compare(GEN_PROGRAM, Qt::CaseInsensitive) == 0 ? GEN_PROGRAM : GEN_WEBSITE),
+      mapFolder_(mapFolder.isNull() ? mapDir() : mapFolder)
 {
 }
 
@@ -106,7 +108,9 @@ QString ParserUtil::mapDir()
 {
     // The map files are generated from the grammar sources into the build's
     // grammars folder: run there, the tool reads them from disk; anywhere else
-    // it reads the copies built into the program.
+    // it reads the copies built into the program, which nothing has opened
+    // yet in a process that builds no parser.
+    RouterModeParser::registerGrammarResources();
     QString path = PlexavianParser::MAP_PATH();
     path.chop(1);
     const QString onDisk = u'.' + path;
@@ -145,7 +149,7 @@ bool ParserUtil::isFilteredCommand(const QString& text)
 
 QStringList ParserUtil::getMaps(const QString& device, const QString& mode) const
 {
-    const QDir dir(mapDir());
+    const QDir dir(mapFolder_);
     if (!dir.exists())
         throw PlexavianException(QStringLiteral("no map folder ") + dir.path());
     QStringList kept;

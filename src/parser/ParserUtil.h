@@ -7,8 +7,8 @@
 namespace kv {
 
 // Developer tool behind the supported-commands page: reads every command map
-// of the running edition from the source tree under the working directory and
-// writes "supported_commands.html", one table per device and mode.
+// of the running edition and writes "supported_commands.html", one table per
+// device and mode.
 class ParserUtil {
 public:
     static inline const QString GEN_PROGRAM = QStringLiteral("program");
@@ -17,9 +17,11 @@ public:
 
     // "program" (any letter case) selects the page shipped with the
     // application; anything else, or nothing, the web-site page.
-    explicit ParserUtil(const QString& type = QString());
+    // `mapFolder` names the folder the maps are read from; null reads mapDir().
+    explicit ParserUtil(const QString& type = QString(), const QString& mapFolder = QString());
 
-    // The source-tree folder of the edition's command maps.
+    // The edition's command maps: the generated folder under the working
+    // directory when there is one, else the copies built into the program.
     static QString mapDir();
 
     // Writes the page; 0, or -1 when it cannot be written.
@@ -44,6 +46,7 @@ private:
     bool writeToFile(const QString& text) const;
 
     QString genType_;
+    QString mapFolder_;
     int cnt_ = 0;
     QSet<QString> set_;
 };

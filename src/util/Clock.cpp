@@ -15,6 +15,11 @@ QDateTime Clock::currentDateTime()
     return source() ? source()() : QDateTime::currentDateTime();
 }
 
+qint64 Clock::currentTimeMillis()
+{
+    return source() ? source()().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
 void Clock::pin(std::function<QDateTime()> fn)
 {
     source() = std::move(fn);

@@ -1,4 +1,4 @@
-// Every command class that a router map names is either registered in the
+// Every command class that a grammar map names is either registered in the
 // command registry, or listed as not built yet, or listed as a class the
 // program does not have. The lists must stay true in both directions.
 
@@ -31,8 +31,6 @@ QSet<QString> namedClasses()
     QSet<QString> names;
     for (const char* edition : {"brevo", "altum"}) {
         for (const QString& map : mapFiles(QString::fromLatin1(edition))) {
-            if (!map.startsWith(QStringLiteral("Router2600")))
-                continue;
             for (const QString& cls : countGrammar(QString::fromLatin1(edition), QString(), map).classes)
                 names.insert(cls);
         }
@@ -42,7 +40,7 @@ QSet<QString> namedClasses()
 
 }  // namespace
 
-TEST(RouterCommandClassLint, EveryNamedClassIsAccountedFor)
+TEST(CommandClassLint, EveryNamedClassIsAccountedFor)
 {
     const QSet<QString> notBuilt = toSet(kCommandsNotBuilt);
     const QSet<QString> absent = toSet(kCommandsAbsent);
@@ -60,6 +58,6 @@ TEST(RouterCommandClassLint, EveryNamedClassIsAccountedFor)
         EXPECT_TRUE(registered || notBuilt.contains(name) || absent.contains(name)) << "not registered and not listed";
     }
     for (const QString& name : notBuilt + absent) {
-        EXPECT_TRUE(named.contains(kPackage + name)) << name.toStdString() << " is listed but no router map names it";
+        EXPECT_TRUE(named.contains(kPackage + name)) << name.toStdString() << " is listed but no map names it";
     }
 }

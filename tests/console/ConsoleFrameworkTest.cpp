@@ -8,7 +8,7 @@
 #include "commands/OutputData.h"
 #include "network/device/Config.h"
 #include "network/device/Node.h"
-#include "parser/device/GrammarModeParser.h"
+#include "parser/switch/Switch2950Parsers.h"
 #include "parser/router/Router2600ConfigParser.h"
 #include "util/Scheduler.h"
 #include "network/testkit/TestNetwork.h"

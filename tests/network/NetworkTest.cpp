@@ -55,7 +55,10 @@ TEST(NetworkTest, RemovingLowersTheCounterAndAllNodesResetsStoredCounters)
     TestDevice& second = b.router();
     b.router();
     EXPECT_NE(b.network().remove(&second), nullptr);
-    EXPECT_EQ(*b.router().getId(), QStringLiteral("C"));  // next to the existing C
+    EXPECT_EQ(b.network().getRouter2600Counter(), 2);
+    // The lowered counter would name the existing C again: the new router skips to D.
+    EXPECT_EQ(*b.router().getId(), QStringLiteral("D"));
+    EXPECT_EQ(b.network().getRouter2600Counter(), 4);
     EXPECT_EQ(b.network().getNodes().size(), 3);
 
     b.device(NodeModel::Router3200, QStringLiteral("3200 Router"), {});
@@ -65,6 +68,29 @@ TEST(NetworkTest, RemovingLowersTheCounterAndAllNodesResetsStoredCounters)
     EXPECT_EQ(*b.router().getId(), QStringLiteral("A"));
     EXPECT_EQ(*b.device(NodeModel::Router3200, QStringLiteral("3200 Router"), {}).getId(), QStringLiteral("B"));
     EXPECT_EQ(b.network().remove(nullptr), nullptr);
+}
+
+TEST(NetworkTest, NewIdsSkipThoseOfDevicesStillHere)
+{
+    // Counters as a file or removals may leave them, against the routers A, B and D.
+    const struct {
+        int counter;
+        const char* id;
+        int after;
+    } cases[] = {{0, "C", 3}, {1, "C", 3}, {3, "E", 5}, {-4, "C", 3}, {4, "E", 5}, {9, "J", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counter);
+        TestNetworkBuilder b;
+        for (const char* id : {"A", "B", "D"}) {
+            auto named = std::make_unique<TestDevice>(NodeModel::Router2600, QStringLiteral("2600 Router"));
+            named->setId(QString::fromLatin1(id));
+            b.network().add(std::move(named));
+        }
+        b.host();  // another model's A does not count
+        b.network().setRouter2600Counter(c.counter);
+        EXPECT_EQ(*b.router().getId(), QString::fromLatin1(c.id));
+        EXPECT_EQ(b.network().getRouter2600Counter(), c.after);
+    }
 }
 
 TEST(NetworkTest, ListenersHearEachChangeInOrder)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 const QString kMaps = QStringLiteral("/com/plexavian/parser/brevo/map/");
@@ -76,9 +79,22 @@ TEST(ParserUtilTest, WritesOneRowPerCommandOfEachSection)
     EXPECT_TRUE(kvtest::LogCapture::contains("INFO", QStringLiteral("Unique Command Total -7")));
 }
 
+TEST(ParserUtilTest, OutsideTheGrammarFolderTheBuiltInMapsAreRead)
+{
+    QDir(kvtest::workDir() + QStringLiteral("/com")).removeRecursively();
+    kv::ParserUtil tool(QStringLiteral("program"));
+    ASSERT_EQ(tool.run(), 0);
+    const QString html = page();
+    for (const char* row : {"<td>show version</td><td>User</td><td>&nbsp;</td><td>2600 Router</td>",
+                            "<td>clock rate number</td><td>Interface</td><td>Serial Interface</td><td>2600 Router</td>",
+                            "<td>network A.B.C.D</td><td>Global Config</td><td>Router RIP</td><td>2600 Router</td>"})
+        EXPECT_TRUE(html.contains(QString::fromLatin1(row))) << row;
+    EXPECT_GT(tool.count(), 500);
+}
+
 TEST(ParserUtilTest, WithoutTheMapFolderOnlyTheFirstSectionHeadIsWritten)
 {
-    kv::ParserUtil tool;
+    kv::ParserUtil tool(QString(), kvtest::workDir() + QStringLiteral("/no-maps"));
     ASSERT_EQ(tool.run(), 0);
     const QString html = page();
     EXPECT_TRUE(html.contains(QStringLiteral("Images/bluetop.gif")));
@@ -89,6 +105,8 @@ TEST(ParserUtilTest, WithoutTheMapFolderOnlyTheFirstSectionHeadIsWritten)
 
 TEST(ParserUtilTest, UnwritablePageGivesMinusOne)
 {
+    QFile::remove(kvtest::workDir() + QStringLiteral("/supported_commands.html"));
+    kvtest::LogCapture::clear();
     kvtest::writeFile(kvtest::workDir() + QStringLiteral("/supported_commands.html/blocker"), "x");
     EXPECT_EQ(kv::ParserUtil().run(), -1);
     EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("Command Total -")));

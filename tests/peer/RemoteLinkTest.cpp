@@ -9,6 +9,7 @@
 #include "network/link/LinkConnectionException.h"
 #include "network/OperationNotSupportedError.h"
 #include "network/packet/PacketXmlReader.h"
+#include "network/routing/RouteException.h"
 #include "network/testkit/TestNetwork.h"
 #include "support/LogCapture.h"
 #include "util/Clock.h"
@@ -388,6 +389,103 @@ TEST(RemoteLinkTest, NetworksInThisProgramPassRequestsAndPacketsDirectly)
     EXPECT_EQ(cb.getRemoteConfluo(), nullptr);
     EXPECT_FALSE(a.network().getThisEnd()->NodeInterface::getNetConnection());
     EXPECT_FALSE(ca.isConnected());
+}
+
+TEST(RemoteLinkTest, TakingEitherSideAwayUnlinksBothFirst)
+{
+    enum class Teardown { RemoveAndDelete, RemoveAndKeep, RemoveAll, DeleteNetwork };
+    const struct {
+        const char* name;
+        bool initiator;  // the side that goes is the one whose network linked
+        Teardown how;
+    } cases[] = {
+        {"remove and delete the linking connector", true, Teardown::RemoveAndDelete},
+        {"remove and keep the linking connector", true, Teardown::RemoveAndKeep},
+        {"remove and delete the linked connector", false, Teardown::RemoveAndDelete},
+        {"empty the linking network", true, Teardown::RemoveAll},
+        {"empty the linked network", false, Teardown::RemoveAll},
+        {"delete the linking network", true, Teardown::DeleteNetwork},
+        {"delete the linked network", false, Teardown::DeleteNetwork},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList log;
+        TestNetworkBuilder a(QStringLiteral("a.pxm")), b(QStringLiteral("b.pxm"));
+        kv::Confluo* connector[2] = {&addConfluo(a.network()), &addConfluo(b.network())};
+        TestDevice* host[2] = {&a.host(), &b.host()};
+        for (TestNetworkBuilder* n : {&a, &b}) {
+            auto r = std::make_unique<CountingRouter>();
+            r->log = &log;
+            r->tag = n == &a ? QStringLiteral("a") : QStringLiteral("b");
+            n->network().add(std::move(r));
+        }
+        a.address(*host[0], "E0/0", "10.0.0.1", "255.255.255.0");
+        b.address(*host[1], "E0/0", "10.0.0.2", "255.255.255.0");
+        cableToConfluo(*host[0], "E0/0", *connector[0], "F0/0");
+        cableToConfluo(*host[1], "E0/0", *connector[1], "F0/0");
+        a.network().connect(QString(), b.network());
+        ASSERT_EQ(connector[1]->getRemoteConfluo(), connector[0]);
+
+        TestNetworkBuilder& gone = c.initiator ? a : b;
+        TestNetworkBuilder& stays = c.initiator ? b : a;
+        kv::Confluo* goneConnector = connector[c.initiator ? 0 : 1];
+        kv::Confluo& staysConnector = *connector[c.initiator ? 1 : 0];
+        TestDevice& staysHost = *host[c.initiator ? 1 : 0];
+        std::unique_ptr<kv::Node> kept;
+        log.clear();
+        switch (c.how) {
+        case Teardown::RemoveAndDelete:
+            gone.network().remove(goneConnector);
+            break;
+        case Teardown::RemoveAndKeep:
+            kept = gone.network().remove(goneConnector);
+            break;
+        case Teardown::RemoveAll:
+            gone.network().removeAllNodes();
+            break;
+        case Teardown::DeleteNetwork:
+            gone.release().reset();
+            break;
+        }
+
+        // The staying side points at nothing of the other one and learned its routes again.
+        const QString tag = &stays == &a ? QStringLiteral("a") : QStringLiteral("b");
+        EXPECT_TRUE(log.contains(tag + QStringLiteral(" announce %1").arg(int(kv::RoutingProtocol::Rip))));
+        EXPECT_EQ(staysConnector.getRemoteConfluo(), nullptr);
+        EXPECT_FALSE(staysConnector.isConnected());
+        EXPECT_EQ(staysConnector.getConnectionStatus(), QString(kv::Confluo::DEFAULT_CONN_STATUS));
+        EXPECT_EQ(staysConnector.getLocal(), nullptr);
+        EXPECT_FALSE(staysConnector.getInterface(QStringLiteral("F0/0"))->NodeInterface::getNetConnection());
+        EXPECT_EQ(stays.network().getThisEnd(), nullptr);
+        EXPECT_EQ(stays.network().getOtherEnd(), nullptr);
+        if (kept) {
+            EXPECT_EQ(static_cast<kv::Confluo&>(*kept).getRemoteConfluo(), nullptr);
+            EXPECT_EQ(gone.network().getThisEnd(), nullptr);
+            EXPECT_EQ(gone.network().getOtherEnd(), nullptr);
+        }
+        // And goes on working on its own.
+        stays.network().requestRIPUpdates();
+        kv::Packet echo(kv::Packet::ECHO_REQUEST, staysHost.getInterface(QStringLiteral("E0/0"))->getIPConfig().getIPAddress(),
+                        ip(c.initiator ? "10.0.0.1" : "10.0.0.2"));
+        EXPECT_THROW(staysHost.getInterface(QStringLiteral("E0/0"))->transmitPacket(echo), kv::RouteException);
+    }
+}
+
+TEST_F(TwoPrograms, PacketsAreLoggedWithoutTheirPasswordsAndKeys)
+{
+    linkUp();
+    kvtest::LogCapture::clear();
+    kv::Packet vtp(kv::Packet::VTP_UPDATE, ip("10.0.0.1"), ip("10.0.0.2"));
+    vtp.setData(QStringLiteral("vtpDomain"), QStringLiteral("lab"));
+    vtp.setData(QStringLiteral("vtpPassword"), QStringLiteral("vtpS3cret"));
+    vtp.setData(kv::Packet::OSPF_AUTHENTICATION, kv::OspfAuthList{{QStringLiteral("1"), QStringLiteral("md5Key")}});
+    ha->getInterface(QStringLiteral("E0/0"))->transmitPacket(vtp);
+    EXPECT_EQ(link.b().countSent(QStringLiteral("response:packet-received")), 1) << "the packet crossed";
+    // Both facades logged it: the sender's request and the receiver's delivery.
+    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("INFO"), QStringLiteral("[vtpPassword=*****]")));
+    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("INFO"), QStringLiteral("packet=Packet [")));
+    EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("vtpS3cret")));
+    EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("md5Key")));
 }
 
 TEST_F(TwoPrograms, AMalformedPacketFromThePeerIsRejected)

@@ -19,7 +19,7 @@ TEST(LoggingTest, BuiltInConfigurationWritesTheThreeFilesUnderLog)
     auto own = kv::logging::getLogger("LoggingTest");
     KV_LOG_INFO(own, QStringLiteral("hello from the test"));
     KV_LOG_DEBUG(own, "below the threshold");
-    KV_LOG_INFO(kv::logging::commandLogger(), kv::SecretMask::mask(QStringLiteral("enable secret orchid")));
+    KV_LOG_INFO(kv::logging::commandLogger(), kv::SecretMask::mask(QStringLiteral("enable secret orchid"), 2));
     log4cxx::LogManager::shutdown();
 
     const QByteArray kv = kvtest::readFile(QStringLiteral("log/kv.log"));

@@ -35,6 +35,9 @@ QString placeholderDisplay(const QString& word)
         {QStringLiteral("number1300-2699"), QStringLiteral("<1300-2699>")},
         {QStringLiteral("loopbacknumber"), QStringLiteral("<0-2147483647>")},
     };
+    // A sub-interface number typed after its port ("0/0.5").
+    if (word.endsWith(QStringLiteral(".number")))
+        return QStringLiteral("<0-4294967295>");
     return shown.value(word, word);
 }
 
@@ -158,7 +161,7 @@ QStringList GrammarSource::spellingsOf(const QString& written, const QString& wh
     if (!m.captured(2).isEmpty()) {
         const int shortest = m.captured(2).toInt();
         // A port word keeps its number and shortens its name only.
-        static const QRegularExpression port(QStringLiteral(R"(^([a-z]+)(0(?:/[01]?)?)$)"));
+        static const QRegularExpression port(QStringLiteral(R"(^([a-z]+)(0(?:/\d*)?)$)"));
         const QRegularExpressionMatch pm = port.match(word);
         const QString name = pm.hasMatch() ? pm.captured(1) : word;
         const QString tail = pm.hasMatch() ? pm.captured(2) : QString();
@@ -467,6 +470,35 @@ QStringList GrammarSource::listing(const QString& key) const
     return out;
 }
 
+QString GrammarSource::valueForm(const QString& parent, const QString& child) const
+{
+    const auto formOf = [](const QString& text) { return text.trimmed().section(QStringLiteral("  "), 0, 0); };
+    const QString full = parent + u':' + child;
+    const bool ownDesc = descs_.contains(full)
+        || std::any_of(scopedDescs_.cbegin(), scopedDescs_.cend(), [&](const ScopedDesc& d) {
+               return (d.word == child || d.word == full)
+                   && std::any_of(d.scopes.cbegin(), d.scopes.cend(),
+                                  [&full](const QString& scope) { return full.startsWith(scope + u':'); });
+           });
+    const QString desc = describe(parent, child);
+    if (ownDesc && desc.contains(QStringLiteral("  ")))
+        return formOf(desc);
+    // The row the parent's own help gives its one value ("  <1-65535>  Process ID").
+    const auto it = index_.constFind(parent);
+    if (it != index_.constEnd() && keys_.at(it.value()).explicitHelp) {
+        QStringList values;
+        for (const QString& row : keys_.at(it.value()).help) {
+            const QString form = formOf(row);
+            if (row.trimmed().contains(QStringLiteral("  ")) && !hasTwin(form, static_cast<int>(full.count(u':')) + 1)
+                && form != QStringLiteral("<cr>"))
+                values << form;
+        }
+        if (values.size() == 1)
+            return values.first();
+    }
+    return desc.contains(QStringLiteral("  ")) ? formOf(desc) : placeholderDisplay(child);
+}
+
 void GrammarSource::generateHelp()
 {
     const QList<MapKey> base = keys_;
@@ -480,6 +512,11 @@ void GrammarSource::generateHelp()
                 entry(prefix).generated = true;
         }
     }
+    QSet<QString> keywords;
+    for (const ArgEntry& e : plain_) {
+        if (!e.comment)
+            keywords.insert(e.spellings.first());
+    }
     const QList<MapKey> withPrefixes = keys_;
     for (const MapKey& k : withPrefixes) {
         if (k.key.endsWith(u'?') || (k.explicitHelp && k.help == QStringList{QStringLiteral("ambiguous")}))
@@ -488,17 +525,18 @@ void GrammarSource::generateHelp()
         const QString twin = k.key + u'?';
         if (index_.contains(twin) || noTwins_.contains(k.key))
             continue;
-        if (twinDepth_ > 0 && parts.size() > twinDepth_)
+        // A value's "?" key is the only answer to a "?" typed right after the
+        // value: the normalisers put the "?" behind the value's placeholder.
+        const bool value = parts.size() > 1 && !keywords.contains(parts.last());
+        if (!value && twinDepth_ > 0 && parts.size() > twinDepth_)
             continue;
         const bool byPrefix = std::any_of(twinPrefixes_.cbegin(), twinPrefixes_.cend(),
                                           [&k](const QString& p) { return k.key.startsWith(p + u':'); });
-        if (byPrefix || hasTwin(parts.last(), static_cast<int>(parts.size()))) {
+        if (byPrefix || value || hasTwin(parts.last(), static_cast<int>(parts.size()))) {
             // The word itself for a keyword, the value's form for a placeholder.
             QString shown = parts.last();
-            const QString desc = describe(parts.mid(0, parts.size() - 1).join(u':'), shown);
             if (!hasTwin(shown, static_cast<int>(parts.size())))
-                shown = desc.contains(QStringLiteral("  ")) ? desc.section(QStringLiteral("  "), 0, 0)
-                                                            : placeholderDisplay(shown);
+                shown = valueForm(parts.mid(0, parts.size() - 1).join(u':'), shown);
             MapKey& e = entry(twin);
             e.generated = true;
             e.help = QStringList{shown};

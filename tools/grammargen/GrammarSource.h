@@ -49,7 +49,9 @@
 //
 // Generated help: every leading part of a key that has no entry gets one; every key
 // whose last word is a keyword with a "?" twin at that position gets a "?" key naming
-// the keyword; a key without an explicit text lists the words that may follow it.
+// the keyword, and every key whose last word is a value (no keyword of the argument
+// list) a "?" key showing the value's form; a key without an explicit text lists the
+// words that may follow it.
 
 #include <QList>
 #include <QMap>
@@ -114,6 +116,8 @@ private:
     // How a listing below `parent` shows `child`; "-" hides it.
     QString describe(const QString& parent, const QString& child) const;
     bool hasTwin(const QString& keyword, int level) const;
+    // How a "?" typed right after a value of `parent` shows that value.
+    QString valueForm(const QString& parent, const QString& child) const;
 
     QString root_;
     QString edition_;

@@ -1,6 +1,8 @@
 #include "ScenarioRunner.h"
 
 #include "console/Console.h"
+#include "network/addr/Address.h"
+#include "network/device/Config.h"
 #include "console/ConsoleController.h"
 #include "console/ConsoleView.h"
 #include "network/port/Connection.h"
@@ -10,6 +12,7 @@
 #include "network/port/SerialInterface.h"
 #include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
+#include "util/Clock.h"
 #include "util/Scheduler.h"
 
 #include <QRegularExpression>
@@ -43,6 +46,12 @@ struct ScenarioRunner::Session {
 ScenarioRunner::ScenarioRunner() : scheduler_(std::make_unique<ManualScheduler>())
 {
     Scheduler::setInstance(scheduler_.get());
+    // Real-time texts (time stamps, the clock) read a clock that starts at a
+    // fixed moment and moves with simulated time, so screens repeat exactly.
+    ManualScheduler* scheduler = scheduler_.get();
+    Clock::pin([scheduler] {
+        return QDateTime(QDate(2026, 3, 1), QTime(0, 0)).addMSecs(scheduler->now());
+    });
 }
 
 ScenarioRunner::~ScenarioRunner()
@@ -52,6 +61,7 @@ ScenarioRunner::~ScenarioRunner()
             network_->unregisterTelnetEventListenerFromAllDevices(s->console.get());
     }
     sessions_.clear();
+    Clock::pin(nullptr);
     Scheduler::setInstance(nullptr);
 }
 
@@ -112,6 +122,9 @@ void ScenarioRunner::runLine(const QString& raw)
     } else if (directive == QLatin1String("@keys")) {
         typeKeys(rest);
         settle();
+    } else if (directive == QLatin1String("@press")) {
+        // Keys without waiting for the console: what follows meets it mid-output.
+        typeKeys(rest);
     } else if (directive == QLatin1String("@set")) {
         // @set NAME KEY VALUE: a device setting, until configuration commands exist.
         // Stored in the form the configuration commands store: flags as flags,
@@ -127,6 +140,34 @@ void ScenarioRunner::runLine(const QString& raw)
             config->putPassword(key, Password(value));
         else
             config->put(key, value);
+    } else if (directive == QLatin1String("@port")) {
+        // @port NAME PORT ADDRESS MASK [GATEWAY]: an address on a port that is
+        // then switched on, as the interface commands leave it.
+        if (args.size() < 4 || args.size() > 5 || !devices_.contains(args.at(0)))
+            throw ScenarioError((where + QStringLiteral("@port needs a device, a port, an address and a mask")).toStdString());
+        NodeInterface* port = devices_.value(args.at(0))->getRunningPorts()->getInterface(args.at(1));
+        if (!port)
+            throw ScenarioError((where + QStringLiteral("no port ") + args.at(1)).toStdString());
+        port->getIPConfig().setIPAddress(Address(args.at(2)), Address(args.at(3)));
+        if (args.size() == 5)
+            port->getIPConfig().setDefaultGateway(Address(args.at(4)));
+        port->setShutdown(false);
+    } else if (directive == QLatin1String("@clockrate")) {
+        // @clockrate NAME PORT RATE: the clock of a serial port's DCE end.
+        auto* serial = args.size() == 3 && devices_.contains(args.at(0))
+            ? dynamic_cast<SerialInterface*>(devices_.value(args.at(0))->getRunningPorts()->getInterface(args.at(1)))
+            : nullptr;
+        if (!serial)
+            throw ScenarioError((where + QStringLiteral("@clockrate needs a device, a serial port and a rate")).toStdString());
+        serial->setClockRate(args.at(2).toInt());
+    } else if (directive == QLatin1String("@iphost")) {
+        // @iphost NAME HOSTNAME ADDRESS...: an entry of the device's host table.
+        if (args.size() < 3 || !devices_.contains(args.at(0)))
+            throw ScenarioError((where + QStringLiteral("@iphost needs a device, a name and addresses")).toStdString());
+        QList<Address> addresses;
+        for (int i = 2; i < args.size(); ++i)
+            addresses << Address(args.at(i));
+        devices_.value(args.at(0))->getRunningConfig()->getHostsTable().insert(args.at(1), addresses);
     } else if (directive == QLatin1String("@link")) {
         link(args);
     } else {
@@ -337,6 +378,12 @@ void ScenarioRunner::typeKeys(const QString& spec)
             press('6', QChar(0x1E), true, true);
         } else if (take(QLatin1String("^C"))) {
             press('C', QChar(0x03), true);
+        } else if (restView.size() >= 2 && restView.at(0) == QLatin1Char('^') && restView.at(1) >= QLatin1Char('A')
+                   && restView.at(1) <= QLatin1Char('Z')) {
+            // Any other control key, ^A to ^Y.
+            const QChar letter = restView.at(1);
+            i += 2;
+            press(letter.unicode(), QChar(letter.unicode() - '@'), true);
         } else if (take(QLatin1String("<space>"))) {
             typeChar(QLatin1Char(' '));
         } else if (take(QLatin1String("<break>"))) {
@@ -354,6 +401,24 @@ void ScenarioRunner::typeKeys(const QString& spec)
     }
 }
 
-void ScenarioRunner::settle() { scheduler_->runUntilIdle(kSettleLimitMs); }
+void ScenarioRunner::settle()
+{
+    // A user waits for the console to finish printing, and no longer: timers
+    // that run on (debug output, a scheduled reload) move only with @advance.
+    const qint64 limit = scheduler_->now() + kSettleLimitMs;
+    auto printing = [this] {
+        for (const auto& s : sessions_) {
+            if (s->console && s->console->getController() && s->console->getController()->ConsoleController::isTimerActive())
+                return true;
+        }
+        return false;
+    };
+    while (printing() && scheduler_->hasPendingTimers()) {
+        const qint64 next = scheduler_->nextDueTime();
+        if (next > limit)
+            break;
+        scheduler_->advance(std::max<qint64>(0, next - scheduler_->now()));
+    }
+}
 
 }  // namespace kv::scenario

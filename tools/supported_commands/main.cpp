@@ -1,6 +1,6 @@
-// Writes supported_commands.html from the command maps of the source tree
-// under the working directory. Argument "program" writes the page shipped
-// with the application; without it, the web-site page.
+// Writes supported_commands.html from the command maps built into the tool (or
+// the generated grammar folder when run inside it). Argument "program" writes
+// the page shipped with the application; without it, the web-site page.
 #include "parser/ParserUtil.h"
 #include "util/Logging.h"
 

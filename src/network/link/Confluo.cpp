@@ -20,7 +20,12 @@ Confluo::Confluo(QPoint point, QSize dimension) : AbstractNode(QString(displayNa
     buildConfluo();
 }
 
-Confluo::~Confluo() = default;
+// A removed connector may outlive its network, so only a live link (whose two
+// networks are both still there) is touched here.
+Confluo::~Confluo()
+{
+    dropLocalLink();
+}
 
 void Confluo::buildConfluo()
 {
@@ -49,6 +54,29 @@ void Confluo::setRemoteConfluo(Confluo* other)
 {
     otherConfluo_ = other;
     connectionStatusUpdate(other ? CONNECTED_TO_USER : DISCONNECTED);
+}
+
+Network* Confluo::dropLocalLink()
+{
+    Confluo* far = otherConfluo_;
+    if (!far)
+        return nullptr;
+    otherConfluo_ = nullptr;
+    if (far->otherConfluo_ == this)
+        far->setRemoteConfluo(nullptr);
+    for (NodeInterface* port : far->getInterfaces()) {
+        const std::shared_ptr<NetworkConnection>& link = port->NodeInterface::getNetConnection();
+        if (link && (link->getSourceNode() == this || link->getDestinationNode() == this))
+            port->setNetworkConnection(nullptr);
+    }
+    for (Network* network : {getNetwork(), far->getNetwork()}) {
+        if (network) {
+            network->forgetLinkEndsOf(*this);
+            network->forgetLinkEndsOf(*far);
+        }
+    }
+    // This side is going away with its network or on its own: only the far side is told.
+    return far->getNetwork();
 }
 
 bool Confluo::isConnected() const

@@ -48,6 +48,14 @@ public:
 
     // The local link: the connector of the linked network in this program.
     virtual void setRemoteConfluo(Confluo* other);
+    // Ends a link within this program on both sides, without routing requests:
+    // the two connectors forget each other, the far connector's ports drop the
+    // link they share with this one, and both networks forget the kept ends
+    // (`Network::getThisEnd`, `getOtherEnd`) that are ports of either connector.
+    // Only the far connector's listeners hear of it (DISCONNECT). Returns the far connector's network, or none without such a link. The
+    // destructor runs it, so no other network is left pointing at a connector
+    // that is gone.
+    Network* dropLocalLink();
     virtual Confluo* getRemoteConfluo() const { return otherConfluo_; }
     // The remote link: the peer's account and network name; setters announce nothing.
     virtual void setCurrentRemoteUser(const std::optional<QString>& user) { currentRemoteUser_ = user; }

@@ -4,6 +4,7 @@
 #include "network/device/Node.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
+#include "util/SecretMask.h"
 
 namespace kv {
 
@@ -142,6 +143,15 @@ QString valueText(const PacketValue& value)
     return std::visit(Visitor{}, value);
 }
 
+// Data that hold a password or key (the VTP password, the OSPF authentication
+// keys and areas) never reach a text that is shown or logged.
+bool isSecretKey(const QString& key)
+{
+    return key.contains(QLatin1String("password"), Qt::CaseInsensitive)
+        || key.contains(QLatin1String("secret"), Qt::CaseInsensitive)
+        || key.startsWith(Packet::OSPF_AUTHENTICATION);
+}
+
 QString routeXml(const IPRoute& r)
 {
     QString out = QStringLiteral("<route>");
@@ -194,9 +204,8 @@ QString linksXml(const QString& wrapper, const LsaDatabase::AreaRecord& record, 
 QString lsaXml(const LsaDatabase& db)
 {
     QString out = QStringLiteral("<lsaDb>");
-    if (Router* owner = db.getOwner(); owner && !owner->getOspfStubs().isEmpty()) {
+    if (const auto& stubs = db.getOspfStubs(); !stubs.isEmpty()) {
         out += QStringLiteral("<ospfStubs>");
-        const auto& stubs = owner->getOspfStubs();
         for (auto it = stubs.begin(); it != stubs.end(); ++it)
             out += attrElement(QStringLiteral("stub"), QStringLiteral("key"), QString::number(it.key()),
                                it.value() ? boolText(*it.value()) : kNull);
@@ -385,8 +394,12 @@ QString Packet::toString() const
     QString out = QStringLiteral("Packet [ source=") + opt(source_) + QStringLiteral(", destination=") + opt(destination_)
         + QStringLiteral(", type=") + type_ + QStringLiteral(", data size=") + QString::number(data_.size())
         + QStringLiteral(", data value=");
-    for (auto it = data_.begin(); it != data_.end(); ++it)
-        out += QLatin1Char('[') + it.key() + QLatin1Char('=') + valueText(it.value()) + QStringLiteral("] ");
+    for (auto it = data_.begin(); it != data_.end(); ++it) {
+        const QString value = isSecretKey(it.key()) && !std::holds_alternative<std::monostate>(it.value())
+            ? SecretMask::kMask
+            : valueText(it.value());
+        out += QLatin1Char('[') + it.key() + QLatin1Char('=') + value + QStringLiteral("] ");
+    }
     return out + QStringLiteral(", timeToLive=") + QString::number(timeToLive_) + QStringLiteral(" ]");
 }
 

@@ -114,6 +114,8 @@ public:
 
     // One hop less; a packet already at 0 dies: type "Dead", no data, no addresses.
     void decrementTTL();
+    // One line for logs and tests; the values of password, secret and
+    // authentication items show as "*****".
     QString toString() const;
     // The form in which packets cross to another user's program.
     QString toXml() const;

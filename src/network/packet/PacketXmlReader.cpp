@@ -2,7 +2,6 @@
 
 #include "network/routing/LsaDatabase.h"
 #include "network/addr/NumberFormatError.h"
-#include "network/router/Router.h"
 #include "util/Logging.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -17,6 +16,9 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <QSet>
+
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -332,16 +334,6 @@ std::shared_ptr<IPRoute> readRoute(const XElement& e)
     return route;
 }
 
-// The stand-alone router that owns a database read from a peer: it holds only the
-// stub-area table that came with it.
-class DetachedRouter : public Router {
-public:
-    DetachedRouter() : Router(QStringLiteral("Detached Router")) {}
-    QRect getCloseButton() const override { return QRect(); }
-    std::unique_ptr<Node> copy() const override { return std::make_unique<DetachedRouter>(); }
-    QString getShowProtocolOutput() const override { return QString(); }
-};
-
 void readLinks(const XElement& e, LsaDatabase::LinkMap& links)
 {
     e.expectNoText();
@@ -355,8 +347,7 @@ void readLinks(const XElement& e, LsaDatabase::LinkMap& links)
 
 std::shared_ptr<LsaDatabase> readLsaDb(const XElement& e)
 {
-    auto owner = std::make_shared<DetachedRouter>();
-    auto db = std::make_shared<LsaDatabase>(std::shared_ptr<Router>(owner));
+    auto db = std::make_shared<LsaDatabase>();
     e.expectNoText();
     for (const auto& c : e.children) {
         const QString& n = c->name;
@@ -366,7 +357,7 @@ std::shared_ptr<LsaDatabase> readLsaDb(const XElement& e)
                 stub->expectName(QStringLiteral("stub"));
                 const qint64 area = readLong(stub->requiredAttr(QStringLiteral("key")));
                 const QString value = leafText(*stub).trimmed();
-                owner->getOspfStubs().insert(area, value == QLatin1String("null") || value.isEmpty()
+                db->getCarriedStubs().insert(area, value == QLatin1String("null") || value.isEmpty()
                                                        ? std::nullopt
                                                        : std::optional<bool>(readFlag(value)));
             }
@@ -514,6 +505,16 @@ std::optional<PacketValue> readItem(const XElement& item, const QString& type)
     return std::nullopt;
 }
 
+bool isStructuredType(const QString& type)
+{
+    static const QSet<QString> types{
+        QStringLiteral("routertable"), QStringLiteral("ospflsaupdate"), QStringLiteral("ospfneighbors"),
+        QStringLiteral("isislsaupdate"), QStringLiteral("vlanlist"),     QStringLiteral("tcpdata"),
+        QStringLiteral("ospfauth"),    QStringLiteral("dhcpoffer"),     QStringLiteral("relays"),
+        QStringLiteral("traceroutes")};
+    return types.contains(type);
+}
+
 }  // namespace
 
 Packet PacketXmlReader::read(const QString& xml)
@@ -529,17 +530,32 @@ Packet PacketXmlReader::read(const QByteArray& utf8)
     Packet packet(root->requiredAttr(QStringLiteral("type")),
                   readOptionalAddress(root->attr(QStringLiteral("source")).value_or(QString())),
                   readOptionalAddress(root->attr(QStringLiteral("destination")).value_or(QString())));
-    packet.setTTL(readInt(root->requiredAttr(QStringLiteral("ttl"))));
+    // A peer's time to live is bounded as a packet started here is, so every
+    // chain stays as short as the local maximum allows.
+    packet.setTTL(std::clamp(readInt(root->requiredAttr(QStringLiteral("ttl"))), 0, Packet::DEFAULT_TTL));
     if (root->children.size() > 1)
         fail(QStringLiteral("more than one element in <kovrelpacket>"));
     if (!root->children.empty()) {
         const XElement& map = *root->children.front();
         map.expectName(QStringLiteral("map"));
         map.expectNoText();
+        if (map.children.size() > static_cast<std::size_t>(MAX_ITEMS))
+            fail(QStringLiteral("more than ") + QString::number(MAX_ITEMS) + QStringLiteral(" items"));
+        QSet<QString> keys;
+        QSet<QString> structured;
         for (const auto& item : map.children) {
             item->expectName(QStringLiteral("item"));
             const QString key = item->requiredAttr(QStringLiteral("key"));
             const QString type = item->requiredAttr(QStringLiteral("type"));
+            // The data are a map, and each structured item type is written for one key only.
+            if (keys.contains(key))
+                fail(QStringLiteral("the key \"") + key.left(40) + QStringLiteral("\" occurs twice"));
+            keys.insert(key);
+            if (isStructuredType(type)) {
+                if (structured.contains(type))
+                    fail(QStringLiteral("more than one item of type ") + type);
+                structured.insert(type);
+            }
             if (auto value = readItem(*item, type))
                 packet.setData(key, std::move(*value));
         }

@@ -1152,7 +1152,8 @@ Node* Router::telnet(const Address& destination)
             network->addSleuthixMessage(bundleText(QStringLiteral("noselftelnet")));
         return nullptr;
     }
-    if (device->isHost() || device->getModel() == NodeModel::WirelessHost) {
+    // Only the wired host has no telnet daemon; a wireless host takes the session.
+    if (device->isHost()) {
         if (network)
             network->addSleuthixMessage(bundleText(QStringLiteral("nohosttel")));
         return nullptr;

@@ -1,5 +1,7 @@
 #include "network/routing/LsaDatabase.h"
 
+#include "network/router/Router.h"
+
 namespace kv {
 
 LsaDatabase::LinkMap& LsaDatabase::linksOf(qint64 area, int type)
@@ -12,6 +14,11 @@ LsaDatabase::LinkMap& LsaDatabase::linksOf(qint64 area, int type)
         it = areas_.insert(area, record);
     }
     return (*it)[type];
+}
+
+const LsaDatabase::OspfStubMap& LsaDatabase::getOspfStubs() const
+{
+    return owner_ ? owner_->getOspfStubs() : carriedStubs_;
 }
 
 void LsaDatabase::clear(qint64 area)

@@ -24,12 +24,18 @@ public:
     using LinkMap = QMap<Address, Address>;
     using AreaRecord = QMap<int, LinkMap>;
 
-    explicit LsaDatabase(Router* owner) : owner_(owner) {}
-    // A database that keeps its owner alive: the one read from a peer's packet,
-    // whose owner is a stand-alone router made for it.
-    explicit LsaDatabase(std::shared_ptr<Router> owner) : owner_(owner.get()), ownedOwner_(std::move(owner)) {}
+    using OspfStubMap = QMap<qint64, std::optional<bool>>;
 
+    explicit LsaDatabase(Router* owner) : owner_(owner) {}
+    // A database read from a peer's packet: no owner here, only the stub-area
+    // table that came with it (see getCarriedStubs).
+    LsaDatabase() : owner_(nullptr) {}
+
+    // None for a database read from a peer.
     Router* getOwner() const { return owner_; }
+    // The owner's stub-area table; for a database read from a peer, the one it carried.
+    const OspfStubMap& getOspfStubs() const;
+    OspfStubMap& getCarriedStubs() { return carriedStubs_; }
     // Area numbers, ascending.
     QList<qint64> getAreas() const { return areas_.keys(); }
     // The area's record; an area not held gives an empty record and stays out.
@@ -75,7 +81,7 @@ private:
     LinkMap& linksOf(qint64 area, int type);
 
     Router* owner_;
-    std::shared_ptr<Router> ownedOwner_;
+    OspfStubMap carriedStubs_;
     QMap<qint64, AreaRecord> areas_;
     QMap<QString, QString> ospfNeighbors_;
     QMap<QString, int> ospfNeighborPriorities_;

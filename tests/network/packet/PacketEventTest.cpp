@@ -9,6 +9,24 @@
 
 #include <QDateTime>
 
+#include <dlfcn.h>
+
+#include <atomic>
+
+// Counts the process's time-zone lookups (the C library's tzset, which every
+// local-time conversion runs) and passes them on.
+namespace {
+std::atomic<int> timeZoneLookups{0};
+}
+extern "C" void tzset()
+{
+    ++timeZoneLookups;
+    using Next = void (*)();
+    static const auto next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "tzset"));
+    if (next)
+        next();
+}
+
 namespace {
 struct TestNetwork : kv::Network {};
 struct TestConfig : kv::Config {};
@@ -65,4 +83,15 @@ TEST(PacketEventTest, NamesAndText)
     EXPECT_EQ(bare.getHostname(), QStringLiteral("null"));
     EXPECT_EQ(bare.getPacketType(), QStringLiteral("Echo Request"));
     kv::Clock::pin(nullptr);
+}
+
+TEST(PacketEventTest, TakesItsTimeFromTheClockWithoutATimeZoneLookup)
+{
+    kv::Packet packet(kv::Packet::ECHO_REQUEST);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    timeZoneLookups = 0;
+    const kv::PacketEvent event(nullptr, QStringLiteral("F0/0"), &packet, true);
+    EXPECT_EQ(timeZoneLookups, 0);
+    EXPECT_GE(event.getTime(), before);
+    EXPECT_LE(event.getTime(), QDateTime::currentMSecsSinceEpoch());
 }

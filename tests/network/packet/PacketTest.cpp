@@ -77,6 +77,23 @@ TEST(PacketTest, TextAndXmlOfSimplePackets)
                                            "<map><item key=\"vlan ID\" type=\"integer\">5</item></map> </kovrelpacket>"));
 }
 
+TEST(PacketTest, TextKeepsPasswordsAndKeysOut)
+{
+    Packet p(Packet::VTP_UPDATE, A("1.1.1.1"), Address::BROADCAST_ADDRESS);
+    p.setData(QStringLiteral("vtpDomain"), QStringLiteral("lab"));
+    p.setData(QStringLiteral("vtpPassword"), QStringLiteral("vtpS3cret"));
+    p.setData(Packet::OSPF_AUTHENTICATION, kv::OspfAuthList{{QStringLiteral("1"), QStringLiteral("md5Key")}, {QStringLiteral("plainKey")}});
+    p.setData(Packet::OSPF_AUTHENTICATION_AREAS, std::any(QStringLiteral("areaKey")));
+    const QString text = p.toString();
+    for (const char* secret : {"vtpS3cret", "md5Key", "plainKey", "areaKey"})
+        EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
+    EXPECT_TRUE(text.contains(QStringLiteral("[vtpPassword=*****] ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[OSPF Authentication=*****] ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[vtpDomain=lab] ")));
+    // The form that crosses to the peer still carries the password.
+    EXPECT_TRUE(p.toXml().contains(QStringLiteral("vtpS3cret")));
+}
+
 TEST(PacketTest, ValuesThatDoNotCrossWriteNoItem)
 {
     Device device;
@@ -241,7 +258,7 @@ TEST(PacketXmlTest, OfferTcpAndIsisItemsLoseWhatStaysBehind)
     EXPECT_EQ(*back.getDataAs<kv::IsisLsaMap>(Packet::ISIS_LSA_UPDATE), (kv::IsisLsaMap{{QStringLiteral("S0/0/49.0001"), nullptr}}));
 }
 
-TEST(PacketXmlTest, ReadsTheDatabaseIntoAStandAloneOwner)
+TEST(PacketXmlTest, ReadsTheDatabaseWithoutAnOwner)
 {
     Device device;
     device.stubs = {{1, true}, {3, std::nullopt}};
@@ -252,13 +269,69 @@ TEST(PacketXmlTest, ReadsTheDatabaseIntoAStandAloneOwner)
     p.setData(Packet::OSPF_LSA_UPDATE, db);
     const Packet back = PacketXmlReader::read(p.toXml());
     const auto& read = *back.getDataAs<std::shared_ptr<kv::LsaDatabase>>(Packet::OSPF_LSA_UPDATE);
-    ASSERT_NE(read->getOwner(), nullptr);
-    EXPECT_NE(read->getOwner(), &device);
-    EXPECT_EQ(read->getOwner()->getOspfStubs(), device.stubs);
+    // No device is built for it: the stub table travels with the database and out again.
+    EXPECT_EQ(read->getOwner(), nullptr);
+    EXPECT_EQ(read->getOspfStubs(), device.stubs);
+    EXPECT_EQ(back.toXml(), p.toXml());
     EXPECT_EQ(read->getAreas(), QList<qint64>{0});
     EXPECT_EQ(read->getRouterLinks(0).value(A("10.0.0.1"), Address::ZERO_ADDRESS), A("1.1.1.1"));
     EXPECT_FALSE(read->getDR().has_value());
     EXPECT_EQ(read->getBDR(), A("3.3.3.3"));
+}
+
+TEST(PacketXmlTest, RefusesMoreItemsThanTheFormHolds)
+{
+    auto packet = [](const QString& items) {
+        return QStringLiteral("<kovrelpacket type=\"OSPF Update\" ttl=\"32\" source=\"null\" destination=\"null\"><map>")
+            + items + QStringLiteral("</map> </kovrelpacket>");
+    };
+    auto item = [](const QString& key, const char* type, const char* content) {
+        return QStringLiteral("<item key=\"") + key + QStringLiteral("\" type=\"") + QLatin1String(type)
+            + QStringLiteral("\">") + QLatin1String(content) + QStringLiteral("</item>");
+    };
+    const char* db = "<lsaDb><ospfStubs><stub key=\"1\">true</stub></ospfStubs></lsaDb>";
+    QString many;
+    for (int i = 0; i <= PacketXmlReader::MAX_ITEMS; ++i)
+        many += item(QStringLiteral("k%1").arg(i), "string", "v");
+    QString enough;
+    for (int i = 0; i < PacketXmlReader::MAX_ITEMS; ++i)
+        enough += item(QStringLiteral("k%1").arg(i), "string", "v");
+    const struct {
+        const char* name;
+        QString xml;
+        bool accepted;
+    } cases[] = {
+        {"one database", packet(item(Packet::OSPF_LSA_UPDATE, "ospflsaupdate", db)), true},
+        {"two databases", packet(item(Packet::OSPF_LSA_UPDATE, "ospflsaupdate", db) + item(QStringLiteral("x"), "ospflsaupdate", db)), false},
+        {"a key twice", packet(item(QStringLiteral("vtpDomain"), "string", "a") + item(QStringLiteral("vtpDomain"), "string", "b")), false},
+        {"a key twice, unknown type", packet(item(QStringLiteral("k"), "futurekind", "") + item(QStringLiteral("k"), "futurekind", "")), false},
+        {"two routing tables", packet(item(QStringLiteral("routertable"), "routertable", "<rtable/>")
+                                      + item(QStringLiteral("other"), "routertable", "<rtable/>")), false},
+        {"as many items as allowed", packet(enough), true},
+        {"one item more", packet(many), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.accepted)
+            EXPECT_NO_THROW(PacketXmlReader::read(c.xml));
+        else
+            EXPECT_THROW(PacketXmlReader::read(c.xml), kv::PacketFormatException);
+    }
+}
+
+TEST(PacketXmlTest, ATimeToLiveReadIsBoundedByTheLocalMaximum)
+{
+    const struct {
+        const char* ttl;
+        int read;
+    } cases[] = {{"2147483647", 32}, {"33", 32}, {"32", 32}, {"5", 5}, {"0", 0}, {"-7", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ttl);
+        const Packet p = PacketXmlReader::read(QStringLiteral("<kovrelpacket type=\"Echo Request\" ttl=\"")
+                                               + QLatin1String(c.ttl)
+                                               + QStringLiteral("\" source=\"10.0.0.1\" destination=\"10.0.0.2\"/>"));
+        EXPECT_EQ(p.getTTL(), c.read);
+    }
 }
 
 TEST(PacketXmlTest, SkipsUnknownItemTypesAndReadsNullAddresses)
@@ -344,4 +417,53 @@ TEST(PacketXmlTest, RefusesMalformedAndHostileText)
         }
     }
     EXPECT_THROW(PacketXmlReader::read(QByteArray(PacketXmlReader::MAX_INPUT_BYTES + 1, ' ')), kv::PacketFormatException);
+}
+
+TEST(PacketXmlTest, HostileTextThatPassesTheTextSearchMeetsTheParserGuards)
+{
+    const QString laughs = QStringLiteral(
+        "<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+        "<kovrelpacket type=\"&d;\" ttl=\"1\"/>");
+    const QString external = QStringLiteral(
+        "<!DOCTYPE p [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><kovrelpacket type=\"&x;\" ttl=\"1\"/>");
+    auto utf16 = [](const QString& text, QSysInfo::Endian order, bool bom) {
+        QByteArray out;
+        if (bom)
+            out += order == QSysInfo::LittleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+        for (QChar c : text) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            out.append(order == QSysInfo::LittleEndian ? lo : hi).append(order == QSysInfo::LittleEndian ? hi : lo);
+        }
+        return out;
+    };
+    const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+    const QString refused = QStringLiteral("a DOCTYPE is not allowed");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const QString* reason;  // none: any parse error
+    } cases[] = {
+        {"UTF-16LE billion laughs", utf16(laughs, QSysInfo::LittleEndian, true), &refused},
+        {"UTF-16BE billion laughs", utf16(laughs, QSysInfo::BigEndian, true), &refused},
+        {"UTF-16LE external entity", utf16(external, QSysInfo::LittleEndian, true), &refused},
+        {"UTF-16BE declared, no mark", utf16(declared + external, QSysInfo::BigEndian, false), &refused},
+        {"lower-case doctype", QByteArray("<!doctype p [<!entity x \"y\">]><kovrelpacket type=\"&x;\" ttl=\"1\"/>"), nullptr},
+        {"mixed-case doctype", QByteArray("<!DocType p [<!Entity x \"y\">]><kovrelpacket type=\"&x;\" ttl=\"1\"/>"), nullptr},
+        {"blank inside the doctype", QByteArray("<! DOCTYPE p [<! ENTITY x \"y\">]><kovrelpacket type=\"&x;\" ttl=\"1\"/>"), nullptr},
+        {"line break inside the doctype", QByteArray("<!\nDOCTYPE p [<!\tENTITY x \"y\">]><kovrelpacket type=\"&x;\" ttl=\"1\"/>"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // None of these is caught before the parser.
+        ASSERT_FALSE(c.bytes.contains("<!DOCTYPE") || c.bytes.contains("<!ENTITY"));
+        try {
+            PacketXmlReader::read(c.bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const kv::PacketFormatException& e) {
+            EXPECT_TRUE(e.getMessage().startsWith(QStringLiteral("Invalid packet XML: "))) << e.what();
+            if (c.reason)
+                EXPECT_EQ(e.getMessage().toStdString(), (QStringLiteral("Invalid packet XML: ") + *c.reason).toStdString());
+        }
+    }
 }

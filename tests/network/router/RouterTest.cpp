@@ -165,6 +165,30 @@ TEST_F(RouterNetworkTest, RouterBetweenTwoSegmentsForwardsHostPings)
     EXPECT_EQ(r.getTelnetSessions().getSize(), 0);
 }
 
+TEST_F(RouterNetworkTest, TelnetIsRefusedByTheWiredHostOnly)
+{
+    const struct {
+        kv::NodeModel model;
+        const char* type;
+        bool opens;
+    } cases[] = {{kv::NodeModel::Host, "Host", false}, {kv::NodeModel::WirelessHost, "Wireless Host", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        network = std::make_unique<kv::Network>();
+        Router2600& r = router();
+        auto device = std::make_unique<TestDevice>(c.model, QString::fromLatin1(c.type));
+        device->addPort(QStringLiteral("E0/0"));
+        kv::Node& h = *network->add(std::move(device));
+        cable(r, "F0/0", h, "E0/0");
+        up(r, "F0/0", "192.168.1.1");
+        port(h, "E0/0")->getIPConfig().setIPAddress(ip("192.168.1.10"), ip("255.255.255.0"));
+        refresh();
+        EXPECT_EQ(r.telnet(ip("192.168.1.10")), c.opens ? &h : nullptr);
+        EXPECT_EQ(said(text("nohosttel")), !c.opens);
+        EXPECT_EQ(r.getTelnetSessions().getSize(), c.opens ? 1 : 0);
+    }
+}
+
 // a F0/0 - host segment; a S0/0 - b S0/0; b F0/0 - second host.
 class TwoRouterTest : public RouterNetworkTest {
 protected:

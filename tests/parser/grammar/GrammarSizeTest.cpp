@@ -44,15 +44,20 @@ struct MapSize {
 
 // Map totals. A file not listed here does not match its table yet.
 const MapSize kMapSizes[] = {
-    // The table says 134 keys, 74 of them help-only; its lists (the unfinished
-    // commands, the "ambiguous" markers e, t and te, 56 keys ending in "?") give 132 and 72.
-    {"brevo", "Router2600UserMap.txt", 132, 72, 56},
+    // The table says 134 keys, 74 of them help-only, 56 ending in "?"; the map
+    // has 133, 73 and 57: no "show?" and no "show:ip:route?" (a "?" right after
+    // those words echoes the word itself), and the "?" keys of the values the
+    // show handlers read (a loopback number in either form, the OSPF interface word).
+    {"brevo", "Router2600UserMap.txt", 133, 73, 57},
     // As in the first edition; the two more keys are the bgp commands.
-    {"altum", "Router2600UserMap.txt", 134, 72, 56},
+    {"altum", "Router2600UserMap.txt", 135, 73, 57},
     {"brevo", "Router2600RomMonitorMap.txt", 8, 2, 1},
     {"altum", "Router2600RomMonitorMap.txt", 8, 2, 1},
-    // The table gives the key total only.
-    {"altum", "Router2600StandardNaclMap.txt", 106, 44, 8},
+    // The table gives 106 keys; the map adds the "?" key of every value the
+    // mode's handlers read (addresses, wildcards, host names, any and host, the
+    // sub-interface, loopback, routing-process and access-list numbers), which
+    // is the only answer to a "?" typed right after that value.
+    {"altum", "Router2600StandardNaclMap.txt", 175, 113, 69},
 };
 
 // The tables give the totals of the EXEC and configuration files, plain and "?" entries
@@ -191,8 +196,6 @@ TEST(RouterGrammarSize, EveryLeadingPartOfACommandHasHelp)
     // Help and Tab completion walk every leading part of a command.
     for (const char* edition : {"brevo", "altum"}) {
         for (const QString& map : mapFiles(QString::fromLatin1(edition))) {
-            if (!map.startsWith(QStringLiteral("Router2600")))
-                continue;
             SCOPED_TRACE(std::string(edition) + " " + map.toStdString());
             const GrammarCounts c = countGrammar(QString::fromLatin1(edition), QString(), map);
             const QSet<QString> keys(c.keyList.cbegin(), c.keyList.cend());
@@ -206,5 +209,71 @@ TEST(RouterGrammarSize, EveryLeadingPartOfACommandHasHelp)
                 }
             }
         }
+    }
+}
+
+// The switch and host tables give entries, keys and command keys per map. The
+// command keys are pinned for every file; the entries and keys only for the host,
+// whose map has no help at all. The switch maps carry the help the generator
+// makes for every leading part of a command and for the "?" spellings, which
+// differs from the tables' help-only totals as it does for the router sub-modes.
+TEST(SwitchGrammarSize, CommandKeysOfEveryFile)
+{
+    struct Keys {
+        const char* file;  // the map is <file>Map.txt
+        int brevo;
+        int altum;  // 0: no file in that edition
+    };
+    const Keys files[] = {
+        {"Switch1900User", 11, 11},
+        {"Switch1900Privileged", 53, 62},
+        {"Switch1900Config", 53, 106},
+        {"Switch1900InterfaceE0", 41, 44},
+        {"Switch1900InterfaceF0", 44, 47},
+        {"Switch2950User", 24, 24},
+        {"Switch2950Privileged", 72, 109},
+        {"Switch2950Config", 190, 190},
+        {"Switch3550Config", 192, 192},
+        {"Switch2950InterfaceF0", 68, 68},
+        {"Switch3550InterfaceF0", 70, 70},
+        {"Switch2950InterfaceVlan", 40, 40},
+        {"Switch3550InterfaceVlan", 40, 40},
+        {"Switch2950Line", 38, 38},
+        {"Switch3550Line", 38, 38},
+        {"Switch2950ConfigVlan", 37, 0},
+        {"Switch3550ConfigVlan", 37, 37},
+        {"Switch2950VlanDatabase", 4, 8},
+        {"Host", 7, 8},
+    };
+    for (const Keys& k : files) {
+        for (const char* edition : {"brevo", "altum"}) {
+            SCOPED_TRACE(std::string(edition) + " " + k.file);
+            const int expected = QString::fromLatin1(edition) == QStringLiteral("brevo") ? k.brevo : k.altum;
+            const QString stem = QString::fromLatin1(k.file);
+            const QString map = stem + QStringLiteral("Map.txt");
+            EXPECT_EQ(mapFiles(QString::fromLatin1(edition)).contains(map), expected > 0);
+            if (expected == 0)
+                continue;
+            const GrammarCounts c =
+                countGrammar(QString::fromLatin1(edition), stem + QStringLiteral("ArgList.txt"), map);
+            EXPECT_EQ(c.commandKeys, expected);
+            QStringList keys = c.keyList;
+            EXPECT_EQ(keys.removeDuplicates(), 0) << "a key stands in two entries";
+        }
+    }
+}
+
+TEST(SwitchGrammarSize, HostFilesHoldTheCommandsAlone)
+{
+    for (const char* edition : {"brevo", "altum"}) {
+        SCOPED_TRACE(edition);
+        const bool altum = QString::fromLatin1(edition) == QStringLiteral("altum");
+        const GrammarCounts c =
+            countGrammar(QString::fromLatin1(edition), QStringLiteral("HostArgList.txt"), QStringLiteral("HostMap.txt"));
+        EXPECT_EQ(c.plainEntries, altum ? 5 : 4);
+        EXPECT_EQ(c.questionEntries, 0);
+        EXPECT_EQ(c.keys, altum ? 8 : 7);
+        EXPECT_EQ(c.commandKeys, c.keys);
+        EXPECT_EQ(c.helpQuestionKeys, 0);
     }
 }
