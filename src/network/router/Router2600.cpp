@@ -1,5 +1,7 @@
 #include "network/router/Router2600.h"
 
+#include "network/routing/IsisProtocol.h"
+
 #include "network/routing/RipProtocol.h"
 
 #include "network/port/Connection.h"
@@ -133,6 +135,10 @@ void RouterModel::stopTimers()
 {
     cdpTimerStop();
     stopReloadTimer();
+    if (auto* isis = dynamic_cast<IsisProtocol*>(getRunningConfig()->getIsisProtocol()))
+        isis->stopAllTimers();
+    if (IPProtocol* bgp = getBgpProtocol())
+        bgp->timerStop();
 }
 
 void RouterModel::clearRoutingTable(const std::optional<Address>& network, const std::optional<Address>& mask)
