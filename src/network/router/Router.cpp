@@ -1542,6 +1542,27 @@ std::unique_ptr<IPProtocol> Router::newProcess(RoutingProtocol kind, int number)
     return std::make_unique<RoutingProcess>(kind, this, number);
 }
 
+void Router::stopProtocolTimers()
+{
+    if (IPProtocol* rip = getRipProtocol())
+        rip->timerStop();
+    for (auto* map : {&getIgrpProtocols(), &getEigrpProtocols()})
+        for (const auto& [n, p] : *map)
+            if (p)
+                p->timerStop();
+    for (const auto& [id, p] : getOspfProtocols()) {
+        if (p) {
+            p->stopHelloTimer();
+            p->stopWaitTimer();
+            p->timerStop();
+        }
+    }
+    if (auto* isis = dynamic_cast<IsisProtocol*>(getRunningConfig()->getIsisProtocol()))
+        isis->stopAllTimers();
+    if (IPProtocol* bgp = getBgpProtocol())
+        bgp->timerStop();
+}
+
 void Router::restartProtocolTimers()
 {
     if (IPProtocol* rip = getRipProtocol(); rip && (isRIPRunning() || isRIP2Running()))

@@ -174,6 +174,8 @@ public:
     IPProtocol* findEigrpProtocol(int as) const;
     // Starts the timers of the protocols that run (a configuration copied in runs none).
     void restartProtocolTimers();
+    // Stops every routing process's timers (the network is closing).
+    void stopProtocolTimers();
     // The first process with a network statement in the area, or none.
     IPProtocol* getOspfProtocolForArea(qint64 area) const;
     // Distinct areas, ascending; none without any statement.

@@ -1,7 +1,5 @@
 #include "network/router/Router2600.h"
 
-#include "network/routing/IsisProtocol.h"
-
 #include "network/routing/RipProtocol.h"
 
 #include "network/port/Connection.h"
@@ -135,10 +133,8 @@ void RouterModel::stopTimers()
 {
     cdpTimerStop();
     stopReloadTimer();
-    if (auto* isis = dynamic_cast<IsisProtocol*>(getRunningConfig()->getIsisProtocol()))
-        isis->stopAllTimers();
-    if (IPProtocol* bgp = getBgpProtocol())
-        bgp->timerStop();
+    turnDebuggingOff(nullptr);
+    stopProtocolTimers();
 }
 
 void RouterModel::clearRoutingTable(const std::optional<Address>& network, const std::optional<Address>& mask)

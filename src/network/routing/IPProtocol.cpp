@@ -62,23 +62,36 @@ QString IPProtocol::getTimestamp()
 
 // ---- validation, expiry, copies ----
 
-bool IPProtocol::validateRoute(const IPRoute& route) const
+IPProtocol::RunFlags IPProtocol::runFlags() const
 {
-    Config* store = router_ ? router_->getRunningConfig() : nullptr;
-    if (!store)
+    RunFlags flags;
+    if (!router_)
+        return flags;
+    flags.rip = router_->isRIPRunning();
+    flags.rip2 = router_->isRIP2Running();
+    flags.igrp = router_->isIgrpRunning();
+    flags.eigrp = router_->isEigrpRunning();
+    flags.ospf = router_->isOspfRunning();
+    flags.isis = router_->isIsisRunning();
+    return flags;
+}
+
+bool IPProtocol::validateRoute(const IPRoute& route, const RunFlags& flags) const
+{
+    if (!router_)
         return false;
     if (route.isRIP())
-        return store->getBoolean(Node::IS_RIP_RUNNING);
+        return flags.rip;
     if (route.isRIP2())
-        return store->getBoolean(Node::IS_RIP2_RUNNING);
+        return flags.rip2;
     if (route.isIgrp())
-        return store->getBoolean(Node::IS_IGRP_RUNNING) && router_->igrpASExists(route.getAutonomousSystemNumber());
+        return flags.igrp && router_->igrpASExists(route.getAutonomousSystemNumber());
     if (route.isEigrp())
-        return store->getBoolean(Node::IS_EIGRP_RUNNING) && router_->eigrpASExists(route.getAutonomousSystemNumber());
+        return flags.eigrp && router_->eigrpASExists(route.getAutonomousSystemNumber());
     if (route.isOspf())
-        return store->getBoolean(Node::IS_OSPF_RUNNING);
+        return flags.ospf;
     if (route.isIsis())
-        return store->getBoolean(Node::IS_ISIS_RUNNING);
+        return flags.isis;
     return true;
 }
 
@@ -171,10 +184,14 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
     try {
         removeDeadRoutes();
         const qint64 now = RoutingClock::nowMillis();
+        const RunFlags flags = runFlags();
+        const IPConfig* lastSender = nullptr;
         for (const auto& route : received) {
-            if (!route || !validateRoute(*route) || isSummaryOf(*route, port))
+            if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port))
                 continue;
-            if (const auto& sender = route->getSender(); sender && sender->getIPAddress()) {
+            // The routes of one update share their sender: record it once.
+            if (const auto& sender = route->getSender(); sender && sender.get() != lastSender && sender->getIPAddress()) {
+                lastSender = sender.get();
                 const int prefix = sender->getSubnetMask() ? sender->getSubnetMask()->getShorthand() : 0;
                 senders_.insert(sender->getIPAddress()->toString() + QLatin1Char('/') + QString::number(prefix),
                                 *sender->getIPAddress());
@@ -237,8 +254,9 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
         return;
     RouteList outgoing;
     const std::optional<Address> portAddress = sendPort->getIPConfig().getIPAddress();
+    const RunFlags flags = runFlags();
     for (const auto& route : routes) {
-        if (route && validateRoute(*route))
+        if (route && validateRoute(*route, flags))
             outgoing << cloneRoute(*route, portAddress);
     }
     if (debugRunning_ && !receivedOn)

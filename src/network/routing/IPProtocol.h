@@ -130,6 +130,7 @@ public:
     virtual void startHelloTimer() {}
     virtual void startWaitTimer() {}
     virtual void stopHelloTimer() {}
+    virtual void stopWaitTimer() {}
     virtual void clear() { clearNetworks(); }
     // OSPF: the network statements, in the process's order.
     virtual QList<OspfNetwork> getOspfNetworks() const;
@@ -145,8 +146,14 @@ public:
 protected:
     // Copies statements and the debug switch into `target` (whose timer stays off).
     void cloneProtocol(IPProtocol& target) const;
+    // The owner's protocol switches, read once for a whole update.
+    struct RunFlags {
+        bool rip = false, rip2 = false, igrp = false, eigrp = false, ospf = false, isis = false;
+    };
+    RunFlags runFlags() const;
     // Whether the owner's running settings let a route of that source in.
-    bool validateRoute(const IPRoute& route) const;
+    bool validateRoute(const IPRoute& route) const { return validateRoute(route, runFlags()); }
+    bool validateRoute(const IPRoute& route, const RunFlags& flags) const;
     // Drops RIP and IGRP routes older than their limit.
     void removeDeadRoutes();
     // The copy sent out of a port of that address, auto-summarised where due.

@@ -98,7 +98,7 @@ public:
 
     // ---- hellos and election ----
     void sendHelloPacket(NodeInterface* port);
-    void stopWaitTimer();
+    void stopWaitTimer() override;
     bool isHelloTimerRunning() const { return helloTimer_ && helloTimer_->isRunning(); }
     bool isWaitTimerRunning() const { return waitTimer_ && waitTimer_->isRunning(); }
     int getHelloInterval() const { return helloInterval_; }

@@ -3,6 +3,7 @@
 #include "network/routing/RipProtocol.h"
 
 #include "network/addr/NumberFormatError.h"
+#include "network/port/LoopbackInterface.h"
 #include "network/routing/RoutingClock.h"
 #include "network/routing/RoutingFixture.h"
 #include "network/switch/Switch2950.h"
@@ -167,6 +168,23 @@ TEST_F(DistanceVectorTest, IgrpAdvertisesOnItsTimerAndExpiresAfter270Seconds)
     EXPECT_TRUE(has(*b, "172.16.1.0/24"));
     clock.advance(90000);
     EXPECT_FALSE(has(*b, "172.16.1.0/24"));
+}
+
+TEST_F(DistanceVectorTest, IgrpAdvertisesALoopbacksNetworkClassfullyAndNoDefaultRoute)
+{
+    auto loop = std::make_unique<kv::LoopbackInterface>(qint64(0), a);
+    kv::LoopbackInterface* lo = loop.get();
+    a->getRunningPorts()->add(std::move(loop));
+    lo->getIPConfig().setIPAddress(ip("172.20.1.1"), ip("255.255.255.0"));
+    a->addRoute(ip("172.20.1.0"), ip("255.255.255.0"), kv::IPRoute::InterfaceMap{{lo->getName(), lo}});
+    a->addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip("10.1.1.2"));
+    a->addDefaultNetwork(ip("172.20.0.0"));
+    IgrpProtocol& p = igrp(*a, 10);
+    const kv::RouteList routes = p.buildAdvertisedRoutes(ip("172.20.0.0"));
+    ASSERT_EQ(routes.size(), 1);
+    EXPECT_EQ(routes.first()->getKey(), QStringLiteral("172.20.0.0/16"));
+    EXPECT_TRUE(routes.first()->isCandidateDefault() && routes.first()->isIgrp());
+    EXPECT_TRUE(p.buildAdvertisedRoutes(ip("0.0.0.0")).isEmpty());
 }
 
 TEST_F(DistanceVectorTest, IgrpDebugTextNamesTheSendingPortOncePerCabledPort)

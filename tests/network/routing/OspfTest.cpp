@@ -3,6 +3,7 @@
 #include "network/OperationNotSupportedError.h"
 #include "network/addr/NumberFormatError.h"
 #include "network/routing/LsaDatabase.h"
+#include "network/routing/RipProtocol.h"
 #include "network/routing/RoutingFixture.h"
 #include "network/switch/Switch2950.h"
 
@@ -143,6 +144,16 @@ TEST_F(OspfTest, PriorityZeroAndAreaOneRoutersDoNotElect)
     EXPECT_EQ(state(zero), QStringLiteral("DROTHER"));
     EXPECT_EQ(state(other), QStringLiteral("none"));
     EXPECT_FALSE(ospf(other).isHelloTimerRunning());
+}
+
+TEST_F(OspfTest, ClosingTheNetworkStopsEveryRoutingTimer)
+{
+    pair();
+    runPair();
+    dynamic_cast<kv::RipProtocol*>(a->getRipProtocol())->addNetwork(ip("10.0.0.0"));
+    ASSERT_TRUE(clock.hasPendingTimers());
+    network->stopAllTimers();
+    EXPECT_FALSE(clock.hasPendingTimers());
 }
 
 TEST_F(OspfTest, VirtualLinksAreKeyedByAreaAndRouterIdTogether)

@@ -137,6 +137,14 @@ TEST_F(RipTest, NullUpdateTriggerAndDatabaseTexts)
     const QString& buffer = rip(*a).getDebugBuffer();
     EXPECT_TRUE(buffer.contains(QStringLiteral("Mar  1 00:00:30.000: RIP-DB: delete 10.1.1.0/24\n")));
     EXPECT_TRUE(buffer.contains(QStringLiteral(": RIP-DB: add 10.1.1.0/24 (metric 0) via  10.1.1.1 on Serial0/0\n")));
+    // A route without an outgoing port gets its delete line and no add line.
+    kv::Config::RoutingTable portless;
+    portless.insert(QStringLiteral("10.9.0.0/16"),
+                    std::make_shared<kv::IPRoute>(ip("10.9.0.0"), ip("255.255.0.0"), std::nullopt, std::nullopt));
+    rip(*a).updateDatabase(portless);
+    EXPECT_TRUE(rip(*a).getDebugBuffer().endsWith(QStringLiteral(": RIP-DB: delete 10.9.0.0/16\n")
+                                                  + kv::RoutingClock::timestamp()
+                                                  + QStringLiteral(": RIP-DB: Scan IP routing table and redistribute\n")));
     rip(*a).setTriggerDebugRunning(false);
     rip(*a).setDatabaseDebugRunning(false);
     EXPECT_FALSE(rip(*a).isTriggerTimerRunning() || rip(*a).isDatabaseTimerRunning());
