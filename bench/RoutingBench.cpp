@@ -1,15 +1,20 @@
 // Routing protocols over long stretches of simulated time: a ring of 100
-// routers (R1-R50 RIP, R51-R100 OSPF area 0, R50 and R100 running both) and a
-// 10 x 10 grid all running OSPF. The argument is the simulated hours; each run
-// reports simulated seconds per CPU second, resident memory per router, timer
-// events fired and packet events seen.
+// routers (R1-R50 RIP, R51-R100 OSPF area 0, R50 and R100 running both), a
+// 10 x 10 grid all running OSPF, and the same ring running BGP between ten
+// autonomous systems of ten routers each. The argument is the simulated hours;
+// each run reports simulated seconds per CPU second, resident memory per
+// router, timer events fired, packet events seen, and how many routers hold an
+// IS-IS or BGP process (none outside the BGP run: with those protocols off,
+// none of their timers exists to fire).
 
 #include "network/Network.h"
+#include "network/device/Config.h"
 #include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router2600.h"
+#include "network/routing/BgpProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "util/Scheduler.h"
@@ -134,6 +139,41 @@ void buildGrid(kv::Network& network)
         runOspf(*router);
 }
 
+// The RIP/OSPF ring's cabling with BGP alone: router i is in AS i / 10 + 1,
+// names both ring neighbours and announces its 172.16.i.0/24, synchronization off.
+void buildBgpRing(kv::Network& network)
+{
+    const QList<Router2600*> r = addRouters(network, 100);
+    for (int i = 0; i < 100; ++i) {
+        const int next = (i + 1) % 100;
+        cable(*r[i], "S0/0", *r[next], "S0/1");
+        up(*r[i], "S0/0", QStringLiteral("10.0.%1.1").arg(i));
+        up(*r[next], "S0/1", QStringLiteral("10.0.%1.2").arg(i));
+        up(*r[i], "F0/0", QStringLiteral("172.16.%1.1").arg(i));
+    }
+    auto as = [](int i) { return i / 10 + 1; };
+    for (int i = 0; i < 100; ++i)
+        r[i]->createBgpProtocol(as(i));
+    for (int i = 0; i < 100; ++i) {
+        const int next = (i + 1) % 100;
+        const int previous = (i + 99) % 100;
+        auto* bgp = dynamic_cast<kv::BgpProtocol*>(r[i]->getBgpProtocol());
+        bgp->setSynchronization(false);
+        bgp->addNetwork(kv::BgpNetwork(ip(QStringLiteral("172.16.%1.0").arg(i)), ip(QStringLiteral("255.255.255.0"))));
+        bgp->addNeighbor(ip(QStringLiteral("10.0.%1.2").arg(i)), as(next));
+        bgp->addNeighbor(ip(QStringLiteral("10.0.%1.1").arg(previous)), as(previous));
+    }
+}
+
+int isisOrBgpProcesses(const kv::Network& network)
+{
+    int n = 0;
+    for (kv::Node* node : network.getNodes())
+        if (node->getRunningConfig() && (node->getRunningConfig()->getIsisProtocol() || node->getRunningConfig()->getBgpProtocol()))
+            ++n;
+    return n;
+}
+
 template <void (*Build)(kv::Network&)>
 void simulate(benchmark::State& state)
 {
@@ -143,6 +183,7 @@ void simulate(benchmark::State& state)
     double fired = 0;
     double packets = 0;
     double setupPackets = 0;
+    double isisBgp = 0;
     for (auto _ : state) {
         kv::ManualScheduler clock;
         kv::Scheduler::setInstance(&clock);
@@ -160,6 +201,7 @@ void simulate(benchmark::State& state)
             bytesPerRouter = double(residentBytes() - before) / double(network.getNodes().size());
             fired = double(clock.getFiredCount());
             packets = double(counter.events) - setupPackets;
+            isisBgp = isisOrBgpProcesses(network);
             network.removePacketListener(&counter);
             network.removeAllNodes();
         }
@@ -170,11 +212,14 @@ void simulate(benchmark::State& state)
     state.counters["timers_fired"] = fired;
     state.counters["packet_events_run"] = packets;
     state.counters["packet_events_setup"] = setupPackets;
+    state.counters["isis_bgp_routers"] = isisBgp;
 }
 
 }  // namespace
 
 BENCHMARK(simulate<buildRing>)->Name("RoutingRing100")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(simulate<buildGrid>)->Name("OspfGrid10x10")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(simulate<buildBgpRing>)->Name("BgpRing100x10AS")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

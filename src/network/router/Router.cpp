@@ -2,7 +2,9 @@
 
 #include "network/port/Connection.h"
 #include "network/port/LoopbackInterface.h"
+#include "network/routing/BgpProtocol.h"
 #include "network/routing/EigrpProtocol.h"
+#include "network/routing/IsisProtocol.h"
 #include "network/routing/IgrpProtocol.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
@@ -551,12 +553,37 @@ void Router::broadcastProtocolNetworks(RoutingProtocol protocol)
         broadcastAll(getEigrpProtocols());
         break;
     case RoutingProtocol::Isis:
-        if (IPProtocol* isis = getIsisProtocol())
+        if (IPProtocol* isis = getRunningConfig()->getIsisProtocol())
             isis->broadcastNetworks();
         break;
     case RoutingProtocol::Bgp:
         break;
     }
+}
+
+void Router::restartBgpSessions()
+{
+    if (auto* bgp = dynamic_cast<BgpProtocol*>(getBgpProtocol()))
+        bgp->retrySessions();
+}
+
+IPProtocol* Router::getIsisProtocol() const
+{
+    Config* store = getRunningConfig();
+    if (!store)
+        return nullptr;
+    if (!store->getIsisProtocol())
+        store->setIsisProtocol(std::make_unique<IsisProtocol>(const_cast<Router*>(this)));
+    return store->getIsisProtocol();
+}
+
+void Router::firePropertyChange(const void* source, const QString& name, const ConfigValue& oldValue,
+                                const ConfigValue& newValue)
+{
+    AbstractNode::firePropertyChange(source, name, oldValue, newValue);
+    Config* store = getRunningConfig();
+    if (auto* isis = store ? dynamic_cast<IsisProtocol*>(store->getIsisProtocol()) : nullptr)
+        isis->propertyChange(PropertyChangeEvent{source, name, oldValue, newValue});
 }
 
 // ---- troubleshooting scan ----
@@ -1341,7 +1368,7 @@ void Router::setOspfRunning(bool on)
 
 void Router::setIsisRunning(bool on)
 {
-    IPProtocol* isis = getIsisProtocol();
+    IPProtocol* isis = on ? getIsisProtocol() : getRunningConfig()->getIsisProtocol();
     if (on) {
         if (isIsisRunning())
             return;
@@ -1432,7 +1459,7 @@ void Router::setBgpRunning(bool on)
 
 void Router::createBgpProtocol(int as)
 {
-    getRunningConfig()->setBgpProtocol(std::make_unique<RoutingProcess>(RoutingProtocol::Bgp, this, as));
+    getRunningConfig()->setBgpProtocol(std::make_unique<BgpProtocol>(this, as));
     notifyNetworkChanged();
     setBgpRunning(true);
 }
@@ -1508,8 +1535,9 @@ std::unique_ptr<IPProtocol> Router::newProcess(RoutingProtocol kind, int number)
     case RoutingProtocol::Ospf:
         return std::make_unique<OspfProtocol>(this, number);
     case RoutingProtocol::Isis:
+        return std::make_unique<IsisProtocol>(this);
     case RoutingProtocol::Bgp:
-        break;
+        return std::make_unique<BgpProtocol>(this, number);
     }
     return std::make_unique<RoutingProcess>(kind, this, number);
 }
@@ -1529,10 +1557,8 @@ void Router::stopProtocolTimers()
             p->timerStop();
         }
     }
-    if (IPProtocol* isis = getIsisProtocol()) {
-        isis->setDebugRunning(false);
-        isis->timerStop();
-    }
+    if (auto* isis = dynamic_cast<IsisProtocol*>(getRunningConfig()->getIsisProtocol()))
+        isis->stopAllTimers();
     if (IPProtocol* bgp = getBgpProtocol())
         bgp->timerStop();
 }
@@ -1547,6 +1573,12 @@ void Router::restartProtocolTimers()
                 p->timerStart();
     if (isOspfRunning() && hasOspfArea(0))
         startOspfElectionProcess();
+    if (auto* isis = dynamic_cast<IsisProtocol*>(getRunningConfig()->getIsisProtocol()); isis && isIsisRunning()) {
+        isis->timerStart();
+        isis->startSpfLogTimer(true);
+    }
+    if (auto* bgp = dynamic_cast<BgpProtocol*>(getBgpProtocol()))
+        bgp->startSessions();
 }
 
 namespace {
@@ -1718,7 +1750,7 @@ void Router::forEachDebugSource(F&& f)
             f(*p);
     f(getCdpPacketDebugger());
     f(getIpPacketDebugger());
-    if (auto* isis = getIsisProtocol())
+    if (auto* isis = getRunningConfig()->getIsisProtocol())
         f(*isis);
     if (NetworkAddressTranslator* nat = getRunningConfig()->getNat())
         f(*nat);

@@ -61,6 +61,12 @@ public:
     // The two halves of a network-wide refresh: forget the protocol's routes, then advertise.
     void removeProtocolRoutes(RoutingProtocol protocol) override;
     void broadcastProtocolNetworks(RoutingProtocol protocol) override;
+    // The network-wide BGP request: every neighbour not up retries.
+    void restartBgpSessions() override;
+    // Listeners hear the change first; then the running IS-IS process reacts to it.
+    using AbstractNode::firePropertyChange;
+    void firePropertyChange(const void* source, const QString& name, const ConfigValue& oldValue,
+                            const ConfigValue& newValue) override;
 
     // ---- ping, traceroute, telnet, TCP ----
     virtual QString traceRoute(const Address& destination, const QString& hostName = QString());
@@ -146,7 +152,8 @@ public:
 
     // ---- process registry ----
     IPProtocol* getRipProtocol() const { return getRunningConfig()->getRipProtocol(); }
-    IPProtocol* getIsisProtocol() const { return getRunningConfig()->getIsisProtocol(); }
+    // Made for this router on first request.
+    IPProtocol* getIsisProtocol() const;
     IPProtocol* getBgpProtocol() const { return getRunningConfig()->getBgpProtocol(); }
     Config::ProtocolMap& getOspfProtocols() { return getRunningConfig()->getOspfProtocols(); }
     Config::ProtocolMap& getIgrpProtocols() { return getRunningConfig()->getIgrpProtocols(); }

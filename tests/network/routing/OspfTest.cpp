@@ -242,6 +242,41 @@ TEST_F(OspfTest, StartupCopiesKeepEverySettingAndRunNoTimer)
     EXPECT_FALSE(c->isHelloTimerRunning() || c->isWaitTimerRunning() || c->isTimerRunning());
 }
 
+TEST_F(OspfTest, EventDebugArrivesAsOneBlockPerFlush)
+{
+    pair();
+    runPair();
+    kvtest::RecordingListener console;
+    ospf(*a).addDebugListener(&console);
+    EXPECT_FALSE(ospf(*a).isDebugRunning());
+    ospf(*a).setEventDebugRunning(true);
+    EXPECT_TRUE(ospf(*a).isDebugRunning());
+    clock.advance(11999);
+    EXPECT_TRUE(console.received.isEmpty());
+    clock.advance(1);
+    ASSERT_EQ(console.received.size(), 1);
+    // B's hello and the one its election sent at once: two pairs in one block.
+    const QStringList lines = console.received.first().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].isEmpty());
+    for (int i : {1, 3}) {
+        EXPECT_TRUE(lines[i].contains(QStringLiteral(": OSPF: Rcv hello from 192.168.2.1 area 0 from FastEthernet0/0 192.168.2.1")))
+            << lines[i].toStdString();
+        EXPECT_TRUE(lines[i + 1].endsWith(QStringLiteral(": OSPF: End of hello processing")));
+    }
+    // Each line carries the simulated clock's stamp: two blanks after the month.
+    EXPECT_EQ(lines[1].indexOf(QStringLiteral("  ")), 3);
+
+    // Switching the last kind off empties the buffer; text made meanwhile is never shown.
+    clock.advance(10000);
+    ospf(*a).setEventDebugRunning(false);
+    EXPECT_FALSE(ospf(*a).isDebugRunning());
+    EXPECT_TRUE(ospf(*a).getDebugBuffer().isEmpty());
+    const auto shown = console.received.size();
+    clock.advance(20000);
+    EXPECT_EQ(console.received.size(), shown);
+}
+
 TEST(LsaDatabaseTest, AreasLinksAndStubRules)
 {
     kv::Router2600 owner;
