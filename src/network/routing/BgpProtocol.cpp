@@ -44,9 +44,21 @@ std::unique_ptr<IPProtocol> BgpProtocol::clone() const
     cloneProtocol(*copy);
     copy->autoSummary_ = autoSummary_;
     copy->synchronization_ = synchronization_;
+    copy->aggregates_ = aggregates_;
     for (const auto& [key, peer] : peeringSessions_)
         copy->peeringSessions_.emplace(key, Peer{peer.remoteAs, std::make_unique<BgpProtocol>(nullptr, peer.remoteAs), nullptr});
     return copy;
+}
+
+void BgpProtocol::addAggregate(const BgpNetwork& aggregate)
+{
+    if (!aggregates_.contains(aggregate))
+        aggregates_.append(aggregate);
+}
+
+void BgpProtocol::removeAggregate(const BgpNetwork& aggregate)
+{
+    aggregates_.removeAll(aggregate);
 }
 
 void BgpProtocol::addNetwork(const Address&)

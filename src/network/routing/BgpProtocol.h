@@ -90,6 +90,10 @@ public:
     int getTableVersion() const { return 0; }
     void setSynchronization(bool on);
     bool isSynchronization() const { return synchronization_; }
+    // Aggregate statements (address, mask), each held once, in the order typed.
+    void addAggregate(const BgpNetwork& aggregate);
+    void removeAggregate(const BgpNetwork& aggregate);
+    const QList<BgpNetwork>& getAggregates() const { return aggregates_; }
     void setAutoSummary(bool on) { autoSummary_ = on; }
     bool isAutoSummary() const { return autoSummary_; }
     void setAsNumber(int as) { asNumber_ = as; }
@@ -136,6 +140,7 @@ private:
     int asNumber_;
     bool autoSummary_ = true;
     bool synchronization_ = true;
+    QList<BgpNetwork> aggregates_;
     std::map<QString, Peer> peeringSessions_;
     QMap<QString, Address> routesLearned_;
     RouteTable bgpRoutingTable_;
