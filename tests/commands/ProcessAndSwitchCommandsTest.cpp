@@ -525,6 +525,40 @@ TEST_F(ProcessAndSwitchCommandsTest, BgpNeighboursAggregatesAndSynchronization)
     EXPECT_TRUE(process->isSynchronization());
 }
 
+TEST_F(ProcessAndSwitchCommandsTest, BgpStatementsReachAnEstablishedNeighbour)
+{
+    RouterCommand router;
+    NeighborCommand neighbour;
+    NetworkCommand network;
+    SynchronizationCommand synchronization;
+    auto& a = add<Router2600>();
+    auto& b = add<Router2600>();
+    cable(a, "F0/0", b, "F0/0");
+    const auto up = [](Router2600& r, const char* address) {
+        NodeInterface* port = r.getInterface(QStringLiteral("F0/0"));
+        port->getIPConfig().setIPAddress(ip(address), ip("255.255.255.0"));
+        port->setShutdown(false);
+        r.notifyNetworkChanged(port);
+    };
+    up(a, "10.0.0.1");
+    up(b, "10.0.0.2");
+    auto modeA = session(C::ROUTER_CONFIG_MODE);
+    auto modeB = session(C::ROUTER_CONFIG_MODE);
+    run(router, a, QStringLiteral("router bgp 100"), *modeA);
+    run(router, b, QStringLiteral("router bgp 200"), *modeB);
+    run(neighbour, a, QStringLiteral("neighbor 10.0.0.2 remote-as 200"), *modeA);
+    run(neighbour, b, QStringLiteral("neighbor 10.0.0.1 remote-as 100"), *modeB);
+    run(synchronization, b, QStringLiteral("no synchronization"), *modeB);
+    scheduler_.advance(12000);
+    ASSERT_EQ(dynamic_cast<BgpProtocol*>(a.getBgpProtocol())->getState(), BgpProtocol::ESTABLISHED);
+
+    // A statement typed once the session is up reaches the neighbour at once, and its removal withdraws it.
+    run(network, a, QStringLiteral("network 172.16.0.0 mask 255.255.0.0"), *modeA);
+    EXPECT_TRUE(b.getRoutingTable().contains(QStringLiteral("172.16.0.0/16")));
+    run(network, a, QStringLiteral("no network 172.16.0.0 mask 255.255.0.0"), *modeA);
+    EXPECT_FALSE(b.getRoutingTable().contains(QStringLiteral("172.16.0.0/16")));
+}
+
 TEST_F(ProcessAndSwitchCommandsTest, IsisNetsAndLevels)
 {
     NetCommand net;

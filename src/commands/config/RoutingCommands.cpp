@@ -6,6 +6,7 @@
 #include "network/device/Config.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
+#include "network/routing/BgpProtocol.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/IgrpProtocol.h"
@@ -308,16 +309,15 @@ std::unique_ptr<OutputData> NetworkCommand::execute(Node* node, const QStringLis
         break;
     }
     case C::ROUTER_CONFIG_ROUTER_BGP_MODE: {
-        IPProtocol* bgp = r.getBgpProtocol();
+        auto* bgp = dynamic_cast<BgpProtocol*>(r.getBgpProtocol());
         if (!bgp)
             break;
-        const Address network(wordAt(args, 1 + k));
-        const Address mask(wordAt(args, 3 + k));
-        const QString key = network.toString() + QStringLiteral(" mask ") + mask.toString();
+        // The process's own operations also tell the neighbours of an established session.
+        const BgpNetwork statement(Address(wordAt(args, 1 + k)), Address(wordAt(args, 3 + k)));
         if (no)
-            bgp->getNetworks().remove(key);
+            bgp->removeNetwork(statement);
         else
-            bgp->addNetworkStatement(key, IPProtocol::NetworkStatement {network, mask, 0});
+            bgp->addNetwork(statement);
         r.notifyNetworkChanged();
         requestUpdates(r, RoutingProtocol::Bgp);
         break;
