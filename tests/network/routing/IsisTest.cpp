@@ -204,7 +204,8 @@ TEST_F(IsisTest, UpdatePacketDebugBetweenLevelOneRouters)
     runIsis(*b, 2, 1, {"F0/0"});
     kvtest::RecordingListener console;
     isis(*a).addDebugListener(&console);
-    isis(*a).setUpdatePacketDebugRunning(true);
+    isis(*a).setDebugFacility(kv::DebugFacility::IsisUpdatePackets, true);
+    EXPECT_TRUE(isis(*a).isUpdatePacketDebugRunning());
     clock.advance(34000);
     ASSERT_EQ(console.received.size(), 1);
     const QString& block = console.received.first();
