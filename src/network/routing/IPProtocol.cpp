@@ -62,18 +62,23 @@ QString IPProtocol::getTimestamp()
 
 // ---- validation, expiry, copies ----
 
+bool IPProtocol::RunFlags::read(int index, QLatin1String key) const
+{
+    if (!values_[index])
+        values_[index] = router_ && router_->getRunningConfig()->getBoolean(QString(key));
+    return *values_[index];
+}
+
+bool IPProtocol::RunFlags::rip() const { return read(0, Node::IS_RIP_RUNNING); }
+bool IPProtocol::RunFlags::rip2() const { return read(1, Node::IS_RIP2_RUNNING); }
+bool IPProtocol::RunFlags::igrp() const { return read(2, Node::IS_IGRP_RUNNING); }
+bool IPProtocol::RunFlags::eigrp() const { return read(3, Node::IS_EIGRP_RUNNING); }
+bool IPProtocol::RunFlags::ospf() const { return read(4, Node::IS_OSPF_RUNNING); }
+bool IPProtocol::RunFlags::isis() const { return read(5, Node::IS_ISIS_RUNNING); }
+
 IPProtocol::RunFlags IPProtocol::runFlags() const
 {
-    RunFlags flags;
-    if (!router_)
-        return flags;
-    flags.rip = router_->isRIPRunning();
-    flags.rip2 = router_->isRIP2Running();
-    flags.igrp = router_->isIgrpRunning();
-    flags.eigrp = router_->isEigrpRunning();
-    flags.ospf = router_->isOspfRunning();
-    flags.isis = router_->isIsisRunning();
-    return flags;
+    return RunFlags(router_);
 }
 
 bool IPProtocol::validateRoute(const IPRoute& route, const RunFlags& flags) const
@@ -81,17 +86,17 @@ bool IPProtocol::validateRoute(const IPRoute& route, const RunFlags& flags) cons
     if (!router_)
         return false;
     if (route.isRIP())
-        return flags.rip;
+        return flags.rip();
     if (route.isRIP2())
-        return flags.rip2;
+        return flags.rip2();
     if (route.isIgrp())
-        return flags.igrp && router_->igrpASExists(route.getAutonomousSystemNumber());
+        return flags.igrp() && router_->igrpASExists(route.getAutonomousSystemNumber());
     if (route.isEigrp())
-        return flags.eigrp && router_->eigrpASExists(route.getAutonomousSystemNumber());
+        return flags.eigrp() && router_->eigrpASExists(route.getAutonomousSystemNumber());
     if (route.isOspf())
-        return flags.ospf;
+        return flags.ospf();
     if (route.isIsis())
-        return flags.isis;
+        return flags.isis();
     return true;
 }
 
@@ -101,6 +106,9 @@ void IPProtocol::removeDeadRoutes()
         return;
     Config::RoutingTable& table = router_->getRoutingTable();
     const qint64 now = RoutingClock::nowMillis();
+    if (lastDeadScan_ == now)
+        return;
+    lastDeadScan_ = now;
     QStringList dead;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         const IPRoute* route = it->get();
@@ -138,8 +146,14 @@ NodeInterface* IPProtocol::getNull0()
 
 std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress)
 {
+    return cloneRoute(route, portAddress, router_ && router_->isAutoSummary());
+}
+
+std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress,
+                                                bool autoSummary)
+{
     const Address& destination = route.getDestinationNetwork();
-    const bool summarise = router_ && router_->isAutoSummary() && !route.isSummary()
+    const bool summarise = router_ && autoSummary && !route.isSummary()
         && (route.isEigrp() || route.isRIP2()) && portAddress && !destination.classEquals(*portAddress)
         && isBoundaryRouter(destination);
     if (!summarise)
@@ -255,9 +269,10 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
     RouteList outgoing;
     const std::optional<Address> portAddress = sendPort->getIPConfig().getIPAddress();
     const RunFlags flags = runFlags();
+    const bool autoSummary = router_->isAutoSummary();
     for (const auto& route : routes) {
         if (route && validateRoute(*route, flags))
-            outgoing << cloneRoute(*route, portAddress);
+            outgoing << cloneRoute(*route, portAddress, autoSummary);
     }
     if (debugRunning_ && !receivedOn)
         updateDebugListeners(sendPort, outgoing, true);

@@ -160,9 +160,21 @@ public:
 protected:
     // Copies statements and the debug switch into `target` (whose timer stays off).
     void cloneProtocol(IPProtocol& target) const;
-    // The owner's protocol switches, read once for a whole update.
-    struct RunFlags {
-        bool rip = false, rip2 = false, igrp = false, eigrp = false, ospf = false, isis = false;
+    // The owner's protocol switches, each read at most once for a whole update.
+    class RunFlags {
+    public:
+        explicit RunFlags(const Router* router) : router_(router) {}
+        bool rip() const;
+        bool rip2() const;
+        bool igrp() const;
+        bool eigrp() const;
+        bool ospf() const;
+        bool isis() const;
+
+    private:
+        bool read(int index, QLatin1String key) const;
+        const Router* router_;
+        mutable std::optional<bool> values_[6];
     };
     RunFlags runFlags() const;
     // Whether the owner's running settings let a route of that source in.
@@ -172,6 +184,8 @@ protected:
     void removeDeadRoutes();
     // The copy sent out of a port of that address, auto-summarised where due.
     std::shared_ptr<IPRoute> cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress);
+    // The same with the router's auto-summary switch read once by the caller.
+    std::shared_ptr<IPRoute> cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress, bool autoSummary);
     bool isBoundaryRouter(const Address& address) const;
     // The target port of summary routes, made on first use.
     NodeInterface* getNull0();
@@ -204,6 +218,8 @@ private:
     std::unique_ptr<NodeInterface> null0_;
     bool defaultInformationOriginate_ = false;
     bool debugRunning_ = false;
+    // Routes only age as time moves: one scan per instant is enough.
+    std::optional<qint64> lastDeadScan_;
 };
 
 // The process behind the protocols whose own classes are not here yet (IS-IS,
