@@ -195,6 +195,14 @@ TEST_F(IsisTest, AStartupCopyKeepsItsSettingsAndRunsNothing)
     copy.reset();
     clock.advance(1);
     EXPECT_EQ(clock.getFiredCount(), fired);
+
+    // Saved and taken back, the copy runs: its timers start and it advertises again.
+    a->copyRunStart();
+    a->copyStartRun();
+    IsisProtocol& back = isis(*a);
+    EXPECT_EQ(back.getSystemIdString(), QStringLiteral("0000.0000.0001"));
+    EXPECT_TRUE(back.isTimerRunning());
+    EXPECT_TRUE(back.isSpfLogTimerRunning());
 }
 
 TEST_F(IsisTest, UpdatePacketDebugBetweenLevelOneRouters)
