@@ -5,7 +5,8 @@
 // each run reports simulated seconds per CPU second, resident memory per
 // router, timer events fired, packet events seen, and how many routers hold an
 // IS-IS or BGP process (none outside the BGP run: with those protocols off,
-// none of their timers exists to fire).
+// none of their timers exists to fire). Setup (statements and the first
+// network-wide refresh) is counted apart from the run.
 
 #include "network/Network.h"
 #include "network/device/Config.h"
@@ -74,19 +75,24 @@ void up(kv::Node& d, const char* name, const QString& address)
     d.notifyNetworkChanged(p);
 }
 
+// Statements and switches go in as a network file sets them; the one
+// network-wide refresh after the build does the advertising.
 void runOspf(kv::Router& r)
 {
     auto process = std::make_unique<kv::OspfProtocol>(&r, 1);
-    kv::OspfProtocol* raw = process.get();
+    const kv::OspfNetwork all{ip(QStringLiteral("0.0.0.0")), ip(QStringLiteral("255.255.255.255")), 0};
+    process->addNetworkStatement(all.getKey(), {all.networkNumber, all.wildcardMask, all.areaNumber});
     r.addOspfProtocol(std::move(process));
-    raw->addNetwork(kv::OspfNetwork{ip(QStringLiteral("0.0.0.0")), ip(QStringLiteral("255.255.255.255")), 0});
+    r.getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
 }
 
 void runRip(kv::Router& r)
 {
-    auto* rip = dynamic_cast<kv::RipProtocol*>(r.getRipProtocol());
-    rip->addNetwork(ip(QStringLiteral("10.0.0.0")));
-    rip->addNetwork(ip(QStringLiteral("172.16.0.0")));
+    kv::IPProtocol* rip = r.getRipProtocol();
+    for (const char* network : {"10.0.0.0", "172.16.0.0"})
+        rip->addNetworkStatement(QString::fromLatin1(network), {ip(QString::fromLatin1(network)), std::nullopt, 0});
+    r.getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
+    rip->timerStart();
 }
 
 QList<Router2600*> addRouters(kv::Network& network, int count)
@@ -202,7 +208,16 @@ void simulate(benchmark::State& state)
             kv::Network network;
             PacketCounter counter;
             network.addPacketListener(&counter);
+            // Built the way a network file loads: statements first, one refresh at the end.
+            network.setBuildInProgress(true);
             Build(network);
+            network.setBuildInProgress(false);
+            for (kv::Node* device : network.getNodes())
+                for (kv::NodeInterface* port : device->getInterfaces())
+                    device->notifyNetworkChanged(port);
+            network.requestRIPUpdates();
+            network.requestOspfUpdates();
+            network.startOspfElectionProcess();
             setupPackets = double(counter.events);
             const std::clock_t start = std::clock();
             clock.advance(hours * 3600 * 1000);

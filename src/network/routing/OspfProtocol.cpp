@@ -336,11 +336,12 @@ void OspfProtocol::broadcastNetworks(Packet& packet, NodeInterface* sendPort)
     NodeInterface* far = farEnd(sendPort);
     if (!r || !far || !far->getNode())
         return;
-    packet.setData(Packet::OSPF_LSA_UPDATE, databaseCopy());
     QList<Router*> peers;
     if (auto* peer = dynamic_cast<Router*>(far->getNode())) {
-        peers << peer;
+        peers << peer;  // its filtered copy of the database is made per peer
     } else if (auto* sw = dynamic_cast<Switch*>(far->getNode())) {
+        // Behind a switch the whole database goes unfiltered.
+        packet.setData(Packet::OSPF_LSA_UPDATE, databaseCopy());
         if (const auto found = sw->getConnectedRouters2(far))
             for (Node* node : *found)
                 if (auto* peer = dynamic_cast<Router*>(node))
@@ -412,17 +413,23 @@ void OspfProtocol::filterLinks(Packet& packet, Node* far)
     if (!peer || !r)
         return;
     try {
-        // Filtering works on a copy: the router's own records stay whole.
-        LsaDatabase source = *databaseCopy();
+        // Filtering reads the router's own records and clears only a copy.
+        LsaDatabase* own = r->getOspfLsaDb();
+        if (!own)
+            return;
+        std::optional<LsaDatabase> cleared;
         if (!virtualLinks_.isEmpty()) {
             const qint64 mine = virtualLinks_.firstKey().first;
             qint64 theirs = -1;
             auto* peerProcess = dynamic_cast<OspfProtocol*>(peer->getOspfProtocolForArea(mine));
             if (peerProcess && !peerProcess->getVirtualLinks().isEmpty())
                 theirs = peerProcess->getVirtualLinks().firstKey().first;
-            if (mine != theirs)
-                source.clear();
+            if (mine != theirs) {
+                cleared.emplace(*own);
+                cleared->clear();
+            }
         }
+        const LsaDatabase& source = cleared ? *cleared : *own;
         auto out = std::make_shared<LsaDatabase>(r);
         for (qint64 area : r->getOspfAreas().value_or(QList<qint64>())) {
             if (!peer->hasOspfArea(area))
