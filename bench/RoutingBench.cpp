@@ -180,6 +180,15 @@ int isisOrBgpProcesses(const kv::Network& network)
     return n;
 }
 
+int establishedBgp(const kv::Network& network)
+{
+    int n = 0;
+    for (kv::Node* node : network.getNodes())
+        if (auto* bgp = node->getRunningConfig() ? dynamic_cast<kv::BgpProtocol*>(node->getRunningConfig()->getBgpProtocol()) : nullptr)
+            n += bgp->getState() == kv::BgpProtocol::ESTABLISHED ? 1 : 0;
+    return n;
+}
+
 template <void (*Build)(kv::Network&)>
 void simulate(benchmark::State& state)
 {
@@ -190,6 +199,7 @@ void simulate(benchmark::State& state)
     double packets = 0;
     double setupPackets = 0;
     double isisBgp = 0;
+    double established = 0;
     for (auto _ : state) {
         kv::ManualScheduler clock;
         kv::Scheduler::setInstance(&clock);
@@ -217,6 +227,7 @@ void simulate(benchmark::State& state)
             fired = double(clock.getFiredCount());
             packets = double(counter.events) - setupPackets;
             isisBgp = isisOrBgpProcesses(network);
+            established = establishedBgp(network);
             network.removePacketListener(&counter);
             network.removeAllNodes();
         }
@@ -228,6 +239,7 @@ void simulate(benchmark::State& state)
     state.counters["packet_events_run"] = packets;
     state.counters["packet_events_setup"] = setupPackets;
     state.counters["isis_bgp_routers"] = isisBgp;
+    state.counters["bgp_established"] = established;
 }
 
 }  // namespace

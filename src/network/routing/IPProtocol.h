@@ -22,6 +22,19 @@ class Router;
 
 enum class RoutingProtocol { Rip, Igrp, Eigrp, Ospf, Isis, Bgp };
 
+// The debug switches a debug command names. A process without switches of its
+// own takes any of them as its one switch.
+enum class DebugFacility {
+    All,
+    OspfEvents,
+    OspfAdjacency,
+    IsisUpdatePackets,
+    IsisAdjPackets,
+    IsisSpfEvents,
+    IsisSpfStatistics,
+    IsisSpfTriggers
+};
+
 // The base of the routing processes: the owning router, the network statements,
 // the routing-information sources, the debug listeners, the periodic timer and
 // the Null0 port, and the route exchange the distance-vector protocols share.
@@ -74,6 +87,7 @@ public:
     // The protocol's text about routes sent out of, or received on, a port.
     virtual void updateDebugListeners(NodeInterface* port, const RouteList& routes, bool sending);
     virtual void setDebugRunning(bool on) { debugRunning_ = on; }
+    virtual void setDebugFacility(DebugFacility, bool on) { setDebugRunning(on); }
     bool isDebugRunning() const { return debugRunning_; }
     // A listener is held once.
     void addDebugListener(DebugListener* listener);

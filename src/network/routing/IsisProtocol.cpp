@@ -639,6 +639,24 @@ void IsisProtocol::setDebugRunning(bool on)
     timerStart();
 }
 
+void IsisProtocol::setDebugFacility(DebugFacility facility, bool on)
+{
+    switch (facility) {
+    case DebugFacility::IsisUpdatePackets:
+        return setUpdatePacketDebugRunning(on);
+    case DebugFacility::IsisAdjPackets:
+        return setAdjPacketDebugRunning(on);
+    case DebugFacility::IsisSpfEvents:
+        return setSpfEventDebugRunning(on);
+    case DebugFacility::IsisSpfStatistics:
+        return setSpfStatisticsDebugRunning(on);
+    case DebugFacility::IsisSpfTriggers:
+        return setSpfTriggersDebugRunning(on);
+    default:
+        return setDebugRunning(on);
+    }
+}
+
 void IsisProtocol::checkDebuggingStatus()
 {
     setDebugRunning(updatePacketDebugging_ || adjPacketDebugging_ || spfEventDebugging_ || spfStatisticsDebugging_

@@ -57,6 +57,7 @@ public:
     std::unique_ptr<IPProtocol> clone() const override;
     RoutingProtocol getKind() const override { return RoutingProtocol::Isis; }
     void setDebugRunning(bool on) override;
+    void setDebugFacility(DebugFacility facility, bool on) override;
     // The address forms are not IS-IS's: they throw OperationNotSupportedError.
     void addNetwork(const Address& network) override;
     void removeNetwork(const Address& network) override;

@@ -891,6 +891,16 @@ void OspfProtocol::setDebugRunning(bool on)
     timerStart();
 }
 
+void OspfProtocol::setDebugFacility(DebugFacility facility, bool on)
+{
+    if (facility == DebugFacility::OspfEvents)
+        setEventDebugRunning(on);
+    else if (facility == DebugFacility::OspfAdjacency)
+        setAdjDebugRunning(on);
+    else
+        setDebugRunning(on);
+}
+
 void OspfProtocol::setEventDebugRunning(bool on)
 {
     eventDebugging_ = on;

@@ -200,10 +200,14 @@ TEST_F(BgpTest, AStartupCopyKeepsStatementsNeighboursAndFlags)
     EXPECT_EQ(c.getState(), BgpProtocol::IDLE);
     EXPECT_FALSE(c.isTimerRunning());
     EXPECT_FALSE(c.getNeighbor(ip("10.0.0.2"))->isSessionTimerRunning(QStringLiteral("10.0.0.2")));
-    // Taken into service, it starts its update timer and its sessions.
-    c.startSessions();
-    EXPECT_TRUE(c.isTimerRunning());
-    EXPECT_TRUE(c.getNeighbor(ip("10.0.0.2"))->isSessionTimerRunning(QStringLiteral("10.0.0.2")));
+    // Saved and taken back, the copy runs: its update timer and its sessions start.
+    a->copyRunStart();
+    a->copyStartRun();
+    BgpProtocol& back = bgp(*a);
+    EXPECT_TRUE(back.isTimerRunning());
+    EXPECT_FALSE(back.isSynchronization());
+    clock.advance(12000);
+    EXPECT_EQ(back.getNeighbor(ip("10.0.0.2")), &bgp(*b));
 }
 
 }  // namespace

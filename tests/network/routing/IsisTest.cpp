@@ -195,6 +195,14 @@ TEST_F(IsisTest, AStartupCopyKeepsItsSettingsAndRunsNothing)
     copy.reset();
     clock.advance(1);
     EXPECT_EQ(clock.getFiredCount(), fired);
+
+    // Saved and taken back, the copy runs: its timers start and it advertises again.
+    a->copyRunStart();
+    a->copyStartRun();
+    IsisProtocol& back = isis(*a);
+    EXPECT_EQ(back.getSystemIdString(), QStringLiteral("0000.0000.0001"));
+    EXPECT_TRUE(back.isTimerRunning());
+    EXPECT_TRUE(back.isSpfLogTimerRunning());
 }
 
 TEST_F(IsisTest, UpdatePacketDebugBetweenLevelOneRouters)
@@ -204,7 +212,8 @@ TEST_F(IsisTest, UpdatePacketDebugBetweenLevelOneRouters)
     runIsis(*b, 2, 1, {"F0/0"});
     kvtest::RecordingListener console;
     isis(*a).addDebugListener(&console);
-    isis(*a).setUpdatePacketDebugRunning(true);
+    isis(*a).setDebugFacility(kv::DebugFacility::IsisUpdatePackets, true);
+    EXPECT_TRUE(isis(*a).isUpdatePacketDebugRunning());
     clock.advance(34000);
     ASSERT_EQ(console.received.size(), 1);
     const QString& block = console.received.first();

@@ -249,8 +249,9 @@ TEST_F(OspfTest, EventDebugArrivesAsOneBlockPerFlush)
     kvtest::RecordingListener console;
     ospf(*a).addDebugListener(&console);
     EXPECT_FALSE(ospf(*a).isDebugRunning());
-    ospf(*a).setEventDebugRunning(true);
-    EXPECT_TRUE(ospf(*a).isDebugRunning());
+    ospf(*a).setDebugFacility(kv::DebugFacility::OspfEvents, true);
+    EXPECT_TRUE(ospf(*a).isEventDebugRunning());
+    EXPECT_FALSE(ospf(*a).isAdjDebugRunning());
     clock.advance(11999);
     EXPECT_TRUE(console.received.isEmpty());
     clock.advance(1);
