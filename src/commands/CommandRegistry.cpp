@@ -17,6 +17,7 @@
 #include "commands/config/DhcpPoolCommands.h"
 #include "commands/config/RoutingCommands.h"
 #include "commands/config/RoutingInterfaceCommands.h"
+#include "commands/config/RouterProtocolCommands.h"
 #include "commands/config/SwitchPortCommands.h"
 #include "commands/config/VlanCommands.h"
 #include "commands/exec/ClearCommands.h"
@@ -133,6 +134,19 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<LogAdjacencyChangesCommand>(registry);
     add<AreaStubCommand>(registry);
     add<AreaNssaCommand>(registry);
+    add<VarianceCommand>(registry);
+    add<DefaultInformationOriginateCommand>(registry);
+    add<AreaRangeCommand>(registry);
+    add<AreaVirtualLinkCommand>(registry);
+    add<AreaAuthenticationCommand>(registry);
+    add<IpHelloIntervalCommand>(registry);
+    add<IpHoldTimeCommand>(registry);
+    add<IpBandwidthPercentCommand>(registry);
+    add<NeighborCommand>(registry);
+    add<AggregateAddressCommand>(registry);
+    add<SynchronizationCommand>(registry);
+    add<NetCommand>(registry);
+    add<IsTypeCommand>(registry);
     add<IpOspfHelloIntervalCommand>(registry);
     add<IpOspfDeadIntervalCommand>(registry);
     add<IpOspfCostCommand>(registry);

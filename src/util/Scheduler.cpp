@@ -100,6 +100,7 @@ void Scheduler::runDue(qint64 upTo, const std::function<void(qint64)>& setClock)
         Timer* timer = it->second;
         queue_.erase(it);
         timer->eventKey_ = 0;
+        ++fired_;
         setClock(due);
         if (timer->repeats_) {
             // Next period counts from this firing's due time; a zero period would

@@ -63,6 +63,8 @@ public:
     virtual qint64 now() const = 0;
 
     bool hasPendingTimers() const { return !queue_.empty(); }
+    // How many timer events have fired since the scheduler was made.
+    std::uint64_t getFiredCount() const { return fired_; }
     // Due time of the earliest pending event, or -1 when nothing is pending.
     qint64 nextDueTime() const;
 
@@ -88,6 +90,7 @@ private:
     using Key = std::pair<qint64, std::uint64_t>;
     std::map<Key, Timer*> queue_;
     std::uint64_t sequence_ = 0;
+    std::uint64_t fired_ = 0;
 };
 
 // A clock that moves only when told: tests and the headless scenario runner.

@@ -7,17 +7,6 @@ namespace kvtest {
 
 // Not built yet; remove a line when its class joins the command registry.
 inline constexpr const char* kCommandsNotBuilt[] = {
-    "AggregateAddressCommand",
-    "AreaAuthenticationCommand",
-    "AreaRangeCommand",
-    "AreaVirtualLinkCommand",
-    "DefaultInformationOriginateCommand",
-    "IpBandwidthPercentCommand",
-    "IpHelloIntervalCommand",
-    "IpHoldTimeCommand",
-    "IsTypeCommand",
-    "NeighborCommand",
-    "NetCommand",
     "ShowAccessListCommand",
     "ShowClnsInterfaceCommand",
     "ShowClnsIsNeighborsCommand",
@@ -48,8 +37,6 @@ inline constexpr const char* kCommandsNotBuilt[] = {
     "ShowIpRipDatabaseCommand",
     "ShowIsisDatabaseCommand",
     "ShowIsisSpfLogCommand",
-    "SynchronizationCommand",
-    "VarianceCommand",
 };
 
 // Classes the program does not have: the console shows these lines as

@@ -4,6 +4,7 @@
 
 #include "commands/config/DhcpPoolCommands.h"
 #include "commands/config/RoutingCommands.h"
+#include "commands/config/RouterProtocolCommands.h"
 #include "commands/config/RoutingInterfaceCommands.h"
 #include "commands/config/SwitchPortCommands.h"
 #include "commands/config/VlanCommands.h"
@@ -18,7 +19,13 @@
 #include "network/port/EthernetInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router2600.h"
+#include "network/routing/BgpProtocol.h"
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/IsisProtocol.h"
+#include "network/routing/OspfProtocol.h"
+#include "network/routing/RipProtocol.h"
 #include "network/switch/SpanningTreeProtocol.h"
 #include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
@@ -372,6 +379,233 @@ TEST_F(ProcessAndSwitchCommandsTest, StubAndNssaAreasExcludeEachOther)
     EXPECT_EQ(r.getOspfStubArea(3), std::optional<std::optional<bool>>(true));
     EXPECT_EQ(r.getOspfStubArea(2), std::optional<std::optional<bool>>(std::optional<bool>()));
     EXPECT_FALSE(r.getOspfStubArea(0));
+}
+
+TEST_F(ProcessAndSwitchCommandsTest, OspfRangesVirtualLinksAndAuthenticatedAreas)
+{
+    RouterCommand router;
+    NetworkCommand network;
+    AreaRangeCommand range;
+    AreaVirtualLinkCommand link;
+    AreaAuthenticationCommand authentication;
+    DefaultInformationOriginateCommand origin;
+    auto& r = add<Router2600>();
+    auto ospf = session(C::ROUTER_CONFIG_MODE);
+    run(router, r, QStringLiteral("router ospf 1"), *ospf);
+    auto& process = *dynamic_cast<OspfProtocol*>(r.findOspfProtocol(1));
+
+    struct Row {
+        PlexavianCommand* command;
+        const char* line;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {&range, "area 1 range 10.1.0.0 255.255.0.0", ""},
+        {&range, "area 1 range 10.2.0.0 255.255.0.0", ""},
+        {&range, "no area 1 range 10.2.0.0 255.255.255.0", "OSPF: Specified area is not configured\n"},
+        {&range, "area 1 range 10.0.0.0 255.0.255.0", "% OSPF: Dis-contiguous mask 255.0.255.0 not supported\n"},
+        {&range, "area 1 range 10.0.0.0 255.255.255.255",
+            "% OSPF: Dis-contiguous mask 255.255.255.255 not supported\n"},
+        {&range, "area 1 range 10.0.0.0 0.0.0.0", "% OSPF: Dis-contiguous mask 0.0.0.0 not supported\n"},
+        {&range, "area 1 range 255.255.255.255 255.255.255.0",
+            "OSPF: Cannot add this range as 255.255.255.255/24 represents default\n"},
+        {&range, "area 4 range 10.4.0.0 255.252.0.0", ""},
+        {&link, "area 1 virtual-link 10.0.0.1", ""},
+        {&link, "area 1 virtual-link 10.0.0.1", ""},
+        {&link, "area 2 virtual-link 10.0.0.2", ""},
+        {&link, "no area 2 virtual-link 10.0.0.2", ""},
+        {&link, "no area 2 virtual-link 10.0.0.9", ""},
+        {&authentication, "no area 5 authentication", "OSPF: Specified area is not configured\n"},
+        {&authentication, "area 5 authentication", ""},
+        {&authentication, "area 6 authentication", ""},
+        {&authentication, "no area 6 authentication", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(run(*row.command, r, QString::fromLatin1(row.line), *ospf), QString::fromLatin1(row.answer));
+    }
+    ASSERT_EQ(process.getRanges().keys(), (QList<qint64> {1, 4}));
+    EXPECT_EQ(process.getRanges().find(1)->getNetworkNumber(), ip("10.2.0.0"));
+    EXPECT_EQ(run(range, r, QStringLiteral("no area 4 range 10.4.0.0 255.252.0.0"), *ospf), QString());
+    EXPECT_EQ(process.getRanges().keys(), (QList<qint64> {1}));
+    // An area beyond 32 bits cannot be read as a range's area; nothing changes.
+    EXPECT_THROW(run(range, r, QStringLiteral("area 3000000000 range 10.3.0.0 255.255.0.0"), *ospf), std::exception);
+    EXPECT_EQ(process.getRanges().size(), 1);
+    EXPECT_EQ(process.getVirtualLinks().size(), 1);
+    EXPECT_EQ(process.getVirtualLinks().first(), ip("10.0.0.1"));
+    EXPECT_EQ(process.getAreaAuthenticationSet(), (std::set<qint64> {5}));
+
+    run(origin, r, QStringLiteral("default-information originate always"), *ospf);
+    EXPECT_TRUE(process.isDefaultInfoOriginate());
+    run(origin, r, QStringLiteral("no default-information originate"), *ospf);
+    EXPECT_FALSE(process.isDefaultInfoOriginate());
+    auto rip = session(C::ROUTER_CONFIG_ROUTER_RIP_MODE, QStringLiteral("RIP"));
+    run(origin, r, QStringLiteral("default-information originate"), *rip);
+    EXPECT_TRUE(dynamic_cast<RipProtocol*>(r.getRipProtocol())->isDefaultInfoOriginate());
+
+    // The statements go through the process itself: its backbone statement starts its hellos.
+    run(network, r, QStringLiteral("network 10.1.1.0 0.0.0.255 area 0"), *ospf);
+    EXPECT_TRUE(process.isHelloTimerRunning());
+    run(network, r, QStringLiteral("no network 10.1.1.0 0.0.0.255 area 0"), *ospf);
+    EXPECT_TRUE(process.getNetworks().isEmpty());
+    EXPECT_FALSE(r.isOspfRunning());
+    // The ranges, links and areas go with the process.
+    run(router, r, QStringLiteral("no router ospf 1"), C::ROUTER_CONFIG_MODE);
+    EXPECT_FALSE(r.hasOspfProtocol(1));
+}
+
+TEST_F(ProcessAndSwitchCommandsTest, VarianceAndTheEigrpProcessValuesOfAnyPort)
+{
+    VarianceCommand variance;
+    IpHelloIntervalCommand hello;
+    IpHoldTimeCommand hold;
+    IpBandwidthPercentCommand percent;
+    auto& r = add<Router2600>();
+    auto eigrp = session(C::ROUTER_CONFIG_ROUTER_EIGRP_MODE, QStringLiteral("EIGRP/10"));
+    run(variance, r, QStringLiteral("variance 200"), *eigrp);
+    auto* process = dynamic_cast<EigrpProtocol*>(r.findEigrpProtocol(10));
+    ASSERT_TRUE(process);
+    EXPECT_EQ(process->getVariance(), 200);
+    run(variance, r, QStringLiteral("no variance"), *eigrp);
+    EXPECT_EQ(process->getVariance(), 1);
+    auto igrp = session(C::ROUTER_CONFIG_ROUTER_IGRP_MODE, QStringLiteral("IGRP/3"));
+    run(variance, r, QStringLiteral("variance 4"), *igrp);
+    EXPECT_EQ(dynamic_cast<IgrpProtocol*>(r.findIgrpProtocol(3))->getVariance(), 4);
+
+    // A new process gets its defaults and the typed value; the value holds for the process.
+    auto f0 = session(C::ROUTER_INTERFACE_F_MODE, QStringLiteral("F0/0"));
+    auto s0 = session(C::ROUTER_INTERFACE_S_MODE, QStringLiteral("S0/0"));
+    run(hello, r, QStringLiteral("ip hello-interval eigrp 20 5"), *f0);
+    auto* fresh = dynamic_cast<EigrpProtocol*>(r.findEigrpProtocol(20));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->getHelloInterval(), 5);
+    EXPECT_EQ(fresh->getHoldTime(), 180);
+    EXPECT_EQ(fresh->getBandwidthPercent(), 50);
+    run(hold, r, QStringLiteral("ip hold-time eigrp 20 15"), *s0);
+    run(percent, r, QStringLiteral("ip bandwidth-percent eigrp 20 75"), *s0);
+    EXPECT_EQ(fresh->getHoldTime(), 15);
+    EXPECT_EQ(fresh->getBandwidthPercent(), 75);
+    run(hello, r, QStringLiteral("no ip hello-interval eigrp 20"), *s0);
+    run(hold, r, QStringLiteral("no ip hold-time eigrp 20"), *f0);
+    run(percent, r, QStringLiteral("no ip bandwidth-percent eigrp 20"), *f0);
+    EXPECT_EQ(fresh->getHelloInterval(), 60);
+    EXPECT_EQ(fresh->getHoldTime(), 180);
+    EXPECT_EQ(fresh->getBandwidthPercent(), 50);
+    EXPECT_THROW(run(hello, r, QStringLiteral("ip hello-interval eigrp 70000 5"), *f0), std::exception);
+    EXPECT_FALSE(r.findEigrpProtocol(70000));
+}
+
+TEST_F(ProcessAndSwitchCommandsTest, BgpNeighboursAggregatesAndSynchronization)
+{
+    NeighborCommand neighbour;
+    AggregateAddressCommand aggregate;
+    SynchronizationCommand synchronization;
+    auto& r = add<Router2600>();
+    auto bgp = session(C::ROUTER_CONFIG_ROUTER_BGP_MODE, QStringLiteral("BGP/100"));
+    run(neighbour, r, QStringLiteral("neighbor 10.0.0.2 remote-as 200"), *bgp);
+    auto* process = dynamic_cast<BgpProtocol*>(r.getBgpProtocol());
+    ASSERT_TRUE(process);
+    EXPECT_EQ(process->getAsNumber(), 100);
+    EXPECT_EQ(process->getNeighborStatements(), (QMap<QString, int> {{QStringLiteral("10.0.0.2"), 200}}));
+    run(neighbour, r, QStringLiteral("no neighbor 10.0.0.2 remote-as 200"), *bgp);
+    EXPECT_TRUE(process->getNeighborStatements().isEmpty());
+
+    EXPECT_EQ(run(aggregate, r, QStringLiteral("aggregate-address 10.0.0.0 255.0.0.0"), *bgp), QString());
+    run(aggregate, r, QStringLiteral("aggregate-address 10.0.0.0 255.0.0.0"), *bgp);
+    run(aggregate, r, QStringLiteral("aggregate-address 172.16.0.0 255.255.0.0"), *bgp);
+    run(aggregate, r, QStringLiteral("no aggregate-address 10.0.0.0 255.0.0.0"), *bgp);
+    ASSERT_EQ(process->getAggregates().size(), 1);
+    EXPECT_EQ(process->getAggregates().first().getNetworkNumber(), ip("172.16.0.0"));
+    EXPECT_EQ(process->getAggregates().first().getMask(), ip("255.255.0.0"));
+    EXPECT_EQ(dynamic_cast<BgpProtocol&>(*process->clone()).getAggregates().size(), 1);
+
+    run(synchronization, r, QStringLiteral("no synchronization"), *bgp);
+    EXPECT_FALSE(process->isSynchronization());
+    run(synchronization, r, QStringLiteral("synchronization"), *bgp);
+    EXPECT_TRUE(process->isSynchronization());
+}
+
+TEST_F(ProcessAndSwitchCommandsTest, BgpStatementsReachAnEstablishedNeighbour)
+{
+    RouterCommand router;
+    NeighborCommand neighbour;
+    NetworkCommand network;
+    SynchronizationCommand synchronization;
+    auto& a = add<Router2600>();
+    auto& b = add<Router2600>();
+    cable(a, "F0/0", b, "F0/0");
+    const auto up = [](Router2600& r, const char* address) {
+        NodeInterface* port = r.getInterface(QStringLiteral("F0/0"));
+        port->getIPConfig().setIPAddress(ip(address), ip("255.255.255.0"));
+        port->setShutdown(false);
+        r.notifyNetworkChanged(port);
+    };
+    up(a, "10.0.0.1");
+    up(b, "10.0.0.2");
+    auto modeA = session(C::ROUTER_CONFIG_MODE);
+    auto modeB = session(C::ROUTER_CONFIG_MODE);
+    run(router, a, QStringLiteral("router bgp 100"), *modeA);
+    run(router, b, QStringLiteral("router bgp 200"), *modeB);
+    run(neighbour, a, QStringLiteral("neighbor 10.0.0.2 remote-as 200"), *modeA);
+    run(neighbour, b, QStringLiteral("neighbor 10.0.0.1 remote-as 100"), *modeB);
+    run(synchronization, b, QStringLiteral("no synchronization"), *modeB);
+    scheduler_.advance(12000);
+    ASSERT_EQ(dynamic_cast<BgpProtocol*>(a.getBgpProtocol())->getState(), BgpProtocol::ESTABLISHED);
+
+    // A statement typed once the session is up reaches the neighbour at once, and its removal withdraws it.
+    run(network, a, QStringLiteral("network 172.16.0.0 mask 255.255.0.0"), *modeA);
+    EXPECT_TRUE(b.getRoutingTable().contains(QStringLiteral("172.16.0.0/16")));
+    run(network, a, QStringLiteral("no network 172.16.0.0 mask 255.255.0.0"), *modeA);
+    EXPECT_FALSE(b.getRoutingTable().contains(QStringLiteral("172.16.0.0/16")));
+}
+
+TEST_F(ProcessAndSwitchCommandsTest, IsisNetsAndLevels)
+{
+    NetCommand net;
+    IsTypeCommand level;
+    auto& r = add<Router2600>();
+    auto mode = session(C::ROUTER_CONFIG_ROUTER_ISIS_MODE, QStringLiteral("ISIS"));
+    const char* clns = "%CLNS: System ID (0000.0000.0001.00) must not change when defining additional area addresses\n";
+    const char* invalid = "%IS-IS: Invalid NET length\n";
+    struct Row {
+        const char* line;
+        const char* answer;
+        int nets;
+    };
+    const Row rows[] = {
+        {"net 49.0000.0000.0001.00", "", 1},
+        {"net 50.0000.0000.0001.00", "", 2},
+        {"net 49.0000.0000.0002.00", clns, 2},
+        {"net 49.0000.0300.0001.00", invalid, 2},
+        {"net 49.0000.0001", invalid, 2},
+        {"no net 50.0000.0000.0001.00", "", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(run(net, r, QString::fromLatin1(row.line), *mode), QString::fromLatin1(row.answer));
+        auto* isis = dynamic_cast<IsisProtocol*>(r.getIsisProtocol());
+        ASSERT_TRUE(isis);
+        EXPECT_EQ(isis->getNets().size(), row.nets);
+        // A refused NET leaves the process as it was.
+        EXPECT_EQ(isis->getSystemIdString(), QStringLiteral("0000.0000.0001"));
+    }
+
+    auto* isis = dynamic_cast<IsisProtocol*>(r.getIsisProtocol());
+    struct Level {
+        const char* line;
+        int level;
+    };
+    const Level levels[] = {
+        {"is-type level-1", IsisProtocol::L1},
+        {"is-type level-2-only", IsisProtocol::L2},
+        {"is-type level-1-2", IsisProtocol::L1L2},
+        {"no is-type", IsisProtocol::UNASSIGNED},
+    };
+    for (const Level& row : levels) {
+        SCOPED_TRACE(row.line);
+        run(level, r, QString::fromLatin1(row.line), *mode);
+        EXPECT_EQ(isis->getLevel(), row.level);
+    }
 }
 
 // ---- OSPF, EIGRP and IS-IS on a port ----

@@ -6,7 +6,13 @@
 #include "network/device/Config.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
+#include "network/routing/BgpProtocol.h"
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/OspfNetwork.h"
+#include "network/routing/OspfProtocol.h"
+#include "network/routing/RipProtocol.h"
 #include "util/Clock.h"
 
 #include <stdexcept>
@@ -134,11 +140,6 @@ void requestUpdates(Router& r, RoutingProtocol kind)
     }
 }
 
-QString ospfKey(const Address& network, const Address& wildcard)
-{
-    return network.toString() + QLatin1Char('/') + wildcard.toString();
-}
-
 // A decimal area, or a dotted one as its 32-bit value.
 qint64 readArea(const QString& word)
 {
@@ -158,6 +159,15 @@ qint64 readDecimalArea(const QString& word)
     if (!ok)
         throw std::invalid_argument("the area is no number");
     return area;
+}
+
+// The OSPF process the session's mode names, registered with the router.
+OspfProtocol& ospfProcess(Router& r, const ModeContext& context)
+{
+    auto* process = dynamic_cast<OspfProtocol*>(&registered(r, RoutingProtocol::Ospf, modeNumber(context)));
+    if (!process)
+        throw std::invalid_argument("the mode names no OSPF process");
+    return *process;
 }
 
 bool anyOspfStatement(Router& r)
@@ -278,39 +288,36 @@ std::unique_ptr<OutputData> NetworkCommand::execute(Node* node, const QStringLis
         const int number = modeNumber(context);
         const Address network(wordAt(args, 1 + k));
         const Address wildcard(wordAt(args, 2 + k));
-        const QString key = ospfKey(network, wildcard);
         if (no) {
-            if (IPProtocol* process = findRegistered(r, RoutingProtocol::Ospf, number))
-                process->getNetworks().remove(key);
-            r.notifyNetworkChanged();
+            // Statements are matched by network number and wildcard; the area is no part of the key.
+            if (auto* process = dynamic_cast<OspfProtocol*>(findRegistered(r, RoutingProtocol::Ospf, number)))
+                process->removeNetwork(OspfNetwork {network, wildcard, 0});
             if (!anyOspfStatement(r))
                 r.setOspfRunning(false);
+            r.notifyNetworkChanged();
             requestUpdates(r, RoutingProtocol::Ospf);
             break;
         }
         const qint64 area = readArea(wordAt(args, 4 + k));
-        IPProtocol& process = registered(r, RoutingProtocol::Ospf, number);
-        process.addNetworkStatement(key, IPProtocol::NetworkStatement {network, wildcard, area});
+        auto* process = dynamic_cast<OspfProtocol*>(&registered(r, RoutingProtocol::Ospf, number));
+        if (!process)
+            throw std::invalid_argument("the mode names no OSPF process");
+        // The process starts its hellos itself once the router has a backbone statement.
+        process->addNetwork(OspfNetwork {network, wildcard, area});
         r.setOspfRunning(true);
         r.notifyNetworkChanged();
-        requestUpdates(r, RoutingProtocol::Ospf);
-        if (r.hasOspfArea(0)) {
-            process.startHelloTimer();
-            process.startWaitTimer();
-        }
         break;
     }
     case C::ROUTER_CONFIG_ROUTER_BGP_MODE: {
-        IPProtocol* bgp = r.getBgpProtocol();
+        auto* bgp = dynamic_cast<BgpProtocol*>(r.getBgpProtocol());
         if (!bgp)
             break;
-        const Address network(wordAt(args, 1 + k));
-        const Address mask(wordAt(args, 3 + k));
-        const QString key = network.toString() + QStringLiteral(" mask ") + mask.toString();
+        // The process's own operations also tell the neighbours of an established session.
+        const BgpNetwork statement(Address(wordAt(args, 1 + k)), Address(wordAt(args, 3 + k)));
         if (no)
-            bgp->getNetworks().remove(key);
+            bgp->removeNetwork(statement);
         else
-            bgp->addNetworkStatement(key, IPProtocol::NetworkStatement {network, mask, 0});
+            bgp->addNetwork(statement);
         r.notifyNetworkChanged();
         requestUpdates(r, RoutingProtocol::Bgp);
         break;
@@ -409,6 +416,145 @@ std::unique_ptr<OutputData> RipVersionCommand::execute(Node* node, const QString
 
 std::unique_ptr<OutputData> LogAdjacencyChangesCommand::execute(Node*, const QStringList&, ModeContext&)
 {
+    return empty();
+}
+
+std::unique_ptr<OutputData> VarianceCommand::execute(Node* node, const QStringList& args, ModeContext& context)
+{
+    Router& r = router(node);
+    const int mode = context.getModeType();
+    if (mode != C::ROUTER_CONFIG_ROUTER_IGRP_MODE && mode != C::ROUTER_CONFIG_ROUTER_EIGRP_MODE)
+        return empty();
+    // The range is the grammar's; the value is stored as typed.
+    const int variance = isNoForm(args) ? 1 : getInt(args, 1);
+    if (mode == C::ROUTER_CONFIG_ROUTER_IGRP_MODE) {
+        if (auto* igrp = dynamic_cast<IgrpProtocol*>(&registered(r, RoutingProtocol::Igrp, modeNumber(context))))
+            igrp->setVariance(variance);
+    } else if (auto* eigrp
+               = dynamic_cast<EigrpProtocol*>(&registered(r, RoutingProtocol::Eigrp, modeNumber(context)))) {
+        eigrp->setVariance(variance);
+    }
+    announce(node);
+    return empty();
+}
+
+std::unique_ptr<OutputData> DefaultInformationOriginateCommand::execute(Node* node, const QStringList& args,
+                                                                        ModeContext& context)
+{
+    Router& r = router(node);
+    // The word always is accepted and changes nothing more.
+    const bool on = !isNoForm(args);
+    switch (context.getModeType()) {
+    case C::ROUTER_CONFIG_ROUTER_RIP_MODE:
+        if (auto* rip = dynamic_cast<RipProtocol*>(r.getRipProtocol()))
+            rip->setDefaultInfoOriginate(on);
+        break;
+    case C::ROUTER_CONFIG_ROUTER_OSPF_MODE:
+        // The process asks the network for OSPF updates itself.
+        ospfProcess(r, context).setDefaultInfoOriginate(on);
+        break;
+    default:
+        return empty();
+    }
+    announce(node);
+    return empty();
+}
+
+// ---- OSPF area ranges, virtual links and authentication ----
+
+namespace {
+
+// A mask the ranges accept: neither all zeros nor all ones, and contiguous.
+bool contiguousRangeMask(const Address& mask)
+{
+    const quint32 bits = (quint32(mask.getOct1()) << 24) | (quint32(mask.getOct2()) << 16)
+        | (quint32(mask.getOct3()) << 8) | quint32(mask.getOct4());
+    if (bits == 0 || bits == 0xFFFFFFFFu)
+        return false;
+    const quint32 inverted = ~bits;
+    return (inverted & (inverted + 1)) == 0;
+}
+
+int prefixLength(const Address& mask)
+{
+    const quint32 bits = (quint32(mask.getOct1()) << 24) | (quint32(mask.getOct2()) << 16)
+        | (quint32(mask.getOct3()) << 8) | quint32(mask.getOct4());
+    int length = 0;
+    for (quint32 bit = 0x80000000u; bit && (bits & bit); bit >>= 1)
+        ++length;
+    return length;
+}
+
+}  // namespace
+
+QString AreaRangeCommand::addRange(Router&, OspfProtocol& process, const QStringList& args)
+{
+    const Address address(wordAt(args, 3));
+    const Address mask(wordAt(args, 4));
+    if (!contiguousRangeMask(mask))
+        return QStringLiteral("% OSPF: Dis-contiguous mask %1 not supported\n").arg(wordAt(args, 4));
+    if (wordAt(args, 3) == QLatin1String("255.255.255.255"))
+        return QStringLiteral("OSPF: Cannot add this range as %1/%2 represents default\n")
+            .arg(wordAt(args, 3))
+            .arg(prefixLength(mask));
+    process.addRange(OspfNetwork {address, mask, getInt(args, 1)});
+    return QString();
+}
+
+QString AreaRangeCommand::removeRange(Router&, OspfProtocol& process, const QStringList& args)
+{
+    const Address address(wordAt(args, 4));
+    const Address mask(wordAt(args, 5));
+    const OspfNetwork range {address, mask, getInt(args, 2)};
+    for (const OspfNetwork& stored : process.getRanges())
+        if (stored == range) {
+            process.removeRange(range);
+            return QString();
+        }
+    return QStringLiteral("OSPF: Specified area is not configured\n");
+}
+
+std::unique_ptr<OutputData> AreaRangeCommand::execute(Node* node, const QStringList& args, ModeContext& context)
+{
+    Router& r = router(node);
+    OspfProtocol& process = ospfProcess(r, context);
+    const QString message = isNoForm(args) ? removeRange(r, process, args) : addRange(r, process, args);
+    if (!message.isEmpty())
+        return text(message);
+    announce(node);
+    return empty();
+}
+
+std::unique_ptr<OutputData> AreaVirtualLinkCommand::execute(Node* node, const QStringList& args, ModeContext& context)
+{
+    Router& r = router(node);
+    const int k = isNoForm(args) ? 1 : 0;
+    const qint64 area = readDecimalArea(wordAt(args, 1 + k));
+    const Address neighbour(wordAt(args, 3 + k));
+    OspfProtocol& process = ospfProcess(r, context);
+    if (k)
+        process.removeVirtualLink(area, neighbour);
+    else
+        process.addVirtualLink(area, neighbour);
+    announce(node);
+    return empty();
+}
+
+std::unique_ptr<OutputData> AreaAuthenticationCommand::execute(Node* node, const QStringList& args,
+                                                               ModeContext& context)
+{
+    Router& r = router(node);
+    const bool no = isNoForm(args);
+    const qint64 area = readDecimalArea(wordAt(args, no ? 2 : 1));
+    OspfProtocol& process = ospfProcess(r, context);
+    if (!no) {
+        process.addAreaAuthentication(area);
+    } else if (process.hasAreaAuthentication(area)) {
+        process.removeAreaAuthentication(area);
+    } else {
+        return text(QStringLiteral("OSPF: Specified area is not configured\n"));
+    }
+    announce(node);
     return empty();
 }
 

@@ -6,6 +6,7 @@ namespace kv {
 
 class IPProtocol;
 class NodeInterface;
+class OspfProtocol;
 class Router;
 
 // router rip | igrp N | eigrp N | ospf N | isis | bgp N: enters the process's
@@ -39,6 +40,29 @@ KV_CONFIGURATION_COMMAND(AutoSummaryCommand);
 KV_CONFIGURATION_COMMAND(RipVersionCommand);
 // log-adjacency-changes: accepted, changes nothing.
 KV_CONFIGURATION_COMMAND(LogAdjacencyChangesCommand);
+// variance N of the current IGRP or EIGRP process; no variance restores 1.
+KV_CONFIGURATION_COMMAND(VarianceCommand);
+// default-information originate [always] of the RIP or current OSPF process.
+KV_CONFIGURATION_COMMAND(DefaultInformationOriginateCommand);
+
+// area AREA range ADDRESS MASK: one summary range per area of the current
+// OSPF process.
+class AreaRangeCommand : public ConfigurationCommand {
+public:
+    static constexpr QLatin1String NAME {"com.plexavian.commands.AreaRangeCommand"};
+    QString toString() const override { return NAME; }
+    std::unique_ptr<OutputData> execute(Node* node, const QStringList& args, ModeContext& context) override;
+    using ConfigurationCommand::execute;
+
+    // The message of the attempt, empty when the range was stored or removed.
+    static QString addRange(Router& router, OspfProtocol& process, const QStringList& args);
+    static QString removeRange(Router& router, OspfProtocol& process, const QStringList& args);
+};
+
+// area AREA virtual-link ROUTER-ID of the current OSPF process.
+KV_CONFIGURATION_COMMAND(AreaVirtualLinkCommand);
+// area AREA authentication of the current OSPF process.
+KV_CONFIGURATION_COMMAND(AreaAuthenticationCommand);
 
 // area AREA stub [no-summary] and area AREA nssa: the router's stub areas.
 KV_CONFIGURATION_COMMAND(AreaStubCommand);

@@ -12,22 +12,33 @@ namespace {
 
 using Source = DebugCommand::Source;
 
-Source of(IPProtocol* p)
+Source of(IPProtocol* p, DebugFacility facility)
 {
     Source s;
     s.protocol = p;
+    s.facility = facility;
     return s;
 }
 
-QList<Source> single(IPProtocol* p) { return p ? QList<Source>{of(p)} : QList<Source>{}; }
+QList<Source> single(IPProtocol* p, DebugFacility facility = DebugFacility::All)
+{
+    return p ? QList<Source>{of(p, facility)} : QList<Source>{};
+}
 
-QList<Source> every(Config::ProtocolMap& map)
+QList<Source> every(Config::ProtocolMap& map, DebugFacility facility = DebugFacility::All)
 {
     QList<Source> out;
     for (const auto& [n, p] : map)
         if (p)
-            out << of(p.get());
+            out << of(p.get(), facility);
     return out;
+}
+
+// "debug ip ospf adj" and "debug ip ospf events" share one class: the last word decides.
+DebugFacility ospfFacility(const QStringList& args)
+{
+    return args.value(args.size() - 1).toUpper().startsWith(QLatin1Char('A')) ? DebugFacility::OspfAdjacency
+                                                                             : DebugFacility::OspfEvents;
 }
 
 bool isNoForm(const QStringList& args)
@@ -65,7 +76,7 @@ void DebugCommand::Source::remove(DebugListener* listener) const
 void DebugCommand::Source::setRunning(bool on) const
 {
     if (protocol)
-        protocol->setDebugRunning(on);
+        protocol->setDebugFacility(facility, on);
     if (debugger)
         debugger->setDebugRunning(on);
     if (nat)
@@ -137,7 +148,8 @@ KV_DEBUG_MEMBER(DebugIpRipTriggerCommand, "RIP trigger debugging is ", RemoveLas
 KV_DEBUG_MEMBER(DebugIpIgrpEventsCommand, "IGRP event debugging is ", RemoveFirst, false, every(router.getIgrpProtocols()))
 KV_DEBUG_MEMBER(DebugIpIgrpTransactionsCommand, "IGRP protocol debugging is ", RemoveFirst, false,
                 every(router.getIgrpProtocols()))
-KV_DEBUG_MEMBER(DebugIpOspfEventsCommand, "OSPF events debugging is ", RemoveFirst, true, every(router.getOspfProtocols()))
+KV_DEBUG_MEMBER(DebugIpOspfEventsCommand, "OSPF events debugging is ", RemoveFirst, true,
+                every(router.getOspfProtocols(), ospfFacility(args)))
 KV_DEBUG_MEMBER(DebugIpPacketCommand, "IP packet debugging is ", RemoveFirst, true,
                 (QList<Source>{Source{nullptr, &router.getIpPacketDebugger(), nullptr}}))
 KV_DEBUG_MEMBER(DebugIpNatCommand, "IP NAT debugging is ", RemoveFirst, true,
@@ -145,15 +157,15 @@ KV_DEBUG_MEMBER(DebugIpNatCommand, "IP NAT debugging is ", RemoveFirst, true,
 KV_DEBUG_MEMBER(DebugCdpPacketsCommand, "CDP packet info debugging is ", RemoveFirst, true,
                 (QList<Source>{Source{nullptr, &router.getCdpPacketDebugger(), nullptr}}))
 KV_DEBUG_MEMBER(DebugIsisAdjPacketsCommand, "IS-IS Adjacency related packets debugging is ", RemoveLast, true,
-                single(router.getIsisProtocol()))
+                single(router.getIsisProtocol(), DebugFacility::IsisAdjPackets))
 KV_DEBUG_MEMBER(DebugIsisUpdatePacketsCommand, "IS-IS Update related packet debugging is ", RemoveLast, true,
-                single(router.getIsisProtocol()))
+                single(router.getIsisProtocol(), DebugFacility::IsisUpdatePackets))
 KV_DEBUG_MEMBER(DebugIsisSpfEventsCommand, "IS-IS SPF events debugging is ", RemoveLast, true,
-                single(router.getIsisProtocol()))
+                single(router.getIsisProtocol(), DebugFacility::IsisSpfEvents))
 KV_DEBUG_MEMBER(DebugIsisSpfTriggersCommand, "IS-IS SPF triggering events debugging is ", RemoveLast, true,
-                single(router.getIsisProtocol()))
+                single(router.getIsisProtocol(), DebugFacility::IsisSpfTriggers))
 KV_DEBUG_MEMBER(DebugIsisSpfStatisticsCommand, "IS-IS SPF Timing and Statistics Data debugging is ", RemoveLast, true,
-                single(router.getIsisProtocol()))
+                single(router.getIsisProtocol(), DebugFacility::IsisSpfStatistics))
 
 #undef KV_DEBUG_MEMBER
 

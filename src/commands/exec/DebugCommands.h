@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/exec/ExecCommand.h"
+#include "network/routing/IPProtocol.h"
 
 #include <functional>
 
@@ -23,6 +24,8 @@ public:
         IPProtocol* protocol = nullptr;
         Debugger* debugger = nullptr;
         NetworkAddressTranslator* nat = nullptr;
+        // The protocol's switch this command names.
+        DebugFacility facility = DebugFacility::All;
         void add(DebugListener* listener) const;
         void remove(DebugListener* listener) const;
         void setRunning(bool on) const;

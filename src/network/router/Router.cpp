@@ -2,7 +2,14 @@
 
 #include "network/port/Connection.h"
 #include "network/port/LoopbackInterface.h"
+#include "network/routing/BgpProtocol.h"
+#include "network/routing/EigrpProtocol.h"
+#include "network/routing/IsisProtocol.h"
+#include "network/routing/IgrpProtocol.h"
 #include "network/routing/LsaDatabase.h"
+#include "network/routing/OspfProtocol.h"
+#include "network/routing/RipProtocol.h"
+#include "network/routing/RoutingClock.h"
 #include "network/Network.h"
 #include "network/packet/NetworkAddressTranslator.h"
 #include "network/NetworkResources.h"
@@ -69,7 +76,7 @@ void Router::resetRoutingState(Config& store)
     store.setRoutingTable({});
     store.setOspfStubs({});
     store.setInactiveRoutesTable({});
-    store.setRipProtocol(std::make_unique<RoutingProcess>(RoutingProtocol::Rip, this));
+    store.setRipProtocol(std::make_unique<RipProtocol>(this));
     store.setEigrpProtocols({});
     store.setIgrpProtocols({});
     store.setOspfProtocols({});
@@ -175,6 +182,9 @@ void Router::copyStartRun()
     setRunningPorts(std::move(ports));
     rebindRoutes(*getRunningConfig(), *startupConfigs_, *getRunningPorts());
     getRunningConfig()->remove(Node::PENDING_RIDS);
+    // Copies of processes run no timer; the running ones start theirs now.
+    adoptProcesses(*getRunningConfig());
+    restartProtocolTimers();
     setChanged(false);
 }
 
@@ -204,6 +214,19 @@ QStringList& Router::getErrors()
 void Router::clearErrors()
 {
     getErrors().clear();
+}
+
+void Router::addError(const QString& text)
+{
+    if (!getErrors().contains(text))
+        getErrors() << text;
+}
+
+void Router::setErrors(const QStringList& texts)
+{
+    getErrors().clear();
+    for (const QString& text : texts)
+        addError(text);
 }
 
 void Router::addChapUser(const QString& user, const QString& password)
@@ -477,37 +500,90 @@ void Router::notifyNetworkChanged(NodeInterface* port)
 
 void Router::requestProtocolUpdate(int protocol)
 {
-    const auto broadcastAll = [](const auto& processes) {
-        for (const auto& [number, process] : processes)
-            if (process)
-                process->broadcastNetworks();
-    };
-    switch (static_cast<RoutingProtocol>(protocol)) {
+    removeProtocolRoutes(static_cast<RoutingProtocol>(protocol));
+    broadcastProtocolNetworks(static_cast<RoutingProtocol>(protocol));
+}
+
+void Router::removeProtocolRoutes(RoutingProtocol protocol)
+{
+    switch (protocol) {
     case RoutingProtocol::Rip:
         removeRIPRoutes();
+        break;
+    case RoutingProtocol::Ospf:
+        removeOspfRoutes();
+        break;
+    case RoutingProtocol::Igrp:
+        removeIGRPRoutes();
+        break;
+    case RoutingProtocol::Eigrp:
+        removeEIGRPRoutes();
+        break;
+    case RoutingProtocol::Isis:
+        removeIsisRoutes();
+        break;
+    case RoutingProtocol::Bgp:
+        break;
+    }
+}
+
+void Router::broadcastProtocolNetworks(RoutingProtocol protocol)
+{
+    // A delivery may change the process maps: walk a snapshot.
+    const auto broadcastAll = [](const Config::ProtocolMap& processes) {
+        QList<IPProtocol*> all;
+        for (const auto& [number, process] : processes)
+            if (process)
+                all << process.get();
+        for (IPProtocol* process : all)
+            process->broadcastNetworks();
+    };
+    switch (protocol) {
+    case RoutingProtocol::Rip:
         if (IPProtocol* rip = getRipProtocol(); rip && (isRIPRunning() || isRIP2Running()))
             rip->broadcastNetworks();
         break;
     case RoutingProtocol::Ospf:
-        removeOspfRoutes();
         broadcastAll(getOspfProtocols());
         break;
     case RoutingProtocol::Igrp:
-        removeIGRPRoutes();
         broadcastAll(getIgrpProtocols());
         break;
     case RoutingProtocol::Eigrp:
-        removeEIGRPRoutes();
         broadcastAll(getEigrpProtocols());
         break;
     case RoutingProtocol::Isis:
-        removeIsisRoutes();
-        if (IPProtocol* isis = getIsisProtocol())
+        if (IPProtocol* isis = getRunningConfig()->getIsisProtocol())
             isis->broadcastNetworks();
         break;
     case RoutingProtocol::Bgp:
         break;
     }
+}
+
+void Router::restartBgpSessions()
+{
+    if (auto* bgp = dynamic_cast<BgpProtocol*>(getBgpProtocol()))
+        bgp->retrySessions();
+}
+
+IPProtocol* Router::getIsisProtocol() const
+{
+    Config* store = getRunningConfig();
+    if (!store)
+        return nullptr;
+    if (!store->getIsisProtocol())
+        store->setIsisProtocol(std::make_unique<IsisProtocol>(const_cast<Router*>(this)));
+    return store->getIsisProtocol();
+}
+
+void Router::firePropertyChange(const void* source, const QString& name, const ConfigValue& oldValue,
+                                const ConfigValue& newValue)
+{
+    AbstractNode::firePropertyChange(source, name, oldValue, newValue);
+    Config* store = getRunningConfig();
+    if (auto* isis = store ? dynamic_cast<IsisProtocol*>(store->getIsisProtocol()) : nullptr)
+        isis->propertyChange(PropertyChangeEvent{source, name, oldValue, newValue});
 }
 
 // ---- troubleshooting scan ----
@@ -944,44 +1020,64 @@ bool Router::ipRoutingUpdate(Packet& packet, NodeInterface* from)
     auto* routes = packet.getDataAs<RouteList>(QStringLiteral("routertable"));
     if (!routes)
         return false;
+    // The routes are copied before the hop is added: behind a switch the same
+    // route objects reach several routers, and each must add its own hop only.
+    // A peer's metric may be anything; comparing before adding never overflows.
     RouteList kept;
     for (const auto& route : *routes) {
-        if (!route)
+        if (!route || route->getMetric() >= MAX_HOP_COUNT)
             continue;
-        if (route->getMetric() + 1 > MAX_HOP_COUNT)
-            continue;
-        route->incrementMetric();
-        kept << route;
+        auto copy = route->clone();
+        copy->setInterfaces(route->getInterfaces());
+        copy->incrementMetric();
+        kept << copy;
     }
     *routes = kept;
     bool ran = false;
     auto hand = [&](IPProtocol* process, bool withPacket) {
         if (!process)
             return;
-        // The packet's list may be replaced while the process forwards it.
-        const RouteList received = *packet.getDataAs<RouteList>(QStringLiteral("routertable"));
-        const RouteList taken = process->update(received, from);
-        if (process->getKind() == RoutingProtocol::Ospf)
-            process->updateLsaDb(packet, from);
-        process->broadcastNetworks(taken, from, withPacket ? &packet : nullptr);
-        if (process->getKind() == RoutingProtocol::Isis)
-            process->updateLsaDb(packet, from);
+        try {
+            // The packet's list is replaced while a process forwards it; each takes the received one.
+            const RouteList taken = process->update(kept, from);
+            if (process->getKind() == RoutingProtocol::Ospf)
+                process->updateLsaDb(packet, from);
+            process->broadcastNetworks(taken, from, withPacket ? &packet : nullptr);
+            if (process->getKind() == RoutingProtocol::Isis)
+                process->updateLsaDb(packet, from);
+        } catch (const std::exception&) {
+            // Nothing a peer sends may break the sender's call chain.
+        }
         ran = true;
+    };
+    // Processes may come and go while updates run through the network: walk a snapshot.
+    auto snapshot = [](const Config::ProtocolMap& map) {
+        QList<IPProtocol*> out;
+        for (const auto& [n, p] : map)
+            if (p)
+                out << p.get();
+        return out;
     };
     if (isRIPRunning() || isRIP2Running())
         hand(getRipProtocol(), true);
     if (isEigrpRunning())
-        for (const auto& [as, p] : getEigrpProtocols())
-            hand(p.get(), true);
+        for (IPProtocol* p : snapshot(getEigrpProtocols()))
+            hand(p, true);
     if (isIgrpRunning())
-        for (const auto& [as, p] : getIgrpProtocols())
-            hand(p.get(), true);
+        for (IPProtocol* p : snapshot(getIgrpProtocols()))
+            hand(p, true);
     if (isOspfRunning())
-        for (const auto& [id, p] : getOspfProtocols())
-            hand(p.get(), true);
+        for (IPProtocol* p : snapshot(getOspfProtocols()))
+            hand(p, true);
     if (isIsisRunning())
         hand(getIsisProtocol(), false);
     return ran;
+}
+
+void Router::receiveOspfHello(Packet& packet)
+{
+    if (IPProtocol* area0 = getOspfProtocolForArea(0))
+        area0->processHelloPacket(packet);
 }
 
 // ---- ping, traceroute, telnet, TCP ----
@@ -1248,13 +1344,13 @@ void Router::setOspfRunning(bool on)
             if (p)
                 p->setUpdateTime(now);
     } else {
+        // The processes stay registered (one may be the caller); they fall silent.
         for (const auto& [id, p] : getOspfProtocols()) {
             if (p) {
-                p->clearNetworks();
+                p->stopHelloTimer();
                 p->setUpdateTime(now);
             }
         }
-        getOspfProtocols().clear();
         if (LsaDatabase* db = getOspfLsaDb())
             db->clearOspfNeighbors(), db->setDR(std::nullopt), db->setBDR(std::nullopt);
         if (LsaDatabase* db = getOspfLsaDb())
@@ -1272,7 +1368,7 @@ void Router::setOspfRunning(bool on)
 
 void Router::setIsisRunning(bool on)
 {
-    IPProtocol* isis = getIsisProtocol();
+    IPProtocol* isis = on ? getIsisProtocol() : getRunningConfig()->getIsisProtocol();
     if (on) {
         if (isIsisRunning())
             return;
@@ -1363,7 +1459,7 @@ void Router::setBgpRunning(bool on)
 
 void Router::createBgpProtocol(int as)
 {
-    getRunningConfig()->setBgpProtocol(std::make_unique<RoutingProcess>(RoutingProtocol::Bgp, this, as));
+    getRunningConfig()->setBgpProtocol(std::make_unique<BgpProtocol>(this, as));
     notifyNetworkChanged();
     setBgpRunning(true);
 }
@@ -1397,8 +1493,13 @@ void Router::addOspfProtocol(std::unique_ptr<IPProtocol> process)
 
 void Router::addIgrpProtocol(std::unique_ptr<IPProtocol> process)
 {
-    if (keep(getIgrpProtocols(), std::move(process), true))
-        notifyNetworkChanged();
+    IPProtocol* raw = process.get();
+    if (!keep(getIgrpProtocols(), std::move(process), true))
+        return;
+    // A process added while IGRP runs advertises on its own timer from now on.
+    if (isIgrpRunning())
+        raw->timerStart();
+    notifyNetworkChanged();
 }
 
 void Router::addEigrpProtocol(std::unique_ptr<IPProtocol> process)
@@ -1424,7 +1525,60 @@ bool Router::eigrpASExists(int as) const
 
 std::unique_ptr<IPProtocol> Router::newProcess(RoutingProtocol kind, int number)
 {
+    switch (kind) {
+    case RoutingProtocol::Rip:
+        return std::make_unique<RipProtocol>(this);
+    case RoutingProtocol::Igrp:
+        return std::make_unique<IgrpProtocol>(this, number);
+    case RoutingProtocol::Eigrp:
+        return std::make_unique<EigrpProtocol>(this, number);
+    case RoutingProtocol::Ospf:
+        return std::make_unique<OspfProtocol>(this, number);
+    case RoutingProtocol::Isis:
+        return std::make_unique<IsisProtocol>(this);
+    case RoutingProtocol::Bgp:
+        return std::make_unique<BgpProtocol>(this, number);
+    }
     return std::make_unique<RoutingProcess>(kind, this, number);
+}
+
+void Router::stopProtocolTimers()
+{
+    if (IPProtocol* rip = getRipProtocol())
+        rip->timerStop();
+    for (auto* map : {&getIgrpProtocols(), &getEigrpProtocols()})
+        for (const auto& [n, p] : *map)
+            if (p)
+                p->timerStop();
+    for (const auto& [id, p] : getOspfProtocols()) {
+        if (p) {
+            p->stopHelloTimer();
+            p->stopWaitTimer();
+            p->timerStop();
+        }
+    }
+    if (auto* isis = dynamic_cast<IsisProtocol*>(getRunningConfig()->getIsisProtocol()))
+        isis->stopAllTimers();
+    if (IPProtocol* bgp = getBgpProtocol())
+        bgp->timerStop();
+}
+
+void Router::restartProtocolTimers()
+{
+    if (IPProtocol* rip = getRipProtocol(); rip && (isRIPRunning() || isRIP2Running()))
+        rip->timerStart();
+    if (isIgrpRunning())
+        for (const auto& [as, p] : getIgrpProtocols())
+            if (p)
+                p->timerStart();
+    if (isOspfRunning() && hasOspfArea(0))
+        startOspfElectionProcess();
+    if (auto* isis = dynamic_cast<IsisProtocol*>(getRunningConfig()->getIsisProtocol()); isis && isIsisRunning()) {
+        isis->timerStart();
+        isis->startSpfLogTimer(true);
+    }
+    if (auto* bgp = dynamic_cast<BgpProtocol*>(getBgpProtocol()))
+        bgp->startSessions();
 }
 
 namespace {
@@ -1596,7 +1750,7 @@ void Router::forEachDebugSource(F&& f)
             f(*p);
     f(getCdpPacketDebugger());
     f(getIpPacketDebugger());
-    if (auto* isis = getIsisProtocol())
+    if (auto* isis = getRunningConfig()->getIsisProtocol())
         f(*isis);
     if (NetworkAddressTranslator* nat = getRunningConfig()->getNat())
         f(*nat);

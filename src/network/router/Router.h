@@ -53,9 +53,20 @@ public:
     // The vty check of a telnet request to this router: true lets it through.
     bool checkAccessList(const Packet& packet) const override;
     bool hasOspfArea(qint64 area) const override;
+    // Hands a hello to the first process with an area-0 statement.
+    void receiveOspfHello(Packet& packet) override;
     void startOspfElectionProcess() override;
     void clearErrors() override;
     void requestProtocolUpdate(int protocol) override;
+    // The two halves of a network-wide refresh: forget the protocol's routes, then advertise.
+    void removeProtocolRoutes(RoutingProtocol protocol) override;
+    void broadcastProtocolNetworks(RoutingProtocol protocol) override;
+    // The network-wide BGP request: every neighbour not up retries.
+    void restartBgpSessions() override;
+    // Listeners hear the change first; then the running IS-IS process reacts to it.
+    using AbstractNode::firePropertyChange;
+    void firePropertyChange(const void* source, const QString& name, const ConfigValue& oldValue,
+                            const ConfigValue& newValue) override;
 
     // ---- ping, traceroute, telnet, TCP ----
     virtual QString traceRoute(const Address& destination, const QString& hostName = QString());
@@ -67,6 +78,10 @@ public:
     Config* getStartupConfig() const { return startupConfigs_.get(); }
     NodePorts* getStartupPorts() const { return startupPorts_.get(); }
     QStringList& getErrors();
+    // The list holds each text once.
+    void addError(const QString& text);
+    // Replaces the list by the texts (each once): the reasons of the last failed send.
+    void setErrors(const QStringList& texts);
     void addChapUser(const QString& user, const QString& password);
     bool authenticateChapUser(const QString& user, const std::optional<QString>& password) const;
 
@@ -137,7 +152,8 @@ public:
 
     // ---- process registry ----
     IPProtocol* getRipProtocol() const { return getRunningConfig()->getRipProtocol(); }
-    IPProtocol* getIsisProtocol() const { return getRunningConfig()->getIsisProtocol(); }
+    // Made for this router on first request.
+    IPProtocol* getIsisProtocol() const;
     IPProtocol* getBgpProtocol() const { return getRunningConfig()->getBgpProtocol(); }
     Config::ProtocolMap& getOspfProtocols() { return getRunningConfig()->getOspfProtocols(); }
     Config::ProtocolMap& getIgrpProtocols() { return getRunningConfig()->getIgrpProtocols(); }
@@ -156,6 +172,10 @@ public:
     IPProtocol* findOspfProtocol(int id) const;
     IPProtocol* findIgrpProtocol(int as) const;
     IPProtocol* findEigrpProtocol(int as) const;
+    // Starts the timers of the protocols that run (a configuration copied in runs none).
+    void restartProtocolTimers();
+    // Stops every routing process's timers (the network is closing).
+    void stopProtocolTimers();
     // The first process with a network statement in the area, or none.
     IPProtocol* getOspfProtocolForArea(qint64 area) const;
     // Distinct areas, ascending; none without any statement.

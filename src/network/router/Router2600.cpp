@@ -1,5 +1,7 @@
 #include "network/router/Router2600.h"
 
+#include "network/routing/RipProtocol.h"
+
 #include "network/port/Connection.h"
 #include "network/port/EthernetInterface.h"
 #include "network/routing/LsaDatabase.h"
@@ -131,11 +133,16 @@ void RouterModel::stopTimers()
 {
     cdpTimerStop();
     stopReloadTimer();
+    turnDebuggingOff(nullptr);
+    stopProtocolTimers();
 }
 
 void RouterModel::clearRoutingTable(const std::optional<Address>& network, const std::optional<Address>& mask)
 {
     RoutingTable& table = getRoutingTable();
+    if (!network && !mask)
+        if (auto* rip = dynamic_cast<RipProtocol*>(getRipProtocol()))
+            rip->updateDatabase(table);
     QStringList keys;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         const auto& route = *it;

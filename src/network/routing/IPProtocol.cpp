@@ -1,143 +1,337 @@
 #include "network/routing/IPProtocol.h"
 
-#include "network/device/Config.h"
-#include "network/port/Connection.h"
 #include "network/Network.h"
-#include "network/port/NodeInterface.h"
+#include "network/device/Config.h"
+#include "network/device/DebugListener.h"
 #include "network/packet/Packet.h"
-#include "network/routing/RouteException.h"
+#include "network/packet/PacketEvent.h"
+#include "network/port/Connection.h"
+#include "network/port/EthernetInterface.h"
+#include "network/port/NodeInterface.h"
+#include "network/port/SubInterface.h"
 #include "network/router/Router.h"
-#include "util/Clock.h"
+#include "network/routing/RouteException.h"
+#include "network/routing/RoutingClock.h"
+
+#include <exception>
 
 namespace kv {
 
 namespace {
-const QString& updateTypeOf(RoutingProtocol kind)
+// A travelling copy of a port's addresses. IPConfig::clone keeps the owner and
+// notifies it, which would rebuild the sender's routes in the middle of a send.
+std::shared_ptr<IPConfig> senderCopy(const IPConfig& config)
 {
-    switch (kind) {
-    case RoutingProtocol::Igrp:
-        return Packet::IGRP_UPDATE;
-    case RoutingProtocol::Eigrp:
-        return Packet::EIGRP_UPDATE;
-    case RoutingProtocol::Ospf:
-        return Packet::OSPF_UPDATE;
-    case RoutingProtocol::Isis:
-        return Packet::ISIS_UPDATE;
-    case RoutingProtocol::Rip:
-    case RoutingProtocol::Bgp:
-        break;
-    }
-    return Packet::RIP_UPDATE;
+    return std::make_shared<IPConfig>(config.getIPAddress(), config.getSubnetMask(), nullptr);
 }
 }  // namespace
 
-IPProtocol::IPProtocol(Router* router, int number) : router_(router), number_(number), updateTime_(Clock::currentTimeMillis())
+const QStringList IPProtocol::UPDATE_PORTS = {QStringLiteral("S0/0"), QStringLiteral("S0/1"), QStringLiteral("F0/0"),
+                                              QStringLiteral("F0/1")};
+
+IPProtocol::IPProtocol(Router* router, int number)
+    : router_(router), number_(number), updateTime_(RoutingClock::nowMillis())
 {
 }
 
-void IPProtocol::cloneProtocol(IPProtocol& target) const
+IPProtocol::~IPProtocol() = default;
+
+// ---- debug output ----
+
+void IPProtocol::updateDebugListeners(const QString& text)
 {
-    target.networks_ = networks_;
-    target.updateTime_ = updateTime_;
-    target.debugRunning_ = false;
+    if (text.isEmpty())
+        return;
+    const QList<DebugListener*> listeners = debugListeners_;
+    for (DebugListener* listener : listeners)
+        listener->actionPerformed(this, text);
 }
 
-bool IPProtocol::validateRoute(const IPRoute& route) const
+void IPProtocol::updateDebugListeners(NodeInterface*, const RouteList&, bool) {}
+
+void IPProtocol::addDebugListener(DebugListener* listener)
 {
-    Config* store = router_ ? router_->getRunningConfig() : nullptr;
-    if (!store)
+    if (listener && !debugListeners_.contains(listener))
+        debugListeners_ << listener;
+}
+
+QString IPProtocol::getTimestamp()
+{
+    return RoutingClock::timestamp();
+}
+
+// ---- validation, expiry, copies ----
+
+bool IPProtocol::RunFlags::read(int index, QLatin1String key) const
+{
+    if (!values_[index])
+        values_[index] = router_ && router_->getRunningConfig()->getBoolean(QString(key));
+    return *values_[index];
+}
+
+bool IPProtocol::RunFlags::rip() const { return read(0, Node::IS_RIP_RUNNING); }
+bool IPProtocol::RunFlags::rip2() const { return read(1, Node::IS_RIP2_RUNNING); }
+bool IPProtocol::RunFlags::igrp() const { return read(2, Node::IS_IGRP_RUNNING); }
+bool IPProtocol::RunFlags::eigrp() const { return read(3, Node::IS_EIGRP_RUNNING); }
+bool IPProtocol::RunFlags::ospf() const { return read(4, Node::IS_OSPF_RUNNING); }
+bool IPProtocol::RunFlags::isis() const { return read(5, Node::IS_ISIS_RUNNING); }
+
+IPProtocol::RunFlags IPProtocol::runFlags() const
+{
+    return RunFlags(router_);
+}
+
+bool IPProtocol::validateRoute(const IPRoute& route, const RunFlags& flags) const
+{
+    if (!router_)
         return false;
     if (route.isRIP())
-        return store->getBoolean(Node::IS_RIP_RUNNING);
+        return flags.rip();
     if (route.isRIP2())
-        return store->getBoolean(Node::IS_RIP2_RUNNING);
+        return flags.rip2();
     if (route.isIgrp())
-        return store->getBoolean(Node::IS_IGRP_RUNNING) && router_->igrpASExists(route.getAutonomousSystemNumber());
+        return flags.igrp() && router_->igrpASExists(route.getAutonomousSystemNumber());
     if (route.isEigrp())
-        return store->getBoolean(Node::IS_EIGRP_RUNNING) && router_->eigrpASExists(route.getAutonomousSystemNumber());
+        return flags.eigrp() && router_->eigrpASExists(route.getAutonomousSystemNumber());
     if (route.isOspf())
-        return store->getBoolean(Node::IS_OSPF_RUNNING);
+        return flags.ospf();
     if (route.isIsis())
-        return store->getBoolean(Node::IS_ISIS_RUNNING);
+        return flags.isis();
     return true;
 }
 
-RouteList IPProtocol::update(const RouteList& routes, NodeInterface* from)
-{
-    RouteList taken;
-    if (!from || !router_)
-        return taken;
-    Config::RoutingTable& table = router_->getRoutingTable();
-    for (const auto& route : routes) {
-        if (!route || !validateRoute(*route))
-            continue;
-        taken << route;
-        const QString key = route->getKey();
-        const auto existing = table.constFind(key);
-        if (existing != table.cend() && *existing) {
-            const IPRoute& held = **existing;
-            if (route->getAdministrativeDistance() > held.getAdministrativeDistance())
-                continue;
-            if (route->getAdministrativeDistance() == held.getAdministrativeDistance()
-                && held.getMetric() <= route->getMetric())
-                continue;
-            table.remove(key);
-        }
-        auto installed = route->clone();
-        installed->setInterfaces(IPRoute::InterfaceMap{{from->getName(), from}});
-        table.insert(key, installed);
-    }
-    return taken;
-}
-
-void IPProtocol::broadcastNetworks(const RouteList& routes, NodeInterface* from, Packet* packet)
+void IPProtocol::removeDeadRoutes()
 {
     if (!router_)
         return;
-    for (const char* name : {"F0/0", "F0/1", "S0/0", "S0/1"}) {
-        NodeInterface* port = router_->getInterface(QString::fromLatin1(name));
-        if (!port || !port->isRunning() || port == from)
+    Config::RoutingTable& table = router_->getRoutingTable();
+    const qint64 now = RoutingClock::nowMillis();
+    if (lastDeadScan_ == now)
+        return;
+    lastDeadScan_ = now;
+    QStringList dead;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const IPRoute* route = it->get();
+        if (!route || !(route->isRIP() || route->isRIP2() || route->isIgrp()))
             continue;
-        RouteList outgoing;
-        auto sender = std::make_shared<IPConfig>(port->getIPConfig().clone());
-        if (port->hasSubInterfaces())
-            sender = std::make_shared<IPConfig>(port->getSubInterfaces().first()->getIPConfig().clone());
-        for (const auto& route : routes) {
-            if (!route || !validateRoute(*route))
-                continue;
-            auto copy = route->clone();
-            copy->setSender(sender);
-            outgoing << copy;
-        }
-        Packet own(updateTypeOf(getKind()));
-        Packet& sent = packet ? *packet : own;
-        sent.setData(QStringLiteral("routertable"), outgoing);
-        try {
-            port->transmitPacket(sent);
-        } catch (const RouteException& e) {
-            if (router_->getNetwork())
-                router_->getNetwork()->addMultipleSleuthixMessages(e.getErrors());
-        }
+        const qint64 limit = route->isIgrp() ? IGRP_ROUTE_LIFETIME : RIP_ROUTE_LIFETIME;
+        if (now - route->getLastProtocolUpdate().value_or(now) > limit)
+            dead << it.key();
     }
+    for (const QString& key : dead)
+        table.remove(key);
+}
+
+bool IPProtocol::isBoundaryRouter(const Address& address) const
+{
+    if (!router_)
+        return false;
+    for (NodeInterface* port : router_->getConnectedInterfaces()) {
+        const auto& own = port->getIPConfig().getIPAddress();
+        if (own && own->classEquals(address))
+            return true;
+    }
+    return false;
+}
+
+NodeInterface* IPProtocol::getNull0()
+{
+    if (!null0_) {
+        auto config = std::make_shared<IPConfig>();
+        config->setIPAddress(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS);
+        null0_ = std::make_unique<EthernetInterface>(QStringLiteral("Null0"), QPoint(), 0, router_, config);
+    }
+    return null0_.get();
+}
+
+std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress)
+{
+    return cloneRoute(route, portAddress, router_ && router_->isAutoSummary());
+}
+
+std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress,
+                                                bool autoSummary)
+{
+    const Address& destination = route.getDestinationNetwork();
+    const bool summarise = router_ && autoSummary && !route.isSummary()
+        && (route.isEigrp() || route.isRIP2()) && portAddress && !destination.classEquals(*portAddress)
+        && isBoundaryRouter(destination);
+    if (!summarise)
+        return route.clone();
+    const std::optional<Address> classful = destination.getClassfulAddress();
+    const Address network = classful.value_or(destination);
+    Address mask = Address::ZERO_ADDRESS;
+    if (destination.isClassA())
+        mask = Address::CLASSA_MASK;
+    else if (destination.isClassB())
+        mask = Address::CLASSB_MASK;
+    else if (destination.isClassC())
+        mask = Address::CLASSC_MASK;
+    NodeInterface* null0 = getNull0();
+    auto summary = std::make_shared<IPRoute>(network, mask, std::nullopt,
+                                             IPRoute::InterfaceMap{{null0->getName(), null0}});
+    summary->setSummary(true);
+    if (route.isEigrp())
+        summary->markEigrp(route.getAutonomousSystemNumber());
+    else
+        summary->markRIP2();
+    summary->setSender(senderCopy(null0->getIPConfig()));
+    Config::RoutingTable& table = router_->getRoutingTable();
+    if (!table.contains(summary->getKey()))
+        table.insert(summary->getKey(), summary);
+    return summary;
+}
+
+// ---- receiving ----
+
+void IPProtocol::install(const std::shared_ptr<IPRoute>& route)
+{
+    router_->getRoutingTable().insert(route->getKey(), route);
+}
+
+RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
+{
+    RouteList accepted;
+    if (!port || !router_)
+        return accepted;
+    const RouteList received = routes;
+    try {
+        removeDeadRoutes();
+        const qint64 now = RoutingClock::nowMillis();
+        const RunFlags flags = runFlags();
+        const IPConfig* lastSender = nullptr;
+        for (const auto& route : received) {
+            if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port))
+                continue;
+            // The routes of one update share their sender: record it once.
+            if (const auto& sender = route->getSender(); sender && sender.get() != lastSender && sender->getIPAddress()) {
+                lastSender = sender.get();
+                const int prefix = sender->getSubnetMask() ? sender->getSubnetMask()->getShorthand() : 0;
+                senders_.insert(sender->getIPAddress()->toString() + QLatin1Char('/') + QString::number(prefix),
+                                *sender->getIPAddress());
+            }
+            Config::RoutingTable& table = router_->getRoutingTable();
+            const QString key = route->getKey();
+            if (const std::shared_ptr<IPRoute> held = table.value(key)) {
+                if (route->getAdministrativeDistance() > held->getAdministrativeDistance())
+                    continue;
+                if (route->getAdministrativeDistance() == held->getAdministrativeDistance()
+                    && held->getMetric() <= route->getMetric()) {
+                    // The same route heard again through the same port is alive:
+                    // without this refresh a stable route would expire and flap.
+                    const auto& ports = held->getInterfaces();
+                    if (held->getMetric() == route->getMetric() && ports && ports->value(port->getName()) == port)
+                        held->setLastProtocolUpdate(now);
+                    continue;
+                }
+                table.remove(key);
+            }
+            auto copy = route->clone();
+            copy->setInterfaces(IPRoute::InterfaceMap{{port->getName(), port}});
+            install(copy);
+            // Only a route that changed the table goes on: in a meshed network a
+            // flood that forwards every valid route multiplies at each router
+            // (up to 3^15 copies per route in a grid) before the hop limit ends it.
+            if (router_->getRoutingTable().value(key) == copy)
+                accepted << route;
+        }
+        // The sender's RIP process writes the "received" debug lines.
+        if (const auto cable = port->getConnection()) {
+            NodeInterface* far = cable->getOtherEnd(port->getNode());
+            auto* sender = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
+            if (sender && sender->getRipProtocol())
+                sender->getRipProtocol()->updateDebugListeners(port, received, false);
+        }
+    } catch (const std::exception&) {
+        // A peer's malformed update must not break the sender's call chain.
+    }
+    return accepted;
+}
+
+// ---- sending ----
+
+void IPProtocol::recordFailure(const QStringList& errors) const
+{
+    if (router_ && router_->getNetwork() && !errors.isEmpty())
+        router_->getNetwork()->addMultipleSleuthixMessages(errors);
+}
+
+void IPProtocol::sendUpdate(Packet& packet, NodeInterface* port)
+{
+    port->transmitPacket(packet);
+}
+
+void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedOn, const RouteList& routes,
+                               Packet* packet)
+{
+    if (!sendPort || !sendPort->isRunning() || sendPort == receivedOn)
+        return;
+    RouteList outgoing;
+    const std::optional<Address> portAddress = sendPort->getIPConfig().getIPAddress();
+    const RunFlags flags = runFlags();
+    const bool autoSummary = router_->isAutoSummary();
+    for (const auto& route : routes) {
+        if (route && validateRoute(*route, flags))
+            outgoing << cloneRoute(*route, portAddress, autoSummary);
+    }
+    if (debugRunning_ && !receivedOn)
+        updateDebugListeners(sendPort, outgoing, true);
+    std::shared_ptr<IPConfig> sender;
+    const QList<SubInterface*> subs = sendPort->getSubInterfaces();
+    if (!subs.isEmpty())
+        sender = senderCopy(subs.first()->getIPConfig());
+    else
+        sender = senderCopy(sendPort->getIPConfig());
+    for (const auto& route : outgoing)
+        route->setSender(sender);
+    std::optional<Packet> own;
+    if (!packet)
+        own.emplace(makeNetworksPacket().value_or(Packet(Packet::RIP_UPDATE)));
+    Packet& sent = packet ? *packet : *own;
+    sent.setData(QStringLiteral("routertable"), outgoing);
+    try {
+        sendUpdate(sent, sendPort);
+    } catch (const RouteException& e) {
+        recordFailure(e.getErrors());
+    } catch (const std::exception&) {
+        // One port's failure does not keep the update from the others.
+    }
+}
+
+void IPProtocol::broadcastNetworks(const RouteList& routes, NodeInterface* receivedOn, Packet* packet)
+{
+    if (!router_ || routes.isEmpty())
+        return;
+    const RouteList snapshot = routes;
+    if (Network* network = router_->getNetwork())
+        network->firePacketUpdate(PacketEvent(router_, std::nullopt, nullptr, true));
+    for (const QString& name : UPDATE_PORTS)
+        portBroadcast(router_->getInterface(name), receivedOn, snapshot, packet);
+}
+
+QList<Address> IPProtocol::statementAddresses() const
+{
+    QList<Address> out;
+    for (const auto& statement : networks_)
+        out << statement.network;
+    return out;
 }
 
 void IPProtocol::broadcastNetworks()
 {
-    const RouteList routes = buildAdvertisedRoutes();
-    if (!routes.isEmpty())
-        broadcastNetworks(routes, nullptr, nullptr);
+    RouteList all;
+    for (const Address& network : statementAddresses())
+        all << buildAdvertisedRoutes(network);
+    if (!all.isEmpty())
+        broadcastNetworks(all, nullptr, nullptr);
 }
 
-void IPProtocol::timerStart()
+RouteList IPProtocol::buildAdvertisedRoutes(const Address&)
 {
-    updateTime_ = Clock::currentTimeMillis();
-    timerRunning_ = true;
+    return {};
 }
 
-void IPProtocol::timerStop()
-{
-    timerRunning_ = false;
-}
+// ---- statements, timer, order ----
 
 void IPProtocol::addNetwork(const Address& network)
 {
@@ -152,6 +346,42 @@ void IPProtocol::removeNetwork(const Address& network)
 void IPProtocol::clearNetworks()
 {
     networks_.clear();
+    senders_.clear();
+}
+
+void IPProtocol::makeTimer(int periodMs, Timer::Action action)
+{
+    timer_ = std::make_unique<Timer>(periodMs, std::move(action));
+}
+
+void IPProtocol::timerStart()
+{
+    updateTime_ = RoutingClock::nowMillis();
+    if (timer_)
+        timer_->start();
+}
+
+void IPProtocol::timerStop()
+{
+    if (timer_)
+        timer_->stop();
+}
+
+qint64 IPProtocol::getTimeSinceUpdate() const
+{
+    return updateTime_ ? RoutingClock::nowMillis() - *updateTime_ : 0;
+}
+
+int IPProtocol::compareTo(const IPProtocol* other) const
+{
+    return other && other->getKind() == getKind() ? 0 : -1;
+}
+
+void IPProtocol::cloneProtocol(IPProtocol& target) const
+{
+    target.networks_ = networks_;
+    target.updateTime_ = updateTime_;
+    target.defaultInformationOriginate_ = defaultInformationOriginate_;
 }
 
 QList<OspfNetwork> IPProtocol::getOspfNetworks() const
@@ -160,7 +390,7 @@ QList<OspfNetwork> IPProtocol::getOspfNetworks() const
     if (getKind() != RoutingProtocol::Ospf)
         return out;
     for (const auto& statement : networks_)
-        out << OspfNetwork{statement.network, statement.wildcard.value_or(Address(0, 0, 0, 0)), statement.area};
+        out << OspfNetwork{statement.network, statement.wildcard.value_or(Address::ZERO_ADDRESS), statement.area};
     return out;
 }
 

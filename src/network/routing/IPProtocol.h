@@ -1,11 +1,13 @@
 #pragma once
 
 #include "network/addr/Address.h"
-#include "network/routing/IPRoute.h"
 #include "network/packet/Packet.h"
+#include "network/routing/IPRoute.h"
+#include "network/routing/OspfNetwork.h"
+#include "util/Scheduler.h"
 
+#include <QList>
 #include <QMap>
-#include <QSet>
 #include <QStringList>
 #include <QString>
 
@@ -20,32 +22,54 @@ class Router;
 
 enum class RoutingProtocol { Rip, Igrp, Eigrp, Ospf, Isis, Bgp };
 
-// One OSPF network statement: the networks matching the number under the
-// wildcard mask belong to the area.
-struct OspfNetwork {
-    Address networkNumber;
-    Address wildcardMask;
-    qint64 areaNumber = 0;
-    const Address& getNetworkNumber() const { return networkNumber; }
+// The debug switches a debug command names. A process without switches of its
+// own takes any of them as its one switch.
+enum class DebugFacility {
+    All,
+    OspfEvents,
+    OspfAdjacency,
+    IsisUpdatePackets,
+    IsisAdjPackets,
+    IsisSpfEvents,
+    IsisSpfStatistics,
+    IsisSpfTriggers
 };
 
-// The base of the routing-protocol processes: the owning router, the network
-// statements, the periodic timer switch, debug listeners and the exchange of
-// received routes. The protocols themselves extend it; what a router needs of
-// a process that a protocol does not refine has a neutral default here.
+// The base of the routing processes: the owning router, the network statements,
+// the routing-information sources, the debug listeners, the periodic timer and
+// the Null0 port, and the route exchange the distance-vector protocols share.
+//
+// Re-entry: sending an update runs the receivers' handling (and their
+// forwarding) inside the call, which can reach this process again. Every walk
+// over the routing table, the process maps or the listeners that spans a send
+// works on a snapshot taken before it.
 class IPProtocol {
 public:
-    // One network statement; OSPF statements carry their area.
+    static constexpr int RIP = 1;
+    static constexpr int IGRP = 2;
+    static constexpr int EIGRP = 3;
+    static constexpr int OSPF = 4;
+    // Age limits of learned routes that are no longer refreshed.
+    static constexpr qint64 RIP_ROUTE_LIFETIME = 90000;
+    static constexpr qint64 IGRP_ROUTE_LIFETIME = 270000;
+    // The ports that carry updates, in sending order.
+    static const QStringList UPDATE_PORTS;
+
+    // One network statement; OSPF statements carry a wildcard mask and their area.
     struct NetworkStatement {
         Address network;
         std::optional<Address> wildcard;
         qint64 area = 0;
     };
     using NetworkMap = QMap<QString, NetworkStatement>;
+    using SendersMap = QMap<QString, Address>;
 
     explicit IPProtocol(Router* router = nullptr, int number = 0);
-    virtual ~IPProtocol() = default;
+    virtual ~IPProtocol();
+    IPProtocol(const IPProtocol&) = delete;
+    IPProtocol& operator=(const IPProtocol&) = delete;
 
+    // A copy for the startup store: every setting, no running timer, no listeners.
     virtual std::unique_ptr<IPProtocol> clone() const = 0;
     virtual RoutingProtocol getKind() const = 0;
 
@@ -55,82 +79,151 @@ public:
     int getNumber() const { return number_; }
     int getProcessId() const { return number_; }
     int getAsNumber() const { return number_; }
+    virtual int getAutonomousSystemNumber() const { return number_; }
 
-    // Merges received routes into the owner's routing table; returns those taken.
-    virtual RouteList update(const RouteList& routes, NodeInterface* from);
-    // Sends routes out of the router's running ports other than `from`.
-    virtual void broadcastNetworks(const RouteList& routes, NodeInterface* from, Packet* packet);
-    void broadcastNetworks(const RouteList& routes, NodeInterface* from) { broadcastNetworks(routes, from, nullptr); }
+    // ---- debug output ----
+    // Hands non-empty text to every listener, in the order they registered.
+    void updateDebugListeners(const QString& text);
+    // The protocol's text about routes sent out of, or received on, a port.
+    virtual void updateDebugListeners(NodeInterface* port, const RouteList& routes, bool sending);
+    virtual void setDebugRunning(bool on) { debugRunning_ = on; }
+    virtual void setDebugFacility(DebugFacility, bool on) { setDebugRunning(on); }
+    bool isDebugRunning() const { return debugRunning_; }
+    // A listener is held once.
+    void addDebugListener(DebugListener* listener);
+    void removeDebugListener(DebugListener* listener) { debugListeners_.removeAll(listener); }
+    const QList<DebugListener*>& getDebugListeners() const { return debugListeners_; }
+    // The debug time stamp "MMM  d HH:mm:ss.SSS" of the simulated clock.
+    static QString getTimestamp();
+
+    // ---- route exchange ----
+    // Merges routes received on `port` into the owner's table; returns those
+    // that changed it, which are the ones forwarded. Never throws.
+    virtual RouteList update(const RouteList& routes, NodeInterface* port);
+    // Sends routes out of the update ports other than `receivedOn`; a forwarded
+    // update goes on as `packet`.
+    virtual void broadcastNetworks(const RouteList& routes, NodeInterface* receivedOn, Packet* packet);
+    void broadcastNetworks(const RouteList& routes, NodeInterface* receivedOn) { broadcastNetworks(routes, receivedOn, nullptr); }
     // The periodic advertisement of all network statements.
     virtual void broadcastNetworks();
-    // The routes to advertise for the statements (the protocols build them).
-    virtual RouteList buildAdvertisedRoutes() const { return {}; }
+    // The routes one network statement advertises, marked for the protocol.
+    virtual RouteList buildAdvertisedRoutes(const Address& network);
+    // A new, empty update of this process; none when it has no form of its own.
+    virtual std::optional<Packet> makeNetworksPacket() const { return std::nullopt; }
 
-    virtual void timerStart();
-    virtual void timerStop();
-    bool isTimerRunning() const { return timerRunning_; }
-
-    // One statement of a RIP, IGRP or EIGRP process, under its dotted text;
-    // the protocols refine what a statement starts.
+    // ---- statements ----
     virtual void addNetwork(const Address& network);
     virtual void removeNetwork(const Address& network);
     virtual void clearNetworks();
+    void setNetworks(const NetworkMap& networks) { networks_ = networks; }
     NetworkMap& getNetworks() { return networks_; }
     const NetworkMap& getNetworks() const { return networks_; }
     void addNetworkStatement(const QString& key, const NetworkStatement& statement) { networks_.insert(key, statement); }
+    SendersMap& getSenders() { return senders_; }
 
-    virtual void setDebugRunning(bool on) { debugRunning_ = on; }
-    bool isDebugRunning() const { return debugRunning_; }
-    void addDebugListener(DebugListener* listener) { debugListeners_.insert(listener); }
-    void removeDebugListener(DebugListener* listener) { debugListeners_.remove(listener); }
-    const QSet<DebugListener*>& getDebugListeners() const { return debugListeners_; }
-
-    // Milliseconds since the epoch, none when cleared (EIGRP).
+    // ---- timer ----
+    virtual void timerStart();
+    virtual void timerStop();
+    bool isTimerRunning() const { return timer_ && timer_->isRunning(); }
+    // Milliseconds since the epoch of the simulated clock; none when cleared (EIGRP).
     void setUpdateTime(const std::optional<qint64>& millis) { updateTime_ = millis; }
     const std::optional<qint64>& getUpdateTime() const { return updateTime_; }
+    // Now minus the last update; 0 when there is none.
+    qint64 getTimeSinceUpdate() const;
 
-    // OSPF and IS-IS refine these; other processes ignore them.
+    // 0 for a process of exactly the same kind, else -1 (IGRP, EIGRP and OSPF refine it).
+    virtual int compareTo(const IPProtocol* other) const;
+
+    // Whether a passive port still lets this protocol's updates out, or in.
+    virtual bool canPassiveTransmit() const { return false; }
+    virtual bool canPassiveReceive() const { return false; }
+
+    // ---- what OSPF and IS-IS refine; other processes ignore them ----
     // Takes over the link-state data an update carries.
     virtual void updateLsaDb(const Packet&, NodeInterface*) {}
     virtual void startHelloTimer() {}
     virtual void startWaitTimer() {}
     virtual void stopHelloTimer() {}
+    virtual void stopWaitTimer() {}
     virtual void clear() { clearNetworks(); }
-
-    // Whether a passive port still lets this protocol's updates out, or in.
-    virtual bool canPassiveTransmit() const { return false; }
-    virtual bool canPassiveReceive() const { return false; }
-    // A new update of this process carrying its networks; none when it has no form of its own.
-    virtual std::optional<Packet> makeNetworksPacket() const { return std::nullopt; }
-    // IGRP and EIGRP: the process's autonomous-system number.
-    virtual int getAutonomousSystemNumber() const { return number_; }
     // OSPF: the network statements, in the process's order.
     virtual QList<OspfNetwork> getOspfNetworks() const;
-    // OSPF: the area authentication entries of the process.
+    // OSPF: the areas with authentication, as decimal texts.
     virtual QStringList getAreaAuthentications() const { return {}; }
-    // OSPF: reacts to the routes of an update that failed the authentication check.
+    // OSPF: drops installed routes whose area lacks authentication.
     virtual void checkAreaAuthentication(const RouteList&) {}
-    // Empties the process's link-state database (IS-IS); others have none.
+    // IS-IS: empties the process's link-state database.
     virtual void clearLinkStateDatabase() {}
+    // OSPF: handles one received hello.
+    virtual void processHelloPacket(const Packet&) {}
 
 protected:
-    // Copies the shared state (statements, number, update time) into `target`.
+    // Copies statements and the debug switch into `target` (whose timer stays off).
     void cloneProtocol(IPProtocol& target) const;
+    // The owner's protocol switches, each read at most once for a whole update.
+    class RunFlags {
+    public:
+        explicit RunFlags(const Router* router) : router_(router) {}
+        bool rip() const;
+        bool rip2() const;
+        bool igrp() const;
+        bool eigrp() const;
+        bool ospf() const;
+        bool isis() const;
+
+    private:
+        bool read(int index, QLatin1String key) const;
+        const Router* router_;
+        mutable std::optional<bool> values_[6];
+    };
+    RunFlags runFlags() const;
     // Whether the owner's running settings let a route of that source in.
-    bool validateRoute(const IPRoute& route) const;
+    bool validateRoute(const IPRoute& route) const { return validateRoute(route, runFlags()); }
+    bool validateRoute(const IPRoute& route, const RunFlags& flags) const;
+    // Drops RIP and IGRP routes older than their limit.
+    void removeDeadRoutes();
+    // The copy sent out of a port of that address, auto-summarised where due.
+    std::shared_ptr<IPRoute> cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress);
+    // The same with the router's auto-summary switch read once by the caller.
+    std::shared_ptr<IPRoute> cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress, bool autoSummary);
+    bool isBoundaryRouter(const Address& address) const;
+    // The target port of summary routes, made on first use.
+    NodeInterface* getNull0();
+    // Hands one prepared update to one port; OSPF and EIGRP send their own way.
+    virtual void sendUpdate(Packet& packet, NodeInterface* port);
+    // Installs an accepted copy; OSPF applies its own rules.
+    virtual void install(const std::shared_ptr<IPRoute>& route);
+    // EIGRP: a received route that is a summary configured on the port.
+    virtual bool isSummaryOf(const IPRoute&, NodeInterface*) const { return false; }
+    // Network statements in the map's order, as addresses.
+    QList<Address> statementAddresses() const;
+    // The process's periodic timer; subclasses make it.
+    void makeTimer(int periodMs, Timer::Action action);
+    Timer* timer() const { return timer_.get(); }
+    void setDefaultInformationOriginateFlag(bool on) { defaultInformationOriginate_ = on; }
+    bool defaultInformationOriginateFlag() const { return defaultInformationOriginate_; }
+    // Records send failures as the network's troubleshooting texts.
+    void recordFailure(const QStringList& errors) const;
 
 private:
+    void portBroadcast(NodeInterface* sendPort, NodeInterface* receivedOn, const RouteList& routes, Packet* packet);
+
     Router* router_;
     int number_;
     NetworkMap networks_;
-    QSet<DebugListener*> debugListeners_;
+    SendersMap senders_;
+    QList<DebugListener*> debugListeners_;
     std::optional<qint64> updateTime_;
+    std::unique_ptr<Timer> timer_;
+    std::unique_ptr<NodeInterface> null0_;
+    bool defaultInformationOriginate_ = false;
     bool debugRunning_ = false;
-    bool timerRunning_ = false;
+    // Routes only age as time moves: one scan per instant is enough.
+    std::optional<qint64> lastDeadScan_;
 };
 
-// A routing process of one protocol with the base behaviour only; the router
-// keeps these until the protocol's own class replaces it.
+// The process behind the protocols whose own classes are not here yet (IS-IS,
+// BGP): the base behaviour with the passive rules of its kind.
 class RoutingProcess : public IPProtocol {
 public:
     RoutingProcess(RoutingProtocol kind, Router* router, int number = 0) : IPProtocol(router, number), kind_(kind) {}

@@ -1,7 +1,7 @@
 #include "network/routing/IPRoute.h"
 
 #include "network/port/LoopbackInterface.h"
-#include "util/Clock.h"
+#include "network/routing/RoutingClock.h"
 
 #include <QDateTime>
 
@@ -13,7 +13,7 @@ IPRoute::IPRoute(const Address& destination, const Address& mask, const std::opt
       nextHopAddress_(nextHop),
       routerInterfaces_(InterfaceMap()),
       adminDistance_(nextHop ? STATIC_AD : DIRECT_AD),
-      lastUpdate_(Clock::currentTimeMillis())
+      lastUpdate_(RoutingClock::nowMillis())
 {
 }
 
@@ -44,6 +44,7 @@ std::shared_ptr<IPRoute> IPRoute::clone() const
 {
     auto copy = std::make_shared<IPRoute>(destinationNetwork_, destinationSubnetMask_, nextHopAddress_);
     copy->routerInterfaces_.reset();
+    copy->key_ = key_;
     copy->adminDistance_ = adminDistance_;
     copy->metric_ = metric_;
     copy->autonomousSystem_ = autonomousSystem_;
@@ -92,7 +93,9 @@ bool IPRoute::isDefault() const
 
 QString IPRoute::getKey() const
 {
-    return destinationNetwork_.toString() + QLatin1Char('/') + QString::number(destinationSubnetMask_.getShorthand());
+    if (key_.isEmpty())
+        key_ = destinationNetwork_.toString() + QLatin1Char('/') + QString::number(destinationSubnetMask_.getShorthand());
+    return key_;
 }
 
 bool IPRoute::equals(const IPRoute* other) const

@@ -112,6 +112,8 @@ private:
     bool isSummary_ = false;
     bool candidateDefault_ = false;
     SendersMap senders_;
+    // Destination and mask never change, so the key is made once.
+    mutable QString key_;
 };
 
 using RouteList = QList<std::shared_ptr<IPRoute>>;

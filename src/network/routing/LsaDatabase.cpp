@@ -43,3 +43,106 @@ void LsaDatabase::clearOspfNeighbors()
 }
 
 }  // namespace kv
+
+#include "network/router/Router.h"
+
+namespace kv {
+
+void LsaDatabase::clear()
+{
+    for (qint64 area : areas_.keys())
+        clear(area);
+}
+
+LsaDatabase::AreaRecord LsaDatabase::cloneLinks(const AreaRecord& links)
+{
+    AreaRecord copy;
+    copy.insert(RLA, links.value(RLA));
+    copy.insert(SLA, links.value(SLA));
+    return copy;
+}
+
+bool LsaDatabase::isAreaTotallyStub(qint64 area) const
+{
+    if (!owner_)
+        return false;
+    const auto& stubs = owner_->getOspfStubs();
+    const auto it = stubs.constFind(area);
+    return it != stubs.cend() && it->has_value() && !**it;
+}
+
+void LsaDatabase::updateArea(qint64 area, const AreaRecord& links, bool replace)
+{
+    if (isAreaTotallyStub(area))
+        return;
+    if (owner_) {
+        const auto& stubs = owner_->getOspfStubs();
+        const auto it = stubs.constFind(area);
+        if (it != stubs.cend() && !it->has_value())
+            return;
+    }
+    const AreaRecord copy = cloneLinks(links);
+    if (replace) {
+        areas_.insert(area, copy);
+        return;
+    }
+    LsaDatabase* target = owner_ && owner_->getOspfLsaDb() ? owner_->getOspfLsaDb() : this;
+    LinkMap& routerLinks = target->getRouterLinks(area);
+    const LinkMap rla = copy.value(RLA);
+    for (auto it = rla.cbegin(); it != rla.cend(); ++it)
+        addLink(routerLinks, it.key(), it.value());
+    LinkMap& summaryLinks = target->getSummaryLinks(area);
+    const LinkMap sla = copy.value(SLA);
+    for (auto it = sla.cbegin(); it != sla.cend(); ++it)
+        addLink(summaryLinks, it.key(), it.value());
+}
+
+QString LsaDatabase::print() const
+{
+    QString out;
+    for (auto area = areas_.cbegin(); area != areas_.cend(); ++area) {
+        for (auto type = area->cbegin(); type != area->cend(); ++type) {
+            for (auto link = type->cbegin(); link != type->cend(); ++link)
+                out += QString::number(area.key()) + QStringLiteral("   ") + QString::number(type.key())
+                    + QStringLiteral("   ") + link.key().toString() + QStringLiteral("   ") + link.value().toString()
+                    + QLatin1Char('\n');
+        }
+    }
+    return out + QLatin1Char('\n');
+}
+
+QList<Address> LsaDatabase::linksInArea(qint64 area) const
+{
+    QList<Address> out;
+    const auto it = areas_.constFind(area);
+    if (it == areas_.cend())
+        return out;
+    out << it->value(RLA).keys();
+    out << it->value(SLA).keys();
+    return out;
+}
+
+int LsaDatabase::getType(const Address& linkId) const
+{
+    for (const auto& record : areas_) {
+        for (auto type = record.cbegin(); type != record.cend(); ++type) {
+            if (type->contains(linkId))
+                return type.key();
+        }
+    }
+    return -1;
+}
+
+std::optional<QString> LsaDatabase::getOspfNeighborState(const QString& routerId) const
+{
+    const auto it = ospfNeighbors_.constFind(routerId);
+    return it == ospfNeighbors_.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
+std::optional<int> LsaDatabase::getOspfNeighborPriority(const QString& routerId) const
+{
+    const auto it = ospfNeighborPriorities_.constFind(routerId);
+    return it == ospfNeighborPriorities_.cend() ? std::nullopt : std::optional<int>(*it);
+}
+
+}  // namespace kv

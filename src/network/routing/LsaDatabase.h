@@ -15,8 +15,7 @@ class Router;
 
 // A router's OSPF link-state database: per area its router links and summary
 // links (link id to advertising router id), the neighbour tables, DR and BDR.
-// This holds the storage and the accessors; the merge and election logic of the
-// OSPF process builds on it.
+// All OSPF processes of the router share it; it runs no timers and sends nothing.
 class LsaDatabase {
 public:
     static constexpr int RLA = 1;  // router links
@@ -48,6 +47,20 @@ public:
     static void addLink(LinkMap& links, const Address& linkId, const Address& advRouter) { links.insert(linkId, advRouter); }
     // Empties the area's link maps; the area stays listed.
     void clear(qint64 area);
+    // clear(area) for every area.
+    void clear();
+    // A record with exactly a router-link and a summary-link map copied from `links`.
+    static AreaRecord cloneLinks(const AreaRecord& links);
+    // Stores (replace) or merges the record for the area; totally stubby and
+    // NSSA areas of the owner are left alone.
+    void updateArea(qint64 area, const AreaRecord& links, bool replace);
+    // Area, type, link id and advertising router per line, then an empty line.
+    QString print() const;
+    // Router link ids, then summary link ids; an unknown area is not created.
+    QList<Address> linksInArea(qint64 area) const;
+    bool isAreaTotallyStub(qint64 area) const;
+    // The type under which the link id is first found; -1 when nowhere.
+    int getType(const Address& linkId) const;
 
     const std::optional<Address>& getDR() const { return dr_; }
     const std::optional<Address>& getBDR() const { return bdr_; }
@@ -60,6 +73,8 @@ public:
     QMap<QString, int>& getOspfNeighborPriorities() { return ospfNeighborPriorities_; }
     const QMap<QString, int>& getOspfNeighborPriorities() const { return ospfNeighborPriorities_; }
     void addOspfNeighbor(const Address& routerId, const QString& state, int priority);
+    std::optional<QString> getOspfNeighborState(const QString& routerId) const;
+    std::optional<int> getOspfNeighborPriority(const QString& routerId) const;
     void clearOspfNeighbors();
 
 private:

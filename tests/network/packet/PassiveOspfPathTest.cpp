@@ -20,7 +20,13 @@ QString str(const char* s)
 // A routing process with the passive rules of its kind and fixed answers.
 struct FakeProtocol : kv::IPProtocol {
     explicit FakeProtocol(RoutingProtocol k, int as = 0) : kind(k), as(as) {}
-    std::unique_ptr<IPProtocol> clone() const override { return std::make_unique<FakeProtocol>(*this); }
+    std::unique_ptr<IPProtocol> clone() const override
+    {
+        auto copy = std::make_unique<FakeProtocol>(kind, as);
+        copy->networks = networks;
+        copy->areaAuthentications = areaAuthentications;
+        return copy;
+    }
     RoutingProtocol getKind() const override { return kind; }
     bool canPassiveTransmit() const override { return kind == RoutingProtocol::Eigrp || kind == RoutingProtocol::Isis; }
     bool canPassiveReceive() const override { return kind == RoutingProtocol::Rip || kind == RoutingProtocol::Igrp; }

@@ -454,7 +454,9 @@ TEST(RouterParts, RipSwitchesShareOneTimer)
         r.setOspfRunning(true);
         EXPECT_TRUE(r.isOspfBorderRouter());
         r.setOspfRunning(false);
-        EXPECT_TRUE(r.getOspfProtocols().empty());
+        // Switching OSPF off keeps the processes (one may be the caller) and silences them.
+        EXPECT_FALSE(r.isOspfRunning());
+        EXPECT_EQ(r.getOspfProtocols().size(), 1u);
 
         auto igrp = r.newProcess(kv::RoutingProtocol::Igrp, 10);
         EXPECT_EQ(igrp->getAsNumber(), 10);

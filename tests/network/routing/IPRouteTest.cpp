@@ -2,7 +2,8 @@
 #include "network/port/LoopbackInterface.h"
 #include "network/OperationNotSupportedError.h"
 #include "network/routing/RouteException.h"
-#include "util/Clock.h"
+#include "network/routing/RoutingClock.h"
+#include "util/Scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,9 @@ struct Loopback : kv::LoopbackInterface {
 
 class IPRouteTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        kv::Clock::pin([this] { return QDateTime::fromMSecsSinceEpoch(now, Qt::UTC); });
-    }
-    void TearDown() override { kv::Clock::pin(nullptr); }
-    qint64 now = 1000000;
+    void SetUp() override { kv::Scheduler::setInstance(&clock); }
+    void TearDown() override { kv::Scheduler::setInstance(nullptr); }
+    kv::ManualScheduler clock{1000000};
 };
 }  // namespace
 
@@ -136,11 +134,11 @@ TEST_F(IPRouteTest, CloneDropsPortsAndTakesAFreshTime)
     r.setAutonomousSystemsTraversed({{QStringLiteral("stale"), 65001}});
     EXPECT_TRUE(r.isConnected());
 
-    now = 2000000;
+    clock.advance(1000000);
     const auto copy = r.clone();
     EXPECT_FALSE(copy->isConnected());
     EXPECT_FALSE(copy->getInterfaces().has_value());
-    EXPECT_EQ(copy->getLastProtocolUpdate(), 2000000);
+    EXPECT_EQ(copy->getLastProtocolUpdate(), kv::RoutingClock::nowMillis());
     EXPECT_EQ(copy->getMetric(), 4);
     EXPECT_EQ(copy->getAdministrativeDistance(), 90);
     EXPECT_EQ(copy->getAutonomousSystemNumber(), 9);

@@ -1,0 +1,252 @@
+// Routing protocols over long stretches of simulated time: a ring of 100
+// routers (R1-R50 RIP, R51-R100 OSPF area 0, R50 and R100 running both), a
+// 10 x 10 grid all running OSPF, and the same ring running BGP between ten
+// autonomous systems of ten routers each. The argument is the simulated hours;
+// each run reports simulated seconds per CPU second, resident memory per
+// router, timer events fired, packet events seen, and how many routers hold an
+// IS-IS or BGP process (none outside the BGP run: with those protocols off,
+// none of their timers exists to fire). Setup (statements and the first
+// network-wide refresh) is counted apart from the run.
+
+#include "network/Network.h"
+#include "network/device/Config.h"
+#include "network/packet/PacketEvent.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
+#include "network/port/SerialInterface.h"
+#include "network/router/Router2600.h"
+#include "network/routing/BgpProtocol.h"
+#include "network/routing/OspfProtocol.h"
+#include "network/routing/RipProtocol.h"
+#include "util/Scheduler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using kv::Address;
+using kv::Router2600;
+
+Address ip(const QString& text)
+{
+    return Address(text);
+}
+
+long residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+struct PacketCounter : kv::PacketListener {
+    qint64 events = 0;
+    void update(const kv::PacketEvent&) override { ++events; }
+};
+
+void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb)
+{
+    kv::NodeInterface* x = a.getInterface(QString::fromLatin1(pa));
+    kv::NodeInterface* y = b.getInterface(QString::fromLatin1(pb));
+    std::shared_ptr<kv::Connection> c;
+    if (auto* serial = dynamic_cast<kv::SerialInterface*>(x)) {
+        c = serial->createConnection(kv::Connection::DCE, &a);
+        serial->setClockRate(64000);
+    } else {
+        c = x->createConnection(&a);
+    }
+    c->setDestination(&b, y);
+    x->setConnection(c);
+    y->setConnection(c);
+}
+
+void up(kv::Node& d, const char* name, const QString& address)
+{
+    kv::NodeInterface* p = d.getInterface(QString::fromLatin1(name));
+    p->getIPConfig().setIPAddress(ip(address), ip(QStringLiteral("255.255.255.0")));
+    p->setShutdown(false);
+    d.notifyNetworkChanged(p);
+}
+
+// Statements and switches go in as a network file sets them; the one
+// network-wide refresh after the build does the advertising.
+void runOspf(kv::Router& r)
+{
+    auto process = std::make_unique<kv::OspfProtocol>(&r, 1);
+    const kv::OspfNetwork all{ip(QStringLiteral("0.0.0.0")), ip(QStringLiteral("255.255.255.255")), 0};
+    process->addNetworkStatement(all.getKey(), {all.networkNumber, all.wildcardMask, all.areaNumber});
+    r.addOspfProtocol(std::move(process));
+    r.getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
+}
+
+void runRip(kv::Router& r)
+{
+    kv::IPProtocol* rip = r.getRipProtocol();
+    for (const char* network : {"10.0.0.0", "172.16.0.0"})
+        rip->addNetworkStatement(QString::fromLatin1(network), {ip(QString::fromLatin1(network)), std::nullopt, 0});
+    r.getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
+    rip->timerStart();
+}
+
+QList<Router2600*> addRouters(kv::Network& network, int count)
+{
+    QList<Router2600*> routers;
+    for (int i = 0; i < count; ++i)
+        routers << static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
+    return routers;
+}
+
+// R(i) S0/0 -- R(i+1) S0/1 on 10.0.i.0/24; each router's F0/0 holds 172.16.i.0/24.
+void buildRing(kv::Network& network)
+{
+    const QList<Router2600*> r = addRouters(network, 100);
+    for (int i = 0; i < 100; ++i) {
+        const int next = (i + 1) % 100;
+        cable(*r[i], "S0/0", *r[next], "S0/1");
+        up(*r[i], "S0/0", QStringLiteral("10.0.%1.1").arg(i));
+        up(*r[next], "S0/1", QStringLiteral("10.0.%1.2").arg(i));
+        up(*r[i], "F0/0", QStringLiteral("172.16.%1.1").arg(i));
+    }
+    for (int i = 0; i < 100; ++i) {
+        if (i < 50 || i == 99)
+            runRip(*r[i]);
+        if (i >= 49)
+            runOspf(*r[i]);
+    }
+}
+
+// Router (row, column): S0/0 to the right neighbour's S0/1, F0/0 to the lower one's F0/1.
+void buildGrid(kv::Network& network)
+{
+    const QList<Router2600*> r = addRouters(network, 100);
+    auto at = [&](int row, int column) { return r[row * 10 + column]; };
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            if (column < 9) {
+                cable(*at(row, column), "S0/0", *at(row, column + 1), "S0/1");
+                up(*at(row, column), "S0/0", QStringLiteral("10.%1.%2.1").arg(row).arg(column));
+                up(*at(row, column + 1), "S0/1", QStringLiteral("10.%1.%2.2").arg(row).arg(column));
+            }
+            if (row < 9) {
+                cable(*at(row, column), "F0/0", *at(row + 1, column), "F0/1");
+                up(*at(row, column), "F0/0", QStringLiteral("11.%1.%2.1").arg(row).arg(column));
+                up(*at(row + 1, column), "F0/1", QStringLiteral("11.%1.%2.2").arg(row).arg(column));
+            }
+        }
+    }
+    for (Router2600* router : r)
+        runOspf(*router);
+}
+
+// The RIP/OSPF ring's cabling with BGP alone: router i is in AS i / 10 + 1,
+// names both ring neighbours and announces its 172.16.i.0/24, synchronization off.
+void buildBgpRing(kv::Network& network)
+{
+    const QList<Router2600*> r = addRouters(network, 100);
+    for (int i = 0; i < 100; ++i) {
+        const int next = (i + 1) % 100;
+        cable(*r[i], "S0/0", *r[next], "S0/1");
+        up(*r[i], "S0/0", QStringLiteral("10.0.%1.1").arg(i));
+        up(*r[next], "S0/1", QStringLiteral("10.0.%1.2").arg(i));
+        up(*r[i], "F0/0", QStringLiteral("172.16.%1.1").arg(i));
+    }
+    auto as = [](int i) { return i / 10 + 1; };
+    for (int i = 0; i < 100; ++i)
+        r[i]->createBgpProtocol(as(i));
+    for (int i = 0; i < 100; ++i) {
+        const int next = (i + 1) % 100;
+        const int previous = (i + 99) % 100;
+        auto* bgp = dynamic_cast<kv::BgpProtocol*>(r[i]->getBgpProtocol());
+        bgp->setSynchronization(false);
+        bgp->addNetwork(kv::BgpNetwork(ip(QStringLiteral("172.16.%1.0").arg(i)), ip(QStringLiteral("255.255.255.0"))));
+        bgp->addNeighbor(ip(QStringLiteral("10.0.%1.2").arg(i)), as(next));
+        bgp->addNeighbor(ip(QStringLiteral("10.0.%1.1").arg(previous)), as(previous));
+    }
+}
+
+int isisOrBgpProcesses(const kv::Network& network)
+{
+    int n = 0;
+    for (kv::Node* node : network.getNodes())
+        if (node->getRunningConfig() && (node->getRunningConfig()->getIsisProtocol() || node->getRunningConfig()->getBgpProtocol()))
+            ++n;
+    return n;
+}
+
+int establishedBgp(const kv::Network& network)
+{
+    int n = 0;
+    for (kv::Node* node : network.getNodes())
+        if (auto* bgp = node->getRunningConfig() ? dynamic_cast<kv::BgpProtocol*>(node->getRunningConfig()->getBgpProtocol()) : nullptr)
+            n += bgp->getState() == kv::BgpProtocol::ESTABLISHED ? 1 : 0;
+    return n;
+}
+
+template <void (*Build)(kv::Network&)>
+void simulate(benchmark::State& state)
+{
+    const qint64 hours = state.range(0);
+    double simPerCpu = 0;
+    double bytesPerRouter = 0;
+    double fired = 0;
+    double packets = 0;
+    double setupPackets = 0;
+    double isisBgp = 0;
+    double established = 0;
+    for (auto _ : state) {
+        kv::ManualScheduler clock;
+        kv::Scheduler::setInstance(&clock);
+        {
+            const long before = residentBytes();
+            kv::Network network;
+            PacketCounter counter;
+            network.addPacketListener(&counter);
+            // Built the way a network file loads: statements first, one refresh at the end.
+            network.setBuildInProgress(true);
+            Build(network);
+            network.setBuildInProgress(false);
+            for (kv::Node* device : network.getNodes())
+                for (kv::NodeInterface* port : device->getInterfaces())
+                    device->notifyNetworkChanged(port);
+            network.requestRIPUpdates();
+            network.requestOspfUpdates();
+            network.startOspfElectionProcess();
+            setupPackets = double(counter.events);
+            const std::clock_t start = std::clock();
+            clock.advance(hours * 3600 * 1000);
+            const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+            simPerCpu = double(hours * 3600) / (cpu > 0 ? cpu : 1e-9);
+            bytesPerRouter = double(residentBytes() - before) / double(network.getNodes().size());
+            fired = double(clock.getFiredCount());
+            packets = double(counter.events) - setupPackets;
+            isisBgp = isisOrBgpProcesses(network);
+            established = establishedBgp(network);
+            network.removePacketListener(&counter);
+            network.removeAllNodes();
+        }
+        kv::Scheduler::setInstance(nullptr);
+    }
+    state.counters["sim_s_per_cpu_s"] = simPerCpu;
+    state.counters["rss_bytes_per_router"] = bytesPerRouter;
+    state.counters["timers_fired"] = fired;
+    state.counters["packet_events_run"] = packets;
+    state.counters["packet_events_setup"] = setupPackets;
+    state.counters["isis_bgp_routers"] = isisBgp;
+    state.counters["bgp_established"] = established;
+}
+
+}  // namespace
+
+BENCHMARK(simulate<buildRing>)->Name("RoutingRing100")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(simulate<buildGrid>)->Name("OspfGrid10x10")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(simulate<buildBgpRing>)->Name("BgpRing100x10AS")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

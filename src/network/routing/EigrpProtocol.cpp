@@ -1,0 +1,166 @@
+#include "network/routing/EigrpProtocol.h"
+
+#include "network/Network.h"
+#include "network/port/NodeInterface.h"
+#include "network/router/Router.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/RouteException.h"
+
+namespace kv {
+
+EigrpProtocol::EigrpProtocol(Router* router, int as) : IPProtocol(router, as)
+{
+    checkProcessNumber(as);
+}
+
+std::unique_ptr<IPProtocol> EigrpProtocol::clone() const
+{
+    auto copy = std::make_unique<EigrpProtocol>(getRouter(), getAsNumber());
+    cloneProtocol(*copy);
+    copy->variance_ = variance_;
+    // A startup copy keeps the configured timers and bandwidth too.
+    copy->bandwidthPercent_ = bandwidthPercent_;
+    copy->helloInterval_ = helloInterval_;
+    copy->holdTime_ = holdTime_;
+    return copy;
+}
+
+int EigrpProtocol::compareTo(const IPProtocol* other) const
+{
+    if (!other || other->getKind() != getKind())
+        return -1;
+    return getAsNumber() - other->getAsNumber();
+}
+
+std::optional<Packet> EigrpProtocol::makeNetworksPacket() const
+{
+    return Packet(Packet::EIGRP_UPDATE);
+}
+
+RouteList EigrpProtocol::buildAdvertisedRoutes(const Address& network)
+{
+    RouteList out;
+    Router* r = getRouter();
+    if (!r || !r->isEigrpRunning())
+        return out;
+    const std::optional<Address> classful = network.getClassfulAddress();
+    if (!classful)
+        return out;
+    const Config::RoutingTable table = r->getRoutingTable();
+    for (const auto& route : table) {
+        if (!route || route->getDestinationNetwork().getClassfulAddress() != classful)
+            continue;
+        auto copy = route->clone();
+        copy->markEigrp(getAsNumber());
+        out << copy;
+    }
+    return out;
+}
+
+void EigrpProtocol::addNetwork(const Address& network)
+{
+    Router* r = getRouter();
+    if (!r)
+        return;
+    // The registered process is the one that runs; a fresh object registers a copy of itself.
+    if (r->findEigrpProtocol(getAsNumber()) != this) {
+        if (!r->eigrpASExists(getAsNumber()))
+            r->addEigrpProtocol(clone());
+        if (IPProtocol* registered = r->findEigrpProtocol(getAsNumber()))
+            registered->addNetwork(network);
+        return;
+    }
+    IPProtocol::addNetwork(network);
+    r->setEigrpRunning(true);
+    const RouteList routes = buildAdvertisedRoutes(network);
+    if (!routes.isEmpty())
+        broadcastNetworks(routes, nullptr, nullptr);
+    if (r->getNetwork())
+        r->getNetwork()->requestEigrpUpdates(false);
+}
+
+void EigrpProtocol::removeNetwork(const Address& network)
+{
+    Router* r = getRouter();
+    IPProtocol::removeNetwork(network);
+    const RouteList routes = buildAdvertisedRoutes(network);
+    if (!routes.isEmpty())
+        broadcastNetworks(routes, nullptr, nullptr);
+    if (r && r->getNetwork())
+        r->getNetwork()->requestEigrpUpdates(false);
+}
+
+QList<std::pair<std::pair<Address, Address>, int>> EigrpProtocol::relevantSummaries(NodeInterface* port) const
+{
+    QList<std::pair<std::pair<Address, Address>, int>> out;
+    Router* r = getRouter();
+    if (!r || !port)
+        return out;
+    for (const auto& [as, texts] : port->getEigrpSummaryAddresses()) {
+        if (!r->findEigrpProtocol(as))
+            continue;
+        for (const QString& text : texts) {
+            const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (parts.size() != 2)
+                continue;
+            try {
+                out.append({{Address(parts.at(0)), Address(parts.at(1))}, as});
+            } catch (const std::exception&) {
+                // A malformed stored summary summarises nothing.
+            }
+        }
+    }
+    return out;
+}
+
+bool EigrpProtocol::isSummary(const IPRoute& route, NodeInterface* port) const
+{
+    for (const auto& [summary, as] : relevantSummaries(port)) {
+        if (summary.first == route.getDestinationNetwork() && summary.second == route.getDestinationSubnet())
+            return true;
+    }
+    return false;
+}
+
+void EigrpProtocol::broadcastNetworks(Packet& packet, NodeInterface* port)
+{
+    if (packet.getType() == Packet::DEAD || !port)
+        return;
+    if (auto* routes = packet.getDataAs<RouteList>(QStringLiteral("routertable"))) {
+        const auto& own = port->getIPConfig().getIPAddress();
+        const std::optional<Address> ownClassful = own ? own->getClassfulAddress() : std::nullopt;
+        QMap<QString, std::shared_ptr<IPRoute>> summaries;
+        QMap<QString, std::shared_ptr<IPRoute>> covered;
+        for (const auto& [summary, as] : relevantSummaries(port)) {
+            const Address& a = summary.first;
+            const Address& m = summary.second;
+            for (const auto& r : *routes) {
+                if (!r || (ownClassful && r->getDestinationNetwork().getClassfulAddress() == ownClassful))
+                    continue;
+                if (Address::getNetwork(r->getDestinationNetwork(), m) != Address::getNetwork(a, m))
+                    continue;
+                auto s = std::make_shared<IPRoute>(a, m, std::nullopt, r->getInterfaces());
+                s->markEigrp(as);
+                s->setSender(r->getSender());
+                summaries.insert(s->getKey(), s);
+                covered.insert(r->getKey(), r);
+            }
+        }
+        if (!covered.isEmpty()) {
+            RouteList kept;
+            for (const auto& r : *routes)
+                if (!r || !covered.contains(r->getKey()))
+                    kept << r;
+            for (const auto& s : summaries)
+                kept << s;
+            *routes = kept;
+        }
+    }
+    try {
+        port->transmitPacket(packet);
+    } catch (const RouteException& e) {
+        recordFailure(e.getErrors());
+    }
+}
+
+}  // namespace kv

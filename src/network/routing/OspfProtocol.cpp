@@ -1,0 +1,1029 @@
+#include "network/routing/OspfProtocol.h"
+
+#include "network/Network.h"
+#include "network/OperationNotSupportedError.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
+#include "network/router/Router.h"
+#include "network/router/Router2600.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/RouteException.h"
+#include "network/routing/RoutingClock.h"
+#include "network/switch/Switch.h"
+
+#include <algorithm>
+
+namespace kv {
+
+const QString OspfProtocol::DESIGNATED_ROUTER = QStringLiteral("DR");
+const QString OspfProtocol::BACKUP_DESIGNATED_ROUTER = QStringLiteral("BDR");
+const QString OspfProtocol::DESIGNATED_ROUTER_OTHER = QStringLiteral("DROTHER");
+const QString OspfProtocol::OSPF_2WAY = QStringLiteral("2WAY");
+const QString OspfProtocol::OSPF_INIT = QStringLiteral("INIT");
+const QString OspfProtocol::WAITING = QStringLiteral("WAITING");
+const QString OspfProtocol::OSPF_STATE = QStringLiteral("OSPF_STATE");
+const QString OspfProtocol::OSPF_PRIORITY = QStringLiteral("OSPF_PRIORITY");
+const QString OspfProtocol::OSPF_NEIGHBORS = QStringLiteral("OSPF_NEIGHBORS");
+const QString OspfProtocol::HELLO_SENDING_PORT = QStringLiteral("hello packet send port");
+const QString OspfProtocol::HELLO_AREA_NUMBER = QStringLiteral("hello area number");
+
+namespace {
+const QString kRouterTable = QStringLiteral("routertable");
+
+int sameOrDefault(Router* router, int (NodeInterface::*get)() const, int fallbackMs)
+{
+    NodeInterface* f0 = router ? router->getInterface(QStringLiteral("F0/0")) : nullptr;
+    NodeInterface* f1 = router ? router->getInterface(QStringLiteral("F0/1")) : nullptr;
+    if (f0 && f1 && (f0->*get)() == (f1->*get)()) {
+        const qint64 ms = qint64((f0->*get)()) * 1000;
+        if (ms > 0 && ms <= 86400000)
+            return int(ms);
+    }
+    return fallbackMs;
+}
+
+QString countdown(qint64 r)
+{
+    auto two = [](qint64 v) {
+        const QString digits = QString::number(v < 0 ? -v : v).rightJustified(2, QLatin1Char('0'));
+        return v < 0 ? QLatin1Char('-') + digits : digits;
+    };
+    return two((r / 3600000) % 24) + QLatin1Char(':') + two((r % 3600000) / 60000) + QLatin1Char(':')
+        + two((r % 60000) / 1000);
+}
+
+Router* routerAt(NodeInterface* port)
+{
+    return port ? dynamic_cast<Router*>(port->getNode()) : nullptr;
+}
+
+NodeInterface* farEnd(NodeInterface* port)
+{
+    const auto cable = port ? port->getConnection() : nullptr;
+    return cable ? cable->getOtherEnd(port->getNode()) : nullptr;
+}
+}  // namespace
+
+OspfProtocol::OspfProtocol(Router* router, int processId) : IPProtocol(router, processId)
+{
+    checkProcessNumber(processId);
+    makeTimer(UPDATE_TIME_INTERVAL, [this] { flushDebug(); });
+    helloInterval_ = sameOrDefault(router, &NodeInterface::getOspfHelloInterval, 10000);
+    waitInterval_ = sameOrDefault(router, &NodeInterface::getOspfDeadInterval, 40000);
+    helloTimer_ = std::make_unique<Timer>(helloInterval_, [this] { helloAction(); });
+    waitTimer_ = std::make_unique<Timer>(waitInterval_, [this] { waitAction(); });
+}
+
+std::unique_ptr<IPProtocol> OspfProtocol::clone() const
+{
+    auto copy = std::make_unique<OspfProtocol>(getRouter(), getProcessId());
+    cloneProtocol(*copy);
+    // A startup copy keeps every setting of the process; its timers stay off.
+    copy->ranges_ = ranges_;
+    copy->virtualLinks_ = virtualLinks_;
+    copy->areaAuthentications_ = areaAuthentications_;
+    return copy;
+}
+
+int OspfProtocol::compareTo(const IPProtocol* other) const
+{
+    if (!other || other->getKind() != getKind())
+        return -1;
+    return getProcessId() - other->getProcessId();
+}
+
+std::optional<Packet> OspfProtocol::makeNetworksPacket() const
+{
+    return Packet(Packet::OSPF_UPDATE);
+}
+
+QString OspfProtocol::ownId() const
+{
+    const auto id = getRouter() ? getRouter()->getRouterId() : std::nullopt;
+    return id ? id->toString() : Address::ZERO_ADDRESS.toString();
+}
+
+void OspfProtocol::requestOspfUpdates() const
+{
+    if (getRouter() && getRouter()->getNetwork())
+        getRouter()->getNetwork()->requestOspfUpdates();
+}
+
+// ---- configuration ----
+
+void OspfProtocol::addNetwork(const Address&)
+{
+    throw OperationNotSupportedError(QStringLiteral("Method: addNetwork(Address aNetwork) not applicable."));
+}
+
+void OspfProtocol::removeNetwork(const Address&)
+{
+    throw OperationNotSupportedError(QStringLiteral("Method: removeNetwork(Address aNetwork) not applicable."));
+}
+
+RouteList OspfProtocol::buildAdvertisedRoutes(const Address&)
+{
+    throw OperationNotSupportedError(QStringLiteral("Method: buildAdvertisedRoutes(Address aNetwork) not applicable."));
+}
+
+void OspfProtocol::addNetwork(const OspfNetwork& statement)
+{
+    Router* r = getRouter();
+    if (!r)
+        return;
+    // The registered process is the one that runs; a fresh object registers a copy of itself.
+    if (r->findOspfProtocol(getProcessId()) != this) {
+        if (!r->hasOspfProtocol(getProcessId()))
+            r->addOspfProtocol(clone());
+        if (auto* registered = dynamic_cast<OspfProtocol*>(r->findOspfProtocol(getProcessId())))
+            registered->addNetwork(statement);
+        return;
+    }
+    addNetworkStatement(statement.getKey(),
+                        NetworkStatement{statement.networkNumber, statement.wildcardMask, statement.areaNumber});
+    r->setOspfRunning(true);
+    const RouteList routes = buildAdvertisedRoutes(statement);
+    if (!routes.isEmpty())
+        broadcastNetworks(routes, nullptr);
+    requestOspfUpdates();
+    if (r->hasOspfArea(0)) {
+        sendHellos();
+        startHelloTimer();
+        startWaitTimer();
+    }
+}
+
+void OspfProtocol::removeNetwork(const OspfNetwork& statement)
+{
+    getNetworks().remove(statement.getKey());
+    Router* r = getRouter();
+    if (r && !r->getOspfAreas())
+        r->setOspfRunning(false);
+}
+
+void OspfProtocol::addRange(const OspfNetwork& range)
+{
+    ranges_.insert(range.areaNumber, range);
+    requestOspfUpdates();
+}
+
+void OspfProtocol::removeRange(const OspfNetwork& range)
+{
+    ranges_.remove(range.areaNumber);
+    if (getRouter() && getRouter()->getNetwork())
+        getRouter()->getNetwork()->requestOspfUpdates(range.networkNumber);
+}
+
+void OspfProtocol::addVirtualLink(qint64 area, const std::optional<Address>& routerId)
+{
+    if (!routerId)
+        return;
+    virtualLinks_.insert({area, routerId->toString()}, *routerId);
+    requestOspfUpdates();
+}
+
+void OspfProtocol::removeVirtualLink(qint64 area, const Address& routerId)
+{
+    virtualLinks_.remove({area, routerId.toString()});
+    requestOspfUpdates();
+}
+
+void OspfProtocol::addAreaAuthentication(qint64 area)
+{
+    areaAuthentications_.insert(area);
+    if (getRouter())
+        checkAreaAuthentication(getRouter()->getRoutingTable().values());
+    broadcastNetworks();
+    requestOspfUpdates();
+}
+
+void OspfProtocol::removeAreaAuthentication(qint64 area)
+{
+    areaAuthentications_.erase(area);
+    broadcastNetworks();
+    requestOspfUpdates();
+}
+
+void OspfProtocol::setDefaultInfoOriginate(bool on)
+{
+    setDefaultInformationOriginateFlag(on);
+    requestOspfUpdates();
+}
+
+QMap<QString, OspfNetwork> OspfProtocol::getNetworks(qint64 area) const
+{
+    QMap<QString, OspfNetwork> out;
+    const NetworkMap& all = IPProtocol::getNetworks();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if (it->area == area)
+            out.insert(it.key(), OspfNetwork{it->network, it->wildcard.value_or(Address::ZERO_ADDRESS), it->area});
+    return out;
+}
+
+QList<OspfNetwork> OspfProtocol::getOspfNetworks() const
+{
+    return IPProtocol::getOspfNetworks();
+}
+
+QStringList OspfProtocol::getAreaAuthentications() const
+{
+    QStringList out;
+    for (qint64 area : areaAuthentications_)
+        out << QString::number(area);
+    return out;
+}
+
+// ---- areas ----
+
+qint64 OspfProtocol::getAreaNumber(NodeInterface* port) const
+{
+    const auto& address = port ? port->getIPConfig().getIPAddress() : std::nullopt;
+    if (!address)
+        return -1;
+    for (const OspfNetwork& n : getOspfNetworks())
+        if (address->matches(n.networkNumber, n.wildcardMask))
+            return n.areaNumber;
+    return -1;
+}
+
+qint64 OspfProtocol::areaOfAddress(const Address& address) const
+{
+    for (const OspfNetwork& n : getOspfNetworks())
+        if (n.networkNumber.matches(address, n.wildcardMask))
+            return n.areaNumber;
+    return -1;
+}
+
+qint64 OspfProtocol::getAreaNumber(const QString& key) const
+{
+    for (auto it = virtualLinks_.cbegin(); it != virtualLinks_.cend(); ++it)
+        if (QString::number(it.key().first) + it.key().second == key)
+            return it.key().first;
+    return -1;
+}
+
+// ---- advertisement ----
+
+RouteList OspfProtocol::buildAdvertisedRoutes(const OspfNetwork& statement)
+{
+    RouteList out;
+    Router* r = getRouter();
+    if (!r || !r->isOspfRunning())
+        return out;
+    const QList<qint64> areas = r->getOspfAreas().value_or(QList<qint64>());
+    const Config::RoutingTable table = r->getRoutingTable();
+    for (const auto& route : table) {
+        if (!route || (route->isDefault() && !isDefaultInfoOriginate()))
+            continue;
+        if (areas.contains(statement.areaNumber)) {
+            auto copy = route->clone();
+            copy->markOspf(statement.areaNumber);
+            out << copy;
+        }
+        buildLsaDB(*route, statement.areaNumber);
+    }
+    return out;
+}
+
+void OspfProtocol::buildLsaDB(const IPRoute& route, qint64 area)
+{
+    Router* r = getRouter();
+    LsaDatabase* db = r ? r->getOspfLsaDb() : nullptr;
+    const auto& ports = route.getInterfaces();
+    if (!db || !ports || ports->isEmpty() || route.getAdministrativeDistance() != IPRoute::DIRECT_AD)
+        return;
+    NodeInterface* port = ports->first();
+    const IPConfig& cfg = port ? port->getIPConfig() : IPConfig();
+    const auto routerId = r->getRouterId();
+    if (!port || !cfg.getIPAddress() || !routerId)
+        return;
+    const Address net = Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask());
+    bool covered = false;
+    for (const OspfNetwork& n : getOspfNetworks())
+        covered = covered || Address::getNetwork(n.networkNumber, cfg.getSubnetMask()) == net;
+    if (!covered)
+        return;
+    if (getAreaNumber(port) == area) {
+        LsaDatabase::addLink(db->getRouterLinks(area), area == 0 ? *cfg.getIPAddress() : *routerId, *routerId);
+    } else if (r->isOspfBorderRouter()) {
+        const Address linkId = cfg.getSubnetMask() ? net : *cfg.getIPAddress();
+        LsaDatabase::LinkMap& summaries = db->getSummaryLinks(area);
+        const auto held = summaries.constFind(linkId);
+        if ((held != summaries.cend() && *held == *routerId) || db->isAreaTotallyStub(area))
+            return;
+        LsaDatabase::addLink(summaries, linkId, *routerId);
+    }
+}
+
+void OspfProtocol::broadcastNetworks()
+{
+    RouteList all;
+    for (const OspfNetwork& statement : getOspfNetworks())
+        all << buildAdvertisedRoutes(statement);
+    if (!all.isEmpty())
+        broadcastNetworks(all, nullptr);
+}
+
+std::shared_ptr<LsaDatabase> OspfProtocol::databaseCopy() const
+{
+    LsaDatabase* own = getRouter() ? getRouter()->getOspfLsaDb() : nullptr;
+    return own ? std::make_shared<LsaDatabase>(*own) : std::make_shared<LsaDatabase>(getRouter());
+}
+
+void OspfProtocol::broadcastNetworks(Packet& packet, NodeInterface* sendPort)
+{
+    Router* r = getRouter();
+    NodeInterface* far = farEnd(sendPort);
+    if (!r || !far || !far->getNode())
+        return;
+    QList<Router*> peers;
+    if (auto* peer = dynamic_cast<Router*>(far->getNode())) {
+        peers << peer;  // its filtered copy of the database is made per peer
+    } else if (auto* sw = dynamic_cast<Switch*>(far->getNode())) {
+        // Behind a switch the whole database goes unfiltered.
+        packet.setData(Packet::OSPF_LSA_UPDATE, databaseCopy());
+        if (const auto found = sw->getConnectedRouters2(far))
+            for (Node* node : *found)
+                if (auto* peer = dynamic_cast<Router*>(node))
+                    peers << peer;
+    }
+    const QList<qint64> areas = r->getOspfAreas().value_or(QList<qint64>());
+    const RouteList* original = packet.getDataAs<RouteList>(kRouterTable);
+    const RouteList routes = original ? *original : RouteList();
+    for (Router* peer : peers) {
+        if (!peer->isOspfRunning())
+            continue;
+        // Each peer's filters work on a copy of its own.
+        Packet copy(packet);
+        if (original) {
+            RouteList own;
+            for (const auto& route : routes)
+                if (route)
+                    own << route->clone();
+            copy.setData(kRouterTable, own);
+        }
+        try {
+            filterRoutes(copy, peer, sendPort);
+            filterLinks(copy, far->getNode());
+            for (qint64 area : areas) {
+                if (peer->hasOspfArea(area)) {
+                    transmit(area, copy, sendPort);
+                    break;
+                }
+            }
+        } catch (const RouteException& e) {
+            r->setErrors(e.getErrors());
+        } catch (const std::exception&) {
+            // One peer's failure leaves the others served.
+        }
+    }
+}
+
+void OspfProtocol::filterRoutes(Packet& packet, Router* peer, NodeInterface* sendPort)
+{
+    auto* routes = packet.getDataAs<RouteList>(kRouterTable);
+    Router* r = getRouter();
+    if (!routes || !r)
+        return;
+    const bool area0Rule = peer->hasOspfArea(0) && !r->hasOspfArea(0) && virtualLinks_.isEmpty();
+    const auto& peerStubs = peer->getOspfStubs();
+    const auto& myStubs = r->getOspfStubs();
+    const qint64 p = peerStubs.size() == 1 ? peerStubs.firstKey() : -1;
+    const qint64 m = myStubs.size() == 1 ? myStubs.firstKey() : -2;
+    RouteList kept;
+    for (const auto& route : *routes) {
+        if (!route)
+            continue;
+        const qint64 a = areaOfAddress(route->getDestinationNetwork());
+        bool drop = area0Rule && route->getMetric() == 0 && a != -1 && !peer->hasOspfArea(a);
+        if (!drop)
+            route->setInterfaces(IPRoute::InterfaceMap{{sendPort->getName(), sendPort}});
+        if ((!peerStubs.isEmpty() && p != m) || (peerStubs.isEmpty() && !myStubs.isEmpty()))
+            drop = true;
+        if (!drop)
+            kept << route;
+    }
+    *routes = kept;
+}
+
+void OspfProtocol::filterLinks(Packet& packet, Node* far)
+{
+    auto* peer = dynamic_cast<Router*>(far);
+    Router* r = getRouter();
+    if (!peer || !r)
+        return;
+    try {
+        // Filtering reads the router's own records and clears only a copy.
+        LsaDatabase* own = r->getOspfLsaDb();
+        if (!own)
+            return;
+        std::optional<LsaDatabase> cleared;
+        if (!virtualLinks_.isEmpty()) {
+            const qint64 mine = virtualLinks_.firstKey().first;
+            qint64 theirs = -1;
+            auto* peerProcess = dynamic_cast<OspfProtocol*>(peer->getOspfProtocolForArea(mine));
+            if (peerProcess && !peerProcess->getVirtualLinks().isEmpty())
+                theirs = peerProcess->getVirtualLinks().firstKey().first;
+            if (mine != theirs) {
+                cleared.emplace(*own);
+                cleared->clear();
+            }
+        }
+        const LsaDatabase& source = cleared ? *cleared : *own;
+        auto out = std::make_shared<LsaDatabase>(r);
+        for (qint64 area : r->getOspfAreas().value_or(QList<qint64>())) {
+            if (!peer->hasOspfArea(area))
+                continue;
+            LsaDatabase::AreaRecord links = source.getArea(area);
+            const auto& peerStubs = peer->getOspfStubs();
+            const auto stub = peerStubs.constFind(area);
+            if (r->isOspfBorderRouter() && stub != peerStubs.cend() && !stub->has_value())
+                links = removeAreaZeroLinks(links);
+            out->updateArea(area, links, true);
+        }
+        packet.setData(Packet::OSPF_LSA_UPDATE, out);
+    } catch (const std::exception&) {
+        // A filter failure leaves the routes of the packet to go on.
+    }
+}
+
+LsaDatabase::AreaRecord OspfProtocol::removeAreaZeroLinks(const LsaDatabase::AreaRecord& links)
+{
+    QList<Address> chosen;
+    const LsaDatabase::LinkMap summaries = links.value(SLA);
+    for (auto it = summaries.cbegin(); it != summaries.cend(); ++it) {
+        for (NodeInterface* port : getRouter()->getConnectedInterfaces()) {
+            const IPConfig& cfg = port->getIPConfig();
+            if (!cfg.getIPAddress())
+                continue;
+            if (Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask())
+                == Address::getNetwork(it.key(), cfg.getSubnetMask())) {
+                if (getAreaNumber(port) == 0)
+                    chosen << it.key();
+                break;
+            }
+        }
+    }
+    if (chosen.isEmpty())
+        return links;
+    LsaDatabase::AreaRecord copy = LsaDatabase::cloneLinks(links);
+    for (const Address& id : chosen)
+        copy[SLA].remove(id);
+    return copy;
+}
+
+void OspfProtocol::transmit(qint64 area, Packet& packet, NodeInterface* sendPort)
+{
+    if (const auto* routes = packet.getDataAs<RouteList>(kRouterTable))
+        packet.setData(kRouterTable, summarizeRoutes(*routes, area));
+    sendPort->transmitPacket(packet);
+}
+
+RouteList OspfProtocol::summarizeRoutes(const RouteList& routes, qint64 area)
+{
+    QList<OspfNetwork> applicable;
+    for (const OspfNetwork& range : ranges_)
+        if (range.areaNumber != area)
+            applicable << range;
+    if (applicable.isEmpty())
+        return routes;
+    // A route that no range of another area covers goes on as it is; a covered
+    // one gives way to its range's summary, which takes the range's mask.
+    QMap<QString, std::shared_ptr<IPRoute>> result;
+    for (const auto& route : routes) {
+        if (!route)
+            continue;
+        std::shared_ptr<IPRoute> sent = route;
+        for (const OspfNetwork& range : applicable) {
+            if (Address::getNetwork(route->getDestinationNetwork(), range.wildcardMask) != range.networkNumber)
+                continue;
+            NodeInterface* null0 = getNull0();
+            sent = std::make_shared<IPRoute>(range.networkNumber, range.wildcardMask, std::nullopt,
+                                             IPRoute::InterfaceMap{{null0->getDescription().value_or(null0->getName()), null0}});
+            sent->setSummary(true);
+            sent->markOspf(area);
+            break;
+        }
+        result.insert(sent->getDestinationNetwork().toString() + sent->getDestinationSubnet().toString(), sent);
+    }
+    return result.values();
+}
+
+// ---- receiving ----
+
+void OspfProtocol::update(const std::shared_ptr<IPRoute>& route)
+{
+    Router* r = getRouter();
+    if (!r || !route)
+        return;
+    Config::RoutingTable& table = r->getRoutingTable();
+    const int areas = r->getOspfAreas() ? int(r->getOspfAreas()->size()) : 0;
+    const std::optional<Address> classful = route->getDestinationNetwork().getClassfulAddress();
+    if (route->isSummary()) {
+        if (areas > 1)
+            return;
+        QStringList covered;
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            const IPRoute* held = it->get();
+            if (held && held->isOspf() && held->getMetric() != 0
+                && held->getDestinationNetwork().getClassfulAddress() == classful)
+                covered << it.key();
+        }
+        for (const QString& key : covered)
+            table.remove(key);
+        table.insert(route->getKey(), route);
+        return;
+    }
+    if (classful) {
+        // Keys begin with the destination's text: only that stretch of the table can hold such a summary.
+        const QString prefix = classful->toString() + QLatin1Char('/');
+        for (auto it = table.lowerBound(prefix); it != table.cend() && it.key().startsWith(prefix); ++it)
+            if (*it && (*it)->isSummary() && (*it)->getDestinationNetwork() == *classful)
+                return;
+    }
+    table.insert(route->getKey(), route);
+}
+
+void OspfProtocol::updateLsaDb(const Packet& packet, NodeInterface* port)
+{
+    const auto* db = packet.getDataAs<std::shared_ptr<LsaDatabase>>(Packet::OSPF_LSA_UPDATE);
+    if (db)
+        updateLsaDb(*db, port);
+}
+
+void OspfProtocol::updateLsaDb(const std::shared_ptr<LsaDatabase>& received, NodeInterface* port)
+{
+    Router* r = getRouter();
+    NodeInterface* far = farEnd(port);
+    Router* peer = routerAt(far);
+    LsaDatabase* db = r ? r->getOspfLsaDb() : nullptr;
+    if (!received || !peer || !db)
+        return;
+    try {
+        const auto routerId = r->getRouterId();
+        const QList<qint64> myAreas = r->getOspfAreas().value_or(QList<qint64>());
+        for (qint64 a : received->getAreas()) {
+            const LsaDatabase::AreaRecord record = received->getArea(a);
+            if (!db->isAreaTotallyStub(a))
+                db->updateArea(a, record, false);
+            if (r->isOspfBorderRouter() && routerId) {
+                auto* peerProcess = dynamic_cast<OspfProtocol*>(peer->getOspfProtocolForArea(a));
+                const LsaDatabase::LinkMap routerLinks = record.value(RLA);
+                for (qint64 b : myAreas) {
+                    if (b == a)
+                        continue;
+                    for (auto k = routerLinks.cbegin(); k != routerLinks.cend(); ++k) {
+                        std::optional<Address> mask;
+                        for (const auto& entry : r->getRoutingTable()) {
+                            if (entry
+                                && entry->getDestinationNetwork()
+                                    == Address::getNetwork(k.key(), entry->getDestinationSubnet())) {
+                                mask = entry->getDestinationSubnet();
+                                break;
+                            }
+                        }
+                        const Address net = mask ? Address::getNetwork(k.key(), mask) : k.key();
+                        if (!peerProcess)
+                            continue;
+                        for (const OspfNetwork& n : peerProcess->getOspfNetworks()) {
+                            if (!(n.networkNumber == k.key()))
+                                continue;
+                            if (peer->getOspfStubs().isEmpty()) {
+                                LsaDatabase::LinkMap& summaries = db->getSummaryLinks(b);
+                                const auto held = summaries.constFind(net);
+                                if (held == summaries.cend() || !(*held == *routerId))
+                                    LsaDatabase::addLink(summaries, net, *routerId);
+                            }
+                            break;
+                        }
+                    }
+                }
+            }
+            updateVirtualLinks(peer, a, *received);
+        }
+    } catch (const std::exception&) {
+        // A malformed database from a peer ends the merge; the routes went in already.
+    }
+}
+
+void OspfProtocol::updateVirtualLinks(Router* peer, qint64 area, const LsaDatabase& received)
+{
+    if (virtualLinks_.isEmpty())
+        return;
+    const Address id = virtualLinks_.first();
+    for (NodeInterface* port : peer->getInterfaces()) {
+        const auto& address = port->getIPConfig().getIPAddress();
+        if (!address)
+            continue;
+        if (*address == id) {
+            if (peer->hasOspfArea(area))
+                getRouter()->getOspfLsaDb()->updateArea(area, received.getArea(area), true);
+            return;
+        }
+    }
+}
+
+void OspfProtocol::checkAreaAuthentication(const RouteList& routes)
+{
+    Router* r = getRouter();
+    if (!r)
+        return;
+    Config::RoutingTable& table = r->getRoutingTable();
+    QStringList drop;
+    for (const auto& route : routes) {
+        if (!route)
+            continue;
+        const auto held = table.value(route->getKey());
+        if (held && held->isOspf() && !hasAreaAuthentication(areaOfAddress(route->getDestinationNetwork())))
+            drop << route->getKey();
+    }
+    for (const QString& key : drop)
+        table.remove(key);
+}
+
+int OspfProtocol::lsaType(const IPRoute& route, Router* router)
+{
+    LsaDatabase* db = router ? router->getOspfLsaDb() : nullptr;
+    if (!db)
+        return UNASSIGNED;
+    if (router->isOspfBorderRouter() && db->getArea(0).value(SLA).contains(route.getDestinationNetwork()))
+        return UNASSIGNED;
+    return db->getType(route.getDestinationNetwork());
+}
+
+// ---- hellos and election ----
+
+void OspfProtocol::startHelloTimer()
+{
+    setUpdateTime(RoutingClock::nowMillis());
+    helloTimer_->start();
+}
+
+void OspfProtocol::stopHelloTimer()
+{
+    helloTimer_->stop();
+}
+
+void OspfProtocol::startWaitTimer()
+{
+    waitTime_ = RoutingClock::nowMillis();
+    waitTimer_->start();
+}
+
+void OspfProtocol::stopWaitTimer()
+{
+    waitTimer_->stop();
+}
+
+QString OspfProtocol::getHelloDue() const
+{
+    return countdown(helloInterval_ - getTimeSinceUpdate());
+}
+
+QString OspfProtocol::getWaitTime() const
+{
+    if (!waitTime_)
+        return countdown(0);
+    return countdown(*waitTime_ + waitInterval_ - RoutingClock::nowMillis());
+}
+
+void OspfProtocol::sendHellos()
+{
+    Router* r = getRouter();
+    if (!r)
+        return;
+    sendHelloPacket(r->getInterface(QStringLiteral("F0/0")));
+    sendHelloPacket(r->getInterface(QStringLiteral("F0/1")));
+}
+
+void OspfProtocol::sendHelloPacket(NodeInterface* port)
+{
+    Router* r = getRouter();
+    if (!r || !r->hasOspfArea(0) || !port || !port->getIPConfig().getIPAddress())
+        return;
+    auto* area0 = dynamic_cast<OspfProtocol*>(r->getOspfProtocolForArea(0));
+    if (!area0)
+        return;
+    const Address address = *port->getIPConfig().getIPAddress();
+    std::optional<qint64> area;
+    for (const OspfNetwork& n : area0->getOspfNetworks()) {
+        if (address.matches(n.networkNumber, n.wildcardMask)) {
+            area = n.areaNumber;
+            break;
+        }
+    }
+    if (!area)
+        return;
+    routerPriority_ = port->getOspfPriority().value_or(1);
+    const int start = address.isClassA() ? 8 : address.isClassB() ? 16 : address.isClassC() ? 24 : 0;
+    const QString maskBits = Address::addressToBits(port->getIPConfig().getSubnetMask().value_or(Address(255, 255, 255, 255)));
+    const qsizetype zero = maskBits.indexOf(QLatin1Char('0'), start);
+    // A host mask has no broadcast address to send to.
+    if (zero < 0)
+        return;
+    const QString bits = Address::addressToBits(address).left(zero) + QString(32 - zero, QLatin1Char('1'));
+    Packet hello(Packet::OSPF_HELLO, r->getRouterId(), Address::bitsToAddress(bits));
+    if (!r->getOspfState())
+        r->setOspfState(WAITING);
+    hello.setData(OSPF_STATE, r->getOspfState().value_or(QString()));
+    hello.setData(OSPF_PRIORITY, qint32(routerPriority_));
+    hello.setData(OSPF_NEIGHBORS, OspfNeighborMap(r->getOspfLsaDb()->getOspfNeighbors()));
+    if (!r->getOspfStubs().contains(*area)) {
+        hello.setData(HELLO_SENDING_PORT, Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName()));
+        hello.setData(HELLO_AREA_NUMBER, qint64(*area));
+    }
+    try {
+        port->transmitPacket(hello);
+    } catch (const std::exception&) {
+        // A hello that cannot go out is simply lost; the timers go on.
+    }
+}
+
+bool OspfProtocol::isMyElectionSet() const
+{
+    const auto state = getRouter() ? getRouter()->getOspfState() : std::nullopt;
+    return state
+        && (*state == DESIGNATED_ROUTER || *state == BACKUP_DESIGNATED_ROUTER || *state == DESIGNATED_ROUTER_OTHER);
+}
+
+void OspfProtocol::processHelloPacket(const Packet& hello)
+{
+    Router* r = getRouter();
+    LsaDatabase* db = r ? r->getOspfLsaDb() : nullptr;
+    if (!db || !hello.getSource())
+        return;
+    const Address src = *hello.getSource();
+    const QString srcText = src.toString();
+    const QString* state = hello.getDataAs<QString>(OSPF_STATE);
+    const QString s = state ? *state : QString();
+    const qint32* priority = hello.getDataAs<qint32>(OSPF_PRIORITY);
+    const int n = priority ? *priority : 0;
+    if (s == DESIGNATED_ROUTER_OTHER && adjDebugging_ && db->getOspfNeighborState(srcText) != DESIGNATED_ROUTER_OTHER)
+        debugBuffer_ += getDebugAdjOutput(DEBUG_ADJ_REMOTE_ELECTION, srcText);
+    const QString* sendPort = hello.getDataAs<QString>(HELLO_SENDING_PORT);
+    if (eventDebugging_ && sendPort) {
+        const qint64* area = hello.getDataAs<qint64>(HELLO_AREA_NUMBER);
+        debugBuffer_ += getTimestamp() + QStringLiteral(": OSPF: Rcv hello from ") + srcText + QStringLiteral(" area ")
+            + QString::number(area ? *area : 0) + QStringLiteral(" from ") + *sendPort + QLatin1Char(' ') + srcText
+            + QLatin1Char('\n');
+        debugBuffer_ += getTimestamp() + QStringLiteral(": OSPF: End of hello processing\n");
+    }
+    db->addOspfNeighbor(src, s, n);
+    if (r->getOspfState() == WAITING) {
+        r->setOspfState(OSPF_INIT);
+        stopWaitTimer();
+    }
+    if (s == DESIGNATED_ROUTER && !db->getDR()) {
+        db->setDR(src);
+        if (adjDebugging_ && isMyElectionSet())
+            debugBuffer_ += getDebugAdjOutput(DEBUG_ADJ_REMOTE_ELECTION, srcText);
+    } else if (s == BACKUP_DESIGNATED_ROUTER && !db->getBDR()) {
+        db->setBDR(src);
+        if (adjDebugging_ && isMyElectionSet())
+            debugBuffer_ += getDebugAdjOutput(DEBUG_ADJ_REMOTE_ELECTION, srcText);
+    }
+    const auto* theirs = hello.getDataAs<OspfNeighborMap>(OSPF_NEIGHBORS);
+    if (theirs && theirs->contains(ownId()) && r->getOspfState() == OSPF_INIT)
+        r->setOspfState(OSPF_2WAY);
+}
+
+std::optional<Address> OspfProtocol::electRouter(const QString& role, QMap<QString, int>& candidates)
+{
+    if (candidates.isEmpty())
+        return std::nullopt;
+    int highest = 0;
+    for (int p : candidates)
+        highest = std::max(highest, p);
+    QString winner;
+    for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
+        if (it.value() == highest)
+            winner = it.key();  // the map is sorted, so the last one is the greatest text
+    if (winner.isNull())
+        return std::nullopt;
+    candidates.remove(winner);
+    const Address address(winner);
+    if (winner == ownId())
+        getRouter()->setOspfState(role);
+    return address;
+}
+
+void OspfProtocol::peerInitialization()
+{
+    Router* r = getRouter();
+    LsaDatabase* db = r ? r->getOspfLsaDb() : nullptr;
+    if (!db || !r->getOspfState() || isMyElectionSet())
+        return;
+    if (routerPriority_ == 0) {
+        r->setOspfState(DESIGNATED_ROUTER_OTHER);
+        return;
+    }
+    if (db->getOspfNeighbors().isEmpty() && r->getOspfState() == WAITING) {
+        r->setOspfState(DESIGNATED_ROUTER);
+        db->setDR(r->getRouterId());
+        if (adjDebugging_)
+            debugBuffer_ += getDebugAdjOutput(DEBUG_ADJ_WAIT_TIMEOUT, QString());
+        return;
+    }
+    QMap<QString, int> candidates;
+    candidates.insert(ownId(), routerPriority_);
+    QString knownDr;
+    QString knownBdr;
+    const auto neighbors = db->getOspfNeighbors();
+    for (auto it = neighbors.cbegin(); it != neighbors.cend(); ++it) {
+        if (*it == DESIGNATED_ROUTER)
+            knownDr = it.key();
+        else if (*it == BACKUP_DESIGNATED_ROUTER)
+            knownBdr = it.key();
+        if (*it == DESIGNATED_ROUTER || *it == BACKUP_DESIGNATED_ROUTER || *it == DESIGNATED_ROUTER_OTHER)
+            continue;
+        candidates.insert(it.key(), db->getOspfNeighborPriority(it.key()).value_or(0));
+    }
+    bool local = false;
+    try {
+        if (!knownDr.isEmpty()) {
+            db->setDR(Address(knownDr));
+        } else {
+            db->setDR(electRouter(DESIGNATED_ROUTER, candidates));
+            local = true;
+        }
+        if (!knownBdr.isEmpty()) {
+            db->setBDR(Address(knownBdr));
+        } else {
+            db->setBDR(electRouter(BACKUP_DESIGNATED_ROUTER, candidates));
+            local = true;
+        }
+    } catch (const std::exception&) {
+        // A neighbour id that is no address (a peer's bad hello) elects nobody.
+    }
+    const auto state = r->getOspfState();
+    if (state == WAITING || state == OSPF_INIT || state == OSPF_2WAY) {
+        r->setOspfState(DESIGNATED_ROUTER_OTHER);
+        local = true;
+    }
+    if (adjDebugging_ && local)
+        debugBuffer_ += getDebugAdjOutput(DEBUG_ADJ_LOCAL_ELECTION, QString());
+    sendHellos();
+}
+
+void OspfProtocol::helloAction()
+{
+    if (!isWaitTimerRunning())
+        peerInitialization();
+    sendHellos();
+    setUpdateTime(RoutingClock::nowMillis());
+}
+
+void OspfProtocol::waitAction()
+{
+    peerInitialization();
+    stopWaitTimer();
+}
+
+// ---- debug ----
+
+void OspfProtocol::setDebugRunning(bool on)
+{
+    if (!on) {
+        eventDebugging_ = adjDebugging_ = false;
+        debugBuffer_.clear();
+    }
+    IPProtocol::setDebugRunning(on);
+    timerStart();
+}
+
+void OspfProtocol::setDebugFacility(DebugFacility facility, bool on)
+{
+    if (facility == DebugFacility::OspfEvents)
+        setEventDebugRunning(on);
+    else if (facility == DebugFacility::OspfAdjacency)
+        setAdjDebugRunning(on);
+    else
+        setDebugRunning(on);
+}
+
+void OspfProtocol::setEventDebugRunning(bool on)
+{
+    eventDebugging_ = on;
+    checkDebuggingStatus();
+}
+
+void OspfProtocol::setAdjDebugRunning(bool on)
+{
+    adjDebugging_ = on;
+    checkDebuggingStatus();
+}
+
+void OspfProtocol::checkDebuggingStatus()
+{
+    setDebugRunning(eventDebugging_ || adjDebugging_);
+}
+
+void OspfProtocol::flushDebug()
+{
+    Router* r = getRouter();
+    if (r && r->isOspfRunning() && !debugBuffer_.isEmpty()) {
+        const qsizetype last = debugBuffer_.lastIndexOf(QLatin1Char('\n'));
+        const QString text = QStringLiteral("\n") + (last >= 0 ? debugBuffer_.left(last) : QString());
+        debugBuffer_.clear();
+        updateDebugListeners(text);
+    } else {
+        debugBuffer_.clear();
+    }
+    setUpdateTime(RoutingClock::nowMillis());
+}
+
+QString OspfProtocol::getDebugAdjOutput(int kind, const QString& name) const
+{
+    LsaDatabase* db = getRouter() ? getRouter()->getOspfLsaDb() : nullptr;
+    const QString rid = ownId();
+    const QString dr = db && db->getDR() ? db->getDR()->toString() : QStringLiteral("null");
+    const QString bdr = db && db->getBDR() ? db->getBDR()->toString() : QStringLiteral("null");
+    const QString nl = QStringLiteral("\n");
+    QString out;
+    if (kind == DEBUG_ADJ_WAIT_TIMEOUT) {
+        out += QStringLiteral("4d06h: OSPF: end of Wait on interface FastEthernet0\n");
+        out += QStringLiteral("4d06h: OSPF: DR/BDR election on FastEthernet0\n");
+        out += QStringLiteral("4d06h: OSPF: Elect BDR ") + rid + nl;
+        out += QStringLiteral("4d06h: OSPF: Elect DR ") + rid + nl;
+        out += QStringLiteral("4d06h: OSPF: Elect BDR 0.0.0.0\n");
+        out += QStringLiteral("4d06h: OSPF: Elect DR ") + rid + nl;
+        out += QStringLiteral("4d06h:        DR: ") + rid + QStringLiteral(" (Id)   BDR: none\n");
+        out += QStringLiteral("4d06h: OSPF: No full nbrs to build Net Lsa for interface FastEthernet0\n");
+    } else if (kind == DEBUG_ADJ_REMOTE_ELECTION) {
+        const QString on = QStringLiteral(" on FastEthernet0");
+        out += QStringLiteral("4d06h: OSPF: 2 Way Communication to ") + name + on + QStringLiteral(", state 2WAY\n");
+        out += QStringLiteral("4d06h: OSPF: Neighbor change Event on interface FastEthernet0\n");
+        out += QStringLiteral("4d06h: OSPF: DR/BDR election on FastEthernet0\n");
+        out += QStringLiteral("4d06h: OSPF: Elect BDR  ") + bdr + nl;
+        out += QStringLiteral("4d06h: OSPF: Elect DR  ") + dr + nl;
+        out += QStringLiteral("4d06h:        DR: ") + dr + QStringLiteral(" (Id)   BDR: ") + bdr + QStringLiteral(" (Id)\n");
+        out += QStringLiteral("4d06h: OSPF: Send DBD to ") + name + on + QStringLiteral(" seq 0x156F opt 0x42 flag 0x7 len 32\n");
+        out += QStringLiteral("4d06h: OSPF: Rcv DBD from ") + name + on
+            + QStringLiteral(" seq 0x1AB0 opt 0x42 flag 0x7 len 32  mtu 1500 state EXSTART\n");
+        out += QStringLiteral("4d06h: OSPF: NBR Negotiation Done. We are the SLAVE\n");
+        out += QStringLiteral("4d06h: OSPF: Send DBD to ") + name + on + QStringLiteral(" seq 0x1AB0 opt 0x42 flag 0x2 len 52\n");
+        out += QStringLiteral("4d06h: OSPF: Rcv DBD from ") + name + on
+            + QStringLiteral(" seq 0x1AB1 opt 0x42 flag 0x3 len 52  mtu 1500 state EXCHANGE\n");
+        out += QStringLiteral("4d06h: OSPF: Send DBD to ") + name + on + QStringLiteral(" seq 0x1AB1 opt 0x42 flag 0x0 len 32\n");
+        out += QStringLiteral("4d06h: OSPF: Database request to ") + name + nl;
+        out += QStringLiteral("4d06h: OSPF: sent LS REQ packet to ") + name + QStringLiteral(", length 12\n");
+        out += QStringLiteral("4d06h: OSPF: Rcv DBD from ") + name + on
+            + QStringLiteral(" seq 0x1AB2 opt 0x42 flag 0x1 len 32  mtu 1500 state EXCHANGE\n");
+        out += QStringLiteral("4d06h: OSPF: Exchange Done with ") + name + on + nl;
+        out += QStringLiteral("4d06h: OSPF: Send DBD to ") + name + on + QStringLiteral(" seq 0x1AB2 opt 0x42 flag 0x0 len 32\n");
+        out += QStringLiteral("4d06h: OSPF: Synchronized with ") + name + on + QStringLiteral(", state FULL\n");
+        out += QStringLiteral("4d06h: %OSPF-5-ADJCHG: Process 1, Nbr ") + name + on
+            + QStringLiteral(" from LOADING to FULL, Loading Done\n");
+        out += QStringLiteral("4d06h: OSPF: Build router LSA for area 0, router ID ") + rid + QStringLiteral(", seq 0x80000002\n");
+        out += QStringLiteral("4d06h: OSPF: Build network LSA for FastEthernet0, router ID ") + rid + nl;
+    } else if (kind == DEBUG_ADJ_LOCAL_ELECTION) {
+        const QStringList neighbors = db ? db->getOspfNeighbors().keys() : QStringList();
+        const QString on = QStringLiteral(" on FastEthernet0");
+        out += QStringLiteral("01:18:35: OSPF: Interface FastEthernet0 going Up\n");
+        out += QStringLiteral("01:18:36: OSPF: Build router LSA for area 0, router ID ") + rid + QStringLiteral(", seq 0x80000001\n");
+        for (const QString& v : neighbors)
+            out += QStringLiteral("01:18:36: OSPF: 2 Way Communication to ") + v + on + QStringLiteral(", state 2WAY\n");
+        out += QStringLiteral("01:18:41: OSPF: Backup seen Event before WAIT timer on FastEthernet0\n");
+        out += QStringLiteral("01:18:41: OSPF: DR/BDR election on FastEthernet0\n");
+        out += QStringLiteral("01:18:41: OSPF: Elect BDR ") + bdr + nl;
+        out += QStringLiteral("01:18:41: OSPF: Elect DR ") + dr + nl;
+        out += QStringLiteral("01:18:41:        DR: ") + dr + QStringLiteral(" (Id)   BDR: ") + bdr + QStringLiteral(" (Id)\n");
+        for (const QString& v : neighbors)
+            out += QStringLiteral("01:18:41: OSPF: Send DBD to ") + v + on + QStringLiteral(" seq 0xA15 opt 0x42 flag 0x7 len 32\n");
+        for (const QString& v : neighbors) {
+            out += QStringLiteral("01:18:45: OSPF: Rcv DBD from ") + v + on
+                + QStringLiteral(" seq 0x236E opt 0x42 flag 0x7 len 32  mtu 1500 state EXSTART\n");
+            out += QStringLiteral("01:18:45: OSPF: First DBD and we are not SLAVE\n");
+        }
+        for (const QString& v : neighbors) {
+            out += QStringLiteral("01:18:46: OSPF: Retransmitting DBD to ") + v + on + nl;
+            out += QStringLiteral("01:18:46: OSPF: Up DBD Retransmit cnt to 1 for ") + v + on + nl;
+            out += QStringLiteral("01:18:46: OSPF: Send DBD to ") + v + on + QStringLiteral(" seq 0xA15 opt 0x42 flag 0x7 len 32\n");
+        }
+        for (const QString& v : neighbors) {
+            out += QStringLiteral("01:18:46: OSPF: Rcv DBD from ") + v + on
+                + QStringLiteral(" seq 0xA15 opt 0x42 flag 0x2 len 92  mtu 1500 state EXSTART\n");
+            out += QStringLiteral("01:18:46: OSPF: NBR Negotiation Done. We are the MASTER\n");
+            out += QStringLiteral("01:18:46: OSPF: Send DBD to ") + v + on + QStringLiteral(" seq 0xA16 opt 0x42 flag 0x3 len 52\n");
+            out += QStringLiteral("01:18:46: OSPF: Database request to ") + v + nl;
+            out += QStringLiteral("01:18:46: OSPF: sent LS REQ packet to ") + v + QStringLiteral(", length 36\n");
+        }
+        for (const QString& v : neighbors) {
+            out += QStringLiteral("01:18:46: OSPF: Rcv DBD from ") + v + on
+                + QStringLiteral(" seq 0xA16 opt 0x42 flag 0x0 len 32  mtu 1500 state EXCHANGE\n");
+            out += QStringLiteral("01:18:46: OSPF: Send DBD to ") + v + QStringLiteral(" on Ethernet0 seq 0xA17 opt 0x42 flag 0x1 len 32\n");
+        }
+        for (const QString& v : neighbors) {
+            out += QStringLiteral("01:18:46: OSPF: Rcv DBD from ") + v + on
+                + QStringLiteral(" seq 0xA17 opt 0x42 flag 0x0 len 32  mtu 1500 state EXCHANGE\n");
+            out += QStringLiteral("01:18:46: OSPF: Exchange Done with ") + v + on + nl;
+            out += QStringLiteral("01:18:46: OSPF: Synchronized with ") + v + on + QStringLiteral(", state FULL\n");
+            out += QStringLiteral("01:18:46: %OSPF-5-ADJCHG: Process 1, Nbr ") + v + on
+                + QStringLiteral(" from LOADING to FULL, Loading Done\n");
+        }
+        out += QStringLiteral("01:18:47: OSPF: Build router LSA for area 0, router ID ") + rid + QStringLiteral(", seq 0x80000002\n");
+    }
+    return out;
+}
+
+}  // namespace kv

@@ -1,0 +1,255 @@
+#include "network/routing/EigrpProtocol.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/RipProtocol.h"
+
+#include "network/addr/NumberFormatError.h"
+#include "network/port/LoopbackInterface.h"
+#include "network/routing/RoutingClock.h"
+#include "network/routing/RoutingFixture.h"
+#include "network/switch/Switch2950.h"
+
+#include <climits>
+
+using kv::EigrpProtocol;
+using kv::IgrpProtocol;
+using kv::RipProtocol;
+using kvtest::ip;
+
+namespace {
+
+std::shared_ptr<kv::IPRoute> route(const char* destination, const char* mask, int metric = 0)
+{
+    auto r = std::make_shared<kv::IPRoute>(ip(destination), ip(mask), std::nullopt);
+    r->setMetric(metric);
+    return r;
+}
+
+class DistanceVectorTest : public kvtest::RoutingTest {
+protected:
+    // A (S0/0 10.1.1.1, F0/0 172.16.1.1, F0/1 172.16.2.1) -- B (S0/0 10.1.1.2).
+    void SetUp() override
+    {
+        RoutingTest::SetUp();
+        a = &router("A");
+        b = &router("B");
+        cable(*a, "S0/0", *b, "S0/0");
+        up(*a, "S0/0", "10.1.1.1");
+        up(*b, "S0/0", "10.1.1.2");
+        up(*a, "F0/0", "172.16.1.1");
+        up(*a, "F0/1", "172.16.2.1");
+    }
+    static RipProtocol& rip(kv::Router& r) { return *dynamic_cast<RipProtocol*>(r.getRipProtocol()); }
+    static IgrpProtocol& igrp(kv::Router& r, int as)
+    {
+        if (!r.igrpASExists(as))
+            IgrpProtocol(&r, as).addNetwork(ip("10.0.0.0"));
+        return *dynamic_cast<IgrpProtocol*>(r.findIgrpProtocol(as));
+    }
+    static EigrpProtocol& eigrp(kv::Router& r, int as)
+    {
+        if (!r.eigrpASExists(as))
+            EigrpProtocol(&r, as).addNetwork(ip("10.0.0.0"));
+        return *dynamic_cast<EigrpProtocol*>(r.findEigrpProtocol(as));
+    }
+
+    kv::Router2600* a = nullptr;
+    kv::Router2600* b = nullptr;
+};
+
+TEST_F(DistanceVectorTest, ReceivedRoutesReplaceByDistanceThenByStrictlyLowerMetric)
+{
+    b->setRipRunning(true);
+    b->setIgrpRunning(true);
+    igrp(*b, 10);
+    auto& table = b->getRoutingTable();
+    kv::NodeInterface* s0 = port(*b, "S0/0");
+    auto ripRoute = route("192.168.9.0", "255.255.255.0", 3);
+    ripRoute->markRIP();
+    rip(*b).update({ripRoute}, s0);
+    EXPECT_EQ(table.value(QStringLiteral("192.168.9.0/24"))->getMetric(), 3);
+
+    auto worse = ripRoute->clone();
+    worse->setMetric(5);
+    auto better = ripRoute->clone();
+    better->setMetric(2);
+    auto igrpRoute = route("192.168.9.0", "255.255.255.0", 9);
+    igrpRoute->markIgrp(10);
+    auto otherAs = route("192.168.8.0", "255.255.255.0", 1);
+    otherAs->markIgrp(20);
+    struct Case {
+        std::shared_ptr<kv::IPRoute> received;
+        int metric;
+        int distance;
+    } cases[] = {{worse, 3, 120}, {better, 2, 120}, {igrpRoute, 9, 100}, {ripRoute, 9, 100}};
+    for (const auto& c : cases) {
+        rip(*b).update({c.received}, s0);
+        const auto held = table.value(QStringLiteral("192.168.9.0/24"));
+        EXPECT_EQ(held->getMetric(), c.metric);
+        EXPECT_EQ(held->getAdministrativeDistance(), c.distance);
+    }
+    // A process of another autonomous system neither installs nor forwards.
+    EXPECT_TRUE(rip(*b).update({otherAs}, s0).isEmpty());
+    EXPECT_FALSE(has(*b, "192.168.8.0/24"));
+    EXPECT_TRUE(rip(*b).update({ripRoute}, nullptr).isEmpty());
+}
+
+TEST_F(DistanceVectorTest, APeersMetricIsBoundedBeforeTheHopIsAdded)
+{
+    b->setRipRunning(true);
+    kv::RouteList routes;
+    for (int metric : {INT_MAX, 15, 14}) {
+        auto r = route(metric == 14 ? "192.168.3.0" : metric == 15 ? "192.168.2.0" : "192.168.1.0", "255.255.255.0", metric);
+        r->markRIP();
+        routes << r;
+    }
+    kv::Packet update(kv::Packet::RIP_UPDATE);
+    update.setData(QStringLiteral("routertable"), routes);
+    port(*a, "S0/0")->transmitPacket(update);
+    EXPECT_EQ(table(*b), QStringList({"10.1.1.0/24 0 0", "192.168.3.0/24 15 120"}));
+    // The sender's routes were copied, not changed.
+    EXPECT_EQ(routes.last()->getMetric(), 14);
+}
+
+TEST_F(DistanceVectorTest, EachRouterBehindASwitchAddsOneHopOnly)
+{
+    auto& sw = static_cast<kv::Switch2950&>(*network->add(std::make_unique<kv::Switch2950>()));
+    auto& c = router("C");
+    cable(*a, "F0/0", sw, "F0/1");
+    cable(*b, "F0/0", sw, "F0/2");
+    cable(c, "F0/0", sw, "F0/3");
+    up(*a, "F0/0", "172.16.1.1");
+    up(*b, "F0/0", "172.16.1.2");
+    up(c, "F0/0", "172.16.1.3");
+    up(*a, "F0/1", "192.168.7.1");
+    for (kv::Router* r : {static_cast<kv::Router*>(a), static_cast<kv::Router*>(b), static_cast<kv::Router*>(&c)})
+        rip(*r).addNetwork(ip("172.16.0.0"));
+    rip(*a).addNetwork(ip("192.168.7.0"));
+    ASSERT_TRUE(has(*b, "192.168.7.0/24") && has(c, "192.168.7.0/24"));
+    EXPECT_EQ(b->getRoutingTable().value(QStringLiteral("192.168.7.0/24"))->getMetric(), 1);
+    EXPECT_EQ(c.getRoutingTable().value(QStringLiteral("192.168.7.0/24"))->getMetric(), 1);
+}
+
+TEST_F(DistanceVectorTest, AutoSummaryOfVersionTwoRoutesAtTheClassBoundary)
+{
+    auto& c = router("C");
+    cable(*a, "F0/1", c, "F0/0");
+    b->setRip2Running(true);
+    a->setRip2Running(true);
+    rip(*a).addNetwork(ip("172.16.0.0"));
+    // A has a cabled port in 172.16.0.0, so 172.16.1.0/24 leaves 10.1.1.1 as 172.16.0.0/16; A keeps a Null0 summary.
+    EXPECT_TRUE(has(*b, "172.16.0.0/16"));
+    EXPECT_FALSE(has(*b, "172.16.1.0/24"));
+    const auto summary = a->getRoutingTable().value(QStringLiteral("172.16.0.0/16"));
+    ASSERT_TRUE(summary && summary->isSummary());
+    EXPECT_EQ(summary->getInterfaces()->firstKey(), QStringLiteral("Null0"));
+    a->setAutoSummary(false);
+    a->clearRoutingTable(ip("172.16.0.0"), ip("255.255.0.0"));
+    b->removeRIPRoutes();
+    rip(*a).broadcastNetworks();
+    EXPECT_TRUE(has(*b, "172.16.1.0/24"));
+}
+
+TEST_F(DistanceVectorTest, IgrpAdvertisesOnItsTimerAndExpiresAfter270Seconds)
+{
+    for (int bad : {0, 65536})
+        EXPECT_THROW(IgrpProtocol(a, bad), kv::NumberFormatError) << bad;
+    EXPECT_EQ(IgrpProtocol(a, 10).compareTo(&igrp(*b, 20)), -10);
+    EXPECT_EQ(IgrpProtocol(a, 10).compareTo(&rip(*a)), -1);
+
+    igrp(*a, 10).addNetwork(ip("172.16.0.0"));
+    igrp(*b, 10);
+    ASSERT_TRUE(igrp(*a, 10).isTimerRunning());
+    EXPECT_TRUE(has(*b, "172.16.1.0/24"));
+    EXPECT_EQ(b->getRoutingTable().value(QStringLiteral("172.16.1.0/24"))->getAdministrativeDistance(), 100);
+    clock.advance(20 * 60 * 1000);
+    EXPECT_TRUE(has(*b, "172.16.1.0/24"));
+    port(*a, "S0/0")->setShutdown(true);
+    clock.advance(270000);
+    EXPECT_TRUE(has(*b, "172.16.1.0/24"));
+    clock.advance(90000);
+    EXPECT_FALSE(has(*b, "172.16.1.0/24"));
+}
+
+TEST_F(DistanceVectorTest, IgrpAdvertisesALoopbacksNetworkClassfullyAndNoDefaultRoute)
+{
+    auto loop = std::make_unique<kv::LoopbackInterface>(qint64(0), a);
+    kv::LoopbackInterface* lo = loop.get();
+    a->getRunningPorts()->add(std::move(loop));
+    lo->getIPConfig().setIPAddress(ip("172.20.1.1"), ip("255.255.255.0"));
+    a->addRoute(ip("172.20.1.0"), ip("255.255.255.0"), kv::IPRoute::InterfaceMap{{lo->getName(), lo}});
+    a->addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip("10.1.1.2"));
+    a->addDefaultNetwork(ip("172.20.0.0"));
+    IgrpProtocol& p = igrp(*a, 10);
+    const kv::RouteList routes = p.buildAdvertisedRoutes(ip("172.20.0.0"));
+    ASSERT_EQ(routes.size(), 1);
+    EXPECT_EQ(routes.first()->getKey(), QStringLiteral("172.20.0.0/16"));
+    EXPECT_TRUE(routes.first()->isCandidateDefault() && routes.first()->isIgrp());
+    EXPECT_TRUE(p.buildAdvertisedRoutes(ip("0.0.0.0")).isEmpty());
+}
+
+TEST_F(DistanceVectorTest, IgrpDebugTextNamesTheSendingPortOncePerCabledPort)
+{
+    auto& c = router("C");
+    cable(*a, "S0/1", c, "S0/0");
+    up(*a, "S0/1", "10.2.2.1");
+    IgrpProtocol& p = igrp(*a, 10);
+    kvtest::RecordingListener console;
+    p.addDebugListener(&console);
+    p.setEventDebugRunning(true);
+    kv::RouteList routes{route("10.1.1.0", "255.255.255.0")};
+    p.updateDebugListeners(port(*a, "S0/0"), routes, true);
+    const QString l = QStringLiteral("\nld23h: IGRP: ");
+    const QString via = l + QStringLiteral("sending update to 255.255.255.255 via Serial0/0 <10.1.1.1>");
+    EXPECT_EQ(console.received, QStringList({via + l + QStringLiteral("Update contains 0 interior, 0 system, and 0 exterior routes.")
+                                             + l + QStringLiteral("Total routes in update: 0 - suppressing null update") + via + l
+                                             + QStringLiteral("Update contains 1 interior, 0 system, and 0 exterior routes.") + l
+                                             + QStringLiteral("Total routes in update: 1")}));
+    p.setEventDebugRunning(false);
+    EXPECT_FALSE(p.isDebugRunning());
+}
+
+TEST_F(DistanceVectorTest, EigrpSummariesReplaceCoveredRoutesOnTheirPort)
+{
+    a->setAutoSummary(false);
+    port(*a, "S0/0")->getEigrpSummaryAddresses()[10].insert(QStringLiteral("172.16.0.0 255.255.0.0"));
+    // A summary filed under a process the router does not run changes nothing.
+    port(*a, "S0/0")->getEigrpSummaryAddresses()[99].insert(QStringLiteral("10.0.0.0 255.0.0.0"));
+    up(*a, "F0/1", "192.168.1.1");
+    eigrp(*b, 10);
+    EigrpProtocol& p = eigrp(*a, 10);
+    p.addNetwork(ip("172.16.0.0"));
+    p.addNetwork(ip("192.168.1.0"));
+    EXPECT_TRUE(has(*b, "172.16.0.0/16"));
+    EXPECT_FALSE(has(*b, "172.16.1.0/24"));
+    EXPECT_TRUE(has(*b, "192.168.1.0/24"));
+    EXPECT_EQ(b->getRoutingTable().value(QStringLiteral("172.16.0.0/16"))->getAdministrativeDistance(), 90);
+
+    // A received route equal to a summary on the receiving port is not installed.
+    kv::NodeInterface* s0 = port(*a, "S0/0");
+    auto summary = route("172.16.0.0", "255.255.0.0");
+    summary->markEigrp(10);
+    EXPECT_TRUE(p.isSummary(*summary, s0));
+    EXPECT_TRUE(p.update({summary}, s0).isEmpty());
+    kv::Packet dead(kv::Packet::DEAD);
+    p.broadcastNetworks(dead, s0);  // not sent: nothing to catch
+
+    p.setHelloInterval(5);
+    p.setHoldTime(15);
+    p.setBandwidthPercent(30);
+    p.setVariance(4);
+    const auto copy = p.clone();
+    auto* e = dynamic_cast<EigrpProtocol*>(copy.get());
+    EXPECT_EQ(std::tuple(e->getHelloInterval(), e->getHoldTime(), e->getBandwidthPercent(), e->getVariance()),
+              std::tuple(5, 15, 30, 4));
+    EXPECT_FALSE(e->getUpdateTime() && e->isTimerRunning());
+}
+
+TEST_F(DistanceVectorTest, TheErrorListHoldsEachTextOnce)
+{
+    a->addError(QStringLiteral("one"));
+    a->addError(QStringLiteral("one"));
+    a->setErrors({QStringLiteral("two"), QStringLiteral("two"), QStringLiteral("three")});
+    EXPECT_EQ(a->getErrors(), QStringList({"two", "three"}));
+}
+
+}  // namespace

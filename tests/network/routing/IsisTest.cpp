@@ -1,0 +1,344 @@
+#include "network/routing/IsisProtocol.h"
+
+#include "PlexavianException.h"
+#include "network/NetworkResources.h"
+#include "network/OperationNotSupportedError.h"
+#include "network/addr/NumberFormatError.h"
+#include "network/routing/IsisSpfLog.h"
+#include "network/routing/RoutingFixture.h"
+
+using kv::Address;
+using kv::IsisProtocol;
+using kv::IsisSpfLog;
+using kvtest::ip;
+
+namespace {
+
+Address num(int n)
+{
+    return Address(0, 0, 0, n);
+}
+
+Address systemId(const char* net)
+{
+    return *IsisProtocol::getNetSystemIds(QString::fromLatin1(net))[0];
+}
+
+// The text of each debug line after its time stamp.
+QStringList bodies(const QString& block)
+{
+    QStringList out;
+    for (const QString& line : block.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out << line.mid(line.indexOf(QStringLiteral(": ")) + 2);
+    return out;
+}
+
+class IsisTest : public kvtest::RoutingTest {
+protected:
+    static IsisProtocol& isis(kv::Router& r) { return *dynamic_cast<IsisProtocol*>(r.getIsisProtocol()); }
+    // IS-IS on the named ports, one NET in `area` with system id 0.0.0.`id`, then the level.
+    static void runIsis(kv::Router& r, int id, int level, const QStringList& ports, int area = 49)
+    {
+        for (const QString& name : ports)
+            r.getInterface(name)->setIsisEnabled(true);
+        isis(r).addNET(num(area), Address(0, 0, 0, id), num(0));
+        isis(r).setLevel(level);
+    }
+    // A (10.0.0.1, stub 192.168.1.0) and B (10.0.0.2, stub 192.168.2.0) on one Ethernet.
+    void pair()
+    {
+        a = &router("A");
+        b = &router("B");
+        cable(*a, "F0/0", *b, "F0/0");
+        up(*a, "F0/0", "10.0.0.1");
+        up(*b, "F0/0", "10.0.0.2");
+        up(*a, "F0/1", "192.168.1.1");
+        up(*b, "F0/1", "192.168.2.1");
+    }
+    static QStringList errors(kv::Router& r) { return r.getErrors(); }
+
+    kv::Router2600* a = nullptr;
+    kv::Router2600* b = nullptr;
+};
+
+TEST(IsisNetTest, NetTextsParseAndPrint)
+{
+    using SystemIds = IsisProtocol::SystemIds;
+    EXPECT_EQ(IsisProtocol::formatNET({num(49), num(0)}, SystemIds{ip("0.0.0.1"), std::nullopt}),
+              QStringLiteral("49.0000.0000.0001.00"));
+    EXPECT_EQ(IsisProtocol::formatNET({num(49), num(0)}, SystemIds{ip("0.0.1.1"), ip("0.0.0.2")}),
+              QStringLiteral("49.0000.0002.0257.00"));
+    EXPECT_TRUE(IsisProtocol::formatNET({num(7), num(0)}, SystemIds{ip("0.0.0.1"), std::nullopt}).startsWith(QStringLiteral("07.")));
+    EXPECT_THROW(IsisProtocol::formatNET({num(7), num(0)}, SystemIds{}), kv::NumberFormatError);
+    EXPECT_EQ(systemId("49.0000.0000.0001.00"), ip("0.0.0.1"));
+    const auto areaService = IsisProtocol::getNetAreaService(QStringLiteral("49.0000.0000.0001.00"));
+    EXPECT_EQ(areaService[0], num(49));
+    EXPECT_EQ(areaService[1], num(0));
+    for (const char* bad : {"49.0001.1111.2222.3333.00", "49.0001"})
+        EXPECT_THROW(IsisProtocol::getNetSystemIds(QString::fromLatin1(bad)), kv::NumberFormatError) << bad;
+    for (const char* bad : {"49.0000.0000.0001", "4x.0000.0000.0001.00"})
+        EXPECT_THROW(IsisProtocol::getNetAreaService(QString::fromLatin1(bad)), kv::NumberFormatError) << bad;
+    IsisProtocol::NetMap nets;
+    nets.insert(QStringLiteral("0.0.0.49/0.0.0.0"), {num(49), num(0)});
+    nets.insert(QStringLiteral("0.0.0.50/0.0.0.0"), {num(50), num(0)});
+    EXPECT_EQ(IsisProtocol::getAreas(nets), QStringList{QStringLiteral("0.0.0.0")});
+}
+
+TEST_F(IsisTest, NetsSystemIdsAndLevels)
+{
+    auto& r = router("R");
+    IsisProtocol& p = isis(r);
+    EXPECT_FALSE(p.getSystemIdString());
+    EXPECT_THROW(p.addNetwork(ip("10.0.0.0")), kv::OperationNotSupportedError);
+    p.addNET(num(49), ip("0.0.0.1"), num(0));
+    p.addNET(num(50), ip("0.0.0.1"), num(0));
+    EXPECT_EQ(p.getNets().size(), 2);
+    EXPECT_EQ(p.getSystemIdString(), QStringLiteral("0000.0000.0001"));
+    EXPECT_TRUE(r.isIsisRunning());
+    // A refused NET changes nothing.
+    try {
+        p.addNET(num(51), ip("0.0.0.2"), num(0));
+        ADD_FAILURE() << "a different system id was accepted";
+    } catch (const kv::PlexavianException& e) {
+        EXPECT_EQ(e.getMessage(), QStringLiteral("Attempt to add different system id"));
+    }
+    EXPECT_EQ(p.getNets().size(), 2);
+    EXPECT_FALSE(p.hasAreaId(num(51)));
+    EXPECT_EQ(p.getSystemId()[0], ip("0.0.0.1"));
+
+    const QList<std::pair<int, QString>> levels = {{1, "level-1"}, {2, "level-2-only"}, {3, "level-1-2"}, {0, "no levels"}};
+    for (const auto& [level, text] : levels) {
+        p.setLevel(level);
+        EXPECT_EQ(p.getDisplayLevel(), text);
+        EXPECT_EQ(p.getShortDisplayLevel(), level == 2 ? QStringLiteral("L2") : QStringLiteral("L1"));
+    }
+    p.setLevel(2);
+    p.setLevel(4);
+    p.setLevel(-1);
+    EXPECT_EQ(p.getLevel(), 2);
+
+    // Removing the last NET resets the process and the ports, and leaves IS-IS on.
+    port(r, "F0/0")->setIsisEnabled(true);
+    port(r, "F0/0")->setIsisPriorityLevel1(10);
+    p.removeNET(num(49), num(0));
+    EXPECT_EQ(p.getLevel(), 2);
+    p.removeNET(num(50), num(0));
+    EXPECT_TRUE(p.getNets().isEmpty());
+    EXPECT_EQ(p.getLevel(), IsisProtocol::UNASSIGNED);
+    EXPECT_FALSE(p.getSystemIdString());
+    EXPECT_FALSE(port(r, "F0/0")->isIsisEnabled());
+    EXPECT_EQ(port(r, "F0/0")->getIsisPriorityLevel1(), 64);
+    EXPECT_TRUE(r.isIsisRunning());
+}
+
+TEST_F(IsisTest, LevelOneRoutersExchangeRoutesAndDatabases)
+{
+    pair();
+    runIsis(*a, 1, 1, {"F0/0", "F0/1"});
+    runIsis(*b, 2, 1, {"F0/0", "F0/1"});
+    const auto learned = b->getRoutingTable().value(QStringLiteral("192.168.1.0/24"));
+    ASSERT_TRUE(learned);
+    EXPECT_EQ(learned->getAdministrativeDistance(), 115);
+    EXPECT_EQ(learned->getMetric(), 1);
+    EXPECT_TRUE(has(*a, "192.168.2.0/24"));
+    EXPECT_EQ(isis(*b).getLsaDb().keys(),
+              (QStringList{"10.0.0.1/49", "10.0.0.2/49", "192.168.1.1/49", "192.168.2.1/49"}));
+    const auto bySystem = isis(*b).getLsaDbBySystemId(1);
+    ASSERT_EQ(bySystem.size(), 2u);
+    EXPECT_EQ(bySystem.begin()->first, QStringLiteral("0000.0000.0001"));
+    EXPECT_EQ(bySystem.begin()->second.getHighestAddress(), QStringLiteral("192.168.1.1"));
+    EXPECT_TRUE(isis(*b).getLsaDb(2).isEmpty());
+    EXPECT_TRUE(isis(*b).getLsaDb(3).isEmpty());
+
+    // Another area: the sender's own networks stay home, and refreshed tables forget them.
+    isis(*b).removeNET(num(49), num(0), false);
+    isis(*b).addNET(num(50), ip("0.0.0.2"), num(0));
+    EXPECT_FALSE(has(*b, "192.168.1.0/24"));
+    EXPECT_FALSE(has(*a, "192.168.2.0/24"));
+}
+
+TEST_F(IsisTest, ADatabaseFromAPeerIsTakenWithoutTrust)
+{
+    auto& r = router("R");
+    kv::NodeInterface* f0 = port(r, "F0/0");
+    kv::IsisLsaMap received;
+    received.insert(QStringLiteral("10.0.0.1/49"), f0);
+    received.insert(QStringLiteral("10.0.0.2"), f0);
+    received.insert(QStringLiteral("10.0.0.3/x"), f0);
+    received.insert(QStringLiteral("10.0.0.4/49"), nullptr);
+    kv::Packet packet(kv::Packet::ISIS_UPDATE);
+    packet.setData(kv::Packet::ISIS_LSA_UPDATE, received);
+    EXPECT_NO_THROW(isis(r).updateLsaDb(packet, nullptr));
+    EXPECT_EQ(isis(r).getLsaDb().keys(), QStringList{QStringLiteral("10.0.0.1/49")});
+    // Entries whose port belongs to no IS-IS router select no level.
+    EXPECT_TRUE(isis(r).getLsaDb(1).isEmpty());
+}
+
+TEST_F(IsisTest, AStartupCopyKeepsItsSettingsAndRunsNothing)
+{
+    pair();
+    runIsis(*a, 1, 1, {"F0/0"});
+    isis(*a).setDefaultInfoOriginate(true);
+    const auto fired = clock.getFiredCount();
+    auto copy = isis(*a).clone();
+    auto& c = dynamic_cast<IsisProtocol&>(*copy);
+    EXPECT_EQ(c.getNets().keys(), isis(*a).getNets().keys());
+    EXPECT_EQ(c.getSystemIdString(), QStringLiteral("0000.0000.0001"));
+    EXPECT_EQ(c.getLevel(), 1);
+    EXPECT_TRUE(c.isDefaultInfoOriginate());
+    c.setUpdatePacketDebugRunning(true);
+    c.setLevel(2);
+    EXPECT_FALSE(c.isTimerRunning());
+    EXPECT_FALSE(c.isSpfLogTimerRunning());
+    // The running process heard nothing of the copy.
+    EXPECT_EQ(isis(*a).getLevel(), 1);
+    copy.reset();
+    clock.advance(1);
+    EXPECT_EQ(clock.getFiredCount(), fired);
+
+    // Saved and taken back, the copy runs: its timers start and it advertises again.
+    a->copyRunStart();
+    a->copyStartRun();
+    IsisProtocol& back = isis(*a);
+    EXPECT_EQ(back.getSystemIdString(), QStringLiteral("0000.0000.0001"));
+    EXPECT_TRUE(back.isTimerRunning());
+    EXPECT_TRUE(back.isSpfLogTimerRunning());
+}
+
+TEST_F(IsisTest, UpdatePacketDebugBetweenLevelOneRouters)
+{
+    pair();
+    runIsis(*a, 1, 1, {"F0/0"});
+    runIsis(*b, 2, 1, {"F0/0"});
+    kvtest::RecordingListener console;
+    isis(*a).addDebugListener(&console);
+    isis(*a).setDebugFacility(kv::DebugFacility::IsisUpdatePackets, true);
+    EXPECT_TRUE(isis(*a).isUpdatePacketDebugRunning());
+    clock.advance(34000);
+    ASSERT_EQ(console.received.size(), 1);
+    const QString& block = console.received.first();
+    EXPECT_TRUE(block.startsWith(QStringLiteral("\n*")));
+    EXPECT_FALSE(block.endsWith(QLatin1Char('\n')));
+    const QStringList lines = bodies(block);
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines[0], QStringLiteral(" ISIS-Update: Sending L1 PSNP on FastEthernet0/0"));
+    EXPECT_EQ(lines[1], QStringLiteral(" ISIS-SNP: Rec L1 CSNP from 0000.0000.0002 (FastEthernet0/0)"));
+    EXPECT_EQ(lines[6], QStringLiteral(" ISIS-Update: Sending L1 LSP on 0000.0000.0001.00-00, seq E5, ht 1176 on FastEthernet0/0"));
+    EXPECT_EQ(lines[12], QStringLiteral(" ISIS-SNP: PSNP entry 0000.0000.0001.00-00, seq E5, ht1189"));
+    EXPECT_EQ(lines[14], lines[0]);
+
+    // Another facility keeps running when one stops; debugging off stops all and empties the buffer.
+    isis(*a).setSpfStatisticsDebugRunning(true);
+    isis(*a).setUpdatePacketDebugRunning(false);
+    EXPECT_TRUE(isis(*a).isDebugRunning());
+    clock.advance(16000);
+    ASSERT_EQ(console.received.size(), 2);
+    EXPECT_EQ(bodies(console.received.last()),
+              (QStringList{" ISIS-Stats: Compute L1SPT",
+                           " ISIS-Stats: Compute L1SPT, Compute time 0.000, 1 nodes, 0 links on SPT, 0 suspends"}));
+    isis(*a).setDebugRunning(false);
+    EXPECT_FALSE(isis(*a).isSpfStatisticsDebugRunning());
+    clock.advance(60000);
+    EXPECT_EQ(console.received.size(), 2);
+}
+
+TEST_F(IsisTest, ALevelMismatchShortensTheLinesAndIsReportedOnce)
+{
+    pair();
+    runIsis(*a, 1, 1, {"F0/0"});
+    runIsis(*b, 2, 2, {"F0/0"});
+    const QString mismatch = kv::NetworkResources::getInstance().get(QStringLiteral("isisLevelMismatch"));
+    EXPECT_EQ(errors(*a).count(mismatch), 1);
+    isis(*a).setLevel(1);
+    EXPECT_EQ(errors(*a).count(mismatch), 1);
+    isis(*a).updateUpdatePacket();
+    isis(*a).updateAdjPacket();
+    // No compatible neighbour on any port: no update-packet block, one adjacency line.
+    EXPECT_EQ(bodies(isis(*a).getDebugBuffer()), QStringList{QStringLiteral(" ISIS-Adj: Sending serial IIH on FastEthernet0/0")});
+
+    // The far end not enabled: its text once, however often a change meets it.
+    port(*b, "F0/0")->setIsisEnabled(false);
+    for (bool on : {false, true, false, true})
+        port(*a, "F0/0")->setIsisEnabled(on);
+    const QString otherEnd = kv::NetworkResources::getInstance().getFormattedString(
+        QStringLiteral("isisOtherEndNotEnabled"), QStringLiteral("F0/0 on ") + b->getName());
+    EXPECT_EQ(errors(*a).count(otherEnd), 1);
+}
+
+TEST_F(IsisTest, SpfLogEntriesOfRunsAndChanges)
+{
+    pair();
+    IsisProtocol& p = isis(*a);
+    EXPECT_EQ(p.getSpfLog().getLog(1).size(), 1);
+    EXPECT_EQ(p.getSpfLog().getLog(2).size(), 1);
+    runIsis(*b, 2, 1, {"F0/0"});
+    runIsis(*a, 1, 1, {"F0/0", "F0/1"});
+    EXPECT_TRUE(p.isSpfLogTimerRunning());
+    // The NET change came at level 0: the log dropped it; the level events log nothing for an empty old level.
+    EXPECT_EQ(p.getSpfLog().getLog(1).size(), 1);
+    clock.advance(900000);
+    ASSERT_EQ(p.getSpfLog().getLog(1).size(), 2);
+    EXPECT_EQ(p.getSpfLog().getLog(1).last().getTriggersAsString(), QStringLiteral("PERIODIC "));
+    EXPECT_EQ(p.getSpfLog().getLog(1).last().getNodes(), 3);
+
+    // Level 1 to 2: one entry per system id still at level 1 (B), in the level-2 log.
+    p.setLevel(2);
+    const auto& l2 = p.getSpfLog().getLog(2);
+    ASSERT_EQ(l2.size(), 2);
+    EXPECT_EQ(l2[1].getLsp(), QStringLiteral("0000.0000.0002.00-00"));
+    EXPECT_EQ(l2[1].getTriggersAsString(), QStringLiteral("NEWLVL DELADJ NEWLSP "));
+    // A port change with a neighbour logs the neighbour's LSP; a NET change logs NEWSYSID.
+    port(*a, "F0/0")->setIsisEnabled(false);
+    EXPECT_EQ(l2.last().getLsp(), QStringLiteral("0000.0000.0002.00-00"));
+    EXPECT_EQ(l2.last().getTriggersAsString(), QStringLiteral("DELADJ TLVCONTENT "));
+    p.addNET(num(50), ip("0.0.0.1"), num(0));
+    EXPECT_EQ(l2.last().getTriggersAsString(), QStringLiteral("NEWSYSID "));
+    a->setIsisRunning(false);
+    EXPECT_FALSE(p.isSpfLogTimerRunning());
+}
+
+TEST_F(IsisTest, ChangeEventsWriteTheirDebugLines)
+{
+    pair();
+    runIsis(*b, 2, 1, {"F0/0"});
+    runIsis(*a, 1, 1, {});
+    IsisProtocol& p = isis(*a);
+    p.setSpfTriggersDebugRunning(true);
+    p.setSpfEventDebugRunning(true);
+    port(*a, "F0/0")->setIsisEnabled(true);
+    const QStringList lines = bodies(p.getDebugBuffer());
+    EXPECT_EQ(lines.mid(0, 7),
+              (QStringList{" ISIS-SPF_TRIG: L1, 0000.0000.0001.00-00 TLV code mismatch (81,2)",
+                           " ISIS-SPF_TRIG: L1, 0000.0000.0001.00-00 TLV code mismatch (81,2)",
+                           " ISIS-SPF_TRIG: L1, new adjacency",
+                           " ISIS-SPF_TRIG: L1, 0000.0000.0001.00-00 TLV contents changed, code 2",
+                           " ISIS-SPF_TRIG: L1, 0000.0000.0001.00-00 TLV contents changed, code 2",
+                           " ISIS-SPF_TRIG: L1, 0000.0000.0002.00-00 TLV contents changed, code 2",
+                           " ISIS-SPF: L1 LSP 1 (0000.0000.0001.00-00) flagged for recalculation from 8054D"}));
+    EXPECT_EQ(lines.size(), 9);
+}
+
+TEST(IsisSpfLogTest, DumpColumnsAgesAndTriggers)
+{
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    IsisSpfLog log;
+    log.log(1, 0, 3, 1, QStringLiteral("0000.0000.0002.00-00"), {IsisSpfLog::TRG_DELADJ, IsisSpfLog::TRG_TLVCONTENT});
+    log.log(1, 0, 1, 1, QStringLiteral("0123456789012345678901234"), 9);
+    log.log(1, 0, 1, 1, QString(), QList<int>{});
+    log.log(0, 0, 1, 1, QString(), 1);
+    log.log(3, 0, 1, 1, QString(), 1);
+    clock.advance(95000);
+    EXPECT_EQ(log.dump(1), QStringLiteral("00:01:35       0      3      1  0000.0000.0002.00-00  DELADJ TLVCONTENT \n"
+                                          "00:01:35       0      1      10123456789012345678901234  @@@@@@@@@@ \n"
+                                          "00:01:35       0      1      1                        \n"));
+    EXPECT_TRUE(log.dump(0).isEmpty());
+    EXPECT_TRUE(log.dump(3).isEmpty());
+    EXPECT_TRUE(log.dump(2).isEmpty());
+    // The hours wrap at twelve.
+    clock.advance(13 * 3600000LL - 95000);
+    EXPECT_TRUE(log.dump(1).startsWith(QStringLiteral("01:00:00")));
+    kv::Scheduler::setInstance(nullptr);
+}
+
+}  // namespace
