@@ -534,9 +534,13 @@ void OspfProtocol::update(const std::shared_ptr<IPRoute>& route)
         table.insert(route->getKey(), route);
         return;
     }
-    for (const auto& held : table)
-        if (held && held->isSummary() && classful && held->getDestinationNetwork() == *classful)
-            return;
+    if (classful) {
+        // Keys begin with the destination's text: only that stretch of the table can hold such a summary.
+        const QString prefix = classful->toString() + QLatin1Char('/');
+        for (auto it = table.lowerBound(prefix); it != table.cend() && it.key().startsWith(prefix); ++it)
+            if (*it && (*it)->isSummary() && (*it)->getDestinationNetwork() == *classful)
+                return;
+    }
     table.insert(route->getKey(), route);
 }
 
