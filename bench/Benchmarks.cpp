@@ -112,6 +112,22 @@ void typedLine(benchmark::State& state, int count)
     }
 }
 
+void showLine(benchmark::State& state, int count)
+{
+    ManualClock clock;
+    Network network;
+    buildRouterRing(network, count);
+    RouterConsole console(network.getNodes().first());
+    console.type(QStringLiteral("enable"));
+    ConsoleController* c = console.view.getController();
+    for (auto _ : state) {
+        console.type(QStringLiteral("show running-config"));
+        // The listing pages at --More--; the benchmark takes the whole of it.
+        while (c->hasMoreOutputData())
+            c->doPageOutput();
+    }
+}
+
 void pastedLine(benchmark::State& state, int bytes)
 {
     ManualClock clock;

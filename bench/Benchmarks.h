@@ -13,6 +13,8 @@ void routerRing(benchmark::State& state, int count, int seconds);
 void switchChain(benchmark::State& state, int count, int seconds);
 // One typed line (enable, then disable) at a router console on a ring of `count` routers.
 void typedLine(benchmark::State& state, int count);
+// "show running-config" at a router console on a ring of `count` routers, every page of it.
+void showLine(benchmark::State& state, int count);
 // One pasted line of `bytes` characters at a router console, as a paste hands it over.
 void pastedLine(benchmark::State& state, int bytes);
 

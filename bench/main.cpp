@@ -134,12 +134,15 @@ void registerAll(bool smoke)
     auto* typed = benchmark::RegisterBenchmark(("typed_line/routers/" + std::to_string(devices)).c_str(), typedLine,
                                                devices);
     typed->Unit(benchmark::kMicrosecond);
+    auto* shown = benchmark::RegisterBenchmark(("show_running_config/routers/" + std::to_string(devices)).c_str(),
+                                               showLine, devices);
+    shown->Unit(benchmark::kMicrosecond);
     const int bytes = smoke ? 1024 : 1024 * 1024;
     auto* pasted = benchmark::RegisterBenchmark(("pasted_line/" + std::to_string(bytes) + "B").c_str(), pastedLine,
                                                 bytes);
     pasted->Unit(benchmark::kMillisecond);
     if (smoke) {
-        for (auto* b : {typed, pasted})
+        for (auto* b : {typed, shown, pasted})
             b->Iterations(1);
     }
 }
