@@ -18,7 +18,13 @@
 #include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/router/Router2600.h"
+#include "network/routing/BgpProtocol.h"
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/IsisProtocol.h"
+#include "network/routing/OspfProtocol.h"
+#include "network/routing/RipProtocol.h"
 #include "network/routing/IPRoute.h"
 #include "network/switch/Switch.h"
 #include "network/switch/Switch2950.h"
@@ -491,10 +497,14 @@ QString ShowConfigCommand::getInterfaceData(const Node& device, const NodePorts&
         }
     }
 
-    // The IS-IS level comes from the router's IS-IS process, which the stand-in
-    // routing process does not know yet: the line shows the priority alone.
-    if (port->isIsisEnabled())
-        text += QStringLiteral("\n  isis priority ") + QString::number(port->getIsisPriorityLevel1());
+    if (port->isIsisEnabled()) {
+        QString level;
+        if (Config* store = device.getRunningConfig())
+            if (const auto* isis = dynamic_cast<const IsisProtocol*>(store->getIsisProtocol()))
+                level = isis->getDisplayLevel();
+        text += QStringLiteral("\n  isis priority ") + QString::number(port->getIsisPriorityLevel1()) + QLatin1Char(' ')
+            + level;
+    }
 
     for (SubInterface* sub : port->getSubInterfaces()) {
         text += QStringLiteral("\n!\ninterface ") + (serial ? QStringLiteral("Serial0/") : QStringLiteral("FastEthernet0/"))
@@ -585,6 +595,8 @@ QString ShowConfigCommand::getNetworkRoutes(Config& settings, const NodePorts& p
                 continue;
             out += QStringLiteral("router eigrp ") + QString::number(as);
             appendPassivePorts(ports, p.get(), out);
+            if (const auto* eigrp = dynamic_cast<const EigrpProtocol*>(p.get()); eigrp && eigrp->getVariance() > 1)
+                out += QStringLiteral("\n variance ") + QString::number(eigrp->getVariance());
             appendNetworks(false, flag(settings, QString(Node::IS_AUTO_SUMMARY)), *p, out);
         }
     }
@@ -594,6 +606,8 @@ QString ShowConfigCommand::getNetworkRoutes(Config& settings, const NodePorts& p
                 continue;
             out += QStringLiteral("router igrp ") + QString::number(as);
             appendPassivePorts(ports, p.get(), out);
+            if (const auto* igrp = dynamic_cast<const IgrpProtocol*>(p.get()); igrp && igrp->getVariance() > 1)
+                out += QStringLiteral("\n variance ") + QString::number(igrp->getVariance());
             appendNetworks(false, true, *p, out);
         }
     }
@@ -603,10 +617,25 @@ QString ShowConfigCommand::getNetworkRoutes(Config& settings, const NodePorts& p
         if (rip2)
             out += QStringLiteral("\n version 2");
         appendPassivePorts(ports, settings.getRipProtocol(), out);
-        appendNetworks(false, true, *settings.getRipProtocol(), out);
+        const auto* rip = dynamic_cast<const RipProtocol*>(settings.getRipProtocol());
+        appendNetworks(rip && rip->isDefaultInfoOriginate(), true, *settings.getRipProtocol(), out);
     }
-    if (IPProtocol* bgp = settings.getBgpProtocol())
-        out += QStringLiteral("router bgp ") + QString::number(bgp->getAsNumber()) + QLatin1Char('\n');
+    if (IPProtocol* process = settings.getBgpProtocol()) {
+        out += QStringLiteral("router bgp ") + QString::number(process->getAsNumber()) + QLatin1Char('\n');
+        if (const auto* bgp = dynamic_cast<const BgpProtocol*>(process)) {
+            if (!bgp->isSynchronization())
+                out += QStringLiteral(" no synchronization\n");
+            for (const BgpNetwork& network : bgp->getBgpNetworks())
+                out += QStringLiteral(" network ") + network.getNetworkNumber().toString() + QStringLiteral(" mask ")
+                    + network.getMask().toString() + QLatin1Char('\n');
+            const QMap<QString, int> neighbours = bgp->getNeighborStatements();
+            for (auto it = neighbours.cbegin(); it != neighbours.cend(); ++it)
+                out += QStringLiteral(" neighbor ") + it.key() + QStringLiteral(" remote-as ") + QString::number(*it)
+                    + QLatin1Char('\n');
+            if (!bgp->isAutoSummary())
+                out += QStringLiteral(" no auto-summary\n");
+        }
+    }
     if (flag(settings, QString(Node::IS_OSPF_RUNNING))) {
         const auto& processes = settings.getOspfProtocols();
         for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
@@ -614,7 +643,8 @@ QString ShowConfigCommand::getNetworkRoutes(Config& settings, const NodePorts& p
                 continue;
             out += QStringLiteral("router ospf ") + QString::number(it->first);
             appendPassivePorts(ports, it->second.get(), out);
-            appendOspfNetworks(false, *it->second, out);
+            const auto* ospf = dynamic_cast<const OspfProtocol*>(it->second.get());
+            appendOspfNetworks(ospf && ospf->isDefaultInfoOriginate(), *it->second, out);
             const Config::OspfStubMap& stubs = settings.getOspfStubs();
             for (auto s = stubs.cbegin(); s != stubs.cend(); ++s)
                 out += QStringLiteral("\n area ") + QString::number(s.key())
@@ -630,6 +660,20 @@ QString ShowConfigCommand::getNetworkRoutes(Config& settings, const NodePorts& p
         if (flag(settings, QString(Node::IS_OSPF_RUNNING)))
             out += QLatin1Char('\n');
         out += QStringLiteral("router isis");
+        if (const auto* isis = dynamic_cast<const IsisProtocol*>(settings.getIsisProtocol())) {
+            if (isis->isDefaultInfoOriginate())
+                out += QStringLiteral("\n default-information originate");
+            const IsisProtocol::NetMap& nets = isis->getNets();
+            for (auto it = nets.cbegin(); it != nets.cend(); ++it) {
+                try {
+                    out += QStringLiteral("\n net ") + IsisProtocol::formatNET(*it, isis->getSystemId());
+                } catch (const std::exception&) {
+                    // A NET without a system id has no text form; it is left out.
+                }
+            }
+            if (isis->getLevel() > 0)
+                out += QStringLiteral("\n is-type ") + isis->getDisplayLevel();
+        }
     }
     return out;
 }
