@@ -14,6 +14,7 @@
 #include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
+#include "network/routing/RipProtocol.h"
 #include "network/switch/Switch2950.h"
 #include "util/Logging.h"
 #include "util/Security.h"
@@ -556,7 +557,10 @@ void Reader::buildProtocol(const XmlElement& e, IPProtocol& process)
                    || n == QLatin1String("holdTime")) {
             if (process.getKind() != RoutingProtocol::Eigrp)
                 fail(QStringLiteral("<") + n + QStringLiteral("> on a process that is not EIGRP"));
-        } else if (n == QLatin1String("defaultInformationOriginate") || n == QLatin1String("level")
+        } else if (n == QLatin1String("defaultInformationOriginate")) {
+            if (auto* rip = dynamic_cast<RipProtocol*>(&process))
+                rip->setDefaultInfoOriginate(child->text() == QLatin1String("true"));
+        } else if (n == QLatin1String("level")
                    || n == QLatin1String("messageReceivedCounter") || n == QLatin1String("messageSentCounter")) {
             continue;
         } else {

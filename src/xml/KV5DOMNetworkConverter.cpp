@@ -12,6 +12,7 @@
 #include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
+#include "network/routing/RipProtocol.h"
 #include "network/switch/Switch2950.h"
 #include "util/ApplicationManager.h"
 #include "util/ConfluoResources.h"
@@ -404,8 +405,17 @@ void Writer::convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map)
 
 void Writer::convertProtocols(XmlElement& e, Config& store)
 {
-    if (IPProtocol* rip = store.getRipProtocol(); rip && !rip->getNetworks().isEmpty())
-        convertNetworkMap(e.add(QStringLiteral("rip")).add(QStringLiteral("networkMap")), rip->getNetworks());
+    if (IPProtocol* rip = store.getRipProtocol()) {
+        const auto* process = dynamic_cast<const RipProtocol*>(rip);
+        const bool originate = process && process->isDefaultInfoOriginate();
+        if (!rip->getNetworks().isEmpty() || originate) {
+            XmlElement& element = e.add(QStringLiteral("rip"));
+            if (!rip->getNetworks().isEmpty())
+                convertNetworkMap(element.add(QStringLiteral("networkMap")), rip->getNetworks());
+            if (originate)
+                element.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
+        }
+    }
     struct Family {
         Config::ProtocolMap& map;
         const char* container;

@@ -3,6 +3,7 @@
 #include "network/port/Connection.h"
 #include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
+#include "network/routing/RipProtocol.h"
 
 using namespace kv;
 using kvtest::ip;
@@ -68,6 +69,8 @@ TEST_F(RoundTripTest, MendedFaultsSurvive)
     entry.setProtocol(QStringLiteral("tcp"));
     list->addEntry(entry);
     r.setRip2Running(true);
+    ASSERT_NE(dynamic_cast<RipProtocol*>(r.getRunningConfig()->getRipProtocol()), nullptr);
+    dynamic_cast<RipProtocol*>(r.getRunningConfig()->getRipProtocol())->setDefaultInfoOriginate(true);
     auto& r32 = add(std::make_unique<Router3200>());
     r32.getRunningConfig()->put(QString(Node::HOSTNAME), QStringLiteral("Edge"));
     add(std::make_unique<WirelessHost>());
@@ -86,6 +89,9 @@ TEST_F(RoundTripTest, MendedFaultsSurvive)
     ASSERT_NE(r2->getAccessList(101), nullptr);
     EXPECT_TRUE(r2->getAccessList(101)->getEntries().at(0).isDestinationHost());
     EXPECT_TRUE(r2->isRIP2Running());
+    const auto* rip = dynamic_cast<const RipProtocol*>(r2->getRunningConfig()->getRipProtocol());
+    ASSERT_NE(rip, nullptr);
+    EXPECT_TRUE(rip->isDefaultInfoOriginate()) << "RIP default-information survives a save";
     auto* edge = back.getNode(QStringLiteral("3200 Router"), QStringLiteral("A"));
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(edge->getRunningConfig()->getString(QString(Node::HOSTNAME)), QStringLiteral("Edge"));
