@@ -14,6 +14,11 @@
 #include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
+#include "network/routing/BgpProtocol.h"
+#include "network/routing/EigrpProtocol.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/IsisProtocol.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/switch/Switch2950.h"
 #include "util/Logging.h"
@@ -117,6 +122,7 @@ private:
     void buildConfigParm(Config& store, const QString& type, const QString& name, const QString& value);
     void buildProtocols(const XmlElement& e, Config& store, Router* router);
     void buildProtocol(const XmlElement& e, IPProtocol& process);
+    void buildIsisProtocol(const XmlElement& e, IsisProtocol& isis);
     void buildNetworkMap(const XmlElement& e, IPProtocol::NetworkMap& map);
     void buildRoutingTable(const XmlElement& e, Config::RoutingTable& table, Node* device);
     void buildAccessLists(const XmlElement& e, Config& store);
@@ -508,6 +514,11 @@ void Reader::buildProtocols(const XmlElement& e, Config& store, Router* router)
         const QString& n = c.name();
         if (n == QLatin1String("rip") || n == QLatin1String("isis")) {
             IPProtocol* p = n == QLatin1String("rip") ? store.getRipProtocol() : store.getIsisProtocol();
+            // A router makes its IS-IS process on first use; a file that holds one makes it here.
+            if (!p && n == QLatin1String("isis") && router) {
+                store.setIsisProtocol(router->newProcess(RoutingProtocol::Isis, 0));
+                p = store.getIsisProtocol();
+            }
             if (!p)
                 fail(QStringLiteral("the router has no ") + n + QStringLiteral(" process to read into"));
             buildProtocol(c, *p);
@@ -532,10 +543,34 @@ void Reader::buildProtocols(const XmlElement& e, Config& store, Router* router)
                 auto& slot = (*map)[number];
                 if (!slot)
                     slot = router->newProcess(kind, number);
+                if (const QString variance = pe->attribute(QStringLiteral("variance")).value_or(QString()); !variance.isEmpty()) {
+                    const int v = static_cast<int>(toLong(variance, *pe));
+                    if (auto* igrp = dynamic_cast<IgrpProtocol*>(slot.get()))
+                        igrp->setVariance(v);
+                    else if (auto* eigrp = dynamic_cast<EigrpProtocol*>(slot.get()))
+                        eigrp->setVariance(v);
+                }
                 buildProtocol(*pe, *slot);
             }
         } else if (n == QLatin1String("bgp")) {
             auto bgp = router->newProcess(RoutingProtocol::Bgp, intAttr(c, "autonomousSystem"));
+            if (auto* process = dynamic_cast<BgpProtocol*>(bgp.get())) {
+                // A missing flag reads false, as the format gives it.
+                process->setAutoSummary(c.attribute(QStringLiteral("isAutoSummary")).value_or(QString())
+                                        == QLatin1String("true"));
+                process->setSynchronization(c.attribute(QStringLiteral("isSynchronization")).value_or(QString())
+                                            == QLatin1String("true"));
+                if (const XmlElement* list = c.first(QStringLiteral("bgpNeighbors"))) {
+                    for (const auto& neighbour : list->children()) {
+                        const QString text = neighbour->text();
+                        const qsizetype slash = text.indexOf(QLatin1Char('/'));
+                        if (slash < 0)
+                            fail(QStringLiteral("the BGP neighbour \"") + text + QStringLiteral("\" has no \"/\""));
+                        process->addNeighbor(addressOf(text.left(slash)),
+                                             static_cast<int>(toLong(text.mid(slash + 1), *neighbour)));
+                    }
+                }
+            }
             buildProtocol(c, *bgp);
             store.setBgpProtocol(std::move(bgp));
         } else {
@@ -546,26 +581,84 @@ void Reader::buildProtocols(const XmlElement& e, Config& store, Router* router)
 
 void Reader::buildProtocol(const XmlElement& e, IPProtocol& process)
 {
+    if (auto* isis = dynamic_cast<IsisProtocol*>(&process)) {
+        buildIsisProtocol(e, *isis);
+        return;
+    }
     for (const auto& child : e.children()) {
         const QString& n = child->name();
         if (n == QLatin1String("networkMap")) {
             buildNetworkMap(*child, process.getNetworks());
         } else if (n == QLatin1String("areaAuthenticationList")) {
-            if (process.getKind() != RoutingProtocol::Ospf)
+            auto* ospf = dynamic_cast<OspfProtocol*>(&process);
+            if (process.getKind() != RoutingProtocol::Ospf || !ospf)
                 fail(QStringLiteral("area authentication on a process that is not OSPF"));
+            for (const auto& area : child->children())
+                if (area->name() == QLatin1String("areaId"))
+                    ospf->addAreaAuthentication(toLong(area->text(), *area));
         } else if (n == QLatin1String("bandwidthPercent") || n == QLatin1String("helloInterval")
                    || n == QLatin1String("holdTime")) {
-            if (process.getKind() != RoutingProtocol::Eigrp)
+            auto* eigrp = dynamic_cast<EigrpProtocol*>(&process);
+            if (process.getKind() != RoutingProtocol::Eigrp || !eigrp)
                 fail(QStringLiteral("<") + n + QStringLiteral("> on a process that is not EIGRP"));
+            const int v = static_cast<int>(toLong(child->text(), *child));
+            if (n == QLatin1String("bandwidthPercent"))
+                eigrp->setBandwidthPercent(v);
+            else if (n == QLatin1String("helloInterval"))
+                eigrp->setHelloInterval(v);
+            else
+                eigrp->setHoldTime(v);
         } else if (n == QLatin1String("defaultInformationOriginate")) {
+            const bool on = child->text() == QLatin1String("true");
             if (auto* rip = dynamic_cast<RipProtocol*>(&process))
-                rip->setDefaultInfoOriginate(child->text() == QLatin1String("true"));
+                rip->setDefaultInfoOriginate(on);
+            else if (auto* ospf = dynamic_cast<OspfProtocol*>(&process))
+                ospf->setDefaultInfoOriginate(on);
+            else if (auto* isis = dynamic_cast<IsisProtocol*>(&process))
+                isis->setDefaultInfoOriginate(on);
         } else if (n == QLatin1String("level")
                    || n == QLatin1String("messageReceivedCounter") || n == QLatin1String("messageSentCounter")) {
             continue;
         } else {
             LOG4CXX_INFO(logger, "Not read: " << logging::text(n));
         }
+    }
+}
+
+void Reader::buildIsisProtocol(const XmlElement& e, IsisProtocol& isis)
+{
+    // NETs need the system id, which the file gives after them.
+    QList<std::pair<Address, Address>> nets;
+    IsisProtocol::SystemIds ids;
+    for (const auto& child : e.children()) {
+        const QString& n = child->name();
+        if (n == QLatin1String("networkMap")) {
+            for (const auto& entry : child->children()) {
+                const XmlElement* area = entry->first(QStringLiteral("areaId"));
+                const XmlElement* service = entry->first(QStringLiteral("serviceId"));
+                if (area && service)
+                    nets.append({addressOf(area->text()), addressOf(service->text())});
+            }
+        } else if (n == QLatin1String("defaultInformationOriginate")) {
+            isis.setDefaultInfoOriginate(child->text() == QLatin1String("true"));
+        } else if (n == QLatin1String("level")) {
+            isis.setLevel(static_cast<int>(toLong(child->text(), *child)), false);
+        } else if (n == QLatin1String("systemId")) {
+            ids[0] = addressOf(child->text());
+        } else if (n == QLatin1String("systemId2")) {
+            ids[1] = addressOf(child->text());
+        } else {
+            LOG4CXX_INFO(logger, "Not read: " << logging::text(n));
+        }
+    }
+    if (!ids[0] && !ids[1])
+        return;
+    isis.setSystemId(ids);
+    for (const auto& [area, service] : nets) {
+        if (ids[1])
+            isis.addNET(area, *ids[0], *ids[1], service);
+        else if (ids[0])
+            isis.addNET(area, *ids[0], service);
     }
 }
 

@@ -12,6 +12,11 @@
 #include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
+#include "network/routing/BgpProtocol.h"
+#include "network/routing/EigrpProtocol.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/IsisProtocol.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/switch/Switch2950.h"
 #include "util/ApplicationManager.h"
@@ -434,21 +439,68 @@ void Writer::convertProtocols(XmlElement& e, Config& store)
                 continue;
             XmlElement& p = container->add(QString::fromLatin1(f.element));
             p.setAttribute(QString::fromLatin1(f.number), num(number));
+            if (const auto* igrp = dynamic_cast<const IgrpProtocol*>(process.get()))
+                p.setAttribute(QStringLiteral("variance"), num(igrp->getVariance()));
+            const auto* eigrp = dynamic_cast<const EigrpProtocol*>(process.get());
+            if (eigrp)
+                p.setAttribute(QStringLiteral("variance"), num(eigrp->getVariance()));
             convertNetworkMap(p.add(QStringLiteral("networkMap")), process->getNetworks());
+            if (eigrp) {
+                p.add(QStringLiteral("bandwidthPercent"), num(eigrp->getBandwidthPercent()));
+                p.add(QStringLiteral("helloInterval"), num(eigrp->getHelloInterval()));
+                p.add(QStringLiteral("holdTime"), num(eigrp->getHoldTime()));
+            }
+            if (const auto* ospf = dynamic_cast<const OspfProtocol*>(process.get())) {
+                if (ospf->isDefaultInfoOriginate())
+                    p.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
+                if (!ospf->getAreaAuthenticationSet().empty()) {
+                    XmlElement& list = p.add(QStringLiteral("areaAuthenticationList"));
+                    for (qint64 area : ospf->getAreaAuthenticationSet())
+                        list.add(QStringLiteral("areaId"), QString::number(area));
+                }
+            }
         }
         if (container->hasChildren())
             e.append(std::move(container));
     }
-    if (IPProtocol* isis = store.getIsisProtocol(); isis && !isis->getNetworks().isEmpty()) {
-        XmlElement& p = e.add(QStringLiteral("isis"));
-        convertNetworkMap(p.add(QStringLiteral("networkMap")), isis->getNetworks());
-        p.add(QStringLiteral("level"), QStringLiteral("0"));
+    if (const auto* isis = dynamic_cast<const IsisProtocol*>(store.getIsisProtocol())) {
+        const IsisProtocol::SystemIds ids = isis->getSystemId();
+        if (!isis->getNets().isEmpty() || isis->isDefaultInfoOriginate() || isis->getLevel() >= 2 || ids[0] || ids[1]) {
+            XmlElement& p = e.add(QStringLiteral("isis"));
+            XmlElement& map = p.add(QStringLiteral("networkMap"));
+            const IsisProtocol::NetMap& nets = isis->getNets();
+            for (auto it = nets.cbegin(); it != nets.cend(); ++it) {
+                XmlElement& entry = map.add(QStringLiteral("map"));
+                entry.setAttribute(QStringLiteral("key"), it.key());
+                entry.add(QStringLiteral("areaId"), (*it)[0].toString());
+                entry.add(QStringLiteral("serviceId"), (*it)[1].toString());
+            }
+            if (isis->isDefaultInfoOriginate())
+                p.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
+            p.add(QStringLiteral("level"), num(isis->getLevel()));
+            if (ids[0])
+                p.add(QStringLiteral("systemId"), ids[0]->toString());
+            if (ids[1])
+                p.add(QStringLiteral("systemId2"), ids[1]->toString());
+        }
     }
     if (IPProtocol* bgp = store.getBgpProtocol()) {
         XmlElement& p = e.add(QStringLiteral("bgp"));
         p.setAttribute(QStringLiteral("autonomousSystem"), num(bgp->getAsNumber()));
         if (!bgp->getNetworks().isEmpty())
             convertNetworkMap(p.add(QStringLiteral("networkMap")), bgp->getNetworks());
+        if (const auto* process = dynamic_cast<const BgpProtocol*>(bgp)) {
+            p.setAttribute(QStringLiteral("isAutoSummary"), process->isAutoSummary() ? QStringLiteral("true")
+                                                                                     : QStringLiteral("false"));
+            p.setAttribute(QStringLiteral("isSynchronization"),
+                           process->isSynchronization() ? QStringLiteral("true") : QStringLiteral("false"));
+            const QMap<QString, int> neighbours = process->getNeighborStatements();
+            if (!neighbours.isEmpty()) {
+                XmlElement& list = p.add(QStringLiteral("bgpNeighbors"));
+                for (auto it = neighbours.cbegin(); it != neighbours.cend(); ++it)
+                    list.add(QStringLiteral("neighbor"), it.key() + QLatin1Char('/') + QString::number(*it));
+            }
+        }
         p.add(QStringLiteral("messageReceivedCounter"), QStringLiteral("0"));
         p.add(QStringLiteral("messageSentCounter"), QStringLiteral("0"));
     }

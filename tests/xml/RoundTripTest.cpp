@@ -3,6 +3,11 @@
 #include "network/port/Connection.h"
 #include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
+#include "network/routing/BgpProtocol.h"
+#include "network/routing/EigrpProtocol.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/IsisProtocol.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 
 using namespace kv;
@@ -219,3 +224,52 @@ TEST_F(RoundTripTest, HeldBackSettingsRunAfterThePorts)
 }
 
 }  // namespace
+
+TEST_F(RoundTripTest, RoutingProcessSettingsSurvive)
+{
+    auto& r = add(std::make_unique<Router2600>());
+    Config& store = *r.getRunningConfig();
+    store.getIgrpProtocols()[10] = r.newProcess(RoutingProtocol::Igrp, 10);
+    dynamic_cast<IgrpProtocol&>(*store.getIgrpProtocols()[10]).setVariance(4);
+    store.getEigrpProtocols()[20] = r.newProcess(RoutingProtocol::Eigrp, 20);
+    auto& eigrp = dynamic_cast<EigrpProtocol&>(*store.getEigrpProtocols()[20]);
+    eigrp.setVariance(2);
+    eigrp.setHelloInterval(7);
+    eigrp.setHoldTime(21);
+    eigrp.setBandwidthPercent(30);
+    store.getOspfProtocols()[1] = r.newProcess(RoutingProtocol::Ospf, 1);
+    auto& ospf = dynamic_cast<OspfProtocol&>(*store.getOspfProtocols()[1]);
+    ospf.addAreaAuthentication(3);
+    ospf.setDefaultInfoOriginate(true);
+    r.createBgpProtocol(100);
+    auto& bgp = dynamic_cast<BgpProtocol&>(*store.getBgpProtocol());
+    bgp.addNeighbor(ip("10.1.1.2"), 200);
+    bgp.setSynchronization(false);
+    auto& isis = dynamic_cast<IsisProtocol&>(*r.getIsisProtocol());
+    isis.addNET(ip("49.0.0.0"), ip("0.0.0.1"), ip("0.0.0.0"));
+    isis.setLevel(2, false);
+
+    Network& back = roundTrip();
+    auto* r2 = dynamic_cast<Router*>(back.getNode(QStringLiteral("2600 Router"), QStringLiteral("A")));
+    ASSERT_NE(r2, nullptr);
+    Config& s2 = *r2->getRunningConfig();
+    ASSERT_TRUE(s2.getIgrpProtocols()[10]);
+    EXPECT_EQ(dynamic_cast<IgrpProtocol&>(*s2.getIgrpProtocols()[10]).getVariance(), 4);
+    ASSERT_TRUE(s2.getEigrpProtocols()[20]);
+    const auto& e2 = dynamic_cast<EigrpProtocol&>(*s2.getEigrpProtocols()[20]);
+    EXPECT_EQ((std::vector<int>{e2.getVariance(), e2.getHelloInterval(), e2.getHoldTime(), e2.getBandwidthPercent()}),
+              (std::vector<int>{2, 7, 21, 30}));
+    ASSERT_TRUE(s2.getOspfProtocols()[1]);
+    const auto& o2 = dynamic_cast<OspfProtocol&>(*s2.getOspfProtocols()[1]);
+    EXPECT_TRUE(o2.hasAreaAuthentication(3));
+    EXPECT_TRUE(o2.isDefaultInfoOriginate());
+    const auto* b2 = dynamic_cast<BgpProtocol*>(s2.getBgpProtocol());
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(b2->getNeighborStatements().value(QStringLiteral("10.1.1.2")), 200);
+    EXPECT_FALSE(b2->isSynchronization());
+    const auto* i2 = dynamic_cast<IsisProtocol*>(r2->getIsisProtocol());
+    ASSERT_NE(i2, nullptr);
+    EXPECT_EQ(i2->getNets().size(), 1);
+    EXPECT_EQ(i2->getLevel(), 2);
+    EXPECT_EQ(i2->getSystemIdString(), isis.getSystemIdString());
+}
