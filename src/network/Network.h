@@ -135,6 +135,9 @@ public:
     void requestBgpUpdates(bool fromRemote = false);
     // Reinstalls every router's connected routes, then requests all protocols.
     void requestRouterUpdates(bool fromRemote = false);
+    // The request of one protocol, as the named forms above make it; BGP
+    // retries its neighbours through requestBgpUpdates instead.
+    void requestUpdates(RoutingProtocol protocol, bool fromRemote = false);
     // Drops the OSPF summary route of the range's network number from every
     // OSPF router, then requests OSPF updates.
     void requestOspfUpdates(const Address& rangeNetworkNumber, bool fromRemote = false);
@@ -195,7 +198,6 @@ private:
     // Raises `counter` to the next value whose id no device of that model holds.
     QString nextFreeId(int& counter);
     void announceDevice(Node* device, int type);
-    void requestUpdates(RoutingProtocol protocol, bool fromRemote);
     // The connector device's linked network in this program, when a request
     // that started here (`fromRemote` false) should follow the link.
     Network* linkedLocalNetwork(Node* device, bool fromRemote) const;

@@ -118,26 +118,11 @@ void requestUpdates(Router& r, RoutingProtocol kind)
     Network* network = r.getNetwork();
     if (!network)
         return;
-    switch (kind) {
-    case RoutingProtocol::Rip:
-        network->requestRIPUpdates();
-        break;
-    case RoutingProtocol::Igrp:
-        network->requestIgrpUpdates();
-        break;
-    case RoutingProtocol::Eigrp:
-        network->requestEigrpUpdates();
-        break;
-    case RoutingProtocol::Ospf:
-        network->requestOspfUpdates();
-        break;
-    case RoutingProtocol::Isis:
-        network->requestIsisUpdates();
-        break;
-    case RoutingProtocol::Bgp:
+    // BGP's network-wide request retries every neighbour; it has its own form.
+    if (kind == RoutingProtocol::Bgp)
         network->requestBgpUpdates();
-        break;
-    }
+    else
+        network->requestUpdates(kind);
 }
 
 // A decimal area, or a dotted one as its 32-bit value.

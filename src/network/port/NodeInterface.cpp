@@ -230,25 +230,12 @@ void NodeInterface::setPassive(IPProtocol* protocol, bool passive)
 void NodeInterface::requestUpdatesFor(IPProtocol* protocol)
 {
     Network* network = thisNode_ ? thisNode_->getNetwork() : nullptr;
-    if (!network)
+    if (!network || !protocol)
         return;
-    switch (protocol->getKind()) {
-    case RoutingProtocol::Eigrp:
-        network->requestEigrpUpdates();
-        break;
-    case RoutingProtocol::Ospf:
-        network->requestOspfUpdates();
-        break;
-    case RoutingProtocol::Rip:
-        network->requestRIPUpdates();
-        break;
-    case RoutingProtocol::Igrp:
-        network->requestIgrpUpdates();
-        break;
-    case RoutingProtocol::Isis:
-    case RoutingProtocol::Bgp:
-        break;
-    }
+    // A passive port changes what the distance-vector protocols and OSPF send.
+    const RoutingProtocol kind = protocol->getKind();
+    if (kind != RoutingProtocol::Isis && kind != RoutingProtocol::Bgp)
+        network->requestUpdates(kind);
 }
 
 void NodeInterface::setSecurityMacAddrSticky(bool on)
