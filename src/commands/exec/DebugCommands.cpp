@@ -140,14 +140,18 @@ std::unique_ptr<OutputData> DebugCommand::execute(Node* node, const QStringList&
         return sourcesExpr;                                                                              \
     }
 
-KV_DEBUG_MEMBER(DebugIpRipCommand, "RIP protocol debugging is ", RemoveFirst, true, single(router.getRipProtocol()))
-KV_DEBUG_MEMBER(DebugIpRipEventsCommand, "RIP event debugging is ", RemoveLast, true, single(router.getRipProtocol()))
+KV_DEBUG_MEMBER(DebugIpRipCommand, "RIP protocol debugging is ", RemoveFirst, true,
+                single(router.getRipProtocol(), DebugFacility::Rip))
+KV_DEBUG_MEMBER(DebugIpRipEventsCommand, "RIP event debugging is ", RemoveLast, true,
+                single(router.getRipProtocol(), DebugFacility::RipEvents))
 KV_DEBUG_MEMBER(DebugIpRipDatabaseCommand, "RIP database debugging is ", RemoveLast, true,
-                single(router.getRipProtocol()))
-KV_DEBUG_MEMBER(DebugIpRipTriggerCommand, "RIP trigger debugging is ", RemoveLast, true, single(router.getRipProtocol()))
-KV_DEBUG_MEMBER(DebugIpIgrpEventsCommand, "IGRP event debugging is ", RemoveFirst, false, every(router.getIgrpProtocols()))
+                single(router.getRipProtocol(), DebugFacility::RipDatabase))
+KV_DEBUG_MEMBER(DebugIpRipTriggerCommand, "RIP trigger debugging is ", RemoveLast, true,
+                single(router.getRipProtocol(), DebugFacility::RipTrigger))
+KV_DEBUG_MEMBER(DebugIpIgrpEventsCommand, "IGRP event debugging is ", RemoveFirst, false,
+                every(router.getIgrpProtocols(), DebugFacility::IgrpEvents))
 KV_DEBUG_MEMBER(DebugIpIgrpTransactionsCommand, "IGRP protocol debugging is ", RemoveFirst, false,
-                every(router.getIgrpProtocols()))
+                every(router.getIgrpProtocols(), DebugFacility::IgrpTransactions))
 KV_DEBUG_MEMBER(DebugIpOspfEventsCommand, "OSPF events debugging is ", RemoveFirst, true,
                 every(router.getOspfProtocols(), ospfFacility(args)))
 KV_DEBUG_MEMBER(DebugIpPacketCommand, "IP packet debugging is ", RemoveFirst, true,

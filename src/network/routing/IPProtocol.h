@@ -26,6 +26,12 @@ enum class RoutingProtocol { Rip, Igrp, Eigrp, Ospf, Isis, Bgp };
 // own takes any of them as its one switch.
 enum class DebugFacility {
     All,
+    Rip,
+    RipEvents,
+    RipDatabase,
+    RipTrigger,
+    IgrpEvents,
+    IgrpTransactions,
     OspfEvents,
     OspfAdjacency,
     IsisUpdatePackets,

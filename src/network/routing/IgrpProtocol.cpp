@@ -61,6 +61,16 @@ void IgrpProtocol::setDebugRunning(bool on)
     IPProtocol::setDebugRunning(on);
 }
 
+void IgrpProtocol::setDebugFacility(DebugFacility facility, bool on)
+{
+    if (facility == DebugFacility::IgrpEvents)
+        setEventDebugRunning(on);
+    else if (facility == DebugFacility::IgrpTransactions)
+        setTransactionDebugRunning(on);
+    else
+        setDebugRunning(on);
+}
+
 void IgrpProtocol::setTransactionDebugRunning(bool on)
 {
     transactionDebugging_ = on;

@@ -98,6 +98,17 @@ void RipProtocol::setDebugRunning(bool on)
     IPProtocol::setDebugRunning(on);
 }
 
+void RipProtocol::setDebugFacility(DebugFacility facility, bool on)
+{
+    switch (facility) {
+    case DebugFacility::Rip: setRipDebugRunning(on); break;
+    case DebugFacility::RipEvents: setEventDebugRunning(on); break;
+    case DebugFacility::RipDatabase: setDatabaseDebugRunning(on); break;
+    case DebugFacility::RipTrigger: setTriggerDebugRunning(on); break;
+    default: setDebugRunning(on); break;
+    }
+}
+
 void RipProtocol::checkDebuggingStatus()
 {
     setDebugRunning(ripDebugging_ || databaseDebugging_ || eventDebugging_ || triggerDebugging_);

@@ -18,6 +18,7 @@ public:
     void updateDebugListeners(NodeInterface* port, const RouteList& routes, bool sending) override;
     using IPProtocol::updateDebugListeners;
     void setDebugRunning(bool on) override;
+    void setDebugFacility(DebugFacility facility, bool on) override;
     void addNetwork(const Address& network) override;
     void removeNetwork(const Address& network) override;
     std::optional<Packet> makeNetworksPacket() const override;
