@@ -683,14 +683,12 @@ void Writer::convertDeviceInterface(XmlElement& e, NodeInterface& port)
     {
         // In a stable order: the set is unordered.
         QStringList entries;
-        for (IPProtocol* p : port.getPassiveProtocols()) {
-            if (!p)
-                continue;
-            switch (p->getKind()) {
+        for (const auto& [kind, number] : port.getPassiveProtocols()) {
+            switch (kind) {
             case RoutingProtocol::Rip: entries << QStringLiteral("RIP:1"); break;
-            case RoutingProtocol::Eigrp: entries << QStringLiteral("EIGRP:") + num(p->getAsNumber()); break;
-            case RoutingProtocol::Igrp: entries << QStringLiteral("IGRP:") + num(p->getAsNumber()); break;
-            case RoutingProtocol::Ospf: entries << QStringLiteral("OSPF:") + num(p->getProcessId()); break;
+            case RoutingProtocol::Eigrp: entries << QStringLiteral("EIGRP:") + num(number); break;
+            case RoutingProtocol::Igrp: entries << QStringLiteral("IGRP:") + num(number); break;
+            case RoutingProtocol::Ospf: entries << QStringLiteral("OSPF:") + num(number); break;
             default: break;
             }
         }

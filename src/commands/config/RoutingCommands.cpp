@@ -100,6 +100,9 @@ void removeProcess(Router& r, RoutingProtocol kind, int number)
             if (kind == RoutingProtocol::Ospf)
                 p->setUpdateTime(Clock::currentTimeMillis());
         }
+        for (NodeInterface* port : r.getInterfaces())
+            if (port)
+                port->forgetPassive(kind, number);
         map.erase(it);
         r.notifyNetworkChanged();
     }

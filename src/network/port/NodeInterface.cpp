@@ -220,11 +220,17 @@ void NodeInterface::setPassive(IPProtocol* protocol, bool passive)
 {
     if (!protocol)
         return;
+    const PassiveProcess key{protocol->getKind(), protocol->getAutonomousSystemNumber()};
     if (passive)
-        passiveProtocols_.insert(protocol);
+        passiveProtocols_.insert(key);
     else
-        passiveProtocols_.remove(protocol);
+        passiveProtocols_.erase(key);
     requestUpdatesFor(protocol);
+}
+
+bool NodeInterface::isPassive(IPProtocol* protocol) const
+{
+    return protocol && passiveProtocols_.count({protocol->getKind(), protocol->getAutonomousSystemNumber()}) > 0;
 }
 
 void NodeInterface::requestUpdatesFor(IPProtocol* protocol)
@@ -448,8 +454,8 @@ void NodeInterface::cloneCommonConfigs(NodeInterface& target) const
         target.addSubInterface(sub->clone(&target));
     target.ipInAccessList_ = ipInAccessList_;
     target.ipOutAccessList_ = ipOutAccessList_;
-    for (IPProtocol* protocol : passiveProtocols_)
-        target.setPassive(protocol, true);
+    // Keys only: the copy must not ask the processes for updates mid-copy.
+    target.passiveProtocols_ = passiveProtocols_;
     target.fastSwitching_ = fastSwitching_;
     target.flowFastSwitching_ = flowFastSwitching_;
     target.sameInterfaceFastSwitching_ = sameInterfaceFastSwitching_;

@@ -25,6 +25,7 @@ namespace kv {
 class Confluo;
 class Connection;
 class IPProtocol;
+enum class RoutingProtocol;
 struct OspfNetwork;
 class NetworkConnection;
 class Node;
@@ -136,10 +137,16 @@ public:
     void setIsisPriorityLevel1(int p, bool notify = true);
     void setIsisPriorityLevel2(int p, bool notify = true);
 
-    // Passive routing protocols (not owned).
+    // A passive routing process by its kind and number. The port keeps keys,
+    // not the processes: removing a process, or copying the port into another
+    // configuration, leaves nothing dangling, and a copy names the same process
+    // of the configuration it lands in.
+    using PassiveProcess = std::pair<RoutingProtocol, int>;
     void setPassive(IPProtocol* protocol, bool passive);
-    virtual bool isPassive(IPProtocol* protocol) const { return passiveProtocols_.contains(protocol); }
-    const QSet<IPProtocol*>& getPassiveProtocols() const { return passiveProtocols_; }
+    virtual bool isPassive(IPProtocol* protocol) const;
+    // A process that goes takes its passive-interface statements with it.
+    void forgetPassive(RoutingProtocol kind, int number) { passiveProtocols_.erase({kind, number}); }
+    const std::set<PassiveProcess>& getPassiveProtocols() const { return passiveProtocols_; }
 
     // Address translation side: true inside, false outside, none untranslated.
     const std::optional<bool>& getNat() const { return natInside_; }
@@ -276,7 +283,7 @@ private:
     bool isisEnabled_ = false;
     int isisPriorityLevel1_ = 64;
     int isisPriorityLevel2_ = 64;
-    QSet<IPProtocol*> passiveProtocols_;
+    std::set<PassiveProcess> passiveProtocols_;
     std::optional<bool> natInside_;
     std::optional<QString> ipInAccessList_;
     std::optional<QString> ipOutAccessList_;

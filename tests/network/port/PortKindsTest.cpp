@@ -98,7 +98,7 @@ TEST(PortBaseTest, DefaultsKeysAndErase)
     EXPECT_EQ(p->getIpHelperAddresses().size(), 1u);
     EXPECT_TRUE(p->getSubInterfaces().isEmpty());
     EXPECT_FALSE(p->getIpInAccessList());
-    EXPECT_TRUE(p->getPassiveProtocols().isEmpty());
+    EXPECT_TRUE(p->getPassiveProtocols().empty());
 }
 
 TEST(PortBaseTest, ChangesReachTheNetworkOnlyWhenInOne)
