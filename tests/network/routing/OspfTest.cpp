@@ -278,6 +278,45 @@ TEST_F(OspfTest, EventDebugArrivesAsOneBlockPerFlush)
     EXPECT_EQ(console.received.size(), shown);
 }
 
+TEST_F(OspfTest, RoutesCrossAnAreaBorderAndGoWithTheirPort)
+{
+    // A in area 0, B on the border (serial to A in area 0, Ethernet to C in area 1), C in area 1 only.
+    a = &router("A");
+    b = &router("B");
+    auto& c = router("C");
+    cable(*a, "S0/0", *b, "S0/0");
+    cable(*b, "F0/0", c, "F0/0");
+    up(*a, "S0/0", "10.0.0.1");
+    up(*b, "S0/0", "10.0.0.2");
+    up(*b, "F0/0", "172.16.0.2");
+    up(c, "F0/0", "172.16.0.3");
+    up(*a, "F0/0", "192.168.1.1");
+    up(c, "F0/1", "192.168.3.1");
+    ospf(*a).addNetwork(statement("10.0.0.0", "0.0.0.255", 0));
+    ospf(*a).addNetwork(statement("192.168.1.0", "0.0.0.255", 0));
+    ospf(*b).addNetwork(statement("10.0.0.0", "0.0.0.255", 0));
+    ospf(*b).addNetwork(statement("172.16.0.0", "0.0.0.255", 1));
+    ospf(c).addNetwork(statement("172.16.0.0", "0.0.0.255", 1));
+    ospf(c).addNetwork(statement("192.168.3.0", "0.0.0.255", 1));
+    EXPECT_TRUE(b->isOspfBorderRouter());
+    // One more hop each way: B's connected routes at 1, the far router's own at 2.
+    EXPECT_EQ(table(*a), QStringList({"10.0.0.0/24 0 0", "172.16.0.0/24 1 110", "192.168.1.0/24 0 0",
+                                      "192.168.3.0/24 2 110"}));
+    EXPECT_EQ(table(c), QStringList({"10.0.0.0/24 1 110", "172.16.0.0/24 0 0", "192.168.1.0/24 2 110",
+                                     "192.168.3.0/24 0 0"}));
+    // The border router records each area's port network as a summary link of the other area.
+    LsaDatabase& db = *b->getOspfLsaDb();
+    EXPECT_EQ(db.getSummaryLinks(1).value(ip("10.0.0.0"), kv::Address::ZERO_ADDRESS), ip("172.16.0.2"));
+    EXPECT_EQ(db.getSummaryLinks(0).value(ip("172.16.0.0"), kv::Address::ZERO_ADDRESS), ip("172.16.0.2"));
+    // No expiry, but a shut port takes its network out of every table at once.
+    clock.advance(60 * 60 * 1000);
+    EXPECT_TRUE(has(*a, "192.168.3.0/24"));
+    port(c, "F0/1")->setShutdown(true);
+    c.notifyNetworkChanged(port(c, "F0/1"));
+    EXPECT_FALSE(has(*a, "192.168.3.0/24"));
+    EXPECT_FALSE(has(*b, "192.168.3.0/24"));
+}
+
 TEST(LsaDatabaseTest, AreasLinksAndStubRules)
 {
     kv::Router2600 owner;
