@@ -297,6 +297,42 @@ TEST_F(IsisTest, SpfLogEntriesOfRunsAndChanges)
     EXPECT_FALSE(p.isSpfLogTimerRunning());
 }
 
+// The periodic entries over hours: one per 15 minutes at the current level,
+// none while IS-IS is off, and one timer only after IS-IS comes back.
+TEST_F(IsisTest, TheSpfLogOverHoursOfRunsAndChanges)
+{
+    pair();
+    runIsis(*b, 2, 1, {"F0/0"});
+    runIsis(*a, 1, 1, {"F0/0", "F0/1"});
+    IsisProtocol& p = isis(*a);
+    const int hour = 3600000;
+    clock.advance(2 * hour);
+    // A second NET keeps the one timer.
+    p.addNET(num(50), ip("0.0.0.1"), num(0));
+    port(*a, "F0/0")->setIsisEnabled(false);
+    a->setIsisRunning(false);
+    EXPECT_FALSE(p.isSpfLogTimerRunning());
+    clock.advance(3 * hour);
+    runIsis(*a, 1, 1, {"F0/0"});
+    clock.advance(hour / 2);
+    // No LSP: 22 blanks of its column, then the two before the triggers.
+    const QString none = QString(24, QLatin1Char(' '));
+    QString dump = QStringLiteral("05:30:00       0      0      1") + none + QStringLiteral("PERIODIC \n");
+    for (int minutes = 315; minutes >= 210; minutes -= 15)
+        dump += QStringLiteral("%1:%2:00       0      3      1")
+                    .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                    .arg(minutes % 60, 2, 10, QLatin1Char('0'))
+            + none + QStringLiteral("PERIODIC \n");
+    // The NET and port events at two hours; back on after clearing, the NET event
+    // came at level 0 and was dropped.
+    dump += QStringLiteral("03:30:00       0      5      1") + none + QStringLiteral("NEWSYSID \n");
+    dump += QStringLiteral("03:30:00       0      3      1  0000.0000.0002.00-00  DELADJ TLVCONTENT \n");
+    dump += QStringLiteral("00:15:00       0      2      1") + none + QStringLiteral("PERIODIC \n");
+    dump += QStringLiteral("00:00:00       0      2      1") + none + QStringLiteral("PERIODIC \n");
+    EXPECT_EQ(p.getSpfLog().dump(1), dump);
+    EXPECT_EQ(p.getSpfLog().getLog(2).size(), 1);
+}
+
 TEST_F(IsisTest, ChangeEventsWriteTheirDebugLines)
 {
     pair();
