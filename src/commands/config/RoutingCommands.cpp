@@ -247,8 +247,9 @@ std::unique_ptr<OutputData> NetworkCommand::execute(Node* node, const QStringLis
                 r.setRipRunning(true);
             rip->addNetwork(network);
         }
+        // The process asks the network for fresh updates itself; asking again
+        // would send (and print under debug) every update twice.
         r.notifyNetworkChanged();
-        requestUpdates(r, RoutingProtocol::Rip);
         break;
     }
     case C::ROUTER_CONFIG_ROUTER_IGRP_MODE:
@@ -269,7 +270,6 @@ std::unique_ptr<OutputData> NetworkCommand::execute(Node* node, const QStringLis
                 r.setIgrpRunning(true);
         }
         r.notifyNetworkChanged();
-        requestUpdates(r, kind);
         break;
     }
     case C::ROUTER_CONFIG_ROUTER_OSPF_MODE: {

@@ -270,9 +270,20 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
     const std::optional<Address> portAddress = sendPort->getIPConfig().getIPAddress();
     const RunFlags flags = runFlags();
     const bool autoSummary = router_->isAutoSummary();
+    // A learned route told back to the neighbour it came from would keep a
+    // vanished network alive between the two, counting up for many minutes.
+    const bool splitHorizon = !receivedOn && splitsHorizon();
+    const Config::RoutingTable& table = router_->getRoutingTable();
     for (const auto& route : routes) {
-        if (route && validateRoute(*route, flags))
-            outgoing << cloneRoute(*route, portAddress, autoSummary);
+        if (!route || !validateRoute(*route, flags))
+            continue;
+        if (splitHorizon) {
+            const std::shared_ptr<IPRoute> held = table.value(route->getKey());
+            if (held && held->isIpProtocol() && held->getInterfaces()
+                && held->getInterfaces()->value(sendPort->getName()) == sendPort)
+                continue;
+        }
+        outgoing << cloneRoute(*route, portAddress, autoSummary);
     }
     if (debugRunning_ && !receivedOn)
         updateDebugListeners(sendPort, outgoing, true);

@@ -199,6 +199,9 @@ protected:
     virtual void sendUpdate(Packet& packet, NodeInterface* port);
     // Installs an accepted copy; OSPF applies its own rules.
     virtual void install(const std::shared_ptr<IPRoute>& route);
+    // Whether the process's own advertisements leave out, on each port, the
+    // routes it learned through that port (RIP, IGRP).
+    virtual bool splitsHorizon() const { return false; }
     // EIGRP: a received route that is a summary configured on the port.
     virtual bool isSummaryOf(const IPRoute&, NodeInterface*) const { return false; }
     // Network statements in the map's order, as addresses.

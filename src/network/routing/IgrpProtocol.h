@@ -36,6 +36,9 @@ public:
 
     void periodicUpdate();
 
+protected:
+    bool splitsHorizon() const override { return true; }
+
 private:
     int variance_ = 1;
     bool eventDebugging_ = false;

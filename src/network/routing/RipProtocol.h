@@ -47,6 +47,9 @@ public:
     void periodicUpdate();
     void triggerAction();
 
+protected:
+    bool splitsHorizon() const override { return true; }
+
 private:
     bool ripRunning() const;
     QString version() const;

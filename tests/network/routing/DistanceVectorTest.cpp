@@ -253,3 +253,53 @@ TEST_F(DistanceVectorTest, TheErrorListHoldsEachTextOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A -- B -- C in a row over Ethernet, one classful network; C's F0/1 holds
+// 10.9.0.0/24. Once B loses its cable to C, A and B must forget 10.9.0.0 within
+// a few periods: neither may tell the other the route it learned from it.
+class SplitHorizonTest : public kvtest::RoutingTest,
+                         public ::testing::WithParamInterface<kv::RoutingProtocol> {};
+
+TEST_P(SplitHorizonTest, AVanishedNetworkIsForgottenWithinItsLifetimeAndAPeriod)
+{
+    const bool isRip = GetParam() == kv::RoutingProtocol::Rip;
+    const qint64 period = isRip ? RipProtocol::UPDATE_TIME_INTERVAL : IgrpProtocol::UPDATE_TIME_INTERVAL;
+    const qint64 lifetime = isRip ? kv::IPProtocol::RIP_ROUTE_LIFETIME : kv::IPProtocol::IGRP_ROUTE_LIFETIME;
+    auto& ra = router("A");
+    auto& rb = router("B");
+    auto& rc = router("C");
+    cable(ra, "F0/0", rb, "F0/0");
+    cable(rb, "F0/1", rc, "F0/0");
+    up(ra, "F0/0", "10.0.0.1");
+    up(rb, "F0/0", "10.0.0.2");
+    up(rb, "F0/1", "10.2.0.2");
+    up(rc, "F0/0", "10.2.0.3");
+    up(rc, "F0/1", "10.9.0.1");
+    for (kv::Router* r : {&rc, &rb, &ra}) {
+        if (isRip)
+            r->getRipProtocol()->addNetwork(ip("10.0.0.0"));
+        else
+            IgrpProtocol(r, 10).addNetwork(ip("10.0.0.0"));
+        clock.advance(700);
+    }
+    clock.advance(period);
+    ASSERT_TRUE(has(ra, "10.9.0.0/24"));
+    EXPECT_EQ(ra.getRoutingTable().value(QStringLiteral("10.9.0.0/24"))->getMetric(), 2);
+
+    port(rb, "F0/1")->removeConnection();
+    port(rc, "F0/0")->removeConnection();
+    clock.advance(lifetime + 2 * period);
+    EXPECT_FALSE(has(ra, "10.9.0.0/24"));
+    EXPECT_FALSE(has(rb, "10.9.0.0/24"));
+    // B's own networks still reach A.
+    EXPECT_TRUE(has(ra, "10.2.0.0/24"));
+    clock.advance(10 * lifetime);
+    EXPECT_FALSE(has(ra, "10.9.0.0/24"));
+}
+
+INSTANTIATE_TEST_SUITE_P(RipAndIgrp, SplitHorizonTest,
+                         ::testing::Values(kv::RoutingProtocol::Rip, kv::RoutingProtocol::Igrp));
+
+}  // namespace
