@@ -331,13 +331,19 @@ void BgpProtocol::updateProxies(Router* router)
     if (!theirs)
         return;
     for (auto& [key, peer] : peeringSessions_) {
-        if (!peer.proxy || !portWithAddress(router, Address(key)))
+        if (!portWithAddress(router, Address(key)))
             continue;
-        for (auto& [k, s] : peer.proxy->sessions_)
-            s.timer->stop();
-        retired_.push_back(std::move(peer.proxy));
-        peer.remote = router;
-        peer.remoteAs = theirs->getAsNumber();
+        if (peer.proxy) {
+            for (auto& [k, s] : peer.proxy->sessions_)
+                s.timer->stop();
+            retired_.push_back(std::move(peer.proxy));
+            peer.remote = router;
+            peer.remoteAs = theirs->getAsNumber();
+        } else if (resolve(peer) != theirs || theirs->getState() == ESTABLISHED) {
+            continue;
+        }
+        // Either the stand-in gave way, or the entry already stood for the router and its
+        // process was made again since: the session with that process is up now.
         theirs->setState(ESTABLISHED);
     }
 }

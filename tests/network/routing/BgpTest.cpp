@@ -184,6 +184,35 @@ TEST_F(BgpTest, AWithdrawnNetworkLeavesTheNeighboursTables)
     EXPECT_EQ(bgpTable(*a), (QStringList{"172.16.0.0/16 0 0", "192.168.2.0/24 1 200"}));
 }
 
+TEST_F(BgpTest, RemovingTheProcessTakesItsRoutesOutOfTheRoutingTable)
+{
+    pair();
+    bgp(*a).setSynchronization(false);
+    peer();
+    clock.advance(12000);
+    ASSERT_TRUE(has(*a, "192.168.2.0/24"));
+    a->removeBgpProtocol();
+    EXPECT_EQ(table(*a), (QStringList{"10.0.0.0/24 0 0", "192.168.1.0/24 0 0"}));
+}
+
+TEST_F(BgpTest, AProcessMadeAgainComesUpWithTheNeighbourThatStillNamesIt)
+{
+    pair();
+    peer();
+    clock.advance(12000);
+    a->removeBgpProtocol();
+    a->createBgpProtocol(100);
+    bgp(*a).addNetwork(net("192.168.1.0"));
+    bgp(*a).addNeighbor(ip("10.0.0.2"), 200);
+    clock.advance(12000);
+    ASSERT_EQ(bgp(*a).getNeighbor(ip("10.0.0.2")), &bgp(*b));
+    EXPECT_EQ(bgp(*a).getState(), BgpProtocol::ESTABLISHED);
+    EXPECT_EQ(bgpTable(*a), (QStringList{"192.168.1.0/24 0 0", "192.168.2.0/24 1 200"}));
+    EXPECT_FALSE(has(*a, "192.168.2.0/24"));
+    bgp(*a).setSynchronization(false);
+    EXPECT_TRUE(has(*a, "192.168.2.0/24"));
+}
+
 TEST_F(BgpTest, AStartupCopyKeepsStatementsNeighboursAndFlags)
 {
     pair();
