@@ -213,6 +213,33 @@ TEST_F(BgpTest, AProcessMadeAgainComesUpWithTheNeighbourThatStillNamesIt)
     EXPECT_TRUE(has(*a, "192.168.2.0/24"));
 }
 
+TEST_F(BgpTest, LearnedRoutesComeBackWhenTheRoutersAreAskedForUpdates)
+{
+    pair();
+    bgp(*a).setSynchronization(false);
+    bgp(*b).setSynchronization(false);
+    peer();
+    clock.advance(12000);
+    const QStringList tableA = table(*a);
+    const QStringList tableB = table(*b);
+    ASSERT_TRUE(tableA.contains(QStringLiteral("192.168.2.0/24 1 200")));
+    // A reload or a clear of the routes asks every router for updates; the sessions stay up.
+    network->requestRouterUpdates();
+    EXPECT_EQ(table(*a), tableA);
+    EXPECT_EQ(table(*b), tableB);
+    EXPECT_EQ(bgpTable(*a), (QStringList{"192.168.1.0/24 0 0", "192.168.2.0/24 1 200"}));
+
+    // Nothing comes back through a port that is down.
+    port(*a, "F0/0")->setShutdown(true);
+    a->notifyNetworkChanged(port(*a, "F0/0"));
+    network->requestBgpUpdates();
+    EXPECT_FALSE(has(*a, "192.168.2.0/24"));
+    port(*a, "F0/0")->setShutdown(false);
+    a->notifyNetworkChanged(port(*a, "F0/0"));
+    network->requestBgpUpdates();
+    EXPECT_EQ(table(*a), tableA);
+}
+
 TEST_F(BgpTest, AStartupCopyKeepsStatementsNeighboursAndFlags)
 {
     pair();
