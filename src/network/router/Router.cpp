@@ -1468,6 +1468,8 @@ void Router::removeBgpProtocol()
 {
     setBgpRunning(false);
     getRunningConfig()->setBgpProtocol(nullptr);
+    // Routes of a process that is gone must not forward, nor come back with the next one.
+    removeRoutesWhere([](const IPRoute& r) { return r.isBgp(); });
     notifyNetworkChanged();
 }
 

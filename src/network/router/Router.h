@@ -160,6 +160,7 @@ public:
     Config::ProtocolMap& getEigrpProtocols() { return getRunningConfig()->getEigrpProtocols(); }
     LsaDatabase* getOspfLsaDb() { return getRunningConfig()->getOspfLsaDatabase(); }
     void createBgpProtocol(int as);
+    // Stops and drops the BGP process; its routes leave the routing table with it.
     void removeBgpProtocol();
     void addOspfProtocol(std::unique_ptr<IPProtocol> process);
     void addIgrpProtocol(std::unique_ptr<IPProtocol> process);

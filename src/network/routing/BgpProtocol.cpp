@@ -24,6 +24,11 @@ BgpProtocol* bgpOf(Router* router)
                                                 : nullptr;
 }
 
+bool carries(const NodeInterface* port)
+{
+    return port && !port->isShutDown() && port->isLineProtocolUp();
+}
+
 QString two(qint64 v)
 {
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
@@ -228,6 +233,9 @@ void BgpProtocol::retrySessions(int interval)
             peer.proxy->initiateConnection(key, peer.remoteAs, getRouter(), interval);
     if (!isTimerRunning())
         IPProtocol::timerStart();
+    // The request follows a change of ports, which takes routes out of the routing
+    // table: the sessions that are up exchange their routes again.
+    updateRoutes(nullptr);
 }
 
 void BgpProtocol::startSessions()
@@ -331,13 +339,19 @@ void BgpProtocol::updateProxies(Router* router)
     if (!theirs)
         return;
     for (auto& [key, peer] : peeringSessions_) {
-        if (!peer.proxy || !portWithAddress(router, Address(key)))
+        if (!portWithAddress(router, Address(key)))
             continue;
-        for (auto& [k, s] : peer.proxy->sessions_)
-            s.timer->stop();
-        retired_.push_back(std::move(peer.proxy));
-        peer.remote = router;
-        peer.remoteAs = theirs->getAsNumber();
+        if (peer.proxy) {
+            for (auto& [k, s] : peer.proxy->sessions_)
+                s.timer->stop();
+            retired_.push_back(std::move(peer.proxy));
+            peer.remote = router;
+            peer.remoteAs = theirs->getAsNumber();
+        } else if (resolve(peer) != theirs || theirs->getState() == ESTABLISHED) {
+            continue;
+        }
+        // Either the stand-in gave way, or the entry already stood for the router and its
+        // process was made again since: the session with that process is up now.
         theirs->setState(ESTABLISHED);
     }
 }
@@ -413,9 +427,12 @@ void BgpProtocol::updateRoutes(Router* exclude)
         if (!q || !q->getRouter() || (exclude && q->getRouter()->getRouterId() == excluded))
             continue;
         const Address key(text);
-        NodeInterface* local = farEnd(portWithAddress(q->getRouter(), key));
-        // The exchange follows the cable at the neighbour's port; a neighbour elsewhere gets nothing.
-        if (!local || local->getNode() != own || !local->getIPConfig().getIPAddress())
+        NodeInterface* theirs = portWithAddress(q->getRouter(), key);
+        NodeInterface* local = farEnd(theirs);
+        // The exchange follows the cable at the neighbour's port; a neighbour elsewhere,
+        // or behind a port that is down, gets nothing.
+        if (!local || local->getNode() != own || !local->getIPConfig().getIPAddress() || !carries(local)
+            || !carries(theirs))
             continue;
         partners << Partner{q, key, local};
     }
@@ -481,8 +498,13 @@ void BgpProtocol::takeIn(const IPRoute& route, bool add, NodeInterface* port)
     entry->incrementMetric();
     entry->setInterfaces(IPRoute::InterfaceMap{{port->getName(), port}});
     bgpRoutingTable_.insert(key, entry);
-    if ((!old || old->isBgp()) && !synchronization_ && getRouter())
-        getRouter()->getRoutingTable().insert(key, entry);
+    if ((!old || old->isBgp()) && !synchronization_ && getRouter()) {
+        // A copy: a port going down takes the routing-table entry out, and must leave the BGP
+        // entry with its port, so that the same neighbour can put the route back.
+        auto installed = entry->clone();
+        installed->setInterfaces(IPRoute::InterfaceMap{{port->getName(), port}});
+        getRouter()->getRoutingTable().insert(key, installed);
+    }
 }
 
 void BgpProtocol::withdraw(const IPRoute& route, NodeInterface* port)
@@ -500,7 +522,11 @@ void BgpProtocol::withdraw(const IPRoute& route, NodeInterface* port)
     if (!held || !ports || ports->isEmpty() || ports->first() != port)
         return;
     bgpRoutingTable_.remove(key);
-    if (getRouter() && getRouter()->getRoutingTable().value(key) == held)
+    if (!getRouter())
+        return;
+    const std::shared_ptr<IPRoute> installed = getRouter()->getRoutingTable().value(key);
+    const auto& through = installed ? installed->getInterfaces() : std::nullopt;
+    if (installed && installed->isBgp() && through && !through->isEmpty() && through->first() == port)
         getRouter()->getRoutingTable().remove(key);
 }
 

@@ -72,7 +72,8 @@ public:
     // ---- sessions ----
     // Runs the session steps for `neighbour` on this process every `interval` ms.
     void initiateConnection(const QString& neighbour, int remoteAs, Router* container, int interval);
-    // The network-wide request: every neighbour whose session is not up retries on its own timer.
+    // The network-wide request: every neighbour whose session is not up retries on its own
+    // timer, and the sessions that are up exchange their routes again.
     void retrySessions(int interval = RETRY_TIME_INTERVAL);
     // The startup copy taken into service: the update timer and the sessions start.
     void startSessions();

@@ -184,6 +184,62 @@ TEST_F(BgpTest, AWithdrawnNetworkLeavesTheNeighboursTables)
     EXPECT_EQ(bgpTable(*a), (QStringList{"172.16.0.0/16 0 0", "192.168.2.0/24 1 200"}));
 }
 
+TEST_F(BgpTest, RemovingTheProcessTakesItsRoutesOutOfTheRoutingTable)
+{
+    pair();
+    bgp(*a).setSynchronization(false);
+    peer();
+    clock.advance(12000);
+    ASSERT_TRUE(has(*a, "192.168.2.0/24"));
+    a->removeBgpProtocol();
+    EXPECT_EQ(table(*a), (QStringList{"10.0.0.0/24 0 0", "192.168.1.0/24 0 0"}));
+}
+
+TEST_F(BgpTest, AProcessMadeAgainComesUpWithTheNeighbourThatStillNamesIt)
+{
+    pair();
+    peer();
+    clock.advance(12000);
+    a->removeBgpProtocol();
+    a->createBgpProtocol(100);
+    bgp(*a).addNetwork(net("192.168.1.0"));
+    bgp(*a).addNeighbor(ip("10.0.0.2"), 200);
+    clock.advance(12000);
+    ASSERT_EQ(bgp(*a).getNeighbor(ip("10.0.0.2")), &bgp(*b));
+    EXPECT_EQ(bgp(*a).getState(), BgpProtocol::ESTABLISHED);
+    EXPECT_EQ(bgpTable(*a), (QStringList{"192.168.1.0/24 0 0", "192.168.2.0/24 1 200"}));
+    EXPECT_FALSE(has(*a, "192.168.2.0/24"));
+    bgp(*a).setSynchronization(false);
+    EXPECT_TRUE(has(*a, "192.168.2.0/24"));
+}
+
+TEST_F(BgpTest, LearnedRoutesComeBackWhenTheRoutersAreAskedForUpdates)
+{
+    pair();
+    bgp(*a).setSynchronization(false);
+    bgp(*b).setSynchronization(false);
+    peer();
+    clock.advance(12000);
+    const QStringList tableA = table(*a);
+    const QStringList tableB = table(*b);
+    ASSERT_TRUE(tableA.contains(QStringLiteral("192.168.2.0/24 1 200")));
+    // A reload or a clear of the routes asks every router for updates; the sessions stay up.
+    network->requestRouterUpdates();
+    EXPECT_EQ(table(*a), tableA);
+    EXPECT_EQ(table(*b), tableB);
+    EXPECT_EQ(bgpTable(*a), (QStringList{"192.168.1.0/24 0 0", "192.168.2.0/24 1 200"}));
+
+    // Nothing comes back through a port that is down.
+    port(*a, "F0/0")->setShutdown(true);
+    a->notifyNetworkChanged(port(*a, "F0/0"));
+    network->requestBgpUpdates();
+    EXPECT_FALSE(has(*a, "192.168.2.0/24"));
+    port(*a, "F0/0")->setShutdown(false);
+    a->notifyNetworkChanged(port(*a, "F0/0"));
+    network->requestBgpUpdates();
+    EXPECT_EQ(table(*a), tableA);
+}
+
 TEST_F(BgpTest, AStartupCopyKeepsStatementsNeighboursAndFlags)
 {
     pair();
