@@ -122,19 +122,21 @@ void buildRing(kv::Network& network)
     }
 }
 
-// Router (row, column): S0/0 to the right neighbour's S0/1, F0/0 to the lower one's F0/1.
+// An n x n grid, router (row, column): S0/0 to the right neighbour's S0/1,
+// F0/0 to the lower one's F0/1.
+template <int N>
 void buildGrid(kv::Network& network)
 {
-    const QList<Router2600*> r = addRouters(network, 100);
-    auto at = [&](int row, int column) { return r[row * 10 + column]; };
-    for (int row = 0; row < 10; ++row) {
-        for (int column = 0; column < 10; ++column) {
-            if (column < 9) {
+    const QList<Router2600*> r = addRouters(network, N * N);
+    auto at = [&](int row, int column) { return r[row * N + column]; };
+    for (int row = 0; row < N; ++row) {
+        for (int column = 0; column < N; ++column) {
+            if (column < N - 1) {
                 cable(*at(row, column), "S0/0", *at(row, column + 1), "S0/1");
                 up(*at(row, column), "S0/0", QStringLiteral("10.%1.%2.1").arg(row).arg(column));
                 up(*at(row, column + 1), "S0/1", QStringLiteral("10.%1.%2.2").arg(row).arg(column));
             }
-            if (row < 9) {
+            if (row < N - 1) {
                 cable(*at(row, column), "F0/0", *at(row + 1, column), "F0/1");
                 up(*at(row, column), "F0/0", QStringLiteral("11.%1.%2.1").arg(row).arg(column));
                 up(*at(row + 1, column), "F0/1", QStringLiteral("11.%1.%2.2").arg(row).arg(column));
@@ -200,11 +202,13 @@ void simulate(benchmark::State& state)
     double setupPackets = 0;
     double isisBgp = 0;
     double established = 0;
+    double setupCpu = 0;
     for (auto _ : state) {
         kv::ManualScheduler clock;
         kv::Scheduler::setInstance(&clock);
         {
             const long before = residentBytes();
+            const std::clock_t built = std::clock();
             kv::Network network;
             PacketCounter counter;
             network.addPacketListener(&counter);
@@ -212,14 +216,11 @@ void simulate(benchmark::State& state)
             network.setBuildInProgress(true);
             Build(network);
             network.setBuildInProgress(false);
-            for (kv::Node* device : network.getNodes())
-                for (kv::NodeInterface* port : device->getInterfaces())
-                    device->notifyNetworkChanged(port);
-            network.requestRIPUpdates();
-            network.requestOspfUpdates();
+            network.requestRouterUpdates();
             network.startOspfElectionProcess();
             setupPackets = double(counter.events);
             const std::clock_t start = std::clock();
+            setupCpu = double(start - built) / CLOCKS_PER_SEC;
             clock.advance(hours * 3600 * 1000);
             const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
             simPerCpu = double(hours * 3600) / (cpu > 0 ? cpu : 1e-9);
@@ -240,12 +241,13 @@ void simulate(benchmark::State& state)
     state.counters["packet_events_setup"] = setupPackets;
     state.counters["isis_bgp_routers"] = isisBgp;
     state.counters["bgp_established"] = established;
+    state.counters["setup_cpu_s"] = setupCpu;
 }
 
 }  // namespace
 
 BENCHMARK(simulate<buildRing>)->Name("RoutingRing100")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(simulate<buildGrid>)->Name("OspfGrid10x10")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(simulate<buildGrid<10>>)->Name("OspfGrid10x10")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(simulate<buildBgpRing>)->Name("BgpRing100x10AS")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
 
