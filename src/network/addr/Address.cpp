@@ -4,7 +4,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -120,11 +123,34 @@ bool Address::equals(const std::optional<Address>& other) const
     return other.has_value() && *this == *other;
 }
 
+namespace {
+// The dotted-quad text into `out` (room for 4 x 11 digits and signs, 3 dots); its length.
+int dottedText(int a, int b, int c, int d, char* out)
+{
+    char* p = out;
+    const int octets[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            *p++ = '.';
+        p = std::to_chars(p, out + 48, octets[i]).ptr;
+    }
+    return int(p - out);
+}
+}  // namespace
+
 int Address::compareTo(const std::optional<Address>& other) const
 {
     if (!other)
         return -1;
-    return QString::compare(toString(), other->toString(), Qt::CaseSensitive);
+    // The order of the texts, as a text comparison gives it, without making them.
+    char mine[48];
+    char theirs[48];
+    const int m = dottedText(octet1_, octet2_, octet3_, octet4_, mine);
+    const int t = dottedText(other->octet1_, other->octet2_, other->octet3_, other->octet4_, theirs);
+    const int common = std::memcmp(mine, theirs, std::size_t(std::min(m, t)));
+    if (common != 0)
+        return common < 0 ? -1 : 1;
+    return m == t ? 0 : (m < t ? -1 : 1);
 }
 
 bool Address::classEquals(const std::optional<Address>& other) const

@@ -44,7 +44,7 @@ std::shared_ptr<IPRoute> IPRoute::clone() const
 {
     auto copy = std::make_shared<IPRoute>(destinationNetwork_, destinationSubnetMask_, nextHopAddress_);
     copy->routerInterfaces_.reset();
-    copy->key_ = key_;
+    copy->key_ = getKey();  // made once here rather than again in every copy
     copy->adminDistance_ = adminDistance_;
     copy->metric_ = metric_;
     copy->autonomousSystem_ = autonomousSystem_;
