@@ -267,6 +267,7 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
     if (!sendPort || !sendPort->isRunning() || sendPort == receivedOn)
         return;
     RouteList outgoing;
+    outgoing.reserve(routes.size());
     const std::optional<Address> portAddress = sendPort->getIPConfig().getIPAddress();
     const RunFlags flags = runFlags();
     const bool autoSummary = router_->isAutoSummary();
