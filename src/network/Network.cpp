@@ -598,7 +598,8 @@ void Network::requestOspfUpdates(const Address& rangeNetworkNumber, bool fromRem
             for (auto it = table.begin(); it != table.end(); ++it) {
                 const std::shared_ptr<IPRoute>& route = *it;
                 if (route && route->isSummary() && route->getDestinationNetwork() == rangeNetworkNumber) {
-                    table.remove(route->getKey());
+                    const QString key = route->getKey();  // the route goes with its entry
+                    table.remove(key);
                     break;
                 }
             }

@@ -170,15 +170,17 @@ bool IPRoute::isIpProtocol() const
 
 bool IPRoute::isDefault() const
 {
+    if (!(destinationNetwork_ == Address::ZERO_ADDRESS && destinationSubnetMask_ == Address::ZERO_ADDRESS))
+        return false;
     bool candidate = nextHopAddress_.has_value();
     if (!candidate && routerInterfaces_ && !routerInterfaces_->isEmpty()) {
         NodeInterface* first = routerInterfaces_->first();
         candidate = dynamic_cast<LoopbackInterface*>(first) != nullptr;
     }
-    return candidate && destinationNetwork_ == Address::ZERO_ADDRESS && destinationSubnetMask_ == Address::ZERO_ADDRESS;
+    return candidate;
 }
 
-QString IPRoute::getKey() const
+const QString& IPRoute::getKey() const
 {
     if (key_.isEmpty())
         key_ = destinationNetwork_.toString() + QLatin1Char('/') + QString::number(destinationSubnetMask_.getShorthand());
