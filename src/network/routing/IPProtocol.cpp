@@ -184,6 +184,21 @@ std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std:
 
 // ---- receiving ----
 
+namespace {
+// Whether the route's ports hold `port` under its name: the entries are few, so
+// a walk with equality tests is cheaper than an ordered look-up.
+bool heldThrough(const IPRoute& route, NodeInterface* port)
+{
+    const auto& ports = route.getInterfaces();
+    if (!ports)
+        return false;
+    for (auto it = ports->cbegin(); it != ports->cend(); ++it)
+        if (it.value() == port && it.key() == port->getName())
+            return true;
+    return false;
+}
+}  // namespace
+
 void IPProtocol::install(const std::shared_ptr<IPRoute>& route)
 {
     router_->getRoutingTable().insert(route->getKey(), route);
@@ -219,8 +234,7 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
                     && held->getMetric() <= route->getMetric()) {
                     // The same route heard again through the same port is alive:
                     // without this refresh a stable route would expire and flap.
-                    const auto& ports = held->getInterfaces();
-                    if (held->getMetric() == route->getMetric() && ports && ports->value(port->getName()) == port)
+                    if (held->getMetric() == route->getMetric() && heldThrough(*held, port))
                         held->setLastProtocolUpdate(now);
                     continue;
                 }
