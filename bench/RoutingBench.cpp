@@ -1,12 +1,17 @@
 // Routing protocols over long stretches of simulated time: a ring of 100
 // routers (R1-R50 RIP, R51-R100 OSPF area 0, R50 and R100 running both), a
 // 10 x 10 grid all running OSPF, and the same ring running BGP between ten
-// autonomous systems of ten routers each. The argument is the simulated hours;
-// each run reports simulated seconds per CPU second, resident memory per
-// router, timer events fired, packet events seen, and how many routers hold an
-// IS-IS or BGP process (none outside the BGP run: with those protocols off,
-// none of their timers exists to fire). Setup (statements and the first
-// network-wide refresh) is counted apart from the run.
+// autonomous systems of ten routers each, over one and 24 simulated hours (one
+// hour only with --smoke, the CI run). Each run reports simulated seconds per
+// CPU second, resident memory and heap in use per router, timer events fired,
+// packet events seen, and how many routers hold an IS-IS or BGP process (none
+// outside the BGP run: with those protocols off, none of their timers exists to
+// fire). Set-up (statements and the network-wide refresh a network file's load
+// asks for) is counted apart from the run, as setup_cpu_s. A run whose routers
+// learned nothing, or whose BGP sessions did not all come up, is an error, and
+// the program then exits non-zero. Figures print beside bench/references.txt
+// (--references FILE for another). Resident memory grows only in the first run
+// of a process; the heap figure holds for every run.
 
 #include "network/Network.h"
 #include "network/device/Config.h"
