@@ -215,6 +215,9 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
         const qint64 now = RoutingClock::nowMillis();
         const RunFlags flags = runFlags();
         const IPConfig* lastSender = nullptr;
+        // One port map for every route installed from this update: the copies
+        // share its data until one of them changes its ports.
+        const IPRoute::InterfaceMap arrival{{port->getName(), port}};
         for (const auto& route : received) {
             if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port))
                 continue;
@@ -241,7 +244,7 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
                 table.remove(key);
             }
             auto copy = route->clone();
-            copy->setInterfaces(IPRoute::InterfaceMap{{port->getName(), port}});
+            copy->setInterfaces(arrival);
             install(copy);
             // Only a route that changed the table goes on: in a meshed network a
             // flood that forwards every valid route multiplies at each router

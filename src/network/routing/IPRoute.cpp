@@ -51,7 +51,7 @@ private:
     struct Node {
         Node* next;
     };
-    static constexpr std::size_t kKept = 8192;
+    static constexpr std::size_t kKept = 1024;
     std::size_t size_;
     Node* head_ = nullptr;
     std::size_t count_ = 0;
