@@ -1,12 +1,17 @@
 // Routing protocols over long stretches of simulated time: a ring of 100
 // routers (R1-R50 RIP, R51-R100 OSPF area 0, R50 and R100 running both), a
 // 10 x 10 grid all running OSPF, and the same ring running BGP between ten
-// autonomous systems of ten routers each. The argument is the simulated hours;
-// each run reports simulated seconds per CPU second, resident memory per
-// router, timer events fired, packet events seen, and how many routers hold an
-// IS-IS or BGP process (none outside the BGP run: with those protocols off,
-// none of their timers exists to fire). Setup (statements and the first
-// network-wide refresh) is counted apart from the run.
+// autonomous systems of ten routers each, over one and 24 simulated hours (one
+// hour only with --smoke, the CI run). Each run reports simulated seconds per
+// CPU second, resident memory and heap in use per router, timer events fired,
+// packet events seen, and how many routers hold an IS-IS or BGP process (none
+// outside the BGP run: with those protocols off, none of their timers exists to
+// fire). Set-up (statements and the network-wide refresh a network file's load
+// asks for) is counted apart from the run, as setup_cpu_s. A run whose routers
+// learned nothing, or whose BGP sessions did not all come up, is an error, and
+// the program then exits non-zero. Figures print beside bench/references.txt
+// (--references FILE for another). Resident memory grows only in the first run
+// of a process; the heap figure holds for every run.
 
 #include "network/Network.h"
 #include "network/device/Config.h"
@@ -20,12 +25,19 @@
 #include "network/routing/RipProtocol.h"
 #include "util/Scheduler.h"
 
+#include "References.h"
+
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -122,19 +134,21 @@ void buildRing(kv::Network& network)
     }
 }
 
-// Router (row, column): S0/0 to the right neighbour's S0/1, F0/0 to the lower one's F0/1.
+// An n x n grid, router (row, column): S0/0 to the right neighbour's S0/1,
+// F0/0 to the lower one's F0/1.
+template <int N>
 void buildGrid(kv::Network& network)
 {
-    const QList<Router2600*> r = addRouters(network, 100);
-    auto at = [&](int row, int column) { return r[row * 10 + column]; };
-    for (int row = 0; row < 10; ++row) {
-        for (int column = 0; column < 10; ++column) {
-            if (column < 9) {
+    const QList<Router2600*> r = addRouters(network, N * N);
+    auto at = [&](int row, int column) { return r[row * N + column]; };
+    for (int row = 0; row < N; ++row) {
+        for (int column = 0; column < N; ++column) {
+            if (column < N - 1) {
                 cable(*at(row, column), "S0/0", *at(row, column + 1), "S0/1");
                 up(*at(row, column), "S0/0", QStringLiteral("10.%1.%2.1").arg(row).arg(column));
                 up(*at(row, column + 1), "S0/1", QStringLiteral("10.%1.%2.2").arg(row).arg(column));
             }
-            if (row < 9) {
+            if (row < N - 1) {
                 cable(*at(row, column), "F0/0", *at(row + 1, column), "F0/1");
                 up(*at(row, column), "F0/0", QStringLiteral("11.%1.%2.1").arg(row).arg(column));
                 up(*at(row + 1, column), "F0/1", QStringLiteral("11.%1.%2.2").arg(row).arg(column));
@@ -189,6 +203,27 @@ int establishedBgp(const kv::Network& network)
     return n;
 }
 
+// Routers whose table holds no route learned from another router.
+int routersThatLearnedNothing(const kv::Network& network)
+{
+    int n = 0;
+    for (kv::Node* node : network.getNodes()) {
+        kv::Config* config = node->getRunningConfig();
+        if (!config)
+            continue;
+        bool learned = false;
+        for (const auto& route : config->getRoutingTable())
+            learned = learned || (route && route->getAdministrativeDistance() != kv::IPRoute::DIRECT_AD);
+        n += learned ? 0 : 1;
+    }
+    return n;
+}
+
+std::size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
 template <void (*Build)(kv::Network&)>
 void simulate(benchmark::State& state)
 {
@@ -200,11 +235,17 @@ void simulate(benchmark::State& state)
     double setupPackets = 0;
     double isisBgp = 0;
     double established = 0;
+    double setupCpu = 0;
+    double heapPerRouter = 0;
+    int learnedNothing = 0;
+    int bgpRouters = 0;
     for (auto _ : state) {
         kv::ManualScheduler clock;
         kv::Scheduler::setInstance(&clock);
         {
             const long before = residentBytes();
+            const std::size_t heapBefore = heapInUse();
+            const std::clock_t built = std::clock();
             kv::Network network;
             PacketCounter counter;
             network.addPacketListener(&counter);
@@ -212,27 +253,34 @@ void simulate(benchmark::State& state)
             network.setBuildInProgress(true);
             Build(network);
             network.setBuildInProgress(false);
-            for (kv::Node* device : network.getNodes())
-                for (kv::NodeInterface* port : device->getInterfaces())
-                    device->notifyNetworkChanged(port);
-            network.requestRIPUpdates();
-            network.requestOspfUpdates();
+            network.requestRouterUpdates();
             network.startOspfElectionProcess();
             setupPackets = double(counter.events);
             const std::clock_t start = std::clock();
+            setupCpu = double(start - built) / CLOCKS_PER_SEC;
             clock.advance(hours * 3600 * 1000);
             const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
             simPerCpu = double(hours * 3600) / (cpu > 0 ? cpu : 1e-9);
             bytesPerRouter = double(residentBytes() - before) / double(network.getNodes().size());
+            heapPerRouter = (double(heapInUse()) - double(heapBefore)) / double(network.getNodes().size());
+            learnedNothing = routersThatLearnedNothing(network);
             fired = double(clock.getFiredCount());
             packets = double(counter.events) - setupPackets;
             isisBgp = isisOrBgpProcesses(network);
             established = establishedBgp(network);
+            bgpRouters = 0;
+            for (kv::Node* node : network.getNodes())
+                bgpRouters += node->getRunningConfig() && node->getRunningConfig()->getBgpProtocol() ? 1 : 0;
             network.removePacketListener(&counter);
             network.removeAllNodes();
         }
         kv::Scheduler::setInstance(nullptr);
     }
+    // What the run must have reached, so that a smoke run catches a broken exchange.
+    if (learnedNothing > 0 && bgpRouters == 0)
+        state.SkipWithError("some router learned no route");
+    if (established < bgpRouters)
+        state.SkipWithError("some BGP session did not come up");
     state.counters["sim_s_per_cpu_s"] = simPerCpu;
     state.counters["rss_bytes_per_router"] = bytesPerRouter;
     state.counters["timers_fired"] = fired;
@@ -240,13 +288,52 @@ void simulate(benchmark::State& state)
     state.counters["packet_events_setup"] = setupPackets;
     state.counters["isis_bgp_routers"] = isisBgp;
     state.counters["bgp_established"] = established;
+    state.counters["setup_cpu_s"] = setupCpu;
+    state.counters["heap_bytes_per_router"] = heapPerRouter;
+}
+
+std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
+{
+    const auto counter = [&run](const char* name) {
+        const auto it = run.counters.find(name);
+        return it == run.counters.end() ? -1.0 : static_cast<double>(it->second.value);
+    };
+    const std::string name = run.benchmark_name();
+    return {{name + " sim-s/cpu-s", counter("sim_s_per_cpu_s")},
+            {name + " KB/router", counter("rss_bytes_per_router") / 1024.0},
+            {name + " heap KB/router", counter("heap_bytes_per_router") / 1024.0},
+            {name + " timers fired", counter("timers_fired")},
+            {name + " setup cpu-s", counter("setup_cpu_s")}};
 }
 
 }  // namespace
 
-BENCHMARK(simulate<buildRing>)->Name("RoutingRing100")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(simulate<buildGrid>)->Name("OspfGrid10x10")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-BENCHMARK(simulate<buildBgpRing>)->Name("BgpRing100x10AS")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bool smoke = false;
+    QString references = QStringLiteral(KV_BENCH_REFERENCES);
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            smoke = true;
+        else if (std::strcmp(argv[i], "--references") == 0 && i + 1 < argc)
+            references = QString::fromLocal8Bit(argv[++i]);
+        else
+            rest.push_back(argv[i]);
+    }
+    const std::vector<int> hours = smoke ? std::vector<int>{1} : std::vector<int>{1, 24};
+    for (int h : hours) {
+        for (const auto& [name, run] : {std::pair{"RoutingRing100", &simulate<buildRing>},
+                                        std::pair{"OspfGrid10x10", &simulate<buildGrid<10>>},
+                                        std::pair{"BgpRing100x10AS", &simulate<buildBgpRing>}})
+            benchmark::RegisterBenchmark(name, run)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
+        return 2;
+    kv::bench::ReferenceReporter reporter(kv::bench::readReferences(references), smoke, figuresOf);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed() ? 1 : 0;
+}

@@ -4,6 +4,7 @@
 // --smoke runs every benchmark once at a tiny size: a check that they run, not a measurement.
 #include "BenchNetworks.h"
 #include "Benchmarks.h"
+#include "References.h"
 
 #include "util/Logging.h"
 #include "util/SystemProperties.h"
@@ -22,12 +23,6 @@
 namespace {
 
 using namespace kv::bench;
-
-// One figure a run yields: its name, how to read it, and its unit.
-struct Figure {
-    std::string name;
-    double value;
-};
 
 std::vector<Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
@@ -49,66 +44,6 @@ std::vector<Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
     }
     return out;
 }
-
-std::map<std::string, double> readReferences(const QString& path)
-{
-    std::map<std::string, double> refs;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refs;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const int tab = line.lastIndexOf('\t');
-        if (tab > 0)
-            refs[line.left(tab).trimmed().toStdString()] = line.mid(tab + 1).trimmed().toDouble();
-    }
-    return refs;
-}
-
-// The library's own table, then every figure beside its reference.
-class ReferenceReporter : public benchmark::ConsoleReporter {
-public:
-    ReferenceReporter(std::map<std::string, double> refs, bool smoke)
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), refs_(std::move(refs)), smoke_(smoke)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                for (const Figure& f : figuresOf(run))
-                    figures_.push_back(f);
-            }
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (smoke_) {
-            std::printf("\nsmoke run: %zu figures, not comparable with the references\n", figures_.size());
-            return;
-        }
-        std::printf("\n%-56s %14s %14s %8s\n", "figure", "measured", "reference", "ratio");
-        for (const Figure& f : figures_) {
-            const auto it = refs_.find(f.name);
-            if (it == refs_.end() || it->second <= 0) {
-                std::printf("%-56s %14.2f %14s %8s\n", f.name.c_str(), f.value, "-", "-");
-            } else {
-                std::printf("%-56s %14.2f %14.2f %8.2f\n", f.name.c_str(), f.value, it->second, f.value / it->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> refs_;
-    bool smoke_;
-    std::vector<Figure> figures_;
-};
 
 void registerAll(bool smoke)
 {
@@ -177,8 +112,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
         return 2;
-    ReferenceReporter reporter(readReferences(references), smoke);
+    ReferenceReporter reporter(readReferences(references), smoke, figuresOf);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -17,6 +17,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace kv {
 
@@ -472,6 +473,13 @@ void Network::passUpdateRequest(Node* device, RoutingProtocol protocol, bool fro
 
 void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
 {
+    // Each refresh drops the protocol's routes everywhere and floods them again,
+    // so one refresh after the walk leaves what hundreds inside it would.
+    if (walkingPorts_ && !fromRemote) {
+        if (!heldRefreshes_.contains(protocol))
+            heldRefreshes_ << protocol;
+        return;
+    }
     // Every router forgets before the first one announces; a linked network in
     // this program runs both of its passes within the first one.
     const QList<Node*> devices = nodes_;
@@ -531,6 +539,20 @@ void Network::requestBgpUpdates(bool fromRemote)
 void Network::requestRouterUpdates(bool fromRemote)
 {
     const QList<Node*> devices = nodes_;
+    // A port's change report asks for OSPF, IS-IS and EIGRP refreshes of the
+    // whole network; over every port of a large network that is hundreds of
+    // network-wide floods. They are held and run once, in the order asked.
+    const bool outermost = !walkingPorts_;
+    walkingPorts_ = true;
+    struct EndWalk {
+        bool& walking;
+        bool outermost;
+        ~EndWalk()
+        {
+            if (outermost)
+                walking = false;
+        }
+    } endWalk{walkingPorts_, outermost};
     for (Node* device : devices) {
         if (device->isRouter()) {
             for (NodeInterface* port : device->getInterfaces()) {
@@ -549,6 +571,12 @@ void Network::requestRouterUpdates(bool fromRemote)
                 confluo->getFacade().requestIPUpdates(QString(PeerLink::REQUEST_ROUTER_UPDATES), confluo);
             }
         }
+    }
+    if (outermost) {
+        walkingPorts_ = false;
+        const QList<RoutingProtocol> held = std::exchange(heldRefreshes_, {});
+        for (RoutingProtocol protocol : held)
+            requestUpdates(protocol, false);
     }
     requestRIPUpdates(fromRemote);
     requestIgrpUpdates(fromRemote);
@@ -570,7 +598,8 @@ void Network::requestOspfUpdates(const Address& rangeNetworkNumber, bool fromRem
             for (auto it = table.begin(); it != table.end(); ++it) {
                 const std::shared_ptr<IPRoute>& route = *it;
                 if (route && route->isSummary() && route->getDestinationNetwork() == rangeNetworkNumber) {
-                    table.remove(route->getKey());
+                    const QString key = route->getKey();  // the route goes with its entry
+                    table.remove(key);
                     break;
                 }
             }

@@ -214,6 +214,10 @@ private:
     std::optional<QString> password_;
     bool readOnly_ = false;
     bool buildInProgress_ = false;
+    // While requestRouterUpdates reports every port as changed, the protocol
+    // refreshes those reports ask for are held here and run once afterwards.
+    bool walkingPorts_ = false;
+    QList<RoutingProtocol> heldRefreshes_;
     int backgroundColorRGB_ = -1;
     bool sleuthixEnabled_ = true;
     QStringList sleuthixMsgs_;

@@ -4,13 +4,29 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
 namespace kv {
 
 namespace {
+
+// The dotted-quad text into `out` (room for 4 x 11 digits and signs, 3 dots); its length.
+int dottedText(int a, int b, int c, int d, char* out)
+{
+    char* p = out;
+    const int octets[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            *p++ = '.';
+        p = std::to_chars(p, out + 48, octets[i]).ptr;
+    }
+    return int(p - out);
+}
 
 int parseInt(const QString& text, int base)
 {
@@ -106,8 +122,9 @@ Address::Address(const QString& text)
 
 QString Address::toString() const
 {
-    return QString::number(octet1_) + QLatin1Char('.') + QString::number(octet2_) + QLatin1Char('.')
-        + QString::number(octet3_) + QLatin1Char('.') + QString::number(octet4_);
+    char text[48];
+    const int length = dottedText(octet1_, octet2_, octet3_, octet4_, text);
+    return QString::fromLatin1(text, length);
 }
 
 QString Address::padAddress() const
@@ -120,11 +137,20 @@ bool Address::equals(const std::optional<Address>& other) const
     return other.has_value() && *this == *other;
 }
 
+
 int Address::compareTo(const std::optional<Address>& other) const
 {
     if (!other)
         return -1;
-    return QString::compare(toString(), other->toString(), Qt::CaseSensitive);
+    // The order of the texts, as a text comparison gives it, without making them.
+    char mine[48];
+    char theirs[48];
+    const int m = dottedText(octet1_, octet2_, octet3_, octet4_, mine);
+    const int t = dottedText(other->octet1_, other->octet2_, other->octet3_, other->octet4_, theirs);
+    const int common = std::memcmp(mine, theirs, std::size_t(std::min(m, t)));
+    if (common != 0)
+        return common < 0 ? -1 : 1;
+    return m == t ? 0 : (m < t ? -1 : 1);
 }
 
 bool Address::classEquals(const std::optional<Address>& other) const
@@ -153,6 +179,16 @@ bool Address::isSubnetted(const Address& mask) const
 
 int Address::getShorthand() const
 {
+    const auto plain = [](int o) { return o >= 0 && o <= 255; };
+    if (plain(octet1_) && plain(octet2_) && plain(octet3_) && plain(octet4_)) {
+        // The leading one bits of the 32-bit word, as the bit string would show them.
+        const std::uint32_t word = toBits(*this);
+        int ones = 0;
+        while (ones < 32 && (word & (0x80000000u >> ones)))
+            ++ones;
+        return ones;
+    }
+    // Octets out of range have bit strings of another length: count on the text.
     const int zero = addressToBits(*this).indexOf(QLatin1Char('0'));
     return zero < 0 ? 32 : zero;
 }

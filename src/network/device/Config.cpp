@@ -25,12 +25,17 @@ QString configValueText(const ConfigValue& value)
 bool Config::contains(const QString& key) const
 {
     QMutexLocker lock(&mutex_);
-    return map_.contains(key);
+    return index_.contains(key);
 }
 
 ConfigValue Config::get(const QString& key) const
 {
     QMutexLocker lock(&mutex_);
+    const auto it = index_.constFind(key);
+    if (it == index_.cend())
+        return ConfigValue();
+    if (it->has_value())
+        return ConfigValue(**it);
     return map_.value(key);
 }
 
@@ -78,6 +83,14 @@ qint64 Config::getLong(const QString& key) const
 
 bool Config::getBoolean(const QString& key) const
 {
+    {
+        QMutexLocker lock(&mutex_);
+        const auto it = index_.constFind(key);
+        if (it == index_.cend())
+            return false;
+        if (it->has_value())
+            return **it;
+    }
     const ConfigValue v = get(key);
     if (std::holds_alternative<std::monostate>(v))
         return false;
@@ -91,6 +104,8 @@ void Config::put(const QString& key, const ConfigValue& value)
         QMutexLocker lock(&mutex_);
         old = map_.value(key);
         map_.insert(key, value);
+        const bool* flag = std::get_if<bool>(&value);
+        index_.insert(key, flag ? std::optional<bool>(*flag) : std::nullopt);
     }
     // The CDP packet counters change with every advertisement; announcing them
     // would mark the device changed on every timer tick.
@@ -113,6 +128,7 @@ void Config::remove(const QString& key)
 {
     QMutexLocker lock(&mutex_);
     map_.remove(key);
+    index_.remove(key);
 }
 
 QStringList Config::keySet() const

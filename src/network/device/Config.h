@@ -12,6 +12,7 @@
 #include "network/packet/NetworkAddressTranslator.h"
 #include "network/switch/Vlan.h"
 
+#include <QHash>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -162,6 +163,10 @@ private:
 
     mutable QMutex mutex_;
     QMap<QString, ConfigValue> map_;
+    // The keys of map_, each with its value when that is a flag: the routing
+    // exchange reads flags on every update, and a hashed look-up spares it the
+    // walk through the sorted map (an absent key is known absent at once).
+    QHash<QString, std::optional<bool>> index_;
     Node* device_;
     RoutingTable routingTable_;
     RoutingTable inactiveRoutesTable_;

@@ -109,7 +109,12 @@ public:
         return v ? std::get_if<T>(v) : nullptr;
     }
     void setData(const QString& key, PacketValue value) { data_.insert(key, std::move(value)); }
-    void removeData(const QString& key) { data_.remove(key); }
+    // An absent key leaves the data alone: removing from a shared map copies it first.
+    void removeData(const QString& key)
+    {
+        if (data_.contains(key))
+            data_.remove(key);
+    }
     const QMap<QString, PacketValue>& getDataMap() const { return data_; }
 
     // One hop less; a packet already at 0 dies: type "Dead", no data, no addresses.

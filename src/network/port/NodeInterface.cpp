@@ -535,6 +535,24 @@ void firePacketEvent(Node* node, const QString& port, Packet& p, bool transmit)
 
 void NodeInterface::transmitPacket(Packet& packet)
 {
+    QStringList failures;
+    if (!send(packet, failures))
+        throw RouteException(failures);
+}
+
+bool NodeInterface::offerPacket(Packet& packet)
+{
+    // Without a cable every port type ends in the base send's own failure.
+    if (connection_) {
+        transmitPacket(packet);
+        return true;
+    }
+    QStringList failures;
+    return send(packet, failures);
+}
+
+bool NodeInterface::send(Packet& packet, QStringList& failures)
+{
     // The sender hands one update to all its ports; each port filters and signs its own copy.
     std::optional<Packet> own;
     if (isRoutingUpdate(packet.getType()))
@@ -542,7 +560,7 @@ void NodeInterface::transmitPacket(Packet& packet)
     Packet& p = own ? *own : packet;
     checkPassive(p, TRANSMIT_MODE);
     if ((p.getType() == Packet::RIP_UPDATE || p.getType() == Packet::IGRP_UPDATE) && emptyRouteTable(p))
-        return;
+        return true;
     firePacketEvent(thisNode_, intName_, p, true);
 
     QStringList reasons;
@@ -566,13 +584,18 @@ void NodeInterface::transmitPacket(Packet& packet)
         reasons << text(QStringLiteral("noconnect"));
     }
     reasons << checkOspfTransmit(p);
-    if (!reasons.isEmpty())
-        throw RouteException(reasons);
+    if (!reasons.isEmpty()) {
+        failures = reasons;
+        return false;
+    }
     if (p.getType() == Packet::ECHO_REQUEST || p.getType() == Packet::ECHO_REPLY)
         thisNode_->debugIpPacket(p, *this, true);
-    if (!destinationInterface_)
-        throw RouteException({text(QStringLiteral("noconnect"))});
+    if (!destinationInterface_) {
+        failures = QStringList{text(QStringLiteral("noconnect"))};
+        return false;
+    }
     destinationInterface_->receivePacket(p);
+    return true;
 }
 
 void NodeInterface::receivePacket(Packet& p)

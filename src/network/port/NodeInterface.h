@@ -211,6 +211,10 @@ public:
     virtual void transmitPacket(Packet& packet);
     virtual void receivePacket(Packet& packet);
     void receiveCdpPacket();
+    // transmitPacket for a sender that drops what cannot go out: a port without
+    // a cable takes every step of a send and answers false instead of raising.
+    // Failures further on still raise.
+    bool offerPacket(Packet& packet);
 
     // Restores the settings that erasing a configuration resets.
     virtual void eraseConfig();
@@ -218,6 +222,8 @@ public:
     virtual void notifyNetworkChanged();
 
 protected:
+    // The base send; false with the reasons where transmitPacket raises them.
+    bool send(Packet& packet, QStringList& failures);
     virtual void setContext();
     virtual void processReceivedPacket(Packet& packet, QStringList& reasons);
     virtual QStringList getDestinationErrors() const;

@@ -1024,6 +1024,7 @@ bool Router::ipRoutingUpdate(Packet& packet, NodeInterface* from)
     // route objects reach several routers, and each must add its own hop only.
     // A peer's metric may be anything; comparing before adding never overflows.
     RouteList kept;
+    kept.reserve(routes->size());
     for (const auto& route : *routes) {
         if (!route || route->getMetric() >= MAX_HOP_COUNT)
             continue;

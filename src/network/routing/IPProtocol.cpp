@@ -184,6 +184,21 @@ std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std:
 
 // ---- receiving ----
 
+namespace {
+// Whether the route's ports hold `port` under its name: the entries are few, so
+// a walk with equality tests is cheaper than an ordered look-up.
+bool heldThrough(const IPRoute& route, NodeInterface* port)
+{
+    const auto& ports = route.getInterfaces();
+    if (!ports)
+        return false;
+    for (auto it = ports->cbegin(); it != ports->cend(); ++it)
+        if (it.value() == port && it.key() == port->getName())
+            return true;
+    return false;
+}
+}  // namespace
+
 void IPProtocol::install(const std::shared_ptr<IPRoute>& route)
 {
     router_->getRoutingTable().insert(route->getKey(), route);
@@ -200,6 +215,9 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
         const qint64 now = RoutingClock::nowMillis();
         const RunFlags flags = runFlags();
         const IPConfig* lastSender = nullptr;
+        // One port map for every route installed from this update: the copies
+        // share its data until one of them changes its ports.
+        const IPRoute::InterfaceMap arrival{{port->getName(), port}};
         for (const auto& route : received) {
             if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port))
                 continue;
@@ -219,15 +237,14 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
                     && held->getMetric() <= route->getMetric()) {
                     // The same route heard again through the same port is alive:
                     // without this refresh a stable route would expire and flap.
-                    const auto& ports = held->getInterfaces();
-                    if (held->getMetric() == route->getMetric() && ports && ports->value(port->getName()) == port)
+                    if (held->getMetric() == route->getMetric() && heldThrough(*held, port))
                         held->setLastProtocolUpdate(now);
                     continue;
                 }
                 table.remove(key);
             }
             auto copy = route->clone();
-            copy->setInterfaces(IPRoute::InterfaceMap{{port->getName(), port}});
+            copy->setInterfaces(arrival);
             install(copy);
             // Only a route that changed the table goes on: in a meshed network a
             // flood that forwards every valid route multiplies at each router
@@ -267,6 +284,7 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
     if (!sendPort || !sendPort->isRunning() || sendPort == receivedOn)
         return;
     RouteList outgoing;
+    outgoing.reserve(routes.size());
     const std::optional<Address> portAddress = sendPort->getIPConfig().getIPAddress();
     const RunFlags flags = runFlags();
     const bool autoSummary = router_->isAutoSummary();

@@ -5,7 +5,93 @@
 
 #include <QDateTime>
 
+#include <cstddef>
+#include <new>
+
 namespace kv {
+
+namespace {
+
+// Every update copies each route once per port and once per hop, and drops the
+// copies soon after: a free list of blocks of the one size those copies take
+// spares the general allocator that churn. It keeps a bounded number of blocks.
+class BlockList {
+public:
+    explicit BlockList(std::size_t size) : size_(size) {}
+    BlockList(const BlockList&) = delete;
+    BlockList& operator=(const BlockList&) = delete;
+    ~BlockList()
+    {
+        while (head_) {
+            Node* next = head_->next;
+            ::operator delete(head_);
+            head_ = next;
+        }
+    }
+    void* take()
+    {
+        if (!head_)
+            return ::operator new(size_);
+        Node* block = head_;
+        head_ = block->next;
+        --count_;
+        return block;
+    }
+    void give(void* block)
+    {
+        if (count_ >= kKept) {
+            ::operator delete(block);
+            return;
+        }
+        head_ = new (block) Node{head_};
+        ++count_;
+    }
+
+private:
+    struct Node {
+        Node* next;
+    };
+    static constexpr std::size_t kKept = 1024;
+    std::size_t size_;
+    Node* head_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+template <class T>
+struct CopyAllocator {
+    using value_type = T;
+    CopyAllocator() = default;
+    template <class U>
+    CopyAllocator(const CopyAllocator<U>&)
+    {
+    }
+    static BlockList& blocks()
+    {
+        static thread_local BlockList list(sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T));
+        return list;
+    }
+    T* allocate(std::size_t n)
+    {
+        if (n != 1)
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(blocks().take());
+    }
+    void deallocate(T* p, std::size_t n)
+    {
+        if (n != 1) {
+            ::operator delete(p);
+            return;
+        }
+        blocks().give(p);
+    }
+    template <class U>
+    bool operator==(const CopyAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+}  // namespace
 
 IPRoute::IPRoute(const Address& destination, const Address& mask, const std::optional<Address>& nextHop)
     : destinationNetwork_(destination),
@@ -42,9 +128,10 @@ QString IPRoute::toString() const
 
 std::shared_ptr<IPRoute> IPRoute::clone() const
 {
-    auto copy = std::make_shared<IPRoute>(destinationNetwork_, destinationSubnetMask_, nextHopAddress_);
+    auto copy = std::allocate_shared<IPRoute>(CopyAllocator<IPRoute>(), destinationNetwork_, destinationSubnetMask_,
+                                              nextHopAddress_);
     copy->routerInterfaces_.reset();
-    copy->key_ = key_;
+    copy->key_ = getKey();  // made once here rather than again in every copy
     copy->adminDistance_ = adminDistance_;
     copy->metric_ = metric_;
     copy->autonomousSystem_ = autonomousSystem_;
@@ -83,15 +170,17 @@ bool IPRoute::isIpProtocol() const
 
 bool IPRoute::isDefault() const
 {
+    if (!(destinationNetwork_ == Address::ZERO_ADDRESS && destinationSubnetMask_ == Address::ZERO_ADDRESS))
+        return false;
     bool candidate = nextHopAddress_.has_value();
     if (!candidate && routerInterfaces_ && !routerInterfaces_->isEmpty()) {
         NodeInterface* first = routerInterfaces_->first();
         candidate = dynamic_cast<LoopbackInterface*>(first) != nullptr;
     }
-    return candidate && destinationNetwork_ == Address::ZERO_ADDRESS && destinationSubnetMask_ == Address::ZERO_ADDRESS;
+    return candidate;
 }
 
-QString IPRoute::getKey() const
+const QString& IPRoute::getKey() const
 {
     if (key_.isEmpty())
         key_ = destinationNetwork_.toString() + QLatin1Char('/') + QString::number(destinationSubnetMask_.getShorthand());

@@ -78,8 +78,9 @@ public:
     int getMetric() const { return metric_; }
     // None for connected, static and BGP routes.
     std::optional<qint64> getLastProtocolUpdate() const;
-    // Destination text, "/", prefix length: 10.0.0.0/8.
-    QString getKey() const;
+    // Destination text, "/", prefix length: 10.0.0.0/8. The text lives as long
+    // as the route: copy it before removing the route's last holder.
+    const QString& getKey() const;
     const std::optional<InterfaceMap>& getInterfaces() const { return routerInterfaces_; }
     const Address& getDestinationSubnet() const { return destinationSubnetMask_; }
     const Address& getDestinationNetwork() const { return destinationNetwork_; }

@@ -12,6 +12,8 @@
 #include "network/switch/Switch.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace kv {
 
@@ -55,6 +57,37 @@ QString countdown(qint64 r)
 Router* routerAt(NodeInterface* port)
 {
     return port ? dynamic_cast<Router*>(port->getNode()) : nullptr;
+}
+
+// Where a hello goes: the address with every bit set from the mask's first zero
+// bit at or after `start` (the class boundary) on; none when there is no such bit.
+std::optional<Address> helloDestination(const Address& address, const Address& mask, int start)
+{
+    auto octets = [](const Address& a) {
+        return std::array<int, 4>{a.getOct1(), a.getOct2(), a.getOct3(), a.getOct4()};
+    };
+    const auto a = octets(address);
+    const auto m = octets(mask);
+    const bool plain = std::all_of(a.begin(), a.end(), [](int o) { return o >= 0 && o <= 255; })
+        && std::all_of(m.begin(), m.end(), [](int o) { return o >= 0 && o <= 255; });
+    if (!plain) {
+        // Octets out of range have bit strings of their own length: take them as they are.
+        const qsizetype zero = Address::addressToBits(mask).indexOf(QLatin1Char('0'), start);
+        if (zero < 0)
+            return std::nullopt;
+        return Address::bitsToAddress(Address::addressToBits(address).left(zero) + QString(32 - zero, QLatin1Char('1')));
+    }
+    const auto word = [](const std::array<int, 4>& o) {
+        return (std::uint32_t(o[0]) << 24) | (std::uint32_t(o[1]) << 16) | (std::uint32_t(o[2]) << 8) | std::uint32_t(o[3]);
+    };
+    const std::uint32_t bits = word(m);
+    for (int i = start; i < 32; ++i) {
+        if (!(bits & (0x80000000u >> i))) {
+            const std::uint32_t r = word(a) | (0xFFFFFFFFu >> i);
+            return Address(int(r >> 24), int((r >> 16) & 255), int((r >> 8) & 255), int(r & 255));
+        }
+    }
+    return std::nullopt;
 }
 
 NodeInterface* farEnd(NodeInterface* port)
@@ -716,13 +749,11 @@ void OspfProtocol::sendHelloPacket(NodeInterface* port)
         return;
     routerPriority_ = port->getOspfPriority().value_or(1);
     const int start = address.isClassA() ? 8 : address.isClassB() ? 16 : address.isClassC() ? 24 : 0;
-    const QString maskBits = Address::addressToBits(port->getIPConfig().getSubnetMask().value_or(Address(255, 255, 255, 255)));
-    const qsizetype zero = maskBits.indexOf(QLatin1Char('0'), start);
+    const auto destination = helloDestination(address, port->getIPConfig().getSubnetMask().value_or(Address(255, 255, 255, 255)), start);
     // A host mask has no broadcast address to send to.
-    if (zero < 0)
+    if (!destination)
         return;
-    const QString bits = Address::addressToBits(address).left(zero) + QString(32 - zero, QLatin1Char('1'));
-    Packet hello(Packet::OSPF_HELLO, r->getRouterId(), Address::bitsToAddress(bits));
+    Packet hello(Packet::OSPF_HELLO, r->getRouterId(), *destination);
     if (!r->getOspfState())
         r->setOspfState(WAITING);
     hello.setData(OSPF_STATE, r->getOspfState().value_or(QString()));
@@ -733,7 +764,7 @@ void OspfProtocol::sendHelloPacket(NodeInterface* port)
         hello.setData(HELLO_AREA_NUMBER, qint64(*area));
     }
     try {
-        port->transmitPacket(hello);
+        port->offerPacket(hello);
     } catch (const std::exception&) {
         // A hello that cannot go out is simply lost; the timers go on.
     }

@@ -72,6 +72,10 @@ TEST(AddressTest, OrdersByTextNotByNumber)
     EXPECT_EQ(texts, (QStringList{"10.0.0.1", "172.16.0.1", "192.168.1.0", "20.0.0.0", "9.9.9.9"}));
     EXPECT_EQ(A("1.1.1.1").compareTo(std::nullopt), -1);
     EXPECT_EQ(A("1.1.1.1").compareTo(A("1.1.1.1")), 0);
+    EXPECT_GT(A("9.0.0.1").compareTo(A("10.0.0.1")), 0);
+    EXPECT_LT(A("10.0.0.1").compareTo(A("10.0.0.10")), 0);
+    EXPECT_GT(A("10.0.0.2").compareTo(A("10.0.0.10")), 0);
+    EXPECT_GT(Address(1, 1, 1, 10).compareTo(Address(1, 1, 1, -5)), 0);
     EXPECT_FALSE(A("1.1.1.1").equals(std::nullopt));
     EXPECT_TRUE(A("1.1.1.1").equals(Address(1, 1, 1, 1)));
 }

@@ -48,6 +48,28 @@ TEST_F(ConfigTest, AbsentValuesReadAsTheirDefaults)
     EXPECT_FALSE(store().getDate(Node::CLOCK).has_value());
 }
 
+// A key that changes type, is removed or is stored as empty reads back as stored.
+TEST_F(ConfigTest, ValuesReadBackAfterTypeChangesAndRemoval)
+{
+    const QString key = Node::IS_RIP_RUNNING;
+    store().putBoolean(key, true);
+    EXPECT_TRUE(store().getBoolean(key));
+    EXPECT_TRUE(std::get<bool>(store().get(key)));
+    store().put(key, QStringLiteral("text"));
+    EXPECT_EQ(store().getString(key), QStringLiteral("text"));
+    EXPECT_THROW(store().getBoolean(key), std::bad_variant_access);
+    store().put(key, ConfigValue());
+    EXPECT_TRUE(store().contains(key));
+    EXPECT_FALSE(store().getBoolean(key));
+    store().putBoolean(key, false);
+    EXPECT_FALSE(store().getBoolean(key));
+    EXPECT_TRUE(store().contains(key));
+    store().remove(key);
+    EXPECT_FALSE(store().contains(key));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(store().get(key)));
+    EXPECT_EQ(store().keySet().contains(key), false);
+}
+
 TEST_F(ConfigTest, StoringAnnouncesExceptTheCdpCounters)
 {
     store().putInt(Node::CDP_PACKETS_INPUT_COUNTER, 4);

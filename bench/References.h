@@ -1,0 +1,98 @@
+#pragma once
+
+// The recorded reference figures (bench/references.txt) and a reporter that
+// prints the library's table, then every figure beside its reference.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace kv::bench {
+
+// One figure a run yields: its name (with its unit) and its value.
+struct Figure {
+    std::string name;
+    double value;
+};
+
+// Lines of "figure name<TAB>value"; blank lines and # comments are skipped.
+inline std::map<std::string, double> readReferences(const QString& path)
+{
+    std::map<std::string, double> refs;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refs;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const int tab = line.lastIndexOf('\t');
+        if (tab > 0)
+            refs[line.left(tab).trimmed().toStdString()] = line.mid(tab + 1).trimmed().toDouble();
+    }
+    return refs;
+}
+
+class ReferenceReporter : public benchmark::ConsoleReporter {
+public:
+    using FiguresOf = std::function<std::vector<Figure>(const Run&)>;
+
+    ReferenceReporter(std::map<std::string, double> refs, bool smoke, FiguresOf figuresOf)
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular),
+          refs_(std::move(refs)),
+          smoke_(smoke),
+          figuresOf_(std::move(figuresOf))
+    {
+    }
+
+    // Whether some run reported an error (a benchmark's own check failed).
+    bool failed() const { return failed_; }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                failed_ = true;
+            else if (run.run_type == Run::RT_Iteration)
+                for (const Figure& f : figuresOf_(run))
+                    figures_.push_back(f);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (smoke_) {
+            std::printf("\nsmoke run: %zu figures, not comparable with the references\n", figures_.size());
+            return;
+        }
+        std::printf("\n%-56s %14s %14s %8s\n", "figure", "measured", "reference", "ratio");
+        for (const Figure& f : figures_) {
+            const auto it = refs_.find(f.name);
+            if (it == refs_.end() || it->second <= 0)
+                std::printf("%-56s %14.2f %14s %8s\n", f.name.c_str(), f.value, "-", "-");
+            else
+                std::printf("%-56s %14.2f %14.2f %8.2f\n", f.name.c_str(), f.value, it->second, f.value / it->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> refs_;
+    bool smoke_;
+    FiguresOf figuresOf_;
+    std::vector<Figure> figures_;
+    bool failed_ = false;
+};
+
+}  // namespace kv::bench
