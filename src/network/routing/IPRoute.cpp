@@ -12,22 +12,26 @@ namespace kv {
 
 namespace {
 
+// Under AddressSanitizer every copy takes fresh memory, so a use after free of
+// a route is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_ROUTE_BLOCKS_PLAIN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ROUTE_BLOCKS_PLAIN 1
+#endif
+#endif
+
 // Every update copies each route once per port and once per hop, and drops the
 // copies soon after: a free list of blocks of the one size those copies take
 // spares the general allocator that churn. It keeps a bounded number of blocks.
+// A list lives as long as the program: a route released during exit, after
+// the thread's own objects are gone, still finds it.
 class BlockList {
 public:
     explicit BlockList(std::size_t size) : size_(size) {}
     BlockList(const BlockList&) = delete;
     BlockList& operator=(const BlockList&) = delete;
-    ~BlockList()
-    {
-        while (head_) {
-            Node* next = head_->next;
-            ::operator delete(head_);
-            head_ = next;
-        }
-    }
     void* take()
     {
         if (!head_)
@@ -67,22 +71,26 @@ struct CopyAllocator {
     }
     static BlockList& blocks()
     {
-        static thread_local BlockList list(sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T));
-        return list;
+        static thread_local BlockList* list = new BlockList(sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T));
+        return *list;
     }
     T* allocate(std::size_t n)
     {
-        if (n != 1)
-            return static_cast<T*>(::operator new(n * sizeof(T)));
-        return static_cast<T*>(blocks().take());
+#ifndef KV_ROUTE_BLOCKS_PLAIN
+        if (n == 1)
+            return static_cast<T*>(blocks().take());
+#endif
+        return static_cast<T*>(::operator new(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n)
     {
-        if (n != 1) {
-            ::operator delete(p);
+#ifndef KV_ROUTE_BLOCKS_PLAIN
+        if (n == 1) {
+            blocks().give(p);
             return;
         }
-        blocks().give(p);
+#endif
+        ::operator delete(p);
     }
     template <class U>
     bool operator==(const CopyAllocator<U>&) const
