@@ -279,7 +279,7 @@ void IPProtocol::sendUpdate(Packet& packet, NodeInterface* port)
 }
 
 void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedOn, const RouteList& routes,
-                               Packet* packet)
+                               Packet* packet, const RouteList* heldEntries)
 {
     if (!sendPort || !sendPort->isRunning() || sendPort == receivedOn)
         return;
@@ -288,15 +288,12 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
     const std::optional<Address> portAddress = sendPort->getIPConfig().getIPAddress();
     const RunFlags flags = runFlags();
     const bool autoSummary = router_->isAutoSummary();
-    // A learned route told back to the neighbour it came from would keep a
-    // vanished network alive between the two, counting up for many minutes.
-    const bool splitHorizon = !receivedOn && splitsHorizon();
-    const Config::RoutingTable& table = router_->getRoutingTable();
-    for (const auto& route : routes) {
+    for (qsizetype i = 0; i < routes.size(); ++i) {
+        const auto& route = routes[i];
         if (!route || !validateRoute(*route, flags))
             continue;
-        if (splitHorizon) {
-            const std::shared_ptr<IPRoute> held = table.value(route->getKey());
+        if (heldEntries) {
+            const std::shared_ptr<IPRoute>& held = heldEntries->at(i);
             if (held && held->isIpProtocol() && held->getInterfaces()
                 && held->getInterfaces()->value(sendPort->getName()) == sendPort)
                 continue;
@@ -334,8 +331,18 @@ void IPProtocol::broadcastNetworks(const RouteList& routes, NodeInterface* recei
     const RouteList snapshot = routes;
     if (Network* network = router_->getNetwork())
         network->firePacketUpdate(PacketEvent(router_, std::nullopt, nullptr, true));
+    // A learned route told back to the neighbour it came from would keep a
+    // vanished network alive between the two, counting up for many minutes.
+    RouteList held;
+    const bool splitHorizon = !receivedOn && splitsHorizon();
+    if (splitHorizon) {
+        const Config::RoutingTable& table = router_->getRoutingTable();
+        held.reserve(snapshot.size());
+        for (const auto& route : snapshot)
+            held << (route ? table.value(route->getKey()) : nullptr);
+    }
     for (const QString& name : UPDATE_PORTS)
-        portBroadcast(router_->getInterface(name), receivedOn, snapshot, packet);
+        portBroadcast(router_->getInterface(name), receivedOn, snapshot, packet, splitHorizon ? &held : nullptr);
 }
 
 QList<Address> IPProtocol::statementAddresses() const

@@ -215,7 +215,10 @@ protected:
     void recordFailure(const QStringList& errors) const;
 
 private:
-    void portBroadcast(NodeInterface* sendPort, NodeInterface* receivedOn, const RouteList& routes, Packet* packet);
+    // heldEntries: for split horizon, the table's entry for each of routes
+    // (null where it has none), looked up once for all ports.
+    void portBroadcast(NodeInterface* sendPort, NodeInterface* receivedOn, const RouteList& routes, Packet* packet,
+                       const RouteList* heldEntries);
 
     Router* router_;
     int number_;
