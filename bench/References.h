@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +19,30 @@
 #include <vector>
 
 namespace kv::bench {
+
+// The options every benchmark program takes before the library's own:
+// --smoke (a tiny run, a check rather than a timing) and --references FILE.
+struct Options {
+    bool smoke = false;
+    QString references;
+    std::vector<char*> rest;  // the program name and the library's options
+};
+
+inline Options readOptions(int argc, char** argv, const QString& defaultReferences)
+{
+    Options o;
+    o.references = defaultReferences;
+    o.rest.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            o.smoke = true;
+        else if (std::strcmp(argv[i], "--references") == 0 && i + 1 < argc)
+            o.references = QString::fromLocal8Bit(argv[++i]);
+        else
+            o.rest.push_back(argv[i]);
+    }
+    return o;
+}
 
 // One figure a run yields: its name (with its unit) and its value.
 struct Figure {

@@ -310,17 +310,10 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
 
 int main(int argc, char** argv)
 {
-    bool smoke = false;
-    QString references = QStringLiteral(KV_BENCH_REFERENCES);
-    std::vector<char*> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0)
-            smoke = true;
-        else if (std::strcmp(argv[i], "--references") == 0 && i + 1 < argc)
-            references = QString::fromLocal8Bit(argv[++i]);
-        else
-            rest.push_back(argv[i]);
-    }
+    kv::bench::Options options = kv::bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
+    const bool smoke = options.smoke;
+    const QString& references = options.references;
+    std::vector<char*>& rest = options.rest;
     const std::vector<int> hours = smoke ? std::vector<int>{1} : std::vector<int>{1, 24};
     for (int h : hours) {
         for (const auto& [name, run] : {std::pair{"RoutingRing100", &simulate<buildRing>},

@@ -87,17 +87,10 @@ void registerAll(bool smoke)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    bool smoke = false;
-    QString references = QStringLiteral(KV_BENCH_REFERENCES);
-    std::vector<char*> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0)
-            smoke = true;
-        else if (std::strcmp(argv[i], "--references") == 0 && i + 1 < argc)
-            references = QString::fromLocal8Bit(argv[++i]);
-        else
-            rest.push_back(argv[i]);
-    }
+    kv::bench::Options options = kv::bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
+    const bool smoke = options.smoke;
+    const QString& references = options.references;
+    std::vector<char*>& rest = options.rest;
     int restCount = static_cast<int>(rest.size());
     QCoreApplication app(restCount, rest.data());
     kv::SystemProperties::set(QStringLiteral("kv.company"), QStringLiteral("plexavian"));
