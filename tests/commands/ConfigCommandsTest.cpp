@@ -2,6 +2,7 @@
 // stores on the device, its ports and its settings, for the routers and for
 // the switch models whose consoles are not wired yet.
 
+#include "commands/CommandFixture.h"
 #include "commands/InputSequence.h"
 #include "commands/config/AccessListCommands.h"
 #include "commands/config/EthernetCommands.h"
@@ -36,40 +37,7 @@ namespace {
 
 using C = ModeConstants;
 
-class ConfigCommandsTest : public ::testing::Test {
-protected:
-    ConfigCommandsTest() { Scheduler::setInstance(&scheduler_); }
-    ~ConfigCommandsTest() override
-    {
-        network_.reset();
-        Scheduler::setInstance(nullptr);
-    }
-
-    template <class D> D& add() { return static_cast<D&>(*network_->add(std::make_unique<D>())); }
-
-    // A session in the mode of that type, with the given mode data.
-    static std::unique_ptr<ModeContext> session(int modeType, const QVariant& data = QVariant())
-    {
-        auto context = std::make_unique<ModeContext>(ModeFactory::getInstance().getMode(modeType));
-        context->setModeData(data);
-        return context;
-    }
-
-    // Runs the typed line; the output text ("" for none).
-    static QString run(PlexavianCommand& command, Node& node, const QString& line, ModeContext& context)
-    {
-        const auto out = command.execute(&node, line.split(QLatin1Char(' '), Qt::SkipEmptyParts), context);
-        return out ? out->getOutputData() : QStringLiteral("<null>");
-    }
-    static QString run(
-        PlexavianCommand& command, Node& node, const QString& line, int modeType, const QVariant& data = QVariant())
-    {
-        return run(command, node, line, *session(modeType, data));
-    }
-
-    ManualScheduler scheduler_;
-    std::unique_ptr<Network> network_ = std::make_unique<Network>();
-};
+class ConfigCommandsTest : public kvtest::CommandFixture {};
 
 // ---- identity and secrets ----
 

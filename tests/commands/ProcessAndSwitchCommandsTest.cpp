@@ -2,6 +2,7 @@
 // their command interface: what they store, what they refuse, and what the
 // model then does with it (leases, timers, frames between hosts).
 
+#include "commands/CommandFixture.h"
 #include "commands/config/DhcpPoolCommands.h"
 #include "commands/config/RoutingCommands.h"
 #include "commands/config/RouterProtocolCommands.h"
@@ -46,30 +47,29 @@ Address ip(const char* text)
     return Address(QString::fromLatin1(text));
 }
 
-class ProcessAndSwitchCommandsTest : public ::testing::Test {
+class ProcessAndSwitchCommandsTest : public kvtest::CommandFixture {
 protected:
     // The edition with the DHCP-pool, BGP and IS-IS modes.
     ProcessAndSwitchCommandsTest() : edition_(SystemProperties::get(QStringLiteral("kv.product")))
     {
-        Scheduler::setInstance(&scheduler_);
         SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("altum"));
     }
     ~ProcessAndSwitchCommandsTest() override
     {
-        network_.reset();
-        Scheduler::setInstance(nullptr);
+        network_.reset();  // before the edition goes back
         if (edition_.isNull())
             SystemProperties::remove(QStringLiteral("kv.product"));
         else
             SystemProperties::set(QStringLiteral("kv.product"), edition_);
     }
 
+    // Switches come with their spanning tree built.
     template <class D> D& add()
     {
-        Node* added = network_->add(std::make_unique<D>());
-        if (auto* family = dynamic_cast<Switch2950*>(added))
+        D& added = CommandFixture::add<D>();
+        if (auto* family = dynamic_cast<Switch2950*>(static_cast<Node*>(&added)))
             family->buildSpanningTree();
-        return static_cast<D&>(*added);
+        return added;
     }
     Host& addHost(const char* address)
     {
@@ -88,30 +88,12 @@ protected:
         from->setConnection(link);
         to->setConnection(link);
     }
-    static std::unique_ptr<ModeContext> session(int modeType, const QVariant& data = QVariant())
-    {
-        auto context = std::make_unique<ModeContext>(ModeFactory::getInstance().getMode(modeType));
-        context->setModeData(data);
-        return context;
-    }
-    static QString run(PlexavianCommand& command, Node& node, const QString& line, ModeContext& context)
-    {
-        const auto out = command.execute(&node, line.split(QLatin1Char(' '), Qt::SkipEmptyParts), context);
-        return out ? out->getOutputData() : QStringLiteral("<null>");
-    }
-    static QString run(
-        PlexavianCommand& command, Node& node, const QString& line, int modeType, const QVariant& data = QVariant())
-    {
-        return run(command, node, line, *session(modeType, data));
-    }
     static FastEthernetInterface& fast(Node& node, const char* name)
     {
         return *dynamic_cast<FastEthernetInterface*>(node.getInterface(QString::fromLatin1(name)));
     }
 
     QString edition_;
-    ManualScheduler scheduler_;
-    std::unique_ptr<Network> network_ = std::make_unique<Network>();
 };
 
 // ---- DHCP ----

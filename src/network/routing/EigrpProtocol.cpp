@@ -60,34 +60,17 @@ RouteList EigrpProtocol::buildAdvertisedRoutes(const Address& network)
 void EigrpProtocol::addNetwork(const Address& network)
 {
     Router* r = getRouter();
-    if (!r)
+    if (!r || handToRegisteredProcess(network))
         return;
-    // The registered process is the one that runs; a fresh object registers a copy of itself.
-    if (r->findEigrpProtocol(getAsNumber()) != this) {
-        if (!r->eigrpASExists(getAsNumber()))
-            r->addEigrpProtocol(clone());
-        if (IPProtocol* registered = r->findEigrpProtocol(getAsNumber()))
-            registered->addNetwork(network);
-        return;
-    }
     IPProtocol::addNetwork(network);
     r->setEigrpRunning(true);
-    const RouteList routes = buildAdvertisedRoutes(network);
-    if (!routes.isEmpty())
-        broadcastNetworks(routes, nullptr, nullptr);
-    if (r->getNetwork())
-        r->getNetwork()->requestEigrpUpdates(false);
+    announceStatement(network);
 }
 
 void EigrpProtocol::removeNetwork(const Address& network)
 {
-    Router* r = getRouter();
     IPProtocol::removeNetwork(network);
-    const RouteList routes = buildAdvertisedRoutes(network);
-    if (!routes.isEmpty())
-        broadcastNetworks(routes, nullptr, nullptr);
-    if (r && r->getNetwork())
-        r->getNetwork()->requestEigrpUpdates(false);
+    announceStatement(network);
 }
 
 QList<std::pair<std::pair<Address, Address>, int>> EigrpProtocol::relevantSummaries(NodeInterface* port) const

@@ -379,6 +379,33 @@ void IPProtocol::removeNetwork(const Address& network)
     networks_.remove(network.toString());
 }
 
+void IPProtocol::announceStatement(const Address& network)
+{
+    const RouteList routes = buildAdvertisedRoutes(network);
+    if (!routes.isEmpty())
+        broadcastNetworks(routes, nullptr, nullptr);
+    if (router_ && router_->getNetwork())
+        router_->getNetwork()->requestUpdates(getKind(), false);
+}
+
+bool IPProtocol::handToRegisteredProcess(const Address& network)
+{
+    const bool eigrp = getKind() == RoutingProtocol::Eigrp;
+    const int as = getAsNumber();
+    const auto registered = [&] { return eigrp ? router_->findEigrpProtocol(as) : router_->findIgrpProtocol(as); };
+    if (registered() == this)
+        return false;
+    if (eigrp ? !router_->eigrpASExists(as) : !router_->igrpASExists(as)) {
+        if (eigrp)
+            router_->addEigrpProtocol(clone());
+        else
+            router_->addIgrpProtocol(clone());
+    }
+    if (IPProtocol* process = registered())
+        process->addNetwork(network);
+    return true;
+}
+
 void IPProtocol::clearNetworks()
 {
     networks_.clear();

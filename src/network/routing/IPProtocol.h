@@ -166,6 +166,13 @@ public:
 protected:
     // Copies statements and the debug switch into `target` (whose timer stays off).
     void cloneProtocol(IPProtocol& target) const;
+    // After a distance-vector statement change: the statement's routes go out
+    // at once, then the network refreshes the protocol.
+    void announceStatement(const Address& network);
+    // IGRP and EIGRP take statements only as the router's registered process of
+    // their number; any other object registers a copy of itself (once) and hands
+    // the statement on. True when it was handed on.
+    bool handToRegisteredProcess(const Address& network);
     // The owner's protocol switches, each read at most once for a whole update.
     class RunFlags {
     public:

@@ -123,34 +123,17 @@ RouteList IgrpProtocol::buildAdvertisedRoutes(const Address& network)
 void IgrpProtocol::addNetwork(const Address& network)
 {
     Router* r = getRouter();
-    if (!r)
+    if (!r || handToRegisteredProcess(network))
         return;
-    // The registered process is the one that runs; a fresh object registers a copy of itself.
-    if (r->findIgrpProtocol(getAsNumber()) != this) {
-        if (!r->igrpASExists(getAsNumber()))
-            r->addIgrpProtocol(clone());
-        if (IPProtocol* registered = r->findIgrpProtocol(getAsNumber()))
-            registered->addNetwork(network);
-        return;
-    }
     IPProtocol::addNetwork(network);
     r->setIgrpRunning(true);
-    const RouteList routes = buildAdvertisedRoutes(network);
-    if (!routes.isEmpty())
-        broadcastNetworks(routes, nullptr, nullptr);
-    if (r->getNetwork())
-        r->getNetwork()->requestIgrpUpdates(false);
+    announceStatement(network);
 }
 
 void IgrpProtocol::removeNetwork(const Address& network)
 {
-    Router* r = getRouter();
     IPProtocol::removeNetwork(network);
-    const RouteList routes = buildAdvertisedRoutes(network);
-    if (!routes.isEmpty())
-        broadcastNetworks(routes, nullptr, nullptr);
-    if (r && r->getNetwork())
-        r->getNetwork()->requestIgrpUpdates(false);
+    announceStatement(network);
 }
 
 void IgrpProtocol::updateDebugListeners(NodeInterface* port, const RouteList& routes, bool sending)

@@ -279,22 +279,13 @@ void RipProtocol::addNetwork(const Address& network)
     if (!ripRunning())
         r->setRipRunning(true);
     IPProtocol::addNetwork(network);
-    const RouteList routes = buildAdvertisedRoutes(network);
-    if (!routes.isEmpty())
-        broadcastNetworks(routes, nullptr, nullptr);
-    if (r->getNetwork())
-        r->getNetwork()->requestRIPUpdates(false);
+    announceStatement(network);
 }
 
 void RipProtocol::removeNetwork(const Address& network)
 {
-    Router* r = getRouter();
     IPProtocol::removeNetwork(network);
-    const RouteList routes = buildAdvertisedRoutes(network);
-    if (!routes.isEmpty())
-        broadcastNetworks(routes, nullptr, nullptr);
-    if (r && r->getNetwork())
-        r->getNetwork()->requestRIPUpdates(false);
+    announceStatement(network);
 }
 
 }  // namespace kv
