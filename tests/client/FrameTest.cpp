@@ -119,9 +119,11 @@ TEST(PXFrameTest, ProblemReportBlocksOnlyItsFrameWhileTheFormIsOpen)
     {
         Frame plain;
         EXPECT_FALSE(texts(plain.help).isEmpty());
-        for (QAction* a : plain.help->actions())
-            if (a->text() == QStringLiteral("Report a Problem"))
+        for (QAction* a : plain.help->actions()) {
+            if (a->text() == QStringLiteral("Report a Problem")) {
                 EXPECT_FALSE(a->isEnabled());  // no form yet: shown disabled
+            }
+        }
     }
     static int formsShown;
     static int runningAtShow;

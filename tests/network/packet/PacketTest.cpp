@@ -462,8 +462,9 @@ TEST(PacketXmlTest, HostileTextThatPassesTheTextSearchMeetsTheParserGuards)
             ADD_FAILURE() << "accepted";
         } catch (const kv::PacketFormatException& e) {
             EXPECT_TRUE(e.getMessage().startsWith(QStringLiteral("Invalid packet XML: "))) << e.what();
-            if (c.reason)
+            if (c.reason) {
                 EXPECT_EQ(e.getMessage().toStdString(), (QStringLiteral("Invalid packet XML: ") + *c.reason).toStdString());
+            }
         }
     }
 }
