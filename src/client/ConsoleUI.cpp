@@ -519,13 +519,8 @@ void ConsoleUI::tick(PasteRun* run)
         ++run->idx;
         return;
     }
-    // The debug line shows no secret: the words after a password keyword are masked.
-    static const QRegularExpression secret(
-        QStringLiteral("\\b(password|secret|key-string|key)(\\s+(?:\\d+\\s+)?)\\S+"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString shown = line;
-    shown.replace(secret, QStringLiteral("\\1\\2*****"));
-    KV_LOG_DEBUG(logger, QStringLiteral("before passing cla to command processor - '") + shown + QLatin1Char('\''));
+    KV_LOG_DEBUG(logger, QStringLiteral("before passing cla to command processor - '") + c->maskedForLog(line)
+                             + QLatin1Char('\''));
     if (!line.isEmpty()) {
         view->append(line + QLatin1Char('\n'));
         c->getModeContext().addToHistory(line);

@@ -17,7 +17,6 @@
 #include "parser/ParserException.h"
 #include "util/Logging.h"
 #include "util/Scheduler.h"
-#include "util/SecretMask.h"
 
 #include <QRegularExpression>
 
@@ -99,8 +98,7 @@ ConsoleController::~ConsoleController() = default;
 
 QString ConsoleController::maskedForLog(const QString& line) const
 {
-    Parser* parser = modeCtx ? modeCtx->getParser() : nullptr;
-    return SecretMask::mask(line, parser ? parser->firstSecretWord(splitWords(trimmed(line))) : -1);
+    return Parser::maskForLog(modeCtx ? modeCtx->getParser() : nullptr, line);
 }
 
 QStringList ConsoleController::splitWords(const QString& line)

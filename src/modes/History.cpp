@@ -13,7 +13,7 @@ QString History::toString() const
     if (list_.isEmpty())
         text += QStringLiteral("EMPTY");
     for (int i = 0; i < list_.size(); ++i)
-        text += QStringLiteral("  item%1=%2").arg(i).arg(list_.at(i));
+        text += QStringLiteral("  item%1=%2").arg(i).arg(logged_.at(i));
     return text + QStringLiteral(" ]");
 }
 
@@ -22,12 +22,15 @@ void History::resize(int size)
     pos_ = -1;
     if (size <= 0) {
         list_.clear();
+        logged_.clear();
         maxSize_ = 0;
         return;
     }
     maxSize_ = size;
-    while (list_.size() > size)
+    while (list_.size() > size) {
         list_.removeLast();
+        logged_.removeLast();
+    }
 }
 
 QString History::previous()
@@ -50,15 +53,19 @@ QString History::next()
 void History::clear()
 {
     list_.clear();
+    logged_.clear();
     pos_ = -1;
 }
 
-void History::add(const QString& item)
+void History::add(const QString& item, const QString& logged)
 {
     if (maxSize_ > 0) {
-        if (list_.size() >= maxSize_)
+        if (list_.size() >= maxSize_) {
             list_.removeLast();
+            logged_.removeLast();
+        }
         list_.prepend(item);
+        logged_.prepend(logged);
     }
     pos_ = -1;
 }

@@ -15,6 +15,7 @@ public:
     // A negative size stores nothing.
     explicit History(int maxSize = DEFAULT_MAX_SIZE);
 
+    // The debug text; entries appear in their logged form.
     QString toString() const;
     // The capacity, not the number held.
     int size() const { return maxSize_; }
@@ -28,10 +29,13 @@ public:
     const QList<QString>& iterator() const { return list_; }
     int historySize() const { return static_cast<int>(list_.size()); }
     void clear();
-    void add(const QString& item);
+    void add(const QString& item) { add(item, item); }
+    // `logged` is the entry as the debug text shows it (its secrets masked).
+    void add(const QString& item, const QString& logged);
 
 private:
     QList<QString> list_;
+    QList<QString> logged_;  // parallel to list_
     int pos_ = -1;
     int maxSize_;
 };

@@ -1,7 +1,9 @@
 #include "modes/ModeContext.h"
 
 #include "modes/Mode.h"
+#include "parser/Parser.h"
 #include "util/Logging.h"
+#include "util/SecretMask.h"
 
 #include <stdexcept>
 
@@ -59,7 +61,8 @@ QString ModeContext::toString() const
         + userPrivHistory_.toString() + QStringLiteral(", confHistory=") + confHistory_.toString()
         + QStringLiteral(", modeData=") + data.value_or(QStringLiteral("null")) + QStringLiteral(", reinitialize=")
         + flag(reinitialize_) + QStringLiteral(", answerAccepted=") + flag(answerAccepted_)
-        + QStringLiteral(", answer=") + answer_.value_or(QStringLiteral("null")) + QStringLiteral(", telnet=")
+        // The answer may be a password: the debug text never shows it.
+        + QStringLiteral(", answer=") + (answer_ ? SecretMask::kMask : QStringLiteral("null")) + QStringLiteral(", telnet=")
         + flag(telnet_) + QStringLiteral(", isRouterMode=") + flag(isRouterMode()) + QStringLiteral(", isSwitchMode=")
         + flag(isSwitchMode()) + QStringLiteral(", isHostMode=") + flag(isHostMode())
         + QStringLiteral(", isSubInterfaceMode=") + flag(isSubInterfaceMode()) + QStringLiteral(" ]");
@@ -84,7 +87,11 @@ QString ModeContext::getNextInHistory() { return currentHistory().next(); }
 int ModeContext::getHistorySize() const { return currentHistory().size(); }
 QList<QString> ModeContext::getHistoryIterator() const { return currentHistory().iterator(); }
 int ModeContext::getCurrentHistorySize() const { return currentHistory().historySize(); }
-void ModeContext::addToHistory(const QString& line) { currentHistory().add(line); }
+void ModeContext::addToHistory(const QString& line)
+{
+    // Masked by the grammar of the mode it was typed in: the debug text shows it later, in another mode.
+    currentHistory().add(line, Parser::maskForLog(getParser(), line));
+}
 
 std::optional<QString> ModeContext::getModeDataAsString() const
 {

@@ -174,7 +174,7 @@ QString BaseParser::parseSyntax(const QStringList& words)
             key += QStringLiteral("variable");
             continue;
         }
-        KV_LOG_DEBUG(logger, QStringLiteral("no match for ") + loggable(word, key) + QStringLiteral(" key=") + key);
+        KV_LOG_DEBUG(logger, QStringLiteral("no match for ") + loggable(word) + QStringLiteral(" key=") + key);
         const QString subKey = buildSpecialSubIntKey(word, key);
         if (!subKey.isEmpty() && map_.containsKey(subKey))
             return handleSpecialKey(kCmd + subKey, words);
@@ -243,18 +243,27 @@ bool BaseParser::namesSecret(const QString& keyword)
         || keyword.endsWith(QLatin1String("-key"));
 }
 
-QString BaseParser::loggable(const QString& word, const QString& key)
+QString BaseParser::loggable(const QString& word)
 {
-    return namesSecret(key.section(u':', -1)) ? SecretMask::kMask : word;
+    return word.isEmpty() ? word : SecretMask::kMask;
 }
 
 int BaseParser::firstSecretWord(const QStringList& words)
 {
     const int n = static_cast<int>(words.size());
     int first = n;
+    // A word that spells a secret keyword at its position marks what follows as
+    // secret, even where another keyword of that spelling comes first in the
+    // list ("se" is both service and secret on the switches).
+    const auto spellsSecret = [this](const QString& word, int level) {
+        for (const Argument& argument : argList_) {
+            if (namesSecret(argument.getKey()) && argument.match(word, level))
+                return true;
+        }
+        return false;
+    };
     for (int i = 0; i + 1 < n; ++i) {
-        const Argument* argument = argList_.findMatch(words.at(i), i + 1);
-        if (argument && namesSecret(argument->getKey())) {
+        if (spellsSecret(words.at(i), i + 1)) {
             first = i + 1;
             break;
         }
@@ -262,10 +271,12 @@ int BaseParser::firstSecretWord(const QStringList& words)
     try {
         parseSyntax(words);
     } catch (const InvalidInputException& e) {
+        // The refused word itself may be the secret: typed in place of its
+        // keyword, run into it, or after a misspelt one.
         int refused = 0;
         while (refused + 1 < n && getCommandLineLength(words, refused + 1) <= e.getIndexOfError())
             ++refused;
-        first = std::min(first, refused + 1);
+        first = std::min(first, refused);
     } catch (...) {
         // Incomplete, ambiguous or unrecognized: every word was read as the grammar reads it.
     }
@@ -316,7 +327,7 @@ QString BaseParser::parseCommandComplete(QStringList& words)
 
 QString BaseParser::buildSpecialSubIntKey(const QString& word, const QString& key) const
 {
-    KV_LOG_DEBUG(logger, QStringLiteral("Start arg='") + loggable(word, key) + QStringLiteral("'  key='") + key + u'\'');
+    KV_LOG_DEBUG(logger, QStringLiteral("Start arg='") + loggable(word) + QStringLiteral("'  key='") + key + u'\'');
     if (!key.contains(QStringLiteral("interface")) || key.contains(QStringLiteral("passive-interface")))
         return QString();
     QString buffer = key;

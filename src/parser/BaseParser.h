@@ -81,8 +81,9 @@ protected:
 private:
     // Whether a keyword of the grammar names a password, secret or key.
     static bool namesSecret(const QString& keyword);
-    // The typed word as a debug line may show it: masked after a secret keyword.
-    static QString loggable(const QString& word, const QString& key);
+    // A typed word that matched no keyword, as a debug line may show it: it may
+    // be a secret typed in place of its keyword, so never as typed.
+    static QString loggable(const QString& word);
     bool isSpecialKey(const QString& key) const;
     QString handleVariableHelpOutput(const QString& key, const QString& help, const Node* device) const;
     QString buildSpecialSubIntKey(const QString& word, const QString& key) const;

@@ -27,6 +27,11 @@ public:
         (void)words;
         return -1;
     }
+
+    // The only form in which a typed line reaches a log: the line as typed up
+    // to the first word that may hold a secret, then a mask. Words are counted
+    // as the console splits the trimmed line. A null parser leaves the line as typed.
+    static QString maskForLog(Parser* parser, const QString& line);
 };
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include "console/ConsoleController.h"
 #include "network/Network.h"
 #include "network/device/Node.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 #include "util/Resources.h"
 #include "util/Scheduler.h"
@@ -210,6 +211,19 @@ TEST_F(ConsoleUITest, PastedScriptsGoOneLinePerTick)
     EXPECT_FALSE(text.contains(QStringLiteral("comment")));
     EXPECT_TRUE(text.contains(QStringLiteral("Router#show version\n")));
     EXPECT_FALSE(text.contains(QLatin1Char('\r')));
+}
+
+TEST_F(ConsoleUITest, APastedScriptLogsNoSecretHoweverAbbreviated)
+{
+    type(QString());
+    kvtest::LogCapture::clear();
+    window_->pasteText(QStringLiteral("enable\nconf t\nena sec Hunter2x\nu bob p Hunter2x\nenable secretHunter2x\nend\n"));
+    for (int tick = 0; tick < 8; ++tick)
+        scheduler_.advance(tick == 0 ? 0 : ConsoleController::DELAY_MS);
+    EXPECT_TRUE(view()->text().contains(QStringLiteral("Router#")));
+    EXPECT_TRUE(kvtest::LogCapture::containsText(QStringLiteral("before passing cla to command processor - 'ena sec *****'")));
+    EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("Hunter2x")))
+        << kvtest::LogCapture::lines().join(u'\n').toStdString();
 }
 
 TEST_F(ConsoleUITest, APasteStopsAtAQuestion)

@@ -217,7 +217,7 @@ TEST_F(RouterConsoleTest, MasksSecretsInTheCommandLogAndMarksBadInput)
     kvtest::LogCapture::clear();
     controller->execute(QStringLiteral("enable secret orchid"));
     EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("orchid")));
-    EXPECT_TRUE(kvtest::LogCapture::containsText(QStringLiteral("2600 Router A - enable secret")));
+    EXPECT_TRUE(kvtest::LogCapture::containsText(QStringLiteral("2600 Router A - enable *****")));
     EXPECT_TRUE(view.text().endsWith(QStringLiteral("% Invalid input detected at '^' marker.\n>")));
     view.setText(QString());
     controller->execute(QStringLiteral("   "));
