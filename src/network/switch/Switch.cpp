@@ -753,7 +753,8 @@ Vlan* Switch::getVlan(int id) const
 
 void Switch::addVlan(int id, const std::optional<QString>& name)
 {
-    KV_LOG_INFO(logger, getName() + QStringLiteral("  ") + (isVtpClient() ? QStringLiteral("true") : QStringLiteral("false"))
+    // Every switch added, built or loaded passes here for VLAN 1: a trace, not news.
+    KV_LOG_DEBUG(logger, getName() + QStringLiteral("  ") + (isVtpClient() ? QStringLiteral("true") : QStringLiteral("false"))
                             + QStringLiteral("  id=") + QString::number(id) + QStringLiteral("  name=")
                             + name.value_or(QStringLiteral("null")));
     if (isVtpClient())

@@ -10,6 +10,7 @@
 #include "util/Scheduler.h"
 
 #include "network/testkit/ModelNetworkTest.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,19 @@ TEST_F(SwitchNetwork, ModelsHaveTheirPortsAndFactorySettings)
     kv::Switch3550 l3;
     EXPECT_FALSE(l3.isIpRouting());
     EXPECT_EQ(l3.getInterfaces().front()->getPoint().y(), 24);
+}
+
+// Adding a switch gives it VLAN 1: a step of every start, traced at debug level
+// only, so the program's own log shows no line for it.
+TEST_F(SwitchNetwork, AddingASwitchsDefaultVlanLogsAtDebugOnly)
+{
+    kvtest::LogCapture::clear();
+    add2950();
+    add(std::make_unique<kv::Switch1900>());
+    const QStringList lines = kvtest::LogCapture::lines();
+    EXPECT_FALSE(lines.filter(QStringLiteral("  id=1  name=null")).isEmpty());
+    for (const QString& line : lines.filter(QStringLiteral("  id=")))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("DEBUG "))) << line.toStdString();
 }
 
 TEST_F(SwitchNetwork, CopyAndStartupStoresKeepSettingsAndCables)
