@@ -131,7 +131,8 @@ TEST(ModeFactoryTest, EveryCodeGetsItsModeAndItsOwnParser)
         ASSERT_NE(mode, nullptr);
         EXPECT_STREQ(typeid(*mode).name(), row.mode.name());
         ASSERT_NE(mode->getParser(), nullptr);
-        EXPECT_STREQ(typeid(*mode->getParser()).name(), row.parser.name());
+        const Parser& parser = *mode->getParser();
+        EXPECT_STREQ(typeid(parser).name(), row.parser.name());
         EXPECT_EQ(mode->getType(), row.reports);
         if (row.line) {
             EXPECT_EQ(commandOf(*mode->getParser(), row.line).toStdString(), row.command) << row.line;

@@ -90,7 +90,7 @@ struct CopyAllocator {
             return;
         }
 #endif
-        ::operator delete(p);
+        ::operator delete(p, n * sizeof(T));
     }
     template <class U>
     bool operator==(const CopyAllocator<U>&) const
