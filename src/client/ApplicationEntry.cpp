@@ -12,6 +12,8 @@
 
 #include <QApplication>
 
+#include <dlfcn.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -21,20 +23,53 @@ namespace kv {
 namespace {
 auto logger = logging::getLogger("ApplicationEntry");
 
-// Without a display the toolkit would abort; say so instead.
-bool haveDisplay()
+bool isSet(const char* name) { return !qEnvironmentVariableIsEmpty(name); }
+
+// Whether the X display that the toolkit's xcb platform would open accepts a
+// connection. The library is the one that platform loads itself; without it
+// there is nothing to ask, and the toolkit reports for itself.
+bool xDisplayAnswers()
 {
-    const auto set = [](const char* name) { return !qEnvironmentVariableIsEmpty(name); };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!xcb)
+        return true;
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    const auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+    const auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
+    const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+    bool answers = true;
+    if (connect && hasError && disconnect) {
+        void* connection = connect(nullptr, nullptr);
+        answers = connection && hasError(connection) == 0;
+        if (connection)
+            disconnect(connection);
+    }
+    dlclose(xcb);
+    return answers;
+}
+
+// Without a display the toolkit would abort; the text says why instead, or is
+// empty when the windows can be shown.
+QByteArray displayProblem()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        return QByteArrayLiteral("no display is available (DISPLAY is not set)");
+    // Only the X platform is asked here: explicitly chosen, or the default one on an X session.
+    const bool x = platform.startsWith("xcb") || (platform.isEmpty() && !isSet("WAYLAND_DISPLAY"));
+    if (x && isSet("DISPLAY") && !xDisplayAnswers())
+        return QByteArrayLiteral("the display \"") + qgetenv("DISPLAY") + QByteArrayLiteral("\" cannot be reached");
+    return QByteArray();
 }
 }  // namespace
 
 int runApplication(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    if (!haveDisplay()) {
-        std::fprintf(stderr, "%s: no display is available (DISPLAY is not set); the windows cannot be shown.\n",
-                     argc > 0 ? argv[0] : "kv");
+    if (const QByteArray problem = displayProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s: %s; the windows cannot be shown.\n", argc > 0 ? argv[0] : "kv", problem.constData());
         return 1;
     }
     QApplication app(argc, argv);
