@@ -1,5 +1,8 @@
 #include "client/Workers.h"
 
+#include "PlexavianException.h"
+#include "util/Logging.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -18,6 +21,22 @@ void postToUi(std::function<void()> fn)
 }
 
 std::mutex mountMutex;
+
+auto logger = logging::getLogger("BackgroundWorker");
+
+// A failure's kind, then ": " and its message where it has one.
+QString describe(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PlexavianException& e) {
+        return QString::fromLatin1(typeid(e).name()) + QStringLiteral(": ") + e.getMessage();
+    } catch (const std::exception& e) {
+        return QString::fromLatin1(typeid(e).name()) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
 
 }  // namespace
 
@@ -47,14 +66,24 @@ void BackgroundWorker::start()
     started_ = true;
     auto alive = alive_;
     thread_ = std::thread([this, alive] {
-        std::any v = construct();
-        {
+        QString failure;
+        try {
+            std::any v = construct();
             std::lock_guard inner(mutex_);
             value_ = std::move(v);
+        } catch (...) {
+            // A failure must not end the program: the value stays as it was and
+            // the failure step runs instead of `finished`.
+            failure = describe(std::current_exception());
+            KV_LOG_ERROR(logger, QStringLiteral("BackgroundWorker error ") + failure);
         }
-        postToUi([this, alive] {
-            if (*alive)
+        postToUi([this, alive, failure] {
+            if (!*alive)
+                return;
+            if (failure.isNull())
                 finished();
+            else
+                failed(failure);
         });
     });
 }
@@ -188,8 +217,9 @@ void BlockingBackgroundWorker::finished()
     }
     try {
         doUIUpdateLogic();
-    } catch (const std::exception& e) {
-        std::printf("BackgroundWorker error%s: %s\n", typeid(e).name(), e.what());
+    } catch (...) {
+        // Raised inside the event loop it would end the program.
+        std::printf("BackgroundWorker error%s\n", describe(std::current_exception()).toUtf8().constData());
         std::fflush(stdout);
     }
     finished_ = true;

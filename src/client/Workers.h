@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <any>
@@ -16,7 +17,7 @@ namespace kv {
 void runOnUiThread(const std::function<void()>& fn);
 
 // A long operation on a thread of its own; `finished` runs on the UI thread
-// after `construct` returned. A worker runs at most once.
+// after `construct` returned, `failed` after it raised. A worker runs at most once.
 class BackgroundWorker {
 public:
     BackgroundWorker() = default;
@@ -34,6 +35,9 @@ public:
 protected:
     virtual std::any construct() = 0;
     virtual void finished() {}
+    // Runs on the UI thread instead of `finished` when `construct` raised; the
+    // failure is already logged. `what` is its kind and message.
+    virtual void failed(const QString& what) { (void)what; }
 
 private:
     mutable std::mutex mutex_;

@@ -1,6 +1,7 @@
 #include "client/Helpers.h"
 #include "client/TerminalView.h"
 #include "client/Workers.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,43 @@ TEST(BackgroundWorkerTest, FinishesOnceOnTheUiThread)
     QCoreApplication::processEvents();
     EXPECT_FALSE(never.get().has_value());
     EXPECT_EQ(never.finishedOnUi, 0);
+}
+
+struct Failing : BackgroundWorker {
+    std::atomic<int> finishedCalls{0};
+    QStringList failuresOnUi;
+    bool plain = false;
+    std::any construct() override
+    {
+        if (plain)
+            throw 7;
+        throw std::runtime_error("disk gone");
+    }
+    void finished() override { ++finishedCalls; }
+    void failed(const QString& what) override
+    {
+        if (QThread::currentThread() == qApp->thread())
+            failuresOnUi << what;
+    }
+};
+
+TEST(BackgroundWorkerTest, AFailureInConstructIsLoggedAndReportedNotFatal)
+{
+    kvtest::LogCapture::clear();
+    for (bool plain : {false, true}) {
+        Failing f;
+        f.plain = plain;
+        f.start();
+        ASSERT_TRUE(serveUntil([&] { return !f.failuresOnUi.isEmpty(); }));
+        EXPECT_FALSE(f.get().has_value());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.finishedCalls, 0);
+        ASSERT_EQ(f.failuresOnUi.size(), 1);
+        EXPECT_TRUE(f.failuresOnUi.first().endsWith(plain ? QStringLiteral("unknown failure")
+                                                          : QStringLiteral(": disk gone")))
+            << f.failuresOnUi.first().toStdString();
+        EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("ERROR"), f.failuresOnUi.first()));
+    }
 }
 
 struct Held : BlockingBackgroundWorker {
