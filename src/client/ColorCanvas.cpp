@@ -18,6 +18,33 @@
 
 namespace kv {
 
+namespace {
+
+// An image button with the enabled, rollover and pressed images of `name` in
+// the interface language; a text button if the images are not built in.
+QAbstractButton* imageButton(const QString& name)
+{
+    const QString lang = ApplicationManager::getLanguage() == QLatin1String("ja") ? QStringLiteral("ja")
+                                                                                 : QStringLiteral("en");
+    auto image = [&](const char* state) {
+        return DeviceImageRetriever::getInstance().findImage(lang + QStringLiteral("_btn_") + QLatin1String(state)
+                                                             + QLatin1Char('_') + name + QStringLiteral(".png"));
+    };
+    const QPixmap enabled = image("enabled");
+    QAbstractButton* button = nullptr;
+    if (!enabled.isNull()) {
+        button = new PXImageButton(enabled, image("rollover"), image("pressed"), QPixmap());
+    } else {
+        auto* plain = new QPushButton(name);
+        plain->setAutoDefault(false);
+        button = plain;
+    }
+    button->setObjectName(name == QLatin1String("ok") ? QStringLiteral("button_ok") : name + QStringLiteral("Button"));
+    return button;
+}
+
+}  // namespace
+
 const QList<QColor>& ColorCanvas::standardColors()
 {
     static const QList<QColor> colors = [] {
@@ -74,27 +101,17 @@ ColorCanvas::ColorCanvas(const Color& defaultColor, const Color& defaultBackgrou
         grid->addWidget(s, i / 6, i % 6);
     }
     layout->addLayout(grid);
+    // Right-aligned, left to right: the default button, the other-colour button, the other swatch.
     auto* row = new QHBoxLayout;
+    row->setSpacing(5);
+    row->setContentsMargins(5, 5, 5, 5);
+    row->addStretch();
     const auto user = Resources::getInstance().getColor(Resources::KV_USER_BACKGROUND_COLOR);
     const QColor start = user ? QColor(user->red, user->green, user->blue) : defaultBackground.value_or(QColor(Qt::white));
     other_ = new Swatch(start, this, 18);
-    row->addStretch();
-    row->addWidget(other_);
-    otherButton_ = new QPushButton(QStringLiteral("..."));
-    otherButton_->setObjectName(QStringLiteral("otherButton"));
-    connect(otherButton_, &QPushButton::clicked, this, [this] {
-        if (const auto c = RGBDialog::showDialog(this)) {
-            old_ = current_;
-            other_->colorChoice = *c;
-            setColor(*c);
-            choose(current_);
-        }
-    });
-    row->addWidget(otherButton_);
     if (defaultColor) {
-        defaultButton_ = new QPushButton(uiText(QStringLiteral("default")));
-        defaultButton_->setObjectName(QStringLiteral("defaultButton"));
-        connect(defaultButton_, &QPushButton::clicked, this, [this] {
+        defaultButton_ = imageButton(QStringLiteral("default"));
+        connect(defaultButton_, &QAbstractButton::clicked, this, [this] {
             if (!defaultBackground_)
                 return;
             old_ = current_;
@@ -103,6 +120,16 @@ ColorCanvas::ColorCanvas(const Color& defaultColor, const Color& defaultBackgrou
         });
         row->addWidget(defaultButton_);
     }
+    otherButton_ = imageButton(QStringLiteral("other"));
+    connect(otherButton_, &QAbstractButton::clicked, this, [this] {
+        const QColor c = RGBDialog::showDialog(this);
+        old_ = current_;
+        other_->colorChoice = c;
+        setColor(c);
+        choose(current_);
+    });
+    row->addWidget(otherButton_);
+    row->addWidget(other_);
     layout->addLayout(row);
 }
 
@@ -323,17 +350,8 @@ RGBDialog::RGBDialog(QWidget* owner) : PXDialog(owner, uiText(QStringLiteral("rg
     preview_->setMinimumHeight(30);
     preview_->setAutoFillBackground(true);
     layout->addWidget(preview_);
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    const QPixmap okImage = DeviceImageRetriever::getInstance().findImage(
-        ApplicationManager::getLanguage() + QStringLiteral("_btn_enabled_ok.png"));
-    if (!okImage.isNull()) {
-        ok->setIcon(okImage);
-        ok->setIconSize(okImage.size());
-        ok->setText(QString());
-        ok->setFlat(true);
-    }
-    ok->setObjectName(QStringLiteral("button_ok"));
-    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    QAbstractButton* ok = imageButton(QStringLiteral("ok"));
+    connect(ok, &QAbstractButton::clicked, this, [this] { accept(); });
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     updateChooser();
     adjustSize();
@@ -365,12 +383,11 @@ void RGBDialog::updateChooser()
     preview_->setPalette(p);
 }
 
-std::optional<QColor> RGBDialog::showDialog(QWidget* parent)
+QColor RGBDialog::showDialog(QWidget* parent)
 {
     RGBDialog dialog(parent);
-    // The close box cancels: only OK chooses the colour.
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
+    // OK and the close box alike: the colour shown when the dialog closes.
+    dialog.exec();
     return dialog.getSelectedColor();
 }
 

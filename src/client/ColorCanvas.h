@@ -36,8 +36,8 @@ public:
     void addColorListener(Listener l) { listeners_.push_back(std::move(l)); }
     // The swatch selected: its index among the standard ones, 18 for the other swatch, -1 for none.
     int selectedSwatch() const;
-    QPushButton* otherButton() const { return otherButton_; }
-    QPushButton* defaultButton() const { return defaultButton_; }
+    QAbstractButton* otherButton() const { return otherButton_; }
+    QAbstractButton* defaultButton() const { return defaultButton_; }
     // A user's click on a swatch (index as selectedSwatch).
     void clickSwatch(int index);
 
@@ -65,14 +65,15 @@ private:
     Color current_;
     Color old_;
     Color defaultBackground_;
-    QPushButton* otherButton_ = nullptr;
-    QPushButton* defaultButton_ = nullptr;
+    QAbstractButton* otherButton_ = nullptr;
+    QAbstractButton* defaultButton_ = nullptr;
     bool enabled_ = true;
     std::vector<Listener> listeners_;
 };
 
 // The red-green-blue dialog: three sliders and three spin boxes kept in step,
-// a preview, and OK. OK returns the colour shown; the close box cancels.
+// a preview, and OK. There is no cancel: OK and the close box alike return the
+// colour shown.
 class RGBDialog : public PXDialog {
 public:
     // A grid filled row by row from the layout's items in order: each column as
@@ -122,7 +123,7 @@ public:
     };
 
     explicit RGBDialog(QWidget* owner);
-    static std::optional<QColor> showDialog(QWidget* parent);
+    static QColor showDialog(QWidget* parent);
     QColor getSelectedColor() const { return color_; }
     void setSelectedColor(const QColor& c);
 

@@ -1,6 +1,7 @@
 #include "client/ColorCanvas.h"
 
 #include "ClientTestKit.h"
+#include "client/PXAction.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,31 @@ TEST(ColorCanvasTest, SetColorSelectsItsSwatch)
     }
 }
 
-TEST(ColorCanvasTest, ClicksNotifyChangesOnlyAndTheCloseBoxCancels)
+TEST(ColorCanvasTest, ButtonsAreImagesLeftOfTheOtherSwatch)
+{
+    ColorCanvas canvas(QColor(Qt::red), QColor(0x336699));
+    canvas.show();
+    ASSERT_NE(canvas.defaultButton(), nullptr);
+    // Left to right: default, other, the other swatch.
+    const QList<QWidget*> row{canvas.defaultButton(), canvas.otherButton(),
+                              canvas.findChildren<ColorCanvas::Swatch*>().last()};
+    for (QWidget* w : row)
+        ASSERT_NE(w, nullptr);
+    EXPECT_LT(row.at(0)->x(), row.at(1)->x());
+    EXPECT_LT(row.at(1)->x(), row.at(2)->x());
+    for (QAbstractButton* b : {canvas.defaultButton(), canvas.otherButton()}) {
+        EXPECT_NE(dynamic_cast<PXImageButton*>(b), nullptr) << b->objectName().toStdString();
+        EXPECT_FALSE(b->icon().isNull());
+    }
+    kvtest::answerNextDialog(QStringLiteral("button_ok"), [](QWidget* d) {
+        auto* ok = d->findChild<QAbstractButton*>(QStringLiteral("button_ok"));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_NE(dynamic_cast<PXImageButton*>(ok), nullptr);
+    });
+    QTest::mouseClick(canvas.otherButton(), Qt::LeftButton);
+}
+
+TEST(ColorCanvasTest, ClicksNotifyChangesOnlyAndTheCloseBoxReturnsTheShownColour)
 {
     ColorCanvas canvas(QColor(Qt::red), QColor(0x336699));
     ASSERT_NE(canvas.defaultButton(), nullptr);
@@ -35,11 +60,19 @@ TEST(ColorCanvasTest, ClicksNotifyChangesOnlyAndTheCloseBoxCancels)
     EXPECT_EQ(heard.size(), 1);
     EXPECT_EQ(heard.at(0).second, QColor(0x0000FF));
 
-    // The dialog's close box changes nothing.
+    // No cancel: the close box returns the colour shown, here after moving green to 10.
+    kvtest::answerNextDialog(QString(), [](QWidget* d) { d->findChild<QSlider*>(QStringLiteral("slider1"))->setValue(10); });
+    QTest::mouseClick(canvas.otherButton(), Qt::LeftButton);
+    EXPECT_EQ(canvas.getColor(), QColor(255, 10, 255));
+    EXPECT_EQ(canvas.selectedSwatch(), 18);
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard.at(1).first, QColor(0x0000FF));
+    // Closed at once, the dialog shows white: the standard white swatch is chosen.
     kvtest::answerNextDialog(QString());
     QTest::mouseClick(canvas.otherButton(), Qt::LeftButton);
-    EXPECT_EQ(canvas.getColor(), QColor(0x0000FF));
-    EXPECT_EQ(heard.size(), 1);
+    EXPECT_EQ(canvas.getColor(), QColor(Qt::white));
+    EXPECT_EQ(canvas.selectedSwatch(), 0);
+    EXPECT_EQ(heard.size(), 3);
 
     // OK after moving the red slider to 200 chooses that colour.
     int spinner = -1;
@@ -51,7 +84,7 @@ TEST(ColorCanvasTest, ClicksNotifyChangesOnlyAndTheCloseBoxCancels)
     EXPECT_EQ(spinner, 200);
     EXPECT_EQ(canvas.getColor(), QColor(200, 255, 255));
     EXPECT_EQ(canvas.selectedSwatch(), 18);
-    EXPECT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard.size(), 4);
 
     QTest::mouseClick(canvas.defaultButton(), Qt::LeftButton);
     EXPECT_EQ(canvas.getColor(), QColor(0x336699));

@@ -168,7 +168,10 @@ int main(int argc, char** argv)
                             {"no", "No", "\u3044\u3044\u3048", false},
                             {"close", "Close", "\u9589\u3058\u308b", false},
                             {"clear", "Clear", "\u30af\u30ea\u30a2", false},
-                            {"connect", "Connect", "\u63a5\u7d9a", true}};
+                            {"connect", "Connect", "\u63a5\u7d9a", true},
+                            // The colour chooser's buttons.
+                            {"other", "Other...", "\u305d\u306e\u4ed6...", false},
+                            {"default", "Default", "\u30c7\u30d5\u30a9\u30eb\u30c8", false}};
     for (const Label& l : labels) {
         for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
             if (!l.disabled && QLatin1String(state) == QLatin1String("disabled"))
