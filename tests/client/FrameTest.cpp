@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -112,6 +113,51 @@ TEST(PXFrameTest, HelpMenuConsolesMenuAndTheMenuBar)
     EXPECT_EQ(opened.at(0).scheme(), QStringLiteral("https"));
     EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("Unable to open URL")));
     BrowserLauncher::setOpener(nullptr);
+}
+
+// The build writes the help, labs and supported-commands pages into the folder
+// the program runs from; the console window's entries open them there.
+TEST(PXFrameTest, HelpLabsAndSupportedCommandsOpenTheBuiltPages)
+{
+    const QString working = QStringLiteral(KV_WORKING_DIR);
+    ASSERT_TRUE(QDir(working).exists()) << working.toStdString();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(working);
+    ManualScheduler clock;
+    Scheduler::setInstance(&clock);
+    static QList<QUrl> opened;
+    opened.clear();
+    BrowserLauncher::setOpener([](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+    {
+        auto network = makeDemoNetwork();
+        ConsoleUI window(network.get(), network->getNodes().value(0));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        window.getConsoleView()->setFocus();
+        QTest::keyClick(window.getConsoleView(), Qt::Key_F1);
+        QAction* labs = nullptr;
+        for (QAction* a : window.findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Labs"))
+                labs = a;
+        ASSERT_NE(labs, nullptr);
+        labs->trigger();
+        window.actionSuppCommands()->trigger();
+    }
+    Scheduler::setInstance(nullptr);
+    BrowserLauncher::setOpener(nullptr);
+    QDir::setCurrent(before);
+    const char* pages[][2] = {{"docs/help/Brevo5.htm", "<h1>Help</h1>"},
+                              {"docs/labs/Brevo_5_Labs.htm", "<h1>Labs</h1>"},
+                              {"docs/supported_commands.html", "2600 Router"}};
+    ASSERT_EQ(opened.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(pages[i][0]);
+        EXPECT_EQ(opened.at(i).toLocalFile(), QDir(working).canonicalPath() + u'/' + QLatin1String(pages[i][0]));
+        EXPECT_TRUE(kvtest::readFile(opened.at(i).toLocalFile()).contains(pages[i][1]));
+    }
 }
 
 TEST(PXFrameTest, ProblemReportBlocksOnlyItsFrameWhileTheFormIsOpen)
