@@ -55,11 +55,13 @@ bool xDisplayAnswers()
 QByteArray displayProblem()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.isEmpty() && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
-        return QByteArrayLiteral("no display is available (DISPLAY is not set)");
-    // Only the X platform is asked here: explicitly chosen, or the default one on an X session.
+    // Only the X platform is asked here: chosen by name, or the default one outside a Wayland session.
     const bool x = platform.startsWith("xcb") || (platform.isEmpty() && !isSet("WAYLAND_DISPLAY"));
-    if (x && isSet("DISPLAY") && !xDisplayAnswers())
+    if (!x)
+        return QByteArray();
+    if (!isSet("DISPLAY"))
+        return QByteArrayLiteral("no display is available (DISPLAY is not set)");
+    if (!xDisplayAnswers())
         return QByteArrayLiteral("the display \"") + qgetenv("DISPLAY") + QByteArrayLiteral("\" cannot be reached");
     return QByteArray();
 }

@@ -19,6 +19,8 @@ endfunction()
 set(_bare env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u DISPLAY)
 expect_refusal("program, no DISPLAY" "no display is available (DISPLAY is not set); the windows cannot be shown."
                ${_bare} ${PROGRAM})
+expect_refusal("program, xcb chosen, no DISPLAY" "no display is available (DISPLAY is not set)"
+               ${_bare} QT_QPA_PLATFORM=xcb ${PROGRAM})
 # No X server listens on display 83 here (its socket is checked first).
 if(NOT EXISTS /tmp/.X11-unix/X83)
   expect_refusal("program, unreachable DISPLAY" "the display \":83\" cannot be reached; the windows cannot be shown."
