@@ -299,7 +299,12 @@ void ConsoleView::handleRegularCodes(int code, KeyEvent& e)
 
 void ConsoleView::processKeyEventHelper(KeyEvent& e)
 {
-    const int code = e.keyCode != 0 ? e.keyCode : e.keyChar.unicode();
+    // A key without a code stands for its character only when that is a
+    // control character (Backspace, Delete): a printable one such as "%" or
+    // "(" shares its number with an arrow key and must type itself.
+    const QChar ch = e.keyChar;
+    const bool control = !ch.isNull() && (ch.unicode() < 0x20 || ch.unicode() == 0x7F);
+    const int code = e.keyCode != 0 ? e.keyCode : control ? ch.unicode() : KeyEvent::VK_UNDEFINED;
     if (code == KeyEvent::VK_BACK_SPACE) {
         handleBackSpace(e);
         return;

@@ -298,3 +298,22 @@ TEST(TerminalViewTest, ClicksAndKeysNeverEditTheTranscript)
 }
 
 }  // namespace
+
+// Every printable character types itself in the window; "%", "&", "'" and "("
+// share their numbers with the arrow keys and once moved the caret instead.
+TEST(TerminalViewTest, EveryPrintableCharacterTypesItself)
+{
+    SchedulerScope s;
+    Rig r(make<Router2600>(), std::make_unique<TerminalView>(ConsoleViewKind::Router));
+    auto* v = static_cast<TerminalView*>(r.view.get());
+    QTest::keyClick(v, Qt::Key_Return);
+    QString printable;
+    for (char16_t c = u'!'; c <= u'~'; ++c) {
+        if (c != u'?')  // asks for help
+            printable += QChar(c);
+    }
+    for (QChar c : printable)
+        QTest::keyClick(v, c.toLatin1());
+    EXPECT_EQ(v->getCommandText().toStdString(), printable.toStdString());
+    EXPECT_EQ(v->toPlainText(), v->text());
+}
