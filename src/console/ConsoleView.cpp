@@ -90,6 +90,31 @@ void ConsoleView::removeText(int offset, int length)
         lastLineStart_ = offset == 0 ? 0 : static_cast<int>(text().lastIndexOf(QLatin1Char('\n'), offset - 1)) + 1;
 }
 
+void ConsoleView::appendAsynchronous(const QString& text)
+{
+    if (!interruptedCommand_ && controller_ && controller_->isInitialized() && !controller_->hasInputSequenceList()
+        && !controller_->hasMoreOutputData() && !isDebugStatement())
+        interruptedCommand_ = getCommandText();
+    append(text);
+}
+
+bool ConsoleView::resumeLiveLine()
+{
+    if (!interruptedCommand_)
+        return false;
+    const QString command = *interruptedCommand_;
+    interruptedCommand_.reset();
+    // A prompt printed since (a command's result, a cancelled listing) already made a live line.
+    if (!controller_ || controller_->hasInputSequenceList() || controller_->hasMoreOutputData() || !isDebugStatement())
+        return false;
+    if (!getLastLineOfText().isEmpty())
+        append(QStringLiteral("\n"));
+    displayPrompt();
+    append(command);
+    moveToEndOfLastLine();
+    return true;
+}
+
 QString ConsoleView::getLastLineOfText() const { return text().mid(getIndexOfLastLine()); }
 
 bool ConsoleView::isDebugStatement() const
@@ -229,6 +254,7 @@ void ConsoleView::blankOutCommandLine()
 
 void ConsoleView::displayPreviousInHistory()
 {
+    resumeLiveLine();
     blankOutCommandLine();
     if (controller_)
         append(controller_->getModeContext().getPreviousInHistory());
@@ -236,6 +262,7 @@ void ConsoleView::displayPreviousInHistory()
 
 void ConsoleView::displayNextInHistory()
 {
+    resumeLiveLine();
     blankOutCommandLine();
     if (controller_)
         append(controller_->getModeContext().getNextInHistory());
@@ -266,13 +293,18 @@ void ConsoleView::typeText(const QString& typed)
         moveToEndOfLastLine();
         return;
     }
+    if (typed != QLatin1String("\n"))
+        resumeLiveLine();
     insertText(caretPosition(), typed);
 }
 
 void ConsoleView::handleBackSpace(KeyEvent& e)
 {
     // Deleting the previous character belongs to the key press, never the typed character.
-    if (e.isPressed() && caretPosition() > commandStart() && isEditable()) {
+    // Asynchronous output above the caret is no typed text: it is never erased.
+    if (e.isPressed() && isEditable() && interruptedCommand_ && !interruptedCommand_->isEmpty())
+        resumeLiveLine();
+    if (e.isPressed() && caretPosition() > commandStart() && isEditable() && !isDebugStatement()) {
         const int caret = caretPosition();
         removeText(caret - 1, 1);
         setCaretPosition(caret - 1);
@@ -427,6 +459,11 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
     }
     // 6. Return.
     if (isReturn) {
+        // Return straight after asynchronous output shows a fresh prompt, as it
+        // always did; a line typed before that output is resumed and runs.
+        if (interruptedCommand_ && !interruptedCommand_->isEmpty())
+            resumeLiveLine();
+        interruptedCommand_.reset();
         const QString cmd = getCommandText();
         KV_LOG_DEBUG(logger, QStringLiteral("commandLine=") + c->maskedForLog(cmd));
         caretFix();
@@ -487,6 +524,7 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
     if (e.keyCode == KeyEvent::VK_TAB || e.keyChar == QLatin1Char('\t')) {
         if (e.isTyped()) {
             caretFix();
+            resumeLiveLine();
             c->handleTab(e);
         }
         e.consume();

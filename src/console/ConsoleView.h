@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kv {
 
 class ConsoleController;
@@ -45,6 +47,11 @@ public:
     // --- what the controller uses --------------------------------------------
     int length() const { return static_cast<int>(text().size()); }
     void append(const QString& text) { insertText(length(), text); }
+    // Output that arrives on its own (debug text, link messages) and lands
+    // after the prompt or inside a line being typed. The next key that edits
+    // the line first starts a fresh live line: the prompt and what had been
+    // typed, so that the line runs instead of being glued to the output.
+    void appendAsynchronous(const QString& text);
     void displayPrompt() { append(getPromptText()); }
     QString getCommandText() const;
     QString getLastLineOfText() const;
@@ -90,10 +97,15 @@ private:
     // Typing goes through the guard: nothing lands before the live line.
     void typeText(const QString& text);
     void caretFix();
+    // After asynchronous output: a fresh prompt and the interrupted text on a
+    // line of their own. Returns whether there was a line to resume.
+    bool resumeLiveLine();
 
     ConsoleController* controller_ = nullptr;
     bool escapeDown_ = false;
     int lastLineStart_ = 0;
+    // What the live line held when asynchronous output first followed it.
+    std::optional<QString> interruptedCommand_;
 };
 
 // Which start text and prompt rule a view follows.
