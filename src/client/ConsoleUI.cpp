@@ -532,8 +532,14 @@ void ConsoleUI::tick(PasteRun* run)
         c->execute(line);
         // The controller may have changed with a telnet session: ask the view again.
         c = view->getController();
-        while (c && c->hasMoreOutputData())
-            c->doPageOutput();
+        if (c && c->hasMoreOutputData()) {
+            // No key finished these pages, so none may be swallowed: the next
+            // character the user types after the paste still shows.
+            const bool echo = c->displayTypedKey();
+            while (c->hasMoreOutputData())
+                c->doPageOutput();
+            c->setDisplayTypedKey(echo);
+        }
         if (c && c->hasInputSequenceList())
             stopPaste(run);
         else if (c && !c->isInitialized())

@@ -223,6 +223,18 @@ TEST_F(ConsoleUITest, APasteStopsAtAQuestion)
     EXPECT_FALSE(view()->text().contains(QStringLiteral("show version")));
 }
 
+TEST_F(ConsoleUITest, AKeyTypedAfterAPagedPasteShows)
+{
+    type(QString());
+    window_->pasteText(QStringLiteral("enable\nshow running-config\n"));
+    for (int tick = 0; tick < 4; ++tick)
+        scheduler_.advance(tick == 0 ? 0 : ConsoleController::DELAY_MS);
+    ASSERT_EQ(window_->runningPastes(), 0);
+    ASSERT_TRUE(view()->text().contains(QStringLiteral("end\n\nRouter#")));
+    type(QStringLiteral("show clock"));
+    EXPECT_TRUE(view()->text().contains(QStringLiteral("Router#show clock\n"))) << view()->text().right(200).toStdString();
+}
+
 TEST_F(ConsoleUITest, APasteFollowsTheConsoleShown)
 {
     item(switch_)->trigger();
