@@ -7,6 +7,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -337,6 +339,30 @@ void TerminalView::mouseMoveEvent(QMouseEvent* e)
 }
 
 void TerminalView::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }
+
+bool TerminalView::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }
+
+void TerminalView::insertFromMimeData(const QMimeData* source)
+{
+    // The widget's own insertion would change the document behind the
+    // console's back; a paste feeds the lines to the console instead, or,
+    // where paste is off (a host), nothing happens.
+    if (source && source->hasText() && consoleUI_ && consoleUI_->actionPaste()->isEnabled())
+        consoleUI_->pasteText(source->text());
+    mouseCaretFix();
+}
+
+void TerminalView::dropEvent(QDropEvent* e)
+{
+    // Never the widget's own drop: a move out of the transcript would cut it.
+    if (!e->mimeData() || !e->mimeData()->hasText()) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    insertFromMimeData(e->mimeData());
+}
 
 void TerminalView::contextMenuEvent(QContextMenuEvent* e)
 {
