@@ -41,6 +41,10 @@ int virtualKey(int qtKey, bool shift)
     case Qt::Key_Right: return KeyEvent::VK_RIGHT;
     case Qt::Key_Down: return KeyEvent::VK_DOWN;
     case Qt::Key_Delete: return KeyEvent::VK_DELETE;
+    case Qt::Key_Home: return KeyEvent::VK_HOME;
+    case Qt::Key_End: return KeyEvent::VK_END;
+    case Qt::Key_PageUp: return KeyEvent::VK_PAGE_UP;
+    case Qt::Key_PageDown: return KeyEvent::VK_PAGE_DOWN;
     case Qt::Key_Insert: return KeyEvent::VK_INSERT;
     case Qt::Key_Shift: return KeyEvent::VK_SHIFT;
     case Qt::Key_Control: return 17;
@@ -182,6 +186,25 @@ void TerminalView::setCaretPosition(int position)
     if (blinkTimer_)
         blinkTimer_->start();
     viewport()->update();
+}
+
+void TerminalView::scrollPage(int direction)
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + direction * bar->pageStep());
+}
+
+void TerminalView::resizeEvent(QResizeEvent* e)
+{
+    // The widget keeps its top line when it shrinks, which would push the live
+    // line out of sight; a view that showed its end keeps showing it.
+    // The viewport already has its new size here: judge by the old height.
+    const int oldHeight = viewport()->height() - (e->size().height() - e->oldSize().height());
+    const QRect caret = cursorRect();
+    const bool caretWasInSight = e->oldSize().isValid() && caret.top() >= 0 && caret.bottom() < oldHeight;
+    QPlainTextEdit::resizeEvent(e);
+    if (caretWasInSight)
+        ensureCursorVisible();
 }
 
 void TerminalView::blinkCaret()

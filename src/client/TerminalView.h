@@ -29,6 +29,7 @@ public:
     void setEditable(bool editable) override;
     bool isEditable() const override { return editable_; }
     void setCaretVisible(bool visible) override;
+    void scrollPage(int direction) override;
 
     QString getInitMessage() const override;
     QString getPromptText() const override;
@@ -74,6 +75,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void send(KeyEvent& e);

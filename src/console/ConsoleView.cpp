@@ -320,6 +320,11 @@ void ConsoleView::handleRegularCodes(int code, KeyEvent& e)
     case KeyEvent::VK_RIGHT: moveCursorAhead(1); break;
     case KeyEvent::VK_DOWN: displayNextInHistory(); break;
     case KeyEvent::VK_ENTER: typeText(QStringLiteral("\n")); break;
+    // Home and End move within the typed command: the prompt is no text to edit.
+    case KeyEvent::VK_HOME: moveToBeginningOfLastLine(); break;
+    case KeyEvent::VK_END: moveToEndOfLastLine(); break;
+    case KeyEvent::VK_PAGE_UP: scrollPage(-1); break;
+    case KeyEvent::VK_PAGE_DOWN: scrollPage(1); break;
     case KeyEvent::VK_DELETE:
         if (caretPosition() < length() && caretPosition() >= getIndexOfLastLine())
             deleteCharsAtCursor(1);

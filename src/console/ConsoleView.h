@@ -32,6 +32,10 @@ public:
     virtual void setEditable(bool editable) = 0;
     virtual bool isEditable() const = 0;
     virtual void setCaretVisible(bool) {}
+    // Shows the transcript a page further up (-1) or down (+1); the caret
+    // stays on the live line, so the next key types there. A view without a
+    // screen has nothing to scroll.
+    virtual void scrollPage(int) {}
 
     // --- per device kind -----------------------------------------------------
     // Clears the text, shows the start text and returns the controller to its start.

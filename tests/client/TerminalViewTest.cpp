@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -315,5 +316,45 @@ TEST(TerminalViewTest, EveryPrintableCharacterTypesItself)
     for (QChar c : printable)
         QTest::keyClick(v, c.toLatin1());
     EXPECT_EQ(v->getCommandText().toStdString(), printable.toStdString());
+    EXPECT_EQ(v->toPlainText(), v->text());
+}
+
+// Home and End move within the typed command, Page Up and Page Down scroll the
+// transcript by a page, and a shrinking window keeps the live line in sight.
+TEST(TerminalViewTest, HomeEndPagesAndResizingKeepTheLiveLineInSight)
+{
+    SchedulerScope s;
+    Rig r(make<Router2600>(), std::make_unique<TerminalView>(ConsoleViewKind::Router));
+    auto* v = static_cast<TerminalView*>(r.view.get());
+    v->resize(700, 500);
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    typeOnWidget(*v, QString(60, QLatin1Char('\n')) + QStringLiteral("bc"), s);
+    auto caretInSight = [v] { return v->viewport()->rect().contains(v->cursorRect()); };
+    ASSERT_TRUE(caretInSight());
+
+    QTest::keyClick(v, Qt::Key_Home);
+    QTest::keyClick(v, 'a');
+    QTest::keyClick(v, Qt::Key_End);
+    QTest::keyClick(v, 'd');
+    EXPECT_EQ(v->getCommandText(), QStringLiteral("abcd"));
+
+    QScrollBar* bar = v->verticalScrollBar();
+    const int bottom = bar->value();
+    QTest::keyClick(v, Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), bottom - bar->pageStep());
+    EXPECT_FALSE(caretInSight());
+    EXPECT_EQ(v->caretPosition(), v->length());
+    QTest::keyClick(v, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bottom);
+    QTest::keyClick(v, Qt::Key_PageUp);
+    QTest::keyClick(v, 'e');
+    EXPECT_EQ(v->getCommandText(), QStringLiteral("abcde"));
+    EXPECT_TRUE(caretInSight());
+
+    v->resize(700, 200);
+    EXPECT_TRUE(caretInSight());
+    v->resize(700, 120);
+    EXPECT_TRUE(caretInSight());
     EXPECT_EQ(v->toPlainText(), v->text());
 }
