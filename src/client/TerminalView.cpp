@@ -1,6 +1,7 @@
 #include "client/TerminalView.h"
 
 #include "client/ConsoleUI.h"
+#include "client/Helpers.h"
 #include "console/ConsoleController.h"
 #include "util/Logging.h"
 
@@ -93,8 +94,11 @@ TerminalView::TerminalView(ConsoleViewKind kind, QWidget* parent) : QPlainTextEd
     // The chain ends in fonts the machine has: a fixed-width face and the Japanese one.
     font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("IPAGothic")});
     font.setStyleHint(QFont::Monospace);
-    font.setPointSize(12);
+    setLayoutPointSize(font, 12);
     setFont(font);
+    // Text starts at the view's edge, as the pane's 300 pixels hold a page of
+    // 21 lines only without the document's own margin.
+    document()->setDocumentMargin(0);
     // The caret is drawn by paintEvent as an underline block, blinking on its own timer.
     setCursorWidth(0);
     blinkTimer_ = new QTimer(this);

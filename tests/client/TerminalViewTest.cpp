@@ -358,3 +358,20 @@ TEST(TerminalViewTest, HomeEndPagesAndResizingKeepTheLiveLineInSight)
     EXPECT_TRUE(caretInSight());
     EXPECT_EQ(v->toPlainText(), v->text());
 }
+
+// The terminal's 12-point font is 12 pixels, as the window sizes assume: the
+// 400 by 300 pane holds a page of 21 lines, and the 700-pixel view 80 columns.
+TEST(TerminalViewTest, TheFontFitsThePagesAndColumnsTheWindowIsMadeFor)
+{
+    SchedulerScope s;
+    Rig r(make<Router2600>(), std::make_unique<TerminalView>(ConsoleViewKind::Router));
+    auto* v = static_cast<TerminalView*>(r.view.get());
+    EXPECT_EQ(QFontInfo(v->font()).pixelSize(), 12);
+    v->resize(v->sizeHint());
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    const QFontMetrics m(v->font());
+    EXPECT_GE(v->viewport()->height() / m.lineSpacing(), ConsoleController::MAX_LINES);
+    v->resize(v->getInitialSize());
+    EXPECT_GE(v->viewport()->width() / m.horizontalAdvance(QLatin1Char('x')), 80);
+}

@@ -131,6 +131,22 @@ int main(int argc, char** argv)
         shoot(&hints, prefix + QStringLiteral("dialog_sleuthix"));
         hints.close();
     }
+    {
+        // The window as a console first opens, packed to its preferred size:
+        // a page of a show listing fits it whole, lines and "--More--".
+        auto network = makeDemoNetwork();
+        ConsoleUI* window = ConsoleUI::startupConsole(network.get(), network->getNodes().at(0));
+        TerminalView* view = window->getConsoleView();
+        for (const QString& line : {QString(), QStringLiteral("enable"), QStringLiteral("show interfaces")}) {
+            QTest::keyClicks(view, line);
+            QTest::keyClick(view, Qt::Key_Return);
+            for (int i = 0; i < 400 && view->getController()->isTimerActive(); ++i)
+                scheduler.advance(ConsoleController::DELAY_MS);
+        }
+        shoot(window, prefix + QStringLiteral("console_router_default_show"));
+        window->close();
+        delete window;
+    }
     struct DialogCase {
         const char* name;
         int type;
