@@ -527,6 +527,8 @@ void ConsoleUI::tick(PasteRun* run)
     shown.replace(secret, QStringLiteral("\\1\\2*****"));
     KV_LOG_DEBUG(logger, QStringLiteral("before passing cla to command processor - '") + shown + QLatin1Char('\''));
     if (!line.isEmpty()) {
+        // A pasted line, too, starts on a prompt line of its own after debug output.
+        view->resumeLiveLine();
         view->append(line + QLatin1Char('\n'));
         c->getModeContext().addToHistory(line);
         c->execute(line);

@@ -56,6 +56,9 @@ public:
     // the line first starts a fresh live line: the prompt and what had been
     // typed, so that the line runs instead of being glued to the output.
     void appendAsynchronous(const QString& text);
+    // After asynchronous output: a fresh prompt and the interrupted text on a
+    // line of their own. Returns whether there was a line to resume.
+    bool resumeLiveLine();
     void displayPrompt() { append(getPromptText()); }
     QString getCommandText() const;
     QString getLastLineOfText() const;
@@ -101,9 +104,6 @@ private:
     // Typing goes through the guard: nothing lands before the live line.
     void typeText(const QString& text);
     void caretFix();
-    // After asynchronous output: a fresh prompt and the interrupted text on a
-    // line of their own. Returns whether there was a line to resume.
-    bool resumeLiveLine();
 
     ConsoleController* controller_ = nullptr;
     bool escapeDown_ = false;

@@ -277,6 +277,16 @@ TEST_F(ConsoleUITest, MiddleClickAndDropPasteThroughTheConsole)
     EXPECT_EQ(view()->toPlainText().toStdString(), before.toStdString());
 }
 
+TEST_F(ConsoleUITest, APasteAfterDebugOutputStartsOnAPromptLine)
+{
+    type(QString());
+    view()->appendAsynchronous(QStringLiteral("\n*Mar  1 00:00:30.000: RIP: build update entries"));
+    window_->pasteText(QStringLiteral("show clock\n"));
+    scheduler_.advance(0);
+    EXPECT_TRUE(view()->text().contains(QStringLiteral("RIP: build update entries\nRouter>show clock\n")))
+        << view()->text().toStdString();
+}
+
 TEST_F(ConsoleUITest, APasteFollowsTheConsoleShown)
 {
     item(switch_)->trigger();
