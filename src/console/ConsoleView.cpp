@@ -92,7 +92,8 @@ void ConsoleView::removeText(int offset, int length)
 
 void ConsoleView::appendAsynchronous(const QString& text)
 {
-    if (!interruptedCommand_ && controller_ && controller_->isInitialized() && !controller_->hasInputSequenceList()
+    // Output after output keeps what the live line held before the first of them.
+    if (controller_ && controller_->isInitialized() && !controller_->hasInputSequenceList()
         && !controller_->hasMoreOutputData() && !isDebugStatement())
         interruptedCommand_ = getCommandText();
     append(text);
