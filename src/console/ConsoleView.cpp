@@ -142,6 +142,9 @@ QString ConsoleView::getCommandText() const
 
 void ConsoleView::redisplayLine()
 {
+    // After asynchronous output, resuming the line is the redisplay.
+    if (resumeLiveLine())
+        return;
     const QString command = getCommandText();
     append(QStringLiteral("\n"));
     displayPrompt();
@@ -233,6 +236,8 @@ void ConsoleView::deleteCharsAtCursor(int n)
 
 void ConsoleView::deleteWordAtCursor()
 {
+    // The words of asynchronous output are no typed words.
+    resumeLiveLine();
     const QString all = text();
     const int caret = caretPosition();
     const int start = qMax(commandStart(), static_cast<int>(all.lastIndexOf(QLatin1Char(' '), caret - 1)));
@@ -247,6 +252,7 @@ void ConsoleView::deleteWordAtCursor()
 
 void ConsoleView::blankOutCommandLine()
 {
+    resumeLiveLine();
     const int start = commandStart();
     if (start < length())
         deleteChars(start, length());
