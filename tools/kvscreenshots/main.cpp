@@ -99,6 +99,9 @@ int main(int argc, char** argv)
         shoot(&window, prefix + QStringLiteral("console_router_more"));
         QTest::keyClick(window.getConsoleView(), Qt::Key_Q);
         shoot(&window, prefix + QStringLiteral("console_router_prompt"));
+        type(QStringLiteral("show interfaces"));
+        shoot(&window, prefix + QStringLiteral("console_router_show"));
+        QTest::keyClick(window.getConsoleView(), Qt::Key_Q);
         for (Node* device : network->getNodes()) {
             window.showNode(device);
             shoot(&window, prefix + QStringLiteral("console_") + device->getName().replace(QLatin1Char(' '), QLatin1Char('_')));
