@@ -522,13 +522,21 @@ void ConsoleUI::tick(PasteRun* run)
     KV_LOG_DEBUG(logger, QStringLiteral("before passing cla to command processor - '") + c->maskedForLog(line)
                              + QLatin1Char('\''));
     if (!line.isEmpty()) {
+        // A pasted line, too, starts on a prompt line of its own after debug output.
+        view->resumeLiveLine();
         view->append(line + QLatin1Char('\n'));
         c->getModeContext().addToHistory(line);
         c->execute(line);
         // The controller may have changed with a telnet session: ask the view again.
         c = view->getController();
-        while (c && c->hasMoreOutputData())
-            c->doPageOutput();
+        if (c && c->hasMoreOutputData()) {
+            // No key finished these pages, so none may be swallowed: the next
+            // character the user types after the paste still shows.
+            const bool echo = c->displayTypedKey();
+            while (c->hasMoreOutputData())
+                c->doPageOutput();
+            c->setDisplayTypedKey(echo);
+        }
         if (c && c->hasInputSequenceList())
             stopPaste(run);
         else if (c && !c->isInitialized())

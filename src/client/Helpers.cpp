@@ -29,6 +29,8 @@ QSize screenSize()
 
 }  // namespace
 
+void setLayoutPointSize(QFont& font, int points) { font.setPixelSize(points); }
+
 QFont applicationFont()
 {
     const FontSpec wanted = ApplicationManager::getFont();
@@ -38,7 +40,7 @@ QFont applicationFont()
         families << wanted.family;
     families << QStringLiteral("DejaVu Sans") << QStringLiteral("IPAGothic");
     font.setFamilies(families);
-    font.setPointSize(wanted.pointSize > 0 ? wanted.pointSize : 12);
+    setLayoutPointSize(font, wanted.pointSize > 0 ? wanted.pointSize : 12);
     font.setBold(wanted.style == FontSpec::Bold || wanted.style == FontSpec::BoldItalic);
     font.setItalic(wanted.style == FontSpec::Italic || wanted.style == FontSpec::BoldItalic);
     return font;

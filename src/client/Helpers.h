@@ -26,6 +26,12 @@ struct GUIHelper {
     static bool isEnterKey(const KeyEvent& e) { return e.isPressed() && e.keyCode == KeyEvent::VK_ENTER && e.noModifiers(); }
 };
 
+// Gives the font a size in the points the windows were laid out in: one point
+// per pixel, whatever the screen's resolution. At 96 dpi a true 12-point font
+// is 16 pixels high and the fixed pixel sizes of the windows no longer hold
+// what they were made for (80 terminal columns, a page of 21 lines).
+void setLayoutPointSize(QFont& font, int points);
+
 // The application font of the settings, its family chain ending in fonts the
 // machine has (a sans face and the Japanese one), so no text draws as boxes.
 QFont applicationFont();

@@ -1,12 +1,15 @@
 #include "client/TerminalView.h"
 
 #include "client/ConsoleUI.h"
+#include "client/Helpers.h"
 #include "console/ConsoleController.h"
 #include "util/Logging.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -39,6 +42,10 @@ int virtualKey(int qtKey, bool shift)
     case Qt::Key_Right: return KeyEvent::VK_RIGHT;
     case Qt::Key_Down: return KeyEvent::VK_DOWN;
     case Qt::Key_Delete: return KeyEvent::VK_DELETE;
+    case Qt::Key_Home: return KeyEvent::VK_HOME;
+    case Qt::Key_End: return KeyEvent::VK_END;
+    case Qt::Key_PageUp: return KeyEvent::VK_PAGE_UP;
+    case Qt::Key_PageDown: return KeyEvent::VK_PAGE_DOWN;
     case Qt::Key_Insert: return KeyEvent::VK_INSERT;
     case Qt::Key_Shift: return KeyEvent::VK_SHIFT;
     case Qt::Key_Control: return 17;
@@ -87,8 +94,11 @@ TerminalView::TerminalView(ConsoleViewKind kind, QWidget* parent) : QPlainTextEd
     // The chain ends in fonts the machine has: a fixed-width face and the Japanese one.
     font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("IPAGothic")});
     font.setStyleHint(QFont::Monospace);
-    font.setPointSize(12);
+    setLayoutPointSize(font, 12);
     setFont(font);
+    // Text starts at the view's edge, as the pane's 300 pixels hold a page of
+    // 21 lines only without the document's own margin.
+    document()->setDocumentMargin(0);
     // The caret is drawn by paintEvent as an underline block, blinking on its own timer.
     setCursorWidth(0);
     blinkTimer_ = new QTimer(this);
@@ -180,6 +190,25 @@ void TerminalView::setCaretPosition(int position)
     if (blinkTimer_)
         blinkTimer_->start();
     viewport()->update();
+}
+
+void TerminalView::scrollPage(int direction)
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + direction * bar->pageStep());
+}
+
+void TerminalView::resizeEvent(QResizeEvent* e)
+{
+    // The widget keeps its top line when it shrinks, which would push the live
+    // line out of sight; a view that showed its end keeps showing it.
+    // The viewport already has its new size here: judge by the old height.
+    const int oldHeight = viewport()->height() - (e->size().height() - e->oldSize().height());
+    const QRect caret = cursorRect();
+    const bool caretWasInSight = e->oldSize().isValid() && caret.top() >= 0 && caret.bottom() < oldHeight;
+    QPlainTextEdit::resizeEvent(e);
+    if (caretWasInSight)
+        ensureCursorVisible();
 }
 
 void TerminalView::blinkCaret()
@@ -337,6 +366,30 @@ void TerminalView::mouseMoveEvent(QMouseEvent* e)
 }
 
 void TerminalView::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }
+
+bool TerminalView::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }
+
+void TerminalView::insertFromMimeData(const QMimeData* source)
+{
+    // The widget's own insertion would change the document behind the
+    // console's back; a paste feeds the lines to the console instead, or,
+    // where paste is off (a host), nothing happens.
+    if (source && source->hasText() && consoleUI_ && consoleUI_->actionPaste()->isEnabled())
+        consoleUI_->pasteText(source->text());
+    mouseCaretFix();
+}
+
+void TerminalView::dropEvent(QDropEvent* e)
+{
+    // Never the widget's own drop: a move out of the transcript would cut it.
+    if (!e->mimeData() || !e->mimeData()->hasText()) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    insertFromMimeData(e->mimeData());
+}
 
 void TerminalView::contextMenuEvent(QContextMenuEvent* e)
 {

@@ -29,6 +29,7 @@ public:
     void setEditable(bool editable) override;
     bool isEditable() const override { return editable_; }
     void setCaretVisible(bool visible) override;
+    void scrollPage(int direction) override;
 
     QString getInitMessage() const override;
     QString getPromptText() const override;
@@ -48,6 +49,10 @@ public:
     // The size the window's card asks for; the initial size is the component's own.
     QSize sizeHint() const override { return QSize(400, 300); }
     QString toString() const;
+    // What a middle-click (the primary selection) or a drop hands over: a
+    // paste through the window's paste path, never text put in the document.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
     // The caret's blink: every tick switches the block on or off.
     static constexpr int CARET_BLINK_RATE = 500;
     void blinkCaret();
@@ -66,9 +71,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void send(KeyEvent& e);

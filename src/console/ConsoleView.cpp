@@ -90,6 +90,32 @@ void ConsoleView::removeText(int offset, int length)
         lastLineStart_ = offset == 0 ? 0 : static_cast<int>(text().lastIndexOf(QLatin1Char('\n'), offset - 1)) + 1;
 }
 
+void ConsoleView::appendAsynchronous(const QString& text)
+{
+    // Output after output keeps what the live line held before the first of them.
+    if (controller_ && controller_->isInitialized() && !controller_->hasInputSequenceList()
+        && !controller_->hasMoreOutputData() && !isDebugStatement())
+        interruptedCommand_ = getCommandText();
+    append(text);
+}
+
+bool ConsoleView::resumeLiveLine()
+{
+    if (!interruptedCommand_)
+        return false;
+    const QString command = *interruptedCommand_;
+    interruptedCommand_.reset();
+    // A prompt printed since (a command's result, a cancelled listing) already made a live line.
+    if (!controller_ || controller_->hasInputSequenceList() || controller_->hasMoreOutputData() || !isDebugStatement())
+        return false;
+    if (!getLastLineOfText().isEmpty())
+        append(QStringLiteral("\n"));
+    displayPrompt();
+    append(command);
+    moveToEndOfLastLine();
+    return true;
+}
+
 QString ConsoleView::getLastLineOfText() const { return text().mid(getIndexOfLastLine()); }
 
 bool ConsoleView::isDebugStatement() const
@@ -116,6 +142,9 @@ QString ConsoleView::getCommandText() const
 
 void ConsoleView::redisplayLine()
 {
+    // After asynchronous output, resuming the line is the redisplay.
+    if (resumeLiveLine())
+        return;
     const QString command = getCommandText();
     append(QStringLiteral("\n"));
     displayPrompt();
@@ -207,6 +236,8 @@ void ConsoleView::deleteCharsAtCursor(int n)
 
 void ConsoleView::deleteWordAtCursor()
 {
+    // The words of asynchronous output are no typed words.
+    resumeLiveLine();
     const QString all = text();
     const int caret = caretPosition();
     const int start = qMax(commandStart(), static_cast<int>(all.lastIndexOf(QLatin1Char(' '), caret - 1)));
@@ -221,6 +252,7 @@ void ConsoleView::deleteWordAtCursor()
 
 void ConsoleView::blankOutCommandLine()
 {
+    resumeLiveLine();
     const int start = commandStart();
     if (start < length())
         deleteChars(start, length());
@@ -229,6 +261,7 @@ void ConsoleView::blankOutCommandLine()
 
 void ConsoleView::displayPreviousInHistory()
 {
+    resumeLiveLine();
     blankOutCommandLine();
     if (controller_)
         append(controller_->getModeContext().getPreviousInHistory());
@@ -236,6 +269,7 @@ void ConsoleView::displayPreviousInHistory()
 
 void ConsoleView::displayNextInHistory()
 {
+    resumeLiveLine();
     blankOutCommandLine();
     if (controller_)
         append(controller_->getModeContext().getNextInHistory());
@@ -266,13 +300,18 @@ void ConsoleView::typeText(const QString& typed)
         moveToEndOfLastLine();
         return;
     }
+    if (typed != QLatin1String("\n"))
+        resumeLiveLine();
     insertText(caretPosition(), typed);
 }
 
 void ConsoleView::handleBackSpace(KeyEvent& e)
 {
     // Deleting the previous character belongs to the key press, never the typed character.
-    if (e.isPressed() && caretPosition() > commandStart() && isEditable()) {
+    // Asynchronous output above the caret is no typed text: it is never erased.
+    if (e.isPressed() && isEditable() && interruptedCommand_ && !interruptedCommand_->isEmpty())
+        resumeLiveLine();
+    if (e.isPressed() && caretPosition() > commandStart() && isEditable() && !isDebugStatement()) {
         const int caret = caretPosition();
         removeText(caret - 1, 1);
         setCaretPosition(caret - 1);
@@ -288,6 +327,11 @@ void ConsoleView::handleRegularCodes(int code, KeyEvent& e)
     case KeyEvent::VK_RIGHT: moveCursorAhead(1); break;
     case KeyEvent::VK_DOWN: displayNextInHistory(); break;
     case KeyEvent::VK_ENTER: typeText(QStringLiteral("\n")); break;
+    // Home and End move within the typed command: the prompt is no text to edit.
+    case KeyEvent::VK_HOME: moveToBeginningOfLastLine(); break;
+    case KeyEvent::VK_END: moveToEndOfLastLine(); break;
+    case KeyEvent::VK_PAGE_UP: scrollPage(-1); break;
+    case KeyEvent::VK_PAGE_DOWN: scrollPage(1); break;
     case KeyEvent::VK_DELETE:
         if (caretPosition() < length() && caretPosition() >= getIndexOfLastLine())
             deleteCharsAtCursor(1);
@@ -299,7 +343,12 @@ void ConsoleView::handleRegularCodes(int code, KeyEvent& e)
 
 void ConsoleView::processKeyEventHelper(KeyEvent& e)
 {
-    const int code = e.keyCode != 0 ? e.keyCode : e.keyChar.unicode();
+    // A key without a code stands for its character only when that is a
+    // control character (Backspace, Delete): a printable one such as "%" or
+    // "(" shares its number with an arrow key and must type itself.
+    const QChar ch = e.keyChar;
+    const bool control = !ch.isNull() && (ch.unicode() < 0x20 || ch.unicode() == 0x7F);
+    const int code = e.keyCode != 0 ? e.keyCode : control ? ch.unicode() : KeyEvent::VK_UNDEFINED;
     if (code == KeyEvent::VK_BACK_SPACE) {
         handleBackSpace(e);
         return;
@@ -422,6 +471,11 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
     }
     // 6. Return.
     if (isReturn) {
+        // Return straight after asynchronous output shows a fresh prompt, as it
+        // always did; a line typed before that output is resumed and runs.
+        if (interruptedCommand_ && !interruptedCommand_->isEmpty())
+            resumeLiveLine();
+        interruptedCommand_.reset();
         const QString cmd = getCommandText();
         KV_LOG_DEBUG(logger, QStringLiteral("commandLine=") + c->maskedForLog(cmd));
         caretFix();
@@ -482,6 +536,7 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
     if (e.keyCode == KeyEvent::VK_TAB || e.keyChar == QLatin1Char('\t')) {
         if (e.isTyped()) {
             caretFix();
+            resumeLiveLine();
             c->handleTab(e);
         }
         e.consume();

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kv {
 
 class ConsoleController;
@@ -30,6 +32,10 @@ public:
     virtual void setEditable(bool editable) = 0;
     virtual bool isEditable() const = 0;
     virtual void setCaretVisible(bool) {}
+    // Shows the transcript a page further up (-1) or down (+1); the caret
+    // stays on the live line, so the next key types there. A view without a
+    // screen has nothing to scroll.
+    virtual void scrollPage(int) {}
 
     // --- per device kind -----------------------------------------------------
     // Clears the text, shows the start text and returns the controller to its start.
@@ -45,6 +51,14 @@ public:
     // --- what the controller uses --------------------------------------------
     int length() const { return static_cast<int>(text().size()); }
     void append(const QString& text) { insertText(length(), text); }
+    // Output that arrives on its own (debug text, link messages) and lands
+    // after the prompt or inside a line being typed. The next key that edits
+    // the line first starts a fresh live line: the prompt and what had been
+    // typed, so that the line runs instead of being glued to the output.
+    void appendAsynchronous(const QString& text);
+    // After asynchronous output: a fresh prompt and the interrupted text on a
+    // line of their own. Returns whether there was a line to resume.
+    bool resumeLiveLine();
     void displayPrompt() { append(getPromptText()); }
     QString getCommandText() const;
     QString getLastLineOfText() const;
@@ -94,6 +108,8 @@ private:
     ConsoleController* controller_ = nullptr;
     bool escapeDown_ = false;
     int lastLineStart_ = 0;
+    // What the live line held when asynchronous output first followed it.
+    std::optional<QString> interruptedCommand_;
 };
 
 // Which start text and prompt rule a view follows.

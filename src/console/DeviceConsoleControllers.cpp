@@ -41,7 +41,7 @@ bool consoleLoginRequired(const Node* node, bool telnet)
 void RouterConsoleController::DebugListener::actionPerformed(const void*, const QString& commandText)
 {
     if (ConsoleView* view = owner_.getConsoleView())
-        view->append(commandText);
+        view->appendAsynchronous(commandText);
 }
 
 RouterConsoleController::RouterConsoleController(Node* router)

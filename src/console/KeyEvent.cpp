@@ -16,6 +16,10 @@ QString KeyEvent::keyName() const
     case VK_RIGHT: return QStringLiteral("Right");
     case VK_DOWN: return QStringLiteral("Down");
     case VK_DELETE: return QStringLiteral("Delete");
+    case VK_PAGE_UP: return QStringLiteral("Page Up");
+    case VK_PAGE_DOWN: return QStringLiteral("Page Down");
+    case VK_END: return QStringLiteral("End");
+    case VK_HOME: return QStringLiteral("Home");
     default:
         if (keyCode > 32 && keyCode < 127)
             return QString(QChar(keyCode)).toUpper();

@@ -19,6 +19,10 @@ struct KeyEvent {
     static constexpr int VK_SHIFT = 16;
     static constexpr int VK_ESCAPE = 27;
     static constexpr int VK_SPACE = 32;
+    static constexpr int VK_PAGE_UP = 33;
+    static constexpr int VK_PAGE_DOWN = 34;
+    static constexpr int VK_END = 35;
+    static constexpr int VK_HOME = 36;
     static constexpr int VK_LEFT = 37;
     static constexpr int VK_UP = 38;
     static constexpr int VK_RIGHT = 39;

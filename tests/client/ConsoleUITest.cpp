@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
@@ -235,6 +236,69 @@ TEST_F(ConsoleUITest, APasteStopsAtAQuestion)
     EXPECT_EQ(window_->runningPastes(), 0);
     EXPECT_TRUE(view()->getController()->hasInputSequenceList());
     EXPECT_FALSE(view()->text().contains(QStringLiteral("show version")));
+}
+
+TEST_F(ConsoleUITest, AKeyTypedAfterAPagedPasteShows)
+{
+    type(QString());
+    window_->pasteText(QStringLiteral("enable\nshow running-config\n"));
+    for (int tick = 0; tick < 4; ++tick)
+        scheduler_.advance(tick == 0 ? 0 : ConsoleController::DELAY_MS);
+    ASSERT_EQ(window_->runningPastes(), 0);
+    ASSERT_TRUE(view()->text().contains(QStringLiteral("end\n\nRouter#")));
+    type(QStringLiteral("show clock"));
+    EXPECT_TRUE(view()->text().contains(QStringLiteral("Router#show clock\n"))) << view()->text().right(200).toStdString();
+}
+
+// A middle-click (the primary selection) or a drop is a paste: the lines go to
+// the console one per tick, and the screen keeps matching the console.
+TEST_F(ConsoleUITest, MiddleClickAndDropPasteThroughTheConsole)
+{
+    type(QString());
+    type(QStringLiteral("enable"));
+    auto middleClick = [this](const QString& text) {
+        QMimeData selection;
+        selection.setText(text);
+        view()->insertFromMimeData(&selection);
+    };
+    auto drop = [this](const QString& text) {
+        QMimeData dragged;
+        dragged.setText(text);
+        const auto actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(QPoint(5, 5), actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view()->viewport(), &enter);
+        QDropEvent dropped(QPointF(5, 5), actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view()->viewport(), &dropped);
+        // A move would let the drag's source cut what it carried.
+        EXPECT_NE(dropped.dropAction(), Qt::MoveAction);
+    };
+    middleClick(QStringLiteral("show clock\n"));
+    drop(QStringLiteral("show history\n"));
+    for (int tick = 0; tick < 3; ++tick)
+        scheduler_.advance(tick == 0 ? 0 : ConsoleController::DELAY_MS);
+    EXPECT_EQ(view()->toPlainText().toStdString(), view()->text().toStdString());
+    EXPECT_TRUE(view()->text().contains(QStringLiteral("Router#show clock\n")));
+    EXPECT_TRUE(view()->text().contains(QStringLiteral("Router#show history\n")));
+    EXPECT_TRUE(view()->text().endsWith(QStringLiteral("\nRouter#")));
+
+    // A host console takes no paste at all.
+    window_->showNode(host_);
+    const QString before = view()->text();
+    middleClick(QStringLiteral("ipconfig\n"));
+    drop(QStringLiteral("ipconfig\n"));
+    scheduler_.advance(ConsoleController::DELAY_MS);
+    EXPECT_EQ(view()->text().toStdString(), before.toStdString());
+    EXPECT_EQ(view()->toPlainText().toStdString(), before.toStdString());
+}
+
+TEST_F(ConsoleUITest, APasteAfterDebugOutputStartsOnAPromptLine)
+{
+    type(QString());
+    view()->appendAsynchronous(QStringLiteral("\n*Mar  1 00:00:30.000: RIP: build update entries"));
+    window_->pasteText(QStringLiteral("show clock\n"));
+    scheduler_.advance(0);
+    EXPECT_TRUE(view()->text().contains(QStringLiteral("RIP: build update entries\nRouter>show clock\n")))
+        << view()->text().toStdString();
 }
 
 TEST_F(ConsoleUITest, APasteFollowsTheConsoleShown)

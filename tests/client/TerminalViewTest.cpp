@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -298,3 +299,79 @@ TEST(TerminalViewTest, ClicksAndKeysNeverEditTheTranscript)
 }
 
 }  // namespace
+
+// Every printable character types itself in the window; "%", "&", "'" and "("
+// share their numbers with the arrow keys and once moved the caret instead.
+TEST(TerminalViewTest, EveryPrintableCharacterTypesItself)
+{
+    SchedulerScope s;
+    Rig r(make<Router2600>(), std::make_unique<TerminalView>(ConsoleViewKind::Router));
+    auto* v = static_cast<TerminalView*>(r.view.get());
+    QTest::keyClick(v, Qt::Key_Return);
+    QString printable;
+    for (char16_t c = u'!'; c <= u'~'; ++c) {
+        if (c != u'?')  // asks for help
+            printable += QChar(c);
+    }
+    for (QChar c : printable)
+        QTest::keyClick(v, c.toLatin1());
+    EXPECT_EQ(v->getCommandText().toStdString(), printable.toStdString());
+    EXPECT_EQ(v->toPlainText(), v->text());
+}
+
+// Home and End move within the typed command, Page Up and Page Down scroll the
+// transcript by a page, and a shrinking window keeps the live line in sight.
+TEST(TerminalViewTest, HomeEndPagesAndResizingKeepTheLiveLineInSight)
+{
+    SchedulerScope s;
+    Rig r(make<Router2600>(), std::make_unique<TerminalView>(ConsoleViewKind::Router));
+    auto* v = static_cast<TerminalView*>(r.view.get());
+    v->resize(700, 500);
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    typeOnWidget(*v, QString(60, QLatin1Char('\n')) + QStringLiteral("bc"), s);
+    auto caretInSight = [v] { return v->viewport()->rect().contains(v->cursorRect()); };
+    ASSERT_TRUE(caretInSight());
+
+    QTest::keyClick(v, Qt::Key_Home);
+    QTest::keyClick(v, 'a');
+    QTest::keyClick(v, Qt::Key_End);
+    QTest::keyClick(v, 'd');
+    EXPECT_EQ(v->getCommandText(), QStringLiteral("abcd"));
+
+    QScrollBar* bar = v->verticalScrollBar();
+    const int bottom = bar->value();
+    QTest::keyClick(v, Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), bottom - bar->pageStep());
+    EXPECT_FALSE(caretInSight());
+    EXPECT_EQ(v->caretPosition(), v->length());
+    QTest::keyClick(v, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bottom);
+    QTest::keyClick(v, Qt::Key_PageUp);
+    QTest::keyClick(v, 'e');
+    EXPECT_EQ(v->getCommandText(), QStringLiteral("abcde"));
+    EXPECT_TRUE(caretInSight());
+
+    v->resize(700, 200);
+    EXPECT_TRUE(caretInSight());
+    v->resize(700, 120);
+    EXPECT_TRUE(caretInSight());
+    EXPECT_EQ(v->toPlainText(), v->text());
+}
+
+// The terminal's 12-point font is 12 pixels, as the window sizes assume: the
+// 400 by 300 pane holds a page of 21 lines, and the 700-pixel view 80 columns.
+TEST(TerminalViewTest, TheFontFitsThePagesAndColumnsTheWindowIsMadeFor)
+{
+    SchedulerScope s;
+    Rig r(make<Router2600>(), std::make_unique<TerminalView>(ConsoleViewKind::Router));
+    auto* v = static_cast<TerminalView*>(r.view.get());
+    EXPECT_EQ(QFontInfo(v->font()).pixelSize(), 12);
+    v->resize(v->sizeHint());
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    const QFontMetrics m(v->font());
+    EXPECT_GE(v->viewport()->height() / m.lineSpacing(), ConsoleController::MAX_LINES);
+    v->resize(v->getInitialSize());
+    EXPECT_GE(v->viewport()->width() / m.horizontalAdvance(QLatin1Char('x')), 80);
+}

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -188,6 +189,8 @@ TEST(HelpersTest, FieldLimitsFiltersAndKeys)
     EXPECT_TRUE(QFontDatabase::hasFamily(families.last())) << families.last().toStdString();
     EXPECT_TRUE(QFontDatabase::hasFamily(families.at(families.size() - 2)));
     EXPECT_TRUE(QFontDatabase::writingSystems(QStringLiteral("IPAGothic")).contains(QFontDatabase::Japanese));
+    // Its 12 points (the built-in size) are 12 of the windows' pixels at any resolution.
+    EXPECT_EQ(QFontInfo(applicationFont()).pixelSize(), 12);
 }
 
 }  // namespace

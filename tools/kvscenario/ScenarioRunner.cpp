@@ -106,7 +106,9 @@ const std::vector<NamedKey>& namedKeys()
         {"<tab>", KeyEvent::VK_TAB, u'\t'},            {"<backspace>", KeyEvent::VK_BACK_SPACE, u'\b'},
         {"<delete>", KeyEvent::VK_DELETE, u'\x7f'},   {"<left>", KeyEvent::VK_LEFT, 0},
         {"<right>", KeyEvent::VK_RIGHT, 0},            {"<up>", KeyEvent::VK_UP, 0},
-        {"<down>", KeyEvent::VK_DOWN, 0},
+        {"<down>", KeyEvent::VK_DOWN, 0},              {"<home>", KeyEvent::VK_HOME, 0},
+        {"<end>", KeyEvent::VK_END, 0},                {"<pageup>", KeyEvent::VK_PAGE_UP, 0},
+        {"<pagedown>", KeyEvent::VK_PAGE_DOWN, 0},
     };
     return keys;
 }
@@ -188,7 +190,8 @@ QString ScenarioRunner::usage()
         "                         configuration)\n"
         "  <ctrl-shift-6>         the escape prefix of a telnet session\n"
         "  <esc-X>                the key X pressed while Escape is held (<esc-b>, <esc-f>)\n"
-        "  <enter> <space> <tab> <backspace> <delete> <left> <right> <up> <down> <break>\n"
+        "  <enter> <space> <tab> <backspace> <delete> <left> <right> <up> <down> <home>\n"
+        "  <end> <pageup> <pagedown> <break>\n"
         "  \\t                     Tab;  \\^ \\< \\\\ type ^ < \\ themselves\n"
         "\n"
         "Simulated time moves only while a console prints paced output, and on\n"

@@ -99,6 +99,9 @@ int main(int argc, char** argv)
         shoot(&window, prefix + QStringLiteral("console_router_more"));
         QTest::keyClick(window.getConsoleView(), Qt::Key_Q);
         shoot(&window, prefix + QStringLiteral("console_router_prompt"));
+        type(QStringLiteral("show interfaces"));
+        shoot(&window, prefix + QStringLiteral("console_router_show"));
+        QTest::keyClick(window.getConsoleView(), Qt::Key_Q);
         for (Node* device : network->getNodes()) {
             window.showNode(device);
             shoot(&window, prefix + QStringLiteral("console_") + device->getName().replace(QLatin1Char(' '), QLatin1Char('_')));
@@ -130,6 +133,22 @@ int main(int argc, char** argv)
         hints.setText(window.sleuthixText());
         shoot(&hints, prefix + QStringLiteral("dialog_sleuthix"));
         hints.close();
+    }
+    {
+        // The window as a console first opens, packed to its preferred size:
+        // a page of a show listing fits it whole, lines and "--More--".
+        auto network = makeDemoNetwork();
+        ConsoleUI* window = ConsoleUI::startupConsole(network.get(), network->getNodes().at(0));
+        TerminalView* view = window->getConsoleView();
+        for (const QString& line : {QString(), QStringLiteral("enable"), QStringLiteral("show interfaces")}) {
+            QTest::keyClicks(view, line);
+            QTest::keyClick(view, Qt::Key_Return);
+            for (int i = 0; i < 400 && view->getController()->isTimerActive(); ++i)
+                scheduler.advance(ConsoleController::DELAY_MS);
+        }
+        shoot(window, prefix + QStringLiteral("console_router_default_show"));
+        window->close();
+        delete window;
     }
     struct DialogCase {
         const char* name;
