@@ -18,6 +18,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace kv {
@@ -48,6 +49,9 @@ void Network::attach()
 {
     if (!detached_)
         return;
+    // Inside a build, getInstance answers the build's own scheduler.
+    if (DetachedBuild::current())
+        throw std::logic_error("Network::attach inside a detached build");
     Scheduler& target = Scheduler::getInstance();
     target.owner().check("Network::attach");
     owner_.adopt();

@@ -55,9 +55,9 @@ private:
     int initialDelay_;
     bool repeats_ = true;
     bool running_ = false;
+    bool tracked_ = false;  // the scheduler keeps a list of its timers (a detached one)
     std::uint64_t eventKey_ = 0;  // sequence number of the pending event, 0 for none
     qint64 eventDue_ = 0;
-    bool tracked_ = false;  // the scheduler keeps a list of its timers (a detached one)
 };
 
 // Orders pending timer events by (due time, sequence) and fires them. Subclasses

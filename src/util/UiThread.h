@@ -50,7 +50,7 @@ private:
 };
 
 // The program's poster: a queued call into the event loop of the thread that
-// made it, which runs posted events in the order they came.
+// made it (the UI thread), which runs posted events in the order they came.
 class QtPoster : public UiThread::Poster {
 public:
     void post(UiThread::Task task) override;

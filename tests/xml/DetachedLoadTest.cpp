@@ -175,4 +175,30 @@ TEST(DetachedLoadTest, AFileReadOnAWorkerStartsItsTimersWhenAttachedAsASynchrono
     kv::Scheduler::setInstance(nullptr);
 }
 
+TEST(DetachedLoadTest, AFileThatFailsOnAWorkerLeavesNothingBehind)
+{
+    QByteArray bytes = labFile();
+    ASSERT_TRUE(bytes.contains("interface=\"F0/2\""));
+    bytes.replace("interface=\"F0/2\"", "interface=\"F9/9\"");
+    const QString file = kvtest::workDir() + QStringLiteral("/detached-broken.pxm");
+    kvtest::writeFile(file, bytes);
+
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    const auto origin = kv::DetachedBuild::Origin::forWorker();
+    QString failure;
+    std::thread([&] {
+        // The routers and their timers were made before the bad cable was read.
+        try {
+            kv::NetworkFile::loadDetached(file, origin);
+        } catch (const kv::BuildNetworkException& e) {
+            failure = e.getMessage();
+        }
+    }).join();
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Unable to read the network file ") + file)) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("F9/9"))) << failure.toStdString();
+    EXPECT_FALSE(clock.hasPendingTimers());
+    kv::Scheduler::setInstance(nullptr);
+}
+
 }  // namespace
