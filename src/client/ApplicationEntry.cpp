@@ -9,6 +9,7 @@
 #include "util/ApplicationManager.h"
 #include "util/Logging.h"
 #include "util/QtScheduler.h"
+#include "util/UiThread.h"
 
 #include <QApplication>
 
@@ -79,6 +80,9 @@ int runApplication(int argc, char** argv)
     installApplicationFont();
     QtScheduler scheduler;
     Scheduler::setInstance(&scheduler);
+    // Workers and the messaging client hand their results to this thread.
+    QtPoster poster;
+    UiThread::setPoster(&poster);
     // Connector devices reach other programs through the messaging session.
     PeerLink::setFactory([] { return std::make_shared<ConfluoFacade>(ConfluoFacade::programSession()); });
 
@@ -95,6 +99,7 @@ int runApplication(int argc, char** argv)
             view->setFocus();
         rc = app.exec();
     }
+    UiThread::setPoster(nullptr);
     Scheduler::setInstance(nullptr);
     return rc;
 }

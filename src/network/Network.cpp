@@ -1,5 +1,6 @@
 #include "network/Network.h"
 
+#include "network/DetachedBuild.h"
 #include "network/device/AbstractNode.h"
 #include "network/link/PeerLink.h"
 #include "network/device/Config.h"
@@ -17,20 +18,46 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace kv {
 
 static auto logger = kv::logging::getLogger("Network");
 
-Network::Network(const QString& name) : name_(name.isEmpty() ? QString(DEFAULT_NAME) : name) {}
+Network::Network(const QString& name) : name_(name.isEmpty() ? QString(DEFAULT_NAME) : name)
+{
+    if (DetachedBuild* build = DetachedBuild::current())
+        detached_ = build->scheduler();
+}
 
 Network::~Network()
 {
+    if (detached_) {
+        // Nothing else holds it any more: its devices' timers go with it.
+        owner_.adopt();
+        detached_->adoptThread();
+    }
+    owner_.check("Network::~Network");
     dropLocalLinks();
     // Devices go before the rest; their ports unhook cables to one another.
     nodes_.clear();
     owned_.clear();
+}
+
+void Network::attach()
+{
+    if (!detached_)
+        return;
+    // Inside a build, getInstance answers the build's own scheduler.
+    if (DetachedBuild::current())
+        throw std::logic_error("Network::attach inside a detached build");
+    Scheduler& target = Scheduler::getInstance();
+    target.owner().check("Network::attach");
+    owner_.adopt();
+    detached_->adoptThread();
+    detached_->transferTo(target);
+    detached_.reset();
 }
 
 void Network::setName(const QString& name)
@@ -131,6 +158,7 @@ void Network::announceDevice(Node* device, int type)
 
 Node* Network::add(std::unique_ptr<Node> device, bool assignId)
 {
+    owner_.check("Network::add");
     if (!device)
         return nullptr;
     Node* raw = device.get();
@@ -147,6 +175,7 @@ Node* Network::add(std::unique_ptr<Node> device, bool assignId)
 
 std::unique_ptr<Node> Network::remove(Node* device)
 {
+    owner_.check("Network::remove");
     if (!device)
         return nullptr;
     if (auto* connector = dynamic_cast<Confluo*>(device)) {
@@ -202,6 +231,7 @@ std::unique_ptr<Node> Network::remove(Node* device)
 
 void Network::removeAllNodes()
 {
+    owner_.check("Network::removeAllNodes");
     dropLocalLinks();
     const QList<Node*> old = nodes_;
     std::vector<std::unique_ptr<Node>> owned = std::move(owned_);
@@ -260,6 +290,7 @@ QList<NetworkListener*> Network::listenersSnapshot() const
 
 void Network::addListener(NetworkListener* listener)
 {
+    owner_.check("Network::addListener");
     QMutexLocker lock(&listenersMutex_);
     if (!listeners_)
         listeners_.emplace();
@@ -268,6 +299,7 @@ void Network::addListener(NetworkListener* listener)
 
 void Network::removeListener(NetworkListener* listener)
 {
+    owner_.check("Network::removeListener");
     QMutexLocker lock(&listenersMutex_);
     if (!listeners_)
         listeners_.emplace();
@@ -276,6 +308,7 @@ void Network::removeListener(NetworkListener* listener)
 
 void Network::addPacketListener(PacketListener* listener)
 {
+    owner_.check("Network::addPacketListener");
     if (!packetListeners_)
         packetListeners_.emplace();
     packetListeners_->append(listener);
@@ -283,6 +316,7 @@ void Network::addPacketListener(PacketListener* listener)
 
 void Network::removePacketListener(PacketListener* listener)
 {
+    owner_.check("Network::removePacketListener");
     if (!packetListeners_)
         packetListeners_.emplace();
     if (listener)
@@ -293,11 +327,13 @@ void Network::removePacketListener(PacketListener* listener)
 
 void Network::deviceChanged(Node* device)
 {
+    owner_.check("Network::deviceChanged");
     announceDevice(device, NetworkEvent::DEVICE_CHANGED);
 }
 
 void Network::portChanged(NodeInterface* port)
 {
+    owner_.check("Network::portChanged");
     if (!listeners_)
         return;
     const NetworkEvent event(this, port);
@@ -307,6 +343,7 @@ void Network::portChanged(NodeInterface* port)
 
 void Network::firePacketUpdate(const PacketEvent& event)
 {
+    owner_.check("Network::firePacketUpdate");
     if (!packetListeners_)
         return;
     for (PacketListener* listener : QList<PacketListener*>(*packetListeners_))
@@ -347,6 +384,7 @@ void Network::clearSleuthixMessages()
 
 void Network::stopAllTimers()
 {
+    owner_.check("Network::stopAllTimers");
     for (Node* device : nodes_)
         device->stopTimers();
     KV_LOG_INFO(logger, QStringLiteral("name=") + name_ + QStringLiteral("  exit"));
@@ -473,6 +511,7 @@ void Network::passUpdateRequest(Node* device, RoutingProtocol protocol, bool fro
 
 void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
 {
+    owner_.check("Network::requestUpdates");
     // Each refresh drops the protocol's routes everywhere and floods them again,
     // so one refresh after the walk leaves what hundreds inside it would.
     if (walkingPorts_ && !fromRemote) {
@@ -527,6 +566,7 @@ void Network::requestIsisUpdates(bool fromRemote)
 
 void Network::requestBgpUpdates(bool fromRemote)
 {
+    owner_.check("Network::requestBgpUpdates");
     const QList<Node*> devices = nodes_;
     for (Node* device : devices) {
         if (device->isRouter())
@@ -538,6 +578,7 @@ void Network::requestBgpUpdates(bool fromRemote)
 
 void Network::requestRouterUpdates(bool fromRemote)
 {
+    owner_.check("Network::requestRouterUpdates");
     const QList<Node*> devices = nodes_;
     // A port's change report asks for OSPF, IS-IS and EIGRP refreshes of the
     // whole network; over every port of a large network that is hundreds of
@@ -819,6 +860,7 @@ void Network::requestLinkUpdates()
 
 void Network::connect(const QString& remoteUser, Network& remoteNetwork)
 {
+    owner_.check("Network::connect");
     auto* local = dynamic_cast<Confluo*>(getConfluo());
     if (!local)
         return;
@@ -879,6 +921,7 @@ void Network::connect(const QString& remoteUser, Network& remoteNetwork)
 
 void Network::disconnect()
 {
+    owner_.check("Network::disconnect");
     auto* c = dynamic_cast<Confluo*>(getConfluo());
     if (!c)
         return;

@@ -3,6 +3,7 @@
 #include "network/AssessmentCriteria.h"
 #include "network/Attachment.h"
 #include "network/routing/IPProtocol.h"
+#include "util/ThreadOwner.h"
 
 #include <QList>
 #include <QMap>
@@ -18,6 +19,7 @@ namespace kv {
 
 class Address;
 class Confluo;
+class DetachedScheduler;
 class NetworkListener;
 class Node;
 class NodeInterface;
@@ -28,6 +30,11 @@ class TelnetEventListener;
 // One simulated network: its devices (owned), attachments, troubleshooting
 // texts and the listeners that follow it. Listeners are referenced and must
 // unregister before they go away.
+//
+// A network has no lock: it belongs to the thread that made it (the UI
+// thread), and its entry points check that (ThreadOwner). One made inside a
+// DetachedBuild is detached: it belongs to the building thread and its timers
+// wait until attach.
 class Network {
 public:
     static constexpr QLatin1String DEFAULT_NAME{"DEFAULT"};
@@ -35,8 +42,10 @@ public:
     static constexpr int CONFLUO_LIMIT = 1;
     static constexpr int REMOTE_CONFLUO_APP_LIMIT = 2;
 
-    // A null or empty name becomes "DEFAULT".
+    // A null or empty name becomes "DEFAULT". Made inside a DetachedBuild, the
+    // network is detached.
     explicit Network(const QString& name = QString(DEFAULT_NAME));
+    // A detached network may go on any thread once its builder is done with it.
     ~Network();
     Network(const Network&) = delete;
     Network& operator=(const Network&) = delete;
@@ -60,6 +69,18 @@ public:
     void setBuildInProgress(bool on) { buildInProgress_ = on; }
     int getBackgroundColorRGB() const { return backgroundColorRGB_; }
     void setBackgroundColorRGB(int rgb);
+
+    // Threads.
+    bool isDetached() const { return detached_ != nullptr; }
+    // On the UI thread, once the building thread has handed the network over:
+    // the network belongs to this thread, and the timers its devices started
+    // while detached start on this thread's scheduler, in the order they were
+    // started and as far ahead as they were asked for. An attached network
+    // stays as it is.
+    void attach();
+    // The owner check of the network's entry points, for the model's other
+    // parts (cables, ports) to call.
+    void checkThread(const char* what) const { owner_.check(what); }
 
     // Devices. The network owns what it holds.
     Node* add(std::unique_ptr<Node> device, bool assignId = true);
@@ -209,6 +230,9 @@ private:
     void dropLocalLinks();
     QList<NetworkListener*> listenersSnapshot() const;
 
+    ThreadOwner owner_;
+    // The scheduler of the build that made this network, until attach.
+    std::shared_ptr<DetachedScheduler> detached_;
     QString name_;
     std::optional<QString> description_;
     std::optional<QString> password_;

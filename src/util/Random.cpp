@@ -4,6 +4,7 @@ namespace kv {
 
 namespace {
 RandomSource* installed = nullptr;
+thread_local RandomSource* scoped = nullptr;
 
 SeededRandom& builtIn()
 {
@@ -14,6 +15,8 @@ SeededRandom& builtIn()
 
 RandomSource& RandomSource::getInstance()
 {
+    if (scoped)
+        return *scoped;
     return installed ? *installed : builtIn();
 }
 
@@ -34,6 +37,16 @@ double SeededRandom::nextDouble()
 {
     std::uniform_real_distribution<double> dist(0.0, 1.0);
     return dist(engine_);
+}
+
+ScopedRandom::ScopedRandom(RandomSource& source) : previous_(scoped)
+{
+    scoped = &source;
+}
+
+ScopedRandom::~ScopedRandom()
+{
+    scoped = previous_;
 }
 
 }  // namespace kv

@@ -18,8 +18,9 @@ public:
     virtual double nextDouble() = 0;
     virtual bool nextBoolean() { return nextInt(2) == 1; }
 
-    // The process-wide source; until one is installed a source seeded from the
-    // system's entropy serves.
+    // The process-wide source, or, on a thread inside a ScopedRandom, that
+    // scope's; until one is installed a source seeded from the system's
+    // entropy serves.
     static RandomSource& getInstance();
     // Installs `source` (not owned); null restores the built-in one.
     static void setInstance(RandomSource* source);
@@ -35,6 +36,20 @@ public:
 
 private:
     std::mt19937_64 engine_;
+};
+
+// While alive, RandomSource::getInstance() on the constructing thread answers
+// `source`: a network built on a worker draws from a source of its own, seeded
+// from the process-wide one on the UI thread. Scopes nest.
+class ScopedRandom {
+public:
+    explicit ScopedRandom(RandomSource& source);
+    ~ScopedRandom();
+    ScopedRandom(const ScopedRandom&) = delete;
+    ScopedRandom& operator=(const ScopedRandom&) = delete;
+
+private:
+    RandomSource* previous_;
 };
 
 }  // namespace kv

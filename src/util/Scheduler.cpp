@@ -6,6 +6,7 @@ namespace kv {
 
 namespace {
 Scheduler* installed = nullptr;
+thread_local Scheduler* scoped = nullptr;
 
 ManualScheduler& builtIn()
 {
@@ -20,11 +21,15 @@ Timer::Timer(int delayMs, Action action, Scheduler* scheduler)
       delay_(delayMs),
       initialDelay_(delayMs)
 {
+    scheduler_->owner_.check("Timer::Timer");
+    tracked_ = scheduler_->timerMade(*this);
 }
 
 Timer::~Timer()
 {
     stop();
+    if (tracked_)
+        scheduler_->timerGone(*this);
 }
 
 void Timer::start()
@@ -66,6 +71,8 @@ qint64 Scheduler::nextDueTime() const
 
 Scheduler& Scheduler::getInstance()
 {
+    if (scoped)
+        return *scoped;
     return installed ? *installed : builtIn();
 }
 
@@ -76,6 +83,7 @@ void Scheduler::setInstance(Scheduler* scheduler)
 
 void Scheduler::schedule(Timer* timer, qint64 due)
 {
+    owner_.check("Scheduler::schedule");
     cancel(timer);
     timer->eventKey_ = ++sequence_;
     timer->eventDue_ = due;
@@ -85,6 +93,7 @@ void Scheduler::schedule(Timer* timer, qint64 due)
 
 void Scheduler::cancel(Timer* timer)
 {
+    owner_.check("Scheduler::cancel");
     if (timer->eventKey_ == 0)
         return;
     queue_.erase(Key{timer->eventDue_, timer->eventKey_});
@@ -94,6 +103,7 @@ void Scheduler::cancel(Timer* timer)
 
 void Scheduler::runDue(qint64 upTo, const std::function<void(qint64)>& setClock)
 {
+    owner_.check("Scheduler::runDue");
     while (!queue_.empty() && queue_.begin()->first.first <= upTo) {
         auto it = queue_.begin();
         const qint64 due = it->first.first;
@@ -117,6 +127,32 @@ void Scheduler::runDue(qint64 upTo, const std::function<void(qint64)>& setClock)
     queueChanged();
 }
 
+void Scheduler::handOver(Scheduler& target, const std::vector<Timer*>& timers)
+{
+    owner_.check("Scheduler::handOver");
+    target.owner_.check("Scheduler::handOver");
+    // Sequence order is start order; the due times keep their distance from now.
+    struct Pending {
+        std::uint64_t sequence;
+        Timer* timer;
+        qint64 ahead;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(queue_.size());
+    for (const auto& [key, timer] : queue_) {
+        pending.push_back({key.second, timer, key.first - now()});
+        timer->eventKey_ = 0;
+    }
+    queue_.clear();
+    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.sequence < b.sequence; });
+    for (Timer* timer : timers) {
+        timer->scheduler_ = &target;
+        timer->tracked_ = target.timerMade(*timer);
+    }
+    for (const Pending& p : pending)
+        target.schedule(p.timer, target.now() + std::max<qint64>(0, p.ahead));
+}
+
 void ManualScheduler::advance(qint64 ms)
 {
     const qint64 target = now_ + std::max<qint64>(0, ms);
@@ -136,6 +172,41 @@ bool ManualScheduler::runUntilIdle(qint64 limitMs)
         advance(std::max<qint64>(0, next - now_));
     }
     return true;
+}
+
+ScopedScheduler::ScopedScheduler(Scheduler& scheduler) : previous_(scoped)
+{
+    scoped = &scheduler;
+}
+
+ScopedScheduler::~ScopedScheduler()
+{
+    scoped = previous_;
+}
+
+DetachedScheduler::~DetachedScheduler()
+{
+    // Timers that outlive the scheduler must not report back to it.
+    for (Timer* timer : timers_)
+        timer->tracked_ = false;
+}
+
+bool DetachedScheduler::timerMade(Timer& timer)
+{
+    timers_.insert(&timer);
+    return true;
+}
+
+void DetachedScheduler::timerGone(Timer& timer)
+{
+    timers_.erase(&timer);
+}
+
+void DetachedScheduler::transferTo(Scheduler& target)
+{
+    const std::vector<Timer*> timers(timers_.begin(), timers_.end());
+    timers_.clear();
+    handOver(target, timers);
 }
 
 }  // namespace kv

@@ -98,13 +98,24 @@ NetworkConverter* NetworkConverterFactory::getNetworkConverter(int type)
     return raw;
 }
 
-std::unique_ptr<Network> NetworkDirector::buildNetwork(const QByteArray& xml, int type)
+std::unique_ptr<Network> NetworkDirector::buildDetachedNetwork(const QByteArray& xml,
+                                                              const DetachedBuild::Origin& origin, int type)
 {
     NetworkBuilder* builder = NetworkBuilderFactory::getInstance().getNetworkBuilder(type);
     if (!builder)
         throw BuildNetworkException(QStringLiteral("No network reader for type ") + QString::number(type));
+    // A failed build's partial network goes while the build's scheduler still holds its timers.
+    const DetachedBuild build(origin);
     auto network = builder->buildNetwork(xml);
     LOG4CXX_DEBUG(directorLogger, "network=" << logging::text(network->toString()));
+    return network;
+}
+
+std::unique_ptr<Network> NetworkDirector::buildNetwork(const QByteArray& xml, int type)
+{
+    // The same path as a worker's load, so both start the same timers in the same order.
+    auto network = buildDetachedNetwork(xml, DetachedBuild::Origin::forThisThread(), type);
+    network->attach();
     return network;
 }
 
@@ -206,6 +217,13 @@ void NetworkFile::save(const Network& network, const QString& file)
 
 std::unique_ptr<Network> NetworkFile::load(const QString& file)
 {
+    auto network = loadDetached(file, DetachedBuild::Origin::forThisThread());
+    network->attach();
+    return network;
+}
+
+std::unique_ptr<Network> NetworkFile::loadDetached(const QString& file, const DetachedBuild::Origin& origin)
+{
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw BuildNetworkException(QStringLiteral("Unable to open the network file ") + file + QStringLiteral(": ")
@@ -215,7 +233,7 @@ std::unique_ptr<Network> NetworkFile::load(const QString& file)
                                     + QStringLiteral(": the file is too large"));
     const QByteArray bytes = in.readAll();
     try {
-        return NetworkDirector::buildNetwork(bytes);
+        return NetworkDirector::buildDetachedNetwork(bytes, origin);
     } catch (const PlexavianException& e) {
         throw BuildNetworkException(QStringLiteral("Unable to read the network file ") + file + QStringLiteral(": ")
                                     + e.getMessage());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/DetachedBuild.h"
 #include "xml/XmlElement.h"
 
 #include <QByteArray>
@@ -69,10 +70,15 @@ private:
 // Static entry points between networks and network-file text.
 class NetworkDirector {
 public:
-    // Throw BuildNetworkException (also for a code without a reader).
+    // On the UI thread: the network, attached. Throw BuildNetworkException
+    // (also for a code without a reader).
     static std::unique_ptr<Network> buildNetwork(const QByteArray& xml,
                                                  int type = XMLConstants::KV5_DOM_NETWORK_BUILDER);
     static std::unique_ptr<Network> buildNetwork(const QString& xml, int type = XMLConstants::KV5_DOM_NETWORK_BUILDER);
+    // On any thread, with an origin the UI thread took: the network, detached
+    // (DetachedBuild); the UI thread attaches it. Throws as buildNetwork does.
+    static std::unique_ptr<Network> buildDetachedNetwork(const QByteArray& xml, const DetachedBuild::Origin& origin,
+                                                         int type = XMLConstants::KV5_DOM_NETWORK_BUILDER);
     // Throws ConvertNetworkException (also for a code without a writer).
     static std::unique_ptr<XmlElement> convertNetwork(const Network* network,
                                                       int type = XMLConstants::KV5_DOM_NETWORK_CONVERTER);
@@ -107,8 +113,13 @@ public:
     // Writes, checks the written text against the schema, then replaces the
     // file. Throws ConvertNetworkException naming the file; the old file stays.
     static void save(const Network& network, const QString& file);
-    // Throws BuildNetworkException naming the file and what is wrong.
+    // On the UI thread: the network, attached. Throws BuildNetworkException
+    // naming the file and what is wrong.
     static std::unique_ptr<Network> load(const QString& file);
+    // On any thread (a worker), with an origin the UI thread took: the
+    // network, detached; the worker posts it to the UI thread
+    // (UiThread::post), which attaches it. Throws as load does.
+    static std::unique_ptr<Network> loadDetached(const QString& file, const DetachedBuild::Origin& origin);
 };
 
 }  // namespace kv

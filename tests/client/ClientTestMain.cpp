@@ -2,6 +2,7 @@
 // application on the offscreen platform.
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
+#include "util/ThreadOwner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
+    kv::ThreadOwner::setChecksEnabled(true);
     QApplication app(argc, argv);
 
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/kvtest-XXXXXX"));

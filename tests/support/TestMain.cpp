@@ -3,6 +3,7 @@
 // directory and home folder for this process.
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
+#include "util/ThreadOwner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "C.UTF-8");
     qputenv("LANG", "C.UTF-8");
     testing::InitGoogleTest(&argc, argv);
+    // A call into the model from a thread that does not own it fails the test.
+    kv::ThreadOwner::setChecksEnabled(true);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     QCoreApplication app(argc, argv);
 
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/kvtest-XXXXXX"));

@@ -4,6 +4,7 @@
 #include "util/Logging.h"
 #include "util/Random.h"
 #include "util/SystemProperties.h"
+#include "util/ThreadOwner.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,6 +30,8 @@ bool configureLogging()
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    // A call into the model from a thread that does not own it ends the run.
+    kv::ThreadOwner::setChecksEnabled(true);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {

@@ -314,6 +314,8 @@ void NodeInterface::replaceConnection(std::shared_ptr<Connection> cable)
 
 void NodeInterface::setConnection(std::shared_ptr<Connection> cable)
 {
+    if (Network* network = thisNode_ ? thisNode_->getNetwork() : nullptr)
+        network->checkThread("NodeInterface::setConnection");
     replaceConnection(std::move(cable));
     notifyNetworkChanged();
 }
@@ -331,6 +333,8 @@ NodeInterface* NodeInterface::getOtherEnd() const
 
 void NodeInterface::removeConnection()
 {
+    if (Network* network = thisNode_ ? thisNode_->getNetwork() : nullptr)
+        network->checkThread("NodeInterface::removeConnection");
     if (NodeInterface* far = getOtherEnd()) {
         Node* farNode = far->getNode();
         Node* self = thisNode_;
