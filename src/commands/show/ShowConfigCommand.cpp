@@ -367,7 +367,8 @@ QString ShowConfigCommand::getStaticMacData(Config& settings)
         if (!it->isStatic())
             continue;
         const QString& port = it->getDestinationPort();
-        const QString shown = port.startsWith(QLatin1Char('F')) ? QStringLiteral("FastEthernet") + port.mid(2) : port;
+        // The full port name, so that the line can be typed back.
+        const QString shown = port.startsWith(QLatin1Char('F')) ? QStringLiteral("FastEthernet") + port.mid(1) : port;
         text += QStringLiteral("mac-address-table static ") + it->getMACAddress().toString() + QStringLiteral(" vlan ")
             + QString::number(it->getVlan()) + QStringLiteral(" interface ") + shown + QLatin1Char('\n');
     }
