@@ -470,11 +470,54 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
                               + QStringLiteral("  packetType=") + p.getType());
 
     const QStringList& statics = insideSourceTranslations_[QString(STATIC)];
-    const QStringList& list = statics.isEmpty() ? insideSourceTranslations_[QString(DYNAMIC)] : statics;
-    if (list.isEmpty()) {
+    const QStringList& list = insideSourceTranslations_[QString(DYNAMIC)];
+    if (statics.isEmpty() && list.isEmpty()) {
         record(QStringLiteral("natnotranslation"), {routerName()});
         return p;
     }
+
+    // A static rule translates its own inside host only, both ways: the host's
+    // source on the way out, the rule's global address back to the host on the
+    // way in, whether or not the host sent first.
+    bool inside = port.isNatInside();
+    bool outside = port.isNatOutside();
+    if (inside) {
+        if (const auto global = staticGlobalOf(p.getSource())) {
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #8 inside interface  source=") + text(p.getSource()));
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #9A  ok to translate  source=") + text(p.getSource())
+                                      + QStringLiteral(" natAddress=") + text(global)
+                                      + QStringLiteral(" globalIp=null"));
+            const std::optional<Address> translated = translateAddress(p.getSource(), Way::Outbound, global, std::nullopt);
+            buildDebugMessage(arrivalSource, arrivalDestination, translated);
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #9B  source=") + text(translated));
+            p.setSource(translated);
+            inside = false;
+        }
+    }
+    if (outside) {
+        if (const auto local = staticLocalOf(p.getDestination())) {
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #11A outside translation  destination=") + text(p.getDestination()));
+            ++translationCounter_;
+            buildDebugMessage(arrivalSource, local, arrivalDestination);
+            ++debugCtr_;
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #11B  destination2=") + text(local));
+            p.setDestination(local);
+            outside = false;
+        }
+    }
+    if (list.isEmpty()) {
+        // Only static rules: a host without one passes as it is; an address no
+        // rule names finds the host that last used it, or nobody.
+        if (outside) {
+            const std::optional<Address> local = translateAddress(p.getDestination(), Way::Inbound, std::nullopt, std::nullopt);
+            buildDebugMessage(arrivalSource, local, arrivalDestination);
+            ++debugCtr_;
+            p.setDestination(local);
+        }
+        return p;
+    }
+    if (!inside && !outside)
+        return p;
 
     const QString entry = list.first();
     KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #2 translations.get(0)=") + entry);
@@ -516,7 +559,7 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
         }
     }
 
-    if (port.isNatInside()) {
+    if (inside) {
         KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #8 inside interface  source=") + text(p.getSource()));
         const bool permitted = !accessList || accessListPermits(*accessList, p.getSource());
         if (!permitted) {
@@ -536,7 +579,7 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
         }
     }
 
-    if (port.isNatOutside()) {
+    if (outside) {
         const std::optional<Address> destination = p.getDestination();
         KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #11A outside translation  destination=") + text(destination));
         const std::optional<Address> local = translateAddress(destination, Way::Inbound, natAddress, outsideAddress);
@@ -548,6 +591,30 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
             range->releaseAddress(natAddress);
     }
     return p;
+}
+
+std::optional<Address> NetworkAddressTranslator::staticGlobalOf(const std::optional<Address>& local) const
+{
+    if (!local)
+        return std::nullopt;
+    const QString key = local->toString();
+    for (const QString& entry : insideSourceTranslations_.value(QString(STATIC))) {
+        if (keyOf(entry) == key)
+            return readAddress(entry.section(QLatin1Char('&'), 1, 1));
+    }
+    return std::nullopt;
+}
+
+std::optional<Address> NetworkAddressTranslator::staticLocalOf(const std::optional<Address>& global) const
+{
+    if (!global)
+        return std::nullopt;
+    const QString text = global->toString();
+    for (const QString& entry : insideSourceTranslations_.value(QString(STATIC))) {
+        if (entry.section(QLatin1Char('&'), 1, 1) == text)
+            return readAddress(keyOf(entry));
+    }
+    return std::nullopt;
 }
 
 std::optional<Address> NetworkAddressTranslator::translateAddress(const std::optional<Address>& address, Way way,

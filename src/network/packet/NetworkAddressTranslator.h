@@ -170,6 +170,9 @@ private:
     bool accessListPermits(int number, const std::optional<Address>& source) const;
     void record(const QString& key, const QVariantList& arguments) const;
     QString routerName() const;
+    // The static rules: the global address of an inside host, the host of a global address.
+    std::optional<Address> staticGlobalOf(const std::optional<Address>& local) const;
+    std::optional<Address> staticLocalOf(const std::optional<Address>& global) const;
     std::optional<Address> translateAddress(const std::optional<Address>& address, Way way,
                                             const std::optional<Address>& natAddress,
                                             const std::optional<Address>& outside);

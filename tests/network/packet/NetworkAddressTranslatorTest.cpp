@@ -338,9 +338,13 @@ TEST_F(NatNetwork, StaticTranslationRewritesInsideSourcesAndRepliesComeBack)
     // The reply to 200.0.0.1 reached inside host A: the table sent it back to 10.0.0.2.
     EXPECT_TRUE(packets.seen.contains(str("Host A E0/0 REC Echo Reply")));
     EXPECT_EQ(nat->getStatistics(), 2);
-    // A static definition translates every inside source, not only its own.
-    EXPECT_EQ(pingOutside(*insideB), ip("200.0.0.1"));
-    EXPECT_EQ(nat->getStatisticsTranslationMap().at(ip("10.0.0.3"))[0], ip("200.0.0.1"));
+    // Each static rule translates its own inside host only, and the reply to
+    // B's global address comes back to B (the debug lines below).
+    nat->defineInsideTranslation(NetworkAddressTranslator::SOURCE, ip("10.0.0.3"), ip("200.0.0.2"));
+    EXPECT_EQ(pingOutside(*insideB), ip("200.0.0.2"));
+    EXPECT_TRUE(packets.seen.contains(str("Host B E0/0 REC Echo Reply")));
+    EXPECT_EQ(nat->getStatisticsTranslationMap().at(ip("10.0.0.2"))[0], ip("200.0.0.1"));
+    EXPECT_EQ(nat->getStatisticsTranslationMap().at(ip("10.0.0.3"))[0], ip("200.0.0.2"));
     EXPECT_TRUE(b.network().getSleuthixMessages().isEmpty());
 
     EXPECT_TRUE(console.texts.isEmpty());
@@ -349,12 +353,11 @@ TEST_F(NatNetwork, StaticTranslationRewritesInsideSourcesAndRepliesComeBack)
     clock.advance(1);
     ASSERT_EQ(console.texts.size(), 1);
     EXPECT_EQ(console.source, nat);
-    // The reply's destination is whichever inside host the table finds first for 200.0.0.1.
     EXPECT_EQ(console.texts.first(),
               str("\nMar  5 09:07:02.045: NAT*: s=10.0.0.2->200.0.0.1, d=192.168.1.2 [1]\n"
                   "Mar  5 09:07:02.045: NAT*: s=192.168.1.2->200.0.0.1, d=10.0.0.2 [1]\n"
-                  "Mar  5 09:07:02.045: NAT*: s=10.0.0.3->200.0.0.1, d=192.168.1.2 [2]\n"
-                  "Mar  5 09:07:02.045: NAT*: s=192.168.1.2->200.0.0.1, d=10.0.0.2 [2]"));
+                  "Mar  5 09:07:02.045: NAT*: s=10.0.0.3->200.0.0.2, d=192.168.1.2 [2]\n"
+                  "Mar  5 09:07:02.045: NAT*: s=192.168.1.2->200.0.0.2, d=10.0.0.3 [2]"));
     EXPECT_EQ(nat->getDebugCounter(), 3);
     EXPECT_TRUE(kvtest::LogCapture::contains(str("DEBUG"), str("TRANSLATE #9B  source=200.0.0.1")));
 
