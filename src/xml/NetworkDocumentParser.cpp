@@ -5,9 +5,9 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -187,15 +187,62 @@ x::XMLGrammarPool* grammarPool()
     return pool;
 }
 
-// The schema the file names, read from its first bytes, so that a file of an
-// older format gets a clear answer rather than a list of validation errors.
-std::optional<QString> declaredSchema(const QByteArray& bytes)
+// Reads no further than the root element's start tag, without validating.
+class RootReader : public x::DefaultHandler {
+public:
+    bool sawRoot = false;
+    std::optional<QString> schemaLocation;
+
+    void startElement(const XMLCh*, const XMLCh*, const XMLCh*, const x::Attributes& attrs) override
+    {
+        sawRoot = true;
+        for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+            if (fromXml(attrs.getURI(i)) == kXsiNamespace
+                && fromXml(attrs.getLocalName(i)) == QLatin1String("noNamespaceSchemaLocation"))
+                schemaLocation = fromXml(attrs.getValue(i));
+        }
+    }
+    // The full parse refuses a DOCTYPE with its own reason.
+    void startDTD(const XMLCh*, const XMLCh*, const XMLCh*) override { stopped = true; }
+    x::InputSource* resolveEntity(const XMLCh*, const XMLCh*) override
+    {
+        throw x::SAXException("external entities are not allowed");
+    }
+    bool stopped = false;
+};
+
+// The schema the root element names, so that a file of an older format gets a
+// clear answer rather than a list of validation errors. Nothing when the text
+// does not reach a root element: the full parse then says why.
+std::optional<std::optional<QString>> declaredSchema(const QByteArray& bytes)
 {
-    static const QRegularExpression re(QStringLiteral("noNamespaceSchemaLocation\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const auto match = re.match(QString::fromUtf8(bytes.left(64 * 1024)));
-    if (!match.hasMatch())
+    initXerces();
+    std::unique_ptr<x::SAX2XMLReader> reader(x::XMLReaderFactory::createXMLReader());
+    reader->setFeature(x::XMLUni::fgSAX2CoreNameSpaces, true);
+    reader->setFeature(x::XMLUni::fgSAX2CoreValidation, false);
+    reader->setFeature(x::XMLUni::fgXercesLoadExternalDTD, false);
+    reader->setFeature(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    RootReader root;
+    reader->setContentHandler(&root);
+    reader->setErrorHandler(&root);
+    reader->setLexicalHandler(&root);
+    reader->setEntityResolver(&root);
+    x::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.constData()),
+                                static_cast<XMLSize_t>(bytes.size()), "network", false);
+    // Scanned piece by piece, so that it stops at the root's start tag.
+    try {
+        x::XMLPScanToken token;
+        if (reader->parseFirst(source, token)) {
+            while (!root.sawRoot && !root.stopped && reader->parseNext(token)) {
+            }
+            reader->parseReset(token);
+        }
+    } catch (const x::SAXException&) {
+    } catch (const x::XMLException&) {
+    }
+    if (!root.sawRoot)
         return std::nullopt;
-    return match.captured(1);
+    return root.schemaLocation;
 }
 
 void checkSchemaName(const std::optional<QString>& name)
@@ -218,10 +265,8 @@ std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes
              + QStringLiteral(" MB"));
     if (bytes.trimmed().isEmpty())
         fail(QStringLiteral("the file is empty"));
-    // UTF-16 text is left to the parser, which checks the name after the read.
-    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!utf16 && bytes.contains("<network"))
-        checkSchemaName(declaredSchema(bytes));
+    if (const auto named = declaredSchema(bytes))
+        checkSchemaName(*named);
     x::XMLGrammarPool* pool = grammarPool();
 
     std::unique_ptr<x::SAX2XMLReader> reader(

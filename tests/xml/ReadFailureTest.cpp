@@ -77,6 +77,38 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
     EXPECT_EQ(kvtest::readFailure(valid), QStringLiteral("no failure"));
 }
 
+// The schema a file names is the root element's attribute, wherever it stands
+// among the root's attributes; text elsewhere that looks like it counts for nothing.
+TEST_F(ReadFailureTest, TheSchemaNamedIsTheRootsAttribute)
+{
+    const QByteArray valid = sample();
+    const QByteArray schemaAttr = "xsi:noNamespaceSchemaLocation=\"kv5.xsd\" ";
+    ASSERT_TRUE(valid.contains(schemaAttr));
+    const QByteArray longName(70 * 1024, 'n');
+    QByteArray late = valid;
+    late.replace(schemaAttr, "");
+    late.replace("networkName=\"lab\"", "networkName=\"" + longName + "\" " + schemaAttr.trimmed());
+    QByteArray commented = valid;
+    commented.replace("<network ", "<!-- saved from xsi:noNamespaceSchemaLocation=\"brevo4_0.xsd\" -->\n<network ");
+    QByteArray single = valid;
+    single.replace(schemaAttr, "xsi:noNamespaceSchemaLocation='kv5.xsd' ");
+    QByteArray otherPrefix = valid;
+    otherPrefix.replace("xmlns:xsi=", "xmlns:s=").replace("xsi:noNamespaceSchemaLocation=", "s:noNamespaceSchemaLocation=");
+    for (const QByteArray& text : {late, commented, single, otherPrefix})
+        EXPECT_EQ(kvtest::readFailure(text), QStringLiteral("no failure")) << text.left(300).toStdString();
+    EXPECT_EQ(kvtest::fromBytes(late)->getName(), QString::fromLatin1(longName));
+
+    // A root that names a version-4 schema past 64 KB is still answered as such.
+    QByteArray lateOld = late;
+    lateOld.replace("\"kv5.xsd\"", "\"brevo4_0.xsd\"");
+    EXPECT_TRUE(kvtest::readFailure(lateOld).contains(QStringLiteral("version 4"))) << kvtest::readFailure(lateOld).toStdString();
+    // A schema attribute without its namespace is no schema location.
+    QByteArray unbound = valid;
+    unbound.replace(schemaAttr, "").replace("networkName=", "noNamespaceSchemaLocation=\"kv5.xsd\" networkName=");
+    EXPECT_TRUE(kvtest::readFailure(unbound).contains(QStringLiteral("names no schema")))
+        << kvtest::readFailure(unbound).toStdString();
+}
+
 TEST_F(ReadFailureTest, FilesAreNamedInEveryFailure)
 {
     const QString missing = kvtest::workDir() + QStringLiteral("/none.pxm");
