@@ -102,6 +102,12 @@ std::optional<Address> addressIn(const XmlElement& parent, const char* name)
     return e ? std::optional<Address>(addressOf(e->text())) : std::nullopt;
 }
 
+// A device as the file names it: its type text and its id.
+QString deviceLabel(const Node& device)
+{
+    return device.getType() + QLatin1Char(' ') + device.getId().value_or(QString());
+}
+
 QString textIn(const XmlElement& parent, const char* name)
 {
     const XmlElement* e = parent.first(QString::fromLatin1(name));
@@ -262,8 +268,11 @@ void Reader::buildDevices(const XmlElement& e)
         AbstractNode* raw = device.get();
         network_->add(std::move(device), false);
         const QString key = raw->getType() + QLatin1Char('\n') + raw->getId().value_or(QString());
-        if (!nodeIndex_.contains(key))
-            nodeIndex_.insert(key, raw);
+        // A second device of one type and id could never be reached by a cable.
+        if (nodeIndex_.contains(key))
+            fail(QStringLiteral("the file holds two devices ") + deviceLabel(*raw)
+                 + QStringLiteral(": a device's type and id name it alone"));
+        nodeIndex_.insert(key, raw);
         // The start-up work a device placed by hand gets from the topology editor.
         if (auto* host = dynamic_cast<EndHost*>(raw)) {
             if (host->getRunningConfig()->getBoolean(Node::IS_DHCP_SEARCH_RUNNING))
@@ -1192,6 +1201,16 @@ void Reader::buildConnection(const XmlElement& e)
     }
     if (!ends[0] || !ends[1])
         fail(QStringLiteral("a cable lacks one of its ends"));
+    // Either would drop a cable unseen: a port holds one cable, to another port.
+    const QString cable = QStringLiteral("the cable ") + attr(e, "name");
+    if (ports[0] == ports[1])
+        fail(cable + QStringLiteral(" joins the port ") + ports[0]->getName() + QStringLiteral(" of ")
+             + deviceLabel(*ends[0]) + QStringLiteral(" to itself"));
+    for (int i = 0; i < 2; ++i) {
+        if (ports[i]->getConnection())
+            fail(cable + QStringLiteral(" names the port ") + ports[i]->getName() + QStringLiteral(" of ")
+                 + deviceLabel(*ends[i]) + QStringLiteral(", which another cable of the file holds"));
+    }
     auto link = std::make_shared<Connection>(ends[0], ports[0]);
     try {
         link->setDestination(ends[1], ports[1]);

@@ -77,6 +77,40 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
     EXPECT_EQ(kvtest::readFailure(valid), QStringLiteral("no failure"));
 }
 
+// Cables that cannot all stand, and devices that cables cannot tell apart, are
+// refused with what the file says of them rather than loaded with cables lost.
+TEST_F(ReadFailureTest, CablesAndDevicesThatCannotAllStandAreRefused)
+{
+    auto& r = add(std::make_unique<Router2600>());
+    auto& a = add(std::make_unique<Host>());
+    auto& b = add(std::make_unique<Host>());
+    kvtest::cable(r, "F0/0", a, "E0/0");
+    kvtest::cable(r, "F0/1", b, "E0/0");
+    const QByteArray valid = kvtest::toBytes(network);
+    const QByteArray toA = "<destinationDevice id=\"A\" type=\"Host\" interface=\"E0/0\"/>";
+    const QByteArray toB = "<destinationDevice id=\"B\" type=\"Host\" interface=\"E0/0\"/>";
+    ASSERT_TRUE(valid.contains(toA) && valid.contains(toB)) << valid.toStdString();
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cable to its own port",
+         QByteArray(valid).replace(toA, "<destinationDevice id=\"A\" type=\"2600 Router\" interface=\"F0/0\"/>"),
+         "the cable 2600 RouterAF0/0 joins the port F0/0 of 2600 Router A to itself"},
+        {"port of two cables", QByteArray(valid).replace(toB, toA),
+         "the cable 2600 RouterAF0/1 names the port E0/0 of Host A, which another cable of the file holds"},
+        {"two devices with one id", QByteArray(valid).replace("<host type=\"Host\" id=\"B\">", "<host type=\"Host\" id=\"A\">"),
+         "the file holds two devices Host A"},
+    };
+    for (const Case& c : cases) {
+        const QString reason = kvtest::readFailure(c.text);
+        EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << c.name << ": " << reason.toStdString();
+    }
+    EXPECT_EQ(kvtest::readFailure(valid), QStringLiteral("no failure"));
+}
+
 // The schema a file names is the root element's attribute, wherever it stands
 // among the root's attributes; text elsewhere that looks like it counts for nothing.
 TEST_F(ReadFailureTest, TheSchemaNamedIsTheRootsAttribute)
