@@ -155,6 +155,16 @@ private:
     // Reading ports and cables marks a device changed; the file's flag is put
     // back once everything is read.
     std::vector<std::pair<AbstractNode*, bool>> changedFlags_;
+    // Port security as the file holds it. Switching it on learns sticky
+    // addresses from the running MAC table, and a cable learns its far end's
+    // address or counts a violation; none of that happens in a file being read.
+    struct PortSecurity {
+        NodeInterface* port;
+        std::set<QString> secure;
+        bool shutdown;
+        int violations;
+    };
+    std::vector<PortSecurity> portSecurity_;
 };
 
 std::unique_ptr<Network> Reader::build(const XmlElement& root)
@@ -223,6 +233,12 @@ std::unique_ptr<Network> Reader::build(const XmlElement& root)
     }
     for (auto& [store, table] : macTables_)
         store->setMacAddressTable(std::move(table));
+    for (PortSecurity& held : portSecurity_) {
+        held.port->getSecureMACAddresses() = std::move(held.secure);
+        held.port->setSecurityViolations(held.violations);
+        if (held.port->isShutDown() != held.shutdown)
+            held.port->setShutdown(held.shutdown);
+    }
     for (const auto& [device, changed] : changedFlags_)
         device->setChanged(changed);
     network_->setBuildInProgress(false);
@@ -928,6 +944,7 @@ void Reader::buildDeviceInterfaces(const XmlElement& e, NodePorts& ports, Config
 void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Config& settings, Node* device)
 {
     auto* router = dynamic_cast<Router*>(device);
+    std::set<QString> secure;
     for (const auto& child : e.children()) {
         const XmlElement& c = *child;
         const QString& n = c.name();
@@ -1036,7 +1053,7 @@ void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Conf
         else if (n == QLatin1String("secureMacAddresses")) {
             for (const auto& mac : c.children())
                 if (mac->name() == QLatin1String("macAddress"))
-                    port.getSecureMACAddresses().insert(MacAddress(mac->text().trimmed()).toString());
+                    secure.insert(MacAddress(mac->text().trimmed()).toString());
                 else
                     unknown(*mac);
         } else if (n == QLatin1String("keepalive"))
@@ -1059,6 +1076,8 @@ void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Conf
         }
     }
     port.setShutdown(toFlag(attr(e, "shutdown")));
+    port.getSecureMACAddresses() = secure;
+    portSecurity_.push_back({&port, std::move(secure), port.isShutDown(), port.getSecurityViolations()});
     port.setCdpEnabled(toFlag(attr(e, "cdpEnabled")));
     port.setIsisEnabled(toFlag(attr(e, "isisEnabled")), false);
 }
