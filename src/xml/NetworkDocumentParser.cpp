@@ -258,6 +258,13 @@ void checkSchemaName(const std::optional<QString>& name)
 
 }  // namespace
 
+NetworkDocumentParser::InvalidDocument::InvalidDocument(int line, int column, const QString& problem)
+    : BuildNetworkException(QStringLiteral("line ") + QString::number(line) + QStringLiteral(", column ")
+                            + QString::number(column) + QStringLiteral(": ") + problem),
+      line_(line), column_(column), problem_(problem)
+{
+}
+
 std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes)
 {
     if (bytes.size() > MAX_INPUT_BYTES)
@@ -299,7 +306,8 @@ std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes
     try {
         reader->parse(source);
     } catch (const x::SAXParseException& e) {
-        fail(position(e));
+        throw InvalidDocument(static_cast<int>(e.getLineNumber()), static_cast<int>(e.getColumnNumber()),
+                              fromXml(e.getMessage()));
     } catch (const x::SAXException& e) {
         fail(builder.stopReason.isEmpty() ? fromXml(e.getMessage()) : builder.stopReason);
     } catch (const x::XMLException& e) {

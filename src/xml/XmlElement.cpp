@@ -79,32 +79,38 @@ void escape(QByteArray& out, const QString& text, bool attribute)
 
 void XmlElement::write(QByteArray& out, int depth) const
 {
-    out += QByteArray(depth * 2, ' ');
-    out += '<';
-    out += name_.toUtf8();
-    for (const auto& [n, v] : attributes_) {
-        out += ' ';
-        out += n.toUtf8();
-        out += "=\"";
-        escape(out, v, true);
-        out += '"';
-    }
-    if (children_.empty() && text_.isEmpty()) {
-        out += "/>\n";
-        return;
-    }
-    out += '>';
-    if (!children_.empty()) {
-        out += '\n';
-        for (const auto& child : children_)
-            child->write(out, depth + 1);
+    try {
         out += QByteArray(depth * 2, ' ');
-    } else {
-        escape(out, text_, false);
+        out += '<';
+        out += name_.toUtf8();
+        for (const auto& [n, v] : attributes_) {
+            out += ' ';
+            out += n.toUtf8();
+            out += "=\"";
+            escape(out, v, true);
+            out += '"';
+        }
+        if (children_.empty() && text_.isEmpty()) {
+            out += "/>\n";
+            return;
+        }
+        out += '>';
+        if (!children_.empty()) {
+            out += '\n';
+            for (const auto& child : children_)
+                child->write(out, depth + 1);
+            out += QByteArray(depth * 2, ' ');
+        } else {
+            escape(out, text_, false);
+        }
+        out += "</";
+        out += name_.toUtf8();
+        out += ">\n";
+    } catch (const UnwritableText&) {
+        throw;
+    } catch (const std::invalid_argument& e) {
+        throw UnwritableText(e.what(), this);
     }
-    out += "</";
-    out += name_.toUtf8();
-    out += ">\n";
 }
 
 QByteArray XmlElement::toDocument() const

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,18 @@ public:
     // The first element of that name among all descendants, in document order, or none.
     const XmlElement* first(const QString& name) const;
 
+    // Text that XML cannot carry (control characters), and the element that holds it.
+    class UnwritableText : public std::invalid_argument {
+    public:
+        UnwritableText(const std::string& what, const XmlElement* where) : std::invalid_argument(what), where_(where) {}
+        const XmlElement* where() const { return where_; }
+
+    private:
+        const XmlElement* where_;
+    };
+
     // The whole document as UTF-8 with an XML declaration, indented. Throws
-    // std::invalid_argument for text that XML cannot carry (control characters).
+    // UnwritableText.
     QByteArray toDocument() const;
 
 private:

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 using namespace kv;
 
 namespace {
@@ -207,6 +209,65 @@ TEST_F(ReadFailureTest, FailedSaveLeavesTheOldFileWhole)
     const auto back = NetworkFile::load(file);
     EXPECT_EQ(back->getNodes().value(0)->getInterface(QStringLiteral("F0/0"))->getDescription(),
               std::optional<QString>(QStringLiteral("Grüße, 日本")));
+}
+
+// A setting the format cannot store is named by its device and its place in
+// the device, never by a line of a text that was not written.
+TEST_F(ReadFailureTest, FailedSaveNamesTheDeviceAndTheSetting)
+{
+    auto& r = add(std::make_unique<Router2600>());
+    auto& sw = add(std::make_unique<Switch2950>());
+    sw.buildSpanningTree();
+    auto& big = add(std::make_unique<Switch3550>());
+    big.buildSpanningTree();
+    big.addVlan(4094, QStringLiteral("Top"));
+    const QString file = kvtest::workDir() + QStringLiteral("/named.pxm");
+    NetworkFile::save(network, file);  // the 3550 stores VLANs up to 4094
+
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        QString reason;
+    };
+    const MacAddressTableEntry entry(MacAddress(QStringLiteral("0001.0002.0003")), MacAddressTableEntry::STATIC,
+                                     QStringLiteral("F0/3"), 2000);
+    const Case cases[] = {
+        {"extended VLAN on a 2950", [&] { sw.addVlan(2000, QStringLiteral("Big")); },
+         [&] { sw.removeVlan(2000); },
+         QStringLiteral("the 2950 Switch A (switch), setting runningConfig > vlans > vlan 2000 holds what a network "
+                        "file cannot store (value '2000' must be less than or equal to maxInclusive facet value "
+                        "'1005')")},
+        {"MAC entry in an extended VLAN on a 2950",
+         [&] { sw.getRunningConfig()->getMacAddressTable().insert(entry.getKey(), entry); },
+         [&] { sw.getRunningConfig()->getMacAddressTable().remove(entry.getKey()); },
+         QStringLiteral("the 2950 Switch A (switch), setting runningConfig > macAddressTable > macAddressTableEntry "
+                        "0001.0002.0003 > vlanId holds what a network file cannot store (value '2000' must be less "
+                        "than or equal to maxInclusive facet value '1005')")},
+        {"control character",
+         [&] { r.getInterface(QStringLiteral("F0/1"))->setDescription(QStringLiteral("bell\x07")); },
+         [&] { r.getInterface(QStringLiteral("F0/1"))->setDescription(std::nullopt); },
+         QStringLiteral("the 2600 Router A (Router), setting runningInterfaces > fastEthernet F0/1 > description: "
+                        "the text \"bell\x07\" holds a control character that a network file cannot store")},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        try {
+            NetworkFile::save(network, file);
+            ADD_FAILURE() << c.name << ": saved";
+        } catch (const ConvertNetworkException& e) {
+            EXPECT_EQ(e.getMessage(), QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
+                                          + c.reason)
+                << c.name;
+        }
+        c.mend();
+    }
+    NetworkFile::save(network, file);
+    const auto back = NetworkFile::load(file);
+    auto* big2 = dynamic_cast<Switch*>(back->getNode(big.getType(), big.getId()));
+    ASSERT_NE(big2, nullptr);
+    ASSERT_NE(big2->getVlan(4094), nullptr);
+    EXPECT_EQ(big2->getVlan(4094)->getName(), QStringLiteral("Top"));
 }
 
 TEST_F(ReadFailureTest, HandMadeFormsReadAsTheFormatSays)
