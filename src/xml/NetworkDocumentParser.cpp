@@ -21,6 +21,7 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -87,7 +88,7 @@ public:
                     schemaLocation = fromXml(attrs.getValue(i));
                 continue;
             }
-            element->setAttribute(local.isEmpty() ? fromXml(attrs.getQName(i)) : local, fromXml(attrs.getValue(i)));
+            element->setAttribute(local.isEmpty() ? fromXml(attrs.getQName(i)) : local, shared(attrs.getValue(i)));
         }
         XmlElement* raw = element.get();
         if (stack_.empty() && !schemaLocation)
@@ -102,8 +103,8 @@ public:
     void characters(const XMLCh* chars, const XMLSize_t length) override
     {
         if (!stack_.empty())
-            stack_.back()->appendText(
-                QString::fromUtf16(reinterpret_cast<const char16_t*>(chars), static_cast<qsizetype>(length)));
+            stack_.back()->appendText(shared(QStringView(reinterpret_cast<const char16_t*>(chars),
+                                                         static_cast<qsizetype>(length))));
     }
     // Element-only content: its blanks carry nothing.
     void ignorableWhitespace(const XMLCh*, const XMLSize_t) override {}
@@ -132,8 +133,23 @@ private:
         names_.insert(QStringView(name), name);
         return name;
     }
+    // Short values repeat just as often ("true", "int", "F0/1", "0"): shared
+    // too, which spares an allocation each.
+    QString shared(const XMLCh* text) { return text ? shared(QStringView(reinterpret_cast<const char16_t*>(text))) : QString(); }
+    QString shared(QStringView text)
+    {
+        if (text.size() > 16)
+            return text.toString();
+        const auto it = values_.constFind(text);
+        if (it != values_.constEnd())
+            return *it;
+        const QString value = text.toString();
+        values_.insert(QStringView(value), value);
+        return value;
+    }
     std::vector<XmlElement*> stack_;
     QHash<QStringView, QString> names_;
+    QHash<QStringView, QString> values_;
 };
 
 void initXerces()
@@ -270,7 +286,8 @@ std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes
     if (bytes.size() > MAX_INPUT_BYTES)
         fail(QStringLiteral("the file is larger than ") + QString::number(MAX_INPUT_BYTES / (1024 * 1024))
              + QStringLiteral(" MB"));
-    if (bytes.trimmed().isEmpty())
+    // Without trimmed(), which would copy the whole file.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return QChar::isSpace(uchar(c)); }))
         fail(QStringLiteral("the file is empty"));
     if (const auto named = declaredSchema(bytes))
         checkSchemaName(*named);
