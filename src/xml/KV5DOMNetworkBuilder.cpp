@@ -83,7 +83,7 @@ int intOf(const XmlElement& e)
 
 QString attr(const XmlElement& e, const char* name)
 {
-    return e.attribute(QString::fromLatin1(name)).value_or(QString());
+    return e.attribute(QLatin1String(name)).value_or(QString());
 }
 
 int intAttr(const XmlElement& e, const char* name)
@@ -98,7 +98,7 @@ Address addressOf(const QString& text)
 
 std::optional<Address> addressIn(const XmlElement& parent, const char* name)
 {
-    const XmlElement* e = parent.first(QString::fromLatin1(name));
+    const XmlElement* e = parent.first(QLatin1String(name));
     return e ? std::optional<Address>(addressOf(e->text())) : std::nullopt;
 }
 
@@ -110,7 +110,7 @@ QString deviceLabel(const Node& device)
 
 QString textIn(const XmlElement& parent, const char* name)
 {
-    const XmlElement* e = parent.first(QString::fromLatin1(name));
+    const XmlElement* e = parent.first(QLatin1String(name));
     return e ? e->text() : QString();
 }
 

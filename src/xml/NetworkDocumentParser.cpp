@@ -78,7 +78,7 @@ public:
     {
         if (static_cast<int>(stack_.size()) >= NetworkDocumentParser::MAX_DEPTH)
             stop("elements are nested too deeply");
-        auto element = std::make_unique<XmlElement>(intern(localName && *localName ? localName : qname));
+        auto element = std::make_unique<XmlElement>(elementName(localName && *localName ? localName : qname));
         Q_UNUSED(uri);
         for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
             const XMLCh* attrUri = attrs.getURI(i);
@@ -88,7 +88,7 @@ public:
                     schemaLocation = fromXml(attrs.getValue(i));
                 continue;
             }
-            element->setAttribute(local.isEmpty() ? fromXml(attrs.getQName(i)) : local, shared(attrs.getValue(i)));
+            element->addAttribute(local.isEmpty() ? fromXml(attrs.getQName(i)) : local, shared(attrs.getValue(i)));
         }
         XmlElement* raw = element.get();
         if (stack_.empty() && !schemaLocation)
@@ -133,6 +133,18 @@ private:
         names_.insert(QStringView(name), name);
         return name;
     }
+    // A validated element's name comes from its declaration in the schema, one
+    // text per declaration: looked up by address, checked by content.
+    QString elementName(const XMLCh* text)
+    {
+        const auto it = byAddress_.constFind(text);
+        if (it != byAddress_.constEnd() && QStringView(reinterpret_cast<const char16_t*>(text)) == *it)
+            return *it;
+        const QString name = intern(text);
+        byAddress_.insert(text, name);
+        return name;
+    }
+    QHash<const XMLCh*, QString> byAddress_;
     // Short values repeat just as often ("true", "int", "F0/1", "0"): shared
     // too, which spares an allocation each.
     QString shared(const XMLCh* text) { return text ? shared(QStringView(reinterpret_cast<const char16_t*>(text))) : QString(); }

@@ -15,14 +15,6 @@ void XmlElement::setAttribute(const QString& name, const QString& value)
     attributes_.append({name, value});
 }
 
-std::optional<QString> XmlElement::attribute(const QString& name) const
-{
-    for (const auto& [n, v] : attributes_)
-        if (n == name)
-            return v;
-    return std::nullopt;
-}
-
 XmlElement& XmlElement::add(const QString& name)
 {
     children_.push_back(std::make_unique<XmlElement>(name));
@@ -34,17 +26,6 @@ XmlElement& XmlElement::add(const QString& name, const QString& value)
     XmlElement& e = add(name);
     e.text_ = value.isNull() ? QStringLiteral("") : value;
     return e;
-}
-
-const XmlElement* XmlElement::first(const QString& name) const
-{
-    for (const auto& child : children_) {
-        if (child->name_ == name)
-            return child.get();
-        if (const XmlElement* found = child->first(name))
-            return found;
-    }
-    return nullptr;
 }
 
 namespace {
