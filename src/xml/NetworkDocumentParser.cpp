@@ -80,6 +80,8 @@ public:
             stop("elements are nested too deeply");
         auto element = std::make_unique<XmlElement>(elementName(localName && *localName ? localName : qname));
         Q_UNUSED(uri);
+        if (attrs.getLength() > 0)
+            element->reserveAttributes(static_cast<qsizetype>(attrs.getLength()));
         for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
             const XMLCh* attrUri = attrs.getURI(i);
             const QString local = intern(attrs.getLocalName(i));
