@@ -9,6 +9,8 @@
 #include "network/routing/RouteException.h"
 #include "util/Logging.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -652,8 +654,17 @@ void Switch::notifyOfVtpUpdate()
 {
     if (isVtpClient())
         return;
+    // The update carries the whole VLAN list: it is made only when some trunk
+    // can carry it (a switch being read from a file has no cable yet).
+    const QList<NodeInterface*> ports = getConnectedInterfaces();
+    const bool anyTrunk = std::any_of(ports.cbegin(), ports.cend(), [](NodeInterface* port) {
+        auto* fe = dynamic_cast<FastEthernetInterface*>(port);
+        return fe && fe->isRunning() && fe->isActiveTrunk();
+    });
+    if (!anyTrunk)
+        return;
     Packet update = makeVtpUpdatePacket();
-    broadcastVtpPacket(update, getConnectedInterfaces());
+    broadcastVtpPacket(update, ports);
 }
 
 void Switch::broadcastVtpPacket(Packet& p, const QList<NodeInterface*>& ports)
