@@ -7,6 +7,7 @@
 #include "network/addr/Address.h"
 #include "network/packet/Packet.h"
 #include "network/port/Connection.h"
+#include "network/port/LoopbackInterface.h"
 #include "network/port/NodePorts.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
@@ -183,7 +184,7 @@ QString interfaceBlock(Router& router, NodeInterface& port, OspfProtocol& proces
                           : QStringLiteral("  No backup designated router on this network\n");
     }
     const IPConfig& config = port.getIPConfig();
-    const bool loopback = port.getName().startsWith(QLatin1String("LOOPBACK"));
+    const bool loopback = dynamic_cast<LoopbackInterface*>(&port) != nullptr;
     const QString lineState = loopback             ? QStringLiteral("up")
         : !port.getConnection()                    ? QStringLiteral("down")
         : port.isLineProtocolUp()                  ? QStringLiteral("up")
