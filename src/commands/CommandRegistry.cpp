@@ -31,6 +31,8 @@
 #include "commands/exec/TftpCommands.h"
 #include "commands/show/ShowAddressCommands.h"
 #include "commands/show/ShowCdpCommands.h"
+#include "commands/show/ShowIpProtocolsCommand.h"
+#include "commands/show/ShowIpRouteCommand.h"
 #include "commands/show/ShowStatusCommands.h"
 #include "commands/show/ShowSwitchingCommands.h"
 
@@ -247,6 +249,10 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowVlanCommand>(registry);
     add<ShowVlanMembershipCommand>(registry);
     add<ShowVtpCommand>(registry);
+    // Routing shows.
+    add<ShowIPRouteCommand>(registry);
+    add<ShowIPProtocolsCommand>(registry);
+    add<ShowIpRipDatabaseCommand>(registry);
 }
 }  // namespace
 

@@ -15,8 +15,6 @@ inline constexpr const char* kCommandsNotBuilt[] = {
     "ShowFrameMapCommand",
     "ShowFramePvcCommand",
     "ShowFrameRouteCommand",
-    "ShowIPProtocolsCommand",
-    "ShowIPRouteCommand",
     "ShowIpAccessListCommand",
     "ShowIpBgpCommand",
     "ShowIpBgpNeighborCommand",
@@ -34,7 +32,6 @@ inline constexpr const char* kCommandsNotBuilt[] = {
     "ShowIpOspfInterfaceCommand",
     "ShowIpOspfNeighborCommand",
     "ShowIpOspfVirtualLinksCommand",
-    "ShowIpRipDatabaseCommand",
     "ShowIsisDatabaseCommand",
     "ShowIsisSpfLogCommand",
 };
