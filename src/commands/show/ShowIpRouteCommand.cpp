@@ -15,6 +15,8 @@
 #include "network/routing/RoutingClock.h"
 #include "util/Resources.h"
 
+#include <QHash>
+
 #include <set>
 #include <stdexcept>
 
@@ -132,12 +134,11 @@ QString ShowIPRouteCommand::createNetLines(Router& router) const
 
     QList<Group> nets;
     QList<Ungrouped> nonNets;
-    const auto groupOf = [&nets](const QString& network) -> Group* {
-        for (Group& group : nets) {
-            if (group.network == network)
-                return &group;
-        }
-        return nullptr;
+    // Position of each group in nets, so a large table groups in one pass.
+    QHash<QString, qsizetype> groupIndex;
+    const auto groupOf = [&](const QString& network) -> Group* {
+        const auto it = groupIndex.constFind(network);
+        return it == groupIndex.constEnd() ? nullptr : &nets[*it];
     };
 
     bool defaultSeen = false;
@@ -153,6 +154,7 @@ QString ShowIPRouteCommand::createNetLines(Router& router) const
         const bool subnetted = route->getDestinationNetwork().isSubnetted(groupingMask(*route));
         Group* group = network.isEmpty() ? nullptr : groupOf(network);
         if (!group && subnetted && !network.isEmpty()) {
+            groupIndex.insert(network, nets.size());
             nets.append(Group{network, {}});
             group = &nets.last();
         }
@@ -162,17 +164,16 @@ QString ShowIPRouteCommand::createNetLines(Router& router) const
             nonNets.append(Ungrouped{route, network});
     }
     // Routes met before their group existed join it at its end.
-    for (auto it = nonNets.begin(); it != nonNets.end();) {
-        if (Group* group = it->network.isEmpty() ? nullptr : groupOf(it->network)) {
-            group->routes.append(it->route);
-            it = nonNets.erase(it);
-        } else {
-            ++it;
-        }
+    QList<Ungrouped> ungrouped;
+    for (const Ungrouped& entry : nonNets) {
+        if (Group* group = entry.network.isEmpty() ? nullptr : groupOf(entry.network))
+            group->routes.append(entry.route);
+        else
+            ungrouped.append(entry);
     }
 
     const QString gatewayText = protocol_ ? QString(QLatin1String("")) : buildGatewayLine(gateway, defaultSeen);
-    return gatewayText + buildNetLines(router, nets) + buildNonNetLines(router, nonNets);
+    return gatewayText + buildNetLines(router, nets) + buildNonNetLines(router, ungrouped);
 }
 
 QString ShowIPRouteCommand::buildGatewayLine(const std::optional<Address>& gateway, bool defaultSeen)
