@@ -199,6 +199,37 @@ TEST_F(ShowRoutingTest, ProtocolsWithNothingRunningPrintsNothingAndRecordsTheHin
     EXPECT_TRUE(network.getSleuthixMessages().contains(hint));
 }
 
+TEST_F(ShowRoutingTest, RipBlockListsUsablePortsAndPassivePortsInItsOrder)
+{
+    auto& other = add(std::make_unique<Router2600>());
+    cable(*router, "S0/0", other, "S0/0");
+    cable(*router, "F0/0", other, "F0/0");
+    cable(*router, "F0/1", other, "F0/1");
+    address("S0/1", "10.2.2.1", "255.255.255.0");  // addressed, no cable
+    port("F0/0")->setShutdown(true);                 // cabled and addressed, shut down
+    port("S0/0")->setShutdown(false);                // F0/1 is cabled without an address
+    router->setRipRunning(true);
+    IPProtocol* rip = router->getRipProtocol();
+    rip->addNetworkStatement(QStringLiteral("10.1.2.0"), {a("10.1.2.0"), std::nullopt, 0});
+    port("S0/1")->setPassive(rip, true);
+    port("F0/0")->setPassive(rip, true);
+
+    const QStringList shown = kvtest::lines(runShow<ShowIPProtocolsCommand>(*router, QStringLiteral("show ip protocols")));
+    const QStringList expected{
+        "    Interface             Send  Recv  Triggered RIP  Key-chain",
+        "    Serial0/0             1     1 2",
+        "  Automatic network summarization is in effect",
+        "  Maximum path: 4",
+        "  Routing for networks:",
+        "    10.0.0.0",
+        "  Passive Interface(s):",
+        "    FastEthernet0/0",
+        "    Serial0/1",
+        "  Routing information sources:",
+    };
+    EXPECT_EQ(shown.mid(7, expected.size()), expected);
+}
+
 TEST_F(ShowRoutingTest, RipDatabaseListsNetworksInTextOrder)
 {
     router->setRipRunning(true);
