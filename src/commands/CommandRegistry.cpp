@@ -32,6 +32,8 @@
 #include "commands/show/ShowAddressCommands.h"
 #include "commands/show/ShowCdpCommands.h"
 #include "commands/show/ShowEigrpCommands.h"
+#include "commands/show/ShowIpProtocolsCommand.h"
+#include "commands/show/ShowIpRouteCommand.h"
 #include "commands/show/ShowOspfCommands.h"
 #include "commands/show/ShowStatusCommands.h"
 #include "commands/show/ShowSwitchingCommands.h"
@@ -249,6 +251,10 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowVlanCommand>(registry);
     add<ShowVlanMembershipCommand>(registry);
     add<ShowVtpCommand>(registry);
+    // Routing shows.
+    add<ShowIPRouteCommand>(registry);
+    add<ShowIPProtocolsCommand>(registry);
+    add<ShowIpRipDatabaseCommand>(registry);
     // EIGRP and OSPF shows.
     add<ShowIpEigrpNeighborsCommand>(registry);
     add<ShowIpEigrpTopologyCommand>(registry);

@@ -15,8 +15,6 @@ inline constexpr const char* kCommandsNotBuilt[] = {
     "ShowFrameMapCommand",
     "ShowFramePvcCommand",
     "ShowFrameRouteCommand",
-    "ShowIPProtocolsCommand",
-    "ShowIPRouteCommand",
     "ShowIpAccessListCommand",
     "ShowIpBgpCommand",
     "ShowIpBgpNeighborCommand",
@@ -24,7 +22,6 @@ inline constexpr const char* kCommandsNotBuilt[] = {
     "ShowIpDhcpBindingCommand",
     "ShowIpNatStatisticsCommand",
     "ShowIpNatTranslationsCommand",
-    "ShowIpRipDatabaseCommand",
     "ShowIsisDatabaseCommand",
     "ShowIsisSpfLogCommand",
 };
