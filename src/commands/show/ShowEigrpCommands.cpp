@@ -1,6 +1,7 @@
 #include "commands/show/ShowEigrpCommands.h"
 
 #include "commands/CommandHelper.h"
+#include "commands/show/RoutingShowText.h"
 #include "commands/show/ShowText.h"
 #include "network/addr/Address.h"
 #include "network/addr/NumberFormatError.h"
@@ -14,7 +15,6 @@
 #include "network/routing/RoutingClock.h"
 #include "network/switch/Switch.h"
 #include "util/Random.h"
-#include "util/UtilHelper.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -42,7 +42,7 @@ QList<IPProtocol*> processesFor(Router& router, const QStringList& args, int ind
         bool ok = false;
         const int as = wordAt(args, index).toInt(&ok, 10);
         if (ok) {
-            if (IPProtocol* p = router.findEigrpProtocol(as))
+            if (IPProtocol* p = routingshow::eigrpProcess(router, as))
                 out << p;
             return out;
         }
@@ -129,7 +129,7 @@ std::unique_ptr<OutputData> ShowIpEigrpNeighborsCommand::execute(Node* node, con
                 NodeInterface* far = farEnd(*router, ports->value(portKey));
                 if (!far)
                     continue;
-                const QString uptime = UtilHelper::formatElapsedTime(process->getTimeSinceUpdate());
+                const QString uptime = routingshow::processAge(process);
                 QList<Address> neighbours;
                 auto* sw = dynamic_cast<Switch*>(far->getNode());
                 if (sw) {

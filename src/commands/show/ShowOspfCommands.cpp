@@ -1,6 +1,7 @@
 #include "commands/show/ShowOspfCommands.h"
 
 #include "commands/CommandHelper.h"
+#include "commands/show/RoutingShowText.h"
 #include "commands/show/ShowText.h"
 #include "modes/ModeContext.h"
 #include "network/Network.h"
@@ -12,7 +13,6 @@
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
-#include "network/router/Router2600.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/switch/Switch.h"
@@ -36,7 +36,7 @@ QString routerIdText(const Router& router)
 
 QString displayName(const NodeInterface& port)
 {
-    return Router2600::getInterfaceDisplayName(port.getName()).value_or(port.getName());
+    return routingshow::portDisplayName(port.getName());
 }
 
 // The router's OSPF processes, ascending by process number.
