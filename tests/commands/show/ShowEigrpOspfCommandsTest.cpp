@@ -7,6 +7,7 @@
 #include "commands/show/ShowTestKit.h"
 #include "network/device/Config.h"
 #include "network/router/Router2600.h"
+#include "network/switch/Switch2950.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
@@ -101,6 +102,32 @@ TEST_F(ShowEigrpOspfTest, EigrpWordsThatNameNoProcessCreateNone)
               QStringLiteral("IP-EIGRP neighbors for process 10\n"));
     EXPECT_EQ(r1.getEigrpProtocols().size(), 1u);
     EXPECT_FALSE(r1.eigrpASExists(99));
+}
+
+TEST_F(ShowEigrpOspfTest, EigrpNeighborsBehindASwitchListedOnceEach)
+{
+    auto& r1 = router("R1");
+    auto& r2 = router("R2");
+    auto& r3 = router("R3");
+    auto& s1 = add(std::make_unique<Switch2950>());
+    cable(r1, "F0/0", s1, "F0/1");
+    cable(r2, "F0/0", s1, "F0/2");
+    cable(r3, "F0/0", s1, "F0/3");
+    address(r1, "F0/0", "10.0.0.1");
+    address(r2, "F0/0", "10.0.0.2");
+    address(r3, "F0/0", "10.0.0.3");
+    eigrp(r1, 10);
+    // Two routes through the same port, and a summary of the process that adds nothing.
+    eigrpRoute(r1, 10, "10.8.0.0", "F0/0", "10.0.0.2");
+    eigrpRoute(r1, 10, "10.9.0.0", "F0/0", "10.0.0.3");
+    eigrpRoute(r1, 10, "10.7.0.0", "S0/0", "10.0.0.9");
+    r1.getRoutingTable().value(QStringLiteral("10.7.0.0/24"))->setSummary(true);
+    EXPECT_EQ(runShow<ShowIpEigrpNeighborsCommand>(r1, QStringLiteral("show ip eigrp neighbors")),
+              QStringLiteral("IP-EIGRP neighbors for process 10\n"
+                             "H   Address                 Interface      Hold Uptime   SRTT   RTO  Q  Seq Type\n"
+                             "                                           (sec)         (ms)       cnt Num\n"
+                             "0   10.0.0.2                F0/0             12 00:00:00   20   200  0  1\n"
+                             "0   10.0.0.3                F0/0             12 00:00:00   20   200  0  1\n"));
 }
 
 TEST_F(ShowEigrpOspfTest, EigrpTopologyWordThatIsNoAddressIsNotInTheTable)
