@@ -12,7 +12,6 @@
 #include "network/router/Router2600.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPRoute.h"
-#include "network/routing/RoutingClock.h"
 #include "network/switch/Switch.h"
 #include "util/Random.h"
 
@@ -29,8 +28,6 @@ std::unique_ptr<OutputData> output(const QString& text)
 {
     return std::make_unique<OutputData>(showtext::dropEmptyLines(text));
 }
-
-using RouteList = QList<std::shared_ptr<IPRoute>>;
 
 // The processes a show covers: all of them, ascending by number, or the one
 // that a numeric word at `index` names (none when that one does not run). A
