@@ -27,6 +27,15 @@ public:
         (void)words;
         return -1;
     }
+    // The grammar keywords that the first `count` words stand for, each word
+    // matched at its own position, abbreviations and any letter case resolved;
+    // the list stops at the first word that is no keyword. Never raises.
+    virtual QStringList leadingKeywords(const QStringList& words, int count)
+    {
+        (void)words;
+        (void)count;
+        return {};
+    }
 };
 
 }  // namespace kv
