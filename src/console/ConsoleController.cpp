@@ -628,6 +628,17 @@ void ConsoleController::doInputSequence(const QString& answer)
     }
 }
 
+bool ConsoleController::abandonInputSequence()
+{
+    if (!inputSequenceList_ || !inputSequenceList_->isAbandonable())
+        return false;
+    resetLastCommand();
+    endInputSequence();
+    consoleView_->append(QStringLiteral("\n"));
+    consoleView_->displayPrompt();
+    return true;
+}
+
 void ConsoleController::resetLastCommand()
 {
     CommandFactory& factory = CommandFactory::getInstance();
@@ -689,8 +700,14 @@ void ConsoleController::linePasswordLogin()
                                                 InputSequence::DISPLAY_MSG, InputSequence::EXECUTE_CMD,
                                                 QStringLiteral("% Bad Passwords\n\n"), QString(QLatin1String("")),
                                                 head, true, false, false);
-    doOutput(std::make_unique<OutputData>(
-        std::make_shared<InputSequenceList>(step, QStringList{QStringLiteral("exit")})));
+    startLogin(std::move(step));
+}
+
+void ConsoleController::startLogin(std::shared_ptr<InputSequence> step)
+{
+    auto list = std::make_shared<InputSequenceList>(std::move(step), QStringList{QStringLiteral("exit")});
+    list->setAbandonable(false);
+    doOutput(std::make_unique<OutputData>(std::move(list)));
 }
 
 void ConsoleController::exitAfterLogin()

@@ -75,6 +75,9 @@ public:
     void doOutput(std::unique_ptr<OutputData> out);
     void doLineOutput();
     void doInputSequence(const QString& answer);
+    // Ctrl-C at a prompt step: the dialogue ends unanswered, as Ctrl-C abandons
+    // a typed line, and the command forgets it. False (nothing done) for a login.
+    bool abandonInputSequence();
     void doDelayedOutput(const QString& text);
     void commandComplete(const QString& text);
     void breakIntoRomMonitorMode();
@@ -93,6 +96,8 @@ protected:
     void showCurrentStep();
     // The line-password login of routers and the 2950 family.
     void linePasswordLogin();
+    // Starts a login of the one step; refused to the last attempt, it runs "exit".
+    void startLogin(std::shared_ptr<InputSequence> step);
     // Ends the session after a refused or impossible login: the exit command
     // runs itself, logged like a typed "exit", so that no grammar of the
     // starting mode can leave the session open.

@@ -381,6 +381,8 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
             c->setCtrlShift6(true);
             return;
         }
+        if (e.isPressed() && e.ctrl && e.keyCode == 'C' && c->abandonInputSequence())
+            return;
         if (s && s->isHideInput()) {
             if (c->isCtrlShift6() && e.keyCode == 'X') {
                 if (e.isPressed()) {

@@ -202,7 +202,7 @@ void Switch1900ConsoleController::handleLogin()
         InputSequence::DISPLAY_MSG, InputSequence::EXECUTE_CMD,
         QStringLiteral("\nIncorrect password\n\n\nWARNING:  Too many failed logon attempts.\n\n"), QString(initMsg),
         QString(), true, true, false);
-    doOutput(std::make_unique<OutputData>(std::make_shared<InputSequenceList>(step, QStringList{QStringLiteral("exit")})));
+    startLogin(std::move(step));
 }
 
 void Switch1900ConsoleController::handleInitialization(KeyEvent& e)
