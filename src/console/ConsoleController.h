@@ -16,6 +16,7 @@ class InputSequence;
 class InputSequenceList;
 class Node;
 class OutputData;
+class OutputStream;
 class Timer;
 
 // The line discipline of one console session (a device's own console or a
@@ -79,6 +80,9 @@ public:
     // a typed line, and the command forgets it. False (nothing done) for a login.
     bool abandonInputSequence();
     void doDelayedOutput(const QString& text);
+    // Ctrl-Shift-6 or Ctrl-C while a streamed result prints (a ping): the run
+    // ends with its closing text and the prompt. False when nothing streams.
+    bool abortOutput();
     void commandComplete(const QString& text);
     void breakIntoRomMonitorMode();
 
@@ -109,7 +113,7 @@ protected:
 
 private:
     struct OutputDelayAction;
-    void startPacing(const QString& text, bool displayPrompt);
+    void startPacing(const QString& text, bool displayPrompt, std::shared_ptr<OutputStream> stream = nullptr);
     void appendInputSequenceLine(InputSequence& step);
     void appendInputSequenceInitMessage(InputSequence& step);
     static QStringList splitWords(const QString& line);
@@ -122,6 +126,7 @@ private:
     std::shared_ptr<InputSequenceList> inputSequenceList_;
     mutable QString name_;
     std::unique_ptr<Timer> timer_;
+    std::shared_ptr<OutputDelayAction> pacing_;
     bool ctrlShift6_ = false;
     bool hasMoreOutputData_ = false;
     bool displayTypedKey_ = true;

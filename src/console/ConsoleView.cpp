@@ -327,8 +327,10 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
     ConsoleController* c = controller_;
     if (!c)
         return;
-    // 1. Paced output is printing.
+    // 1. Paced output is printing; the escape sequence or Ctrl-C breaks off a ping.
     if (c->isTimerActive()) {
+        if (e.isPressed() && e.ctrl && (e.keyCode == 'C' || (e.shift && e.keyCode == '6')))
+            c->abortOutput();
         e.consume();
         return;
     }
