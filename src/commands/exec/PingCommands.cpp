@@ -29,10 +29,15 @@ QString translating(const QString& name)
     return QStringLiteral("Translating \"") + name + QStringLiteral("\"...domain server (255.255.255.255)\n");
 }
 
+QString resultText(Node& node, const Address& address, qint64 count, bool reached)
+{
+    return reached ? node.getPingSuccessOutput(address.toString(), count)
+                   : node.getPingFailedOutput(address.toString(), count);
+}
+
 QString pingResult(Node& node, const Address& address, qint64 count)
 {
-    return node.ping(address) ? node.getPingSuccessOutput(address.toString(), count)
-                              : node.getPingFailedOutput(address.toString(), count);
+    return resultText(node, address, count, node.ping(address));
 }
 
 // Hands out one echo's mark at a time, then the statistics: a run of any
@@ -72,10 +77,8 @@ std::unique_ptr<OutputData> pingOutput(Node& node, const Address& address, qint6
 {
     const bool reached = node.ping(address);
     auto parts = node.getPingText(address.toString(), reached);
-    if (!parts) {
-        return std::make_unique<OutputData>(before + (reached ? node.getPingSuccessOutput(address.toString(), count)
-                                                              : node.getPingFailedOutput(address.toString(), count)));
-    }
+    if (!parts)
+        return std::make_unique<OutputData>(before + resultText(node, address, count, reached));
     auto out = std::make_unique<OutputData>(before + parts->head);
     out->setStream(std::make_shared<PingStream>(std::move(*parts), count));
     return out;
