@@ -35,6 +35,10 @@ std::vector<Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
     if (name.rfind("devices/", 0) == 0) {
         out.push_back({name + " KB/device", counter("bytes_per_device") / 1024.0});
         out.push_back({name + " us/device", counter("s_per_device") * 1e6});
+    } else if (name.rfind("ping_run/", 0) == 0) {
+        out.push_back({name + " KB heap growth", counter("heap_growth") / 1024.0});
+        const double ms = run.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        out.push_back({name + " ms/run", ms});
     } else if (name.rfind("ring/", 0) == 0 || name.rfind("chain/", 0) == 0) {
         out.push_back({name + " sim-s/cpu-s", counter("sim_s_per_cpu_s")});
     } else {
@@ -78,6 +82,13 @@ void registerAll(bool smoke)
     pasted->Unit(benchmark::kMillisecond);
     if (smoke) {
         for (auto* b : {typed, shown, pasted})
+            b->Iterations(1);
+    }
+    const std::vector<long long> echoes = smoke ? std::vector<long long>{5} : std::vector<long long>{5, 100000, 20000000};
+    for (long long n : echoes) {
+        auto* b = benchmark::RegisterBenchmark(("ping_run/" + std::to_string(n)).c_str(), pingRun, n);
+        b->Unit(benchmark::kMillisecond);
+        if (smoke || n > 100000)
             b->Iterations(1);
     }
 }

@@ -1100,20 +1100,17 @@ bool Router::ping(const Address& destination)
 
 QString Router::getPingSuccessOutput(const QString& address, qint64 count)
 {
-    QString text = QStringLiteral("\n") + bundleText(QStringLiteral("pinging"), address) + QStringLiteral("\n");
-    for (qint64 i = 0; i < count; ++i)
-        text += QStringLiteral("$D$$D$!");
-    return text
-        + NetworkResources::getInstance().getFormattedString(QStringLiteral("goodpingstats"),
-                                                             QVariantList{QString::number(count), QString::number(count)});
+    return PingText::routerStyle(address, true).whole(count);
 }
 
 QString Router::getPingFailedOutput(const QString& address, qint64 count)
 {
-    QString text = QStringLiteral("\n") + bundleText(QStringLiteral("pinging"), address) + QStringLiteral("\n");
-    for (qint64 i = 0; i < count; ++i)
-        text += QStringLiteral("$D$$D$.");
-    return text + bundleText(QStringLiteral("badpingstats"), QString::number(count));
+    return PingText::routerStyle(address, false).whole(count);
+}
+
+std::optional<PingText> Router::getPingText(const QString& address, bool success) const
+{
+    return PingText::routerStyle(address, success);
 }
 
 QString Router::getPingBadAddrOutput(const QString&)

@@ -377,24 +377,17 @@ bool Switch::ping(const Address& destination)
 
 QString Switch::getPingSuccessOutput(const QString& address, qint64 count)
 {
-    auto& bundle = NetworkResources::getInstance();
-    QString out = QStringLiteral("\n") + bundle.getFormattedString(QStringLiteral("pinging"), QVariant(address))
-        + QStringLiteral("\n");
-    for (qint64 i = 0; i < count; ++i)
-        out += QStringLiteral("$D$$D$!");
-    return out
-        + bundle.getFormattedString(QStringLiteral("goodpingstats"),
-                                    QVariantList{QString::number(count), QString::number(count)});
+    return PingText::routerStyle(address, true).whole(count);
 }
 
 QString Switch::getPingFailedOutput(const QString& address, qint64 count)
 {
-    auto& bundle = NetworkResources::getInstance();
-    QString out = QStringLiteral("\n") + bundle.getFormattedString(QStringLiteral("pinging"), QVariant(address))
-        + QStringLiteral("\n");
-    for (qint64 i = 0; i < count; ++i)
-        out += QStringLiteral("$D$$D$.");
-    return out + bundle.getFormattedString(QStringLiteral("badpingstats"), QVariant(QString::number(count)));
+    return PingText::routerStyle(address, false).whole(count);
+}
+
+std::optional<PingText> Switch::getPingText(const QString& address, bool success) const
+{
+    return PingText::routerStyle(address, success);
 }
 
 QString Switch::getPingBadAddrOutput(const QString& address)
