@@ -17,5 +17,7 @@ void typedLine(benchmark::State& state, int count);
 void showLine(benchmark::State& state, int count);
 // One pasted line of `bytes` characters at a router console, as a paste hands it over.
 void pastedLine(benchmark::State& state, int bytes);
+// A console scenario of a small routing lab (kvscenario's runner) over `seconds` of simulated time.
+void routingScenario(benchmark::State& state, int seconds);
 
 }  // namespace kv::bench

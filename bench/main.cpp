@@ -37,6 +37,8 @@ std::vector<Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
         out.push_back({name + " us/device", counter("s_per_device") * 1e6});
     } else if (name.rfind("ring/", 0) == 0 || name.rfind("chain/", 0) == 0) {
         out.push_back({name + " sim-s/cpu-s", counter("sim_s_per_cpu_s")});
+    } else if (name.rfind("scenario/", 0) == 0) {
+        out.push_back({name + " ms/run", run.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit)});
     } else {
         // CPU time per iteration in the run's time unit, as microseconds.
         const double us = run.GetAdjustedCPUTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -76,8 +78,12 @@ void registerAll(bool smoke)
     auto* pasted = benchmark::RegisterBenchmark(("pasted_line/" + std::to_string(bytes) + "B").c_str(), pastedLine,
                                                 bytes);
     pasted->Unit(benchmark::kMillisecond);
+    const int labSeconds = smoke ? 600 : 24 * 60 * 60;
+    auto* lab = benchmark::RegisterBenchmark(("scenario/routing_lab/" + std::to_string(labSeconds) + "s").c_str(),
+                                             routingScenario, labSeconds);
+    lab->Unit(benchmark::kMillisecond);
     if (smoke) {
-        for (auto* b : {typed, shown, pasted})
+        for (auto* b : {typed, shown, pasted, lab})
             b->Iterations(1);
     }
 }
