@@ -1,6 +1,9 @@
-// Saving and loading a generated network of 1,000 devices, beside a streaming
-// schema check of the same file by xmllint as the reference: our load is meant
-// to stay within twice the reference's time.
+// Saving and loading a generated network of 1,000 devices (100 with --smoke),
+// beside a streaming schema check of the same file by xmllint as the
+// reference: our load is meant to stay within twice the reference's time.
+// Without xmllint on the path the reference is left out.
+#include "BenchSupport.h"
+
 #include "network/Network.h"
 #include "network/device/Host.h"
 #include "network/router/Router2600.h"
@@ -15,16 +18,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <log4cxx/logger.h>
-
 #include <memory>
 
 namespace {
 
-constexpr int kDevices = 1000;
+int devices = 1000;
 
 struct Fixture {
     kv::ManualScheduler clock;
@@ -36,12 +38,11 @@ struct Fixture {
     Fixture()
     {
         kv::Scheduler::setInstance(&clock);
-        log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getOff());
         network = std::make_unique<kv::Network>(QStringLiteral("bench"));
         // Groups of a switch, its router and its hosts, cabled and addressed.
         int made = 0;
         int group = 0;
-        while (made < kDevices) {
+        while (made < devices) {
             auto* sw = static_cast<kv::Switch2950*>(network->add(std::make_unique<kv::Switch2950>()));
             sw->buildSpanningTree();
             auto* r = network->add(std::make_unique<kv::Router2600>());
@@ -50,7 +51,7 @@ struct Fixture {
             cable(*r, "F0/0", *sw, "F0/1");
             r->getInterface(QStringLiteral("F0/0"))->getIPConfig().setIPAddress(
                 kv::Address(net + QStringLiteral("1")), kv::Address(QStringLiteral("255.255.255.0")));
-            for (int h = 0; h < 8 && made < kDevices; ++h, ++made) {
+            for (int h = 0; h < 8 && made < devices; ++h, ++made) {
                 auto* host = network->add(std::make_unique<kv::Host>());
                 cable(*host, "E0/0", *sw, QStringLiteral("F0/%1").arg(h + 2).toLatin1().constData());
                 host->getInterface(QStringLiteral("E0/0"))->getIPConfig().setIPAddress(
@@ -81,7 +82,7 @@ Fixture& fixture()
     return f;
 }
 
-void BM_SaveNetwork1000(benchmark::State& state)
+void saveNetwork(benchmark::State& state)
 {
     Fixture& f = fixture();
     const QString out = f.dir.path() + QStringLiteral("/saved.pxm");
@@ -90,7 +91,7 @@ void BM_SaveNetwork1000(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(QFile(out).size());
 }
 
-void BM_LoadNetwork1000(benchmark::State& state)
+void loadNetwork(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -104,35 +105,24 @@ void BM_LoadNetwork1000(benchmark::State& state)
 }
 
 // The reference: a streaming schema check of the same file in a process of its own.
-void BM_XmllintStreamSchema1000(benchmark::State& state)
+void xmllintStreamSchema(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        const int rc = QProcess::execute(QStringLiteral("xmllint"),
-                                         {QStringLiteral("--noout"), QStringLiteral("--stream"),
-                                          QStringLiteral("--schema"), f.schema, f.file});
-        if (rc != 0) {
+        QProcess xmllint;
+        xmllint.setStandardOutputFile(QProcess::nullDevice());
+        xmllint.setStandardErrorFile(QProcess::nullDevice());
+        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--stream"),
+                                                  QStringLiteral("--schema"), f.schema, f.file});
+        if (!xmllint.waitForFinished(-1) || xmllint.exitStatus() != QProcess::NormalExit || xmllint.exitCode() != 0) {
             state.SkipWithError("xmllint is missing or refused the file");
             break;
         }
     }
 }
 
-BENCHMARK(BM_SaveNetwork1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadNetwork1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_XmllintStreamSchema1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-void BM_ParseOnly(benchmark::State& state)
+// The load's two halves: reading and checking the XML, and building the network from it.
+void parseOnly(benchmark::State& state)
 {
     Fixture& f = fixture();
     QFile in(f.file);
@@ -141,8 +131,8 @@ void BM_ParseOnly(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(kv::NetworkDocumentParser::parse(bytes).get());
 }
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-void BM_BuildOnly(benchmark::State& state)
+
+void buildOnly(benchmark::State& state)
 {
     Fixture& f = fixture();
     QFile in(f.file);
@@ -156,4 +146,44 @@ void BM_BuildOnly(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BuildOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
+{
+    return {{run.benchmark_name() + " ms", kv::bench::timePerIteration(run, 1e3, true)}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    kv::bench::Options options = kv::bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
+    int restCount = static_cast<int>(options.rest.size());
+    QCoreApplication app(restCount, options.rest.data());
+    kv::bench::configureLogging();
+    if (options.smoke)
+        devices = 100;
+    // A run's name ends in its size.
+    const auto named = [](const char* what) { return std::string(what) + "/" + std::to_string(devices); };
+    std::vector<benchmark::internal::Benchmark*> runs{
+        benchmark::RegisterBenchmark(named("networkfile/save").c_str(), saveNetwork),
+        benchmark::RegisterBenchmark(named("networkfile/load").c_str(), loadNetwork),
+        benchmark::RegisterBenchmark(named("networkfile/parse").c_str(), parseOnly),
+        benchmark::RegisterBenchmark(named("networkfile/build").c_str(), buildOnly),
+    };
+    if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        runs.push_back(benchmark::RegisterBenchmark(named("networkfile/xmllint_stream_schema").c_str(), xmllintStreamSchema));
+    else
+        std::puts("xmllint is not installed: its reference run is left out");
+    for (auto* b : runs) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (options.smoke)
+            b->Iterations(1);
+    }
+    benchmark::Initialize(&restCount, options.rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, options.rest.data()))
+        return 2;
+    kv::bench::ReferenceReporter reporter(kv::bench::readReferences(options.references), options.smoke, figuresOf);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed() ? 1 : 0;
+}

@@ -4,19 +4,13 @@
 // --smoke runs every benchmark once at a tiny size: a check that they run, not a measurement.
 #include "BenchNetworks.h"
 #include "Benchmarks.h"
-#include "References.h"
+#include "BenchSupport.h"
 
-#include "util/Logging.h"
 #include "util/SystemProperties.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <clocale>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -38,11 +32,9 @@ std::vector<Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
     } else if (name.rfind("ring/", 0) == 0 || name.rfind("chain/", 0) == 0) {
         out.push_back({name + " sim-s/cpu-s", counter("sim_s_per_cpu_s")});
     } else if (name.rfind("scenario/", 0) == 0) {
-        out.push_back({name + " ms/run", run.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit)});
+        out.push_back({name + " ms/run", timePerIteration(run, 1e3)});
     } else {
-        // CPU time per iteration in the run's time unit, as microseconds.
-        const double us = run.GetAdjustedCPUTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        out.push_back({name + " us/line", us});
+        out.push_back({name + " us/line", timePerIteration(run, 1e6)});
     }
     return out;
 }
@@ -102,10 +94,7 @@ int main(int argc, char** argv)
     kv::SystemProperties::set(QStringLiteral("kv.company"), QStringLiteral("plexavian"));
     kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("brevo"));
     kv::SystemProperties::set(QStringLiteral("kv.version"), QStringLiteral("5.0"));
-    // Log as the program does (files under the working folder; scripts/bench runs in build/bench-work).
-    QFile builtIn(QString::fromLatin1(kv::logging::kConfigResource));
-    if (builtIn.open(QIODevice::ReadOnly))
-        kv::logging::configure(QString::fromLatin1(builtIn.readAll()) + QStringLiteral("\nlog4j.rootLogger=INFO, R\n"));
+    configureLogging();
 
     registerAll(smoke);
     benchmark::Initialize(&restCount, rest.data());
