@@ -43,7 +43,11 @@ void registerAll(bool smoke)
 {
     const std::vector<int> counts = smoke ? std::vector<int>{10} : std::vector<int>{10, 100, 1000};
     for (int m = 0; m < static_cast<int>(benchModels().size()); ++m) {
-        for (int n : counts) {
+        std::vector<int> sizes = counts;
+        // Hosts are cheap: a large network shows whether adding one grows with the network.
+        if (!smoke && std::string(benchModels().at(m).name) == "host")
+            sizes.push_back(16000);
+        for (int n : sizes) {
             const std::string name = std::string("devices/") + benchModels().at(m).name + "/" + std::to_string(n);
             auto* b = benchmark::RegisterBenchmark(name.c_str(), createDevices, m, n);
             b->Unit(benchmark::kMicrosecond);

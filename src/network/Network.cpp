@@ -106,18 +106,44 @@ QString Network::nextFreeId(int& counter)
     // next value can name a device that is still here: skip to a free id.
     // Ids are letters: a counter below 0 starts again from A.
     counter = std::max(counter, 0);
-    auto taken = [&](const QString& id) {
-        for (Node* device : nodes_) {
-            if (counterFor(device) == &counter && device->getId() == id)
-                return true;
-        }
-        return false;
-    };
+    const auto held = idHolders_.constFind(&counter);
     QString id;
     do
         id = createIdFor(++counter);
-    while (taken(id));
+    while (held != idHolders_.cend() && held->value(id) > 0);
     return id;
+}
+
+void Network::indexId(const Node* device)
+{
+    const int* counter = counterFor(device);
+    if (!counter)
+        return;
+    const QString id = device->getId().value_or(QString());
+    indexedIds_.insert(device, id);
+    if (!id.isNull())
+        ++idHolders_[counter][id];
+}
+
+void Network::unindexId(const Node* device)
+{
+    const auto it = indexedIds_.constFind(device);
+    if (it == indexedIds_.cend())
+        return;
+    if (!it->isNull()) {
+        QHash<QString, int>& holders = idHolders_[counterFor(device)];
+        if (--holders[*it] <= 0)
+            holders.remove(*it);
+    }
+    indexedIds_.erase(it);
+}
+
+void Network::deviceIdChanged(const Node* device)
+{
+    if (!indexedIds_.contains(device))
+        return;
+    unindexId(device);
+    indexId(device);
 }
 
 void Network::announceDevice(Node* device, int type)
@@ -134,10 +160,14 @@ Node* Network::add(std::unique_ptr<Node> device, bool assignId)
     if (!device)
         return nullptr;
     Node* raw = device.get();
+    // A device handed back by remove() may still name this network: its id
+    // below is indexed once, here.
+    raw->setNetwork(nullptr);
     if (assignId && !raw->getId()) {
         if (int* counter = counterFor(raw))
             raw->setId(nextFreeId(*counter));
     }
+    indexId(raw);
     owned_.push_back(std::move(device));
     nodes_.append(raw);
     raw->setNetwork(this);
@@ -182,6 +212,7 @@ std::unique_ptr<Node> Network::remove(Node* device)
         }
     }
     nodes_.removeOne(device);
+    unindexId(device);
     std::unique_ptr<Node> out;
     for (auto it = owned_.begin(); it != owned_.end(); ++it) {
         if (it->get() == device) {
@@ -207,6 +238,8 @@ void Network::removeAllNodes()
     std::vector<std::unique_ptr<Node>> owned = std::move(owned_);
     owned_.clear();
     nodes_.clear();
+    indexedIds_.clear();
+    idHolders_.clear();
     for (Node* device : old)
         announceDevice(device, NetworkEvent::DEVICE_REMOVED);
     hostCounter_ = 0;

@@ -4,6 +4,7 @@
 #include "network/Attachment.h"
 #include "network/routing/IPProtocol.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -71,6 +72,8 @@ public:
     // which then learns its routes again; so does destroying the network.
     void removeAllNodes();
     const QList<Node*>& getNodes() const { return nodes_; }
+    // A device of this network took another id (AbstractNode::setId tells it).
+    void deviceIdChanged(const Node* device);
     Node* getNode(const std::optional<QString>& type, const std::optional<QString>& id) const;
     Node* getConfluo() const;
     bool containsConfluo() const { return getConfluo() != nullptr; }
@@ -197,6 +200,9 @@ private:
     int* counterFor(const Node* device);
     // Raises `counter` to the next value whose id no device of that model holds.
     QString nextFreeId(int& counter);
+    // Enter a device into the id index and take it out again.
+    void indexId(const Node* device);
+    void unindexId(const Node* device);
     void announceDevice(Node* device, int type);
     // The connector device's linked network in this program, when a request
     // that started here (`fromRemote` false) should follow the link.
@@ -237,6 +243,11 @@ private:
     int switch3550Counter_ = 0;
     int switch4000Counter_ = 0;
     int confluoCounter_ = 0;
+    // The devices that count with an id counter and their ids (null: none yet),
+    // and per counter how many of them hold each id: finding a free id looks
+    // here, not at every device.
+    QHash<const Node*, QString> indexedIds_;
+    QHash<const int*, QHash<QString, int>> idHolders_;
     NodeInterface* thisEnd_ = nullptr;
     NodeInterface* otherEnd_ = nullptr;
 };
