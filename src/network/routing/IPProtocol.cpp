@@ -258,6 +258,11 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
             }
             auto copy = route->clone();
             copy->setInterfaces(arrival);
+            // A neighbour's auto-summary points at its own Null0; here it is an
+            // ordinary route through the arrival port. OSPF and IS-IS keep the
+            // flag, which their own route handling reads.
+            if (!copy->isOspf() && !copy->isIsis())
+                copy->setSummary(false);
             install(copy);
             // Besides refreshes, only a route that changed the table goes on: in a
             // meshed network a flood that forwards every valid route multiplies at
