@@ -299,6 +299,51 @@ TEST_P(SplitHorizonTest, AVanishedNetworkIsForgottenWithinItsLifetimeAndAPeriod)
     EXPECT_FALSE(has(ra, "10.9.0.0/24"));
 }
 
+// A line of 18 routers, R(i) S0/0 to R(i+1) S0/1, each with a LAN of its own
+// class C network: every LAN beyond the first neighbour reaches R1 only through
+// the routers between, whose refreshes keep it alive for as long as they run.
+TEST_P(SplitHorizonTest, FarNetworksOfALineStayForAnHour)
+{
+    const bool isRip = GetParam() == kv::RoutingProtocol::Rip;
+    QList<kv::Router2600*> line;
+    for (int i = 1; i <= 18; ++i)
+        line << &router(QStringLiteral("R%1").arg(i).toLatin1().constData());
+    for (int i = 0; i < 18; ++i) {
+        kv::Router2600& r = *line[i];
+        if (i + 1 < 18) {
+            cable(r, "S0/0", *line[i + 1], "S0/1");
+            up(r, "S0/0", QStringLiteral("10.0.%1.1").arg(i + 1).toLatin1().constData());
+            up(*line[i + 1], "S0/1", QStringLiteral("10.0.%1.2").arg(i + 1).toLatin1().constData());
+        }
+        up(r, "F0/0", QStringLiteral("192.168.%1.1").arg(i + 1).toLatin1().constData());
+    }
+    for (kv::Router2600* r : line) {
+        const QByteArray lan = QStringLiteral("192.168.%1.0").arg(line.indexOf(r) + 1).toLatin1();
+        for (const char* network : {"10.0.0.0", lan.constData()}) {
+            if (isRip)
+                r->getRipProtocol()->addNetwork(ip(network));
+            else
+                IgrpProtocol(r, 10).addNetwork(ip(network));
+        }
+        clock.advance(1000);
+    }
+    const auto lans = [&] {
+        QStringList keys;
+        for (const QString& key : line[0]->getRoutingTable().keys())
+            if (key.startsWith(QLatin1String("192.168.")))
+                keys << key;
+        return keys;
+    };
+    const QStringList configured = lans();
+    // R1's own LAN and the 15 that lie within the hop limit.
+    EXPECT_EQ(configured.size(), 16);
+    EXPECT_TRUE(configured.contains(QStringLiteral("192.168.16.0/24")));
+    for (int minute = 1; minute <= 60; ++minute) {
+        clock.advance(60 * 1000);
+        ASSERT_EQ(lans(), configured) << "after " << minute << " min";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(RipAndIgrp, SplitHorizonTest,
                          ::testing::Values(kv::RoutingProtocol::Rip, kv::RoutingProtocol::Igrp));
 
