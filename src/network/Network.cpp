@@ -574,7 +574,8 @@ void Network::requestRouterUpdates(bool fromRemote)
     const QList<Node*> devices = nodes_;
     // A port's change report asks for OSPF, IS-IS and EIGRP refreshes of the
     // whole network; over every port of a large network that is hundreds of
-    // network-wide floods. They are held and run once, in the order asked.
+    // network-wide floods. They are left out while the ports are walked: the
+    // closing refresh of every protocol below stands for them all.
     const bool outermost = !walkingPorts_;
     walkingPorts_ = true;
     struct EndWalk {
@@ -605,18 +606,63 @@ void Network::requestRouterUpdates(bool fromRemote)
             }
         }
     }
+    // The held refreshes run first, in the order asked, then every protocol's.
+    // A protocol refreshed already is not refreshed again while no refresh of
+    // a protocol that some router runs has come between: the second would
+    // leave exactly what the first did, at the cost of another flood.
+    QList<RoutingProtocol> fresh;
+    const auto refresh = [&](RoutingProtocol protocol) {
+        if (fresh.contains(protocol))
+            return;
+        requestUpdates(protocol, fromRemote);
+        if (refreshReachesOthers(protocol))
+            fresh.clear();
+        fresh << protocol;
+    };
     if (outermost) {
         walkingPorts_ = false;
-        const QList<RoutingProtocol> held = std::exchange(heldRefreshes_, {});
-        for (RoutingProtocol protocol : held)
-            requestUpdates(protocol, false);
+        for (RoutingProtocol protocol : std::exchange(heldRefreshes_, {}))
+            refresh(protocol);
     }
-    requestRIPUpdates(fromRemote);
-    requestIgrpUpdates(fromRemote);
-    requestEigrpUpdates(fromRemote);
-    requestOspfUpdates(fromRemote);
-    requestIsisUpdates(fromRemote);
+    for (RoutingProtocol protocol : {RoutingProtocol::Rip, RoutingProtocol::Igrp, RoutingProtocol::Eigrp,
+                                     RoutingProtocol::Ospf, RoutingProtocol::Isis})
+        refresh(protocol);
     requestBgpUpdates(fromRemote);
+}
+
+bool Network::refreshReachesOthers(RoutingProtocol protocol) const
+{
+    QList<QLatin1String> flags;
+    switch (protocol) {
+    case RoutingProtocol::Rip:
+        flags = {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING};
+        break;
+    case RoutingProtocol::Igrp:
+        flags = {Node::IS_IGRP_RUNNING};
+        break;
+    case RoutingProtocol::Eigrp:
+        flags = {Node::IS_EIGRP_RUNNING};
+        break;
+    case RoutingProtocol::Ospf:
+        flags = {Node::IS_OSPF_RUNNING};
+        break;
+    case RoutingProtocol::Isis:
+        flags = {Node::IS_ISIS_RUNNING};
+        break;
+    case RoutingProtocol::Bgp:
+        return true;
+    }
+    for (Node* device : nodes_) {
+        if (isConnector(device))
+            return true;  // the far network's routers are not known here
+        Config* config = device->isRouter() ? device->getRunningConfig() : nullptr;
+        if (!config)
+            continue;
+        for (QLatin1String flag : flags)
+            if (config->getBoolean(QString(flag)))
+                return true;
+    }
+    return false;
 }
 
 void Network::requestOspfUpdates(const Address& rangeNetworkNumber, bool fromRemote)

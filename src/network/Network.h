@@ -210,6 +210,9 @@ private:
     // Passes a routing-update request across the connector's link; no wait.
     void passUpdateRequest(Node* device, RoutingProtocol protocol, bool fromRemote);
     void requestLinkUpdates();
+    // Whether a refresh of `protocol` can change what another protocol's
+    // refresh leaves: some router here runs it, or a connector may pass it on.
+    bool refreshReachesOthers(RoutingProtocol protocol) const;
     // Before this network's devices go: every connector's link in this program
     // ends and the far network learns its routes again.
     void dropLocalLinks();
