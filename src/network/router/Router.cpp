@@ -304,9 +304,8 @@ bool Router::addRoute(const Address& destination, const Address& mask, const Int
     return true;
 }
 
-bool Router::addRoute(const Address& destination, const Address& mask, const Address& nextHop)
+bool Router::isNextHopReachable(const Address& nextHop) const
 {
-    bool reachable = false;
     for (NodeInterface* port : getInterfaces()) {
         const IPConfig& cfg = port->getIPConfig();
         if (!cfg.getIPAddress() || !cfg.getSubnetMask())
@@ -317,8 +316,46 @@ bool Router::addRoute(const Address& destination, const Address& mask, const Add
             continue;
         NodeInterface* far = port->getConnection()->getOtherEnd(this);
         if (far && !far->isShutDown())
-            reachable = true;
+            return true;
     }
+    return false;
+}
+
+void Router::refreshStaticRoutes()
+{
+    RoutingTable& table = getRoutingTable();
+    RoutingTable& inactive = getInactiveRoutesTable();
+    const auto typedStatic = [](const std::shared_ptr<IPRoute>& route) {
+        return route && route->getNextHop() && route->getAdministrativeDistance() == IPRoute::STATIC_AD;
+    };
+    // A route whose next hop went out of reach waits in the inactive table.
+    const QList<QString> activeKeys = table.keys();
+    for (const QString& key : activeKeys) {
+        const std::shared_ptr<IPRoute> route = table.value(key);
+        if (!typedStatic(route) || isNextHopReachable(*route->getNextHop()))
+            continue;
+        table.remove(key);
+        if (!inactive.contains(key))
+            inactive.insert(key, std::make_shared<IPRoute>(route->getDestinationNetwork(), route->getDestinationSubnet(),
+                                                           route->getNextHop()));
+    }
+    // A waiting route whose next hop came in reach takes over from any route
+    // of a worse distance; the inactive copy stays, as when it is typed again.
+    for (auto it = inactive.cbegin(); it != inactive.cend(); ++it) {
+        const std::shared_ptr<IPRoute>& route = it.value();
+        if (!typedStatic(route) || !isNextHopReachable(*route->getNextHop()))
+            continue;
+        const std::shared_ptr<IPRoute> held = table.value(it.key());
+        if (held && held->getAdministrativeDistance() <= IPRoute::STATIC_AD)
+            continue;
+        table.insert(it.key(), std::make_shared<IPRoute>(route->getDestinationNetwork(), route->getDestinationSubnet(),
+                                                         route->getNextHop()));
+    }
+}
+
+bool Router::addRoute(const Address& destination, const Address& mask, const Address& nextHop)
+{
+    const bool reachable = isNextHopReachable(nextHop);
     for (NodeInterface* port : getInterfaces()) {
         if (port->hasAddress(nextHop))
             return false;
@@ -490,6 +527,14 @@ void Router::notifyNetworkChanged(NodeInterface* port)
     Network* network = getNetwork();
     if (!network || network->isBuildInProgress())
         return;
+    // Reachability of a next hop hangs on this router's ports and on the far
+    // ends of their cables: both routers look again.
+    refreshStaticRoutes();
+    if (const auto& cable = port->getConnection()) {
+        NodeInterface* far = cable->getOtherEnd(this);
+        if (auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr; neighbour && neighbour != this)
+            neighbour->refreshStaticRoutes();
+    }
     if (isEigrpRunning())
         network->requestEigrpUpdates();
     if (isOspfRunning())

@@ -93,6 +93,11 @@ public:
     // Route through the given ports (connected and loopback routes); always true.
     bool addRoute(const Address& destination, const Address& mask, const InterfaceMap& interfaces);
     bool removeRoute(const Address& destination, const Address& mask, const Address& nextHop);
+    // Whether a port's subnet holds the next hop and the cable's far port is not shut down.
+    bool isNextHopReachable(const Address& nextHop) const;
+    // Typed static routes follow their next hops: into the routing table when
+    // reachable, out of it (waiting as inactive) when not.
+    void refreshStaticRoutes();
     bool removeRoute(const Address& destination, const Address& mask, const LoopbackInterface* loopback);
     void removeRIPRoutes();
     void removeOspfRoutes();

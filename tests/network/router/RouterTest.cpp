@@ -348,6 +348,35 @@ TEST_F(TwoRouterTest, RoutingTableFollowsThePorts)
     EXPECT_EQ(a->getRouterId(), ip("1.1.1.1"));
 }
 
+TEST_F(TwoRouterTest, AStaticRouteFollowsItsNextHopInAndOutOfReach)
+{
+    const QString key = QStringLiteral("172.16.0.0/16");
+    const auto tables = [&] {
+        return QString::number(a->getRoutingTable().contains(key)) + QString::number(a->getInactiveRoutesTable().contains(key));
+    };
+    port(*b, "S0/0")->setShutdown(true);
+    ASSERT_TRUE(a->addRoute(ip("172.16.0.0"), ip("255.255.0.0"), ip("10.1.1.2")));
+    EXPECT_EQ(tables(), QStringLiteral("01"));
+    // The far port's changes move the route; the inactive copy stays, as after
+    // typing the route again.
+    QStringList seen;
+    for (bool shut : {false, true, false}) {
+        port(*b, "S0/0")->setShutdown(shut);
+        seen << tables();
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("11"), QStringLiteral("01"), QStringLiteral("11")}));
+    // So does pulling the cable, and a learned route of a worse distance gives way.
+    port(*a, "S0/0")->removeConnection();
+    EXPECT_EQ(tables(), QStringLiteral("01"));
+    auto learned = std::make_shared<kv::IPRoute>(ip("172.16.0.0"), ip("255.255.0.0"), std::nullopt);
+    learned->markRIP();
+    a->getRoutingTable().insert(key, learned);
+    cable(*a, "S0/0", *b, "S0/0");
+    a->notifyNetworkChanged(port(*a, "S0/0"));
+    ASSERT_TRUE(a->getRoutingTable().contains(key));
+    EXPECT_EQ(a->getRoutingTable().value(key)->getNextHop(), ip("10.1.1.2"));
+}
+
 TEST_F(TwoRouterTest, ReloadPutsTheStartupStateBackAndMovesTheCable)
 {
     a->copyRunStart();
