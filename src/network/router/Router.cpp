@@ -495,8 +495,11 @@ void Router::addConnectedRoute(const Address& network, const Address& mask, Node
 {
     const QString key = routeKey(network, mask);
     InterfaceMap map;
+    // Ports on one network share its connected route; a learned or static
+    // route under the key is replaced, its ports not taken over.
     if (const auto existing = getRoutingTable().value(key)) {
-        if (existing->getInterfaces())
+        if (existing->getInterfaces() && existing->getAdministrativeDistance() == IPRoute::DIRECT_AD
+            && !existing->getNextHop())
             map = *existing->getInterfaces();
     }
     map.insert(port->getName(), port);
