@@ -992,7 +992,7 @@ bool Router::broadcastPacket(Packet& packet, const QList<NodeInterface*>& ports)
                     loopback->processTelnetRequest(packet);
                 return true;
             }
-            return routeIpPacket(packet, exit, ports);
+            return routeIpPacket(packet, exit, ports, arrival);
         }
     } catch (const RouteException& e) {
         recordList(e.getErrors());
@@ -1022,7 +1022,8 @@ std::optional<Address> Router::getSubIntIpAddress(NodeInterface* port) const
     return subs.first()->getIPConfig().getIPAddress();
 }
 
-bool Router::routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports)
+bool Router::routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports,
+                           NodeInterface* arrival)
 {
     bool delivered = false;
     try {
@@ -1041,10 +1042,14 @@ bool Router::routeIpPacket(Packet& packet, NodeInterface* exit, const QList<Node
                 packet.setSource(exit->getIPConfig().getIPAddress() ? exit->getIPConfig().getIPAddress()
                                                                     : getSubIntIpAddress(exit));
             }
-            if (auto* hops = packet.getDataAs<AddressList>(QStringLiteral("Trace Route"))) {
-                NodeInterface* far = exit->getConnection()->getOtherEnd(this);
-                if (far && far->getIPConfig().getIPAddress())
-                    hops->append(*far->getIPConfig().getIPAddress());
+            // A hop is named by the port it came in on; the router that
+            // sends the probe, and the one that answers it, are no hops.
+            if (auto* hops = packet.getDataAs<AddressList>(QStringLiteral("Trace Route")); hops && arrival) {
+                const std::optional<Address> in = arrival->getIPConfig().getIPAddress()
+                    ? arrival->getIPConfig().getIPAddress()
+                    : getSubIntIpAddress(arrival);
+                if (in)
+                    hops->append(*in);
             }
             exit->transmitPacket(packet);
             return true;
@@ -1192,10 +1197,10 @@ QString Router::traceRoute(const Address& destination, const QString& hostName)
             ? destination.toString()
             : hostName + QStringLiteral(" (") + destination.toString() + QLatin1Char(')');
         out += QStringLiteral("Tracing the route to ") + target + QStringLiteral("\n\n");
+        // The destination answers as the last hop, also when it is the neighbour.
         const int next = hopLines();
-        if (!hops.isEmpty())
-            out += delay + hopLabel(next) + destination.toString() + QStringLiteral(" 32 msec ") + delay.repeated(6)
-                + QStringLiteral("* 28 msec\n");
+        out += delay + hopLabel(next) + destination.toString() + QStringLiteral(" 32 msec ") + delay.repeated(6)
+            + QStringLiteral("* 28 msec\n");
         return out;
     }
     if (!hops.isEmpty())

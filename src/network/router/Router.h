@@ -244,7 +244,8 @@ private:
     void removeRoute(NodeInterface* port);
     void addConnectedRoute(const Address& network, const Address& mask, NodeInterface* port);
     void removeRoutesWhere(const std::function<bool(const IPRoute&)>& test);
-    bool routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports);
+    // `arrival`: the port the packet came in on, none for the router's own.
+    bool routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports, NodeInterface* arrival);
     std::optional<Address> getSubIntIpAddress(NodeInterface* port) const;
     bool ipRoutingUpdate(Packet& packet, NodeInterface* from);
     NodeInterface* pickBestRoute(QMap<QString, NodeInterface*>& candidates, NodeInterface* from) const;
