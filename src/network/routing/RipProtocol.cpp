@@ -275,7 +275,7 @@ bool RipProtocol::advertisesOnItsTimer(const IPRoute& route) const
 {
     if (!isTimerRunning() || !ripRunning())
         return false;
-    return route.isDefault() ? isDefaultInfoOriginate() || coveredByStatement(route) : coveredByStatement(route);
+    return coveredByStatement(route) || (route.isDefault() && isDefaultInfoOriginate());
 }
 
 void RipProtocol::addNetwork(const Address& network)

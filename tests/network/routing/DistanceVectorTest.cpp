@@ -259,6 +259,8 @@ namespace {
 // A -- B -- C in a row over Ethernet, one classful network; C's F0/1 holds
 // 10.9.0.0/24. Once B loses its cable to C, A and B must forget 10.9.0.0 within
 // a few periods: neither may tell the other the route it learned from it.
+using RoutingTestBase = kvtest::RoutingTest;
+
 class SplitHorizonTest : public kvtest::RoutingTest,
                          public ::testing::WithParamInterface<kv::RoutingProtocol> {};
 
@@ -297,6 +299,38 @@ TEST_P(SplitHorizonTest, AVanishedNetworkIsForgottenWithinItsLifetimeAndAPeriod)
     EXPECT_TRUE(has(ra, "10.2.0.0/24"));
     clock.advance(10 * lifetime);
     EXPECT_FALSE(has(ra, "10.9.0.0/24"));
+}
+
+// A's link to B, 10.0.12.0/24, learned through C while the link was down (the
+// learned route holds the key): when the link's port reports back, the
+// connected route takes the key with A's own port only, and two ports of A on
+// one network still share it.
+TEST_F(RoutingTestBase, AConnectedRouteBackFromALinkKeepsItsOwnPortOnly)
+{
+    auto& ra = router("A");
+    auto& rb = router("B");
+    auto& rc = router("C");
+    cable(ra, "S0/0", rb, "S0/0");
+    cable(ra, "S0/1", rc, "S0/1");
+    up(ra, "S0/1", "10.0.13.1");
+    up(rc, "S0/1", "10.0.13.3");
+    up(rb, "S0/0", "10.0.12.2");
+    const QString key = QStringLiteral("10.0.12.0/24");
+    auto learned = std::make_shared<kv::IPRoute>(ip("10.0.12.0"), ip("255.255.255.0"), std::nullopt,
+                                                 kv::IPRoute::InterfaceMap{{QStringLiteral("S0/1"), port(ra, "S0/1")}});
+    learned->markRIP();
+    learned->setMetric(2);
+    ra.getRoutingTable().insert(key, learned);
+    const auto ports = [&] {
+        const auto route = ra.getRoutingTable().value(key);
+        return route && route->getInterfaces() ? QStringList(route->getInterfaces()->keys()).join(QLatin1Char(','))
+                                               : QString();
+    };
+    up(ra, "S0/0", "10.0.12.1");
+    EXPECT_EQ(ra.getRoutingTable().value(key)->getAdministrativeDistance(), kv::IPRoute::DIRECT_AD);
+    EXPECT_EQ(ports(), QStringLiteral("S0/0"));
+    up(ra, "F0/0", "10.0.12.3");
+    EXPECT_EQ(ports(), QStringLiteral("F0/0,S0/0"));
 }
 
 // A line of 18 routers, R(i) S0/0 to R(i+1) S0/1, each with a LAN of its own
