@@ -21,5 +21,7 @@ void pastedLine(benchmark::State& state, int bytes);
 // answer through ten simulated seconds of its echoes: CPU time, and how much
 // the heap grew while the ping runs on.
 void pingRun(benchmark::State& state, long long count);
+// A console scenario of a small routing lab (kvscenario's runner) over `seconds` of simulated time.
+void routingScenario(benchmark::State& state, int seconds);
 
 }  // namespace kv::bench

@@ -3,8 +3,11 @@
 // twice the reference's time. Two mixes: a host-heavy one of 1,000 devices
 // (groups of a switch, its router and eight hosts) and a router-and-switch
 // one of 900 (groups of a router, a 2950, a 3550 and one host, the routers
-// chained by serial cables). The load benchmarks report "x_xmllint", their
-// time over the reference's, each load paired with a reference run.
+// chained by serial cables); a tenth of each with --smoke. The load runs
+// report "x_xmllint", their time over the reference's, each load paired with
+// a reference run; without xmllint on the path the reference is left out.
+#include "BenchSupport.h"
+
 #include "network/Network.h"
 #include "network/device/Host.h"
 #include "network/port/Connection.h"
@@ -21,10 +24,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <log4cxx/logger.h>
 
 #include <memory>
 
@@ -32,6 +35,9 @@
 #include <time.h>
 
 namespace {
+
+// A tenth of each mix with --smoke.
+int scale = 10;
 
 enum class Mix { Hosts, RoutersAndSwitches };
 
@@ -61,14 +67,14 @@ kv::Switch2950* addSwitch(kv::Network& network, std::unique_ptr<kv::Switch2950> 
 void buildHosts(kv::Network& network)
 {
     int made = 0;
-    for (int group = 0; made < 1000; ++group) {
+    for (int group = 0; made < 100 * scale; ++group) {
         auto* sw = addSwitch(network, std::make_unique<kv::Switch2950>());
         auto* r = network.add(std::make_unique<kv::Router2600>());
         made += 2;
         const QString net = QStringLiteral("10.%1.%2.").arg(group / 250).arg(group % 250);
         cable(*r, QStringLiteral("F0/0"), *sw, QStringLiteral("F0/1"));
         address(*r, "F0/0", net + QStringLiteral("1"));
-        for (int h = 0; h < 8 && made < 1000; ++h, ++made) {
+        for (int h = 0; h < 8 && made < 100 * scale; ++h, ++made) {
             auto* host = network.add(std::make_unique<kv::Host>());
             cable(*host, QStringLiteral("E0/0"), *sw, QStringLiteral("F0/%1").arg(h + 2));
             address(*host, "E0/0", net + QString::number(h + 10));
@@ -79,7 +85,7 @@ void buildHosts(kv::Network& network)
 void buildRoutersAndSwitches(kv::Network& network)
 {
     kv::Node* previous = nullptr;
-    for (int group = 0; group < 225; ++group) {
+    for (int group = 0; group < 225 * scale / 10; ++group) {
         auto* r = network.add(std::make_unique<kv::Router2600>());
         auto* access = addSwitch(network, std::make_unique<kv::Switch2950>());
         auto* distribution = addSwitch(network, std::make_unique<kv::Switch3550>());
@@ -141,7 +147,6 @@ kv::ManualScheduler& clock()
 Fixture& fixture(Mix mix)
 {
     kv::Scheduler::setInstance(&clock());
-    log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getOff());
     static Fixture hosts(Mix::Hosts);
     static Fixture routers(Mix::RoutersAndSwitches);
     return mix == Mix::Hosts ? hosts : routers;
@@ -240,23 +245,53 @@ void BM_XmllintStreamSchema(benchmark::State& state, Mix mix)
     }
 }
 
-#define KV_NETWORK_FILE_BENCH(fn)                                                                              \
-    BENCHMARK_CAPTURE(fn, hosts1000, Mix::Hosts)->Unit(benchmark::kMillisecond)->UseRealTime();               \
-    BENCHMARK_CAPTURE(fn, routersSwitches900, Mix::RoutersAndSwitches)->Unit(benchmark::kMillisecond)->UseRealTime()
-
-KV_NETWORK_FILE_BENCH(BM_SaveNetwork);
-KV_NETWORK_FILE_BENCH(BM_LoadNetwork);
-KV_NETWORK_FILE_BENCH(BM_XmllintStreamSchema);
-KV_NETWORK_FILE_BENCH(BM_ParseOnly);
-KV_NETWORK_FILE_BENCH(BM_BuildOnly);
+std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
+{
+    std::vector<kv::bench::Figure> figures{{run.benchmark_name() + " ms", kv::bench::timePerIteration(run, 1e3, true)}};
+    for (const char* ratio : {"x_xmllint", "x_xmllint_cpu"}) {
+        const auto it = run.counters.find(ratio);
+        if (it != run.counters.end())
+            figures.push_back({run.benchmark_name() + " " + ratio, it->second.value});
+    }
+    return figures;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    kv::bench::Options options = kv::bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
+    int restCount = static_cast<int>(options.rest.size());
+    QCoreApplication app(restCount, options.rest.data());
+    kv::bench::configureLogging();
+    if (options.smoke)
+        scale = 1;
+    const bool xmllint = !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty();
+    if (!xmllint)
+        std::puts("xmllint is not installed: its reference run is left out");
+    using Run = void (*)(benchmark::State&, Mix);
+    const std::vector<std::pair<const char*, Run>> kinds{
+        {"save", BM_SaveNetwork}, {"load", BM_LoadNetwork}, {"parse", BM_ParseOnly}, {"build", BM_BuildOnly}};
+    std::vector<benchmark::internal::Benchmark*> runs;
+    for (const auto& [mix, size, name] : {std::tuple{Mix::Hosts, 100 * scale, "hosts"},
+                                          std::tuple{Mix::RoutersAndSwitches, 4 * (225 * scale / 10), "routersSwitches"}}) {
+        const std::string suffix = std::string("/") + name + std::to_string(size);
+        for (const auto& [kind, run] : kinds)
+            runs.push_back(benchmark::RegisterBenchmark(("networkfile/" + std::string(kind) + suffix).c_str(), run, mix));
+        if (xmllint)
+            runs.push_back(benchmark::RegisterBenchmark(("networkfile/xmllint_stream_schema" + suffix).c_str(),
+                                                        BM_XmllintStreamSchema, mix));
+    }
+    for (auto* b : runs) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (options.smoke)
+            b->Iterations(1);
+    }
+    benchmark::Initialize(&restCount, options.rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, options.rest.data()))
+        return 2;
+    kv::bench::ReferenceReporter reporter(kv::bench::readReferences(options.references), options.smoke, figuresOf);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }
