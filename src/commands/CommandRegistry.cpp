@@ -34,6 +34,7 @@
 #include "commands/show/ShowEigrpCommands.h"
 #include "commands/show/ShowIpProtocolsCommand.h"
 #include "commands/show/ShowIpRouteCommand.h"
+#include "commands/show/ShowIsisCommands.h"
 #include "commands/show/ShowOspfCommands.h"
 #include "commands/show/ShowStatusCommands.h"
 #include "commands/show/ShowSwitchingCommands.h"
@@ -265,6 +266,11 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowIpOspfNeighborCommand>(registry);
     add<ShowIpOspfDatabaseCommand>(registry);
     add<ShowIpOspfBorderRoutersCommand>(registry);
+    add<ShowIsisDatabaseCommand>(registry);
+    add<ShowIsisSpfLogCommand>(registry);
+    add<ShowClnsInterfaceCommand>(registry);
+    add<ShowClnsIsNeighborsCommand>(registry);
+    add<ShowClnsProtocolCommand>(registry);
     add<ShowIpOspfVirtualLinksCommand>(registry);
 }
 }  // namespace

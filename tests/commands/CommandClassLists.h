@@ -8,9 +8,6 @@ namespace kvtest {
 // Not built yet; remove a line when its class joins the command registry.
 inline constexpr const char* kCommandsNotBuilt[] = {
     "ShowAccessListCommand",
-    "ShowClnsInterfaceCommand",
-    "ShowClnsIsNeighborsCommand",
-    "ShowClnsProtocolCommand",
     "ShowFrameLmiCommand",
     "ShowFrameMapCommand",
     "ShowFramePvcCommand",
@@ -22,8 +19,6 @@ inline constexpr const char* kCommandsNotBuilt[] = {
     "ShowIpDhcpBindingCommand",
     "ShowIpNatStatisticsCommand",
     "ShowIpNatTranslationsCommand",
-    "ShowIsisDatabaseCommand",
-    "ShowIsisSpfLogCommand",
 };
 
 // Classes the program does not have: the console shows these lines as
