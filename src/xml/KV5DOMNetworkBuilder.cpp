@@ -118,6 +118,7 @@ private:
     void buildDevices(const XmlElement& e);
     void buildDevice(const XmlElement& e, AbstractNode& device);
     void applyDelayed(Router& router);
+    void bindRoutePorts(Config& store, const NodePorts& ports);
     void buildConfig(const XmlElement& e, Config& store, Node* device, bool running);
     void buildConfigParm(Config& store, const QString& type, const QString& name, const QString& value);
     void buildProtocols(const XmlElement& e, Config& store, Router* router);
@@ -269,9 +270,29 @@ void Reader::buildDevices(const XmlElement& e)
             if (host->getRunningConfig()->getBoolean(Node::IS_DHCP_SEARCH_RUNNING))
                 host->startDhcpSearchTimer();
         } else if (router) {
+            // The route tables stand before the ports in the file: a route out of
+            // a loopback finds its port by name once the ports are read.
+            bindRoutePorts(*router->getRunningConfig(), *router->getRunningPorts());
+            bindRoutePorts(*router->getStartupConfig(), *router->getStartupPorts());
             applyDelayed(*router);
         } else if (sw2950) {
             sw2950->buildSpanningTree();
+        }
+    }
+}
+
+void Reader::bindRoutePorts(Config& store, const NodePorts& ports)
+{
+    for (auto* table : {&store.getRoutingTable(), &store.getInactiveRoutesTable()}) {
+        for (const auto& route : *table) {
+            if (!route || !route->getInterfaces())
+                continue;
+            IPRoute::InterfaceMap map = *route->getInterfaces();
+            for (auto p = map.begin(); p != map.end(); ++p) {
+                if (!p.value())
+                    p.value() = ports.getInterface(p.key());
+            }
+            route->setInterfaces(map);
         }
     }
 }

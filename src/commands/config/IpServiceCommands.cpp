@@ -172,6 +172,15 @@ std::unique_ptr<OutputData> IPRouteCommand::execute(Node* node, const QStringLis
         return router.removeRoute(network, mask, loopback) ? empty()
                                                            : text(QStringLiteral("%No matching route to delete\n"));
     router.addRoute(network, mask, IPRoute::InterfaceMap {{loopback->getName(), loopback}});
+    // The route out of the loopback is the user's static route, not a connected one:
+    // the listing and the network file keep it.
+    for (auto* table : {&router.getRoutingTable(), &router.getInactiveRoutesTable()}) {
+        for (const auto& route : *table) {
+            if (route && route->getDestinationNetwork() == network && route->getDestinationSubnet() == mask
+                && route->getInterfaces() && route->getInterfaces()->contains(loopback->getName()))
+                route->setAdminDistance(IPRoute::STATIC_AD);
+        }
+    }
     return empty();
 }
 

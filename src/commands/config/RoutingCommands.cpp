@@ -387,8 +387,14 @@ std::unique_ptr<OutputData> AutoSummaryCommand::execute(Node* node, const QStrin
 {
     Router& r = router(node);
     // In the BGP mode the switch is the BGP process's own; the router-wide one stays.
-    if (context.getModeType() != C::ROUTER_CONFIG_ROUTER_BGP_MODE)
+    if (context.getModeType() != C::ROUTER_CONFIG_ROUTER_BGP_MODE) {
         r.setAutoSummary(!isNoForm(args));
+        return empty();
+    }
+    if (auto* bgp = dynamic_cast<BgpProtocol*>(r.getBgpProtocol())) {
+        bgp->setAutoSummary(!isNoForm(args));
+        announce(node);
+    }
     return empty();
 }
 

@@ -4,6 +4,7 @@
 #include "network/device/Config.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
+#include "network/routing/IsisProtocol.h"
 
 #include <stdexcept>
 
@@ -209,9 +210,9 @@ std::unique_ptr<OutputData> IsisPriorityCommand::execute(Node* node, const QStri
     }
     const int value = getInt(args, 2);
     if (args.size() == 3) {
-        // Level 2 only for a level-2-only process; the IS-IS stand-in keeps no
-        // level, so the number goes to level 1.
-        set(1, value);
+        // A level-2-only process elects at level 2 alone; any other gets level 1.
+        const auto* isis = dynamic_cast<const IsisProtocol*>(router(node).getIsisProtocol());
+        set(isis && isis->getLevel() == IsisProtocol::L2 ? 2 : 1, value);
     } else {
         set(level(wordAt(args, 3)), value);
     }

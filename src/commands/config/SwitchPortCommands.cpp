@@ -387,7 +387,7 @@ std::unique_ptr<OutputData> MacAddressTableCommand::execute(Node* node, const QS
         port = portName(device, letter, args.size() == 5 + k ? wordAt(args, 4 + k) : wordAt(args, 3 + k));
     } else {
         vlan = getInt(args, 4 + k);
-        if (args.size() == 6 + k) {
+        if (args.size() == 5 + k) {
             // Without the interface words the entry of that address and VLAN goes, on whatever port.
             const auto it = table.constFind(address.toString());
             if (it == table.cend() || !it->isStatic() || it->getVlan() != vlan)

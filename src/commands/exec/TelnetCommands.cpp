@@ -107,6 +107,10 @@ std::unique_ptr<OutputData> TelnetCommand::execute(Node* node, const QStringList
 
 QString TelnetCommand::connect(Node& node, const Address& address, ModeContext& context)
 {
+    // A device without a telnet client of its own (the 4000) answers as for an
+    // unknown target, and opens no session.
+    if (!isHostModel(node) && !isRouterOrSwitch2950(node))
+        return byName(node, address.toString(), context);
     auto& device = static_cast<AbstractNode&>(node);
     const bool opened = device.telnet(address) != nullptr;
     if (isHostModel(node)) {
@@ -117,8 +121,6 @@ QString TelnetCommand::connect(Node& node, const Address& address, ModeContext& 
         }
         return out + k40Delays + QStringLiteral("Could not open a connection to host: Connect failed\n \n");
     }
-    if (!isRouterOrSwitch2950(node))
-        return QString(QLatin1String(""));
     QString out = QStringLiteral("Trying ") + address.toString() + QStringLiteral(" ...");
     if (opened) {
         endDialogue(context);

@@ -367,7 +367,8 @@ QString ShowConfigCommand::getStaticMacData(Config& settings)
         if (!it->isStatic())
             continue;
         const QString& port = it->getDestinationPort();
-        const QString shown = port.startsWith(QLatin1Char('F')) ? QStringLiteral("FastEthernet") + port.mid(2) : port;
+        // The full port name, so that the line can be typed back.
+        const QString shown = port.startsWith(QLatin1Char('F')) ? QStringLiteral("FastEthernet") + port.mid(1) : port;
         text += QStringLiteral("mac-address-table static ") + it->getMACAddress().toString() + QStringLiteral(" vlan ")
             + QString::number(it->getVlan()) + QStringLiteral(" interface ") + shown + QLatin1Char('\n');
     }
@@ -499,11 +500,15 @@ QString ShowConfigCommand::getInterfaceData(const Node& device, const NodePorts&
 
     if (port->isIsisEnabled()) {
         QString level;
+        int priority = port->getIsisPriorityLevel1();
         if (Config* store = device.getRunningConfig())
-            if (const auto* isis = dynamic_cast<const IsisProtocol*>(store->getIsisProtocol()))
+            if (const auto* isis = dynamic_cast<const IsisProtocol*>(store->getIsisProtocol())) {
                 level = isis->getDisplayLevel();
-        text += QStringLiteral("\n  isis priority ") + QString::number(port->getIsisPriorityLevel1()) + QLatin1Char(' ')
-            + level;
+                // A level-2-only process lists the priority it elects with.
+                if (isis->getLevel() == IsisProtocol::L2)
+                    priority = port->getIsisPriorityLevel2();
+            }
+        text += QStringLiteral("\n  isis priority ") + QString::number(priority) + QLatin1Char(' ') + level;
     }
 
     for (SubInterface* sub : port->getSubInterfaces()) {

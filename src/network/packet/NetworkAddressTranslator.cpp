@@ -16,6 +16,9 @@
 #include <QLocale>
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <iterator>
+
 namespace kv {
 
 namespace {
@@ -34,18 +37,6 @@ std::optional<Address> readAddress(const QString& s)
     } catch (const NumberFormatError&) {
         return std::nullopt;
     }
-}
-
-// The four octets compared as numbers, not as texts.
-bool numericallyGreater(const Address& a, const Address& b)
-{
-    const int x[] = {a.getOct1(), a.getOct2(), a.getOct3(), a.getOct4()};
-    const int y[] = {b.getOct1(), b.getOct2(), b.getOct3(), b.getOct4()};
-    for (int i = 0; i < 4; ++i) {
-        if (x[i] != y[i])
-            return x[i] > y[i];
-    }
-    return false;
 }
 
 QString joined(int number, const QString& rest)
@@ -68,58 +59,158 @@ QString patEntry(int accessList, const QString& poolOrPort, bool isInterface)
 
 // ---- pool ranges ----
 
+namespace {
+
+quint32 bitsOf(const Address& a)
+{
+    return (quint32(a.getOct1()) << 24) | (quint32(a.getOct2()) << 16) | (quint32(a.getOct3()) << 8)
+        | quint32(a.getOct4());
+}
+
+Address addressOf(quint32 bits)
+{
+    return Address(int(bits >> 24), int((bits >> 16) & 0xFF), int((bits >> 8) & 0xFF), int(bits & 0xFF));
+}
+
+// A usable host address: neither the first nor the last octet is 0 or 255.
+bool isHost(quint32 bits)
+{
+    const quint32 first = bits >> 24;
+    const quint32 last = bits & 0xFF;
+    return first != 0 && first != 255 && last != 0 && last != 255;
+}
+
+// Host addresses in [0, x].
+quint64 hostsUpTo(quint32 x)
+{
+    const quint64 first = x >> 24;
+    const quint64 blocks = first >= 1 ? first - 1 : 0;  // the first octets 1 .. first-1
+    quint64 count = blocks * 65536u * 254u;
+    if (first != 0 && first != 255)
+        count += quint64((x >> 8) & 0xFFFF) * 254u + std::min<quint64>(x & 0xFF, 254u);
+    return count;
+}
+
+// The octet values in the order of their decimal texts (0, 1, 10, 100, 101, ...):
+// walking the octets in this order walks addresses in text order, since the dot
+// sorts before every digit.
+const std::array<int, 256>& octetsInTextOrder()
+{
+    static const std::array<int, 256> order = [] {
+        std::array<int, 256> o{};
+        for (int i = 0; i < 256; ++i)
+            o[i] = i;
+        std::sort(o.begin(), o.end(), [](int a, int b) { return QString::number(a) < QString::number(b); });
+        return o;
+    }();
+    return order;
+}
+
+}  // namespace
+
 NetworkAddressTranslator::NatPoolAddressRange::NatPoolAddressRange(NetworkAddressTranslator* owner,
                                                                    const Address& start, const Address& end,
                                                                    const Address& mask)
     : start_(start), end_(end), mask_(mask), owner_(owner)
 {
-    eligible_.insert(start);
-    Address current = start;
-    while (true) {
-        const std::optional<Address> next = Address::generateNextHostAddress(current, mask);
-        if (!next || numericallyGreater(*next, end))
-            break;
-        eligible_.insert(*next);
-        current = *next;
+    startBits_ = bitsOf(start);
+    // The hosts after the start run while they share the start's subnet: up to
+    // the last address that differs from the start below the mask's lowest bit.
+    const quint32 maskBits = bitsOf(mask);
+    const quint32 below = maskBits == 0 ? 0xFFFFFFFFu : ((maskBits & (~maskBits + 1)) - 1);
+    lastBits_ = std::max(startBits_, std::min(startBits_ | below, bitsOf(end)));
+    size_ = countMembers(startBits_, lastBits_);
+}
+
+bool NetworkAddressTranslator::NatPoolAddressRange::isMember(quint32 bits) const
+{
+    return bits == startBits_ || (bits > startBits_ && bits <= lastBits_ && isHost(bits));
+}
+
+quint64 NetworkAddressTranslator::NatPoolAddressRange::countMembers(quint32 low, quint32 high) const
+{
+    quint64 count = low <= startBits_ && startBits_ <= high ? 1 : 0;
+    const quint32 from = std::max(low, startBits_ == 0xFFFFFFFFu ? startBits_ : startBits_ + 1);
+    const quint32 to = std::min(high, lastBits_);
+    if (from > startBits_ && from <= to)
+        count += hostsUpTo(to) - (from == 0 ? 0 : hostsUpTo(from - 1));
+    return count;
+}
+
+std::optional<quint32> NetworkAddressTranslator::NatPoolAddressRange::leastFree(int level, quint32 prefix) const
+{
+    const int shift = 24 - 8 * level;
+    const quint32 span = shift == 0 ? 0u : (1u << shift) - 1u;
+    for (const int octet : octetsInTextOrder()) {
+        const quint32 low = prefix | (quint32(octet) << shift);
+        const quint32 high = low | span;
+        if (high < startBits_ || low > lastBits_ || countMembers(low, high) == 0)
+            continue;
+        if (level == 3) {
+            if (isMember(low) && !used_.count(low))
+                return low;
+            continue;
+        }
+        // A part whose every address is handed out has nothing to offer.
+        const auto usedFrom = used_.lower_bound(low);
+        const auto usedTo = used_.upper_bound(high);
+        if (quint64(std::distance(usedFrom, usedTo)) >= countMembers(low, high))
+            continue;
+        if (const auto found = leastFree(level + 1, low))
+            return found;
     }
+    return std::nullopt;
+}
+
+quint64 NetworkAddressTranslator::NatPoolAddressRange::getFreeCount() const
+{
+    QMutexLocker lock(&mutex_);
+    return size_ - used_.size();
+}
+
+std::optional<Address> NetworkAddressTranslator::NatPoolAddressRange::peekAddress() const
+{
+    QMutexLocker lock(&mutex_);
+    const auto found = leastFree(0, 0);
+    return found ? std::optional<Address>(addressOf(*found)) : std::nullopt;
 }
 
 std::optional<Address> NetworkAddressTranslator::NatPoolAddressRange::nextAddress()
 {
     QMutexLocker lock(&mutex_);
-    if (eligible_.empty())
+    const auto found = leastFree(0, 0);
+    if (!found)
         return std::nullopt;
-    const Address first = *eligible_.begin();
-    if (eligible_.size() > 1) {
-        eligible_.erase(eligible_.begin());
-        ineligible_.insert(first);
-    }
-    return first;
+    if (size_ - used_.size() > 1)
+        used_.insert(*found);
+    return addressOf(*found);
 }
 
 void NetworkAddressTranslator::NatPoolAddressRange::releaseAddress(const std::optional<Address>& address)
 {
     QMutexLocker lock(&mutex_);
-    if (address && ineligible_.erase(*address) > 0)
-        eligible_.insert(*address);
+    if (address)
+        used_.erase(bitsOf(*address));
 }
 
 bool NetworkAddressTranslator::NatPoolAddressRange::inRange(const Address& address) const
 {
     QMutexLocker lock(&mutex_);
-    return eligible_.count(address) > 0 || ineligible_.count(address) > 0;
-}
-
-std::set<Address> NetworkAddressTranslator::NatPoolAddressRange::getEligible() const
-{
-    QMutexLocker lock(&mutex_);
-    return eligible_;
+    const int octets[] = {address.getOct1(), address.getOct2(), address.getOct3(), address.getOct4()};
+    for (const int o : octets) {
+        if (o < 0 || o > 255)
+            return false;
+    }
+    return isMember(bitsOf(address));
 }
 
 std::set<Address> NetworkAddressTranslator::NatPoolAddressRange::getIneligible() const
 {
     QMutexLocker lock(&mutex_);
-    return ineligible_;
+    std::set<Address> out;
+    for (const quint32 bits : used_)
+        out.insert(addressOf(bits));
+    return out;
 }
 
 // ---- configuration ----
@@ -379,11 +470,54 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
                               + QStringLiteral("  packetType=") + p.getType());
 
     const QStringList& statics = insideSourceTranslations_[QString(STATIC)];
-    const QStringList& list = statics.isEmpty() ? insideSourceTranslations_[QString(DYNAMIC)] : statics;
-    if (list.isEmpty()) {
+    const QStringList& list = insideSourceTranslations_[QString(DYNAMIC)];
+    if (statics.isEmpty() && list.isEmpty()) {
         record(QStringLiteral("natnotranslation"), {routerName()});
         return p;
     }
+
+    // A static rule translates its own inside host only, both ways: the host's
+    // source on the way out, the rule's global address back to the host on the
+    // way in, whether or not the host sent first.
+    bool inside = port.isNatInside();
+    bool outside = port.isNatOutside();
+    if (inside) {
+        if (const auto global = staticGlobalOf(p.getSource())) {
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #8 inside interface  source=") + text(p.getSource()));
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #9A  ok to translate  source=") + text(p.getSource())
+                                      + QStringLiteral(" natAddress=") + text(global)
+                                      + QStringLiteral(" globalIp=null"));
+            const std::optional<Address> translated = translateAddress(p.getSource(), Way::Outbound, global, std::nullopt);
+            buildDebugMessage(arrivalSource, arrivalDestination, translated);
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #9B  source=") + text(translated));
+            p.setSource(translated);
+            inside = false;
+        }
+    }
+    if (outside) {
+        if (const auto local = staticLocalOf(p.getDestination())) {
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #11A outside translation  destination=") + text(p.getDestination()));
+            ++translationCounter_;
+            buildDebugMessage(arrivalSource, local, arrivalDestination);
+            ++debugCtr_;
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #11B  destination2=") + text(local));
+            p.setDestination(local);
+            outside = false;
+        }
+    }
+    if (list.isEmpty()) {
+        // Only static rules: a host without one passes as it is; an address no
+        // rule names finds the host that last used it, or nobody.
+        if (outside) {
+            const std::optional<Address> local = translateAddress(p.getDestination(), Way::Inbound, std::nullopt, std::nullopt);
+            buildDebugMessage(arrivalSource, local, arrivalDestination);
+            ++debugCtr_;
+            p.setDestination(local);
+        }
+        return p;
+    }
+    if (!inside && !outside)
+        return p;
 
     const QString entry = list.first();
     KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #2 translations.get(0)=") + entry);
@@ -425,7 +559,7 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
         }
     }
 
-    if (port.isNatInside()) {
+    if (inside) {
         KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #8 inside interface  source=") + text(p.getSource()));
         const bool permitted = !accessList || accessListPermits(*accessList, p.getSource());
         if (!permitted) {
@@ -445,7 +579,7 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
         }
     }
 
-    if (port.isNatOutside()) {
+    if (outside) {
         const std::optional<Address> destination = p.getDestination();
         KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #11A outside translation  destination=") + text(destination));
         const std::optional<Address> local = translateAddress(destination, Way::Inbound, natAddress, outsideAddress);
@@ -457,6 +591,30 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
             range->releaseAddress(natAddress);
     }
     return p;
+}
+
+std::optional<Address> NetworkAddressTranslator::staticGlobalOf(const std::optional<Address>& local) const
+{
+    if (!local)
+        return std::nullopt;
+    const QString key = local->toString();
+    for (const QString& entry : insideSourceTranslations_.value(QString(STATIC))) {
+        if (keyOf(entry) == key)
+            return readAddress(entry.section(QLatin1Char('&'), 1, 1));
+    }
+    return std::nullopt;
+}
+
+std::optional<Address> NetworkAddressTranslator::staticLocalOf(const std::optional<Address>& global) const
+{
+    if (!global)
+        return std::nullopt;
+    const QString text = global->toString();
+    for (const QString& entry : insideSourceTranslations_.value(QString(STATIC))) {
+        if (entry.section(QLatin1Char('&'), 1, 1) == text)
+            return readAddress(keyOf(entry));
+    }
+    return std::nullopt;
 }
 
 std::optional<Address> NetworkAddressTranslator::translateAddress(const std::optional<Address>& address, Way way,

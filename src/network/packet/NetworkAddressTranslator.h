@@ -43,14 +43,17 @@ public:
     using TranslationTable = std::map<Address, TranslationPair>;
     using TranslationMap = QMap<QString, QStringList>;
 
-    // The allocation state of one pool: free and handed-out addresses, both in
-    // Address (text) order.
+    // The allocation state of one pool. The pool is the start address and every
+    // usable host address after it, up to the end address and within the start's
+    // subnet; it is kept as that range, never listed, so a pool of any size costs
+    // the same. Addresses are handed out in Address (text) order, found lazily
+    // among those not handed out.
     class NatPoolAddressRange {
     public:
         NatPoolAddressRange(NetworkAddressTranslator* owner, const Address& start, const Address& end,
                             const Address& mask);
         // The least free address; the last free one is handed out again and
-        // again and never moves to the used set. None when nothing is free.
+        // again and never moves to the used set.
         std::optional<Address> nextAddress();
         void releaseAddress(const std::optional<Address>& address);
         bool inRange(const Address& address) const;
@@ -58,15 +61,24 @@ public:
         const Address& getStart() const { return start_; }
         const Address& getEnd() const { return end_; }
         const Address& getMask() const { return mask_; }
-        std::set<Address> getEligible() const;
+        quint64 getFreeCount() const;
+        // The address nextAddress would hand out now.
+        std::optional<Address> peekAddress() const;
         std::set<Address> getIneligible() const;
 
     private:
+        bool isMember(quint32 bits) const;
+        // Pool addresses in [low, high].
+        quint64 countMembers(quint32 low, quint32 high) const;
+        std::optional<quint32> leastFree(int level, quint32 prefix) const;
+
         Address start_;
         Address end_;
         Address mask_;
-        std::set<Address> eligible_;
-        std::set<Address> ineligible_;
+        quint32 startBits_;
+        quint32 lastBits_;  // the highest address the pool may hold (startBits_ when only the start)
+        quint64 size_;
+        std::set<quint32> used_;
         NetworkAddressTranslator* owner_;
         mutable QMutex mutex_;
     };
@@ -158,6 +170,9 @@ private:
     bool accessListPermits(int number, const std::optional<Address>& source) const;
     void record(const QString& key, const QVariantList& arguments) const;
     QString routerName() const;
+    // The static rules: the global address of an inside host, the host of a global address.
+    std::optional<Address> staticGlobalOf(const std::optional<Address>& local) const;
+    std::optional<Address> staticLocalOf(const std::optional<Address>& global) const;
     std::optional<Address> translateAddress(const std::optional<Address>& address, Way way,
                                             const std::optional<Address>& natAddress,
                                             const std::optional<Address>& outside);

@@ -59,7 +59,9 @@ public:
     void markBgp() { adminDistance_ = BGP_DEFAULT_AD; }
 
     bool isSummary() const { return isSummary_; }
-    bool isStatic() const { return nextHopAddress_.has_value(); }
+    // A next hop, or a route that ip route sent out of a port (a loopback): it
+    // carries the static distance, which no connected route has.
+    bool isStatic() const { return nextHopAddress_.has_value() || adminDistance_ == STATIC_AD; }
     bool isRIP2() const { return adminDistance_ == RIP_DEFAULT_AD && rip2_; }
     bool isRIP() const { return adminDistance_ == RIP_DEFAULT_AD && !rip2_; }
     bool isOspf() const { return adminDistance_ == OSPF_DEFAULT_AD; }

@@ -95,9 +95,9 @@ QString Router2600ConfigParser::handleUsername(const QString& key, const QString
     QString result = key + QStringLiteral(":var") + wordAt(words, 1).mark();
     if (words.size() == 2)
         return result;
-    // Compared as typed: PASSWORD is not the keyword.
+    // In any letter case, as every other keyword.
     const Word password = wordAt(words, 2);
-    requirePrefix(words, 2, password.text, QStringLiteral("password"));
+    requirePrefix(words, 2, password.text.toLower(), QStringLiteral("password"));
     result += QStringLiteral(":password") + password.mark();
     if (words.size() == 3)
         return result;

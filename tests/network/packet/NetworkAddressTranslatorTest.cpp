@@ -79,7 +79,7 @@ TEST(NetworkAddressTranslatorConfig, PoolsHandOutInAddressTextOrderAndShareTheLa
     NetworkAddressTranslator nat(nullptr);
     nat.addNatPool(str("TEN"), ip("200.0.0.1"), ip("200.0.0.10"), ip("255.255.255.0"));
     auto& ten = *nat.getNatPoolAddressRange(str("TEN"));
-    EXPECT_EQ(ten.getEligible().size(), 10u);
+    EXPECT_EQ(ten.getFreeCount(), 10u);
     EXPECT_EQ(handOuts(ten, 3), (std::vector<QString>{str("200.0.0.1"), str("200.0.0.10"), str("200.0.0.2")}));
 
     nat.addNatPool(str("P"), ip("10.0.0.1"), ip("10.0.0.3"), ip("255.255.255.0"));
@@ -94,10 +94,10 @@ TEST(NetworkAddressTranslatorConfig, PoolsHandOutInAddressTextOrderAndShareTheLa
 
     // The enumeration stops at the end of the start address's subnet.
     nat.addNatPool(str("WIDE"), ip("10.0.0.1"), ip("10.0.1.5"), ip("255.255.255.0"));
-    const auto wide = nat.getNatPoolAddressRange(str("WIDE"))->getEligible();
-    EXPECT_EQ(wide.size(), 254u);
-    EXPECT_TRUE(wide.count(ip("10.0.0.254")));
-    EXPECT_FALSE(wide.count(ip("10.0.1.1")));
+    const auto& wide = *nat.getNatPoolAddressRange(str("WIDE"));
+    EXPECT_EQ(wide.getFreeCount(), 254u);
+    EXPECT_TRUE(wide.inRange(ip("10.0.0.254")));
+    EXPECT_FALSE(wide.inRange(ip("10.0.1.1")));
 
     // Defining the pool again resets its allocation state; removal drops both.
     nat.addNatPool(str("P"), ip("10.0.0.1"), ip("10.0.0.3"), ip("255.255.255.0"));
@@ -105,6 +105,72 @@ TEST(NetworkAddressTranslatorConfig, PoolsHandOutInAddressTextOrderAndShareTheLa
     nat.removeNatPool(str("P"));
     EXPECT_FALSE(nat.getNatPool(str("P")));
     EXPECT_EQ(nat.getNatPoolAddressRange(str("P")), nullptr);
+}
+
+// The pool as a list of every address, built the way the range is defined:
+// the start, then each next host address under the mask up to the end.
+std::set<Address> listedPool(const Address& start, const Address& end, const Address& mask)
+{
+    const auto number = [](const Address& a) {
+        return (quint64(a.getOct1()) << 24) | (a.getOct2() << 16) | (a.getOct3() << 8) | a.getOct4();
+    };
+    std::set<Address> pool{start};
+    for (auto next = Address::generateNextHostAddress(start, mask); next && number(*next) <= number(end);
+         next = Address::generateNextHostAddress(*next, mask))
+        pool.insert(*next);
+    return pool;
+}
+
+TEST(NetworkAddressTranslatorConfig, PoolRangesHandOutWhatTheListedPoolWould)
+{
+    struct Case {
+        const char* start;
+        const char* end;
+        const char* mask;
+    };
+    const Case cases[] = {
+        {"200.0.0.1", "200.0.0.10", "255.255.255.0"},   {"10.0.0.1", "10.0.1.5", "255.255.255.0"},
+        {"10.0.0.250", "10.0.3.7", "255.255.252.0"},    {"10.0.0.5", "10.0.0.2", "255.255.255.0"},
+        {"10.0.0.0", "10.0.0.255", "255.255.255.0"},    {"172.16.1.1", "172.16.1.1", "255.255.255.255"},
+        {"9.255.255.250", "10.0.0.9", "0.0.0.0"},       {"192.168.0.99", "192.168.1.120", "255.255.254.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.end + " " + c.mask);
+        const std::set<Address> listed = listedPool(ip(c.start), ip(c.end), ip(c.mask));
+        NetworkAddressTranslator nat(nullptr);
+        nat.addNatPool(str("P"), ip(c.start), ip(c.end), ip(c.mask));
+        auto& range = *nat.getNatPoolAddressRange(str("P"));
+        EXPECT_EQ(range.getFreeCount(), listed.size());
+        for (const Address& a : listed)
+            EXPECT_TRUE(range.inRange(a)) << a.toString().toStdString();
+        // Every address in text order, the last one again; then released ones first.
+        std::vector<QString> expected;
+        for (const Address& a : listed)
+            expected.push_back(a.toString());
+        expected.push_back(expected.back());
+        EXPECT_EQ(handOuts(range, int(listed.size()) + 1), expected);
+        const Address second = *std::next(listed.begin(), listed.size() > 1 ? 1 : 0);
+        range.releaseAddress(second);
+        EXPECT_EQ(handOuts(range, 1), std::vector<QString>{second.toString()});
+    }
+}
+
+TEST(NetworkAddressTranslatorConfig, AWholeAddressSpacePoolIsARangeNotAList)
+{
+    NetworkAddressTranslator nat(nullptr);
+    nat.addNatPool(str("ALL"), ip("0.0.0.0"), ip("255.255.255.255"), ip("0.0.0.0"));
+    nat.addNatPool(str("A"), ip("10.0.0.1"), ip("10.255.255.254"), ip("255.0.0.0"));
+    auto& all = *nat.getNatPoolAddressRange(str("ALL"));
+    EXPECT_EQ(all.getFreeCount(), 1ull + 254ull * 65536u * 254u);  // first octets 1 to 254
+    EXPECT_EQ(handOuts(all, 4),
+              (std::vector<QString>{str("0.0.0.0"), str("1.0.0.1"), str("1.0.0.10"), str("1.0.0.100")}));
+    EXPECT_TRUE(all.inRange(ip("254.255.255.254")));
+    EXPECT_FALSE(all.inRange(ip("255.0.0.1")));
+    EXPECT_FALSE(all.inRange(ip("10.0.0.255")));
+    auto& a = *nat.getNatPoolAddressRange(str("A"));
+    EXPECT_EQ(a.getFreeCount(), 65536u * 254u);
+    EXPECT_EQ(handOuts(a, 3), (std::vector<QString>{str("10.0.0.1"), str("10.0.0.10"), str("10.0.0.100")}));
+    EXPECT_EQ(nat.clone()->getNatPoolAddressRange(str("A"))->getFreeCount(), 65536u * 254u);
 }
 
 TEST(NetworkAddressTranslatorConfig, CopyKeepsDefinitionsFreesPoolsAndDropsState)
@@ -272,9 +338,13 @@ TEST_F(NatNetwork, StaticTranslationRewritesInsideSourcesAndRepliesComeBack)
     // The reply to 200.0.0.1 reached inside host A: the table sent it back to 10.0.0.2.
     EXPECT_TRUE(packets.seen.contains(str("Host A E0/0 REC Echo Reply")));
     EXPECT_EQ(nat->getStatistics(), 2);
-    // A static definition translates every inside source, not only its own.
-    EXPECT_EQ(pingOutside(*insideB), ip("200.0.0.1"));
-    EXPECT_EQ(nat->getStatisticsTranslationMap().at(ip("10.0.0.3"))[0], ip("200.0.0.1"));
+    // Each static rule translates its own inside host only, and the reply to
+    // B's global address comes back to B (the debug lines below).
+    nat->defineInsideTranslation(NetworkAddressTranslator::SOURCE, ip("10.0.0.3"), ip("200.0.0.2"));
+    EXPECT_EQ(pingOutside(*insideB), ip("200.0.0.2"));
+    EXPECT_TRUE(packets.seen.contains(str("Host B E0/0 REC Echo Reply")));
+    EXPECT_EQ(nat->getStatisticsTranslationMap().at(ip("10.0.0.2"))[0], ip("200.0.0.1"));
+    EXPECT_EQ(nat->getStatisticsTranslationMap().at(ip("10.0.0.3"))[0], ip("200.0.0.2"));
     EXPECT_TRUE(b.network().getSleuthixMessages().isEmpty());
 
     EXPECT_TRUE(console.texts.isEmpty());
@@ -283,12 +353,11 @@ TEST_F(NatNetwork, StaticTranslationRewritesInsideSourcesAndRepliesComeBack)
     clock.advance(1);
     ASSERT_EQ(console.texts.size(), 1);
     EXPECT_EQ(console.source, nat);
-    // The reply's destination is whichever inside host the table finds first for 200.0.0.1.
     EXPECT_EQ(console.texts.first(),
               str("\nMar  5 09:07:02.045: NAT*: s=10.0.0.2->200.0.0.1, d=192.168.1.2 [1]\n"
                   "Mar  5 09:07:02.045: NAT*: s=192.168.1.2->200.0.0.1, d=10.0.0.2 [1]\n"
-                  "Mar  5 09:07:02.045: NAT*: s=10.0.0.3->200.0.0.1, d=192.168.1.2 [2]\n"
-                  "Mar  5 09:07:02.045: NAT*: s=192.168.1.2->200.0.0.1, d=10.0.0.2 [2]"));
+                  "Mar  5 09:07:02.045: NAT*: s=10.0.0.3->200.0.0.2, d=192.168.1.2 [2]\n"
+                  "Mar  5 09:07:02.045: NAT*: s=192.168.1.2->200.0.0.2, d=10.0.0.3 [2]"));
     EXPECT_EQ(nat->getDebugCounter(), 3);
     EXPECT_TRUE(kvtest::LogCapture::contains(str("DEBUG"), str("TRANSLATE #9B  source=200.0.0.1")));
 
@@ -311,8 +380,8 @@ TEST_F(NatNetwork, PoolTranslationTakesConsecutiveAddressesUntilTheLastIsShared)
     // The pool is down to its last address, which every later translation shares.
     EXPECT_EQ(pingOutside(*insideA), ip("200.0.0.3"));
     EXPECT_EQ(pingOutside(*insideB), ip("200.0.0.3"));
-    const auto free = nat->getNatPoolAddressRange(str("P"))->getEligible();
-    EXPECT_EQ(free, std::set<Address>{ip("200.0.0.3")});
+    EXPECT_EQ(nat->getNatPoolAddressRange(str("P"))->getFreeCount(), 1u);
+    EXPECT_EQ(nat->getNatPoolAddressRange(str("P"))->peekAddress(), ip("200.0.0.3"));
     // The outside steps gave back what they drew.
     EXPECT_EQ(nat->getNatPoolAddressRange(str("P"))->getIneligible(),
               (std::set<Address>{ip("200.0.0.1"), ip("200.0.0.2")}));

@@ -55,6 +55,8 @@ void privilegedCases(kv::Parser& p)
         {"show trunk a", "ShowTrunkCommand"},
         {"show trunk", "incomplete"},
         {"show vlan-membership", "ShowVlanMembershipCommand"},
+        {"show history", "ShowHistoryCommand"},
+        {"sh h", "ShowHistoryCommand"},
         {"show running-config", "ShowRunningConfigCommand"},
         {"menu", "invalid", 0},
     });
