@@ -31,6 +31,8 @@
 #include "commands/exec/TftpCommands.h"
 #include "commands/show/ShowAddressCommands.h"
 #include "commands/show/ShowCdpCommands.h"
+#include "commands/show/ShowFrameRelayCommands.h"
+#include "commands/show/ShowIpServiceCommands.h"
 #include "commands/show/ShowStatusCommands.h"
 #include "commands/show/ShowSwitchingCommands.h"
 
@@ -247,6 +249,16 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowVlanCommand>(registry);
     add<ShowVlanMembershipCommand>(registry);
     add<ShowVtpCommand>(registry);
+    // Address translation, access-list, DHCP-binding and frame-relay shows.
+    add<ShowIpNatTranslationsCommand>(registry);
+    add<ShowIpNatStatisticsCommand>(registry);
+    add<ShowAccessListCommand>(registry);
+    add<ShowIpAccessListCommand>(registry);
+    add<ShowIpDhcpBindingCommand>(registry);
+    add<ShowFrameMapCommand>(registry);
+    add<ShowFramePvcCommand>(registry);
+    add<ShowFrameLmiCommand>(registry);
+    add<ShowFrameRouteCommand>(registry);
 }
 }  // namespace
 
