@@ -487,7 +487,8 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
             KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #9A  ok to translate  source=") + text(p.getSource())
                                       + QStringLiteral(" natAddress=") + text(global)
                                       + QStringLiteral(" globalIp=null"));
-            const std::optional<Address> translated = translateAddress(p.getSource(), Way::Outbound, global, std::nullopt);
+            const std::optional<Address> translated =
+                translateAddress(p.getSource(), Way::Outbound, global, std::nullopt);
             buildDebugMessage(arrivalSource, arrivalDestination, translated);
             KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #9B  source=") + text(translated));
             p.setSource(translated);
@@ -496,7 +497,8 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
     }
     if (outside) {
         if (const auto local = staticLocalOf(p.getDestination())) {
-            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #11A outside translation  destination=") + text(p.getDestination()));
+            KV_LOG_DEBUG(logger_,
+                         QStringLiteral("TRANSLATE #11A outside translation  destination=") + text(p.getDestination()));
             ++translationCounter_;
             buildDebugMessage(arrivalSource, local, arrivalDestination);
             ++debugCtr_;
@@ -509,7 +511,8 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
         // Only static rules: a host without one passes as it is; an address no
         // rule names finds the host that last used it, or nobody.
         if (outside) {
-            const std::optional<Address> local = translateAddress(p.getDestination(), Way::Inbound, std::nullopt, std::nullopt);
+            const std::optional<Address> local =
+                translateAddress(p.getDestination(), Way::Inbound, std::nullopt, std::nullopt);
             buildDebugMessage(arrivalSource, local, arrivalDestination);
             ++debugCtr_;
             p.setDestination(local);

@@ -263,6 +263,44 @@ TEST(SwitchGrammarSize, CommandKeysOfEveryFile)
     }
 }
 
+// Every keyword of the switch argument lists has its "?" spelling, as the router's
+// have, so a "?" right after a partly typed word answers in every switch mode; the
+// partly typed ports ("e0/?", "f0/?") list their numbers. The totals are pinned
+// here. They differ from the tables' totals in both directions, as the router
+// sub-modes' do (see the top of this file); where a mode generates "?" keys for
+// one-word commands only (twin-depth), a "?" after a longer word answers with
+// the word itself.
+TEST(SwitchGrammarSize, QuestionKeysOfEveryFile)
+{
+    struct Keys {
+        const char* file;  // the map is <file>Map.txt
+        int brevo;
+        int altum;  // 0: no file in that edition
+    };
+    const Keys files[] = {
+        {"Switch1900User", 15, 15},          {"Switch1900Privileged", 70, 82},
+        {"Switch1900Config", 95, 109},       {"Switch1900InterfaceE0", 63, 68},
+        {"Switch1900InterfaceF0", 68, 73},   {"Switch2950User", 11, 11},
+        {"Switch2950Privileged", 24, 28},    {"Switch2950Config", 103, 103},
+        {"Switch3550Config", 105, 105},      {"Switch2950InterfaceF0", 37, 37},
+        {"Switch3550InterfaceF0", 37, 37},   {"Switch2950InterfaceVlan", 58, 58},
+        {"Switch3550InterfaceVlan", 58, 58}, {"Switch2950Line", 56, 56},
+        {"Switch3550Line", 56, 56},          {"Switch2950ConfigVlan", 53, 0},
+        {"Switch3550ConfigVlan", 54, 54},    {"Switch2950VlanDatabase", 10, 19},
+    };
+    for (const Keys& k : files) {
+        for (const char* edition : {"brevo", "altum"}) {
+            const int expected = QString::fromLatin1(edition) == QStringLiteral("brevo") ? k.brevo : k.altum;
+            if (expected == 0)
+                continue;
+            SCOPED_TRACE(std::string(edition) + " " + k.file);
+            const GrammarCounts c = countGrammar(QString::fromLatin1(edition), QString(),
+                                                 QString::fromLatin1(k.file) + QStringLiteral("Map.txt"));
+            EXPECT_EQ(c.helpQuestionKeys, expected);
+        }
+    }
+}
+
 TEST(SwitchGrammarSize, HostFilesHoldTheCommandsAlone)
 {
     for (const char* edition : {"brevo", "altum"}) {
