@@ -6,6 +6,8 @@
 #include "commands/show/ShowInterfaceCommand.h"
 #include "commands/show/ShowControllersCommands.h"
 #include "commands/show/ShowIpInterfaceCommands.h"
+#include "commands/show/ShowFrameRelayCommands.h"
+#include "commands/show/ShowIpServiceCommands.h"
 #include "commands/config/IdentityCommands.h"
 #include "commands/config/LineCommands.h"
 #include "commands/config/IpServiceCommands.h"
@@ -31,8 +33,6 @@
 #include "commands/exec/TftpCommands.h"
 #include "commands/show/ShowAddressCommands.h"
 #include "commands/show/ShowCdpCommands.h"
-#include "commands/show/ShowFrameRelayCommands.h"
-#include "commands/show/ShowIpServiceCommands.h"
 #include "commands/show/ShowStatusCommands.h"
 #include "commands/show/ShowSwitchingCommands.h"
 
@@ -65,6 +65,16 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowIpInterfaceBriefCommand>(registry);
     add<ShowControllersCommand>(registry);
     add<ShowProtocolsCommand>(registry);
+    // Address translation, access-list, DHCP-binding and frame-relay shows.
+    add<ShowIpNatTranslationsCommand>(registry);
+    add<ShowIpNatStatisticsCommand>(registry);
+    add<ShowAccessListCommand>(registry);
+    add<ShowIpAccessListCommand>(registry);
+    add<ShowIpDhcpBindingCommand>(registry);
+    add<ShowFrameMapCommand>(registry);
+    add<ShowFramePvcCommand>(registry);
+    add<ShowFrameLmiCommand>(registry);
+    add<ShowFrameRouteCommand>(registry);
 
     // ---- configuration: identity, lines, IP services, access lists, NAT, interfaces ----
     add<HostnameCommand>(registry);
@@ -249,16 +259,6 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowVlanCommand>(registry);
     add<ShowVlanMembershipCommand>(registry);
     add<ShowVtpCommand>(registry);
-    // Address translation, access-list, DHCP-binding and frame-relay shows.
-    add<ShowIpNatTranslationsCommand>(registry);
-    add<ShowIpNatStatisticsCommand>(registry);
-    add<ShowAccessListCommand>(registry);
-    add<ShowIpAccessListCommand>(registry);
-    add<ShowIpDhcpBindingCommand>(registry);
-    add<ShowFrameMapCommand>(registry);
-    add<ShowFramePvcCommand>(registry);
-    add<ShowFrameLmiCommand>(registry);
-    add<ShowFrameRouteCommand>(registry);
 }
 }  // namespace
 
