@@ -7,6 +7,8 @@
 #include "console/ConsoleView.h"
 #include "util/Scheduler.h"
 
+#include <malloc.h>
+
 namespace kv::bench {
 
 namespace {
@@ -149,6 +151,43 @@ void pastedLine(benchmark::State& state, int bytes)
         console.reset();
         state.ResumeTiming();
     }
+}
+
+namespace {
+
+// Heap in use, the large blocks that the allocator maps on their own included.
+double heapWithMappedBlocks()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
+}
+
+}  // namespace
+
+void pingRun(benchmark::State& state, long long count)
+{
+    ManualClock clock;
+    Network network;
+    buildRouterRing(network, 2);
+    double bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto console = std::make_unique<RouterConsole>(network.getNodes().first());
+        for (const char* line : {"enable", "ping", "ip", "10.0.0.2"})
+            console->type(QString::fromLatin1(line));
+        console->type(QString::number(count));
+        for (int i = 0; i < 3; ++i)
+            console->type(QString());
+        const double before = heapWithMappedBlocks();
+        state.ResumeTiming();
+        console->type(QStringLiteral("n"));
+        clock.scheduler.advance(10000);
+        state.PauseTiming();
+        bytes += heapWithMappedBlocks() - before;
+        console.reset();
+        state.ResumeTiming();
+    }
+    state.counters["heap_growth"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace kv::bench

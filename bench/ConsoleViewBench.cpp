@@ -1,7 +1,9 @@
 // Key handling and output on a long console transcript, on the terminal
-// widget: a key press on a 20,000-line transcript, and appending one line of
-// output (which must not copy the whole text). Needs a widget application on
-// the offscreen platform.
+// widget: a key press on a 20,000-line transcript (200 with --smoke), and
+// appending one line of output (which must not copy the whole text). Needs a
+// widget application on the offscreen platform.
+#include "BenchSupport.h"
+
 #include "client/TerminalView.h"
 #include "console/Console.h"
 #include "console/ConsoleController.h"
@@ -18,6 +20,8 @@ namespace {
 
 using namespace kv;
 
+int transcriptLines = 20000;
+
 struct LongTranscript {
     ManualScheduler scheduler;
     Network network;
@@ -32,7 +36,7 @@ struct LongTranscript {
         view.reinitialize();
         press(Qt::Key_Return, QStringLiteral("\r"));
         QString lines;
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; i < transcriptLines; ++i)
             lines += QStringLiteral("%1 output line of a long session\n").arg(i);
         view.append(lines);
         view.displayPrompt();
@@ -51,7 +55,7 @@ struct LongTranscript {
     }
 };
 
-void BM_KeyPressOnLongTranscript(benchmark::State& state)
+void keyPressOnLongTranscript(benchmark::State& state)
 {
     LongTranscript t;
     for (auto _ : state) {
@@ -60,25 +64,47 @@ void BM_KeyPressOnLongTranscript(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
-BENCHMARK(BM_KeyPressOnLongTranscript)->Unit(benchmark::kMicrosecond);
 
-void BM_AppendOutputLine(benchmark::State& state)
+void appendOutputLine(benchmark::State& state)
 {
     LongTranscript t;
     for (auto _ : state)
         t.view.append(QStringLiteral("one more line of output\n"));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_AppendOutputLine)->Unit(benchmark::kMicrosecond);
+
+// A key press is two (the key and Backspace): the figure is per key.
+std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
+{
+    const double perIteration = bench::timePerIteration(run, 1e6);
+    const bool keys = run.benchmark_name().rfind("consoleview/key", 0) == 0;
+    return {{run.benchmark_name() + " us/" + (keys ? "key" : "line"), keys ? perIteration / 2 : perIteration}};
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::Options options = bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
+    int restCount = static_cast<int>(options.rest.size());
+    QApplication app(restCount, options.rest.data());
+    bench::configureLogging();
+    if (options.smoke)
+        transcriptLines = 200;
+    // A run's name ends in its size.
+    const auto named = [](const char* what) { return std::string(what) + "/" + std::to_string(transcriptLines); };
+    for (auto* b : {benchmark::RegisterBenchmark(named("consoleview/key_press").c_str(), keyPressOnLongTranscript),
+                    benchmark::RegisterBenchmark(named("consoleview/append_line").c_str(), appendOutputLine)}) {
+        b->Unit(benchmark::kMicrosecond);
+        if (options.smoke)
+            b->Iterations(1);
+    }
+    benchmark::Initialize(&restCount, options.rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, options.rest.data()))
+        return 2;
+    bench::ReferenceReporter reporter(bench::readReferences(options.references), options.smoke, figuresOf);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

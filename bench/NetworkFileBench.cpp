@@ -1,11 +1,19 @@
-// Saving and loading a generated network of 1,000 devices, beside a streaming
-// schema check of the same file by xmllint as the reference: our load is meant
-// to stay within twice the reference's time.
+// Saving and loading generated networks beside a streaming schema check of
+// the same file by xmllint as the reference: our load is meant to stay within
+// twice the reference's time. Two mixes: a host-heavy one of 1,000 devices
+// (groups of a switch, its router and eight hosts) and a router-and-switch
+// one of 900 (groups of a router, a 2950, a 3550 and one host, the routers
+// chained by serial cables); a tenth of each with --smoke. The load runs
+// report "x_xmllint", their time over the reference's, each load paired with
+// a reference run; without xmllint on the path the reference is left out.
+#include "BenchSupport.h"
+
 #include "network/Network.h"
 #include "network/device/Host.h"
+#include "network/port/Connection.h"
+#include "network/port/SerialInterface.h"
 #include "network/router/Router2600.h"
 #include "network/switch/Switch2950.h"
-#include "network/port/Connection.h"
 #include "util/Scheduler.h"
 #include "xml/KV5DOMNetworkBuilder.h"
 #include "xml/NetworkDocumentParser.h"
@@ -13,138 +21,206 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <log4cxx/logger.h>
 
 #include <memory>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace {
 
-constexpr int kDevices = 1000;
+// A tenth of each mix with --smoke.
+int scale = 10;
+
+enum class Mix { Hosts, RoutersAndSwitches };
+
+void cable(kv::Node& a, const QString& pa, kv::Node& b, const QString& pb)
+{
+    kv::NodeInterface* x = a.getInterface(pa);
+    kv::NodeInterface* y = b.getInterface(pb);
+    auto link = x->createConnection(&a);
+    link->setDestination(&b, y);
+    x->setConnection(link);
+    y->setConnection(link);
+}
+
+void address(kv::Node& n, const char* port, const QString& ip)
+{
+    n.getInterface(QString::fromLatin1(port))->getIPConfig().setIPAddress(kv::Address(ip),
+                                                                           kv::Address(QStringLiteral("255.255.255.0")));
+}
+
+kv::Switch2950* addSwitch(kv::Network& network, std::unique_ptr<kv::Switch2950> made)
+{
+    auto* sw = static_cast<kv::Switch2950*>(network.add(std::move(made)));
+    sw->buildSpanningTree();
+    return sw;
+}
+
+void buildHosts(kv::Network& network)
+{
+    int made = 0;
+    for (int group = 0; made < 100 * scale; ++group) {
+        auto* sw = addSwitch(network, std::make_unique<kv::Switch2950>());
+        auto* r = network.add(std::make_unique<kv::Router2600>());
+        made += 2;
+        const QString net = QStringLiteral("10.%1.%2.").arg(group / 250).arg(group % 250);
+        cable(*r, QStringLiteral("F0/0"), *sw, QStringLiteral("F0/1"));
+        address(*r, "F0/0", net + QStringLiteral("1"));
+        for (int h = 0; h < 8 && made < 100 * scale; ++h, ++made) {
+            auto* host = network.add(std::make_unique<kv::Host>());
+            cable(*host, QStringLiteral("E0/0"), *sw, QStringLiteral("F0/%1").arg(h + 2));
+            address(*host, "E0/0", net + QString::number(h + 10));
+        }
+    }
+}
+
+void buildRoutersAndSwitches(kv::Network& network)
+{
+    kv::Node* previous = nullptr;
+    for (int group = 0; group < 225 * scale / 10; ++group) {
+        auto* r = network.add(std::make_unique<kv::Router2600>());
+        auto* access = addSwitch(network, std::make_unique<kv::Switch2950>());
+        auto* distribution = addSwitch(network, std::make_unique<kv::Switch3550>());
+        auto* host = network.add(std::make_unique<kv::Host>());
+        const QString net = QStringLiteral("10.%1.%2.").arg(group / 250).arg(group % 250);
+        cable(*r, QStringLiteral("F0/0"), *access, QStringLiteral("F0/1"));
+        cable(*r, QStringLiteral("F0/1"), *distribution, QStringLiteral("F0/1"));
+        cable(*access, QStringLiteral("F0/12"), *distribution, QStringLiteral("F0/10"));
+        cable(*host, QStringLiteral("E0/0"), *access, QStringLiteral("F0/2"));
+        address(*r, "F0/0", net + QStringLiteral("1"));
+        address(*host, "E0/0", net + QStringLiteral("10"));
+        access->addVlan(10 + group % 50, QStringLiteral("Users"));
+        distribution->addVlan(2000 + group, QStringLiteral("Core"));
+        if (previous) {
+            cable(*previous, QStringLiteral("S0/0"), *r, QStringLiteral("S0/1"));
+            address(*previous, "S0/0", QStringLiteral("172.16.%1.1").arg(group));
+            address(*r, "S0/1", QStringLiteral("172.16.%1.2").arg(group));
+        }
+        previous = r;
+    }
+}
 
 struct Fixture {
-    kv::ManualScheduler clock;
     QTemporaryDir dir;
     QString file;
     QString schema;
     std::unique_ptr<kv::Network> network;
 
-    Fixture()
+    explicit Fixture(Mix mix)
     {
-        kv::Scheduler::setInstance(&clock);
-        log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getOff());
         network = std::make_unique<kv::Network>(QStringLiteral("bench"));
-        // Groups of a switch, its router and its hosts, cabled and addressed.
-        int made = 0;
-        int group = 0;
-        while (made < kDevices) {
-            auto* sw = static_cast<kv::Switch2950*>(network->add(std::make_unique<kv::Switch2950>()));
-            sw->buildSpanningTree();
-            auto* r = network->add(std::make_unique<kv::Router2600>());
-            made += 2;
-            const QString net = QStringLiteral("10.%1.%2.").arg(group / 250).arg(group % 250);
-            cable(*r, "F0/0", *sw, "F0/1");
-            r->getInterface(QStringLiteral("F0/0"))->getIPConfig().setIPAddress(
-                kv::Address(net + QStringLiteral("1")), kv::Address(QStringLiteral("255.255.255.0")));
-            for (int h = 0; h < 8 && made < kDevices; ++h, ++made) {
-                auto* host = network->add(std::make_unique<kv::Host>());
-                cable(*host, "E0/0", *sw, QStringLiteral("F0/%1").arg(h + 2).toLatin1().constData());
-                host->getInterface(QStringLiteral("E0/0"))->getIPConfig().setIPAddress(
-                    kv::Address(net + QString::number(h + 10)), kv::Address(QStringLiteral("255.255.255.0")));
-            }
-            ++group;
-        }
+        if (mix == Mix::Hosts)
+            buildHosts(*network);
+        else
+            buildRoutersAndSwitches(*network);
         file = dir.path() + QStringLiteral("/bench.pxm");
         kv::NetworkFile::save(*network, file);
         schema = dir.path() + QStringLiteral("/kv5.xsd");
         QFile::copy(QString::fromLatin1(kv::NetworkDocumentParser::SCHEMA_RESOURCE), schema);
     }
 
-    static void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb)
+    bool runXmllint() const
     {
-        kv::NodeInterface* x = a.getInterface(QString::fromLatin1(pa));
-        kv::NodeInterface* y = b.getInterface(QString::fromLatin1(pb));
-        auto link = x->createConnection(&a);
-        link->setDestination(&b, y);
-        x->setConnection(link);
-        y->setConnection(link);
+        QProcess xmllint;
+        xmllint.setStandardOutputFile(QProcess::nullDevice());
+        xmllint.setStandardErrorFile(QProcess::nullDevice());
+        xmllint.start(QStringLiteral("xmllint"),
+                      {QStringLiteral("--noout"), QStringLiteral("--stream"), QStringLiteral("--schema"), schema, file});
+        return xmllint.waitForFinished(-1) && xmllint.exitStatus() == QProcess::NormalExit && xmllint.exitCode() == 0;
     }
 };
 
-Fixture& fixture()
+kv::ManualScheduler& clock()
 {
-    static Fixture f;
-    return f;
+    static kv::ManualScheduler scheduler;
+    return scheduler;
 }
 
-void BM_SaveNetwork1000(benchmark::State& state)
+Fixture& fixture(Mix mix)
 {
-    Fixture& f = fixture();
+    kv::Scheduler::setInstance(&clock());
+    static Fixture hosts(Mix::Hosts);
+    static Fixture routers(Mix::RoutersAndSwitches);
+    return mix == Mix::Hosts ? hosts : routers;
+}
+
+void BM_SaveNetwork(benchmark::State& state, Mix mix)
+{
+    Fixture& f = fixture(mix);
     const QString out = f.dir.path() + QStringLiteral("/saved.pxm");
     for (auto _ : state)
         kv::NetworkFile::save(*f.network, out);
     state.counters["bytes"] = static_cast<double>(QFile(out).size());
 }
 
-void BM_LoadNetwork1000(benchmark::State& state)
+double threadCpuNs()
 {
-    Fixture& f = fixture();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+double childrenCpuNs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    auto ns = [](const timeval& v) { return static_cast<double>(v.tv_sec) * 1e9 + static_cast<double>(v.tv_usec) * 1e3; };
+    return ns(u.ru_utime) + ns(u.ru_stime);
+}
+
+void BM_LoadNetwork(benchmark::State& state, Mix mix)
+{
+    Fixture& f = fixture(mix);
+    // Each load is paired with a reference run at the same moment, so that the
+    // ratio holds on a busy machine; the CPU-time ratio is steadier still.
+    double ours = 0, oursCpu = 0, reference = 0, referenceCpu = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = threadCpuNs();
         auto loaded = kv::NetworkFile::load(f.file);
         benchmark::DoNotOptimize(loaded.get());
+        oursCpu += threadCpuNs() - cpu;
+        ours += static_cast<double>(timer.nsecsElapsed());
         state.PauseTiming();
         loaded->removeAllNodes();
         loaded.reset();
+        const double childCpu = childrenCpuNs();
+        timer.restart();
+        if (f.runXmllint()) {
+            reference += static_cast<double>(timer.nsecsElapsed());
+            referenceCpu += childrenCpuNs() - childCpu;
+        }
         state.ResumeTiming();
     }
-}
-
-// The reference: a streaming schema check of the same file in a process of its own.
-void BM_XmllintStreamSchema1000(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        const int rc = QProcess::execute(QStringLiteral("xmllint"),
-                                         {QStringLiteral("--noout"), QStringLiteral("--stream"),
-                                          QStringLiteral("--schema"), f.schema, f.file});
-        if (rc != 0) {
-            state.SkipWithError("xmllint is missing or refused the file");
-            break;
-        }
+    if (reference > 0 && referenceCpu > 0) {
+        state.counters["x_xmllint"] = ours / reference;
+        state.counters["x_xmllint_cpu"] = oursCpu / referenceCpu;
     }
 }
 
-BENCHMARK(BM_SaveNetwork1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadNetwork1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_XmllintStreamSchema1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-}  // namespace
-
-int main(int argc, char** argv)
+// The two halves of a load, for profiling: the validating parse, and the build.
+void BM_ParseOnly(benchmark::State& state, Mix mix)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-void BM_ParseOnly(benchmark::State& state)
-{
-    Fixture& f = fixture();
+    Fixture& f = fixture(mix);
     QFile in(f.file);
     in.open(QIODevice::ReadOnly);
     const QByteArray bytes = in.readAll();
     for (auto _ : state)
         benchmark::DoNotOptimize(kv::NetworkDocumentParser::parse(bytes).get());
 }
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-void BM_BuildOnly(benchmark::State& state)
+
+void BM_BuildOnly(benchmark::State& state, Mix mix)
 {
-    Fixture& f = fixture();
+    Fixture& f = fixture(mix);
     QFile in(f.file);
     in.open(QIODevice::ReadOnly);
     const auto root = kv::NetworkDocumentParser::parse(in.readAll());
@@ -156,4 +232,66 @@ void BM_BuildOnly(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BuildOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: a streaming schema check of the same file in a process of its own.
+void BM_XmllintStreamSchema(benchmark::State& state, Mix mix)
+{
+    Fixture& f = fixture(mix);
+    for (auto _ : state) {
+        if (!f.runXmllint()) {
+            state.SkipWithError("xmllint is missing or refused the file");
+            break;
+        }
+    }
+}
+
+std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
+{
+    std::vector<kv::bench::Figure> figures{{run.benchmark_name() + " ms", kv::bench::timePerIteration(run, 1e3, true)}};
+    for (const char* ratio : {"x_xmllint", "x_xmllint_cpu"}) {
+        const auto it = run.counters.find(ratio);
+        if (it != run.counters.end())
+            figures.push_back({run.benchmark_name() + " " + ratio, it->second.value});
+    }
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    kv::bench::Options options = kv::bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
+    int restCount = static_cast<int>(options.rest.size());
+    QCoreApplication app(restCount, options.rest.data());
+    kv::bench::configureLogging();
+    if (options.smoke)
+        scale = 1;
+    const bool xmllint = !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty();
+    if (!xmllint)
+        std::puts("xmllint is not installed: its reference run is left out");
+    using Run = void (*)(benchmark::State&, Mix);
+    const std::vector<std::pair<const char*, Run>> kinds{
+        {"save", BM_SaveNetwork}, {"load", BM_LoadNetwork}, {"parse", BM_ParseOnly}, {"build", BM_BuildOnly}};
+    std::vector<benchmark::internal::Benchmark*> runs;
+    for (const auto& [mix, size, name] : {std::tuple{Mix::Hosts, 100 * scale, "hosts"},
+                                          std::tuple{Mix::RoutersAndSwitches, 4 * (225 * scale / 10), "routersSwitches"}}) {
+        const std::string suffix = std::string("/") + name + std::to_string(size);
+        for (const auto& [kind, run] : kinds)
+            runs.push_back(benchmark::RegisterBenchmark(("networkfile/" + std::string(kind) + suffix).c_str(), run, mix));
+        if (xmllint)
+            runs.push_back(benchmark::RegisterBenchmark(("networkfile/xmllint_stream_schema" + suffix).c_str(),
+                                                        BM_XmllintStreamSchema, mix));
+    }
+    for (auto* b : runs) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (options.smoke)
+            b->Iterations(1);
+    }
+    benchmark::Initialize(&restCount, options.rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, options.rest.data()))
+        return 2;
+    kv::bench::ReferenceReporter reporter(kv::bench::readReferences(options.references), options.smoke, figuresOf);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed() ? 1 : 0;
+}

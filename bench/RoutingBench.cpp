@@ -10,8 +10,8 @@
 // asks for) is counted apart from the run, as setup_cpu_s. A run whose routers
 // learned nothing, or whose BGP sessions did not all come up, is an error, and
 // the program then exits non-zero. Figures print beside bench/references.txt
-// (--references FILE for another). Resident memory grows only in the first run
-// of a process; the heap figure holds for every run.
+// (--references FILE for another). Each run measures in a process of its own,
+// so that its resident memory is its own.
 
 #include "network/Network.h"
 #include "network/device/Config.h"
@@ -25,12 +25,14 @@
 #include "network/routing/RipProtocol.h"
 #include "util/Scheduler.h"
 
-#include "References.h"
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -224,72 +226,123 @@ std::size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-template <void (*Build)(kv::Network&)>
-void simulate(benchmark::State& state)
-{
-    const qint64 hours = state.range(0);
+// What one run measures.
+struct Measured {
     double simPerCpu = 0;
-    double bytesPerRouter = 0;
+    double rssPerRouter = 0;
+    double heapPerRouter = 0;
     double fired = 0;
-    double packets = 0;
-    double setupPackets = 0;
+    double packetsRun = 0;
+    double packetsSetup = 0;
     double isisBgp = 0;
     double established = 0;
     double setupCpu = 0;
-    double heapPerRouter = 0;
     int learnedNothing = 0;
     int bgpRouters = 0;
+};
+
+template <void (*Build)(kv::Network&)>
+Measured measure(qint64 hours)
+{
+    Measured m;
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    {
+        const long before = residentBytes();
+        const std::size_t heapBefore = heapInUse();
+        const std::clock_t built = std::clock();
+        kv::Network network;
+        PacketCounter counter;
+        network.addPacketListener(&counter);
+        // Built the way a network file loads: statements first, one refresh at the end.
+        network.setBuildInProgress(true);
+        Build(network);
+        network.setBuildInProgress(false);
+        network.requestRouterUpdates();
+        network.startOspfElectionProcess();
+        m.packetsSetup = double(counter.events);
+        const std::clock_t start = std::clock();
+        m.setupCpu = double(start - built) / CLOCKS_PER_SEC;
+        clock.advance(hours * 3600 * 1000);
+        const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+        const double routers = double(network.getNodes().size());
+        m.simPerCpu = double(hours * 3600) / (cpu > 0 ? cpu : 1e-9);
+        m.rssPerRouter = double(residentBytes() - before) / routers;
+        m.heapPerRouter = (double(heapInUse()) - double(heapBefore)) / routers;
+        m.learnedNothing = routersThatLearnedNothing(network);
+        m.fired = double(clock.getFiredCount());
+        m.packetsRun = double(counter.events) - m.packetsSetup;
+        m.isisBgp = isisOrBgpProcesses(network);
+        m.established = establishedBgp(network);
+        for (kv::Node* node : network.getNodes())
+            m.bgpRouters += node->getRunningConfig() && node->getRunningConfig()->getBgpProtocol() ? 1 : 0;
+        network.removePacketListener(&counter);
+        network.removeAllNodes();
+    }
+    kv::Scheduler::setInstance(nullptr);
+    return m;
+}
+
+// Runs one measurement in a child process of its own: a process keeps the pages
+// it once touched, so a second run in the same process would seem to need no
+// memory at all. False when the child did not report (it crashed or was killed).
+bool inChildProcess(Measured (*work)(qint64), qint64 hours, Measured& out)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        const Measured m = work(hours);
+        const bool sent = write(fds[1], &m, sizeof m) == ssize_t(sizeof m);
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    std::size_t got = 0;
+    auto* bytes = reinterpret_cast<char*>(&out);
+    while (got < sizeof out) {
+        const ssize_t n = read(fds[0], bytes + got, sizeof out - got);
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got == sizeof out && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+template <void (*Build)(kv::Network&)>
+void simulate(benchmark::State& state)
+{
+    Measured m;
     for (auto _ : state) {
-        kv::ManualScheduler clock;
-        kv::Scheduler::setInstance(&clock);
-        {
-            const long before = residentBytes();
-            const std::size_t heapBefore = heapInUse();
-            const std::clock_t built = std::clock();
-            kv::Network network;
-            PacketCounter counter;
-            network.addPacketListener(&counter);
-            // Built the way a network file loads: statements first, one refresh at the end.
-            network.setBuildInProgress(true);
-            Build(network);
-            network.setBuildInProgress(false);
-            network.requestRouterUpdates();
-            network.startOspfElectionProcess();
-            setupPackets = double(counter.events);
-            const std::clock_t start = std::clock();
-            setupCpu = double(start - built) / CLOCKS_PER_SEC;
-            clock.advance(hours * 3600 * 1000);
-            const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
-            simPerCpu = double(hours * 3600) / (cpu > 0 ? cpu : 1e-9);
-            bytesPerRouter = double(residentBytes() - before) / double(network.getNodes().size());
-            heapPerRouter = (double(heapInUse()) - double(heapBefore)) / double(network.getNodes().size());
-            learnedNothing = routersThatLearnedNothing(network);
-            fired = double(clock.getFiredCount());
-            packets = double(counter.events) - setupPackets;
-            isisBgp = isisOrBgpProcesses(network);
-            established = establishedBgp(network);
-            bgpRouters = 0;
-            for (kv::Node* node : network.getNodes())
-                bgpRouters += node->getRunningConfig() && node->getRunningConfig()->getBgpProtocol() ? 1 : 0;
-            network.removePacketListener(&counter);
-            network.removeAllNodes();
+        if (!inChildProcess(&measure<Build>, state.range(0), m)) {
+            state.SkipWithError("the run's process failed");
+            return;
         }
-        kv::Scheduler::setInstance(nullptr);
     }
     // What the run must have reached, so that a smoke run catches a broken exchange.
-    if (learnedNothing > 0 && bgpRouters == 0)
+    if (m.learnedNothing > 0 && m.bgpRouters == 0)
         state.SkipWithError("some router learned no route");
-    if (established < bgpRouters)
+    if (m.established < m.bgpRouters)
         state.SkipWithError("some BGP session did not come up");
-    state.counters["sim_s_per_cpu_s"] = simPerCpu;
-    state.counters["rss_bytes_per_router"] = bytesPerRouter;
-    state.counters["timers_fired"] = fired;
-    state.counters["packet_events_run"] = packets;
-    state.counters["packet_events_setup"] = setupPackets;
-    state.counters["isis_bgp_routers"] = isisBgp;
-    state.counters["bgp_established"] = established;
-    state.counters["setup_cpu_s"] = setupCpu;
-    state.counters["heap_bytes_per_router"] = heapPerRouter;
+    state.counters["sim_s_per_cpu_s"] = m.simPerCpu;
+    state.counters["rss_bytes_per_router"] = m.rssPerRouter;
+    state.counters["timers_fired"] = m.fired;
+    state.counters["packet_events_run"] = m.packetsRun;
+    state.counters["packet_events_setup"] = m.packetsSetup;
+    state.counters["isis_bgp_routers"] = m.isisBgp;
+    state.counters["bgp_established"] = m.established;
+    state.counters["setup_cpu_s"] = m.setupCpu;
+    state.counters["heap_bytes_per_router"] = m.heapPerRouter;
 }
 
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
@@ -321,6 +374,7 @@ int main(int argc, char** argv)
                                         std::pair{"BgpRing100x10AS", &simulate<buildBgpRing>}})
             benchmark::RegisterBenchmark(name, run)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);
     }
+    kv::bench::configureLogging();
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))

@@ -4,19 +4,13 @@
 // --smoke runs every benchmark once at a tiny size: a check that they run, not a measurement.
 #include "BenchNetworks.h"
 #include "Benchmarks.h"
-#include "References.h"
+#include "BenchSupport.h"
 
-#include "util/Logging.h"
 #include "util/SystemProperties.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <clocale>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -35,12 +29,16 @@ std::vector<Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
     if (name.rfind("devices/", 0) == 0) {
         out.push_back({name + " KB/device", counter("bytes_per_device") / 1024.0});
         out.push_back({name + " us/device", counter("s_per_device") * 1e6});
+    } else if (name.rfind("ping_run/", 0) == 0) {
+        out.push_back({name + " KB heap growth", counter("heap_growth") / 1024.0});
+        const double ms = run.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        out.push_back({name + " ms/run", ms});
     } else if (name.rfind("ring/", 0) == 0 || name.rfind("chain/", 0) == 0) {
         out.push_back({name + " sim-s/cpu-s", counter("sim_s_per_cpu_s")});
+    } else if (name.rfind("scenario/", 0) == 0) {
+        out.push_back({name + " ms/run", timePerIteration(run, 1e3)});
     } else {
-        // CPU time per iteration in the run's time unit, as microseconds.
-        const double us = run.GetAdjustedCPUTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        out.push_back({name + " us/line", us});
+        out.push_back({name + " us/line", timePerIteration(run, 1e6)});
     }
     return out;
 }
@@ -49,7 +47,11 @@ void registerAll(bool smoke)
 {
     const std::vector<int> counts = smoke ? std::vector<int>{10} : std::vector<int>{10, 100, 1000};
     for (int m = 0; m < static_cast<int>(benchModels().size()); ++m) {
-        for (int n : counts) {
+        std::vector<int> sizes = counts;
+        // Hosts are cheap: a large network shows whether adding one grows with the network.
+        if (!smoke && std::string(benchModels().at(m).name) == "host")
+            sizes.push_back(16000);
+        for (int n : sizes) {
             const std::string name = std::string("devices/") + benchModels().at(m).name + "/" + std::to_string(n);
             auto* b = benchmark::RegisterBenchmark(name.c_str(), createDevices, m, n);
             b->Unit(benchmark::kMicrosecond);
@@ -76,8 +78,19 @@ void registerAll(bool smoke)
     auto* pasted = benchmark::RegisterBenchmark(("pasted_line/" + std::to_string(bytes) + "B").c_str(), pastedLine,
                                                 bytes);
     pasted->Unit(benchmark::kMillisecond);
+    const int labSeconds = smoke ? 600 : 24 * 60 * 60;
+    auto* lab = benchmark::RegisterBenchmark(("scenario/routing_lab/" + std::to_string(labSeconds) + "s").c_str(),
+                                             routingScenario, labSeconds);
+    lab->Unit(benchmark::kMillisecond);
     if (smoke) {
-        for (auto* b : {typed, shown, pasted})
+        for (auto* b : {typed, shown, pasted, lab})
+            b->Iterations(1);
+    }
+    const std::vector<long long> echoes = smoke ? std::vector<long long>{5} : std::vector<long long>{5, 100000, 20000000};
+    for (long long n : echoes) {
+        auto* b = benchmark::RegisterBenchmark(("ping_run/" + std::to_string(n)).c_str(), pingRun, n);
+        b->Unit(benchmark::kMillisecond);
+        if (smoke || n > 100000)
             b->Iterations(1);
     }
 }
@@ -96,10 +109,7 @@ int main(int argc, char** argv)
     kv::SystemProperties::set(QStringLiteral("kv.company"), QStringLiteral("plexavian"));
     kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("brevo"));
     kv::SystemProperties::set(QStringLiteral("kv.version"), QStringLiteral("5.0"));
-    // Log as the program does (files under the working folder; scripts/bench runs in build/bench-work).
-    QFile builtIn(QString::fromLatin1(kv::logging::kConfigResource));
-    if (builtIn.open(QIODevice::ReadOnly))
-        kv::logging::configure(QString::fromLatin1(builtIn.readAll()) + QStringLiteral("\nlog4j.rootLogger=INFO, R\n"));
+    configureLogging();
 
     registerAll(smoke);
     benchmark::Initialize(&restCount, rest.data());

@@ -33,6 +33,10 @@
 #include "commands/exec/TftpCommands.h"
 #include "commands/show/ShowAddressCommands.h"
 #include "commands/show/ShowCdpCommands.h"
+#include "commands/show/ShowEigrpCommands.h"
+#include "commands/show/ShowIpProtocolsCommand.h"
+#include "commands/show/ShowIpRouteCommand.h"
+#include "commands/show/ShowOspfCommands.h"
 #include "commands/show/ShowStatusCommands.h"
 #include "commands/show/ShowSwitchingCommands.h"
 
@@ -259,6 +263,21 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowVlanCommand>(registry);
     add<ShowVlanMembershipCommand>(registry);
     add<ShowVtpCommand>(registry);
+    // Routing shows.
+    add<ShowIPRouteCommand>(registry);
+    add<ShowIPProtocolsCommand>(registry);
+    add<ShowIpRipDatabaseCommand>(registry);
+    // EIGRP and OSPF shows.
+    add<ShowIpEigrpNeighborsCommand>(registry);
+    add<ShowIpEigrpTopologyCommand>(registry);
+    add<ShowIpEigrpTrafficCommand>(registry);
+    add<ShowIpEigrpEventsCommand>(registry);
+    add<ShowIpOspfCommand>(registry);
+    add<ShowIpOspfInterfaceCommand>(registry);
+    add<ShowIpOspfNeighborCommand>(registry);
+    add<ShowIpOspfDatabaseCommand>(registry);
+    add<ShowIpOspfBorderRoutersCommand>(registry);
+    add<ShowIpOspfVirtualLinksCommand>(registry);
 }
 }  // namespace
 

@@ -90,9 +90,14 @@ public:
     // The own words, then the stored answers in step order, each followed by a blank.
     QString buildCommandLine() const;
     void add(int index, std::shared_ptr<InputSequence> step);
+    // Whether Ctrl-C may end the dialogue unanswered. A login may not: ending
+    // it would open the session without its password.
+    void setAbandonable(bool abandonable) { abandonable_ = abandonable; }
+    bool isAbandonable() const { return abandonable_; }
 
 private:
     int currentIdx_ = 0;
+    bool abandonable_ = true;
     QList<std::shared_ptr<InputSequence>> list_;
     QMap<int, QString> map_;
     QStringList commandLine_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/InputSequence.h"
+#include "commands/OutputStream.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,8 @@ namespace kv {
 
 // A command's result: the text, cut into its non-empty lines for paging, the
 // paging position, whether the mode prompt follows, a text printed after the
-// prompt, and, for an interactive command, the prompt steps to run next.
+// prompt, and, for an interactive command, the prompt steps to run next. A
+// result with a stream is printed paced: its text, then the stream's pieces.
 class OutputData {
 public:
     explicit OutputData(const QString& text);
@@ -38,6 +40,8 @@ public:
     const std::optional<QString>& getCommandLine() const { return commandLine_; }
     bool displayPrompt() const { return displayPrompt_; }
     bool containsDelay() const;
+    void setStream(std::shared_ptr<OutputStream> stream) { stream_ = std::move(stream); }
+    const std::shared_ptr<OutputStream>& getStream() const { return stream_; }
 
 private:
     void convertStringToArray(const QString& text);
@@ -48,6 +52,7 @@ private:
     std::optional<QString> promptText_;
     std::optional<QString> commandLine_;
     std::shared_ptr<InputSequenceList> steps_;
+    std::shared_ptr<OutputStream> stream_;
     bool displayPrompt_ = true;
 };
 

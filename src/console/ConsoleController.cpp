@@ -46,40 +46,79 @@ QString trimmed(const QString& line)
 
 }  // namespace
 
-// Prints a text piece by piece on the pacing timer, one marker per tick.
+// Prints a text piece by piece on the pacing timer, one marker per tick,
+// then, for a streamed result, the stream's pieces as each is needed. Line
+// breaks that end the whole output are dropped: the prompt follows on a line
+// of its own.
 struct ConsoleController::OutputDelayAction {
     ConsoleController* controller;
-    QStringList lines;
-    int idx = 0;
+    QString pending;
+    int at = 0;  // where the text still to print begins in `pending`
+    std::shared_ptr<OutputStream> stream;
+    qint64 pulled = 0;  // stream pieces taken
+    qint64 shown = 0;   // stream pieces printed whole
     bool displayPrompt;
+    bool finished = false;
+    static constexpr int kPiecesPerTick = 256;
+
+    static int trailingBreaks(const QString& text)
+    {
+        int n = 0;
+        while (n < text.size() && text.at(text.size() - 1 - n) == QLatin1Char('\n'))
+            ++n;
+        return n;
+    }
 
     void actionPerformed()
     {
+        if (finished)
+            return;
         ConsoleView* view = controller->consoleView_;
-        while (idx < lines.size()) {
-            QString& line = lines[idx];
-            const int p = static_cast<int>(line.indexOf(DELAY));
-            if (p < 0) {
-                view->append(line);
-                if (idx + 1 < lines.size()) {
-                    view->append(QStringLiteral("\n"));
-                    ++idx;
-                    continue;
-                }
-                idx = static_cast<int>(lines.size());
-                finish();
+        // Pieces without a marker print together, but a tick stays short.
+        for (int pieces = 0;; ++pieces) {
+            const int p = static_cast<int>(pending.indexOf(DELAY, at));
+            if (p >= 0) {
+                if (p > at)
+                    view->append(pending.mid(at, p - at));
+                at = p + static_cast<int>(DELAY.size());
                 return;
             }
-            if (p > 0)
-                view->append(line.left(p));
-            line = line.mid(p + DELAY.size());
-            return;
+            if (pieces == kPiecesPerTick)
+                return;
+            const std::optional<QString> piece = stream ? stream->next() : std::nullopt;
+            if (!piece)
+                break;
+            // What is left ends nothing yet; breaks at its end wait for what follows.
+            const QString rest = pending.mid(at);
+            const int hold = trailingBreaks(rest);
+            if (rest.size() > hold)
+                view->append(rest.left(rest.size() - hold));
+            pending = rest.right(hold) + *piece;
+            at = 0;
+            shown = pulled++;
         }
+        stream.reset();
+        finish(pending.mid(at));
     }
 
-    void finish()
+    // The user broke the run off: what waits behind a marker is dropped, and
+    // the stream's closing text follows what was due already.
+    void abort()
     {
+        const int p = static_cast<int>(pending.indexOf(DELAY, at));
+        const qint64 whole = p < 0 ? pulled : shown;
+        const QString due = p < 0 ? pending.mid(at) : pending.mid(at, p - at);
+        const QString closing = stream->abort(whole);
+        stream.reset();
+        finish(due + closing);
+    }
+
+    void finish(QString last)
+    {
+        finished = true;
+        last.chop(trailingBreaks(last));
         ConsoleController* c = controller;
+        c->consoleView_->append(last);
         const bool prompt = displayPrompt;
         c->stopTimer();  // may release this action
         if (prompt) {
@@ -241,6 +280,10 @@ void ConsoleController::doOutput(std::unique_ptr<OutputData> out)
         showCurrentStep();
         return;
     }
+    if (out->getStream()) {
+        startPacing(out->getOutputData(), true, out->getStream());
+        return;
+    }
     if (out->getLineCount() > MAX_LINES) {
         hasMoreOutputData_ = true;
         moreOutputData_ = std::move(out);
@@ -318,25 +361,34 @@ void ConsoleController::doLineOutput()
     resetMoreOutputDataFields();
 }
 
-void ConsoleController::startPacing(const QString& text, bool displayPrompt)
+void ConsoleController::startPacing(const QString& text, bool displayPrompt, std::shared_ptr<OutputStream> stream)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
     auto action = std::make_shared<OutputDelayAction>();
     action->controller = this;
-    action->lines = lines;
+    action->pending = text.isNull() ? QString(QLatin1String("")) : text;
+    action->stream = std::move(stream);
     action->displayPrompt = displayPrompt;
     stopTimer();
+    pacing_ = action;
     timer_ = std::make_unique<Timer>(DELAY_MS, [action] { action->actionPerformed(); });
     timer_->setInitialDelay(0);
     timer_->start();
+}
+
+bool ConsoleController::abortOutput()
+{
+    const std::shared_ptr<OutputDelayAction> action = pacing_;
+    if (!action || action->finished || !action->stream || !isTimerActive())
+        return false;
+    action->abort();
+    return true;
 }
 
 void ConsoleController::doDelayedOutput(const QString& text) { startPacing(text, true); }
 
 void ConsoleController::stopTimer()
 {
+    pacing_.reset();
     if (!timer_)
         return;
     timer_->stop();
@@ -626,6 +678,17 @@ void ConsoleController::doInputSequence(const QString& answer)
     }
 }
 
+bool ConsoleController::abandonInputSequence()
+{
+    if (!inputSequenceList_ || !inputSequenceList_->isAbandonable())
+        return false;
+    resetLastCommand();
+    endInputSequence();
+    consoleView_->append(QStringLiteral("\n"));
+    consoleView_->displayPrompt();
+    return true;
+}
+
 void ConsoleController::resetLastCommand()
 {
     CommandFactory& factory = CommandFactory::getInstance();
@@ -687,8 +750,14 @@ void ConsoleController::linePasswordLogin()
                                                 InputSequence::DISPLAY_MSG, InputSequence::EXECUTE_CMD,
                                                 QStringLiteral("% Bad Passwords\n\n"), QString(QLatin1String("")),
                                                 head, true, false, false);
-    doOutput(std::make_unique<OutputData>(
-        std::make_shared<InputSequenceList>(step, QStringList{QStringLiteral("exit")})));
+    startLogin(std::move(step));
+}
+
+void ConsoleController::startLogin(std::shared_ptr<InputSequence> step)
+{
+    auto list = std::make_shared<InputSequenceList>(std::move(step), QStringList{QStringLiteral("exit")});
+    list->setAbandonable(false);
+    doOutput(std::make_unique<OutputData>(std::move(list)));
 }
 
 void ConsoleController::exitAfterLogin()

@@ -16,6 +16,7 @@ class InputSequence;
 class InputSequenceList;
 class Node;
 class OutputData;
+class OutputStream;
 class Timer;
 
 // The line discipline of one console session (a device's own console or a
@@ -75,7 +76,13 @@ public:
     void doOutput(std::unique_ptr<OutputData> out);
     void doLineOutput();
     void doInputSequence(const QString& answer);
+    // Ctrl-C at a prompt step: the dialogue ends unanswered, as Ctrl-C abandons
+    // a typed line, and the command forgets it. False (nothing done) for a login.
+    bool abandonInputSequence();
     void doDelayedOutput(const QString& text);
+    // Ctrl-Shift-6 or Ctrl-C while a streamed result prints (a ping): the run
+    // ends with its closing text and the prompt. False when nothing streams.
+    bool abortOutput();
     void commandComplete(const QString& text);
     void breakIntoRomMonitorMode();
 
@@ -93,6 +100,8 @@ protected:
     void showCurrentStep();
     // The line-password login of routers and the 2950 family.
     void linePasswordLogin();
+    // Starts a login of the one step; refused to the last attempt, it runs "exit".
+    void startLogin(std::shared_ptr<InputSequence> step);
     // Ends the session after a refused or impossible login: the exit command
     // runs itself, logged like a typed "exit", so that no grammar of the
     // starting mode can leave the session open.
@@ -104,7 +113,7 @@ protected:
 
 private:
     struct OutputDelayAction;
-    void startPacing(const QString& text, bool displayPrompt);
+    void startPacing(const QString& text, bool displayPrompt, std::shared_ptr<OutputStream> stream = nullptr);
     void appendInputSequenceLine(InputSequence& step);
     void appendInputSequenceInitMessage(InputSequence& step);
     static QStringList splitWords(const QString& line);
@@ -117,6 +126,7 @@ private:
     std::shared_ptr<InputSequenceList> inputSequenceList_;
     mutable QString name_;
     std::unique_ptr<Timer> timer_;
+    std::shared_ptr<OutputDelayAction> pacing_;
     bool ctrlShift6_ = false;
     bool hasMoreOutputData_ = false;
     bool displayTypedKey_ = true;

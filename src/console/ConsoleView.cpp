@@ -376,8 +376,10 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
     ConsoleController* c = controller_;
     if (!c)
         return;
-    // 1. Paced output is printing.
+    // 1. Paced output is printing; the escape sequence or Ctrl-C breaks off a ping.
     if (c->isTimerActive()) {
+        if (e.isPressed() && e.ctrl && (e.keyCode == 'C' || (e.shift && e.keyCode == '6')))
+            c->abortOutput();
         e.consume();
         return;
     }
@@ -430,6 +432,8 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
             c->setCtrlShift6(true);
             return;
         }
+        if (e.isPressed() && e.ctrl && e.keyCode == 'C' && c->abandonInputSequence())
+            return;
         if (s && s->isHideInput()) {
             if (c->isCtrlShift6() && e.keyCode == 'X') {
                 if (e.isPressed()) {

@@ -79,9 +79,21 @@ bool RouterConsoleController::isTimerActive() const
     return ConsoleController::isTimerActive();
 }
 
+bool RouterConsoleController::isDebugLine(const QString& line) const
+{
+    // Read as the grammar reads the words, so that "DEBUG", "No deb" and a
+    // leading blank count too, and a mode without debug commands keeps its data.
+    Parser* parser = modeCtx->getParser();
+    if (!parser)
+        return false;
+    const QStringList keys = parser->leadingKeywords(words(line), 2);
+    const auto at = [&keys](int i, QLatin1String keyword) { return i < keys.size() && keys.at(i) == keyword; };
+    return at(0, QLatin1String("debug")) || (at(0, QLatin1String("no")) && at(1, QLatin1String("debug")));
+}
+
 void RouterConsoleController::execute(const QString& line)
 {
-    if (line.startsWith(QLatin1String("deb")) || line.startsWith(QLatin1String("no deb")))
+    if (isDebugLine(line))
         // The debug commands read it back as a kv::DebugListener*.
         modeCtx->setModeData(QVariant::fromValue(static_cast<void*>(static_cast<kv::DebugListener*>(&debugListener_))));
     if (modeCtx->getModeType() != ModeConstants::ROUTER_ROM_MONITOR_MODE) {
@@ -190,7 +202,7 @@ void Switch1900ConsoleController::handleLogin()
         InputSequence::DISPLAY_MSG, InputSequence::EXECUTE_CMD,
         QStringLiteral("\nIncorrect password\n\n\nWARNING:  Too many failed logon attempts.\n\n"), QString(initMsg),
         QString(), true, true, false);
-    doOutput(std::make_unique<OutputData>(std::make_shared<InputSequenceList>(step, QStringList{QStringLiteral("exit")})));
+    startLogin(std::move(step));
 }
 
 void Switch1900ConsoleController::handleInitialization(KeyEvent& e)

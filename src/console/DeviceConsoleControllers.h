@@ -33,6 +33,9 @@ public:
     DebugListener* debugListener() { return &debugListener_; }
 
 private:
+    // Whether the line runs a debug command, whose listener is this console's.
+    bool isDebugLine(const QString& line) const;
+
     Node* router_;
     // Tells whether the router still exists when the console goes away.
     std::weak_ptr<void> routerLifetime_;

@@ -133,18 +133,44 @@ QString Network::nextFreeId(int& counter)
     // next value can name a device that is still here: skip to a free id.
     // Ids are letters: a counter below 0 starts again from A.
     counter = std::max(counter, 0);
-    auto taken = [&](const QString& id) {
-        for (Node* device : nodes_) {
-            if (counterFor(device) == &counter && device->getId() == id)
-                return true;
-        }
-        return false;
-    };
+    const auto held = idHolders_.constFind(&counter);
     QString id;
     do
         id = createIdFor(++counter);
-    while (taken(id));
+    while (held != idHolders_.cend() && held->value(id) > 0);
     return id;
+}
+
+void Network::indexId(const Node* device)
+{
+    const int* counter = counterFor(device);
+    if (!counter)
+        return;
+    const QString id = device->getId().value_or(QString());
+    indexedIds_.insert(device, id);
+    if (!id.isNull())
+        ++idHolders_[counter][id];
+}
+
+void Network::unindexId(const Node* device)
+{
+    const auto it = indexedIds_.constFind(device);
+    if (it == indexedIds_.cend())
+        return;
+    if (!it->isNull()) {
+        QHash<QString, int>& holders = idHolders_[counterFor(device)];
+        if (--holders[*it] <= 0)
+            holders.remove(*it);
+    }
+    indexedIds_.erase(it);
+}
+
+void Network::deviceIdChanged(const Node* device)
+{
+    if (!indexedIds_.contains(device))
+        return;
+    unindexId(device);
+    indexId(device);
 }
 
 void Network::announceDevice(Node* device, int type)
@@ -162,10 +188,14 @@ Node* Network::add(std::unique_ptr<Node> device, bool assignId)
     if (!device)
         return nullptr;
     Node* raw = device.get();
+    // A device handed back by remove() may still name this network: its id
+    // below is indexed once, here.
+    raw->setNetwork(nullptr);
     if (assignId && !raw->getId()) {
         if (int* counter = counterFor(raw))
             raw->setId(nextFreeId(*counter));
     }
+    indexId(raw);
     owned_.push_back(std::move(device));
     nodes_.append(raw);
     raw->setNetwork(this);
@@ -211,6 +241,7 @@ std::unique_ptr<Node> Network::remove(Node* device)
         }
     }
     nodes_.removeOne(device);
+    unindexId(device);
     std::unique_ptr<Node> out;
     for (auto it = owned_.begin(); it != owned_.end(); ++it) {
         if (it->get() == device) {
@@ -237,6 +268,8 @@ void Network::removeAllNodes()
     std::vector<std::unique_ptr<Node>> owned = std::move(owned_);
     owned_.clear();
     nodes_.clear();
+    indexedIds_.clear();
+    idHolders_.clear();
     for (Node* device : old)
         announceDevice(device, NetworkEvent::DEVICE_REMOVED);
     hostCounter_ = 0;
@@ -582,7 +615,8 @@ void Network::requestRouterUpdates(bool fromRemote)
     const QList<Node*> devices = nodes_;
     // A port's change report asks for OSPF, IS-IS and EIGRP refreshes of the
     // whole network; over every port of a large network that is hundreds of
-    // network-wide floods. They are held and run once, in the order asked.
+    // network-wide floods. They are left out while the ports are walked: the
+    // closing refresh of every protocol below stands for them all.
     const bool outermost = !walkingPorts_;
     walkingPorts_ = true;
     struct EndWalk {
@@ -613,18 +647,63 @@ void Network::requestRouterUpdates(bool fromRemote)
             }
         }
     }
+    // The held refreshes run first, in the order asked, then every protocol's.
+    // A protocol refreshed already is not refreshed again while no refresh of
+    // a protocol that some router runs has come between: the second would
+    // leave exactly what the first did, at the cost of another flood.
+    QList<RoutingProtocol> fresh;
+    const auto refresh = [&](RoutingProtocol protocol) {
+        if (fresh.contains(protocol))
+            return;
+        requestUpdates(protocol, fromRemote);
+        if (refreshReachesOthers(protocol))
+            fresh.clear();
+        fresh << protocol;
+    };
     if (outermost) {
         walkingPorts_ = false;
-        const QList<RoutingProtocol> held = std::exchange(heldRefreshes_, {});
-        for (RoutingProtocol protocol : held)
-            requestUpdates(protocol, false);
+        for (RoutingProtocol protocol : std::exchange(heldRefreshes_, {}))
+            refresh(protocol);
     }
-    requestRIPUpdates(fromRemote);
-    requestIgrpUpdates(fromRemote);
-    requestEigrpUpdates(fromRemote);
-    requestOspfUpdates(fromRemote);
-    requestIsisUpdates(fromRemote);
+    for (RoutingProtocol protocol : {RoutingProtocol::Rip, RoutingProtocol::Igrp, RoutingProtocol::Eigrp,
+                                     RoutingProtocol::Ospf, RoutingProtocol::Isis})
+        refresh(protocol);
     requestBgpUpdates(fromRemote);
+}
+
+bool Network::refreshReachesOthers(RoutingProtocol protocol) const
+{
+    QList<QLatin1String> flags;
+    switch (protocol) {
+    case RoutingProtocol::Rip:
+        flags = {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING};
+        break;
+    case RoutingProtocol::Igrp:
+        flags = {Node::IS_IGRP_RUNNING};
+        break;
+    case RoutingProtocol::Eigrp:
+        flags = {Node::IS_EIGRP_RUNNING};
+        break;
+    case RoutingProtocol::Ospf:
+        flags = {Node::IS_OSPF_RUNNING};
+        break;
+    case RoutingProtocol::Isis:
+        flags = {Node::IS_ISIS_RUNNING};
+        break;
+    case RoutingProtocol::Bgp:
+        return true;
+    }
+    for (Node* device : nodes_) {
+        if (isConnector(device))
+            return true;  // the far network's routers are not known here
+        Config* config = device->isRouter() ? device->getRunningConfig() : nullptr;
+        if (!config)
+            continue;
+        for (QLatin1String flag : flags)
+            if (config->getBoolean(QString(flag)))
+                return true;
+    }
+    return false;
 }
 
 void Network::requestOspfUpdates(const Address& rangeNetworkNumber, bool fromRemote)

@@ -5,6 +5,7 @@
 #include "network/routing/IPProtocol.h"
 #include "util/ThreadOwner.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -92,6 +93,8 @@ public:
     // which then learns its routes again; so does destroying the network.
     void removeAllNodes();
     const QList<Node*>& getNodes() const { return nodes_; }
+    // A device of this network took another id (AbstractNode::setId tells it).
+    void deviceIdChanged(const Node* device);
     Node* getNode(const std::optional<QString>& type, const std::optional<QString>& id) const;
     Node* getConfluo() const;
     bool containsConfluo() const { return getConfluo() != nullptr; }
@@ -218,6 +221,9 @@ private:
     int* counterFor(const Node* device);
     // Raises `counter` to the next value whose id no device of that model holds.
     QString nextFreeId(int& counter);
+    // Enter a device into the id index and take it out again.
+    void indexId(const Node* device);
+    void unindexId(const Node* device);
     void announceDevice(Node* device, int type);
     // The connector device's linked network in this program, when a request
     // that started here (`fromRemote` false) should follow the link.
@@ -225,6 +231,9 @@ private:
     // Passes a routing-update request across the connector's link; no wait.
     void passUpdateRequest(Node* device, RoutingProtocol protocol, bool fromRemote);
     void requestLinkUpdates();
+    // Whether a refresh of `protocol` can change what another protocol's
+    // refresh leaves: some router here runs it, or a connector may pass it on.
+    bool refreshReachesOthers(RoutingProtocol protocol) const;
     // Before this network's devices go: every connector's link in this program
     // ends and the far network learns its routes again.
     void dropLocalLinks();
@@ -261,6 +270,11 @@ private:
     int switch3550Counter_ = 0;
     int switch4000Counter_ = 0;
     int confluoCounter_ = 0;
+    // The devices that count with an id counter and their ids (null: none yet),
+    // and per counter how many of them hold each id: finding a free id looks
+    // here, not at every device.
+    QHash<const Node*, QString> indexedIds_;
+    QHash<const int*, QHash<QString, int>> idHolders_;
     NodeInterface* thisEnd_ = nullptr;
     NodeInterface* otherEnd_ = nullptr;
 };

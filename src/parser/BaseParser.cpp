@@ -283,6 +283,19 @@ int BaseParser::firstSecretWord(const QStringList& words)
     return first < n ? first : -1;
 }
 
+QStringList BaseParser::leadingKeywords(const QStringList& words, int count)
+{
+    QStringList keywords;
+    const int n = std::min(count, static_cast<int>(words.size()));
+    for (int i = 0; i < n; ++i) {
+        const Argument* argument = argList_.findMatch(words.at(i), i + 1);
+        if (!argument)
+            break;
+        keywords << argument->getKey();
+    }
+    return keywords;
+}
+
 QString BaseParser::handleVariableHelpOutput(const QString& key, const QString& help, const Node* device) const
 {
     if (key != QStringLiteral("disconnect"))

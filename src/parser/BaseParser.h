@@ -34,6 +34,7 @@ public:
     // grammar refuses, the words after the refused one count as secret too:
     // they may follow a keyword mistyped or typed in the wrong mode.
     int firstSecretWord(const QStringList& words) override;
+    QStringList leadingKeywords(const QStringList& words, int count) override;
 
     virtual bool isValidTime(const QString& value) const;
     virtual bool isValidNetworkEntityTitle(const QString& value) const;

@@ -32,6 +32,16 @@ public:
     // to the first word that may hold a secret, then a mask. Words are counted
     // as the console splits the trimmed line. A null parser leaves the line as typed.
     static QString maskForLog(Parser* parser, const QString& line);
+
+    // The grammar keywords that the first `count` words stand for, each word
+    // matched at its own position, abbreviations and any letter case resolved;
+    // the list stops at the first word that is no keyword. Never raises.
+    virtual QStringList leadingKeywords(const QStringList& words, int count)
+    {
+        (void)words;
+        (void)count;
+        return {};
+    }
 };
 
 }  // namespace kv

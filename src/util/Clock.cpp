@@ -3,7 +3,13 @@
 namespace kv {
 
 namespace {
-std::function<QDateTime()>& source()
+// At most one of the two is set.
+std::function<qint64()>& millisSource()
+{
+    static std::function<qint64()> fn;
+    return fn;
+}
+std::function<QDateTime()>& dateSource()
 {
     static std::function<QDateTime()> fn;
     return fn;
@@ -12,17 +18,28 @@ std::function<QDateTime()>& source()
 
 QDateTime Clock::currentDateTime()
 {
-    return source() ? source()() : QDateTime::currentDateTime();
+    if (millisSource())
+        return QDateTime::fromMSecsSinceEpoch(millisSource()());
+    return dateSource() ? dateSource()() : QDateTime::currentDateTime();
 }
 
 qint64 Clock::currentTimeMillis()
 {
-    return source() ? source()().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+    if (millisSource())
+        return millisSource()();
+    return dateSource() ? dateSource()().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void Clock::pinMillis(std::function<qint64()> fn)
+{
+    dateSource() = nullptr;
+    millisSource() = std::move(fn);
 }
 
 void Clock::pin(std::function<QDateTime()> fn)
 {
-    source() = std::move(fn);
+    millisSource() = nullptr;
+    dateSource() = std::move(fn);
 }
 
 }  // namespace kv

@@ -83,7 +83,7 @@ int intOf(const XmlElement& e)
 
 QString attr(const XmlElement& e, const char* name)
 {
-    return e.attribute(QString::fromLatin1(name)).value_or(QString());
+    return e.attribute(QLatin1String(name)).value_or(QString());
 }
 
 int intAttr(const XmlElement& e, const char* name)
@@ -98,13 +98,19 @@ Address addressOf(const QString& text)
 
 std::optional<Address> addressIn(const XmlElement& parent, const char* name)
 {
-    const XmlElement* e = parent.first(QString::fromLatin1(name));
+    const XmlElement* e = parent.first(QLatin1String(name));
     return e ? std::optional<Address>(addressOf(e->text())) : std::nullopt;
+}
+
+// A device as the file names it: its type text and its id.
+QString deviceLabel(const Node& device)
+{
+    return device.getType() + QLatin1Char(' ') + device.getId().value_or(QString());
 }
 
 QString textIn(const XmlElement& parent, const char* name)
 {
-    const XmlElement* e = parent.first(QString::fromLatin1(name));
+    const XmlElement* e = parent.first(QLatin1String(name));
     return e ? e->text() : QString();
 }
 
@@ -150,6 +156,16 @@ private:
     // Reading ports and cables marks a device changed; the file's flag is put
     // back once everything is read.
     std::vector<std::pair<AbstractNode*, bool>> changedFlags_;
+    // Port security as the file holds it. Switching it on learns sticky
+    // addresses from the running MAC table, and a cable learns its far end's
+    // address or counts a violation; none of that happens in a file being read.
+    struct PortSecurity {
+        NodeInterface* port;
+        std::set<QString> secure;
+        bool shutdown;
+        int violations;
+    };
+    std::vector<PortSecurity> portSecurity_;
 };
 
 std::unique_ptr<Network> Reader::build(const XmlElement& root)
@@ -218,6 +234,12 @@ std::unique_ptr<Network> Reader::build(const XmlElement& root)
     }
     for (auto& [store, table] : macTables_)
         store->setMacAddressTable(std::move(table));
+    for (PortSecurity& held : portSecurity_) {
+        held.port->getSecureMACAddresses() = std::move(held.secure);
+        held.port->setSecurityViolations(held.violations);
+        if (held.port->isShutDown() != held.shutdown)
+            held.port->setShutdown(held.shutdown);
+    }
     for (const auto& [device, changed] : changedFlags_)
         device->setChanged(changed);
     network_->setBuildInProgress(false);
@@ -263,8 +285,11 @@ void Reader::buildDevices(const XmlElement& e)
         AbstractNode* raw = device.get();
         network_->add(std::move(device), false);
         const QString key = raw->getType() + QLatin1Char('\n') + raw->getId().value_or(QString());
-        if (!nodeIndex_.contains(key))
-            nodeIndex_.insert(key, raw);
+        // A second device of one type and id could never be reached by a cable.
+        if (nodeIndex_.contains(key))
+            fail(QStringLiteral("the file holds two devices ") + deviceLabel(*raw)
+                 + QStringLiteral(": a device's type and id name it alone"));
+        nodeIndex_.insert(key, raw);
         // The start-up work a device placed by hand gets from the topology editor.
         if (auto* host = dynamic_cast<EndHost*>(raw)) {
             if (host->getRunningConfig()->getBoolean(Node::IS_DHCP_SEARCH_RUNNING))
@@ -940,6 +965,7 @@ void Reader::buildDeviceInterfaces(const XmlElement& e, NodePorts& ports, Config
 void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Config& settings, Node* device)
 {
     auto* router = dynamic_cast<Router*>(device);
+    std::set<QString> secure;
     for (const auto& child : e.children()) {
         const XmlElement& c = *child;
         const QString& n = c.name();
@@ -1048,7 +1074,7 @@ void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Conf
         else if (n == QLatin1String("secureMacAddresses")) {
             for (const auto& mac : c.children())
                 if (mac->name() == QLatin1String("macAddress"))
-                    port.getSecureMACAddresses().insert(MacAddress(mac->text().trimmed()).toString());
+                    secure.insert(MacAddress(mac->text().trimmed()).toString());
                 else
                     unknown(*mac);
         } else if (n == QLatin1String("keepalive"))
@@ -1071,6 +1097,8 @@ void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Conf
         }
     }
     port.setShutdown(toFlag(attr(e, "shutdown")));
+    port.getSecureMACAddresses() = secure;
+    portSecurity_.push_back({&port, std::move(secure), port.isShutDown(), port.getSecurityViolations()});
     port.setCdpEnabled(toFlag(attr(e, "cdpEnabled")));
     port.setIsisEnabled(toFlag(attr(e, "isisEnabled")), false);
 }
@@ -1213,6 +1241,16 @@ void Reader::buildConnection(const XmlElement& e)
     }
     if (!ends[0] || !ends[1])
         fail(QStringLiteral("a cable lacks one of its ends"));
+    // Either would drop a cable unseen: a port holds one cable, to another port.
+    const QString cable = QStringLiteral("the cable ") + attr(e, "name");
+    if (ports[0] == ports[1])
+        fail(cable + QStringLiteral(" joins the port ") + ports[0]->getName() + QStringLiteral(" of ")
+             + deviceLabel(*ends[0]) + QStringLiteral(" to itself"));
+    for (int i = 0; i < 2; ++i) {
+        if (ports[i]->getConnection())
+            fail(cable + QStringLiteral(" names the port ") + ports[i]->getName() + QStringLiteral(" of ")
+                 + deviceLabel(*ends[i]) + QStringLiteral(", which another cable of the file holds"));
+    }
     auto link = std::make_shared<Connection>(ends[0], ports[0]);
     try {
         link->setDestination(ends[1], ports[1]);

@@ -5,9 +5,9 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -21,6 +21,7 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -77,8 +78,10 @@ public:
     {
         if (static_cast<int>(stack_.size()) >= NetworkDocumentParser::MAX_DEPTH)
             stop("elements are nested too deeply");
-        auto element = std::make_unique<XmlElement>(intern(localName && *localName ? localName : qname));
+        auto element = std::make_unique<XmlElement>(elementName(localName && *localName ? localName : qname));
         Q_UNUSED(uri);
+        if (attrs.getLength() > 0)
+            element->reserveAttributes(static_cast<qsizetype>(attrs.getLength()));
         for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
             const XMLCh* attrUri = attrs.getURI(i);
             const QString local = intern(attrs.getLocalName(i));
@@ -87,7 +90,7 @@ public:
                     schemaLocation = fromXml(attrs.getValue(i));
                 continue;
             }
-            element->setAttribute(local.isEmpty() ? fromXml(attrs.getQName(i)) : local, fromXml(attrs.getValue(i)));
+            element->addAttribute(local.isEmpty() ? fromXml(attrs.getQName(i)) : local, shared(attrs.getValue(i)));
         }
         XmlElement* raw = element.get();
         if (stack_.empty() && !schemaLocation)
@@ -102,8 +105,8 @@ public:
     void characters(const XMLCh* chars, const XMLSize_t length) override
     {
         if (!stack_.empty())
-            stack_.back()->appendText(
-                QString::fromUtf16(reinterpret_cast<const char16_t*>(chars), static_cast<qsizetype>(length)));
+            stack_.back()->appendText(shared(QStringView(reinterpret_cast<const char16_t*>(chars),
+                                                         static_cast<qsizetype>(length))));
     }
     // Element-only content: its blanks carry nothing.
     void ignorableWhitespace(const XMLCh*, const XMLSize_t) override {}
@@ -132,8 +135,35 @@ private:
         names_.insert(QStringView(name), name);
         return name;
     }
+    // A validated element's name comes from its declaration in the schema, one
+    // text per declaration: looked up by address, checked by content.
+    QString elementName(const XMLCh* text)
+    {
+        const auto it = byAddress_.constFind(text);
+        if (it != byAddress_.constEnd() && QStringView(reinterpret_cast<const char16_t*>(text)) == *it)
+            return *it;
+        const QString name = intern(text);
+        byAddress_.insert(text, name);
+        return name;
+    }
+    QHash<const XMLCh*, QString> byAddress_;
+    // Short values repeat just as often ("true", "int", "F0/1", "0"): shared
+    // too, which spares an allocation each.
+    QString shared(const XMLCh* text) { return text ? shared(QStringView(reinterpret_cast<const char16_t*>(text))) : QString(); }
+    QString shared(QStringView text)
+    {
+        if (text.size() > 16)
+            return text.toString();
+        const auto it = values_.constFind(text);
+        if (it != values_.constEnd())
+            return *it;
+        const QString value = text.toString();
+        values_.insert(QStringView(value), value);
+        return value;
+    }
     std::vector<XmlElement*> stack_;
     QHash<QStringView, QString> names_;
+    QHash<QStringView, QString> values_;
 };
 
 void initXerces()
@@ -187,15 +217,62 @@ x::XMLGrammarPool* grammarPool()
     return pool;
 }
 
-// The schema the file names, read from its first bytes, so that a file of an
-// older format gets a clear answer rather than a list of validation errors.
-std::optional<QString> declaredSchema(const QByteArray& bytes)
+// Reads no further than the root element's start tag, without validating.
+class RootReader : public x::DefaultHandler {
+public:
+    bool sawRoot = false;
+    std::optional<QString> schemaLocation;
+
+    void startElement(const XMLCh*, const XMLCh*, const XMLCh*, const x::Attributes& attrs) override
+    {
+        sawRoot = true;
+        for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+            if (fromXml(attrs.getURI(i)) == kXsiNamespace
+                && fromXml(attrs.getLocalName(i)) == QLatin1String("noNamespaceSchemaLocation"))
+                schemaLocation = fromXml(attrs.getValue(i));
+        }
+    }
+    // The full parse refuses a DOCTYPE with its own reason.
+    void startDTD(const XMLCh*, const XMLCh*, const XMLCh*) override { stopped = true; }
+    x::InputSource* resolveEntity(const XMLCh*, const XMLCh*) override
+    {
+        throw x::SAXException("external entities are not allowed");
+    }
+    bool stopped = false;
+};
+
+// The schema the root element names, so that a file of an older format gets a
+// clear answer rather than a list of validation errors. Nothing when the text
+// does not reach a root element: the full parse then says why.
+std::optional<std::optional<QString>> declaredSchema(const QByteArray& bytes)
 {
-    static const QRegularExpression re(QStringLiteral("noNamespaceSchemaLocation\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const auto match = re.match(QString::fromUtf8(bytes.left(64 * 1024)));
-    if (!match.hasMatch())
+    initXerces();
+    std::unique_ptr<x::SAX2XMLReader> reader(x::XMLReaderFactory::createXMLReader());
+    reader->setFeature(x::XMLUni::fgSAX2CoreNameSpaces, true);
+    reader->setFeature(x::XMLUni::fgSAX2CoreValidation, false);
+    reader->setFeature(x::XMLUni::fgXercesLoadExternalDTD, false);
+    reader->setFeature(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    RootReader root;
+    reader->setContentHandler(&root);
+    reader->setErrorHandler(&root);
+    reader->setLexicalHandler(&root);
+    reader->setEntityResolver(&root);
+    x::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.constData()),
+                                static_cast<XMLSize_t>(bytes.size()), "network", false);
+    // Scanned piece by piece, so that it stops at the root's start tag.
+    try {
+        x::XMLPScanToken token;
+        if (reader->parseFirst(source, token)) {
+            while (!root.sawRoot && !root.stopped && reader->parseNext(token)) {
+            }
+            reader->parseReset(token);
+        }
+    } catch (const x::SAXException&) {
+    } catch (const x::XMLException&) {
+    }
+    if (!root.sawRoot)
         return std::nullopt;
-    return match.captured(1);
+    return root.schemaLocation;
 }
 
 void checkSchemaName(const std::optional<QString>& name)
@@ -211,17 +288,23 @@ void checkSchemaName(const std::optional<QString>& name)
 
 }  // namespace
 
+NetworkDocumentParser::InvalidDocument::InvalidDocument(int line, int column, const QString& problem)
+    : BuildNetworkException(QStringLiteral("line ") + QString::number(line) + QStringLiteral(", column ")
+                            + QString::number(column) + QStringLiteral(": ") + problem),
+      line_(line), column_(column), problem_(problem)
+{
+}
+
 std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes)
 {
     if (bytes.size() > MAX_INPUT_BYTES)
         fail(QStringLiteral("the file is larger than ") + QString::number(MAX_INPUT_BYTES / (1024 * 1024))
              + QStringLiteral(" MB"));
-    if (bytes.trimmed().isEmpty())
+    // Without trimmed(), which would copy the whole file.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return QChar::isSpace(uchar(c)); }))
         fail(QStringLiteral("the file is empty"));
-    // UTF-16 text is left to the parser, which checks the name after the read.
-    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!utf16 && bytes.contains("<network"))
-        checkSchemaName(declaredSchema(bytes));
+    if (const auto named = declaredSchema(bytes))
+        checkSchemaName(*named);
     x::XMLGrammarPool* pool = grammarPool();
 
     std::unique_ptr<x::SAX2XMLReader> reader(
@@ -254,7 +337,8 @@ std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes
     try {
         reader->parse(source);
     } catch (const x::SAXParseException& e) {
-        fail(position(e));
+        throw InvalidDocument(static_cast<int>(e.getLineNumber()), static_cast<int>(e.getColumnNumber()),
+                              fromXml(e.getMessage()));
     } catch (const x::SAXException& e) {
         fail(builder.stopReason.isEmpty() ? fromXml(e.getMessage()) : builder.stopReason);
     } catch (const x::XMLException& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "xml/XMLException.h"
 #include "xml/XmlElement.h"
 
 #include <QByteArray>
@@ -19,6 +20,20 @@ public:
     static constexpr int MAX_DEPTH = 64;
     static constexpr const char* SCHEMA_RESOURCE = ":/com/plexavian/xml/kv5.xsd";
     static constexpr const char* SCHEMA_NAME = "kv5.xsd";
+
+    // Text that is not well-formed or not valid against the schema: where and why.
+    class InvalidDocument : public BuildNetworkException {
+    public:
+        InvalidDocument(int line, int column, const QString& problem);
+        int line() const { return line_; }
+        int column() const { return column_; }
+        const QString& problem() const { return problem_; }
+
+    private:
+        int line_;
+        int column_;
+        QString problem_;
+    };
 
     static std::unique_ptr<XmlElement> parse(const QByteArray& bytes);
 };

@@ -1,6 +1,8 @@
 #include "xml/NetworkFormat.h"
 
 #include "network/Network.h"
+#include "network/device/Config.h"
+#include "network/device/Node.h"
 #include "util/Logging.h"
 #include "xml/KV5DOMNetworkBuilder.h"
 #include "xml/KV5DOMNetworkConverter.h"
@@ -199,18 +201,117 @@ void XMLWriter::write(const XmlElement& document)
     std::fputs(dump(document).toUtf8().constData(), stdout);
 }
 
+namespace {
+
+using Path = std::vector<const XmlElement*>;
+
+// The elements from the root down to `target`, or none.
+bool pathTo(const XmlElement& from, const XmlElement* target, Path& path)
+{
+    path.push_back(&from);
+    if (&from == target)
+        return true;
+    for (const auto& child : from.children())
+        if (pathTo(*child, target, path))
+            return true;
+    path.pop_back();
+    return false;
+}
+
+// The element a parser's line number points at in the text toDocument()
+// writes: the one whose start tag, failing that whose end tag, is on that
+// line (the declaration is line 1, each tag starts a line, text may hold line
+// breaks).
+struct LineFinder {
+    int line;
+    int next = 2;
+    Path stack;
+    Path starting;
+    Path ending;
+
+    void walk(const XmlElement& e)
+    {
+        stack.push_back(&e);
+        if (next == line)
+            starting = stack;
+        if (e.children().empty()) {
+            next += static_cast<int>(e.text().count(QLatin1Char('\n')));
+        } else {
+            ++next;
+            for (const auto& child : e.children())
+                walk(*child);
+        }
+        if (next == line && ending.empty())
+            ending = stack;
+        ++next;
+        stack.pop_back();
+    }
+};
+
+QString describe(const Network& network, const Path& path)
+{
+    // A setting of a device: the element under devices, then the way down.
+    qsizetype device = -1;
+    for (qsizetype i = 1; i < qsizetype(path.size()); ++i)
+        if (path[i - 1]->name() == QLatin1String("devices"))
+            device = i;
+    QString where;
+    QStringList steps;
+    for (qsizetype i = device < 0 ? 1 : device + 1; i < qsizetype(path.size()); ++i) {
+        const XmlElement& e = *path[i];
+        QString step = e.name();
+        for (const char* key : {"id", "key", "type", "name"}) {
+            if (const auto value = e.attribute(QString::fromLatin1(key))) {
+                step += QLatin1Char(' ') + *value;
+                break;
+            }
+        }
+        steps << step;
+    }
+    if (device >= 0) {
+        const XmlElement& d = *path[device];
+        const QString type = d.attribute(QStringLiteral("type")).value_or(d.name());
+        const QString id = d.attribute(QStringLiteral("id")).value_or(QString());
+        where = QStringLiteral("the ") + type + QLatin1Char(' ') + id;
+        if (const Node* node = network.getNode(type, id)) {
+            if (const auto host = node->getRunningConfig()->getString(QString(Node::HOSTNAME)))
+                where += QStringLiteral(" (") + *host + QLatin1Char(')');
+        }
+    } else {
+        where = QStringLiteral("the network");
+    }
+    if (steps.isEmpty())
+        return where;
+    return where + QStringLiteral(", setting ") + steps.join(QStringLiteral(" > "));
+}
+
+}  // namespace
+
 void NetworkFile::save(const Network& network, const QString& file)
 {
+    const QString failed = QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ");
     std::unique_ptr<XmlElement> document;
     QByteArray bytes;
     try {
         document = NetworkDirector::convertNetwork(&network);
-        bytes = XMLHelper::documentToBytes(*document);
+        bytes = document->toDocument();
         // A file this program could not read back is never written.
         NetworkDocumentParser::parse(bytes);
+    } catch (const XmlElement::UnwritableText& e) {
+        Path path;
+        pathTo(*document, e.where(), path);
+        throw ConvertNetworkException(failed + describe(network, path) + QStringLiteral(": ")
+                                      + QString::fromStdString(e.what()));
+    } catch (const NetworkDocumentParser::InvalidDocument& e) {
+        // The text was never written, so its line numbers would point nowhere.
+        LineFinder finder{e.line()};
+        finder.walk(*document);
+        const Path& path = finder.starting.empty() ? finder.ending : finder.starting;
+        throw ConvertNetworkException(failed + describe(network, path)
+                                      + QStringLiteral(" holds what a network file cannot store (") + e.problem()
+                                      + QLatin1Char(')'));
     } catch (const PlexavianException& e) {
-        throw ConvertNetworkException(QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
-                                      + e.getMessage());
+        throw ConvertNetworkException(failed + e.getMessage());
     }
     writeAtomically(bytes, file);
 }

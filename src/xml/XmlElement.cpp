@@ -15,14 +15,6 @@ void XmlElement::setAttribute(const QString& name, const QString& value)
     attributes_.append({name, value});
 }
 
-std::optional<QString> XmlElement::attribute(const QString& name) const
-{
-    for (const auto& [n, v] : attributes_)
-        if (n == name)
-            return v;
-    return std::nullopt;
-}
-
 XmlElement& XmlElement::add(const QString& name)
 {
     children_.push_back(std::make_unique<XmlElement>(name));
@@ -34,17 +26,6 @@ XmlElement& XmlElement::add(const QString& name, const QString& value)
     XmlElement& e = add(name);
     e.text_ = value.isNull() ? QStringLiteral("") : value;
     return e;
-}
-
-const XmlElement* XmlElement::first(const QString& name) const
-{
-    for (const auto& child : children_) {
-        if (child->name_ == name)
-            return child.get();
-        if (const XmlElement* found = child->first(name))
-            return found;
-    }
-    return nullptr;
 }
 
 namespace {
@@ -79,32 +60,38 @@ void escape(QByteArray& out, const QString& text, bool attribute)
 
 void XmlElement::write(QByteArray& out, int depth) const
 {
-    out += QByteArray(depth * 2, ' ');
-    out += '<';
-    out += name_.toUtf8();
-    for (const auto& [n, v] : attributes_) {
-        out += ' ';
-        out += n.toUtf8();
-        out += "=\"";
-        escape(out, v, true);
-        out += '"';
-    }
-    if (children_.empty() && text_.isEmpty()) {
-        out += "/>\n";
-        return;
-    }
-    out += '>';
-    if (!children_.empty()) {
-        out += '\n';
-        for (const auto& child : children_)
-            child->write(out, depth + 1);
+    try {
         out += QByteArray(depth * 2, ' ');
-    } else {
-        escape(out, text_, false);
+        out += '<';
+        out += name_.toUtf8();
+        for (const auto& [n, v] : attributes_) {
+            out += ' ';
+            out += n.toUtf8();
+            out += "=\"";
+            escape(out, v, true);
+            out += '"';
+        }
+        if (children_.empty() && text_.isEmpty()) {
+            out += "/>\n";
+            return;
+        }
+        out += '>';
+        if (!children_.empty()) {
+            out += '\n';
+            for (const auto& child : children_)
+                child->write(out, depth + 1);
+            out += QByteArray(depth * 2, ' ');
+        } else {
+            escape(out, text_, false);
+        }
+        out += "</";
+        out += name_.toUtf8();
+        out += ">\n";
+    } catch (const UnwritableText&) {
+        throw;
+    } catch (const std::invalid_argument& e) {
+        throw UnwritableText(e.what(), this);
     }
-    out += "</";
-    out += name_.toUtf8();
-    out += ">\n";
 }
 
 QByteArray XmlElement::toDocument() const

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,11 @@ public:
 
     // Attributes keep their order of setting; setting a name again replaces its value.
     void setAttribute(const QString& name, const QString& value);
-    std::optional<QString> attribute(const QString& name) const;
+    // For a reader that sets each name once: no search for an earlier value.
+    void addAttribute(const QString& name, const QString& value) { attributes_.append({name, value}); }
+    void reserveAttributes(qsizetype count) { attributes_.reserve(count); }
+    std::optional<QString> attribute(const QString& name) const { return attributeOf(name); }
+    std::optional<QString> attribute(QLatin1String name) const { return attributeOf(name); }
     const QList<std::pair<QString, QString>>& attributes() const { return attributes_; }
 
     XmlElement& add(const QString& name);
@@ -34,13 +39,43 @@ public:
     bool hasChildren() const { return !children_.empty(); }
 
     // The first element of that name among all descendants, in document order, or none.
-    const XmlElement* first(const QString& name) const;
+    const XmlElement* first(const QString& name) const { return firstOf(name); }
+    const XmlElement* first(QLatin1String name) const { return firstOf(name); }
+
+    // Text that XML cannot carry (control characters), and the element that holds it.
+    class UnwritableText : public std::invalid_argument {
+    public:
+        UnwritableText(const std::string& what, const XmlElement* where) : std::invalid_argument(what), where_(where) {}
+        const XmlElement* where() const { return where_; }
+
+    private:
+        const XmlElement* where_;
+    };
 
     // The whole document as UTF-8 with an XML declaration, indented. Throws
-    // std::invalid_argument for text that XML cannot carry (control characters).
+    // UnwritableText.
     QByteArray toDocument() const;
 
 private:
+    template <class Name>
+    std::optional<QString> attributeOf(const Name& name) const
+    {
+        for (const auto& [n, v] : attributes_)
+            if (n == name)
+                return v;
+        return std::nullopt;
+    }
+    template <class Name>
+    const XmlElement* firstOf(const Name& name) const
+    {
+        for (const auto& child : children_) {
+            if (child->name_ == name)
+                return child.get();
+            if (const XmlElement* found = child->firstOf(name))
+                return found;
+        }
+        return nullptr;
+    }
     void write(QByteArray& out, int depth) const;
 
     QString name_;

@@ -102,11 +102,14 @@ TEST_F(RouterDebugConsoleTest, DebugLinesHandTheListenerToTheCommand)
         const char* line;
         bool handsListener;
     };
+    // As the privileged grammar reads the words: any letter case, leading blanks.
     const Case cases[] = {
-        {"debug ip packet", true}, {"deb cdp packets", true}, {"no debug all", true},
-        {"no deb all", true},       {" debug ip packet", false}, {"Debug ip packet", false},
-        {"show debugging", false},
+        {"debug ip packet", true},    {"deb cdp packets", true},     {"no debug all", true},
+        {"no deb all", true},         {" debug ip packet", true},    {"Debug ip packet", true},
+        {"NO DEBUG IP PACKET", true}, {"No  deb ip packet", true},   {"undebug all", false},
+        {"show debugging", false},    {"no ip domain-lookup", false}, {"de ip packet", false},
     };
+    controller->execute(QStringLiteral("enable"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         controller->getModeContext().setModeData(QVariant());

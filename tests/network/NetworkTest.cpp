@@ -93,6 +93,35 @@ TEST(NetworkTest, NewIdsSkipThoseOfDevicesStillHere)
     }
 }
 
+TEST(NetworkTest, NewIdsFollowIdsChangedRemovedAndReAdded)
+{
+    TestNetworkBuilder b;
+    TestDevice& first = b.router();  // A
+    TestDevice& second = b.router();  // B
+    b.network().setRouter2600Counter(0);
+    // A device that takes another id while here frees its old one and holds the new.
+    first.setId(QStringLiteral("C"));
+    EXPECT_EQ(*b.router().getId(), QStringLiteral("A"));
+    EXPECT_EQ(*b.router().getId(), QStringLiteral("D"));
+    // A removed device holds nothing, whatever it is called afterwards; added
+    // again, it holds its id once.
+    auto removed = b.network().remove(&second);
+    removed->setId(QStringLiteral("E"));
+    b.network().setRouter2600Counter(1);
+    EXPECT_EQ(*b.router().getId(), QStringLiteral("B"));
+    kv::Node* back = b.network().add(std::move(removed));
+    EXPECT_EQ(*back->getId(), QStringLiteral("E"));
+    EXPECT_EQ(*b.router().getId(), QStringLiteral("F"));
+    EXPECT_NE(b.network().remove(back), nullptr);
+    b.network().setRouter2600Counter(4);
+    EXPECT_EQ(*b.router().getId(), QStringLiteral("E"));
+    // Another model's ids never count.
+    b.network().setRouter2600Counter(0);
+    b.host().setId(QStringLiteral("G"));
+    b.network().setRouter2600Counter(5);
+    EXPECT_EQ(*b.router().getId(), QStringLiteral("G"));
+}
+
 TEST(NetworkTest, ListenersHearEachChangeInOrder)
 {
     Network network(QStringLiteral("Lab"));

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 using namespace kv;
 
 namespace {
@@ -77,6 +79,72 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
     EXPECT_EQ(kvtest::readFailure(valid), QStringLiteral("no failure"));
 }
 
+// Cables that cannot all stand, and devices that cables cannot tell apart, are
+// refused with what the file says of them rather than loaded with cables lost.
+TEST_F(ReadFailureTest, CablesAndDevicesThatCannotAllStandAreRefused)
+{
+    auto& r = add(std::make_unique<Router2600>());
+    auto& a = add(std::make_unique<Host>());
+    auto& b = add(std::make_unique<Host>());
+    kvtest::cable(r, "F0/0", a, "E0/0");
+    kvtest::cable(r, "F0/1", b, "E0/0");
+    const QByteArray valid = kvtest::toBytes(network);
+    const QByteArray toA = "<destinationDevice id=\"A\" type=\"Host\" interface=\"E0/0\"/>";
+    const QByteArray toB = "<destinationDevice id=\"B\" type=\"Host\" interface=\"E0/0\"/>";
+    ASSERT_TRUE(valid.contains(toA) && valid.contains(toB)) << valid.toStdString();
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cable to its own port",
+         QByteArray(valid).replace(toA, "<destinationDevice id=\"A\" type=\"2600 Router\" interface=\"F0/0\"/>"),
+         "the cable 2600 RouterAF0/0 joins the port F0/0 of 2600 Router A to itself"},
+        {"port of two cables", QByteArray(valid).replace(toB, toA),
+         "the cable 2600 RouterAF0/1 names the port E0/0 of Host A, which another cable of the file holds"},
+        {"two devices with one id", QByteArray(valid).replace("<host type=\"Host\" id=\"B\">", "<host type=\"Host\" id=\"A\">"),
+         "the file holds two devices Host A"},
+    };
+    for (const Case& c : cases) {
+        const QString reason = kvtest::readFailure(c.text);
+        EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << c.name << ": " << reason.toStdString();
+    }
+    EXPECT_EQ(kvtest::readFailure(valid), QStringLiteral("no failure"));
+}
+
+// The schema a file names is the root element's attribute, wherever it stands
+// among the root's attributes; text elsewhere that looks like it counts for nothing.
+TEST_F(ReadFailureTest, TheSchemaNamedIsTheRootsAttribute)
+{
+    const QByteArray valid = sample();
+    const QByteArray schemaAttr = "xsi:noNamespaceSchemaLocation=\"kv5.xsd\" ";
+    ASSERT_TRUE(valid.contains(schemaAttr));
+    const QByteArray longName(70 * 1024, 'n');
+    QByteArray late = valid;
+    late.replace(schemaAttr, "");
+    late.replace("networkName=\"lab\"", "networkName=\"" + longName + "\" " + schemaAttr.trimmed());
+    QByteArray commented = valid;
+    commented.replace("<network ", "<!-- saved from xsi:noNamespaceSchemaLocation=\"brevo4_0.xsd\" -->\n<network ");
+    QByteArray single = valid;
+    single.replace(schemaAttr, "xsi:noNamespaceSchemaLocation='kv5.xsd' ");
+    QByteArray otherPrefix = valid;
+    otherPrefix.replace("xmlns:xsi=", "xmlns:s=").replace("xsi:noNamespaceSchemaLocation=", "s:noNamespaceSchemaLocation=");
+    for (const QByteArray& text : {late, commented, single, otherPrefix})
+        EXPECT_EQ(kvtest::readFailure(text), QStringLiteral("no failure")) << text.left(300).toStdString();
+    EXPECT_EQ(kvtest::fromBytes(late)->getName(), QString::fromLatin1(longName));
+
+    // A root that names a version-4 schema past 64 KB is still answered as such.
+    QByteArray lateOld = late;
+    lateOld.replace("\"kv5.xsd\"", "\"brevo4_0.xsd\"");
+    EXPECT_TRUE(kvtest::readFailure(lateOld).contains(QStringLiteral("version 4"))) << kvtest::readFailure(lateOld).toStdString();
+    // A schema attribute without its namespace is no schema location.
+    QByteArray unbound = valid;
+    unbound.replace(schemaAttr, "").replace("networkName=", "noNamespaceSchemaLocation=\"kv5.xsd\" networkName=");
+    EXPECT_TRUE(kvtest::readFailure(unbound).contains(QStringLiteral("names no schema")))
+        << kvtest::readFailure(unbound).toStdString();
+}
+
 TEST_F(ReadFailureTest, FilesAreNamedInEveryFailure)
 {
     const QString missing = kvtest::workDir() + QStringLiteral("/none.pxm");
@@ -141,6 +209,65 @@ TEST_F(ReadFailureTest, FailedSaveLeavesTheOldFileWhole)
     const auto back = NetworkFile::load(file);
     EXPECT_EQ(back->getNodes().value(0)->getInterface(QStringLiteral("F0/0"))->getDescription(),
               std::optional<QString>(QStringLiteral("Grüße, 日本")));
+}
+
+// A setting the format cannot store is named by its device and its place in
+// the device, never by a line of a text that was not written.
+TEST_F(ReadFailureTest, FailedSaveNamesTheDeviceAndTheSetting)
+{
+    auto& r = add(std::make_unique<Router2600>());
+    auto& sw = add(std::make_unique<Switch2950>());
+    sw.buildSpanningTree();
+    auto& big = add(std::make_unique<Switch3550>());
+    big.buildSpanningTree();
+    big.addVlan(4094, QStringLiteral("Top"));
+    const QString file = kvtest::workDir() + QStringLiteral("/named.pxm");
+    NetworkFile::save(network, file);  // the 3550 stores VLANs up to 4094
+
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        QString reason;
+    };
+    const MacAddressTableEntry entry(MacAddress(QStringLiteral("0001.0002.0003")), MacAddressTableEntry::STATIC,
+                                     QStringLiteral("F0/3"), 2000);
+    const Case cases[] = {
+        {"extended VLAN on a 2950", [&] { sw.addVlan(2000, QStringLiteral("Big")); },
+         [&] { sw.removeVlan(2000); },
+         QStringLiteral("the 2950 Switch A (switch), setting runningConfig > vlans > vlan 2000 holds what a network "
+                        "file cannot store (value '2000' must be less than or equal to maxInclusive facet value "
+                        "'1005')")},
+        {"MAC entry in an extended VLAN on a 2950",
+         [&] { sw.getRunningConfig()->getMacAddressTable().insert(entry.getKey(), entry); },
+         [&] { sw.getRunningConfig()->getMacAddressTable().remove(entry.getKey()); },
+         QStringLiteral("the 2950 Switch A (switch), setting runningConfig > macAddressTable > macAddressTableEntry "
+                        "0001.0002.0003 > vlanId holds what a network file cannot store (value '2000' must be less "
+                        "than or equal to maxInclusive facet value '1005')")},
+        {"control character",
+         [&] { r.getInterface(QStringLiteral("F0/1"))->setDescription(QStringLiteral("bell\x07")); },
+         [&] { r.getInterface(QStringLiteral("F0/1"))->setDescription(std::nullopt); },
+         QStringLiteral("the 2600 Router A (Router), setting runningInterfaces > fastEthernet F0/1 > description: "
+                        "the text \"bell\x07\" holds a control character that a network file cannot store")},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        try {
+            NetworkFile::save(network, file);
+            ADD_FAILURE() << c.name << ": saved";
+        } catch (const ConvertNetworkException& e) {
+            EXPECT_EQ(e.getMessage(), QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
+                                          + c.reason)
+                << c.name;
+        }
+        c.mend();
+    }
+    NetworkFile::save(network, file);
+    const auto back = NetworkFile::load(file);
+    auto* big2 = dynamic_cast<Switch*>(back->getNode(big.getType(), big.getId()));
+    ASSERT_NE(big2, nullptr);
+    ASSERT_NE(big2->getVlan(4094), nullptr);
+    EXPECT_EQ(big2->getVlan(4094)->getName(), QStringLiteral("Top"));
 }
 
 TEST_F(ReadFailureTest, HandMadeFormsReadAsTheFormatSays)

@@ -273,3 +273,50 @@ TEST_F(RoundTripTest, RoutingProcessSettingsSurvive)
     EXPECT_EQ(i2->getLevel(), 2);
     EXPECT_EQ(i2->getSystemIdString(), isis.getSystemIdString());
 }
+
+namespace {
+
+// Port security is read as the file holds it: switching it on while reading
+// learns no sticky addresses from the MAC table, and re-made cables neither
+// learn addresses nor count violations.
+TEST_F(RoundTripTest, PortSecurityIsReadAsTheFileHoldsIt)
+{
+    auto& sw = add(std::make_unique<Switch2950>());
+    sw.buildSpanningTree();
+    auto& h1 = add(std::make_unique<Host>());
+    auto& h2 = add(std::make_unique<Host>());
+    auto& h3 = add(std::make_unique<Host>());
+    auto port = [&sw](const char* name) { return sw.getInterface(QString::fromLatin1(name)); };
+    for (const char* name : {"F0/2", "F0/3", "F0/4"}) {
+        port(name)->setSecurityEnabled(true);
+        port(name)->setSecurityMacAddrSticky(true);
+    }
+    // Saved before any host was cabled: the startup ports hold no address.
+    sw.copyRunStart();
+    port("F0/4")->setMaximumSecureAddresses(1);
+    port("F0/4")->getSecureMACAddresses().insert(QStringLiteral("0000.0000.0001"));
+    kvtest::cable(h1, "E0/0", sw, "F0/2");
+    kvtest::cable(h2, "E0/0", sw, "F0/3");
+    kvtest::cable(h3, "E0/0", sw, "F0/4");
+    // A sticky address removed by hand; the violation on F0/4 cleared by hand.
+    port("F0/3")->getSecureMACAddresses().clear();
+    ASSERT_TRUE(port("F0/4")->isShutDown());
+    port("F0/4")->setShutdown(false);
+    ASSERT_EQ(sw.getRunningConfig()->getMacAddressTable().size(), 3);
+
+    Network& back = roundTrip();
+    auto* sw2 = dynamic_cast<Switch2950*>(back.getNode(sw.getType(), sw.getId()));
+    ASSERT_NE(sw2, nullptr);
+    const auto secure = [](NodePorts* ports, const char* name) {
+        return ports->getInterface(QString::fromLatin1(name))->getSecureMACAddresses();
+    };
+    EXPECT_EQ(secure(sw2->getStartupPorts(), "F0/2"), std::set<QString>{});
+    EXPECT_EQ(secure(sw2->getRunningPorts(), "F0/2"), port("F0/2")->getSecureMACAddresses());
+    EXPECT_EQ(secure(sw2->getRunningPorts(), "F0/3"), std::set<QString>{});
+    NodeInterface* f04 = sw2->getInterface(QStringLiteral("F0/4"));
+    EXPECT_FALSE(f04->isShutDown());
+    EXPECT_EQ(f04->getSecurityViolations(), 1);
+    EXPECT_EQ(f04->getSecureMACAddresses(), std::set<QString>{QStringLiteral("0000.0000.0001")});
+}
+
+}  // namespace

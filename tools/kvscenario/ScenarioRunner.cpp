@@ -127,10 +127,11 @@ ScenarioRunner::ScenarioRunner() : scheduler_(std::make_unique<ManualScheduler>(
     Scheduler::setInstance(scheduler_.get());
     // Real-time texts (time stamps, the clock) read a clock that starts at a
     // fixed moment and moves with simulated time, so screens repeat exactly.
+    // A millisecond pin: every packet event reads the clock, and building a
+    // local date each time would cost most of a routing scenario's run.
     ManualScheduler* scheduler = scheduler_.get();
-    Clock::pin([scheduler] {
-        return QDateTime(QDate(2026, 3, 1), QTime(0, 0)).addMSecs(scheduler->now());
-    });
+    const qint64 start = QDateTime(QDate(2026, 3, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    Clock::pinMillis([scheduler, start] { return start + scheduler->now(); });
 }
 
 ScenarioRunner::~ScenarioRunner()
@@ -139,7 +140,7 @@ ScenarioRunner::~ScenarioRunner()
         network_->unregisterTelnetEventListenerFromAllDevices(current_->console.get());
     sessions_.clear();
     network_.reset();
-    Clock::pin(nullptr);
+    Clock::pinMillis(nullptr);
     Scheduler::setInstance(nullptr);
 }
 
@@ -186,9 +187,10 @@ QString ScenarioRunner::usage()
         "  @logcheck TEXT...      report, for each text, whether any file in log/ holds it\n"
         "\n"
         "Keys of @keys, besides plain characters:\n"
-        "  ^A ... ^Z              Ctrl with that letter (^C abandons the line, ^Z ends\n"
-        "                         configuration)\n"
-        "  <ctrl-shift-6>         the escape prefix of a telnet session\n"
+        "  ^A ... ^Z              Ctrl with that letter (^C abandons the line or a\n"
+        "                         question and breaks off a ping, ^Z ends configuration)\n"
+        "  <ctrl-shift-6>         the escape sequence: breaks off a ping; with an X after\n"
+        "                         it, suspends a telnet session\n"
         "  <esc-X>                the key X pressed while Escape is held (<esc-b>, <esc-f>)\n"
         "  <enter> <space> <tab> <backspace> <delete> <left> <right> <up> <down> <home>\n"
         "  <end> <pageup> <pagedown> <break>\n"

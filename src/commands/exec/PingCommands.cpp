@@ -29,10 +29,59 @@ QString translating(const QString& name)
     return QStringLiteral("Translating \"") + name + QStringLiteral("\"...domain server (255.255.255.255)\n");
 }
 
+QString resultText(Node& node, const Address& address, qint64 count, bool reached)
+{
+    return reached ? node.getPingSuccessOutput(address.toString(), count)
+                   : node.getPingFailedOutput(address.toString(), count);
+}
+
 QString pingResult(Node& node, const Address& address, qint64 count)
 {
-    return node.ping(address) ? node.getPingSuccessOutput(address.toString(), count)
-                              : node.getPingFailedOutput(address.toString(), count);
+    return resultText(node, address, count, node.ping(address));
+}
+
+// Hands out one echo's mark at a time, then the statistics: a run of any
+// repeat count holds one echo's text.
+class PingStream : public OutputStream {
+public:
+    PingStream(PingText text, qint64 count) : text_(std::move(text)), count_(count) {}
+
+    std::optional<QString> next() override
+    {
+        if (done_)
+            return std::nullopt;
+        if (sent_ < count_) {
+            ++sent_;
+            return text_.echo;
+        }
+        done_ = true;
+        return text_.statistics(count_);
+    }
+
+    QString abort(qint64 shown) override
+    {
+        done_ = true;
+        return text_.abortedStatistics(qBound<qint64>(0, shown, count_));
+    }
+
+private:
+    PingText text_;
+    qint64 count_;
+    qint64 sent_ = 0;
+    bool done_ = false;
+};
+
+// The device is pinged once; where it writes its text in parts, the echoes
+// follow as the console prints them, else the whole text comes at once.
+std::unique_ptr<OutputData> pingOutput(Node& node, const Address& address, qint64 count, const QString& before)
+{
+    const bool reached = node.ping(address);
+    auto parts = node.getPingText(address.toString(), reached);
+    if (!parts)
+        return std::make_unique<OutputData>(before + resultText(node, address, count, reached));
+    auto out = std::make_unique<OutputData>(before + parts->head);
+    out->setStream(std::make_shared<PingStream>(std::move(*parts), count));
+    return out;
 }
 
 std::optional<QList<Address>> resolve(Node& node, const QString& name)
@@ -103,20 +152,18 @@ std::unique_ptr<OutputData> PingCommand::execute(Node* node, const QStringList& 
         return processHost(*node, args);
     if (args.size() < 2)
         return empty();
-    return text(process(*node, wordAt(args, 1), 5));
+    return process(*node, wordAt(args, 1), 5);
 }
 
-QString PingCommand::process(Node& node, const QString& target, qint64 count)
+std::unique_ptr<OutputData> PingCommand::process(Node& node, const QString& target, qint64 count)
 {
     if (const auto address = toAddress(target))
-        return pingResult(node, *address, count);
-    QString out = isRouterOrSwitch2950(node) ? translating(target) : QString(QLatin1String(""));
+        return pingOutput(node, *address, count, QString(QLatin1String("")));
+    const QString before = isRouterOrSwitch2950(node) ? translating(target) : QString(QLatin1String(""));
     const auto addresses = resolve(node, target);
     if (addresses && !addresses->isEmpty())
-        out += pingResult(node, addresses->first(), count);
-    else
-        out += node.getPingBadAddrOutput(target);
-    return out;
+        return pingOutput(node, addresses->first(), count, before);
+    return text(before + node.getPingBadAddrOutput(target));
 }
 
 std::unique_ptr<OutputData> PingCommand::processRouterSwitch2950(Node& node, const QStringList& args, ModeContext& context)
@@ -176,12 +223,12 @@ std::unique_ptr<OutputData> PingCommand::processRouterSwitch2950(Node& node, con
         return next(6);
     case 6:
         endDialogue(context);
-        return text(process(node, d.address->toString(), d.count));
+        return process(node, d.address->toString(), d.count);
     default:
         break;
     }
     if (args.size() > 1)
-        return text(process(node, wordAt(args, 1), d.count));
+        return process(node, wordAt(args, 1), d.count);
     const int mode = context.getModeType();
     if (mode == ModeConstants::ROUTER_USER_MODE || mode == ModeConstants::SWITCH_2950_USER_MODE)
         return text(QStringLiteral("% Incomplete command.\n"));

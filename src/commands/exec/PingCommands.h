@@ -29,7 +29,7 @@ public:
     static std::shared_ptr<InputSequenceList> createISL(int step);
 
 private:
-    static QString process(Node& node, const QString& target, qint64 count);
+    static std::unique_ptr<OutputData> process(Node& node, const QString& target, qint64 count);
     std::unique_ptr<OutputData> processRouterSwitch2950(Node& node, const QStringList& args, ModeContext& context);
     static std::unique_ptr<OutputData> processHost(Node& node, const QStringList& args);
 };

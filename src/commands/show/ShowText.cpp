@@ -17,6 +17,17 @@ QString fill(const std::optional<QString>& pattern, const QStringList& arguments
     return AbstractResources::formatPattern(*pattern, values);
 }
 
+QString dropEmptyLines(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
+        out += line;
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
 QString hostName(const Node& node)
 {
     if (const Config* config = node.getRunningConfig()) {

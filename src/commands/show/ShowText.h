@@ -29,6 +29,11 @@ inline QString padLeft(const QString& text, int width)
 // message-format rules; the empty text for a template that could not be read.
 QString fill(const std::optional<QString>& pattern, const QStringList& arguments);
 
+// The text with its truly empty lines taken out, every line ending in "\n":
+// the display shows a line of one blank as its empty line, never an empty one,
+// whether or not the result is paged.
+QString dropEmptyLines(const QString& text);
+
 // The host name of a device: its "HOSTNAME" setting, else "Switch" for any
 // switch and "Router" for every other device.
 QString hostName(const Node& node);

@@ -297,6 +297,15 @@ void AbstractNode::setErrorMsg(const QString& key, const QString& argument)
         network_->addSleuthixMessage(text);
 }
 
+void AbstractNode::setId(const std::optional<QString>& id)
+{
+    if (id_ == id)
+        return;
+    id_ = id;
+    if (network_)
+        network_->deviceIdChanged(this);
+}
+
 void AbstractNode::notifyNetworkChanged()
 {
     if (network_)

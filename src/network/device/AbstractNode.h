@@ -48,7 +48,8 @@ public:
     // Identity and geometry.
     QString getType() const override { return type_; }
     std::optional<QString> getId() const override { return id_; }
-    void setId(const std::optional<QString>& id) override { id_ = id; }
+    // Tells the network it is in, which keeps an index of its devices' ids.
+    void setId(const std::optional<QString>& id) override;
     QString getName() const override;
     void setName(const QString& name) { name_ = name; }
     Network* getNetwork() const override { return network_; }

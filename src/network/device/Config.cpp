@@ -25,18 +25,14 @@ QString configValueText(const ConfigValue& value)
 bool Config::contains(const QString& key) const
 {
     QMutexLocker lock(&mutex_);
-    return index_.contains(key);
+    return map_.find(key) != map_.end();
 }
 
 ConfigValue Config::get(const QString& key) const
 {
     QMutexLocker lock(&mutex_);
-    const auto it = index_.constFind(key);
-    if (it == index_.cend())
-        return ConfigValue();
-    if (it->has_value())
-        return ConfigValue(**it);
-    return map_.value(key);
+    const auto it = map_.find(key);
+    return it == map_.end() ? ConfigValue() : it->second;
 }
 
 std::optional<QString> Config::getString(const QString& key) const
@@ -83,18 +79,11 @@ qint64 Config::getLong(const QString& key) const
 
 bool Config::getBoolean(const QString& key) const
 {
-    {
-        QMutexLocker lock(&mutex_);
-        const auto it = index_.constFind(key);
-        if (it == index_.cend())
-            return false;
-        if (it->has_value())
-            return **it;
-    }
-    const ConfigValue v = get(key);
-    if (std::holds_alternative<std::monostate>(v))
+    QMutexLocker lock(&mutex_);
+    const auto it = map_.find(key);
+    if (it == map_.end() || std::holds_alternative<std::monostate>(it->second))
         return false;
-    return std::get<bool>(v);
+    return std::get<bool>(it->second);
 }
 
 void Config::put(const QString& key, const ConfigValue& value)
@@ -102,10 +91,8 @@ void Config::put(const QString& key, const ConfigValue& value)
     ConfigValue old;
     {
         QMutexLocker lock(&mutex_);
-        old = map_.value(key);
-        map_.insert(key, value);
-        const bool* flag = std::get_if<bool>(&value);
-        index_.insert(key, flag ? std::optional<bool>(*flag) : std::nullopt);
+        ConfigValue& stored = map_[key];
+        old = std::exchange(stored, value);
     }
     // The CDP packet counters change with every advertisement; announcing them
     // would mark the device changed on every timer tick.
@@ -127,14 +114,23 @@ void Config::putPassword(const QString& key, Password password)
 void Config::remove(const QString& key)
 {
     QMutexLocker lock(&mutex_);
-    map_.remove(key);
-    index_.remove(key);
+    map_.erase(key);
 }
 
 QStringList Config::keySet() const
 {
     QMutexLocker lock(&mutex_);
-    return map_.keys();
+    return sortedKeys();
+}
+
+QStringList Config::sortedKeys() const
+{
+    QStringList keys;
+    keys.reserve(static_cast<qsizetype>(map_.size()));
+    for (const auto& entry : map_)
+        keys << entry.first;
+    keys.sort();
+    return keys;
 }
 
 int Config::size() const
@@ -146,8 +142,8 @@ int Config::size() const
 void Config::encryptPasswords()
 {
     QMutexLocker lock(&mutex_);
-    for (auto it = map_.begin(); it != map_.end(); ++it) {
-        if (Password* p = std::get_if<Password>(&it.value()))
+    for (auto& entry : map_) {
+        if (Password* p = std::get_if<Password>(&entry.second))
             p->setEncrypted(true);
     }
 }
@@ -163,15 +159,15 @@ QString Config::toString() const
     QMutexLocker lock(&mutex_);
     size_t hash = 0;
     QStringList pairs;
-    for (auto it = map_.cbegin(); it != map_.cend(); ++it) {
-        const QString text = configValueText(it.value());
-        hash = hash * 31 + qHash(it.key()) + qHash(text);
-        pairs << it.key() + QStringLiteral("/'") + text + QLatin1Char('\'');
+    for (const QString& key : sortedKeys()) {
+        const QString text = configValueText(map_.at(key));
+        hash = hash * 31 + qHash(key) + qHash(text);
+        pairs << key + QStringLiteral("/'") + text + QLatin1Char('\'');
     }
     QString out = QStringLiteral("Config [ size=") + QString::number(map_.size()) + QStringLiteral(", hashcode=")
         + QString::number(static_cast<qint32>(hash)) + QStringLiteral(", isEmpty=")
-        + (map_.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"));
-    if (!map_.isEmpty())
+        + (map_.empty() ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!map_.empty())
         out += QStringLiteral(", key/'value pair(s)'=") + pairs.join(QLatin1Char(' '));
     return out + QStringLiteral(" ]");
 }
@@ -189,15 +185,16 @@ std::unique_ptr<Config::ProtocolMap> Config::cloneMap(const std::unique_ptr<Prot
 std::unique_ptr<Config> Config::clone() const
 {
     auto copy = std::make_unique<Config>(device_);
-    QMap<QString, ConfigValue> settings;
+    QList<std::pair<QString, ConfigValue>> settings;
     {
         QMutexLocker lock(&mutex_);
-        settings = map_;
+        for (const QString& key : sortedKeys())
+            settings.append({key, map_.at(key)});
     }
     // Values are copied by value (texts, dates and passwords are fresh objects);
-    // each goes through put, so the device hears one announcement per setting.
-    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
-        copy->put(it.key(), it.value());
+    // each goes through put, in key order, so the device hears one announcement per setting.
+    for (const auto& [key, value] : settings)
+        copy->put(key, value);
 
     if (ripProtocol_)
         copy->ripProtocol_ = ripProtocol_->clone();

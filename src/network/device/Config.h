@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 #include <memory>
 #include <optional>
@@ -162,11 +163,11 @@ private:
     static std::unique_ptr<ProtocolMap> cloneMap(const std::unique_ptr<ProtocolMap>& map);
 
     mutable QMutex mutex_;
-    QMap<QString, ConfigValue> map_;
-    // The keys of map_, each with its value when that is a flag: the routing
-    // exchange reads flags on every update, and a hashed look-up spares it the
-    // walk through the sorted map (an absent key is known absent at once).
-    QHash<QString, std::optional<bool>> index_;
+    // Hashed: the routing exchange reads run flags on every update. A node per
+    // setting and no second index, since every device keeps two stores; the
+    // listings that want order (keySet, toString, clone) sort the keys.
+    std::unordered_map<QString, ConfigValue> map_;
+    QStringList sortedKeys() const;  // with mutex_ held
     Node* device_;
     RoutingTable routingTable_;
     RoutingTable inactiveRoutesTable_;

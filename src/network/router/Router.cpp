@@ -304,9 +304,8 @@ bool Router::addRoute(const Address& destination, const Address& mask, const Int
     return true;
 }
 
-bool Router::addRoute(const Address& destination, const Address& mask, const Address& nextHop)
+bool Router::isNextHopReachable(const Address& nextHop) const
 {
-    bool reachable = false;
     for (NodeInterface* port : getInterfaces()) {
         const IPConfig& cfg = port->getIPConfig();
         if (!cfg.getIPAddress() || !cfg.getSubnetMask())
@@ -317,8 +316,46 @@ bool Router::addRoute(const Address& destination, const Address& mask, const Add
             continue;
         NodeInterface* far = port->getConnection()->getOtherEnd(this);
         if (far && !far->isShutDown())
-            reachable = true;
+            return true;
     }
+    return false;
+}
+
+void Router::refreshStaticRoutes()
+{
+    RoutingTable& table = getRoutingTable();
+    RoutingTable& inactive = getInactiveRoutesTable();
+    const auto typedStatic = [](const std::shared_ptr<IPRoute>& route) {
+        return route && route->getNextHop() && route->getAdministrativeDistance() == IPRoute::STATIC_AD;
+    };
+    // A route whose next hop went out of reach waits in the inactive table.
+    const QList<QString> activeKeys = table.keys();
+    for (const QString& key : activeKeys) {
+        const std::shared_ptr<IPRoute> route = table.value(key);
+        if (!typedStatic(route) || isNextHopReachable(*route->getNextHop()))
+            continue;
+        table.remove(key);
+        if (!inactive.contains(key))
+            inactive.insert(key, std::make_shared<IPRoute>(route->getDestinationNetwork(), route->getDestinationSubnet(),
+                                                           route->getNextHop()));
+    }
+    // A waiting route whose next hop came in reach takes over from any route
+    // of a worse distance; the inactive copy stays, as when it is typed again.
+    for (auto it = inactive.cbegin(); it != inactive.cend(); ++it) {
+        const std::shared_ptr<IPRoute>& route = it.value();
+        if (!typedStatic(route) || !isNextHopReachable(*route->getNextHop()))
+            continue;
+        const std::shared_ptr<IPRoute> held = table.value(it.key());
+        if (held && held->getAdministrativeDistance() <= IPRoute::STATIC_AD)
+            continue;
+        table.insert(it.key(), std::make_shared<IPRoute>(route->getDestinationNetwork(), route->getDestinationSubnet(),
+                                                         route->getNextHop()));
+    }
+}
+
+bool Router::addRoute(const Address& destination, const Address& mask, const Address& nextHop)
+{
+    const bool reachable = isNextHopReachable(nextHop);
     for (NodeInterface* port : getInterfaces()) {
         if (port->hasAddress(nextHop))
             return false;
@@ -458,8 +495,11 @@ void Router::addConnectedRoute(const Address& network, const Address& mask, Node
 {
     const QString key = routeKey(network, mask);
     InterfaceMap map;
+    // Ports on one network share its connected route; a learned or static
+    // route under the key is replaced, its ports not taken over.
     if (const auto existing = getRoutingTable().value(key)) {
-        if (existing->getInterfaces())
+        if (existing->getInterfaces() && existing->getAdministrativeDistance() == IPRoute::DIRECT_AD
+            && !existing->getNextHop())
             map = *existing->getInterfaces();
     }
     map.insert(port->getName(), port);
@@ -490,6 +530,14 @@ void Router::notifyNetworkChanged(NodeInterface* port)
     Network* network = getNetwork();
     if (!network || network->isBuildInProgress())
         return;
+    // Reachability of a next hop hangs on this router's ports and on the far
+    // ends of their cables: both routers look again.
+    refreshStaticRoutes();
+    if (const auto& cable = port->getConnection()) {
+        NodeInterface* far = cable->getOtherEnd(this);
+        if (auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr; neighbour && neighbour != this)
+            neighbour->refreshStaticRoutes();
+    }
     if (isEigrpRunning())
         network->requestEigrpUpdates();
     if (isOspfRunning())
@@ -944,7 +992,7 @@ bool Router::broadcastPacket(Packet& packet, const QList<NodeInterface*>& ports)
                     loopback->processTelnetRequest(packet);
                 return true;
             }
-            return routeIpPacket(packet, exit, ports);
+            return routeIpPacket(packet, exit, ports, arrival);
         }
     } catch (const RouteException& e) {
         recordList(e.getErrors());
@@ -974,7 +1022,8 @@ std::optional<Address> Router::getSubIntIpAddress(NodeInterface* port) const
     return subs.first()->getIPConfig().getIPAddress();
 }
 
-bool Router::routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports)
+bool Router::routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports,
+                           NodeInterface* arrival)
 {
     bool delivered = false;
     try {
@@ -993,10 +1042,14 @@ bool Router::routeIpPacket(Packet& packet, NodeInterface* exit, const QList<Node
                 packet.setSource(exit->getIPConfig().getIPAddress() ? exit->getIPConfig().getIPAddress()
                                                                     : getSubIntIpAddress(exit));
             }
-            if (auto* hops = packet.getDataAs<AddressList>(QStringLiteral("Trace Route"))) {
-                NodeInterface* far = exit->getConnection()->getOtherEnd(this);
-                if (far && far->getIPConfig().getIPAddress())
-                    hops->append(*far->getIPConfig().getIPAddress());
+            // A hop is named by the port it came in on; the router that
+            // sends the probe, and the one that answers it, are no hops.
+            if (auto* hops = packet.getDataAs<AddressList>(QStringLiteral("Trace Route")); hops && arrival) {
+                const std::optional<Address> in = arrival->getIPConfig().getIPAddress()
+                    ? arrival->getIPConfig().getIPAddress()
+                    : getSubIntIpAddress(arrival);
+                if (in)
+                    hops->append(*in);
             }
             exit->transmitPacket(packet);
             return true;
@@ -1100,20 +1153,17 @@ bool Router::ping(const Address& destination)
 
 QString Router::getPingSuccessOutput(const QString& address, qint64 count)
 {
-    QString text = QStringLiteral("\n") + bundleText(QStringLiteral("pinging"), address) + QStringLiteral("\n");
-    for (qint64 i = 0; i < count; ++i)
-        text += QStringLiteral("$D$$D$!");
-    return text
-        + NetworkResources::getInstance().getFormattedString(QStringLiteral("goodpingstats"),
-                                                             QVariantList{QString::number(count), QString::number(count)});
+    return PingText::routerStyle(address, true).whole(count);
 }
 
 QString Router::getPingFailedOutput(const QString& address, qint64 count)
 {
-    QString text = QStringLiteral("\n") + bundleText(QStringLiteral("pinging"), address) + QStringLiteral("\n");
-    for (qint64 i = 0; i < count; ++i)
-        text += QStringLiteral("$D$$D$.");
-    return text + bundleText(QStringLiteral("badpingstats"), QString::number(count));
+    return PingText::routerStyle(address, false).whole(count);
+}
+
+std::optional<PingText> Router::getPingText(const QString& address, bool success) const
+{
+    return PingText::routerStyle(address, success);
 }
 
 QString Router::getPingBadAddrOutput(const QString&)
@@ -1144,10 +1194,10 @@ QString Router::traceRoute(const Address& destination, const QString& hostName)
             ? destination.toString()
             : hostName + QStringLiteral(" (") + destination.toString() + QLatin1Char(')');
         out += QStringLiteral("Tracing the route to ") + target + QStringLiteral("\n\n");
+        // The destination answers as the last hop, also when it is the neighbour.
         const int next = hopLines();
-        if (!hops.isEmpty())
-            out += delay + hopLabel(next) + destination.toString() + QStringLiteral(" 32 msec ") + delay.repeated(6)
-                + QStringLiteral("* 28 msec\n");
+        out += delay + hopLabel(next) + destination.toString() + QStringLiteral(" 32 msec ") + delay.repeated(6)
+            + QStringLiteral("* 28 msec\n");
         return out;
     }
     if (!hops.isEmpty())

@@ -45,6 +45,7 @@ public:
     bool ping(const Address& destination) override;
     QString getPingSuccessOutput(const QString& address, qint64 count) override;
     QString getPingFailedOutput(const QString& address, qint64 count) override;
+    std::optional<PingText> getPingText(const QString& address, bool success) const override;
     QString getPingBadAddrOutput(const QString& address) override;
     bool isBroadcastable() const override { return true; }
     // Routes, delivers or hands over one packet; true when it went on.
@@ -93,6 +94,11 @@ public:
     // Route through the given ports (connected and loopback routes); always true.
     bool addRoute(const Address& destination, const Address& mask, const InterfaceMap& interfaces);
     bool removeRoute(const Address& destination, const Address& mask, const Address& nextHop);
+    // Whether a port's subnet holds the next hop and the cable's far port is not shut down.
+    bool isNextHopReachable(const Address& nextHop) const;
+    // Typed static routes follow their next hops: into the routing table when
+    // reachable, out of it (waiting as inactive) when not.
+    void refreshStaticRoutes();
     bool removeRoute(const Address& destination, const Address& mask, const LoopbackInterface* loopback);
     void removeRIPRoutes();
     void removeOspfRoutes();
@@ -239,7 +245,8 @@ private:
     void removeRoute(NodeInterface* port);
     void addConnectedRoute(const Address& network, const Address& mask, NodeInterface* port);
     void removeRoutesWhere(const std::function<bool(const IPRoute&)>& test);
-    bool routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports);
+    // `arrival`: the port the packet came in on, none for the router's own.
+    bool routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports, NodeInterface* arrival);
     std::optional<Address> getSubIntIpAddress(NodeInterface* port) const;
     bool ipRoutingUpdate(Packet& packet, NodeInterface* from);
     NodeInterface* pickBestRoute(QMap<QString, NodeInterface*>& candidates, NodeInterface* from) const;

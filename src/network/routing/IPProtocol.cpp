@@ -100,6 +100,11 @@ bool IPProtocol::validateRoute(const IPRoute& route, const RunFlags& flags) cons
     return true;
 }
 
+bool IPProtocol::expires(const IPRoute& route)
+{
+    return route.isRIP() || route.isRIP2() || route.isIgrp();
+}
+
 void IPProtocol::removeDeadRoutes()
 {
     if (!router_)
@@ -112,7 +117,7 @@ void IPProtocol::removeDeadRoutes()
     QStringList dead;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         const IPRoute* route = it->get();
-        if (!route || !(route->isRIP() || route->isRIP2() || route->isIgrp()))
+        if (!route || !expires(*route))
             continue;
         const qint64 limit = route->isIgrp() ? IGRP_ROUTE_LIFETIME : RIP_ROUTE_LIFETIME;
         if (now - route->getLastProtocolUpdate().value_or(now) > limit)
@@ -237,18 +242,32 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
                     && held->getMetric() <= route->getMetric()) {
                     // The same route heard again through the same port is alive:
                     // without this refresh a stable route would expire and flap.
-                    if (held->getMetric() == route->getMetric() && heldThrough(*held, port))
+                    if (held->getMetric() == route->getMetric() && heldThrough(*held, port)) {
                         held->setLastProtocolUpdate(now);
+                        // The routers behind this one learned the route through it
+                        // and age it too: unless this router's own timer tells
+                        // them, the refresh goes on. It follows the learned-from
+                        // ports only, a tree in any mesh, since a router
+                        // refreshes from one neighbour and at one metric.
+                        if (expires(*held) && !advertisesOnItsTimer(*held))
+                            accepted << route;
+                    }
                     continue;
                 }
                 table.remove(key);
             }
             auto copy = route->clone();
             copy->setInterfaces(arrival);
+            // A neighbour's auto-summary points at its own Null0; here it is an
+            // ordinary route through the arrival port. OSPF and IS-IS keep the
+            // flag, which their own route handling reads.
+            if (!copy->isOspf() && !copy->isIsis())
+                copy->setSummary(false);
             install(copy);
-            // Only a route that changed the table goes on: in a meshed network a
-            // flood that forwards every valid route multiplies at each router
-            // (up to 3^15 copies per route in a grid) before the hop limit ends it.
+            // Besides refreshes, only a route that changed the table goes on: in a
+            // meshed network a flood that forwards every valid route multiplies at
+            // each router (up to 3^15 copies per route in a grid) before the hop
+            // limit ends it.
             if (router_->getRoutingTable().value(key) == copy)
                 accepted << route;
         }
@@ -343,6 +362,17 @@ void IPProtocol::broadcastNetworks(const RouteList& routes, NodeInterface* recei
     }
     for (const QString& name : UPDATE_PORTS)
         portBroadcast(router_->getInterface(name), receivedOn, snapshot, packet, splitHorizon ? &held : nullptr);
+}
+
+bool IPProtocol::coveredByStatement(const IPRoute& route) const
+{
+    const std::optional<Address> classful = route.getDestinationNetwork().getClassfulAddress();
+    if (!classful)
+        return false;
+    for (const auto& statement : networks_)
+        if (statement.network.getClassfulAddress() == classful)
+            return true;
+    return false;
 }
 
 QList<Address> IPProtocol::statementAddresses() const

@@ -104,7 +104,8 @@ public:
 
     // ---- route exchange ----
     // Merges routes received on `port` into the owner's table; returns those
-    // that changed it, which are the ones forwarded. Never throws.
+    // that changed it and the refreshes of ageing routes, which are the ones
+    // forwarded. Never throws.
     virtual RouteList update(const RouteList& routes, NodeInterface* port);
     // Sends routes out of the update ports other than `receivedOn`; a forwarded
     // update goes on as `packet`.
@@ -195,6 +196,8 @@ protected:
     bool validateRoute(const IPRoute& route, const RunFlags& flags) const;
     // Drops RIP and IGRP routes older than their limit.
     void removeDeadRoutes();
+    // Whether a route ages out without refresh (RIP, RIP version 2, IGRP).
+    static bool expires(const IPRoute& route);
     // The copy sent out of a port of that address, auto-summarised where due.
     std::shared_ptr<IPRoute> cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress);
     // The same with the router's auto-summary switch read once by the caller.
@@ -209,6 +212,11 @@ protected:
     // Whether the process's own advertisements leave out, on each port, the
     // routes it learned through that port (RIP, IGRP).
     virtual bool splitsHorizon() const { return false; }
+    // Whether the process's own timer advertises the route from this router
+    // anyway (RIP, IGRP): its refreshes then need not be handed on.
+    virtual bool advertisesOnItsTimer(const IPRoute&) const { return false; }
+    // Whether the route lies in the classful network of one of the statements.
+    bool coveredByStatement(const IPRoute& route) const;
     // EIGRP: a received route that is a summary configured on the port.
     virtual bool isSummaryOf(const IPRoute&, NodeInterface*) const { return false; }
     // Network statements in the map's order, as addresses.

@@ -89,8 +89,11 @@ struct CopyAllocator {
             blocks().give(p);
             return;
         }
+#else
+        // Sized deallocation is off by default in clang; a plain delete serves both.
+        static_cast<void>(n);
 #endif
-        ::operator delete(p, n * sizeof(T));
+        ::operator delete(p);
     }
     template <class U>
     bool operator==(const CopyAllocator<U>&) const

@@ -88,6 +88,12 @@ bool IgrpProtocol::isDefaultNetwork(const Address& network) const
     return getRouter() && getRouter()->hasDefaultNetwork(network);
 }
 
+bool IgrpProtocol::advertisesOnItsTimer(const IPRoute& route) const
+{
+    return isTimerRunning() && getRouter() && getRouter()->isIgrpRunning() && !route.isDefault()
+        && coveredByStatement(route);
+}
+
 RouteList IgrpProtocol::buildAdvertisedRoutes(const Address& network)
 {
     RouteList out;

@@ -38,6 +38,7 @@ public:
 
 protected:
     bool splitsHorizon() const override { return true; }
+    bool advertisesOnItsTimer(const IPRoute& route) const override;
 
 private:
     int variance_ = 1;

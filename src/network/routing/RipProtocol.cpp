@@ -271,6 +271,13 @@ RouteList RipProtocol::buildAdvertisedRoutes(const Address& network)
     return out;
 }
 
+bool RipProtocol::advertisesOnItsTimer(const IPRoute& route) const
+{
+    if (!isTimerRunning() || !ripRunning())
+        return false;
+    return coveredByStatement(route) || (route.isDefault() && isDefaultInfoOriginate());
+}
+
 void RipProtocol::addNetwork(const Address& network)
 {
     Router* r = getRouter();

@@ -49,6 +49,7 @@ public:
 
 protected:
     bool splitsHorizon() const override { return true; }
+    bool advertisesOnItsTimer(const IPRoute& route) const override;
 
 private:
     bool ripRunning() const;

@@ -9,6 +9,8 @@
 #include "network/routing/RouteException.h"
 #include "util/Logging.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -375,24 +377,17 @@ bool Switch::ping(const Address& destination)
 
 QString Switch::getPingSuccessOutput(const QString& address, qint64 count)
 {
-    auto& bundle = NetworkResources::getInstance();
-    QString out = QStringLiteral("\n") + bundle.getFormattedString(QStringLiteral("pinging"), QVariant(address))
-        + QStringLiteral("\n");
-    for (qint64 i = 0; i < count; ++i)
-        out += QStringLiteral("$D$$D$!");
-    return out
-        + bundle.getFormattedString(QStringLiteral("goodpingstats"),
-                                    QVariantList{QString::number(count), QString::number(count)});
+    return PingText::routerStyle(address, true).whole(count);
 }
 
 QString Switch::getPingFailedOutput(const QString& address, qint64 count)
 {
-    auto& bundle = NetworkResources::getInstance();
-    QString out = QStringLiteral("\n") + bundle.getFormattedString(QStringLiteral("pinging"), QVariant(address))
-        + QStringLiteral("\n");
-    for (qint64 i = 0; i < count; ++i)
-        out += QStringLiteral("$D$$D$.");
-    return out + bundle.getFormattedString(QStringLiteral("badpingstats"), QVariant(QString::number(count)));
+    return PingText::routerStyle(address, false).whole(count);
+}
+
+std::optional<PingText> Switch::getPingText(const QString& address, bool success) const
+{
+    return PingText::routerStyle(address, success);
 }
 
 QString Switch::getPingBadAddrOutput(const QString& address)
@@ -652,8 +647,17 @@ void Switch::notifyOfVtpUpdate()
 {
     if (isVtpClient())
         return;
+    // The update carries the whole VLAN list: it is made only when some trunk
+    // can carry it (a switch being read from a file has no cable yet).
+    const QList<NodeInterface*> ports = getConnectedInterfaces();
+    const bool anyTrunk = std::any_of(ports.cbegin(), ports.cend(), [](NodeInterface* port) {
+        auto* fe = dynamic_cast<FastEthernetInterface*>(port);
+        return fe && fe->isRunning() && fe->isActiveTrunk();
+    });
+    if (!anyTrunk)
+        return;
     Packet update = makeVtpUpdatePacket();
-    broadcastVtpPacket(update, getConnectedInterfaces());
+    broadcastVtpPacket(update, ports);
 }
 
 void Switch::broadcastVtpPacket(Packet& p, const QList<NodeInterface*>& ports)

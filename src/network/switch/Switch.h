@@ -69,6 +69,7 @@ public:
     bool ping(const Address& destination) override;
     QString getPingSuccessOutput(const QString& address, qint64 count) override;
     QString getPingFailedOutput(const QString& address, qint64 count) override;
+    std::optional<PingText> getPingText(const QString& address, bool success) const override;
     QString getPingBadAddrOutput(const QString& address) override;
 
     // Router walks; each ends on loops of links.

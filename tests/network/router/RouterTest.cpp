@@ -135,8 +135,8 @@ TEST_F(RouterNetworkTest, PingAndTraceAcrossASerialLink)
     EXPECT_TRUE(a.ping(ip("10.1.1.1")));
     const QString trace = a.traceRoute(ip("10.1.1.2"), QStringLiteral("far"));
     EXPECT_TRUE(trace.startsWith(QStringLiteral("\nType escape sequence to abort.\nTracing the route to far (10.1.1.2)\n\n")));
-    EXPECT_TRUE(trace.contains(QStringLiteral("$D$ 1 10.1.1.2 12 msec 14 msec 12 msec\n")));
-    EXPECT_TRUE(trace.endsWith(QStringLiteral("$D$ 2 10.1.1.2 32 msec $D$$D$$D$$D$$D$$D$* 28 msec\n")));
+    // The neighbour is the destination, its one hop.
+    EXPECT_TRUE(trace.endsWith(QStringLiteral("\n\n$D$ 1 10.1.1.2 32 msec $D$$D$$D$$D$$D$$D$* 28 msec\n")));
 }
 
 TEST_F(RouterNetworkTest, RouterBetweenTwoSegmentsForwardsHostPings)
@@ -222,8 +222,8 @@ TEST_F(TwoRouterTest, StaticRoutesCarryPingAndTraceroute)
     EXPECT_TRUE(network->getSleuthixMessages().isEmpty()) << network->getSleuthixMessages().join(QLatin1Char('|')).toStdString();
     const QString trace = a->traceRoute(ip("192.168.2.10"));
     EXPECT_TRUE(trace.contains(QStringLiteral("$D$ 1 10.1.1.2 12 msec")));
-    EXPECT_TRUE(trace.contains(QStringLiteral("$D$ 2 192.168.2.10 12 msec")));
-    EXPECT_TRUE(trace.contains(QStringLiteral("$D$ 3 192.168.2.10 32 msec")));
+    EXPECT_TRUE(trace.contains(QStringLiteral("$D$ 2 192.168.2.10 32 msec")));
+    EXPECT_FALSE(trace.contains(QStringLiteral(" 3 ")));
     // A next hop of its own refuses the route.
     EXPECT_FALSE(a->addRoute(ip("172.16.0.0"), ip("255.255.0.0"), ip("10.1.1.1")));
     EXPECT_FALSE(a->getRoutingTable().contains(QStringLiteral("172.16.0.0/16")));
@@ -346,6 +346,35 @@ TEST_F(TwoRouterTest, RoutingTableFollowsThePorts)
     EXPECT_TRUE(a->getRoutingTable().contains(QStringLiteral("172.20.0.0/16")));
     EXPECT_TRUE(a->removeRoute(ip("172.20.0.0"), ip("255.255.0.0"), lo));
     EXPECT_EQ(a->getRouterId(), ip("1.1.1.1"));
+}
+
+TEST_F(TwoRouterTest, AStaticRouteFollowsItsNextHopInAndOutOfReach)
+{
+    const QString key = QStringLiteral("172.16.0.0/16");
+    const auto tables = [&] {
+        return QString::number(a->getRoutingTable().contains(key)) + QString::number(a->getInactiveRoutesTable().contains(key));
+    };
+    port(*b, "S0/0")->setShutdown(true);
+    ASSERT_TRUE(a->addRoute(ip("172.16.0.0"), ip("255.255.0.0"), ip("10.1.1.2")));
+    EXPECT_EQ(tables(), QStringLiteral("01"));
+    // The far port's changes move the route; the inactive copy stays, as after
+    // typing the route again.
+    QStringList seen;
+    for (bool shut : {false, true, false}) {
+        port(*b, "S0/0")->setShutdown(shut);
+        seen << tables();
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("11"), QStringLiteral("01"), QStringLiteral("11")}));
+    // So does pulling the cable, and a learned route of a worse distance gives way.
+    port(*a, "S0/0")->removeConnection();
+    EXPECT_EQ(tables(), QStringLiteral("01"));
+    auto learned = std::make_shared<kv::IPRoute>(ip("172.16.0.0"), ip("255.255.0.0"), std::nullopt);
+    learned->markRIP();
+    a->getRoutingTable().insert(key, learned);
+    cable(*a, "S0/0", *b, "S0/0");
+    a->notifyNetworkChanged(port(*a, "S0/0"));
+    ASSERT_TRUE(a->getRoutingTable().contains(key));
+    EXPECT_EQ(a->getRoutingTable().value(key)->getNextHop(), ip("10.1.1.2"));
 }
 
 TEST_F(TwoRouterTest, ReloadPutsTheStartupStateBackAndMovesTheCable)

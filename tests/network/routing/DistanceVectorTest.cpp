@@ -259,6 +259,8 @@ namespace {
 // A -- B -- C in a row over Ethernet, one classful network; C's F0/1 holds
 // 10.9.0.0/24. Once B loses its cable to C, A and B must forget 10.9.0.0 within
 // a few periods: neither may tell the other the route it learned from it.
+using RoutingTestBase = kvtest::RoutingTest;
+
 class SplitHorizonTest : public kvtest::RoutingTest,
                          public ::testing::WithParamInterface<kv::RoutingProtocol> {};
 
@@ -297,6 +299,83 @@ TEST_P(SplitHorizonTest, AVanishedNetworkIsForgottenWithinItsLifetimeAndAPeriod)
     EXPECT_TRUE(has(ra, "10.2.0.0/24"));
     clock.advance(10 * lifetime);
     EXPECT_FALSE(has(ra, "10.9.0.0/24"));
+}
+
+// A's link to B, 10.0.12.0/24, learned through C while the link was down (the
+// learned route holds the key): when the link's port reports back, the
+// connected route takes the key with A's own port only, and two ports of A on
+// one network still share it.
+TEST_F(RoutingTestBase, AConnectedRouteBackFromALinkKeepsItsOwnPortOnly)
+{
+    auto& ra = router("A");
+    auto& rb = router("B");
+    auto& rc = router("C");
+    cable(ra, "S0/0", rb, "S0/0");
+    cable(ra, "S0/1", rc, "S0/1");
+    up(ra, "S0/1", "10.0.13.1");
+    up(rc, "S0/1", "10.0.13.3");
+    up(rb, "S0/0", "10.0.12.2");
+    const QString key = QStringLiteral("10.0.12.0/24");
+    auto learned = std::make_shared<kv::IPRoute>(ip("10.0.12.0"), ip("255.255.255.0"), std::nullopt,
+                                                 kv::IPRoute::InterfaceMap{{QStringLiteral("S0/1"), port(ra, "S0/1")}});
+    learned->markRIP();
+    learned->setMetric(2);
+    ra.getRoutingTable().insert(key, learned);
+    const auto ports = [&] {
+        const auto route = ra.getRoutingTable().value(key);
+        return route && route->getInterfaces() ? QStringList(route->getInterfaces()->keys()).join(QLatin1Char(','))
+                                               : QString();
+    };
+    up(ra, "S0/0", "10.0.12.1");
+    EXPECT_EQ(ra.getRoutingTable().value(key)->getAdministrativeDistance(), kv::IPRoute::DIRECT_AD);
+    EXPECT_EQ(ports(), QStringLiteral("S0/0"));
+    up(ra, "F0/0", "10.0.12.3");
+    EXPECT_EQ(ports(), QStringLiteral("F0/0,S0/0"));
+}
+
+// A line of 18 routers, R(i) S0/0 to R(i+1) S0/1, each with a LAN of its own
+// class C network: every LAN beyond the first neighbour reaches R1 only through
+// the routers between, whose refreshes keep it alive for as long as they run.
+TEST_P(SplitHorizonTest, FarNetworksOfALineStayForAnHour)
+{
+    const bool isRip = GetParam() == kv::RoutingProtocol::Rip;
+    QList<kv::Router2600*> line;
+    for (int i = 1; i <= 18; ++i)
+        line << &router(QStringLiteral("R%1").arg(i).toLatin1().constData());
+    for (int i = 0; i < 18; ++i) {
+        kv::Router2600& r = *line[i];
+        if (i + 1 < 18) {
+            cable(r, "S0/0", *line[i + 1], "S0/1");
+            up(r, "S0/0", QStringLiteral("10.0.%1.1").arg(i + 1).toLatin1().constData());
+            up(*line[i + 1], "S0/1", QStringLiteral("10.0.%1.2").arg(i + 1).toLatin1().constData());
+        }
+        up(r, "F0/0", QStringLiteral("192.168.%1.1").arg(i + 1).toLatin1().constData());
+    }
+    for (kv::Router2600* r : line) {
+        const QByteArray lan = QStringLiteral("192.168.%1.0").arg(line.indexOf(r) + 1).toLatin1();
+        for (const char* network : {"10.0.0.0", lan.constData()}) {
+            if (isRip)
+                r->getRipProtocol()->addNetwork(ip(network));
+            else
+                IgrpProtocol(r, 10).addNetwork(ip(network));
+        }
+        clock.advance(1000);
+    }
+    const auto lans = [&] {
+        QStringList keys;
+        for (const QString& key : line[0]->getRoutingTable().keys())
+            if (key.startsWith(QLatin1String("192.168.")))
+                keys << key;
+        return keys;
+    };
+    const QStringList configured = lans();
+    // R1's own LAN and the 15 that lie within the hop limit.
+    EXPECT_EQ(configured.size(), 16);
+    EXPECT_TRUE(configured.contains(QStringLiteral("192.168.16.0/24")));
+    for (int minute = 1; minute <= 60; ++minute) {
+        clock.advance(60 * 1000);
+        ASSERT_EQ(lans(), configured) << "after " << minute << " min";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RipAndIgrp, SplitHorizonTest,

@@ -63,8 +63,8 @@ TEST_F(RouterUpdatesTest, AllRouterUpdatesFloodOspfOnceForAllPortReports)
 
     packets.events = 0;
     network->requestRouterUpdates();
-    // The held request and the closing one: two floods, not one per port.
-    EXPECT_EQ(packets.events, 2 * oneFlood);
+    // The closing request alone: one flood, not one per port, nor a held one besides.
+    EXPECT_EQ(packets.events, oneFlood);
     EXPECT_EQ(tables(), flooded);
 
     // A port changed on its own still refreshes at once.

@@ -1,7 +1,10 @@
 #pragma once
 
-// The recorded reference figures (bench/references.txt) and a reporter that
-// prints the library's table, then every figure beside its reference.
+// What every benchmark program shares: its options, the program's logging, the
+// recorded reference figures (bench/references.txt) and a reporter that prints
+// the library's table, then every figure beside its reference.
+
+#include "util/Logging.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -44,11 +47,28 @@ inline Options readOptions(int argc, char** argv, const QString& defaultReferenc
     return o;
 }
 
+// Logs as the program does, to files only (log/ under the working folder;
+// scripts/bench runs in build/bench-work), so that standard output keeps the tables.
+inline void configureLogging()
+{
+    QFile builtIn(QString::fromLatin1(kv::logging::kConfigResource));
+    if (!builtIn.open(QIODevice::ReadOnly) || !kv::logging::configure(QString::fromLatin1(builtIn.readAll())
+                                                                       + QStringLiteral("\nlog4j.rootLogger=INFO, R\n")))
+        std::fputs("logging could not be configured; nothing is logged\n", stderr);
+}
+
 // One figure a run yields: its name (with its unit) and its value.
 struct Figure {
     std::string name;
     double value;
 };
+
+// A run's CPU (or wall) time per iteration in `unit` (1e3 milliseconds, 1e6 microseconds).
+inline double timePerIteration(const benchmark::BenchmarkReporter::Run& run, double unit, bool wall = false)
+{
+    const double t = wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+    return t * unit / benchmark::GetTimeUnitMultiplier(run.time_unit);
+}
 
 // Lines of "figure name<TAB>value"; blank lines and # comments are skipped.
 inline std::map<std::string, double> readReferences(const QString& path)

@@ -1,0 +1,252 @@
+// The routing shows over routing tables built by hand: the route kinds the
+// consoles of a small lab rarely reach (BGP, IS-IS, OSPF, summaries, a default
+// through a loopback, routes missing a port or a sender), the EIGRP filter's
+// words, and that a show never starts a process.
+
+#include "commands/show/ShowIpProtocolsCommand.h"
+#include "commands/show/ShowIpRouteCommand.h"
+#include "commands/show/ShowTestKit.h"
+#include "network/Network.h"
+#include "network/NetworkResources.h"
+#include "network/device/Config.h"
+#include "network/port/LoopbackInterface.h"
+#include "network/port/NodeInterface.h"
+#include "network/router/Router2600.h"
+#include "network/routing/EigrpProtocol.h"
+#include "network/routing/IPRoute.h"
+#include "network/testkit/ModelNetworkTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kv;
+using kvtest::runShow;
+
+Address a(const char* text)
+{
+    return Address(QLatin1String(text));
+}
+
+class ShowRoutingTest : public kvtest::ModelNetworkTest {
+protected:
+    ShowRoutingTest() : ModelNetworkTest(QStringLiteral("routing")) {}
+    void SetUp() override
+    {
+        ModelNetworkTest::SetUp();
+        router = &add(std::make_unique<Router2600>());
+        address("S0/0", "10.1.1.1", "255.255.255.0");
+        address("F0/0", "192.168.1.1", "255.255.255.0");
+    }
+    void address(const char* port, const char* ip, const char* mask)
+    {
+        router->getInterface(QLatin1String(port))->getIPConfig().setIPAddress(a(ip), a(mask));
+    }
+    NodeInterface* port(const char* name) const { return router->getInterface(QLatin1String(name)); }
+    // A route through the named ports (none: no port map at all).
+    std::shared_ptr<IPRoute> put(const char* destination, const char* mask, std::initializer_list<const char*> ports,
+                                 const std::optional<Address>& nextHop = std::nullopt)
+    {
+        std::optional<IPRoute::InterfaceMap> map;
+        if (ports.size() > 0) {
+            map.emplace();
+            for (const char* name : ports)
+                map->insert(QLatin1String(name), port(name));
+        }
+        auto route = std::make_shared<IPRoute>(a(destination), a(mask), nextHop, map);
+        router->getRoutingTable().insert(route->getKey(), route);
+        return route;
+    }
+    static std::shared_ptr<IPConfig> sender(const char* ip)
+    {
+        auto config = std::make_shared<IPConfig>();
+        config->setIPAddress(a(ip), a("255.255.255.0"));
+        return config;
+    }
+    QString route(const QString& line) { return runShow<ShowIPRouteCommand>(*router, line); }
+    // The lines after the legend and the gateway line.
+    QStringList table(const QString& line = QStringLiteral("show ip route"))
+    {
+        QStringList out = kvtest::lines(route(line));
+        out.removeAll(QString());
+        const auto gateway = std::find_if(out.begin(), out.end(),
+                                          [](const QString& l) { return l.startsWith(QLatin1String("Gateway")); });
+        if (gateway != out.end())
+            out.erase(out.begin(), gateway + 1);
+        return out;
+    }
+
+    Router2600* router = nullptr;
+};
+
+TEST_F(ShowRoutingTest, EmptyTableShowsLegendAndUnsetGatewayAndRecordsTheHintOnce)
+{
+    const QString expected = QStringLiteral(
+        "Codes: C - connected, S - static, I - IGRP, R - RIP, M - mobile, B - BGP\n"
+        "       D - EIGRP, EX - EIGRP external, O- OSPF, IA - OSPF inter area\n"
+        "       N1 - OSPF NSSA external type 1, N2 - OSPF NSSA external type 2\n"
+        "       i - IS-IS, L1 - IS-IS level-1, L2 - IS-IS level-2, * - candidate default\n"
+        "       U - per-user static route, o - ODR, P - periodic downloaded static route\n"
+        "       T - traffic engineered route\n"
+        "\n"
+        "Gateway of last resort is not set\n");
+    EXPECT_EQ(route(QStringLiteral("show ip route")), expected);
+    EXPECT_EQ(route(QStringLiteral("show ip route rip")), QString());
+    route(QStringLiteral("show ip route"));
+    const QString hint = NetworkResources::getInstance().get(QStringLiteral("nodirectconnect"));
+    EXPECT_EQ(network.getSleuthixMessages().count(hint), 1);
+}
+
+TEST_F(ShowRoutingTest, EveryRouteKindGivesItsLine)
+{
+    put("10.1.1.0", "255.255.255.0", {"S0/0", "F0/1"});
+    auto bgp = put("10.0.0.0", "255.0.0.0", {"S0/0"});
+    bgp->markBgp();
+    auto isis = put("172.20.0.0", "255.255.0.0", {"S0/0"});
+    isis->markIsis();
+    isis->setSender(sender("10.1.1.9"));
+    auto summary = put("172.16.0.0", "255.255.0.0", {"S0/0"});
+    summary->markEigrp(5);
+    summary->setSummary(true);
+    auto ospf = put("192.168.7.0", "255.255.255.0", {"F0/0"});
+    ospf->markOspf(0);
+    ospf->setSender(sender("192.168.1.7"));
+    clock.advance(65000);
+    std::unique_ptr<LoopbackInterface> loopback = std::make_unique<LoopbackInterface>(0, router);
+    IPRoute::InterfaceMap viaLoopback{{loopback->getName(), loopback.get()}};
+    auto zero = std::make_shared<IPRoute>(a("0.0.0.0"), a("0.0.0.0"), std::nullopt, viaLoopback);
+    router->getRoutingTable().insert(zero->getKey(), zero);
+
+    // Groups first, then the routes of no group (class C, /16 EIGRP, the default).
+    const QStringList expected{
+        "    10.0.0.0/8 is variably subnetted, 2 subnets, 2 masks",
+        "B        10.0.0.0 [200/0] via 10.1.1.1",
+        "C     10.1.1.0/24 is directly connected, FastEthernet0/1",
+        "C     10.1.1.0/24 is directly connected, Serial0/0",
+        "    172.20.0.0/16 is subnetted, 1 subnets",
+        "i *   172.20.0.0 [115/20] via 10.1.1.9, Serial0/0",
+        "S*  0.0.0.0/0 is directly connected, Loopback0",
+        "D     172.16.0.0 is a summary, Null0",
+        "O     192.168.7.0 [110/74] via 192.168.1.7, 00:01:05, FastEthernet0/0",
+    };
+    EXPECT_EQ(table(), expected);
+    // A default through a loopback sets no gateway.
+    EXPECT_TRUE(route(QStringLiteral("show ip route")).contains(QLatin1String("Gateway of last resort is not set")));
+}
+
+TEST_F(ShowRoutingTest, RoutesMissingPortSenderOrClassStillPrint)
+{
+    auto rip = put("10.5.0.0", "255.255.0.0", {});
+    rip->markRIP();
+    rip->setMetric(2);
+    auto igrp = put("10.6.0.0", "255.255.0.0", {"S0/0"});
+    igrp->markIgrp(77);  // no IGRP process 77 runs: no age
+    put("224.1.1.0", "255.255.255.0", {"F0/0"});
+    const QStringList expected{
+        "    10.0.0.0/16 is subnetted, 2 subnets",
+        "R     10.5.0.0 [120/2] via 00:00:00",
+        "I     10.6.0.0 [100/160250] via Serial0/0",
+        "C     224.1.1.0/24 is directly connected, FastEthernet0/0",
+    };
+    EXPECT_EQ(table(), expected);
+}
+
+TEST_F(ShowRoutingTest, EigrpFilterTakesAnAutonomousSystemAndNoNumberMeansAll)
+{
+    auto first = put("10.7.0.0", "255.255.0.0", {"S0/0"});
+    first->markEigrp(100);
+    auto second = put("10.8.0.0", "255.255.0.0", {"S0/0"});
+    second->markEigrp(200);
+    put("10.1.1.0", "255.255.255.0", {"S0/0"});
+
+    struct Row {
+        const char* line;
+        QStringList shown;
+    };
+    const QString header = QStringLiteral("    10.0.0.0/16 is variably subnetted, 3 subnets, 2 masks");
+    const QString d100 = QStringLiteral("D     10.7.0.0/16 [90/2172416] via Serial0/0");
+    const QString d200 = QStringLiteral("D     10.8.0.0/16 [90/2172416] via Serial0/0");
+    const QString connected = QStringLiteral("C     10.1.1.0/24 is directly connected, Serial0/0");
+    const Row rows[] = {
+        {"show ip route eigrp", {header, d100, d200}},
+        {"show ip route eigrp 100", {header, d100}},
+        {"show ip route eigrp 0", {header, d100, d200}},
+        {"show ip route eigrp abc", {header, d100, d200}},
+        {"show ip route egp 99999999999", {header, d100, d200}},
+        {"show ip route conn", {header, connected}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(table(QLatin1String(row.line)), row.shown) << row.line;
+    // An EIGRP route's age needs the process of its system; none runs, none is made.
+    EXPECT_TRUE(router->getEigrpProtocols().empty());
+    EXPECT_EQ(router->getRunningConfig()->getIsisProtocol(), nullptr);
+}
+
+TEST_F(ShowRoutingTest, AgesRollOverAfterADay)
+{
+    auto ospf = put("10.9.0.0", "255.255.0.0", {"S0/0"});
+    ospf->markOspf(0);
+    clock.advance(25LL * 3600 * 1000);
+    const QStringList expected{"    10.0.0.0/16 is subnetted, 1 subnets",
+                               "O     10.9.0.0 [110/74] via 01:00:00, Serial0/0"};
+    EXPECT_EQ(table(), expected);
+}
+
+TEST_F(ShowRoutingTest, ProtocolsWithNothingRunningPrintsNothingAndRecordsTheHint)
+{
+    EXPECT_EQ(runShow<ShowIPProtocolsCommand>(*router, QStringLiteral("show ip protocols")), QString());
+    const QString hint = NetworkResources::getInstance().get(QStringLiteral("noiproute"));
+    EXPECT_TRUE(network.getSleuthixMessages().contains(hint));
+}
+
+TEST_F(ShowRoutingTest, RipBlockListsUsablePortsAndPassivePortsInItsOrder)
+{
+    auto& other = add(std::make_unique<Router2600>());
+    cable(*router, "S0/0", other, "S0/0");
+    cable(*router, "F0/0", other, "F0/0");
+    cable(*router, "F0/1", other, "F0/1");
+    address("S0/1", "10.2.2.1", "255.255.255.0");  // addressed, no cable
+    port("F0/0")->setShutdown(true);                 // cabled and addressed, shut down
+    port("S0/0")->setShutdown(false);                // F0/1 is cabled without an address
+    router->setRipRunning(true);
+    IPProtocol* rip = router->getRipProtocol();
+    rip->addNetworkStatement(QStringLiteral("10.1.2.0"), {a("10.1.2.0"), std::nullopt, 0});
+    port("S0/1")->setPassive(rip, true);
+    port("F0/0")->setPassive(rip, true);
+
+    const QStringList shown = kvtest::lines(runShow<ShowIPProtocolsCommand>(*router, QStringLiteral("show ip protocols")));
+    const QStringList expected{
+        "    Interface             Send  Recv  Triggered RIP  Key-chain",
+        "    Serial0/0             1     1 2",
+        "  Automatic network summarization is in effect",
+        "  Maximum path: 4",
+        "  Routing for networks:",
+        "    10.0.0.0",
+        "  Passive Interface(s):",
+        "    FastEthernet0/0",
+        "    Serial0/1",
+        "  Routing information sources:",
+    };
+    EXPECT_EQ(shown.mid(7, expected.size()), expected);
+}
+
+TEST_F(ShowRoutingTest, RipDatabaseListsNetworksInTextOrder)
+{
+    router->setRipRunning(true);
+    put("192.168.1.0", "255.255.255.0", {"F0/0"});
+    auto static20 = put("20.0.0.0", "255.0.0.0", {}, a("192.168.1.2"));
+    auto rip = put("172.16.0.0", "255.255.0.0", {"F0/0"});
+    rip->markRIP();
+    rip->setMetric(1);
+    rip->setSender(sender("192.168.1.2"));
+    const QString expected = QStringLiteral(
+        "172.16.0.0/16    auto-summary\n"
+        "172.16.0.0/16\n"
+        "    [1] via 192.168.1.2, 00:00:00, FastEthernet0/0\n"
+        "192.168.1.0/24    auto-summary\n"
+        "192.168.1.0/24    directly connected, FastEthernet0/0\n"
+        "20.0.0.0/8    auto-summary\n");
+    EXPECT_EQ(runShow<ShowIpRipDatabaseCommand>(*router, QStringLiteral("show ip rip database")), expected);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The tables a grid and a ring converge to, from a file-style build (statements
+// first, one network-wide refresh), are the same after an hour of simulated
+// time, and are these exact tables (digest of every entry with its next hop,
+// ports and sender): work on how refreshes are run or flooded must not change them.
+#include "network/routing/OspfProtocol.h"
+#include "network/routing/RoutingFixture.h"
+
+#include <QCryptographicHash>
+
+using kvtest::ip;
+
+namespace {
+
+class ConvergedTablesTest : public kvtest::RoutingTest {
+protected:
+    void ospf(kv::Router2600& r)
+    {
+        auto process = std::make_unique<kv::OspfProtocol>(&r, 1);
+        const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
+        process->addNetworkStatement(all.getKey(), {all.networkNumber, all.wildcardMask, all.areaNumber});
+        r.addOspfProtocol(std::move(process));
+        r.getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
+    }
+    void rip(kv::Router2600& r)
+    {
+        kv::IPProtocol* process = r.getRipProtocol();
+        for (const char* n : {"10.0.0.0", "172.16.0.0"})
+            process->addNetworkStatement(QString::fromLatin1(n), {ip(n), std::nullopt, 0});
+        r.getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
+        process->timerStart();
+    }
+    void link(kv::Router2600& a, const char* pa, kv::Router2600& b, const char* pb, const QString& net)
+    {
+        cable(a, pa, b, pb);
+        up(a, pa, qPrintable(net + QStringLiteral("1")));
+        up(b, pb, qPrintable(net + QStringLiteral("2")));
+    }
+    // n x n, all OSPF: S0/0 to the right, F0/0 down.
+    void grid(int n)
+    {
+        network->setBuildInProgress(true);
+        for (int i = 0; i < n * n; ++i)
+            routers << &router(qPrintable(QStringLiteral("R%1").arg(i)));
+        for (int row = 0; row < n; ++row) {
+            for (int column = 0; column < n; ++column) {
+                kv::Router2600& here = *routers[row * n + column];
+                if (column + 1 < n)
+                    link(here, "S0/0", *routers[row * n + column + 1], "S0/1", QStringLiteral("10.%1.%2.").arg(row).arg(column));
+                if (row + 1 < n)
+                    link(here, "F0/0", *routers[(row + 1) * n + column], "F0/1", QStringLiteral("11.%1.%2.").arg(row).arg(column));
+            }
+        }
+        for (kv::Router2600* r : routers)
+            ospf(*r);
+        converge();
+    }
+    // A ring: the first half RIP, the second OSPF, the two routers between both.
+    void ring(int n)
+    {
+        network->setBuildInProgress(true);
+        for (int i = 0; i < n; ++i)
+            routers << &router(qPrintable(QStringLiteral("R%1").arg(i)));
+        for (int i = 0; i < n; ++i) {
+            link(*routers[i], "S0/0", *routers[(i + 1) % n], "S0/1", QStringLiteral("10.0.%1.").arg(i));
+            up(*routers[i], "F0/0", qPrintable(QStringLiteral("172.16.%1.1").arg(i)));
+        }
+        for (int i = 0; i < n; ++i) {
+            if (i < n / 2 || i == n - 1)
+                rip(*routers[i]);
+            if (i >= n / 2 - 1)
+                ospf(*routers[i]);
+        }
+        converge();
+    }
+    void converge()
+    {
+        network->setBuildInProgress(false);
+        network->requestRouterUpdates();
+        network->startOspfElectionProcess();
+    }
+    // Every entry of every table: key, metric, distance, next hop, ports, sender.
+    QString dump() const
+    {
+        QString out;
+        for (kv::Router2600* r : routers) {
+            out += r->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()) + QLatin1Char('\n');
+            for (auto it = r->getRoutingTable().cbegin(); it != r->getRoutingTable().cend(); ++it) {
+                const kv::IPRoute& route = **it;
+                QStringList ports;
+                if (route.getInterfaces())
+                    ports = route.getInterfaces()->keys();
+                const auto& sender = route.getSender();
+                out += QStringLiteral("  %1 %2 %3 %4 %5 %6\n")
+                           .arg(it.key())
+                           .arg(route.getMetric())
+                           .arg(route.getAdministrativeDistance())
+                           .arg(route.getNextHop() ? route.getNextHop()->toString() : QStringLiteral("-"))
+                           .arg(ports.join(QLatin1Char(',')))
+                           .arg(sender && sender->getIPAddress() ? sender->getIPAddress()->toString() : QStringLiteral("-"));
+            }
+        }
+        return out;
+    }
+    static QByteArray digest(const QString& text)
+    {
+        return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    }
+
+    QList<kv::Router2600*> routers;
+};
+
+TEST_F(ConvergedTablesTest, GridTablesAreTheirOwnAndStayForAnHour)
+{
+    grid(4);
+    const QString converged = dump();
+    EXPECT_EQ(digest(converged), QByteArray("dcf4572aec30fd8f")) << qPrintable(converged);
+    clock.advance(3600 * 1000);
+    EXPECT_EQ(dump(), converged);
+}
+
+TEST_F(ConvergedTablesTest, RingTablesAreTheirOwnAndStayForAnHour)
+{
+    ring(10);
+    const QString converged = dump();
+    EXPECT_EQ(digest(converged), QByteArray("81a0ab9f312a06c9")) << qPrintable(converged);
+    clock.advance(3600 * 1000);
+    EXPECT_EQ(dump(), converged);
+}
+
+}  // namespace
