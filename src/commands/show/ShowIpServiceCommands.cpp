@@ -2,6 +2,7 @@
 
 #include "commands/CommandHelper.h"
 #include "commands/show/RouterPorts.h"
+#include "commands/show/RoutingShowText.h"
 #include "commands/show/ShowText.h"
 #include "network/addr/MacAddress.h"
 #include "network/device/Config.h"
@@ -9,7 +10,6 @@
 #include "network/packet/NetworkAddressTranslator.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
-#include "network/router/Router2600.h"
 #include "util/Clock.h"
 #include "util/Logging.h"
 
@@ -102,8 +102,7 @@ std::unique_ptr<OutputData> ShowIpNatStatisticsCommand::execute(Node* node, cons
         text += title;
         for (NodeInterface* port : ports) {
             if ((port->*marked)())
-                text += QLatin1Char(' ') + Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName())
-                    + QLatin1Char('\n');
+                text += QLatin1Char(' ') + routingshow::portDisplayName(port->getName()) + QLatin1Char('\n');
         }
     };
     listPorts(QStringLiteral("Outside interfaces:\n"), &NodeInterface::isNatOutside);
