@@ -16,6 +16,13 @@ using showtext::pad;
 
 namespace {
 
+// The console prints a short result's text as it is: truly empty lines go, so
+// that a text of "\n" alone shows no line, paged or not.
+std::unique_ptr<OutputData> result(const QString& text)
+{
+    return std::make_unique<OutputData>(showtext::dropEmptyLines(text));
+}
+
 const QLatin1String kS00{"S0/0"};
 const QLatin1String kS01{"S0/1"};
 const QString kBlankLine = QStringLiteral(" \n");
@@ -112,7 +119,7 @@ QString ShowFrameMapCommand::getOutputStringFor(SerialInterface& port) const
 
 std::unique_ptr<OutputData> ShowFrameMapCommand::execute(Node* node, const QStringList&, ModeContext&)
 {
-    return std::make_unique<OutputData>(bothPorts(*this, node, false));
+    return result(bothPorts(*this, node, false));
 }
 
 // ---- show frame-relay pvc ----
@@ -135,7 +142,7 @@ QString ShowFramePvcCommand::getOutputStringFor(SerialInterface& port) const
 
 std::unique_ptr<OutputData> ShowFramePvcCommand::execute(Node* node, const QStringList&, ModeContext&)
 {
-    return std::make_unique<OutputData>(bothPorts(*this, node, false));
+    return result(bothPorts(*this, node, false));
 }
 
 // ---- show frame-relay lmi ----
@@ -151,7 +158,7 @@ QString ShowFrameLmiCommand::getOutputStringFor(SerialInterface& port) const
 
 std::unique_ptr<OutputData> ShowFrameLmiCommand::execute(Node* node, const QStringList&, ModeContext&)
 {
-    return std::make_unique<OutputData>(bothPorts(*this, node, true));
+    return result(bothPorts(*this, node, true));
 }
 
 // ---- show frame-relay route ----
@@ -170,7 +177,7 @@ std::unique_ptr<OutputData> ShowFrameRouteCommand::execute(Node* node, const QSt
                 + pad(QString::number(route.getOutgoingDlci()), 13) + QStringLiteral("active\n");
         }
     }
-    return std::make_unique<OutputData>(text);
+    return result(text);
 }
 
 }  // namespace kv

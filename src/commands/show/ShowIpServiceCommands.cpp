@@ -21,6 +21,13 @@ using showtext::pad;
 
 namespace {
 
+// The console prints a short result's text as it is: truly empty lines go, so
+// that a text of "\n" alone shows no line, paged or not.
+std::unique_ptr<OutputData> result(const QString& text)
+{
+    return std::make_unique<OutputData>(showtext::dropEmptyLines(text));
+}
+
 const QString kNone;
 
 Router* asRouter(Node* node) { return dynamic_cast<Router*>(node); }
@@ -46,7 +53,7 @@ std::unique_ptr<OutputData> ShowIpNatTranslationsCommand::execute(Node* node, co
 {
     NetworkAddressTranslator* nat = asRouter(node) ? translatorOf(node) : nullptr;
     if (!nat || nat->getStatisticsTranslationMap().empty())
-        return std::make_unique<OutputData>(QString());
+        return result(QString());
     const NetworkAddressTranslator::TranslationTable& table = nat->getStatisticsTranslationMap();
     // One header for the whole table, chosen by its first entry.
     QString text = table.begin()->second[1]
@@ -71,7 +78,7 @@ std::unique_ptr<OutputData> ShowIpNatTranslationsCommand::execute(Node* node, co
                 + pad(QStringLiteral("---"), 19) + QStringLiteral("---\n");
         }
     }
-    return std::make_unique<OutputData>(text);
+    return result(text);
 }
 
 // ---- show ip nat statistics ----
@@ -85,7 +92,7 @@ std::unique_ptr<OutputData> ShowIpNatStatisticsCommand::execute(Node* node, cons
 {
     NetworkAddressTranslator* nat = asRouter(node) ? translatorOf(node) : nullptr;
     if (!nat)
-        return std::make_unique<OutputData>(QString());
+        return result(QString());
     const QString staticKind(NetworkAddressTranslator::STATIC);
     const QString dynamicKind(NetworkAddressTranslator::DYNAMIC);
     // Inside-destination rules are listed below but not counted.
@@ -127,7 +134,7 @@ std::unique_ptr<OutputData> ShowIpNatStatisticsCommand::execute(Node* node, cons
 
     // Each display counts afresh from here.
     nat->clearStatistics();
-    return std::make_unique<OutputData>(text);
+    return result(text);
 }
 
 // ---- show access-lists ----
@@ -161,10 +168,10 @@ std::unique_ptr<OutputData> ShowAccessListCommand::execute(Node* node, const QSt
 {
     Router* router = asRouter(node);
     if (!router || recordWhenNone(*router))
-        return std::make_unique<OutputData>(QStringLiteral("\n"));
+        return result(QStringLiteral("\n"));
     if (args.size() == 3) {
         const AccessList* list = router->getAccessListById(wordAt(args, 2));
-        return std::make_unique<OutputData>(list ? getOutputFor(*list) : QStringLiteral("\n"));
+        return result(list ? getOutputFor(*list) : QStringLiteral("\n"));
     }
     QString text;
     for (const int type : {AccessList::STANDARD, AccessList::EXTENDED}) {
@@ -172,7 +179,7 @@ std::unique_ptr<OutputData> ShowAccessListCommand::execute(Node* node, const QSt
         if (!lists.empty())
             text += getOutputFor(lists);
     }
-    return std::make_unique<OutputData>(text);
+    return result(text);
 }
 
 QString ShowAccessListCommand::getOutputFor(const std::vector<const AccessList*>& lists) const
@@ -240,13 +247,13 @@ std::unique_ptr<OutputData> ShowIpAccessListCommand::execute(Node* node, const Q
 {
     Router* router = asRouter(node);
     if (!router || recordWhenNone(*router))
-        return std::make_unique<OutputData>(QStringLiteral("\n"));
+        return result(QStringLiteral("\n"));
     std::vector<const AccessList*> all;
     for (const auto& list : router->getAccessLists()) {
         if (list)
             all.push_back(list.get());
     }
-    return std::make_unique<OutputData>(getOutputFor(sorted(std::move(all))));
+    return result(getOutputFor(sorted(std::move(all))));
 }
 
 // ---- show ip dhcp binding ----
@@ -261,7 +268,7 @@ std::unique_ptr<OutputData> ShowIpDhcpBindingCommand::execute(Node* node, const 
     Config* store = asRouter(node) ? node->getRunningConfig() : nullptr;
     QString text = QStringLiteral("IP address       Hardware address        Lease expiration        Type\n");
     if (!store)
-        return std::make_unique<OutputData>(text);
+        return result(text);
     const QString lease = getDateString(QStringLiteral("MMM dd yyyy h:mm a"),
                                         Clock::currentDateTime().addDays(1).toMSecsSinceEpoch());
     // A QMap walks its keys in text order, so 10.0.0.10 comes before 10.0.0.2.
@@ -269,14 +276,14 @@ std::unique_ptr<OutputData> ShowIpDhcpBindingCommand::execute(Node* node, const 
     if (args.size() <= 4) {
         for (auto it = bindings.cbegin(); it != bindings.cend(); ++it)
             text += formatLine(it.key(), it.value(), lease);
-        return std::make_unique<OutputData>(text);
+        return result(text);
     }
     const QString& address = wordAt(args, 4);
     const auto found = bindings.constFind(address);
     if (found == bindings.cend())
-        return std::make_unique<OutputData>(QStringLiteral("% Adddress ") + address
+        return result(QStringLiteral("% Adddress ") + address
                                             + QStringLiteral(" is not in the database.\n"));
-    return std::make_unique<OutputData>(text + formatLine(found.key(), found.value(), lease));
+    return result(text + formatLine(found.key(), found.value(), lease));
 }
 
 }  // namespace kv

@@ -87,7 +87,7 @@ TEST_F(ShowIpServiceTest, NatTranslationsTakeTheHeaderOfTheFirstEntry)
 TEST_F(ShowIpServiceTest, AccessListsNoneRecordTheHintAndAnUnknownIdShowsNothing)
 {
     Router2600& r = router();
-    const QString none = QStringLiteral("\n");
+    const QString none;
     EXPECT_EQ(runShow<ShowAccessListCommand>(r, QStringLiteral("show access-lists")), none);
     EXPECT_EQ(network.getSleuthixMessages(), QStringList {QStringLiteral("No access lists to display.\n")});
     network.clearSleuthixMessages();
