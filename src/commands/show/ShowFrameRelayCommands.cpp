@@ -23,8 +23,8 @@ std::unique_ptr<OutputData> result(const QString& text)
     return std::make_unique<OutputData>(showtext::dropEmptyLines(text));
 }
 
-const QLatin1String kS00{"S0/0"};
-const QLatin1String kS01{"S0/1"};
+const QLatin1String kS00 {"S0/0"};
+const QLatin1String kS01 {"S0/1"};
 const QString kBlankLine = QStringLiteral(" \n");
 
 SerialInterface* serialPort(Node* node, QLatin1String name)
@@ -112,7 +112,7 @@ QString ShowFrameMapCommand::getOutputStringFor(SerialInterface& port) const
             continue;
         text += fill(QStringLiteral("Serial0/{0} (up): point-to-point dlci, dlci {1}(0x66,0x1860), broadcast\n"
                                     "          status defined, active\n"),
-                     {sub->getNamePostSlash(), QString::number(sub->getDlci())});
+            {sub->getNamePostSlash(), QString::number(sub->getDlci())});
     }
     return text;
 }
@@ -130,11 +130,10 @@ QString ShowFramePvcCommand::getOutputStringFor(SerialInterface& port) const
         return QString();
     const QString number = QString::number(port.getNameInteger());
     QString text = fill(QStringLiteral("PVC Statistics for interface Serial0/{0} (Frame Relay {1})\n"),
-                        {number, port.getFrameInterfaceType().toUpper()});
+        {number, port.getFrameInterfaceType().toUpper()});
     const std::optional<QString> pvc = getContentsOfFile(QStringLiteral("showFramePvc.txt"));
     for (const auto& [dlci, owner] : port.getDlcisAndSubs()) {
-        const QString where
-            = owner == &port ? number : static_cast<const SubInterface*>(owner)->getNamePostSlash();
+        const QString where = owner == &port ? number : static_cast<const SubInterface*>(owner)->getNamePostSlash();
         text += fill(pvc, {QString::number(dlci), where});
     }
     return text;
@@ -152,8 +151,7 @@ QString ShowFrameLmiCommand::getOutputStringFor(SerialInterface& port) const
     if (port.getEncapsulationProtocol() != SerialInterface::ENCAPSULATION_FRAME)
         return QString();
     return fill(getContentsOfFile(QStringLiteral("showFrameLmi.txt")),
-                {QString::number(port.getNameInteger()), port.getFrameInterfaceType().toUpper(),
-                 port.getLmiType().toUpper()});
+        {QString::number(port.getNameInteger()), port.getFrameInterfaceType().toUpper(), port.getLmiType().toUpper()});
 }
 
 std::unique_ptr<OutputData> ShowFrameLmiCommand::execute(Node* node, const QStringList&, ModeContext&)

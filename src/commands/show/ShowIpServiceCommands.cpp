@@ -28,9 +28,10 @@ std::unique_ptr<OutputData> result(const QString& text)
     return std::make_unique<OutputData>(showtext::dropEmptyLines(text));
 }
 
-const QString kNone;
-
-Router* asRouter(Node* node) { return dynamic_cast<Router*>(node); }
+Router* asRouter(Node* node)
+{
+    return dynamic_cast<Router*>(node);
+}
 
 NetworkAddressTranslator* translatorOf(Node* node)
 {
@@ -38,7 +39,10 @@ NetworkAddressTranslator* translatorOf(Node* node)
     return store ? store->getNat() : nullptr;
 }
 
-qsizetype sizeOf(const QStringList* list) { return list ? list->size() : 0; }
+qsizetype sizeOf(const QStringList* list)
+{
+    return list ? list->size() : 0;
+}
 
 }  // namespace
 
@@ -62,8 +66,9 @@ std::unique_ptr<OutputData> ShowIpNatTranslationsCommand::execute(Node* node, co
     auto addressText = [](const std::optional<Address>& a) { return a ? a->toString() : QString(); };
     for (const auto& [local, values] : table) {
         for (std::size_t i = 0; i < values.size(); ++i) {
-            KV_LOG_INFO(logger, QStringLiteral("values[") + QString::number(i) + QStringLiteral("]=")
-                                    + (values[i] ? values[i]->toString() : QStringLiteral("null")));
+            KV_LOG_INFO(logger,
+                QStringLiteral("values[") + QString::number(i) + QStringLiteral("]=")
+                    + (values[i] ? values[i]->toString() : QStringLiteral("null")));
         }
         const QString global = addressText(values[0]);
         if (values[1]) {
@@ -159,8 +164,8 @@ std::vector<const AccessList*> ShowAccessListCommand::getAccessLists(Router& rou
 
 std::vector<const AccessList*> ShowAccessListCommand::sorted(std::vector<const AccessList*> lists)
 {
-    std::stable_sort(lists.begin(), lists.end(),
-                     [](const AccessList* a, const AccessList* b) { return a->compareTo(b) < 0; });
+    std::stable_sort(
+        lists.begin(), lists.end(), [](const AccessList* a, const AccessList* b) { return a->compareTo(b) < 0; });
     return lists;
 }
 
@@ -269,8 +274,8 @@ std::unique_ptr<OutputData> ShowIpDhcpBindingCommand::execute(Node* node, const 
     QString text = QStringLiteral("IP address       Hardware address        Lease expiration        Type\n");
     if (!store)
         return result(text);
-    const QString lease = getDateString(QStringLiteral("MMM dd yyyy h:mm a"),
-                                        Clock::currentDateTime().addDays(1).toMSecsSinceEpoch());
+    const QString lease
+        = getDateString(QStringLiteral("MMM dd yyyy h:mm a"), Clock::currentDateTime().addDays(1).toMSecsSinceEpoch());
     // A QMap walks its keys in text order, so 10.0.0.10 comes before 10.0.0.2.
     const QMap<QString, MacAddress>& bindings = store->getDhcpBindings();
     if (args.size() <= 4) {
@@ -281,8 +286,7 @@ std::unique_ptr<OutputData> ShowIpDhcpBindingCommand::execute(Node* node, const 
     const QString& address = wordAt(args, 4);
     const auto found = bindings.constFind(address);
     if (found == bindings.cend())
-        return result(QStringLiteral("% Adddress ") + address
-                                            + QStringLiteral(" is not in the database.\n"));
+        return result(QStringLiteral("% Adddress ") + address + QStringLiteral(" is not in the database.\n"));
     return result(text + formatLine(found.key(), found.value(), lease));
 }
 

@@ -3,8 +3,8 @@
 // access-list shows record, the DHCP address form, dates at a month's end,
 // a frame-relay switch's far side).
 
-#include "commands/show/ShowFrameRelayCommands.h"
 #include "commands/show/ShowIpServiceCommands.h"
+#include "commands/show/ShowFrameRelayCommands.h"
 #include "commands/show/ShowTestKit.h"
 #include "network/addr/MacAddress.h"
 #include "network/device/Config.h"
@@ -22,7 +22,10 @@ namespace {
 using namespace kv;
 using kvtest::runShow;
 
-Address ip(const char* text) { return Address(QLatin1String(text)); }
+Address ip(const char* text)
+{
+    return Address(QLatin1String(text));
+}
 
 class ShowIpServiceTest : public kvtest::ModelNetworkTest {
 protected:
@@ -66,9 +69,9 @@ TEST_F(ShowIpServiceTest, NatStatisticsCountRulesListPortsAndRestartTheHitCount)
                                          "-- Oustide Source\naccess list 3 pool far refcount 0\n"
                                          "access list 4 pool  refcount 0\n");
     EXPECT_EQ(runShow<ShowIpNatStatisticsCommand>(r, QStringLiteral("show ip nat statistics")),
-              head + QStringLiteral("Hits: 12 Misses: 0\n") + rules);
+        head + QStringLiteral("Hits: 12 Misses: 0\n") + rules);
     EXPECT_EQ(runShow<ShowIpNatStatisticsCommand>(r, QStringLiteral("show ip nat statistics")),
-              head + QStringLiteral("Hits: 0 Misses: 0\n") + rules);
+        head + QStringLiteral("Hits: 0 Misses: 0\n") + rules);
 }
 
 TEST_F(ShowIpServiceTest, NatTranslationsTakeTheHeaderOfTheFirstEntry)
@@ -78,10 +81,10 @@ TEST_F(ShowIpServiceTest, NatTranslationsTakeTheHeaderOfTheFirstEntry)
     nat(r).getStatisticsTranslationMap()[ip("10.0.0.2")] = {ip("200.0.0.1"), ip("172.16.0.9")};
     nat(r).defineInsideTranslation(NetworkAddressTranslator::SOURCE, ip("10.0.0.7"), ip("200.0.0.7"));
     EXPECT_EQ(runShow<ShowIpNatTranslationsCommand>(r, QStringLiteral("show ip nat trans")),
-              QStringLiteral("Pro Inside global         Inside local          Outside local        Outside global\n"
-                             "tcp 200.0.0.1:11001       10.0.0.2:11001        172.16.0.9:23        172.16.0.9:23   \n"
-                             "tcp 200.0.0.1:11002       10.0.0.2:11002        172.16.0.9:23        172.16.0.9:23   \n"
-                             "--- 200.0.0.7          10.0.0.7           ---                ---\n"));
+        QStringLiteral("Pro Inside global         Inside local          Outside local        Outside global\n"
+                       "tcp 200.0.0.1:11001       10.0.0.2:11001        172.16.0.9:23        172.16.0.9:23   \n"
+                       "tcp 200.0.0.1:11002       10.0.0.2:11002        172.16.0.9:23        172.16.0.9:23   \n"
+                       "--- 200.0.0.7          10.0.0.7           ---                ---\n"));
 }
 
 TEST_F(ShowIpServiceTest, AccessListsNoneRecordTheHintAndAnUnknownIdShowsNothing)
@@ -99,7 +102,7 @@ TEST_F(ShowIpServiceTest, AccessListsNoneRecordTheHintAndAnUnknownIdShowsNothing
     EXPECT_EQ(runShow<ShowAccessListCommand>(r, QStringLiteral("show access-lists 5")), none);
     EXPECT_TRUE(network.getSleuthixMessages().isEmpty());
     EXPECT_EQ(runShow<ShowAccessListCommand>(r, QStringLiteral("sh access 10")),
-              QStringLiteral("Standard IP access list 10\n    deny   any\n"));
+        QStringLiteral("Standard IP access list 10\n    deny   any\n"));
 }
 
 TEST_F(ShowIpServiceTest, AccessListOrderAndEntryForms)
@@ -113,15 +116,16 @@ TEST_F(ShowIpServiceTest, AccessListOrderAndEntryForms)
         const char* line;
     };
     auto entry = [](bool permit, const char* protocol, std::optional<Address> s, std::optional<Address> sw,
-                    std::optional<Address> d, std::optional<Address> dw) {
+                     std::optional<Address> d, std::optional<Address> dw) {
         return AccessListEntry(permit, QLatin1String(protocol), s, sw, d, dw);
     };
     const Address zero = Address::ZERO_ADDRESS;
     const Address all = ip("255.255.255.255");
     std::vector<Row> rows = {
         {entry(true, "tcp", zero, all, ip("192.168.1.0"), ip("0.0.0.255")),
-         "    permit tcp any 192.168.1.0 0.0.0.255 eq www"},
-        {entry(true, "ip", ip("10.1.1.5"), ip("0.0.0.255"), std::nullopt, zero), "    permit ip 10.1.1.0 0.0.0.255 any"},
+            "    permit tcp any 192.168.1.0 0.0.0.255 eq www"},
+        {entry(true, "ip", ip("10.1.1.5"), ip("0.0.0.255"), std::nullopt, zero),
+            "    permit ip 10.1.1.0 0.0.0.255 any"},
         {entry(true, "icmp", zero, all, zero, all), "    permit icmp any any echo-reply"},
         {entry(false, "udp", zero, all, ip("10.0.0.1"), zero), "    deny udp any host 10.0.0.1"},
         {entry(false, "ip", zero, zero, zero, zero), "    deny ip any any host"},
@@ -140,7 +144,8 @@ TEST_F(ShowIpServiceTest, AccessListOrderAndEntryForms)
         ext->getEntries().append(row.entry);
         extended += QLatin1String(row.line) + QLatin1Char('\n');
     }
-    const QString standard = QStringLiteral("Standard IP access list BLOCK\n    permit 10.1.1.0, wildcard bits 0.0.0.255\n");
+    const QString standard
+        = QStringLiteral("Standard IP access list BLOCK\n    permit 10.1.1.0, wildcard bits 0.0.0.255\n");
     EXPECT_EQ(runShow<ShowAccessListCommand>(r, QStringLiteral("show access-lists")), standard + extended);
     EXPECT_EQ(runShow<ShowIpAccessListCommand>(r, QStringLiteral("show ip access-lists")), extended + standard);
 }
@@ -160,9 +165,9 @@ TEST_F(ShowIpServiceTest, DhcpBindingsInTextOrderAndOneAddressByItsText)
     EXPECT_EQ(runShow<ShowIpDhcpBindingCommand>(r, QStringLiteral("show ip dhcp binding")), header + ten + two);
     EXPECT_EQ(runShow<ShowIpDhcpBindingCommand>(r, QStringLiteral("show ip dhcp binding 10.0.0.2")), header + two);
     EXPECT_EQ(runShow<ShowIpDhcpBindingCommand>(r, QStringLiteral("show ip dhcp binding 10.0.0.9")),
-              QStringLiteral("% Adddress 10.0.0.9 is not in the database.\n"));
+        QStringLiteral("% Adddress 10.0.0.9 is not in the database.\n"));
     EXPECT_EQ(runShow<ShowIpDhcpBindingCommand>(r, QStringLiteral("show ip dhcp binding 10.0.0.02")),
-              QStringLiteral("% Adddress 10.0.0.02 is not in the database.\n"));
+        QStringLiteral("% Adddress 10.0.0.02 is not in the database.\n"));
 }
 
 TEST_F(ShowIpServiceTest, FrameMapAddressFromTheSwitchOrTheMapAndSubInterfaceDlcis)
@@ -198,9 +203,9 @@ TEST_F(ShowIpServiceTest, FrameMapAddressFromTheSwitchOrTheMapAndSubInterfaceDlc
     // The sub-interface without a DLCI is no PVC either; the IETF port has no LMI view.
     const QStringList pvc = kvtest::lines(runShow<ShowFramePvcCommand>(r1, QStringLiteral("show frame-relay pvc")));
     EXPECT_EQ(pvc.filter(QStringLiteral("DLCI = ")),
-              (QStringList {"DLCI = 102 , DLCI USAGE = LOCAL , PVC STATUS = ACTIVE , INTERFACE = Serial0/0",
-                            "DLCI = 120 , DLCI USAGE = LOCAL , PVC STATUS = ACTIVE , INTERFACE = Serial0/0",
-                            "DLCI = 300 , DLCI USAGE = LOCAL , PVC STATUS = ACTIVE , INTERFACE = Serial0/0.3"}));
+        (QStringList {"DLCI = 102 , DLCI USAGE = LOCAL , PVC STATUS = ACTIVE , INTERFACE = Serial0/0",
+            "DLCI = 120 , DLCI USAGE = LOCAL , PVC STATUS = ACTIVE , INTERFACE = Serial0/0",
+            "DLCI = 300 , DLCI USAGE = LOCAL , PVC STATUS = ACTIVE , INTERFACE = Serial0/0.3"}));
     EXPECT_EQ(runShow<ShowFrameLmiCommand>(r1, QStringLiteral("show frame-relay lmi")), QStringLiteral(" \n"));
 }
 
