@@ -6,6 +6,8 @@
 #include "commands/show/ShowInterfaceCommand.h"
 #include "commands/show/ShowControllersCommands.h"
 #include "commands/show/ShowIpInterfaceCommands.h"
+#include "commands/show/ShowFrameRelayCommands.h"
+#include "commands/show/ShowIpServiceCommands.h"
 #include "commands/config/IdentityCommands.h"
 #include "commands/config/LineCommands.h"
 #include "commands/config/IpServiceCommands.h"
@@ -68,6 +70,16 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowIpInterfaceBriefCommand>(registry);
     add<ShowControllersCommand>(registry);
     add<ShowProtocolsCommand>(registry);
+    // Address translation, access-list, DHCP-binding and frame-relay shows.
+    add<ShowIpNatTranslationsCommand>(registry);
+    add<ShowIpNatStatisticsCommand>(registry);
+    add<ShowAccessListCommand>(registry);
+    add<ShowIpAccessListCommand>(registry);
+    add<ShowIpDhcpBindingCommand>(registry);
+    add<ShowFrameMapCommand>(registry);
+    add<ShowFramePvcCommand>(registry);
+    add<ShowFrameLmiCommand>(registry);
+    add<ShowFrameRouteCommand>(registry);
 
     // ---- configuration: identity, lines, IP services, access lists, NAT, interfaces ----
     add<HostnameCommand>(registry);

@@ -7,18 +7,9 @@ namespace kvtest {
 
 // Not built yet; remove a line when its class joins the command registry.
 inline constexpr const char* kCommandsNotBuilt[] = {
-    "ShowAccessListCommand",
-    "ShowFrameLmiCommand",
-    "ShowFrameMapCommand",
-    "ShowFramePvcCommand",
-    "ShowFrameRouteCommand",
-    "ShowIpAccessListCommand",
     "ShowIpBgpCommand",
     "ShowIpBgpNeighborCommand",
     "ShowIpBgpSummaryCommand",
-    "ShowIpDhcpBindingCommand",
-    "ShowIpNatStatisticsCommand",
-    "ShowIpNatTranslationsCommand",
 };
 
 // Classes the program does not have: the console shows these lines as
