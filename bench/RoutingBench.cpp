@@ -29,6 +29,7 @@
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "parser/Parser.h"
+#include "util/SystemProperties.h"
 #include "util/Scheduler.h"
 
 #include "BenchSupport.h"
@@ -362,7 +363,10 @@ void simulate(benchmark::State& state)
 // the routing tables or link-state databases of the two differ at the end.
 
 constexpr qint64 kShowPeriodMs = 600 * 1000;
+// On the RIP/OSPF ring show ip protocols prints the OSPF blocks on the OSPF half.
 const char* const kRoutingShows[] = {"show ip route", "show ip protocols", "show ip ospf neighbor"};
+// The BGP shows are in the second edition's grammar only.
+const char* const kBgpShows[] = {"show ip bgp summary"};
 
 struct ShowsMeasured {
     double simPerCpu = 0;
@@ -370,6 +374,9 @@ struct ShowsMeasured {
     double totalCpu = 0;
     double showRuns = 0;
     int learnedNothing = 0;
+    int established = 0;
+    int bgpRouters = 0;
+    bool parsed = true;    // every show line named its command class
     char digest[17] = {};  // of the routing tables and link-state databases at the end
 };
 
@@ -402,6 +409,20 @@ QByteArray routingStateDigest(const kv::Network& network)
                                .arg(sender && sender->getIPAddress() ? sender->getIPAddress()->toString()
                                                                      : QStringLiteral("-"));
         }
+        if (auto* bgp = dynamic_cast<kv::BgpProtocol*>(router->getBgpProtocol())) {
+            lines << who + QStringLiteral("bgp state %1").arg(bgp->getState());
+            for (const QString& key : bgp->getRoutingTable().keys())
+                lines << who + QStringLiteral("bgp route ") + key;
+            const QMap<QString, int> statements = bgp->getNeighborStatements();
+            for (auto it = statements.cbegin(); it != statements.cend(); ++it) {
+                const kv::BgpProtocol* peer = bgp->getNeighbor(ip(it.key()));
+                lines << who + QStringLiteral("bgp neighbor %1 %2 %3 %4")
+                                   .arg(it.key())
+                                   .arg(it.value())
+                                   .arg(peer ? peer->getState() : -2)
+                                   .arg(bgp->getRoutesLearned(ip(it.key())));
+            }
+        }
         const kv::LsaDatabase* db = router->getOspfLsaDb();
         if (!db)
             continue;
@@ -423,16 +444,28 @@ QByteArray routingStateDigest(const kv::Network& network)
     return QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
 }
 
-template <bool Shows>
+struct ShowSet {
+    void (*build)(kv::Network&);
+    const char* const* lines;
+    std::size_t count;
+    bool altum;
+};
+constexpr ShowSet kRingShows{&buildRing, kRoutingShows, std::size(kRoutingShows), false};
+constexpr ShowSet kBgpRingShows{&buildBgpRing, kBgpShows, std::size(kBgpShows), true};
+
+template <bool Shows, const ShowSet& Set>
 ShowsMeasured measureRingShows(qint64 hours)
 {
     ShowsMeasured m;
+    // Each run has a process of its own, so the edition is chosen before any grammar is read.
+    if (Set.altum)
+        kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("altum"));
     kv::ManualScheduler clock;
     kv::Scheduler::setInstance(&clock);
     {
         kv::Network network;
         network.setBuildInProgress(true);
-        buildRing(network);
+        Set.build(network);
         network.setBuildInProgress(false);
         network.requestRouterUpdates();
         network.startOspfElectionProcess();
@@ -440,9 +473,11 @@ ShowsMeasured measureRingShows(qint64 hours)
         // mode's parser names the class, the factory hands out its one instance.
         kv::ModeContext session(kv::ModeFactory::getInstance().getMode(104));
         std::vector<std::pair<QStringList, kv::PlexavianCommand*>> shows;
-        for (const char* line : kRoutingShows) {
-            const QStringList words = QString::fromLatin1(line).split(QLatin1Char(' '));
-            shows.emplace_back(words, &kv::CommandFactory::getInstance().getCommand(session.getParser()->parseSyntax(words)));
+        for (std::size_t i = 0; i < Set.count; ++i) {
+            const QStringList words = QString::fromLatin1(Set.lines[i]).split(QLatin1Char(' '));
+            const QString name = session.getParser()->parseSyntax(words);
+            m.parsed = m.parsed && name.contains(QLatin1String("Show"));
+            shows.emplace_back(words, &kv::CommandFactory::getInstance().getCommand(name));
         }
         const std::clock_t start = std::clock();
         std::clock_t inShows = 0;
@@ -466,6 +501,9 @@ ShowsMeasured measureRingShows(qint64 hours)
         m.showCpu = double(inShows) / CLOCKS_PER_SEC;
         m.simPerCpu = double(hours * 3600) / (m.totalCpu > 0 ? m.totalCpu : 1e-9);
         m.learnedNothing = routersThatLearnedNothing(network);
+        m.established = establishedBgp(network);
+        for (kv::Node* node : network.getNodes())
+            m.bgpRouters += node->getRunningConfig() && node->getRunningConfig()->getBgpProtocol() ? 1 : 0;
         const QByteArray digest = routingStateDigest(network);
         std::memcpy(m.digest, digest.constData(), std::min<std::size_t>(digest.size(), sizeof m.digest - 1));
         network.removeAllNodes();
@@ -474,18 +512,23 @@ ShowsMeasured measureRingShows(qint64 hours)
     return m;
 }
 
+template <const ShowSet& Set>
 void simulateRingWithShows(benchmark::State& state)
 {
     ShowsMeasured with;
     ShowsMeasured without;
     for (auto _ : state) {
-        if (!inChildProcess(&measureRingShows<true>, state.range(0), with)
-            || !inChildProcess(&measureRingShows<false>, state.range(0), without)) {
+        if (!inChildProcess(&measureRingShows<true, Set>, state.range(0), with)
+            || !inChildProcess(&measureRingShows<false, Set>, state.range(0), without)) {
             state.SkipWithError("the run's process failed");
             return;
         }
     }
-    if (with.learnedNothing > 0)
+    if (!with.parsed)
+        state.SkipWithError("a show line named no command");
+    if (with.established < with.bgpRouters)
+        state.SkipWithError("some BGP session did not come up");
+    if (with.learnedNothing > 0 && with.bgpRouters == 0)
         state.SkipWithError("some router learned no route");
     if (std::strcmp(with.digest, without.digest) != 0)
         state.SkipWithError("the shows changed the routing tables or link-state databases");
@@ -538,7 +581,7 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
     const std::string name = run.benchmark_name();
     if (name.rfind("ShowIpRoute", 0) == 0)
         return {{name + " us/show", kv::bench::timePerIteration(run, 1e6)}};
-    if (name.rfind("RoutingRingShows", 0) == 0)
+    if (name.rfind("RoutingRingShows", 0) == 0 || name.rfind("BgpRingShows", 0) == 0)
         return {{name + " sim-s/cpu-s", counter("sim_s_per_cpu_s")},
                 {name + " sim-s/cpu-s without shows", counter("sim_s_per_cpu_s_without_shows")},
                 {name + " show cpu share %", counter("show_cpu_share") * 100.0},
@@ -566,7 +609,9 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark(name, run)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);
     }
     for (int h : hours)
-        benchmark::RegisterBenchmark("RoutingRingShows", &simulateRingWithShows)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("RoutingRingShows", &simulateRingWithShows<kRingShows>)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);
+    for (int h : hours)
+        benchmark::RegisterBenchmark("BgpRingShows", &simulateRingWithShows<kBgpRingShows>)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ShowIpRoute180Routes", &showIpRoute180)->Unit(benchmark::kMicrosecond);
     kv::bench::configureLogging();
     int restCount = static_cast<int>(rest.size());
