@@ -32,6 +32,7 @@
 #include "commands/exec/TerminalCommands.h"
 #include "commands/exec/TftpCommands.h"
 #include "commands/show/ShowAddressCommands.h"
+#include "commands/show/ShowBgpCommands.h"
 #include "commands/show/ShowCdpCommands.h"
 #include "commands/show/ShowEigrpCommands.h"
 #include "commands/show/ShowIpProtocolsCommand.h"
@@ -267,6 +268,9 @@ void registerBuiltInCommands(CommandRegistry& registry)
     // Routing shows.
     add<ShowIPRouteCommand>(registry);
     add<ShowIPProtocolsCommand>(registry);
+    add<ShowIpBgpCommand>(registry);
+    add<ShowIpBgpSummaryCommand>(registry);
+    add<ShowIpBgpNeighborCommand>(registry);
     add<ShowIpRipDatabaseCommand>(registry);
     // EIGRP and OSPF shows.
     add<ShowIpEigrpNeighborsCommand>(registry);
