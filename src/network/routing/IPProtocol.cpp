@@ -173,8 +173,7 @@ std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std:
     else if (destination.isClassC())
         mask = Address::CLASSC_MASK;
     NodeInterface* null0 = getNull0();
-    auto summary = std::make_shared<IPRoute>(network, mask, std::nullopt,
-                                             IPRoute::InterfaceMap{{null0->getName(), null0}});
+    auto summary = std::make_shared<IPRoute>(network, mask, std::nullopt, null0->getRouteMap());
     summary->setSummary(true);
     if (route.isEigrp())
         summary->markEigrp(route.getAutonomousSystemNumber());
@@ -220,9 +219,9 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
         const qint64 now = RoutingClock::nowMillis();
         const RunFlags flags = runFlags();
         const IPConfig* lastSender = nullptr;
-        // One port map for every route installed from this update: the copies
-        // share its data until one of them changes its ports.
-        const IPRoute::InterfaceMap arrival{{port->getName(), port}};
+        // The port's own map: every route installed through it shares its data
+        // until one of them changes its ports.
+        const IPRoute::InterfaceMap& arrival = port->getRouteMap();
         for (const auto& route : received) {
             if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port))
                 continue;
