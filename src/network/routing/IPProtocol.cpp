@@ -296,6 +296,17 @@ void IPProtocol::sendUpdate(Packet& packet, NodeInterface* port)
     port->transmitPacket(packet);
 }
 
+std::shared_ptr<IPConfig> IPProtocol::sharedSender(const IPConfig& config)
+{
+    // Records no route holds any more go, so that readdressing does not pile them up.
+    std::erase_if(sentAs_, [](const std::shared_ptr<IPConfig>& held) { return held.use_count() == 1; });
+    for (const auto& held : sentAs_)
+        if (held->getIPAddress() == config.getIPAddress() && held->getSubnetMask() == config.getSubnetMask())
+            return held;
+    sentAs_.push_back(senderCopy(config));
+    return sentAs_.back();
+}
+
 void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedOn, const RouteList& routes,
                                Packet* packet, const RouteList* heldEntries)
 {
@@ -323,9 +334,9 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
     std::shared_ptr<IPConfig> sender;
     const QList<SubInterface*> subs = sendPort->getSubInterfaces();
     if (!subs.isEmpty())
-        sender = senderCopy(subs.first()->getIPConfig());
+        sender = sharedSender(subs.first()->getIPConfig());
     else
-        sender = senderCopy(sendPort->getIPConfig());
+        sender = sharedSender(sendPort->getIPConfig());
     for (const auto& route : outgoing)
         route->setSender(sender);
     std::optional<Packet> own;
