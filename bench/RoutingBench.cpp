@@ -3,7 +3,8 @@
 // 10 x 10 grid all running OSPF, and the same ring running BGP between ten
 // autonomous systems of ten routers each, over one and 24 simulated hours (one
 // hour only with --smoke, the CI run). Each run reports simulated seconds per
-// CPU second, resident memory and heap in use per router, timer events fired,
+// CPU second, resident memory (anonymous pages; the code pages a run reads in
+// are reported whole, apart) and heap in use per router, timer events fired,
 // packet events seen, and how many routers hold an IS-IS or BGP process (none
 // outside the BGP run: with those protocols off, none of their timers exists to
 // fire). Set-up (statements and the network-wide refresh a network file's load
@@ -44,8 +45,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -60,13 +63,28 @@ Address ip(const QString& text)
     return Address(text);
 }
 
-long residentBytes()
+// Resident memory of the process, in bytes: the anonymous pages (heap, stacks,
+// the network's data) apart from the pages read in from files (the program's
+// and its libraries' code), which a run touches once whatever its size.
+struct Resident {
+    long anonymous = 0;
+    long files = 0;
+};
+
+Resident residentBytes()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
+    Resident r;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        long* into = line.rfind("RssAnon:", 0) == 0 ? &r.anonymous
+            : line.rfind("RssShmem:", 0) == 0       ? &r.anonymous
+            : line.rfind("RssFile:", 0) == 0        ? &r.files
+                                                    : nullptr;
+        if (into)
+            *into += std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10) * 1024;
+    }
+    return r;
 }
 
 struct PacketCounter : kv::PacketListener {
@@ -239,6 +257,7 @@ std::size_t heapInUse()
 struct Measured {
     double simPerCpu = 0;
     double rssPerRouter = 0;
+    double codeResident = 0;
     double heapPerRouter = 0;
     double fired = 0;
     double packetsRun = 0;
@@ -257,7 +276,7 @@ Measured measure(qint64 hours)
     kv::ManualScheduler clock;
     kv::Scheduler::setInstance(&clock);
     {
-        const long before = residentBytes();
+        const Resident before = residentBytes();
         const std::size_t heapBefore = heapInUse();
         const std::clock_t built = std::clock();
         kv::Network network;
@@ -276,7 +295,12 @@ Measured measure(qint64 hours)
         const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
         const double routers = double(network.getNodes().size());
         m.simPerCpu = double(hours * 3600) / (cpu > 0 ? cpu : 1e-9);
-        m.rssPerRouter = double(residentBytes() - before) / routers;
+        // Per router: what the network's data holds. The code a run first
+        // touches is the same megabytes for one router as for a thousand, so it
+        // is reported whole, apart.
+        const Resident after = residentBytes();
+        m.rssPerRouter = double(after.anonymous - before.anonymous) / routers;
+        m.codeResident = double(after.files - before.files);
         m.heapPerRouter = (double(heapInUse()) - double(heapBefore)) / routers;
         m.learnedNothing = routersThatLearnedNothing(network);
         m.fired = double(clock.getFiredCount());
@@ -346,6 +370,7 @@ void simulate(benchmark::State& state)
         state.SkipWithError("some BGP session did not come up");
     state.counters["sim_s_per_cpu_s"] = m.simPerCpu;
     state.counters["rss_bytes_per_router"] = m.rssPerRouter;
+    state.counters["code_rss_bytes"] = m.codeResident;
     state.counters["timers_fired"] = m.fired;
     state.counters["packet_events_run"] = m.packetsRun;
     state.counters["packet_events_setup"] = m.packetsSetup;
@@ -589,6 +614,7 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
     return {{name + " sim-s/cpu-s", counter("sim_s_per_cpu_s")},
             {name + " KB/router", counter("rss_bytes_per_router") / 1024.0},
             {name + " heap KB/router", counter("heap_bytes_per_router") / 1024.0},
+            {name + " code KB", counter("code_rss_bytes") / 1024.0},
             {name + " timers fired", counter("timers_fired")},
             {name + " setup cpu-s", counter("setup_cpu_s")}};
 }

@@ -44,6 +44,13 @@ void NodeInterface::setDescription(const std::optional<QString>& description)
     notifyNetworkChanged();
 }
 
+const QMap<QString, NodeInterface*>& NodeInterface::getRouteMap() const
+{
+    if (routeMap_.isEmpty())
+        routeMap_.insert(intName_, const_cast<NodeInterface*>(this));
+    return routeMap_;
+}
+
 int NodeInterface::getNameInteger() const
 {
     const qsizetype slash = intName_.indexOf(QLatin1Char('/'));

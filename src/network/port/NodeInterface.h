@@ -60,6 +60,9 @@ public:
 
     // Identity and picture.
     const QString& getName() const { return intName_; }
+    // {name: this port}, the port map of a route through this port alone. Routes
+    // hold copies of it, which share one map per port rather than one per route.
+    const QMap<QString, NodeInterface*>& getRouteMap() const;
     const std::optional<QString>& getDescription() const { return description_; }
     virtual void setDescription(const std::optional<QString>& description);
     QPoint getPoint() const { return point_; }
@@ -265,6 +268,7 @@ private:
     QStringList checkOspfReceive(const Packet& packet) const;
 
     QString intName_;
+    mutable QMap<QString, NodeInterface*> routeMap_;
     std::optional<QString> description_;
     QPoint point_;
     QSize dimension_;

@@ -496,13 +496,13 @@ void BgpProtocol::takeIn(const IPRoute& route, bool add, NodeInterface* port)
     auto entry = route.clone();
     entry->markBgp();
     entry->incrementMetric();
-    entry->setInterfaces(IPRoute::InterfaceMap{{port->getName(), port}});
+    entry->setInterfaces(port->getRouteMap());
     bgpRoutingTable_.insert(key, entry);
     if ((!old || old->isBgp()) && !synchronization_ && getRouter()) {
         // A copy: a port going down takes the routing-table entry out, and must leave the BGP
         // entry with its port, so that the same neighbour can put the route back.
         auto installed = entry->clone();
-        installed->setInterfaces(IPRoute::InterfaceMap{{port->getName(), port}});
+        installed->setInterfaces(port->getRouteMap());
         getRouter()->getRoutingTable().insert(key, installed);
     }
 }

@@ -173,8 +173,7 @@ std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std:
     else if (destination.isClassC())
         mask = Address::CLASSC_MASK;
     NodeInterface* null0 = getNull0();
-    auto summary = std::make_shared<IPRoute>(network, mask, std::nullopt,
-                                             IPRoute::InterfaceMap{{null0->getName(), null0}});
+    auto summary = std::make_shared<IPRoute>(network, mask, std::nullopt, null0->getRouteMap());
     summary->setSummary(true);
     if (route.isEigrp())
         summary->markEigrp(route.getAutonomousSystemNumber());
@@ -220,9 +219,9 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
         const qint64 now = RoutingClock::nowMillis();
         const RunFlags flags = runFlags();
         const IPConfig* lastSender = nullptr;
-        // One port map for every route installed from this update: the copies
-        // share its data until one of them changes its ports.
-        const IPRoute::InterfaceMap arrival{{port->getName(), port}};
+        // The port's own map: every route installed through it shares its data
+        // until one of them changes its ports.
+        const IPRoute::InterfaceMap& arrival = port->getRouteMap();
         for (const auto& route : received) {
             if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port))
                 continue;
@@ -297,6 +296,17 @@ void IPProtocol::sendUpdate(Packet& packet, NodeInterface* port)
     port->transmitPacket(packet);
 }
 
+std::shared_ptr<IPConfig> IPProtocol::sharedSender(const IPConfig& config)
+{
+    // Records no route holds any more go, so that readdressing does not pile them up.
+    std::erase_if(sentAs_, [](const std::shared_ptr<IPConfig>& held) { return held.use_count() == 1; });
+    for (const auto& held : sentAs_)
+        if (held->getIPAddress() == config.getIPAddress() && held->getSubnetMask() == config.getSubnetMask())
+            return held;
+    sentAs_.push_back(senderCopy(config));
+    return sentAs_.back();
+}
+
 void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedOn, const RouteList& routes,
                                Packet* packet, const RouteList* heldEntries)
 {
@@ -324,9 +334,9 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
     std::shared_ptr<IPConfig> sender;
     const QList<SubInterface*> subs = sendPort->getSubInterfaces();
     if (!subs.isEmpty())
-        sender = senderCopy(subs.first()->getIPConfig());
+        sender = sharedSender(subs.first()->getIPConfig());
     else
-        sender = senderCopy(sendPort->getIPConfig());
+        sender = sharedSender(sendPort->getIPConfig());
     for (const auto& route : outgoing)
         route->setSender(sender);
     std::optional<Packet> own;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 #include <optional>
 
 namespace kv {
@@ -234,6 +235,9 @@ private:
     // (null where it has none), looked up once for all ports.
     void portBroadcast(NodeInterface* sendPort, NodeInterface* receivedOn, const RouteList& routes, Packet* packet,
                        const RouteList* heldEntries);
+    // A sender record with the config's address and mask: one shared by every
+    // update that goes out with them, since routes keep their sender for life.
+    std::shared_ptr<IPConfig> sharedSender(const IPConfig& config);
 
     Router* router_;
     int number_;
@@ -247,6 +251,7 @@ private:
     bool debugRunning_ = false;
     // Routes only age as time moves: one scan per instant is enough.
     std::optional<qint64> lastDeadScan_;
+    std::vector<std::shared_ptr<IPConfig>> sentAs_;
 };
 
 // The process behind the protocols whose own classes are not here yet (IS-IS,

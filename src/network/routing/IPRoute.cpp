@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <charconv>
 #include <cstddef>
 #include <new>
 
@@ -102,15 +103,26 @@ struct CopyAllocator {
     }
 };
 
+bool keyedByValues(const IPRoute::SendersMap& senders)
+{
+    for (auto it = senders.cbegin(); it != senders.cend(); ++it) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, it.value()).ptr;
+        if (it.key() != QLatin1StringView(digits, end - digits))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 IPRoute::IPRoute(const Address& destination, const Address& mask, const std::optional<Address>& nextHop)
-    : destinationNetwork_(destination),
+    : routerInterfaces_(InterfaceMap()),
+      lastUpdate_(RoutingClock::nowMillis()),
+      destinationNetwork_(destination),
       destinationSubnetMask_(mask),
       nextHopAddress_(nextHop),
-      routerInterfaces_(InterfaceMap()),
-      adminDistance_(nextHop ? STATIC_AD : DIRECT_AD),
-      lastUpdate_(RoutingClock::nowMillis())
+      adminDistance_(nextHop ? STATIC_AD : DIRECT_AD)
 {
 }
 
@@ -151,8 +163,14 @@ std::shared_ptr<IPRoute> IPRoute::clone() const
     copy->rip2_ = rip2_;
     copy->isSummary_ = isSummary_;
     copy->candidateDefault_ = candidateDefault_;
-    for (int as : senders_)
-        copy->senders_.insert(QString::number(as), as);
+    // A map already keyed by its values' texts is shared as it is; otherwise
+    // it is rebuilt that way.
+    if (keyedByValues(senders_)) {
+        copy->senders_ = senders_;
+    } else {
+        for (int as : senders_)
+            copy->senders_.insert(QString::number(as), as);
+    }
     return copy;
 }
 

@@ -101,22 +101,24 @@ public:
 private:
     bool keepsProtocolTime() const;
 
-    Address destinationNetwork_;
-    Address destinationSubnetMask_;
-    std::optional<Address> nextHopAddress_;
+    // Eight-byte members first, then four-byte ones, then flags: no padding
+    // between them, which a table of thousands of routes feels.
     std::optional<InterfaceMap> routerInterfaces_;
-    int adminDistance_;
-    int metric_ = 0;
     qint64 lastUpdate_;
-    int autonomousSystem_ = 0;
     qint64 areaNumber_ = 0;
     std::shared_ptr<IPConfig> sender_;
-    bool rip2_ = false;
-    bool isSummary_ = false;
-    bool candidateDefault_ = false;
     SendersMap senders_;
     // Destination and mask never change, so the key is made once.
     mutable QString key_;
+    Address destinationNetwork_;
+    Address destinationSubnetMask_;
+    std::optional<Address> nextHopAddress_;
+    int adminDistance_;
+    int metric_ = 0;
+    int autonomousSystem_ = 0;
+    bool rip2_ = false;
+    bool isSummary_ = false;
+    bool candidateDefault_ = false;
 };
 
 using RouteList = QList<std::shared_ptr<IPRoute>>;

@@ -524,7 +524,7 @@ void IsisProtocol::filterRoutes(Packet& packet, Router* neighbour, NodeInterface
         if (route->getMetric() == 0) {
             if (!shared || !agree)
                 continue;
-            route->setInterfaces(IPRoute::InterfaceMap{{port->getName(), port}});
+            route->setInterfaces(port->getRouteMap());
         }
         kept << route;
     }

@@ -430,7 +430,7 @@ void OspfProtocol::filterRoutes(Packet& packet, Router* peer, NodeInterface* sen
         const qint64 a = areaOfAddress(route->getDestinationNetwork());
         bool drop = area0Rule && route->getMetric() == 0 && a != -1 && !peer->hasOspfArea(a);
         if (!drop)
-            route->setInterfaces(IPRoute::InterfaceMap{{sendPort->getName(), sendPort}});
+            route->setInterfaces(sendPort->getRouteMap());
         if ((!peerStubs.isEmpty() && p != m) || (peerStubs.isEmpty() && !myStubs.isEmpty()))
             drop = true;
         if (!drop)

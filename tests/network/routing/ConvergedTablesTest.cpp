@@ -127,4 +127,28 @@ TEST_F(ConvergedTablesTest, RingTablesAreTheirOwnAndStayForAnHour)
     EXPECT_EQ(dump(), converged);
 }
 
+// Thousands of learned routes through a few ports: those through one port hold
+// that port's one map, and those from one neighbour address one sender record.
+TEST_F(ConvergedTablesTest, LearnedRoutesShareTheirPortMapAndSender)
+{
+    grid(4);
+    clock.advance(600 * 1000);
+    for (kv::Router2600* r : routers) {
+        QMap<QString, const kv::IPConfig*> senders;
+        for (const auto& route : r->getRoutingTable()) {
+            if (route->getAdministrativeDistance() != kv::IPRoute::OSPF_DEFAULT_AD)
+                continue;
+            ASSERT_TRUE(route->getInterfaces() && route->getInterfaces()->size() == 1) << qPrintable(route->getKey());
+            kv::NodeInterface* port = route->getInterfaces()->first();
+            EXPECT_TRUE(route->getInterfaces()->isSharedWith(port->getRouteMap())) << qPrintable(route->getKey());
+            const auto& sender = route->getSender();
+            ASSERT_TRUE(sender && sender->getIPAddress()) << qPrintable(route->getKey());
+            const QString from = sender->getIPAddress()->toString();
+            EXPECT_EQ(senders.value(from, sender.get()), sender.get()) << qPrintable(route->getKey());
+            senders.insert(from, sender.get());
+        }
+        EXPECT_FALSE(senders.isEmpty());
+    }
+}
+
 }  // namespace

@@ -149,6 +149,20 @@ TEST_F(IPRouteTest, CloneDropsPortsAndTakesAFreshTime)
     EXPECT_EQ(copy->getAutonomousSystemsTraversed(), (IPRoute::SendersMap{{QStringLiteral("65001"), 65001}}));
 }
 
+// A BGP table holds each path in every copy of its route: one kept by its
+// values' texts, as paths are, is shared rather than rebuilt per copy.
+TEST_F(IPRouteTest, CloneSharesAnAsPathKeyedByItsValues)
+{
+    IPRoute r(A("10.0.0.0"), A("255.0.0.0"), std::nullopt);
+    const IPRoute::SendersMap path{{QStringLiteral("65001"), 65001}, {QStringLiteral("7"), 7}};
+    r.setAutonomousSystemsTraversed(path);
+    const auto copy = r.clone();
+    EXPECT_EQ(copy->getAutonomousSystemsTraversed(), path);
+    EXPECT_TRUE(copy->getAutonomousSystemsTraversed().isSharedWith(r.getAutonomousSystemsTraversed()));
+    r.setAutonomousSystemsTraversed({{QStringLiteral("07"), 7}});
+    EXPECT_EQ(r.clone()->getAutonomousSystemsTraversed(), (IPRoute::SendersMap{{QStringLiteral("7"), 7}}));
+}
+
 TEST_F(IPRouteTest, DefaultRouteNeedsANextHopOrALoopback)
 {
     Loopback loopback;
