@@ -61,15 +61,25 @@ QString classfulText(const IPRoute& route)
 }
 
 // " [AD/metric] via " and the pieces that follow, those that are missing left out.
-QString via(const IPRoute& route, const QString& metric, const QStringList& pieces)
+QString via(const IPRoute& route, const QString& metric, std::initializer_list<QString> pieces)
 {
-    QStringList present;
+    QString out;
+    out.reserve(64);
+    out += QStringLiteral(" [");
+    out += QString::number(route.getAdministrativeDistance());
+    out += QLatin1Char('/');
+    out += metric;
+    out += QStringLiteral("] via ");
+    bool first = true;
     for (const QString& piece : pieces) {
-        if (!piece.isEmpty())
-            present << piece;
+        if (piece.isEmpty())
+            continue;
+        if (!first)
+            out += QStringLiteral(", ");
+        out += piece;
+        first = false;
     }
-    return QStringLiteral(" [") + QString::number(route.getAdministrativeDistance()) + QLatin1Char('/') + metric
-        + QStringLiteral("] via ") + present.join(QStringLiteral(", "));
+    return out;
 }
 
 QString ageOf(const IPProtocol* process)
@@ -116,6 +126,7 @@ void ShowIPRouteCommand::readFilter(const QStringList& args)
 
 QString ShowIPRouteCommand::text(Router& router) const
 {
+    borderRouter_ = router.isOspfBorderRouter();
     QString legend;
     if (!protocol_) {
         for (const char* key : {"shoiprouteout1", "shoiprouteout2", "shoiprouteout3", "shoiprouteout4",
@@ -186,6 +197,10 @@ QString ShowIPRouteCommand::buildGatewayLine(const std::optional<Address>& gatew
 QString ShowIPRouteCommand::buildNetLines(Router& router, const QList<Group>& nets) const
 {
     QString out = nets.isEmpty() ? QString(QLatin1String("")) : QStringLiteral("\n");
+    qsizetype routes = 0;
+    for (const Group& group : nets)
+        routes += group.routes.size();
+    out.reserve(routes * 80);
     for (const Group& group : nets) {
         std::set<Address> masks;
         for (const auto& route : group.routes)
@@ -207,8 +222,10 @@ QString ShowIPRouteCommand::buildNetLines(Router& router, const QList<Group>& ne
         }
         for (const auto& route : group.routes) {
             const QString line = buildNetLine(router, *route, QString(QLatin1String("")), variably);
-            if (!line.isEmpty())
-                out += line + QLatin1Char('\n');
+            if (!line.isEmpty()) {
+                out += line;
+                out += QLatin1Char('\n');
+            }
         }
     }
     return out;
@@ -277,7 +294,7 @@ QString ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, c
     if (route.isOspf()) {
         const auto last = route.getLastProtocolUpdate();
         const QString ageText = last ? age(RoutingClock::nowMillis() - *last) : QString(QLatin1String(""));
-        return getOspfAreaType(router, route) + d + p
+        return getOspfAreaType(router, route, borderRouter_) + d + p
             + via(route, QStringLiteral("74"), {senderText(route), ageText, port});
     }
     if (route.isIsis()) {
@@ -313,13 +330,13 @@ QString ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, c
     return lines.join(QLatin1Char('\n'));
 }
 
-QString ShowIPRouteCommand::getOspfAreaType(Router& router, const IPRoute& route)
+QString ShowIPRouteCommand::getOspfAreaType(Router& router, const IPRoute& route, bool borderRouter)
 {
     const Address& destination = route.getDestinationNetwork();
     int type = -1;
     bool foundInBackbone = false;
     LsaDatabase* database = router.getOspfLsaDb();
-    if (database && router.isOspfBorderRouter()) {
+    if (database && borderRouter) {
         const LsaDatabase::AreaRecord backbone = database->getArea(0);
         const auto summaries = backbone.constFind(LsaDatabase::SLA);
         foundInBackbone = summaries != backbone.constEnd() && summaries->contains(destination);
