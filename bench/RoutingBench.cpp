@@ -13,6 +13,9 @@
 // the program then exits non-zero. Figures print beside bench/references.txt
 // (--references FILE for another). Each run measures in a process of its own,
 // so that its resident memory is its own.
+// RoutingRingShows runs the ring with the routing shows of a student's
+// consoles on every router every 600 simulated seconds and reports their share
+// of CPU; ShowIpRoute180Routes times one show ip route on a 180-route table.
 
 #include "commands/OutputData.h"
 #include "commands/CommandFactory.h"

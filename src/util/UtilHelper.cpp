@@ -24,21 +24,21 @@ QString valueText(const QVariant& v)
     return v.toString();
 }
 
-QString twoDigits(qint64 v)
-{
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
-
 }  // namespace
 
 QString UtilHelper::formatElapsedTime(qint64 ms)
 {
     if (ms < 0)
         ms = 0;
-    const qint64 hours = (ms / 3600000) % 24;
-    const qint64 minutes = (ms % 3600000) / 60000;
-    const qint64 seconds = (ms % 60000) / 1000;
-    return twoDigits(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(seconds);
+    // Built in place: every route line of a routing show carries one.
+    const int parts[] = {int((ms / 3600000) % 24), int((ms % 3600000) / 60000), int((ms % 60000) / 1000)};
+    QString out(8, u':');
+    QChar* d = out.data();
+    for (int i = 0; i < 3; ++i) {
+        d[3 * i] = QChar(u'0' + parts[i] / 10);
+        d[3 * i + 1] = QChar(u'0' + parts[i] % 10);
+    }
+    return out;
 }
 
 QString UtilHelper::getDelay(int milliseconds)

@@ -60,16 +60,26 @@ QString classfulText(const IPRoute& route)
     return network ? network->toString() : QString(QLatin1String(""));
 }
 
-// " [AD/metric] via " and the pieces that follow, those that are missing left out.
-QString via(const IPRoute& route, const QString& metric, const QStringList& pieces)
+// The line's head, " [AD/metric] via " and the pieces that follow, those that
+// are missing left out.
+QString via(QString out, const IPRoute& route, const QString& metric, std::initializer_list<QString> pieces)
 {
-    QStringList present;
+    out.reserve(out.size() + 64);
+    out += QStringLiteral(" [");
+    out += QString::number(route.getAdministrativeDistance());
+    out += QLatin1Char('/');
+    out += metric;
+    out += QStringLiteral("] via ");
+    bool first = true;
     for (const QString& piece : pieces) {
-        if (!piece.isEmpty())
-            present << piece;
+        if (piece.isEmpty())
+            continue;
+        if (!first)
+            out += QStringLiteral(", ");
+        out += piece;
+        first = false;
     }
-    return QStringLiteral(" [") + QString::number(route.getAdministrativeDistance()) + QLatin1Char('/') + metric
-        + QStringLiteral("] via ") + present.join(QStringLiteral(", "));
+    return out;
 }
 
 QString ageOf(const IPProtocol* process)
@@ -116,6 +126,7 @@ void ShowIPRouteCommand::readFilter(const QStringList& args)
 
 QString ShowIPRouteCommand::text(Router& router) const
 {
+    borderRouter_ = router.isOspfBorderRouter();
     QString legend;
     if (!protocol_) {
         for (const char* key : {"shoiprouteout1", "shoiprouteout2", "shoiprouteout3", "shoiprouteout4",
@@ -186,6 +197,10 @@ QString ShowIPRouteCommand::buildGatewayLine(const std::optional<Address>& gatew
 QString ShowIPRouteCommand::buildNetLines(Router& router, const QList<Group>& nets) const
 {
     QString out = nets.isEmpty() ? QString(QLatin1String("")) : QStringLiteral("\n");
+    qsizetype routes = 0;
+    for (const Group& group : nets)
+        routes += group.routes.size();
+    out.reserve(routes * 80);
     for (const Group& group : nets) {
         std::set<Address> masks;
         for (const auto& route : group.routes)
@@ -207,8 +222,10 @@ QString ShowIPRouteCommand::buildNetLines(Router& router, const QList<Group>& ne
         }
         for (const auto& route : group.routes) {
             const QString line = buildNetLine(router, *route, QString(QLatin1String("")), variably);
-            if (!line.isEmpty())
-                out += line + QLatin1Char('\n');
+            if (!line.isEmpty()) {
+                out += line;
+                out += QLatin1Char('\n');
+            }
         }
     }
     return out;
@@ -253,12 +270,12 @@ QString ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, c
     const QString p = variablySubnetted
         ? QLatin1Char('/') + QString::number(route.getDestinationSubnet().getShorthand())
         : QString(QLatin1String(""));
-    const QString metric = QString::number(route.getMetric());
+    const auto metric = [&route] { return QString::number(route.getMetric()); };
     const QString port = firstPortDisplayName(route);
 
     if (route.isRIP() || route.isRIP2()) {
         const QString head = isZeroRoute(route) ? QStringLiteral("R*  0.0.0.0/0") : QStringLiteral("R     ") + d + p;
-        return head + via(route, metric, {senderText(route), ageOf(routingshow::ripProcess(router)), port});
+        return via(head, route, metric(), {senderText(route), ageOf(routingshow::ripProcess(router)), port});
     }
     if (route.isEigrp()) {
         const QString ageText = ageOf(routingshow::eigrpProcess(router, route.getAutonomousSystemNumber()));
@@ -267,28 +284,29 @@ QString ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, c
             pieces.removeAll(QString(QLatin1String("")));
             return QStringLiteral("D     ") + d + p + QStringLiteral(" is a summary, ") + pieces.join(QStringLiteral(", "));
         }
-        return QStringLiteral("D     ") + d + p + via(route, QStringLiteral("2172416"), {senderText(route), ageText, port});
+        return via(QStringLiteral("D     ") + d + p, route, QStringLiteral("2172416"),
+                   {senderText(route), ageText, port});
     }
     if (route.isIgrp()) {
         const QString code = route.isCandidateDefault() ? QStringLiteral("I*    ") : QStringLiteral("I     ");
         const QString ageText = ageOf(routingshow::igrpProcess(router, route.getAutonomousSystemNumber()));
-        return code + d + p + via(route, QStringLiteral("160250"), {senderText(route), ageText, port});
+        return via(code + d + p, route, QStringLiteral("160250"), {senderText(route), ageText, port});
     }
     if (route.isOspf()) {
         const auto last = route.getLastProtocolUpdate();
         const QString ageText = last ? age(RoutingClock::nowMillis() - *last) : QString(QLatin1String(""));
-        return getOspfAreaType(router, route) + d + p
-            + via(route, QStringLiteral("74"), {senderText(route), ageText, port});
+        return via(getOspfAreaType(router, route, borderRouter_) + d + p, route, QStringLiteral("74"),
+                   {senderText(route), ageText, port});
     }
     if (route.isIsis()) {
         const QString destination = isZeroRoute(route) ? QStringLiteral("0.0.0.0/0") : d + p;
-        return getIsisLevel(router, route) + destination + via(route, QStringLiteral("20"), {senderText(route), port});
+        return via(getIsisLevel(router, route) + destination, route, QStringLiteral("20"), {senderText(route), port});
     }
     if (route.isBgp()) {
         // The destination stands right-aligned in 16 columns; a longer one stays whole.
         const NodeInterface* exit = firstPort(route);
         const std::optional<Address> own = exit ? exit->getIPConfig().getIPAddress() : std::optional<Address>();
-        return QStringLiteral("B") + showtext::padLeft(d, 16) + via(route, QStringLiteral("0"),
+        return via(QStringLiteral("B") + showtext::padLeft(d, 16), route, QStringLiteral("0"),
                                                                     {own ? own->toString() : QString()});
     }
     if (route.isDefault()) {
@@ -296,10 +314,10 @@ QString ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, c
         if (!route.getNextHop() && dynamic_cast<const LoopbackInterface*>(exit))
             return QStringLiteral("S*  ") + d + p + QStringLiteral("/0 is directly connected, ") + port;
         const auto& hop = route.getNextHop();
-        return QStringLiteral("S*  ") + d + p + via(route, metric, {hop ? hop->toString() : QString()});
+        return via(QStringLiteral("S*  ") + d + p, route, metric(), {hop ? hop->toString() : QString()});
     }
     if (route.isStatic())
-        return QStringLiteral("S     ") + d + p + via(route, metric, {route.getNextHop()->toString()});
+        return via(QStringLiteral("S     ") + d + p, route, metric(), {route.getNextHop()->toString()});
 
     // Connected: one line per outgoing port.
     const auto& ports = route.getInterfaces();
@@ -313,13 +331,13 @@ QString ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, c
     return lines.join(QLatin1Char('\n'));
 }
 
-QString ShowIPRouteCommand::getOspfAreaType(Router& router, const IPRoute& route)
+QString ShowIPRouteCommand::getOspfAreaType(Router& router, const IPRoute& route, bool borderRouter)
 {
     const Address& destination = route.getDestinationNetwork();
     int type = -1;
     bool foundInBackbone = false;
     LsaDatabase* database = router.getOspfLsaDb();
-    if (database && router.isOspfBorderRouter()) {
+    if (database && borderRouter) {
         const LsaDatabase::AreaRecord backbone = database->getArea(0);
         const auto summaries = backbone.constFind(LsaDatabase::SLA);
         foundInBackbone = summaries != backbone.constEnd() && summaries->contains(destination);

@@ -48,12 +48,15 @@ private:
     QString buildNetLine(Router& router, const IPRoute& route, const QString& suffix,
                          bool variablySubnetted) const;
     static QString buildGatewayLine(const std::optional<Address>& gateway, bool defaultSeen);
-    static QString getOspfAreaType(Router& router, const IPRoute& route);
+    static QString getOspfAreaType(Router& router, const IPRoute& route, bool borderRouter);
     static QString getIsisLevel(const Router& router, const IPRoute& route);
     bool hides(const IPRoute& route) const;
 
     std::optional<QString> protocol_;
     int id_ = 0;
+    // Whether the router of the run is an OSPF area border router: asked once
+    // per run, not once per OSPF route.
+    mutable bool borderRouter_ = false;
 };
 
 }  // namespace kv
