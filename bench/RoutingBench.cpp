@@ -11,7 +11,10 @@
 // learned nothing, or whose BGP sessions did not all come up, is an error, and
 // the program then exits non-zero. Figures print beside bench/references.txt
 // (--references FILE for another). Each run measures in a process of its own,
-// so that its resident memory is its own.
+// so that its resident memory is its own. Outside --smoke, the set-up alone of
+// the same ring at 400 and 1,000 routers shows how set-up grows, and one OSPF
+// network statement typed on the converged grid reports its CPU time as
+// statement_cpu_s.
 
 #include "network/Network.h"
 #include "network/device/Config.h"
@@ -424,10 +427,12 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark(name, run)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
     }
     // Argument: simulated minutes before the statement.
-    benchmark::RegisterBenchmark("OspfGrid10x10Statement", &simulate<measureStatement>)
-        ->Arg(2)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    if (!smoke) {
+        benchmark::RegisterBenchmark("OspfGrid10x10Statement", &simulate<measureStatement>)
+            ->Arg(2)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
     kv::bench::configureLogging();
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
