@@ -16,6 +16,10 @@
 // network statement typed on the converged grid reports its CPU time as
 // statement_cpu_s.
 
+#include "commands/OutputData.h"
+#include "commands/CommandFactory.h"
+#include "modes/ModeContext.h"
+#include "modes/ModeFactory.h"
 #include "network/Network.h"
 #include "network/device/Config.h"
 #include "network/packet/PacketEvent.h"
@@ -24,13 +28,18 @@
 #include "network/port/SerialInterface.h"
 #include "network/router/Router2600.h"
 #include "network/routing/BgpProtocol.h"
+#include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
+#include "parser/Parser.h"
+#include "util/SystemProperties.h"
 #include "util/Scheduler.h"
 
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCryptographicHash>
 
 #include <malloc.h>
 #include <sys/wait.h>
@@ -328,7 +337,8 @@ Measured measureStatement(qint64 minutes)
 // Runs one measurement in a child process of its own: a process keeps the pages
 // it once touched, so a second run in the same process would seem to need no
 // memory at all. False when the child did not report (it crashed or was killed).
-bool inChildProcess(Measured (*work)(qint64), qint64 hours, Measured& out)
+template <class Result>
+bool inChildProcess(Result (*work)(qint64), qint64 hours, Result& out)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -342,7 +352,7 @@ bool inChildProcess(Measured (*work)(qint64), qint64 hours, Measured& out)
     }
     if (child == 0) {
         close(fds[0]);
-        const Measured m = work(hours);
+        const Result m = work(hours);
         const bool sent = write(fds[1], &m, sizeof m) == ssize_t(sizeof m);
         _exit(sent ? 0 : 1);
     }
@@ -389,6 +399,223 @@ void simulate(benchmark::State& state)
         state.counters["statement_cpu_s"] = m.statementCpu;
 }
 
+// ---- routing shows on the ring ----
+// The ring again, with show ip route, show ip protocols and show ip ospf neighbor
+// run through the command objects on every router every 600 simulated seconds,
+// as a student's consoles would; beside it the same ring without shows, advanced
+// in the same steps. The shows read and must change nothing: the run fails when
+// the routing tables or link-state databases of the two differ at the end.
+
+constexpr qint64 kShowPeriodMs = 600 * 1000;
+// On the RIP/OSPF ring show ip protocols prints the OSPF blocks on the OSPF half.
+const char* const kRoutingShows[] = {"show ip route", "show ip protocols", "show ip ospf neighbor"};
+// The BGP shows are in the second edition's grammar only.
+const char* const kBgpShows[] = {"show ip bgp summary"};
+
+struct ShowsMeasured {
+    double simPerCpu = 0;
+    double showCpu = 0;
+    double totalCpu = 0;
+    double showRuns = 0;
+    int learnedNothing = 0;
+    int established = 0;
+    int bgpRouters = 0;
+    bool parsed = true;    // every show line named its command class
+    char digest[17] = {};  // of the routing tables and link-state databases at the end
+};
+
+// Every route of every router (key, metric, distance, next hop, ports, sender)
+// and every link-state database (areas, links, neighbours, DR, BDR), sorted, so
+// that the text does not hang on the iteration order of a hash.
+QByteArray routingStateDigest(const kv::Network& network)
+{
+    QStringList lines;
+    int index = 0;
+    for (kv::Node* node : network.getNodes()) {
+        auto* router = dynamic_cast<kv::Router*>(node);
+        if (!router)
+            continue;
+        const QString who = QString::number(index++) + QLatin1Char(' ');
+        const auto& table = router->getRoutingTable();
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            const kv::IPRoute& route = **it;
+            QStringList ports;
+            if (route.getInterfaces())
+                ports = route.getInterfaces()->keys();
+            ports.sort();
+            const auto& sender = route.getSender();
+            lines << who + QStringLiteral("route %1 %2 %3 %4 %5 %6")
+                               .arg(it.key())
+                               .arg(route.getMetric())
+                               .arg(route.getAdministrativeDistance())
+                               .arg(route.getNextHop() ? route.getNextHop()->toString() : QStringLiteral("-"))
+                               .arg(ports.join(QLatin1Char(',')))
+                               .arg(sender && sender->getIPAddress() ? sender->getIPAddress()->toString()
+                                                                     : QStringLiteral("-"));
+        }
+        if (auto* bgp = dynamic_cast<kv::BgpProtocol*>(router->getBgpProtocol())) {
+            lines << who + QStringLiteral("bgp state %1").arg(bgp->getState());
+            for (const QString& key : bgp->getRoutingTable().keys())
+                lines << who + QStringLiteral("bgp route ") + key;
+            const QMap<QString, int> statements = bgp->getNeighborStatements();
+            for (auto it = statements.cbegin(); it != statements.cend(); ++it) {
+                const kv::BgpProtocol* peer = bgp->getNeighbor(ip(it.key()));
+                lines << who + QStringLiteral("bgp neighbor %1 %2 %3 %4")
+                                   .arg(it.key())
+                                   .arg(it.value())
+                                   .arg(peer ? peer->getState() : -2)
+                                   .arg(bgp->getRoutesLearned(ip(it.key())));
+            }
+        }
+        const kv::LsaDatabase* db = router->getOspfLsaDb();
+        if (!db)
+            continue;
+        for (qint64 area : db->getAreas()) {
+            const kv::LsaDatabase::AreaRecord record = db->getArea(area);
+            for (auto type = record.cbegin(); type != record.cend(); ++type)
+                for (auto link = type->cbegin(); link != type->cend(); ++link)
+                    lines << who + QStringLiteral("lsa %1 %2 %3 %4")
+                                       .arg(area)
+                                       .arg(type.key())
+                                       .arg(link.key().toString(), link.value().toString());
+        }
+        for (auto n = db->getOspfNeighbors().cbegin(); n != db->getOspfNeighbors().cend(); ++n)
+            lines << who + QStringLiteral("neighbor ") + n.key() + QLatin1Char(' ') + n.value();
+        lines << who + QStringLiteral("dr ") + (db->getDR() ? db->getDR()->toString() : QStringLiteral("-"))
+                + QStringLiteral(" bdr ") + (db->getBDR() ? db->getBDR()->toString() : QStringLiteral("-"));
+    }
+    lines.sort();
+    return QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+}
+
+struct ShowSet {
+    void (*build)(kv::Network&);
+    const char* const* lines;
+    std::size_t count;
+    bool altum;
+};
+constexpr ShowSet kRingShows{&buildRing<100>, kRoutingShows, std::size(kRoutingShows), false};
+constexpr ShowSet kBgpRingShows{&buildBgpRing, kBgpShows, std::size(kBgpShows), true};
+
+template <bool Shows, const ShowSet& Set>
+ShowsMeasured measureRingShows(qint64 hours)
+{
+    ShowsMeasured m;
+    // Each run has a process of its own, so the edition is chosen before any grammar is read.
+    if (Set.altum)
+        kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("altum"));
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    {
+        kv::Network network;
+        network.setBuildInProgress(true);
+        Set.build(network);
+        network.setBuildInProgress(false);
+        network.requestRouterUpdates();
+        network.startOspfElectionProcess();
+        // The console's way from typed words to a command: the privileged
+        // mode's parser names the class, the factory hands out its one instance.
+        kv::ModeContext session(kv::ModeFactory::getInstance().getMode(104));
+        std::vector<std::pair<QStringList, kv::PlexavianCommand*>> shows;
+        for (std::size_t i = 0; i < Set.count; ++i) {
+            const QStringList words = QString::fromLatin1(Set.lines[i]).split(QLatin1Char(' '));
+            const QString name = session.getParser()->parseSyntax(words);
+            m.parsed = m.parsed && name.contains(QLatin1String("Show"));
+            shows.emplace_back(words, &kv::CommandFactory::getInstance().getCommand(name));
+        }
+        const std::clock_t start = std::clock();
+        std::clock_t inShows = 0;
+        std::size_t printed = 0;
+        for (qint64 done = 0; done < hours * 3600 * 1000; done += kShowPeriodMs) {
+            clock.advance(kShowPeriodMs);
+            if (!Shows)
+                continue;
+            const std::clock_t before = std::clock();
+            for (kv::Node* node : network.getNodes()) {
+                for (auto& [words, command] : shows) {
+                    const std::unique_ptr<kv::OutputData> out = command->execute(node, words, session);
+                    printed += out ? std::size_t(out->getOutputData().size()) : 0;
+                    ++m.showRuns;
+                }
+            }
+            inShows += std::clock() - before;
+        }
+        benchmark::DoNotOptimize(printed);
+        m.totalCpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+        m.showCpu = double(inShows) / CLOCKS_PER_SEC;
+        m.simPerCpu = double(hours * 3600) / (m.totalCpu > 0 ? m.totalCpu : 1e-9);
+        m.learnedNothing = routersThatLearnedNothing(network);
+        m.established = establishedBgp(network);
+        for (kv::Node* node : network.getNodes())
+            m.bgpRouters += node->getRunningConfig() && node->getRunningConfig()->getBgpProtocol() ? 1 : 0;
+        const QByteArray digest = routingStateDigest(network);
+        std::memcpy(m.digest, digest.constData(), std::min<std::size_t>(digest.size(), sizeof m.digest - 1));
+        network.removeAllNodes();
+    }
+    kv::Scheduler::setInstance(nullptr);
+    return m;
+}
+
+template <const ShowSet& Set>
+void simulateRingWithShows(benchmark::State& state)
+{
+    ShowsMeasured with;
+    ShowsMeasured without;
+    for (auto _ : state) {
+        if (!inChildProcess(&measureRingShows<true, Set>, state.range(0), with)
+            || !inChildProcess(&measureRingShows<false, Set>, state.range(0), without)) {
+            state.SkipWithError("the run's process failed");
+            return;
+        }
+    }
+    if (!with.parsed)
+        state.SkipWithError("a show line named no command");
+    if (with.established < with.bgpRouters)
+        state.SkipWithError("some BGP session did not come up");
+    if (with.learnedNothing > 0 && with.bgpRouters == 0)
+        state.SkipWithError("some router learned no route");
+    if (std::strcmp(with.digest, without.digest) != 0)
+        state.SkipWithError("the shows changed the routing tables or link-state databases");
+    state.counters["sim_s_per_cpu_s"] = with.simPerCpu;
+    state.counters["sim_s_per_cpu_s_without_shows"] = without.simPerCpu;
+    state.counters["show_cpu_share"] = with.totalCpu > 0 ? with.showCpu / with.totalCpu : 0;
+    state.counters["show_runs"] = with.showRuns;
+    state.counters["show_us_per_run"] = with.showRuns > 0 ? with.showCpu * 1e6 / with.showRuns : 0;
+}
+
+// One show ip route on a converged grid router, whose table holds the grid's
+// 180 networks (90 serial, 90 Ethernet), through the command object. The router
+// is one near the middle: from a corner, the far corner's networks lie beyond
+// the 15 hops a route may travel.
+void showIpRoute180(benchmark::State& state)
+{
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    {
+        kv::Network network;
+        network.setBuildInProgress(true);
+        buildGrid<10>(network);
+        network.setBuildInProgress(false);
+        network.requestRouterUpdates();
+        network.startOspfElectionProcess();
+        clock.advance(kShowPeriodMs);
+        kv::Node* router = network.getNodes().at(4 * 10 + 4);
+        const auto routes = static_cast<kv::Router*>(router)->getRoutingTable().size();
+        kv::ModeContext session(kv::ModeFactory::getInstance().getMode(104));
+        const QStringList words{QStringLiteral("show"), QStringLiteral("ip"), QStringLiteral("route")};
+        kv::PlexavianCommand& command = kv::CommandFactory::getInstance().getCommand(session.getParser()->parseSyntax(words));
+        for (auto _ : state) {
+            const std::unique_ptr<kv::OutputData> out = command.execute(router, words, session);
+            benchmark::DoNotOptimize(out.get());
+        }
+        if (routes != 180)
+            state.SkipWithError(("the grid router holds " + std::to_string(routes) + " routes, not 180").c_str());
+        state.counters["routes"] = double(routes);
+        network.removeAllNodes();
+    }
+    kv::Scheduler::setInstance(nullptr);
+}
+
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
     const auto counter = [&run](const char* name) {
@@ -398,6 +625,13 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
     const std::string name = run.benchmark_name();
     if (run.counters.count("statement_cpu_s"))
         return {{name + " statement cpu-s", counter("statement_cpu_s")}};
+    if (name.rfind("ShowIpRoute", 0) == 0)
+        return {{name + " us/show", kv::bench::timePerIteration(run, 1e6)}};
+    if (name.rfind("RoutingRingShows", 0) == 0 || name.rfind("BgpRingShows", 0) == 0)
+        return {{name + " sim-s/cpu-s", counter("sim_s_per_cpu_s")},
+                {name + " sim-s/cpu-s without shows", counter("sim_s_per_cpu_s_without_shows")},
+                {name + " show cpu share %", counter("show_cpu_share") * 100.0},
+                {name + " us/show", counter("show_us_per_run")}};
     return {{name + " sim-s/cpu-s", counter("sim_s_per_cpu_s")},
             {name + " KB/router", counter("rss_bytes_per_router") / 1024.0},
             {name + " heap KB/router", counter("heap_bytes_per_router") / 1024.0},
@@ -433,6 +667,11 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
+    for (int h : hours)
+        benchmark::RegisterBenchmark("RoutingRingShows", &simulateRingWithShows<kRingShows>)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);
+    for (int h : hours)
+        benchmark::RegisterBenchmark("BgpRingShows", &simulateRingWithShows<kBgpRingShows>)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ShowIpRoute180Routes", &showIpRoute180)->Unit(benchmark::kMicrosecond);
     kv::bench::configureLogging();
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());

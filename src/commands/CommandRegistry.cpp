@@ -6,6 +6,8 @@
 #include "commands/show/ShowInterfaceCommand.h"
 #include "commands/show/ShowControllersCommands.h"
 #include "commands/show/ShowIpInterfaceCommands.h"
+#include "commands/show/ShowFrameRelayCommands.h"
+#include "commands/show/ShowIpServiceCommands.h"
 #include "commands/config/IdentityCommands.h"
 #include "commands/config/LineCommands.h"
 #include "commands/config/IpServiceCommands.h"
@@ -30,10 +32,12 @@
 #include "commands/exec/TerminalCommands.h"
 #include "commands/exec/TftpCommands.h"
 #include "commands/show/ShowAddressCommands.h"
+#include "commands/show/ShowBgpCommands.h"
 #include "commands/show/ShowCdpCommands.h"
 #include "commands/show/ShowEigrpCommands.h"
 #include "commands/show/ShowIpProtocolsCommand.h"
 #include "commands/show/ShowIpRouteCommand.h"
+#include "commands/show/ShowIsisCommands.h"
 #include "commands/show/ShowOspfCommands.h"
 #include "commands/show/ShowStatusCommands.h"
 #include "commands/show/ShowSwitchingCommands.h"
@@ -67,6 +71,16 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowIpInterfaceBriefCommand>(registry);
     add<ShowControllersCommand>(registry);
     add<ShowProtocolsCommand>(registry);
+    // Address translation, access-list, DHCP-binding and frame-relay shows.
+    add<ShowIpNatTranslationsCommand>(registry);
+    add<ShowIpNatStatisticsCommand>(registry);
+    add<ShowAccessListCommand>(registry);
+    add<ShowIpAccessListCommand>(registry);
+    add<ShowIpDhcpBindingCommand>(registry);
+    add<ShowFrameMapCommand>(registry);
+    add<ShowFramePvcCommand>(registry);
+    add<ShowFrameLmiCommand>(registry);
+    add<ShowFrameRouteCommand>(registry);
 
     // ---- configuration: identity, lines, IP services, access lists, NAT, interfaces ----
     add<HostnameCommand>(registry);
@@ -254,6 +268,9 @@ void registerBuiltInCommands(CommandRegistry& registry)
     // Routing shows.
     add<ShowIPRouteCommand>(registry);
     add<ShowIPProtocolsCommand>(registry);
+    add<ShowIpBgpCommand>(registry);
+    add<ShowIpBgpSummaryCommand>(registry);
+    add<ShowIpBgpNeighborCommand>(registry);
     add<ShowIpRipDatabaseCommand>(registry);
     // EIGRP and OSPF shows.
     add<ShowIpEigrpNeighborsCommand>(registry);
@@ -265,6 +282,11 @@ void registerBuiltInCommands(CommandRegistry& registry)
     add<ShowIpOspfNeighborCommand>(registry);
     add<ShowIpOspfDatabaseCommand>(registry);
     add<ShowIpOspfBorderRoutersCommand>(registry);
+    add<ShowIsisDatabaseCommand>(registry);
+    add<ShowIsisSpfLogCommand>(registry);
+    add<ShowClnsInterfaceCommand>(registry);
+    add<ShowClnsIsNeighborsCommand>(registry);
+    add<ShowClnsProtocolCommand>(registry);
     add<ShowIpOspfVirtualLinksCommand>(registry);
 }
 }  // namespace

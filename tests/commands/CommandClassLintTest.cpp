@@ -17,8 +17,8 @@ namespace {
 
 const QString kPackage = QStringLiteral("com.plexavian.commands.");
 
-template <std::size_t N>
-QSet<QString> toSet(const char* const (&names)[N])
+template <class Names>
+QSet<QString> toSet(const Names& names)
 {
     QSet<QString> set;
     for (const char* name : names)

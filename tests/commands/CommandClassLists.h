@@ -1,30 +1,14 @@
 #pragma once
 
+#include <array>
+
 // The command classes that the grammar maps name without a registered command.
 // The lint keeps both lists true: a class that gets registered must leave them.
 
 namespace kvtest {
 
 // Not built yet; remove a line when its class joins the command registry.
-inline constexpr const char* kCommandsNotBuilt[] = {
-    "ShowAccessListCommand",
-    "ShowClnsInterfaceCommand",
-    "ShowClnsIsNeighborsCommand",
-    "ShowClnsProtocolCommand",
-    "ShowFrameLmiCommand",
-    "ShowFrameMapCommand",
-    "ShowFramePvcCommand",
-    "ShowFrameRouteCommand",
-    "ShowIpAccessListCommand",
-    "ShowIpBgpCommand",
-    "ShowIpBgpNeighborCommand",
-    "ShowIpBgpSummaryCommand",
-    "ShowIpDhcpBindingCommand",
-    "ShowIpNatStatisticsCommand",
-    "ShowIpNatTranslationsCommand",
-    "ShowIsisDatabaseCommand",
-    "ShowIsisSpfLogCommand",
-};
+inline constexpr std::array<const char*, 0> kCommandsNotBuilt{};
 
 // Classes the program does not have: the console shows these lines as
 // "The command is not supported in this version".

@@ -13,7 +13,7 @@
 #include "network/routing/OspfNetwork.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
-#include "util/Clock.h"
+#include "network/routing/RoutingClock.h"
 
 #include <stdexcept>
 
@@ -98,7 +98,7 @@ void removeProcess(Router& r, RoutingProtocol kind, int number)
             p->timerStop();
             p->stopHelloTimer();
             if (kind == RoutingProtocol::Ospf)
-                p->setUpdateTime(Clock::currentTimeMillis());
+                p->setUpdateTime(RoutingClock::nowMillis());
         }
         for (NodeInterface* port : r.getInterfaces())
             if (port)

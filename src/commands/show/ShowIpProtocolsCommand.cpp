@@ -7,8 +7,15 @@
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/IPProtocol.h"
+#include "network/routing/BgpProtocol.h"
 #include "network/routing/IPRoute.h"
+#include "network/routing/IsisProtocol.h"
+#include "network/routing/LsaDatabase.h"
+#include "network/routing/OspfProtocol.h"
+#include "util/Logging.h"
 #include "util/Resources.h"
+
+#include <set>
 
 namespace kv {
 
@@ -40,6 +47,16 @@ QString secondsToNextUpdate(const IPProtocol* process, int intervalSeconds)
 
 const QString kBlockEnd = QStringLiteral("\n \n");
 
+auto protocolsLogger = logging::getLogger("ShowIPProtocolsCommand");
+
+// The address of the far end of the port's cable; none without a cable, a far
+// port or an address there.
+std::optional<Address> farAddress(const NodeInterface* port)
+{
+    const NodeInterface* far = port ? port->getOtherEnd() : nullptr;
+    return far ? far->getIPConfig().getIPAddress() : std::nullopt;
+}
+
 }  // namespace
 
 // ---- show ip protocols ----
@@ -61,6 +78,21 @@ QString ShowIPProtocolsCommand::text(Router& router)
         out += buildIgrpOutput(router);
     if (router.isEigrpRunning())
         out += buildEigrpOutput(router);
+    if (router.isOspfRunning()) {
+        const bool redistributing = isOspfRedistributing(router);
+        for (const auto& [id, process] : router.getOspfProtocols()) {
+            auto* ospf = dynamic_cast<OspfProtocol*>(process.get());
+            if (!ospf)
+                continue;
+            out += kv::text(1, quoted(QStringLiteral("ospf ") + QString::number(ospf->getProcessId())));
+            out += redistributing ? ospfFormat2(router, *ospf) : ospfFormat1(router, *ospf);
+            out += kv::text(14, QStringLiteral("110")) + kBlockEnd;
+        }
+    }
+    if (router.isIsisRunning())
+        out += buildIsisOutput(router);
+    if (router.isBgpRunning())
+        out += buildBgpOutput(router);
     if (out.isEmpty())
         router.setErrorMsg(QStringLiteral("noiproute"));
     return out;
@@ -146,6 +178,179 @@ QString ShowIPProtocolsCommand::buildEigrpOutput(Router& router)
         out += kv::text(12) + kv::text(13) + getRoutingInfoSources(*process, QStringLiteral(" 90"));
         out += kv::text(21) + kBlockEnd;
     }
+    return out;
+}
+
+bool ShowIPProtocolsCommand::isOspfRedistributing(Router& router)
+{
+    const LsaDatabase* db = router.getOspfLsaDb();
+    if (!db)
+        return false;
+    // Read through a copy of the area record: asking for the live map would create it.
+    for (qint64 area : db->getAreas())
+        if (!db->getArea(area).value(LsaDatabase::SLA).isEmpty())
+            return true;
+    return false;
+}
+
+QString ShowIPProtocolsCommand::ospfFormat1(Router& router, OspfProtocol& process)
+{
+    std::set<qint64> areas;
+    for (const auto& [id, other] : router.getOspfProtocols())
+        if (other)
+            for (const auto& statement : other->getNetworks())
+                areas.insert(statement.area);
+    int stub = 0;
+    int nssa = 0;
+    for (const auto& flag : router.getOspfStubs())
+        ++(flag.has_value() ? stub : nssa);
+    const int n = static_cast<int>(areas.size());
+
+    QString out = kv::text(4) + kv::text(5);
+    if (const auto id = router.getRouterId())
+        out += QStringLiteral("\n  Router ID ") + id->toString();
+    out += QStringLiteral("\n  Number of areas in this router is ") + QString::number(n) + QStringLiteral(". ")
+        + QString::number(n - stub - nssa) + QStringLiteral(" normal ") + QString::number(stub)
+        + QStringLiteral(" stub ") + QString::number(nssa) + QStringLiteral(" nssa");
+    out += kv::text(10) + kv::text(11);
+    if (areas.empty()) {
+        out = passiveInterfaceStatus(&process, router, out);
+        return out + kv::text(12) + kv::text(13);
+    }
+    const QString age = routingshow::processAge(&process);
+    const LsaDatabase* db = router.getOspfLsaDb();
+    for (qint64 area : areas) {
+        for (const OspfNetwork& statement : process.getNetworks(area))
+            out += QStringLiteral("\n    ") + statement.getNetworkNumber().toString() + QLatin1Char(' ')
+                + statement.getWildcardMask().toString() + QStringLiteral(" area ")
+                + QString::number(statement.getAreaNumber());
+        out += kv::text(12) + kv::text(13);
+        if (db)
+            for (const Address& link : db->linksInArea(area))
+                out += QStringLiteral("\n    ") + showtext::pad(link.toString(), 21)
+                    + showtext::pad(QStringLiteral("110"), 9) + age;
+    }
+    return out;
+}
+
+QString ShowIPProtocolsCommand::ospfFormat2(Router& router, OspfProtocol& process)
+{
+    QString out = QStringLiteral("\n  Sending updates every 0 seconds")
+        + QStringLiteral("\n  Invalid after 0 seconds, hold down 0, flushed after 0")
+        + QStringLiteral("\n  Outgoing update filter list for all interfaces is")
+        + QStringLiteral("\n  Incoming update filter list for all interfaces is");
+    out += QStringLiteral("\n  Redistributing: ospf ") + QString::number(process.getProcessId());
+    out += QStringLiteral("\n  Routing for Networks:");
+    for (const auto& route : router.getRoutingTable()) {
+        if (!route || route->getAdministrativeDistance() != IPRoute::DIRECT_AD)
+            continue;
+        // A connected entry without a port or address has no line.
+        const NodeInterface* port = routingshow::firstPort(*route);
+        const auto& address = port ? port->getIPConfig().getIPAddress() : std::nullopt;
+        if (address)
+            out += QStringLiteral("\n    ") + address->toString() + QStringLiteral("/32");
+    }
+    out += QStringLiteral("\n  Routing Information Sources:");
+    const QString age = routingshow::processAge(&process);
+    for (NodeInterface* port : router.getConnectedInterfaces()) {
+        const NodeInterface* far = port ? port->getOtherEnd() : nullptr;
+        auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
+        if (!neighbour || !neighbour->isOspfRunning())
+            continue;
+        // A neighbour without a router id has nothing to name it by: it gets no lines.
+        const auto id = neighbour->getRouterId();
+        if (!id)
+            continue;
+        out += QStringLiteral("\n    Gateway         Distance      Last Update");
+        out += QStringLiteral("\n    ") + showtext::pad(id->toString(), 21) + QStringLiteral("110      ") + age;
+    }
+    return out;
+}
+
+QString ShowIPProtocolsCommand::buildIsisOutput(Router& router)
+{
+    const auto displayName = [](const QString& name) {
+        static const QStringList physical{QStringLiteral("F0/0"), QStringLiteral("F0/1"), QStringLiteral("S0/0"),
+                                          QStringLiteral("S0/1")};
+        if (physical.contains(name) || name.startsWith(QLatin1String("LOOPBACK/")))
+            return routingshow::portDisplayName(name);
+        return QStringLiteral("null");
+    };
+    IPProtocol* isis = routingshow::isisProcess(router);
+    QString out = kv::text(1, quoted(QStringLiteral("isis"))) + QLatin1Char('\n');
+    out += QStringLiteral(" Sending updates every 0 seconds\n")
+        + QStringLiteral(" Invalid after 0 seconds, hold down 0, flushed after 0\n")
+        + QStringLiteral(" Outgoing update filter list for all interfaces is\n")
+        + QStringLiteral(" Incoming update filter list for all interfaces is\n")
+        + QStringLiteral(" Redistributing: isis\n") + QStringLiteral(" Address Summarization:\n")
+        + QStringLiteral("  None\n");
+    out += QStringLiteral(" Routing for Networks:\n");
+    for (NodeInterface* port : router.getInterfaces())
+        if (port && port->isIsisEnabled() && port->isRunning())
+            out += QStringLiteral("  ") + displayName(port->getName()) + QLatin1Char('\n');
+    out += QStringLiteral(" Routing Information Sources:\n");
+    out += QStringLiteral("  Gateway         Distance      Last Update\n");
+    if (auto* process = dynamic_cast<IsisProtocol*>(isis)) {
+        const QString age = routingshow::processAge(process);
+        for (const NodeInterface* port : process->getLsaDb()) {
+            const auto& address = port ? port->getIPConfig().getIPAddress() : std::nullopt;
+            const QString gateway = address ? address->toString() : QString(QLatin1String(""));
+            out += showtext::pad(QStringLiteral("  ") + gateway, 21) + showtext::pad(QStringLiteral("115"), 10) + age
+                + QLatin1Char('\n');
+        }
+    }
+    out += QStringLiteral(" Distance: (default is 115)\n\n");
+    return out;
+}
+
+QString ShowIPProtocolsCommand::buildBgpOutput(Router& router)
+{
+    auto* bgp = dynamic_cast<BgpProtocol*>(router.getBgpProtocol());
+    if (!bgp)
+        return QString(QLatin1String(""));
+    const auto enabled = [](bool on) { return on ? QStringLiteral("enabled") : QStringLiteral("disabled"); };
+    QString out = kv::text(1, quoted(QStringLiteral("bgp ") + QString::number(bgp->getAsNumber()))) + QLatin1Char('\n');
+    out += QStringLiteral("  Sending updates every 60 seconds, next due in 0 seconds\n")
+        + QStringLiteral("  Outgoing update filter list for all interfaces is\n")
+        + QStringLiteral("  Incoming update filter list for all interfaces is\n");
+    out += QStringLiteral("  IGP synchronization is ") + enabled(bgp->isSynchronization()) + QLatin1Char('\n');
+    out += QStringLiteral("  Automatic route summarization is ") + enabled(bgp->isAutoSummary()) + QLatin1Char('\n');
+    out += QStringLiteral("  Neighbor(s):\n")
+        + QStringLiteral("    Address          FiltIn FiltOut DistIn DistOut Weight RouteMap\n");
+    // The statements, keyed by address text: QMap keeps them in text order.
+    for (const QString& neighbour : bgp->getNeighborStatements().keys())
+        out += QStringLiteral("    ") + neighbour + QLatin1Char('\n');
+    out += QStringLiteral("  Routing for Networks:\n");
+    for (const QString& key : bgp->getNetworks().keys()) {
+        const QStringList parts = key.split(QLatin1Char('/'));
+        int length = 32;
+        if (parts.size() == 2) {
+            try {
+                const int zero = Address::addressToBits(Address(parts[1])).indexOf(QLatin1Char('0'));
+                if (zero >= 0)
+                    length = zero;
+            } catch (const std::exception&) {
+            }
+        }
+        out += QStringLiteral("    ") + parts.value(0) + QLatin1Char('/') + QString::number(length) + QLatin1Char('\n');
+    }
+    out += QStringLiteral("  Routing Information Sources:\n")
+        + QStringLiteral("    Gateway         Distance      Last Update\n");
+    const QString age = routingshow::processAge(bgp);
+    for (const auto& route : bgp->getRoutingTable()) {
+        if (!route || !route->getInterfaces() || route->getInterfaces()->isEmpty())
+            continue;
+        const NodeInterface* port = route->getInterfaces()->first();
+        const auto gateway = farAddress(port);
+        if (!gateway) {
+            KV_LOG_INFO(protocolsLogger, QStringLiteral("ShowIPProtocols exception -") + QStringLiteral(" port ")
+                            + (port ? port->getName() : QStringLiteral("none")) + QStringLiteral(" has no cabled address"));
+            continue;
+        }
+        out += QStringLiteral("    ") + showtext::pad(gateway->toString(), 21) + showtext::pad(QStringLiteral("200"), 9)
+            + age + QLatin1Char('\n');
+    }
+    out += QStringLiteral("  Distance: external 20 internal 200 local 200\n");
     return out;
 }
 

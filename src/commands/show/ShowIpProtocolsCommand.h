@@ -5,10 +5,11 @@
 namespace kv {
 
 class IPProtocol;
+class OspfProtocol;
 class Router;
 
 // show ip protocols: one block per routing protocol the router runs, RIP, then
-// IGRP and EIGRP (each process in ascending number). With none running it
+// IGRP, EIGRP and OSPF (each process in ascending number), IS-IS and BGP. With none running it
 // prints nothing and records the troubleshooting hint "noiproute".
 class ShowIPProtocolsCommand : public RefusingShowCommand {
 public:
@@ -20,6 +21,12 @@ private:
     static QString buildRipOutput(Router& router);
     static QString buildIgrpOutput(Router& router);
     static QString buildEigrpOutput(Router& router);
+    // A router with a summary link in any area shows every OSPF process in the second form.
+    static bool isOspfRedistributing(Router& router);
+    static QString ospfFormat1(Router& router, OspfProtocol& process);
+    static QString ospfFormat2(Router& router, OspfProtocol& process);
+    static QString buildIsisOutput(Router& router);
+    static QString buildBgpOutput(Router& router);
     // The text with the ports passive for the process appended.
     static QString passiveInterfaceStatus(IPProtocol* protocol, const Router& router, const QString& text);
     // One line per information source, all with the process's age.

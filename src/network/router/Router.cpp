@@ -18,7 +18,6 @@
 #include "network/routing/RouteException.h"
 #include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
-#include "util/Clock.h"
 #include "util/UtilHelper.h"
 
 #include <functional>
@@ -1387,7 +1386,7 @@ void Router::setOspfRunning(bool on)
         return;
     Config* store = getRunningConfig();
     store->putBoolean(Node::IS_OSPF_RUNNING, on);
-    const qint64 now = Clock::currentTimeMillis();
+    const qint64 now = RoutingClock::nowMillis();
     if (on) {
         if (getNetwork())
             getNetwork()->requestOspfUpdates();
@@ -1425,7 +1424,7 @@ void Router::setIsisRunning(bool on)
             return;
         getRunningConfig()->putBoolean(Node::IS_ISIS_RUNNING, true);
         if (isis)
-            isis->setUpdateTime(Clock::currentTimeMillis());
+            isis->setUpdateTime(RoutingClock::nowMillis());
         if (getNetwork())
             getNetwork()->requestIsisUpdates();
         if (isis)
@@ -1482,7 +1481,7 @@ void Router::setEigrpRunning(bool on)
             getNetwork()->requestEigrpUpdates();
         for (const auto& [as, p] : getEigrpProtocols())
             if (p)
-                p->setUpdateTime(Clock::currentTimeMillis());
+                p->setUpdateTime(RoutingClock::nowMillis());
     } else {
         for (const auto& [as, p] : getEigrpProtocols()) {
             if (p) {

@@ -107,6 +107,12 @@ public:
     RouteTable& getRoutingTable() { return bgpRoutingTable_; }
     void setRoutesLearned(const Address& neighbour, const IPRoute& route);
     int getRoutesLearned(const Address& neighbour) const;
+    // The neighbour a table route was learned from; none for an own network.
+    std::optional<Address> getLearnedFrom(const QString& routeKey) const
+    {
+        const auto it = routesLearned_.constFind(routeKey);
+        return it == routesLearned_.cend() ? std::nullopt : std::optional<Address>(*it);
+    }
     void removeRoute(const IPRoute& route) { bgpRoutingTable_.remove(route.getKey()); }
     // Takes in one route arriving on the port of that address.
     void updateRoutingTables(const IPRoute& route, const Address& ifAddr, bool add);

@@ -3,6 +3,7 @@
 // through a loopback, routes missing a port or a sender), the EIGRP filter's
 // words, and that a show never starts a process.
 
+#include "commands/show/ShowBgpCommands.h"
 #include "commands/show/ShowIpProtocolsCommand.h"
 #include "commands/show/ShowIpRouteCommand.h"
 #include "commands/show/ShowTestKit.h"
@@ -12,7 +13,9 @@
 #include "network/port/LoopbackInterface.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router2600.h"
+#include "network/routing/BgpProtocol.h"
 #include "network/routing/EigrpProtocol.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/routing/IPRoute.h"
 #include "network/testkit/ModelNetworkTest.h"
 
@@ -228,6 +231,65 @@ TEST_F(ShowRoutingTest, RipBlockListsUsablePortsAndPassivePortsInItsOrder)
         "  Routing information sources:",
     };
     EXPECT_EQ(shown.mid(7, expected.size()), expected);
+}
+
+TEST_F(ShowRoutingTest, OspfFirstFormCountsAreasAndStubsAndListsAreasInNumericOrder)
+{
+    router->setOspfRunning(true);
+    router->addOspfProtocol(router->newProcess(RoutingProtocol::Ospf, 1));
+    auto* ospf = static_cast<OspfProtocol*>(router->findOspfProtocol(1));
+    ospf->addNetwork(OspfNetwork{a("192.168.1.0"), a("0.0.0.255"), 10});
+    ospf->addNetwork(OspfNetwork{a("10.1.1.0"), a("0.0.0.255"), 2});
+    router->addOspfStubArea(2, false);
+
+    const QStringList shown = kvtest::lines(runShow<ShowIPProtocolsCommand>(*router, QStringLiteral("show ip protocols")));
+    ASSERT_GE(shown.size(), 12);
+    EXPECT_EQ(shown[4], QStringLiteral("  Number of areas in this router is 2. 1 normal 1 stub 0 nssa"));
+    EXPECT_EQ(shown.mid(7, 5), (QStringList{"    10.1.1.0 0.0.0.255 area 2", "  Routing information sources:",
+                                            "    Gateway         Distance      Last Update",
+                                            "    192.168.1.0 0.0.0.255 area 10", "  Routing information sources:"}));
+}
+
+TEST_F(ShowRoutingTest, BgpBlockListsNeighboursInTextOrderAndPrefixLengthsOfItsMasks)
+{
+    router->createBgpProtocol(100);
+    auto* bgp = static_cast<BgpProtocol*>(router->getBgpProtocol());
+    bgp->addNeighbor(a("9.9.9.9"), 200);
+    bgp->addNeighbor(a("10.0.0.1"), 300);
+    bgp->addNetwork(BgpNetwork(a("192.168.1.0"), a("255.255.255.0")));
+    bgp->addNetwork(BgpNetwork(a("10.0.0.0"), a("255.0.255.0")));
+    // A table route without ports has no source line.
+    auto own = std::make_shared<IPRoute>(a("172.16.0.0"), a("255.255.0.0"), std::nullopt);
+    bgp->getRoutingTable().insert(own->getKey(), own);
+
+    const QString shown = runShow<ShowIPProtocolsCommand>(*router, QStringLiteral("show ip protocols"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("RouteMap\n    10.0.0.1\n    9.9.9.9\n  Routing for Networks:\n"
+                                              "    10.0.0.0/8\n    192.168.1.0/24\n  Routing Information Sources:\n"
+                                              "    Gateway         Distance      Last Update\n"
+                                              "  Distance: external 20 internal 200 local 200\n")))
+        << qPrintable(shown);
+}
+
+TEST_F(ShowRoutingTest, BgpShowsWithoutProcessOrWithEmptyTables)
+{
+    struct Case {
+        QString words;
+        QString (*run)(Router2600&, const QString&);
+        QString withoutProcess;
+    };
+    const Case cases[] = {
+        {"show ip bgp", [](Router2600& r, const QString& w) { return runShow<ShowIpBgpCommand>(r, w); },
+         "% BGP not active\n"},
+        {"show ip bgp summary", [](Router2600& r, const QString& w) { return runShow<ShowIpBgpSummaryCommand>(r, w); },
+         "% BGP not active\n \n"},
+        {"show ip bgp neighbors", [](Router2600& r, const QString& w) { return runShow<ShowIpBgpNeighborCommand>(r, w); },
+         "% BGP not active\n \n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.run(*router, c.words), c.withoutProcess) << qPrintable(c.words);
+    router->createBgpProtocol(100);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.run(*router, c.words), QStringLiteral(" \n")) << qPrintable(c.words);
 }
 
 TEST_F(ShowRoutingTest, RipDatabaseListsNetworksInTextOrder)
