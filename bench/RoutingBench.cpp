@@ -12,7 +12,10 @@
 // learned nothing, or whose BGP sessions did not all come up, is an error, and
 // the program then exits non-zero. Figures print beside bench/references.txt
 // (--references FILE for another). Each run measures in a process of its own,
-// so that its resident memory is its own.
+// so that its resident memory is its own. Outside --smoke, the set-up alone of
+// the same ring at 400 and 1,000 routers shows how set-up grows, and one OSPF
+// network statement typed on the converged grid reports its CPU time as
+// statement_cpu_s.
 // RoutingRingShows runs the ring with the routing shows of a student's
 // consoles on every router every 600 simulated seconds and reports their share
 // of CPU; ShowIpRoute180Routes times one show ip route on a 180-route table.
@@ -130,11 +133,15 @@ void runOspf(kv::Router& r)
     r.getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
 }
 
-void runRip(kv::Router& r)
+// RIP on 10.0.0.0 and the first `stubNetworks` of 172.16.0.0, 172.17.0.0, ...
+void runRip(kv::Router& r, int stubNetworks)
 {
     kv::IPProtocol* rip = r.getRipProtocol();
-    for (const char* network : {"10.0.0.0", "172.16.0.0"})
-        rip->addNetworkStatement(QString::fromLatin1(network), {ip(QString::fromLatin1(network)), std::nullopt, 0});
+    QStringList networks{QStringLiteral("10.0.0.0")};
+    for (int k = 0; k < stubNetworks; ++k)
+        networks << QStringLiteral("172.%1.0.0").arg(16 + k);
+    for (const QString& network : networks)
+        rip->addNetworkStatement(network, {ip(network), std::nullopt, 0});
     r.getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
     rip->timerStart();
 }
@@ -147,21 +154,25 @@ QList<Router2600*> addRouters(kv::Network& network, int count)
     return routers;
 }
 
-// R(i) S0/0 -- R(i+1) S0/1 on 10.0.i.0/24; each router's F0/0 holds 172.16.i.0/24.
+// R(i) S0/0 -- R(i+1) S0/1 on 10.a.b.0/24 (i = 256 a + b); each router's F0/0
+// holds 172.(16 + a).b.0/24. The first half runs RIP, the second half OSPF
+// area 0, and the last router of each half both.
+template <int N>
 void buildRing(kv::Network& network)
 {
-    const QList<Router2600*> r = addRouters(network, 100);
-    for (int i = 0; i < 100; ++i) {
-        const int next = (i + 1) % 100;
+    const QList<Router2600*> r = addRouters(network, N);
+    const auto subnet = [](int i) { return QStringLiteral("%1.%2").arg(i / 256).arg(i % 256); };
+    for (int i = 0; i < N; ++i) {
+        const int next = (i + 1) % N;
         cable(*r[i], "S0/0", *r[next], "S0/1");
-        up(*r[i], "S0/0", QStringLiteral("10.0.%1.1").arg(i));
-        up(*r[next], "S0/1", QStringLiteral("10.0.%1.2").arg(i));
-        up(*r[i], "F0/0", QStringLiteral("172.16.%1.1").arg(i));
+        up(*r[i], "S0/0", QStringLiteral("10.%1.1").arg(subnet(i)));
+        up(*r[next], "S0/1", QStringLiteral("10.%1.2").arg(subnet(i)));
+        up(*r[i], "F0/0", QStringLiteral("172.%1.%2.1").arg(16 + i / 256).arg(i % 256));
     }
-    for (int i = 0; i < 100; ++i) {
-        if (i < 50 || i == 99)
-            runRip(*r[i]);
-        if (i >= 49)
+    for (int i = 0; i < N; ++i) {
+        if (i < N / 2 || i == N - 1)
+            runRip(*r[i], (N - 1) / 256 + 1);
+        if (i >= N / 2 - 1)
             runOspf(*r[i]);
     }
 }
@@ -268,6 +279,7 @@ struct Measured {
     double isisBgp = 0;
     double established = 0;
     double setupCpu = 0;
+    double statementCpu = -1;
     int learnedNothing = 0;
     int bgpRouters = 0;
 };
@@ -319,6 +331,36 @@ Measured measure(qint64 hours)
     return m;
 }
 
+// One OSPF network statement typed on router (0, 0) of the converged 10 x 10
+// grid, through the calls the router-configuration command makes; `minutes`
+// of simulated time pass first.
+Measured measureStatement(qint64 minutes)
+{
+    Measured m;
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    {
+        kv::Network network;
+        network.setBuildInProgress(true);
+        buildGrid<10>(network);
+        network.setBuildInProgress(false);
+        network.requestRouterUpdates();
+        network.startOspfElectionProcess();
+        clock.advance(minutes * 60 * 1000);
+        auto* router = static_cast<kv::Router*>(network.getNodes().first());
+        auto* process = dynamic_cast<kv::OspfProtocol*>(router->findOspfProtocol(1));
+        const std::clock_t start = std::clock();
+        process->addNetwork(kv::OspfNetwork{ip(QStringLiteral("10.0.0.0")), ip(QStringLiteral("0.255.255.255")), 0});
+        router->setOspfRunning(true);
+        router->notifyNetworkChanged();
+        m.statementCpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+        m.learnedNothing = routersThatLearnedNothing(network);
+        network.removeAllNodes();
+    }
+    kv::Scheduler::setInstance(nullptr);
+    return m;
+}
+
 // Runs one measurement in a child process of its own: a process keeps the pages
 // it once touched, so a second run in the same process would seem to need no
 // memory at all. False when the child did not report (it crashed or was killed).
@@ -356,12 +398,12 @@ bool inChildProcess(Result (*work)(qint64), qint64 hours, Result& out)
     return got == sizeof out && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-template <void (*Build)(kv::Network&)>
+template <Measured (*Work)(qint64)>
 void simulate(benchmark::State& state)
 {
     Measured m;
     for (auto _ : state) {
-        if (!inChildProcess(&measure<Build>, state.range(0), m)) {
+        if (!inChildProcess(Work, state.range(0), m)) {
             state.SkipWithError("the run's process failed");
             return;
         }
@@ -381,6 +423,8 @@ void simulate(benchmark::State& state)
     state.counters["bgp_established"] = m.established;
     state.counters["setup_cpu_s"] = m.setupCpu;
     state.counters["heap_bytes_per_router"] = m.heapPerRouter;
+    if (m.statementCpu >= 0)
+        state.counters["statement_cpu_s"] = m.statementCpu;
 }
 
 // ---- routing shows on the ring ----
@@ -478,7 +522,7 @@ struct ShowSet {
     std::size_t count;
     bool altum;
 };
-constexpr ShowSet kRingShows{&buildRing, kRoutingShows, std::size(kRoutingShows), false};
+constexpr ShowSet kRingShows{&buildRing<100>, kRoutingShows, std::size(kRoutingShows), false};
 constexpr ShowSet kBgpRingShows{&buildBgpRing, kBgpShows, std::size(kBgpShows), true};
 
 template <bool Shows, const ShowSet& Set>
@@ -607,6 +651,8 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
         return it == run.counters.end() ? -1.0 : static_cast<double>(it->second.value);
     };
     const std::string name = run.benchmark_name();
+    if (run.counters.count("statement_cpu_s"))
+        return {{name + " statement cpu-s", counter("statement_cpu_s")}};
     if (name.rfind("ShowIpRoute", 0) == 0)
         return {{name + " us/show", kv::bench::timePerIteration(run, 1e6)}};
     if (name.rfind("RoutingRingShows", 0) == 0 || name.rfind("BgpRingShows", 0) == 0)
@@ -632,10 +678,23 @@ int main(int argc, char** argv)
     std::vector<char*>& rest = options.rest;
     const std::vector<int> hours = smoke ? std::vector<int>{1} : std::vector<int>{1, 24};
     for (int h : hours) {
-        for (const auto& [name, run] : {std::pair{"RoutingRing100", &simulate<buildRing>},
-                                        std::pair{"OspfGrid10x10", &simulate<buildGrid<10>>},
-                                        std::pair{"BgpRing100x10AS", &simulate<buildBgpRing>}})
+        for (const auto& [name, run] : {std::pair{"RoutingRing100", &simulate<measure<buildRing<100>>>},
+                                        std::pair{"OspfGrid10x10", &simulate<measure<buildGrid<10>>>},
+                                        std::pair{"BgpRing100x10AS", &simulate<measure<buildBgpRing>>}})
             benchmark::RegisterBenchmark(name, run)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    // Set-up alone (no simulated time) of larger rings, to show how it grows.
+    if (!smoke) {
+        for (const auto& [name, run] : {std::pair{"RoutingRing400", &simulate<measure<buildRing<400>>>},
+                                        std::pair{"RoutingRing1000", &simulate<measure<buildRing<1000>>>}})
+            benchmark::RegisterBenchmark(name, run)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    // Argument: simulated minutes before the statement.
+    if (!smoke) {
+        benchmark::RegisterBenchmark("OspfGrid10x10Statement", &simulate<measureStatement>)
+            ->Arg(2)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
     for (int h : hours)
         benchmark::RegisterBenchmark("RoutingRingShows", &simulateRingWithShows<kRingShows>)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);

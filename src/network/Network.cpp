@@ -619,15 +619,23 @@ void Network::requestRouterUpdates(bool fromRemote)
     // closing refresh of every protocol below stands for them all.
     const bool outermost = !walkingPorts_;
     walkingPorts_ = true;
+    if (outermost) {
+        noClasslessRoutesInWalk_ = !fromRemote && !mayHoldClasslessRoutes();
+        if (!fromRemote)
+            indexAddressesForWalk();
+    }
     struct EndWalk {
-        bool& walking;
+        Network& network;
         bool outermost;
         ~EndWalk()
         {
-            if (outermost)
-                walking = false;
+            if (outermost) {
+                network.walkingPorts_ = false;
+                network.noClasslessRoutesInWalk_ = false;
+                network.walkAddresses_.reset();
+            }
         }
-    } endWalk{walkingPorts_, outermost};
+    } endWalk{*this, outermost};
     for (Node* device : devices) {
         if (device->isRouter()) {
             for (NodeInterface* port : device->getInterfaces()) {
@@ -662,6 +670,8 @@ void Network::requestRouterUpdates(bool fromRemote)
     };
     if (outermost) {
         walkingPorts_ = false;
+        noClasslessRoutesInWalk_ = false;
+        walkAddresses_.reset();
         for (RoutingProtocol protocol : std::exchange(heldRefreshes_, {}))
             refresh(protocol);
     }
@@ -773,8 +783,60 @@ void Network::removeOspfLsas(qint64 area, bool fromRemote)
     }
 }
 
+namespace {
+bool takenWithPort(const IPRoute& route)
+{
+    const int distance = route.getAdministrativeDistance();
+    const auto& ports = route.getInterfaces();
+    return (distance == 90 || distance == 110) && ports && !ports->isEmpty();
+}
+}  // namespace
+
+void Network::indexAddressesForWalk()
+{
+    walkAddresses_.reset();
+    QHash<std::pair<Address, Address>, AddressHolders> index;
+    const auto hold = [&index](const IPConfig& config, const Node* device) {
+        if (!config.getIPAddress() || !config.getSubnetMask())
+            return;
+        AddressHolders& holders = index[{*config.getIPAddress(), *config.getSubnetMask()}];
+        if (!holders.first)
+            holders.first = device;
+        else if (holders.first != device)
+            holders.several = true;
+    };
+    for (Node* device : nodes_) {
+        if (isConnector(device))
+            return;  // the far network's addresses are not known here
+        for (NodeInterface* port : device->getConnectedInterfaces()) {
+            hold(port->getIPConfig(), device);
+            for (SubInterface* sub : port->getSubInterfaces())
+                hold(sub->getIPConfig(), device);
+        }
+    }
+    walkAddresses_ = std::move(index);
+}
+
+bool Network::mayHoldClasslessRoutes() const
+{
+    for (Node* device : nodes_) {
+        if (isConnector(device))
+            return true;
+        Config* config = device->isRouter() ? device->getRunningConfig() : nullptr;
+        if (!config)
+            continue;
+        for (const Config::RoutingTable* table : {&config->getRoutingTable(), &config->getInactiveRoutesTable()})
+            for (const auto& route : *table)
+                if (route && takenWithPort(*route))
+                    return true;
+    }
+    return false;
+}
+
 void Network::removeClasslessRoutesWith(const NodeInterface* port, bool fromRemote)
 {
+    if (noClasslessRoutesInWalk_)
+        return;
     const QList<Node*> devices = nodes_;
     for (Node* device : devices) {
         if (device->isRouter()) {
@@ -818,6 +880,10 @@ bool Network::isIpAddrUnique(const NodeInterface* port, bool fromRemote) const
             && *other.getSubnetMask() == mask;
     };
     const Node* ownDevice = port->getNode();
+    if (walkAddresses_ && !fromRemote) {
+        const auto holders = walkAddresses_->constFind({address, mask});
+        return holders == walkAddresses_->cend() || (!holders->several && holders->first == ownDevice);
+    }
     for (Node* device : nodes_) {
         if (isConnector(device)) {
             if (Network* linked = linkedLocalNetwork(device, fromRemote)) {

@@ -234,6 +234,9 @@ private:
     // Whether a refresh of `protocol` can change what another protocol's
     // refresh leaves: some router here runs it, or a connector may pass it on.
     bool refreshReachesOthers(RoutingProtocol protocol) const;
+    // Whether some router's table (active or inactive) may hold a route that
+    // removeClasslessRoutesWith takes; a connector's far side counts as may.
+    bool mayHoldClasslessRoutes() const;
     // Before this network's devices go: every connector's link in this program
     // ends and the far network learns its routes again.
     void dropLocalLinks();
@@ -251,6 +254,19 @@ private:
     // refreshes those reports ask for are held here and run once afterwards.
     bool walkingPorts_ = false;
     QList<RoutingProtocol> heldRefreshes_;
+    // Set for a walk that starts with no such route anywhere: the walk's own
+    // steps add none (the refreshes that would are held), so each port's
+    // change needs no scan of every table.
+    bool noClasslessRoutesInWalk_ = false;
+    // Who holds each address and mask, for a walk in a network without
+    // connectors: the walk changes no address, and each port's duplicate
+    // check then costs one look-up instead of a pass over every device.
+    struct AddressHolders {
+        const Node* first = nullptr;
+        bool several = false;  // two devices or more
+    };
+    std::optional<QHash<std::pair<Address, Address>, AddressHolders>> walkAddresses_;
+    void indexAddressesForWalk();
     int backgroundColorRGB_ = -1;
     bool sleuthixEnabled_ = true;
     QStringList sleuthixMsgs_;

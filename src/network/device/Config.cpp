@@ -86,6 +86,20 @@ bool Config::getBoolean(const QString& key) const
     return std::get<bool>(it->second);
 }
 
+bool Config::getBoolean(QLatin1String key) const
+{
+    // The run flags are read on every routing update and their keys are
+    // literals: one string per literal and thread, not an allocation per read.
+    // The text is compared too, in case a caller's buffer is reused for another key.
+    thread_local QHash<const char*, QString> keys;
+    if (keys.size() > 256)
+        keys.clear();
+    QString& text = keys[key.data()];
+    if (text != key)
+        text = QString(key);
+    return getBoolean(text);
+}
+
 void Config::put(const QString& key, const ConfigValue& value)
 {
     ConfigValue old;

@@ -62,6 +62,7 @@ public:
     qint64 getLong(const QString& key) const;
     // false when absent.
     bool getBoolean(const QString& key) const;
+    bool getBoolean(QLatin1String key) const;
 
     void put(const QString& key, const ConfigValue& value);
     void put(const QString& key, const QString& value) { put(key, ConfigValue(value)); }

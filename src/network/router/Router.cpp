@@ -1688,16 +1688,33 @@ std::optional<QList<qint64>> Router::getOspfAreas() const
     return QList<qint64>(areas.begin(), areas.end());
 }
 
+// Both are asked per peer on every OSPF update: they walk the statements
+// without building the area list.
 bool Router::hasOspfArea(qint64 area) const
 {
-    const auto areas = getOspfAreas();
-    return areas && areas->contains(area);
+    for (const auto& [id, p] : getRunningConfig()->getOspfProtocols()) {
+        if (!p)
+            continue;
+        for (const auto& statement : p->getNetworks())
+            if (statement.area == area)
+                return true;
+    }
+    return false;
 }
 
 bool Router::isOspfBorderRouter() const
 {
-    const auto areas = getOspfAreas();
-    return isOspfRunning() && hasOspfArea(0) && areas && areas->size() > 1;
+    if (!isOspfRunning() || !hasOspfArea(0))
+        return false;
+    // Area 0 and one more.
+    for (const auto& [id, p] : getRunningConfig()->getOspfProtocols()) {
+        if (!p)
+            continue;
+        for (const auto& statement : p->getNetworks())
+            if (statement.area != 0)
+                return true;
+    }
+    return false;
 }
 
 std::optional<std::optional<bool>> Router::getOspfStubArea(qint64 area) const

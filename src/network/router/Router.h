@@ -241,6 +241,7 @@ private:
     template <typename F>
     void forEachDebugSource(F&& f);
     bool flag(const QString& key) const { return getRunningConfig()->getBoolean(key); }
+    bool flag(QLatin1String key) const { return getRunningConfig()->getBoolean(key); }
     static QString routeKey(const Address& destination, const Address& mask);
     void removeRoute(NodeInterface* port);
     void addConnectedRoute(const Address& network, const Address& mask, NodeInterface* port);

@@ -65,7 +65,7 @@ QString IPProtocol::getTimestamp()
 bool IPProtocol::RunFlags::read(int index, QLatin1String key) const
 {
     if (!values_[index])
-        values_[index] = router_ && router_->getRunningConfig()->getBoolean(QString(key));
+        values_[index] = router_ && router_->getRunningConfig()->getBoolean(key);
     return *values_[index];
 }
 

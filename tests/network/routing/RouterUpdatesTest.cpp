@@ -1,3 +1,5 @@
+#include "network/NetworkResources.h"
+#include "network/device/Config.h"
 #include "network/packet/PacketEvent.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingFixture.h"
@@ -76,3 +78,44 @@ TEST_F(RouterUpdatesTest, AllRouterUpdatesFloodOspfOnceForAllPortReports)
 }
 
 }  // namespace
+
+// The network-wide request checks every reported port for an address another
+// device holds too (one device may hold an address on two of its ports).
+TEST_F(RouterUpdatesTest, AllRouterUpdatesReportAddressesHeldByTwoDevices)
+{
+    network->setBuildInProgress(true);
+    kv::Router2600& r0 = router("R0");
+    kv::Router2600& r1 = router("R1");
+    kv::Router2600& r2 = router("R2");
+    cable(r0, "S0/0", r1, "S0/1");
+    up(r0, "S0/0", "10.0.0.1");
+    up(r1, "S0/1", "10.0.0.1");
+    cable(r1, "S0/0", r2, "S0/1");
+    up(r1, "S0/0", "10.0.1.1");
+    up(r2, "S0/1", "10.0.1.2");
+    cable(r2, "F0/0", r0, "F0/0");
+    up(r2, "F0/0", "10.0.2.1", "255.255.255.0");
+    up(r0, "F0/0", "10.0.2.2", "255.255.255.0");
+    up(r2, "F0/1", "10.0.1.2", "255.255.255.0");
+    network->setBuildInProgress(false);
+    network->clearSleuthixMessages();
+    network->requestRouterUpdates();
+    const auto duplicate = [](const kv::Node& device) {
+        return kv::NetworkResources::getInstance().getFormattedString(QStringLiteral("multipaddr"), device.getName());
+    };
+    EXPECT_EQ(network->getSleuthixMessages(), (QStringList{duplicate(r0), duplicate(r1)}));
+}
+
+// A learned OSPF route through a port (as a network file stores it) goes when
+// the request reports that port, in whichever router's table it is.
+TEST_F(RouterUpdatesTest, AllRouterUpdatesDropClasslessRoutesThroughReportedPorts)
+{
+    chain(2);
+    kv::NodeInterface* r0Serial = routers[0]->getInterface(QStringLiteral("S0/0"));
+    auto learned = std::make_shared<kv::IPRoute>(ip("192.168.5.0"), ip("255.255.255.0"), std::nullopt,
+                                                 kv::IPRoute::InterfaceMap{{r0Serial->getName(), r0Serial}});
+    learned->setAdminDistance(110);
+    routers[1]->getRunningConfig()->getRoutingTable().insert(QStringLiteral("192.168.5.0/24"), learned);
+    network->requestRouterUpdates();
+    EXPECT_FALSE(routers[1]->getRunningConfig()->getRoutingTable().contains(QStringLiteral("192.168.5.0/24")));
+}
