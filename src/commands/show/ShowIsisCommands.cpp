@@ -264,14 +264,29 @@ QString priorityColumn(const IsisProtocol& isis, const NodeInterface& far)
 
 const QString notEnabled = QStringLiteral("% CLNS is not enabled\n");
 
+// What a "show clns" command prints in place of its report: nothing on a
+// non-router, a notice while CLNS is off; none when the report applies.
+std::unique_ptr<OutputData> clnsRefusal(const Router* router)
+{
+    if (!router)
+        return output(QString());
+    if (!clnsEnabled(*router))
+        return output(notEnabled);
+    return nullptr;
+}
+
+const IsisProtocol* runningIsis(const Router* router)
+{
+    return router && router->isIsisRunning() ? isisOf(router) : nullptr;
+}
+
 }  // namespace
 
 // ---- show isis database ----
 
 std::unique_ptr<OutputData> ShowIsisDatabaseCommand::execute(Node* node, const QStringList& args, ModeContext&)
 {
-    auto* router = dynamic_cast<Router*>(node);
-    const IsisProtocol* isis = router && router->isIsisRunning() ? isisOf(router) : nullptr;
+    const IsisProtocol* isis = runningIsis(dynamic_cast<Router*>(node));
     QString text;
     if (isis) {
         bool detail = false;
@@ -330,10 +345,8 @@ std::unique_ptr<OutputData> ShowIsisSpfLogCommand::execute(Node* node, const QSt
 std::unique_ptr<OutputData> ShowClnsInterfaceCommand::execute(Node* node, const QStringList&, ModeContext&)
 {
     auto* router = dynamic_cast<Router*>(node);
-    if (!router)
-        return output(QString());
-    if (!clnsEnabled(*router))
-        return output(notEnabled);
+    if (auto refusal = clnsRefusal(router))
+        return refusal;
     QString text;
     bool anyIsis = false;
     for (const char* name : {"F0/0", "S0/0", "F0/1", "S0/1"}) {
@@ -365,11 +378,9 @@ std::unique_ptr<OutputData> ShowClnsInterfaceCommand::execute(Node* node, const 
 std::unique_ptr<OutputData> ShowClnsIsNeighborsCommand::execute(Node* node, const QStringList&, ModeContext&)
 {
     auto* router = dynamic_cast<Router*>(node);
-    if (!router)
-        return output(QString());
-    if (!clnsEnabled(*router))
-        return output(notEnabled);
-    const IsisProtocol* isis = router->isIsisRunning() ? isisOf(router) : nullptr;
+    if (auto refusal = clnsRefusal(router))
+        return refusal;
+    const IsisProtocol* isis = runningIsis(router);
     if (!isis)
         return output(QString());
     QString text = QStringLiteral("\nSystem Id      Interface   State  Type Priority  Circuit Id         Format\n");
@@ -396,11 +407,9 @@ std::unique_ptr<OutputData> ShowClnsIsNeighborsCommand::execute(Node* node, cons
 std::unique_ptr<OutputData> ShowClnsProtocolCommand::execute(Node* node, const QStringList&, ModeContext&)
 {
     auto* router = dynamic_cast<Router*>(node);
-    if (!router)
-        return output(QString());
-    if (!clnsEnabled(*router))
-        return output(notEnabled);
-    const IsisProtocol* isis = router->isIsisRunning() ? isisOf(router) : nullptr;
+    if (auto refusal = clnsRefusal(router))
+        return refusal;
+    const IsisProtocol* isis = runningIsis(router);
     if (!isis)
         return output(QString());
 
