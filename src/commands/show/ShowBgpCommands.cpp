@@ -214,6 +214,19 @@ QString neighborsText(const BgpProtocol& bgp, const QMap<QString, BgpProtocol*>&
     return out;
 }
 
+// The session reports share their refusals and differ only in the layout.
+template <typename Layout>
+std::unique_ptr<OutputData> sessionsReport(Node* node, Layout layout)
+{
+    BgpProtocol* bgp = bgpOf(node);
+    if (!bgp)
+        return std::make_unique<OutputData>(QStringLiteral("% BGP not active\n \n"));
+    const QMap<QString, BgpProtocol*> sessions = bgp->getPeeringSessions();
+    if (sessions.isEmpty())
+        return std::make_unique<OutputData>(QStringLiteral(" \n"));
+    return std::make_unique<OutputData>(layout(*bgp, sessions));
+}
+
 }  // namespace
 
 std::unique_ptr<OutputData> ShowIpBgpCommand::execute(Node* node, const QStringList&, ModeContext&)
@@ -228,24 +241,12 @@ std::unique_ptr<OutputData> ShowIpBgpCommand::execute(Node* node, const QStringL
 
 std::unique_ptr<OutputData> ShowIpBgpSummaryCommand::execute(Node* node, const QStringList&, ModeContext&)
 {
-    BgpProtocol* bgp = bgpOf(node);
-    if (!bgp)
-        return std::make_unique<OutputData>(QStringLiteral("% BGP not active\n \n"));
-    const QMap<QString, BgpProtocol*> sessions = bgp->getPeeringSessions();
-    if (sessions.isEmpty())
-        return std::make_unique<OutputData>(QStringLiteral(" \n"));
-    return std::make_unique<OutputData>(summaryText(*bgp, sessions));
+    return sessionsReport(node, summaryText);
 }
 
 std::unique_ptr<OutputData> ShowIpBgpNeighborCommand::execute(Node* node, const QStringList&, ModeContext&)
 {
-    BgpProtocol* bgp = bgpOf(node);
-    if (!bgp)
-        return std::make_unique<OutputData>(QStringLiteral("% BGP not active\n \n"));
-    const QMap<QString, BgpProtocol*> sessions = bgp->getPeeringSessions();
-    if (sessions.isEmpty())
-        return std::make_unique<OutputData>(QStringLiteral(" \n"));
-    return std::make_unique<OutputData>(neighborsText(*bgp, sessions));
+    return sessionsReport(node, neighborsText);
 }
 
 }  // namespace kv
