@@ -20,12 +20,8 @@
 namespace {
 
 using namespace kv;
+using kvtest::addr;
 using kvtest::runShow;
-
-Address ip(const char* text)
-{
-    return Address(QLatin1String(text));
-}
 
 class ShowIpServiceTest : public kvtest::ModelNetworkTest {
 protected:
@@ -47,8 +43,8 @@ TEST_F(ShowIpServiceTest, NatStatisticsCountRulesListPortsAndRestartTheHitCount)
 {
     Router2600& r = router();
     NetworkAddressTranslator& t = nat(r);
-    t.defineInsideTranslation(NetworkAddressTranslator::SOURCE, ip("10.1.1.10"), ip("171.69.233.209"));
-    t.defineInsideTranslation(NetworkAddressTranslator::SOURCE, ip("10.1.1.11"), ip("171.69.233.210"));
+    t.defineInsideTranslation(NetworkAddressTranslator::SOURCE, addr("10.1.1.10"), addr("171.69.233.209"));
+    t.defineInsideTranslation(NetworkAddressTranslator::SOURCE, addr("10.1.1.11"), addr("171.69.233.210"));
     t.defineInsideTranslation(NetworkAddressTranslator::SOURCE, 1, QStringLiteral("mypool"));
     // Listed under its own title, not counted.
     t.defineInsideTranslation(NetworkAddressTranslator::DESTINATION, 2, QStringLiteral("servers"));
@@ -78,8 +74,8 @@ TEST_F(ShowIpServiceTest, NatTranslationsTakeTheHeaderOfTheFirstEntry)
 {
     Router2600& r = router();
     EXPECT_EQ(runShow<ShowIpNatTranslationsCommand>(r, QStringLiteral("show ip nat translations")), QString());
-    nat(r).getStatisticsTranslationMap()[ip("10.0.0.2")] = {ip("200.0.0.1"), ip("172.16.0.9")};
-    nat(r).defineInsideTranslation(NetworkAddressTranslator::SOURCE, ip("10.0.0.7"), ip("200.0.0.7"));
+    nat(r).getStatisticsTranslationMap()[addr("10.0.0.2")] = {addr("200.0.0.1"), addr("172.16.0.9")};
+    nat(r).defineInsideTranslation(NetworkAddressTranslator::SOURCE, addr("10.0.0.7"), addr("200.0.0.7"));
     EXPECT_EQ(runShow<ShowIpNatTranslationsCommand>(r, QStringLiteral("show ip nat trans")),
         QStringLiteral("Pro Inside global         Inside local          Outside local        Outside global\n"
                        "tcp 200.0.0.1:11001       10.0.0.2:11001        172.16.0.9:23        172.16.0.9:23   \n"
@@ -109,7 +105,7 @@ TEST_F(ShowIpServiceTest, AccessListOrderAndEntryForms)
 {
     Router2600& r = router();
     AccessList* block = r.createAccessList(QStringLiteral("BLOCK"), AccessList::STANDARD);
-    block->addEntry(AccessListEntry(true, ip("10.1.1.0"), ip("0.0.0.255")));
+    block->addEntry(AccessListEntry(true, addr("10.1.1.0"), addr("0.0.0.255")));
     AccessList* ext = r.createAccessList(101);
     struct Row {
         AccessListEntry entry;
@@ -120,16 +116,16 @@ TEST_F(ShowIpServiceTest, AccessListOrderAndEntryForms)
         return AccessListEntry(permit, QLatin1String(protocol), s, sw, d, dw);
     };
     const Address zero = Address::ZERO_ADDRESS;
-    const Address all = ip("255.255.255.255");
+    const Address all = addr("255.255.255.255");
     std::vector<Row> rows = {
-        {entry(true, "tcp", zero, all, ip("192.168.1.0"), ip("0.0.0.255")),
+        {entry(true, "tcp", zero, all, addr("192.168.1.0"), addr("0.0.0.255")),
             "    permit tcp any 192.168.1.0 0.0.0.255 eq www"},
-        {entry(true, "ip", ip("10.1.1.5"), ip("0.0.0.255"), std::nullopt, zero),
+        {entry(true, "ip", addr("10.1.1.5"), addr("0.0.0.255"), std::nullopt, zero),
             "    permit ip 10.1.1.0 0.0.0.255 any"},
         {entry(true, "icmp", zero, all, zero, all), "    permit icmp any any echo-reply"},
-        {entry(false, "udp", zero, all, ip("10.0.0.1"), zero), "    deny udp any host 10.0.0.1"},
+        {entry(false, "udp", zero, all, addr("10.0.0.1"), zero), "    deny udp any host 10.0.0.1"},
         {entry(false, "ip", zero, zero, zero, zero), "    deny ip any any host"},
-        {entry(false, "TCP", ip("10.0.0.9"), zero, zero, all), "    deny TCP host 10.0.0.9 any established"},
+        {entry(false, "TCP", addr("10.0.0.9"), zero, zero, all), "    deny TCP host 10.0.0.9 any established"},
     };
     rows[0].entry.setPort(QStringLiteral("80"));
     rows[2].entry.setEchoReply(true);
@@ -181,8 +177,8 @@ TEST_F(ShowIpServiceTest, FrameMapAddressFromTheSwitchOrTheMapAndSubInterfaceDlc
     port.setEncapsulationProtocol(QString(SerialInterface::ENCAPSULATION_FRAME_IETF));
     port.addDlci(120);
     port.addDlci(102);
-    port.addFrameRelayMapEntry(ip("10.9.9.9"), 102);
-    port.addFrameRelayMapEntry(ip("10.1.1.7"), 102);
+    port.addFrameRelayMapEntry(addr("10.9.9.9"), 102);
+    port.addFrameRelayMapEntry(addr("10.1.1.7"), 102);
     r1.getOrCreateSubInterface(QStringLiteral("S0/0.2"))->setDlci(0);
     r1.getOrCreateSubInterface(QStringLiteral("S0/0.3"))->setDlci(300);
     const QString subLine = QStringLiteral("Serial0/0.3 (up): point-to-point dlci, dlci 300(0x66,0x1860), broadcast\n"
@@ -197,7 +193,7 @@ TEST_F(ShowIpServiceTest, FrameMapAddressFromTheSwitchOrTheMapAndSubInterfaceDlc
     fs.getRunningConfig()->putBoolean(QString(Node::FRAME_SWITCHING), true);
     // The router behind the switch has no address yet.
     EXPECT_EQ(runShow<ShowFrameMapCommand>(r1, QStringLiteral("show frame-relay map")), own("") + subLine);
-    r2.getInterface(QStringLiteral("S0/0"))->getIPConfig().setIPAddress(ip("10.1.1.2"), ip("255.255.255.0"));
+    r2.getInterface(QStringLiteral("S0/0"))->getIPConfig().setIPAddress(addr("10.1.1.2"), addr("255.255.255.0"));
     EXPECT_EQ(runShow<ShowFrameMapCommand>(r1, QStringLiteral("show frame-relay map")), own("10.1.1.2 ") + subLine);
 
     // The sub-interface without a DLCI is no PVC either; the IETF port has no LMI view.

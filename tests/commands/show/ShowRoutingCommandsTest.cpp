@@ -24,12 +24,8 @@
 namespace {
 
 using namespace kv;
+using kvtest::addr;
 using kvtest::runShow;
-
-Address a(const char* text)
-{
-    return Address(QLatin1String(text));
-}
 
 class ShowRoutingTest : public kvtest::ModelNetworkTest {
 protected:
@@ -43,7 +39,7 @@ protected:
     }
     void address(const char* port, const char* ip, const char* mask)
     {
-        router->getInterface(QLatin1String(port))->getIPConfig().setIPAddress(a(ip), a(mask));
+        router->getInterface(QLatin1String(port))->getIPConfig().setIPAddress(addr(ip), addr(mask));
     }
     NodeInterface* port(const char* name) const { return router->getInterface(QLatin1String(name)); }
     // A route through the named ports (none: no port map at all).
@@ -56,14 +52,14 @@ protected:
             for (const char* name : ports)
                 map->insert(QLatin1String(name), port(name));
         }
-        auto route = std::make_shared<IPRoute>(a(destination), a(mask), nextHop, map);
+        auto route = std::make_shared<IPRoute>(addr(destination), addr(mask), nextHop, map);
         router->getRoutingTable().insert(route->getKey(), route);
         return route;
     }
     static std::shared_ptr<IPConfig> sender(const char* ip)
     {
         auto config = std::make_shared<IPConfig>();
-        config->setIPAddress(a(ip), a("255.255.255.0"));
+        config->setIPAddress(addr(ip), addr("255.255.255.0"));
         return config;
     }
     QString route(const QString& line) { return runShow<ShowIPRouteCommand>(*router, line); }
@@ -117,7 +113,7 @@ TEST_F(ShowRoutingTest, EveryRouteKindGivesItsLine)
     clock.advance(65000);
     std::unique_ptr<LoopbackInterface> loopback = std::make_unique<LoopbackInterface>(0, router);
     IPRoute::InterfaceMap viaLoopback{{loopback->getName(), loopback.get()}};
-    auto zero = std::make_shared<IPRoute>(a("0.0.0.0"), a("0.0.0.0"), std::nullopt, viaLoopback);
+    auto zero = std::make_shared<IPRoute>(addr("0.0.0.0"), addr("0.0.0.0"), std::nullopt, viaLoopback);
     router->getRoutingTable().insert(zero->getKey(), zero);
 
     // Groups first, then the routes of no group (class C, /16 EIGRP, the default).
@@ -213,7 +209,7 @@ TEST_F(ShowRoutingTest, RipBlockListsUsablePortsAndPassivePortsInItsOrder)
     port("S0/0")->setShutdown(false);                // F0/1 is cabled without an address
     router->setRipRunning(true);
     IPProtocol* rip = router->getRipProtocol();
-    rip->addNetworkStatement(QStringLiteral("10.1.2.0"), {a("10.1.2.0"), std::nullopt, 0});
+    rip->addNetworkStatement(QStringLiteral("10.1.2.0"), {addr("10.1.2.0"), std::nullopt, 0});
     port("S0/1")->setPassive(rip, true);
     port("F0/0")->setPassive(rip, true);
 
@@ -238,8 +234,8 @@ TEST_F(ShowRoutingTest, OspfFirstFormCountsAreasAndStubsAndListsAreasInNumericOr
     router->setOspfRunning(true);
     router->addOspfProtocol(router->newProcess(RoutingProtocol::Ospf, 1));
     auto* ospf = static_cast<OspfProtocol*>(router->findOspfProtocol(1));
-    ospf->addNetwork(OspfNetwork{a("192.168.1.0"), a("0.0.0.255"), 10});
-    ospf->addNetwork(OspfNetwork{a("10.1.1.0"), a("0.0.0.255"), 2});
+    ospf->addNetwork(OspfNetwork{addr("192.168.1.0"), addr("0.0.0.255"), 10});
+    ospf->addNetwork(OspfNetwork{addr("10.1.1.0"), addr("0.0.0.255"), 2});
     router->addOspfStubArea(2, false);
 
     const QStringList shown = kvtest::lines(runShow<ShowIPProtocolsCommand>(*router, QStringLiteral("show ip protocols")));
@@ -254,12 +250,12 @@ TEST_F(ShowRoutingTest, BgpBlockListsNeighboursInTextOrderAndPrefixLengthsOfItsM
 {
     router->createBgpProtocol(100);
     auto* bgp = static_cast<BgpProtocol*>(router->getBgpProtocol());
-    bgp->addNeighbor(a("9.9.9.9"), 200);
-    bgp->addNeighbor(a("10.0.0.1"), 300);
-    bgp->addNetwork(BgpNetwork(a("192.168.1.0"), a("255.255.255.0")));
-    bgp->addNetwork(BgpNetwork(a("10.0.0.0"), a("255.0.255.0")));
+    bgp->addNeighbor(addr("9.9.9.9"), 200);
+    bgp->addNeighbor(addr("10.0.0.1"), 300);
+    bgp->addNetwork(BgpNetwork(addr("192.168.1.0"), addr("255.255.255.0")));
+    bgp->addNetwork(BgpNetwork(addr("10.0.0.0"), addr("255.0.255.0")));
     // A table route without ports has no source line.
-    auto own = std::make_shared<IPRoute>(a("172.16.0.0"), a("255.255.0.0"), std::nullopt);
+    auto own = std::make_shared<IPRoute>(addr("172.16.0.0"), addr("255.255.0.0"), std::nullopt);
     bgp->getRoutingTable().insert(own->getKey(), own);
 
     const QString shown = runShow<ShowIPProtocolsCommand>(*router, QStringLiteral("show ip protocols"));
@@ -296,7 +292,7 @@ TEST_F(ShowRoutingTest, RipDatabaseListsNetworksInTextOrder)
 {
     router->setRipRunning(true);
     put("192.168.1.0", "255.255.255.0", {"F0/0"});
-    auto static20 = put("20.0.0.0", "255.0.0.0", {}, a("192.168.1.2"));
+    auto static20 = put("20.0.0.0", "255.0.0.0", {}, addr("192.168.1.2"));
     auto rip = put("172.16.0.0", "255.255.0.0", {"F0/0"});
     rip->markRIP();
     rip->setMetric(1);

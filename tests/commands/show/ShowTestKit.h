@@ -6,6 +6,7 @@
 #include "commands/DefaultPlexavianCommand.h"
 #include "modes/ModeContext.h"
 #include "modes/ModeFactory.h"
+#include "network/addr/Address.h"
 
 #include <QStringList>
 
@@ -29,6 +30,11 @@ template <class C> QString runShow(kv::Node& node, const QString& line, kv::Mode
 {
     C command;
     return command.execute(&node, line.split(QLatin1Char(' ')), context)->getOutputData();
+}
+
+inline kv::Address addr(const char* text)
+{
+    return kv::Address(QLatin1String(text));
 }
 
 inline QStringList lines(const QString& text)
