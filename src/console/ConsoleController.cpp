@@ -13,6 +13,7 @@
 #include "network/device/AbstractNode.h"
 #include "network/port/NodeInterface.h"
 #include "network/Network.h"
+#include "parser/GrammarText.h"
 #include "parser/Parser.h"
 #include "parser/ParserException.h"
 #include "util/Logging.h"
@@ -31,18 +32,6 @@ class MissingOutputException : public PlexavianException {
 public:
     MissingOutputException() : PlexavianException(QStringLiteral("output=null")) {}
 };
-
-QString trimmed(const QString& line)
-{
-    // Drops characters at or below the blank at both ends.
-    int start = 0;
-    int end = static_cast<int>(line.size());
-    while (start < end && line.at(start) <= QLatin1Char(' '))
-        ++start;
-    while (end > start && line.at(end - 1) <= QLatin1Char(' '))
-        --end;
-    return line.mid(start, end - start);
-}
 
 }  // namespace
 
@@ -196,7 +185,7 @@ QString ConsoleController::getName() const
 
 void ConsoleController::execute(const QString& line)
 {
-    const QString trimmedLine = trimmed(line);
+    const QString trimmedLine = grammar::trimControl(line);
     if (trimmedLine.isEmpty()) {
         consoleView_->append(QStringLiteral("\n"));
         consoleView_->displayPrompt();

@@ -1,5 +1,6 @@
 #include "parser/Parser.h"
 
+#include "parser/GrammarText.h"
 #include "util/SecretMask.h"
 
 #include <QRegularExpression>
@@ -10,18 +11,15 @@ QString Parser::maskForLog(Parser* parser, const QString& line)
 {
     if (!parser)
         return line;
-    // The console drops characters at or below the blank at both ends before it splits.
-    int start = 0;
-    int end = static_cast<int>(line.size());
-    while (start < end && line.at(start) <= QLatin1Char(' '))
-        ++start;
-    while (end > start && line.at(end - 1) <= QLatin1Char(' '))
-        --end;
+    // The console trims the line the same way before it splits.
+    const QString core = grammar::trimControl(line);
     static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\r\\f]+"));
-    const QStringList words = line.mid(start, end - start).split(blanks, Qt::SkipEmptyParts);
+    const QStringList words = core.split(blanks, Qt::SkipEmptyParts);
     const int first = parser->firstSecretWord(words);
     if (first < 0)
         return line;
+    // The core starts at the first character above the blank, so its first match is where it starts.
+    const qsizetype start = line.indexOf(core);
     return line.left(start) + SecretMask::mask(line.mid(start), first);
 }
 

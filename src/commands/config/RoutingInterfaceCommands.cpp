@@ -5,6 +5,7 @@
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/IsisProtocol.h"
+#include "parser/GrammarText.h"
 
 #include <stdexcept>
 
@@ -37,14 +38,7 @@ QString keyText(const QStringList& args, int start, int limit)
 {
     if (start >= args.size())
         throw std::invalid_argument("no key");
-    QString key = args.mid(start).join(QString());
-    int from = 0;
-    int to = key.size();
-    while (from < to && key.at(from) <= QLatin1Char(' '))
-        ++from;
-    while (to > from && key.at(to - 1) <= QLatin1Char(' '))
-        --to;
-    return key.mid(from, to - from).left(limit);
+    return grammar::trimControl(args.mid(start).join(QString())).left(limit);
 }
 
 // One integer setting of the port.
