@@ -284,6 +284,16 @@ struct Measured {
     int bgpRouters = 0;
 };
 
+// Built the way a network file loads: statements first, one refresh at the end.
+void load(kv::Network& network, void (*build)(kv::Network&))
+{
+    network.setBuildInProgress(true);
+    build(network);
+    network.setBuildInProgress(false);
+    network.requestRouterUpdates();
+    network.startOspfElectionProcess();
+}
+
 template <void (*Build)(kv::Network&)>
 Measured measure(qint64 hours)
 {
@@ -297,12 +307,7 @@ Measured measure(qint64 hours)
         kv::Network network;
         PacketCounter counter;
         network.addPacketListener(&counter);
-        // Built the way a network file loads: statements first, one refresh at the end.
-        network.setBuildInProgress(true);
-        Build(network);
-        network.setBuildInProgress(false);
-        network.requestRouterUpdates();
-        network.startOspfElectionProcess();
+        load(network, Build);
         m.packetsSetup = double(counter.events);
         const std::clock_t start = std::clock();
         m.setupCpu = double(start - built) / CLOCKS_PER_SEC;
@@ -341,11 +346,7 @@ Measured measureStatement(qint64 minutes)
     kv::Scheduler::setInstance(&clock);
     {
         kv::Network network;
-        network.setBuildInProgress(true);
-        buildGrid<10>(network);
-        network.setBuildInProgress(false);
-        network.requestRouterUpdates();
-        network.startOspfElectionProcess();
+        load(network, buildGrid<10>);
         clock.advance(minutes * 60 * 1000);
         auto* router = static_cast<kv::Router*>(network.getNodes().first());
         auto* process = dynamic_cast<kv::OspfProtocol*>(router->findOspfProtocol(1));
@@ -536,11 +537,7 @@ ShowsMeasured measureRingShows(qint64 hours)
     kv::Scheduler::setInstance(&clock);
     {
         kv::Network network;
-        network.setBuildInProgress(true);
-        Set.build(network);
-        network.setBuildInProgress(false);
-        network.requestRouterUpdates();
-        network.startOspfElectionProcess();
+        load(network, Set.build);
         // The console's way from typed words to a command: the privileged
         // mode's parser names the class, the factory hands out its one instance.
         kv::ModeContext session(kv::ModeFactory::getInstance().getMode(104));
@@ -621,11 +618,7 @@ void showIpRoute180(benchmark::State& state)
     kv::Scheduler::setInstance(&clock);
     {
         kv::Network network;
-        network.setBuildInProgress(true);
-        buildGrid<10>(network);
-        network.setBuildInProgress(false);
-        network.requestRouterUpdates();
-        network.startOspfElectionProcess();
+        load(network, buildGrid<10>);
         clock.advance(kShowPeriodMs);
         kv::Node* router = network.getNodes().at(4 * 10 + 4);
         const auto routes = static_cast<kv::Router*>(router)->getRoutingTable().size();
