@@ -16,10 +16,19 @@ void OutputData::setOutputData(const QString& text)
 
 void OutputData::convertStringToArray(const QString& text)
 {
+    // Each non-empty piece between line breaks copied once, with no list of
+    // every piece (empty ones too) made first.
     ary_.clear();
-    for (const QString& piece : text.split(QLatin1Char('\n'))) {
-        if (!piece.isEmpty())
-            ary_.append(piece);
+    ary_.reserve(text.count(QLatin1Char('\n')) + 1);
+    const QStringView view(text);
+    qsizetype start = 0;
+    while (start <= view.size()) {
+        qsizetype end = view.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = view.size();
+        if (end > start)
+            ary_.append(view.sliced(start, end - start).toString());
+        start = end + 1;
     }
 }
 
