@@ -16,8 +16,9 @@ void OutputData::setOutputData(const QString& text)
 
 void OutputData::convertStringToArray(const QString& text)
 {
-    // Each non-empty piece between line breaks copied once, with no list of
-    // every piece (empty ones too) made first.
+    // Only the places of the non-empty pieces between line breaks; the text
+    // itself is shared, not copied.
+    linesText_ = text;
     ary_.clear();
     ary_.reserve(text.count(QLatin1Char('\n')) + 1);
     const QStringView view(text);
@@ -27,9 +28,15 @@ void OutputData::convertStringToArray(const QString& text)
         if (end < 0)
             end = view.size();
         if (end > start)
-            ary_.append(view.sliced(start, end - start).toString());
+            ary_.append(Line{start, end - start});
         start = end + 1;
     }
+}
+
+QString OutputData::lineAt(qsizetype index) const
+{
+    const Line& line = ary_.at(index);
+    return linesText_.sliced(line.start, line.size);
 }
 
 QString OutputData::nextLine()
@@ -37,8 +44,8 @@ QString OutputData::nextLine()
     if (ary_.isEmpty())
         return QString(QLatin1String(""));
     if (pos_ < ary_.size())
-        return ary_.at(pos_++);
-    return ary_.last();
+        return lineAt(pos_++);
+    return lineAt(ary_.size() - 1);
 }
 
 bool OutputData::containsDelay() const { return !output_.isNull() && output_.contains(QLatin1String("$D$")); }
