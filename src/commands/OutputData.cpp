@@ -20,7 +20,8 @@ void OutputData::convertStringToArray(const QString& text)
     // itself is shared, not copied.
     linesText_ = text;
     ary_.clear();
-    ary_.reserve(text.count(QLatin1Char('\n')) + 1);
+    // Room for lines of about a routing show's width, without counting them first.
+    ary_.reserve(text.size() / 48 + 1);
     const QStringView view(text);
     qsizetype start = 0;
     while (start <= view.size()) {

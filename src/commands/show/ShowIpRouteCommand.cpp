@@ -56,6 +56,13 @@ Address groupingMask(const IPRoute& route)
     return route.getDestinationSubnet();
 }
 
+// A literal appended as UTF-16 text, with no Latin-1 widening on the way.
+template <std::size_t N>
+void put(QString& out, const char16_t (&literal)[N])
+{
+    out.append(reinterpret_cast<const QChar*>(literal), qsizetype(N - 1));
+}
+
 // Dotted-quad text of an address in a buffer of its own, for building lines in
 // place (the same text as Address::toString()).
 class AddressText {
@@ -83,7 +90,11 @@ void appendNumber(QString& out, qint64 value)
 {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(QLatin1String(digits, end - digits));
+    char16_t text[24];
+    qsizetype size = 0;
+    for (const char* c = digits; c != end; ++c)
+        text[size++] = char16_t(*c);
+    out.append(reinterpret_cast<const QChar*>(text), size);
 }
 
 void appendAddress(QString& out, const Address& address) { out.append(AddressText(address).view()); }
@@ -115,17 +126,17 @@ AgeText ageOf(const IPProtocol* process)
 // " [AD/metric] via " and the pieces that follow, those that are missing left out.
 void appendVia(QString& out, const IPRoute& route, qint64 metric, std::initializer_list<QStringView> pieces)
 {
-    out += QLatin1String(" [");
+    put(out, u" [");
     appendNumber(out, route.getAdministrativeDistance());
     out += QLatin1Char('/');
     appendNumber(out, metric);
-    out += QLatin1String("] via ");
+    put(out, u"] via ");
     bool first = true;
     for (const QStringView piece : pieces) {
         if (piece.isEmpty())
             continue;
         if (!first)
-            out += QLatin1String(", ");
+            put(out, u", ");
         out += piece;
         first = false;
     }
@@ -189,6 +200,8 @@ QString ShowIPRouteCommand::text(Router& router) const
 {
     borderRouter_ = router.isOspfBorderRouter();
     QString out;
+    // The legend, then about a line's width for every route.
+    out.reserve(1024 + router.getRoutingTable().size() * 80);
     if (!protocol_) {
         for (const char* key : {"shoiprouteout1", "shoiprouteout2", "shoiprouteout3", "shoiprouteout4",
                                 "shoiprouteout5", "shoiprouteout6"})
@@ -251,8 +264,6 @@ void ShowIPRouteCommand::createNetLines(Router& router, QString& out) const
             ungrouped.append(entry);
     }
 
-    // About a line's width for every route.
-    out.reserve(out.size() + 160 + table.size() * 80);
     if (!protocol_)
         buildGatewayLine(gateway, defaultSeen, out);
     buildNetLines(router, nets, out);
@@ -285,25 +296,25 @@ void ShowIPRouteCommand::buildNetLines(Router& router, const QList<Group>& nets,
             int shortest = 32;
             for (const Address& mask : masks)
                 shortest = std::min(shortest, mask.getShorthand());
-            out += QLatin1String("    ");
+            put(out, u"    ");
             out += group.network;
             out += QLatin1Char('/');
             appendNumber(out, shortest);
-            out += QLatin1String(" is variably subnetted, ");
+            put(out, u" is variably subnetted, ");
             appendNumber(out, group.routes.size());
-            out += QLatin1String(" subnets, ");
+            put(out, u" subnets, ");
             appendNumber(out, qint64(masks.size()));
-            out += QLatin1String(" masks\n");
+            put(out, u" masks\n");
         } else if (!masks.empty()) {
             const int length = masks.front().getShorthand();
             if (length != 0 || group.network != QLatin1String("0.0.0.0")) {
-                out += QLatin1String("    ");
+                put(out, u"    ");
                 out += group.network;
                 out += QLatin1Char('/');
                 appendNumber(out, length);
-                out += QLatin1String(" is subnetted, ");
+                put(out, u" is subnetted, ");
                 appendNumber(out, group.routes.size());
-                out += QLatin1String(" subnets\n");
+                put(out, u" subnets\n");
             }
         }
         for (const IPRoute* route : group.routes) {
@@ -348,9 +359,9 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
 
     if (route.isRIP() || route.isRIP2()) {
         if (isZeroRoute(route)) {
-            out += QLatin1String("R*  0.0.0.0/0");
+            put(out, u"R*  0.0.0.0/0");
         } else {
-            out += QLatin1String("R     ");
+            put(out, u"R     ");
             appendDestination(out, route, variablySubnetted);
         }
         appendVia(out, route, route.getMetric(), {from, ageOf(routingshow::ripProcess(router)).view(), port});
@@ -358,22 +369,25 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
     }
     if (route.isEigrp()) {
         const AgeText ageText = ageOf(routingshow::eigrpProcess(router, route.getAutonomousSystemNumber()));
-        out += QLatin1String("D     ");
+        put(out, u"D     ");
         appendDestination(out, route, variablySubnetted);
         if (route.isSummary()) {
-            out += QLatin1String(" is a summary, ");
+            put(out, u" is a summary, ");
             if (!ageText.view().isEmpty()) {
                 out += ageText.view();
-                out += QLatin1String(", ");
+                put(out, u", ");
             }
-            out += QLatin1String("Null0");
+            put(out, u"Null0");
             return true;
         }
         appendVia(out, route, 2172416, {from, ageText.view(), port});
         return true;
     }
     if (route.isIgrp()) {
-        out += route.isCandidateDefault() ? QLatin1String("I*    ") : QLatin1String("I     ");
+        if (route.isCandidateDefault())
+            put(out, u"I*    ");
+        else
+            put(out, u"I     ");
         const AgeText ageText = ageOf(routingshow::igrpProcess(router, route.getAutonomousSystemNumber()));
         appendDestination(out, route, variablySubnetted);
         appendVia(out, route, 160250, {from, ageText.view(), port});
@@ -390,7 +404,7 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
     if (route.isIsis()) {
         out += getIsisLevel(router, route);
         if (isZeroRoute(route))
-            out += QLatin1String("0.0.0.0/0");
+            put(out, u"0.0.0.0/0");
         else
             appendDestination(out, route, variablySubnetted);
         appendVia(out, route, 20, {from, port});
@@ -407,10 +421,10 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
     }
     if (route.isDefault()) {
         const NodeInterface* exit = firstPort(route);
-        out += QLatin1String("S*  ");
+        put(out, u"S*  ");
         appendDestination(out, route, variablySubnetted);
         if (!route.getNextHop() && dynamic_cast<const LoopbackInterface*>(exit)) {
-            out += QLatin1String("/0 is directly connected, ");
+            put(out, u"/0 is directly connected, ");
             out += port;
             return true;
         }
@@ -419,7 +433,7 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
         return true;
     }
     if (route.isStatic()) {
-        out += QLatin1String("S     ");
+        put(out, u"S     ");
         appendDestination(out, route, variablySubnetted);
         appendVia(out, route, route.getMetric(), {AddressText(*route.getNextHop()).view()});
         return true;
@@ -434,7 +448,7 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
         if (!first)
             out += QLatin1Char('\n');
         first = false;
-        out += QLatin1String("C     ");
+        put(out, u"C     ");
         if (variablySubnetted) {
             appendDestination(out, route, true);
         } else {
@@ -444,7 +458,7 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
                 appendNumber(out, groupingMask(route).getShorthand());
             }
         }
-        out += QLatin1String(" is directly connected, ");
+        put(out, u" is directly connected, ");
         out += routingshow::portDisplayName(it.key());
     }
     return true;
