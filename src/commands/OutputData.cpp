@@ -16,11 +16,28 @@ void OutputData::setOutputData(const QString& text)
 
 void OutputData::convertStringToArray(const QString& text)
 {
+    // Only the places of the non-empty pieces between line breaks; the text
+    // itself is shared, not copied.
+    linesText_ = text;
     ary_.clear();
-    for (const QString& piece : text.split(QLatin1Char('\n'))) {
-        if (!piece.isEmpty())
-            ary_.append(piece);
+    // Room for lines of about a routing show's width, without counting them first.
+    ary_.reserve(text.size() / 48 + 1);
+    const QStringView view(text);
+    qsizetype start = 0;
+    while (start <= view.size()) {
+        qsizetype end = view.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = view.size();
+        if (end > start)
+            ary_.append(Line{start, end - start});
+        start = end + 1;
     }
+}
+
+QString OutputData::lineAt(qsizetype index) const
+{
+    const Line& line = ary_.at(index);
+    return linesText_.sliced(line.start, line.size);
 }
 
 QString OutputData::nextLine()
@@ -28,8 +45,8 @@ QString OutputData::nextLine()
     if (ary_.isEmpty())
         return QString(QLatin1String(""));
     if (pos_ < ary_.size())
-        return ary_.at(pos_++);
-    return ary_.last();
+        return lineAt(pos_++);
+    return lineAt(ary_.size() - 1);
 }
 
 bool OutputData::containsDelay() const { return !output_.isNull() && output_.contains(QLatin1String("$D$")); }

@@ -45,8 +45,16 @@ public:
 
 private:
     void convertStringToArray(const QString& text);
+    QString lineAt(qsizetype index) const;
 
-    QStringList ary_;
+    // The lines as places in the text they were cut from, made into texts only
+    // as they are asked for.
+    struct Line {
+        qsizetype start;
+        qsizetype size;
+    };
+    QString linesText_;
+    QList<Line> ary_;
     int pos_ = 0;
     QString output_;
     std::optional<QString> promptText_;

@@ -28,17 +28,23 @@ QString valueText(const QVariant& v)
 
 QString UtilHelper::formatElapsedTime(qint64 ms)
 {
+    char16_t text[8];
+    formatElapsedTime(ms, text);
+    return QString(reinterpret_cast<const QChar*>(text), 8);
+}
+
+void UtilHelper::formatElapsedTime(qint64 ms, char16_t (&out)[8])
+{
     if (ms < 0)
         ms = 0;
     // Built in place: every route line of a routing show carries one.
     const int parts[] = {int((ms / 3600000) % 24), int((ms % 3600000) / 60000), int((ms % 60000) / 1000)};
-    QString out(8, u':');
-    QChar* d = out.data();
     for (int i = 0; i < 3; ++i) {
-        d[3 * i] = QChar(u'0' + parts[i] / 10);
-        d[3 * i + 1] = QChar(u'0' + parts[i] % 10);
+        out[3 * i] = char16_t(u'0' + parts[i] / 10);
+        out[3 * i + 1] = char16_t(u'0' + parts[i] % 10);
+        if (i < 2)
+            out[3 * i + 2] = u':';
     }
-    return out;
 }
 
 QString UtilHelper::getDelay(int milliseconds)

@@ -15,6 +15,8 @@ public:
 
     // hh:mm:ss of a duration; whole days are dropped, negative durations read as 0.
     static QString formatElapsedTime(qint64 milliseconds);
+    // The same hh:mm:ss written into a caller's buffer, for texts built in place.
+    static void formatElapsedTime(qint64 milliseconds, char16_t (&out)[8]);
     // One console delay marker "$D$" per full 250 ms.
     static QString getDelay(int milliseconds);
     // The text followed by blanks up to `width` characters.

@@ -155,6 +155,20 @@ TEST(OutputDataTest, CutsNonEmptyLinesAndPagesPastTheEnd)
     EXPECT_EQ(none.nextLine(), QString());
 }
 
+TEST(OutputDataTest, CutsAtEveryLineBreakKeepingPiecesWhole)
+{
+    OutputData out(QStringLiteral("\n\nfirst line\n$D$1000\n\n \nlast"));
+    ASSERT_EQ(out.getLineCount(), 4);
+    EXPECT_EQ(out.nextLine(), QStringLiteral("first line"));
+    EXPECT_EQ(out.nextLine(), QStringLiteral("$D$1000"));
+    EXPECT_EQ(out.nextLine(), QStringLiteral(" "));
+    EXPECT_EQ(out.nextLine(), QStringLiteral("last"));
+    EXPECT_TRUE(out.containsDelay());
+    EXPECT_EQ(OutputData(QStringLiteral("one")).getLineCount(), 1);
+    EXPECT_EQ(OutputData(QString()).getLineCount(), 0);
+    EXPECT_EQ(OutputData(QStringLiteral("")).getLineCount(), 0);
+}
+
 // A started router console on a manual clock.
 class RouterConsoleTest : public ::testing::Test {
 protected:

@@ -14,8 +14,14 @@
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/RoutingClock.h"
 #include "util/Resources.h"
+#include "util/UtilHelper.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+#include <vector>
 
 #include <set>
 #include <stdexcept>
@@ -24,10 +30,8 @@ namespace kv {
 
 namespace {
 
-using routingshow::age;
 using routingshow::firstPort;
 using routingshow::firstPortDisplayName;
-using routingshow::senderText;
 
 QString text(const char* key)
 {
@@ -52,40 +56,108 @@ Address groupingMask(const IPRoute& route)
     return route.getDestinationSubnet();
 }
 
-// The classful network of the destination; empty for one of no class, which
-// then never joins a group.
-QString classfulText(const IPRoute& route)
+// A literal appended as UTF-16 text, with no Latin-1 widening on the way.
+template <std::size_t N>
+void put(QString& out, const char16_t (&literal)[N])
 {
-    const auto network = route.getDestinationNetwork().getClassfulAddress();
-    return network ? network->toString() : QString(QLatin1String(""));
+    out.append(reinterpret_cast<const QChar*>(literal), qsizetype(N - 1));
 }
 
-// The line's head, " [AD/metric] via " and the pieces that follow, those that
-// are missing left out.
-QString via(QString out, const IPRoute& route, const QString& metric, std::initializer_list<QString> pieces)
+// Dotted-quad text of an address in a buffer of its own, for building lines in
+// place (the same text as Address::toString()).
+class AddressText {
+public:
+    explicit AddressText(const Address& address)
+    {
+        const int octets[4] = {address.getOct1(), address.getOct2(), address.getOct3(), address.getOct4()};
+        char digits[12];
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                text_[size_++] = u'.';
+            const char* end = std::to_chars(digits, digits + sizeof digits, octets[i]).ptr;
+            for (const char* c = digits; c != end; ++c)
+                text_[size_++] = char16_t(*c);
+        }
+    }
+    QStringView view() const { return QStringView(text_, size_); }
+
+private:
+    char16_t text_[48];
+    qsizetype size_ = 0;
+};
+
+void appendNumber(QString& out, qint64 value)
 {
-    out.reserve(out.size() + 64);
-    out += QStringLiteral(" [");
-    out += QString::number(route.getAdministrativeDistance());
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    char16_t text[24];
+    qsizetype size = 0;
+    for (const char* c = digits; c != end; ++c)
+        text[size++] = char16_t(*c);
+    out.append(reinterpret_cast<const QChar*>(text), size);
+}
+
+void appendAddress(QString& out, const Address& address) { out.append(AddressText(address).view()); }
+
+// The sender's address; none without a sender or address (as senderText()).
+std::optional<Address> senderAddress(const IPRoute& route)
+{
+    const auto& sender = route.getSender();
+    return sender ? sender->getIPAddress() : std::nullopt;
+}
+
+// hh:mm:ss in a buffer of its own; an absent age is the empty text.
+class AgeText {
+public:
+    AgeText() = default;
+    explicit AgeText(qint64 milliseconds) : size_(8) { UtilHelper::formatElapsedTime(milliseconds, text_); }
+    QStringView view() const { return QStringView(text_, size_); }
+
+private:
+    char16_t text_[8] = {};
+    qsizetype size_ = 0;
+};
+
+AgeText ageOf(const IPProtocol* process)
+{
+    return process ? AgeText(process->getTimeSinceUpdate()) : AgeText();
+}
+
+// " [AD/metric] via " and the pieces that follow, those that are missing left out.
+void appendVia(QString& out, const IPRoute& route, qint64 metric, std::initializer_list<QStringView> pieces)
+{
+    put(out, u" [");
+    appendNumber(out, route.getAdministrativeDistance());
     out += QLatin1Char('/');
-    out += metric;
-    out += QStringLiteral("] via ");
+    appendNumber(out, metric);
+    put(out, u"] via ");
     bool first = true;
-    for (const QString& piece : pieces) {
+    for (const QStringView piece : pieces) {
         if (piece.isEmpty())
             continue;
         if (!first)
-            out += QStringLiteral(", ");
+            put(out, u", ");
         out += piece;
         first = false;
     }
-    return out;
 }
 
-QString ageOf(const IPProtocol* process)
+// The destination and, in a variably subnetted group, its prefix length.
+void appendDestination(QString& out, const IPRoute& route, bool variablySubnetted)
 {
-    return process ? routingshow::processAge(process) : QString(QLatin1String(""));
+    appendAddress(out, route.getDestinationNetwork());
+    if (variablySubnetted) {
+        out += QLatin1Char('/');
+        appendNumber(out, route.getDestinationSubnet().getShorthand());
+    }
 }
+
+struct AddressHash {
+    std::size_t operator()(const Address& a) const
+    {
+        return qHashMulti(0, a.getOct1(), a.getOct2(), a.getOct3(), a.getOct4());
+    }
+};
 
 }  // namespace
 
@@ -127,16 +199,19 @@ void ShowIPRouteCommand::readFilter(const QStringList& args)
 QString ShowIPRouteCommand::text(Router& router) const
 {
     borderRouter_ = router.isOspfBorderRouter();
-    QString legend;
+    QString out;
+    // The legend, then about a line's width for every route.
+    out.reserve(1024 + router.getRoutingTable().size() * 80);
     if (!protocol_) {
         for (const char* key : {"shoiprouteout1", "shoiprouteout2", "shoiprouteout3", "shoiprouteout4",
                                 "shoiprouteout5", "shoiprouteout6"})
-            legend += kv::text(key);
+            out += kv::text(key);
     }
-    return legend + createNetLines(router);
+    createNetLines(router, out);
+    return out;
 }
 
-QString ShowIPRouteCommand::createNetLines(Router& router) const
+void ShowIPRouteCommand::createNetLines(Router& router, QString& out) const
 {
     // A snapshot: the lines are built from the table as it stands now.
     const Router::RoutingTable table = router.getRoutingTable();
@@ -145,28 +220,34 @@ QString ShowIPRouteCommand::createNetLines(Router& router) const
 
     QList<Group> nets;
     QList<Ungrouped> nonNets;
+    nonNets.reserve(table.size());
     // Position of each group in nets, so a large table groups in one pass.
-    QHash<QString, qsizetype> groupIndex;
-    const auto groupOf = [&](const QString& network) -> Group* {
-        const auto it = groupIndex.constFind(network);
-        return it == groupIndex.constEnd() ? nullptr : &nets[*it];
+    std::unordered_map<Address, qsizetype, AddressHash> groupIndex;
+    groupIndex.reserve(std::size_t(table.size()));
+    const auto groupOf = [&](const std::optional<Address>& network) -> Group* {
+        if (!network)
+            return nullptr;
+        const auto it = groupIndex.find(*network);
+        return it == groupIndex.end() ? nullptr : &nets[it->second];
     };
 
     bool defaultSeen = false;
     std::optional<Address> gateway;
-    for (const auto& route : table) {
+    for (const auto& entry : table) {
+        const IPRoute* route = entry.get();
         if (!route)
             continue;
         if (!defaultSeen) {
             defaultSeen = route->isDefault();
             gateway = route->getNextHop();
         }
-        const QString network = classfulText(*route);
+        // The classful network of the destination; one of no class never joins a group.
+        const std::optional<Address> network = route->getDestinationNetwork().getClassfulAddress();
         const bool subnetted = route->getDestinationNetwork().isSubnetted(groupingMask(*route));
-        Group* group = network.isEmpty() ? nullptr : groupOf(network);
-        if (!group && subnetted && !network.isEmpty()) {
-            groupIndex.insert(network, nets.size());
-            nets.append(Group{network, {}});
+        Group* group = groupOf(network);
+        if (!group && subnetted && network) {
+            groupIndex.emplace(*network, nets.size());
+            nets.append(Group{network->toString(), {}});
             group = &nets.last();
         }
         if (group)
@@ -177,73 +258,78 @@ QString ShowIPRouteCommand::createNetLines(Router& router) const
     // Routes met before their group existed join it at its end.
     QList<Ungrouped> ungrouped;
     for (const Ungrouped& entry : nonNets) {
-        if (Group* group = entry.network.isEmpty() ? nullptr : groupOf(entry.network))
+        if (Group* group = groupOf(entry.network))
             group->routes.append(entry.route);
         else
             ungrouped.append(entry);
     }
 
-    const QString gatewayText = protocol_ ? QString(QLatin1String("")) : buildGatewayLine(gateway, defaultSeen);
-    return gatewayText + buildNetLines(router, nets) + buildNonNetLines(router, ungrouped);
+    if (!protocol_)
+        buildGatewayLine(gateway, defaultSeen, out);
+    buildNetLines(router, nets, out);
+    buildNonNetLines(router, ungrouped, out);
 }
 
-QString ShowIPRouteCommand::buildGatewayLine(const std::optional<Address>& gateway, bool defaultSeen)
+void ShowIPRouteCommand::buildGatewayLine(const std::optional<Address>& gateway, bool defaultSeen, QString& out)
 {
     if (defaultSeen && gateway)
-        return Resources::getInstance().getFormattedString(QStringLiteral("shoiprouteout8"), QVariant(gateway->toString()));
-    return kv::text("shoiprouteout7");
+        out += Resources::getInstance().getFormattedString(QStringLiteral("shoiprouteout8"), QVariant(gateway->toString()));
+    else
+        out += kv::text("shoiprouteout7");
 }
 
-QString ShowIPRouteCommand::buildNetLines(Router& router, const QList<Group>& nets) const
+void ShowIPRouteCommand::buildNetLines(Router& router, const QList<Group>& nets, QString& out) const
 {
-    QString out = nets.isEmpty() ? QString(QLatin1String("")) : QStringLiteral("\n");
-    qsizetype routes = 0;
-    for (const Group& group : nets)
-        routes += group.routes.size();
-    out.reserve(routes * 80);
+    if (!nets.isEmpty())
+        out += QLatin1Char('\n');
+    // The group's distinct masks: a handful at most, so a plain list.
+    std::vector<Address> masks;
     for (const Group& group : nets) {
-        std::set<Address> masks;
-        for (const auto& route : group.routes)
-            masks.insert(route->getDestinationSubnet());
-        const QString subnets = QString::number(group.routes.size());
+        masks.clear();
+        for (const IPRoute* route : group.routes) {
+            const Address& mask = route->getDestinationSubnet();
+            if (std::find(masks.begin(), masks.end(), mask) == masks.end())
+                masks.push_back(mask);
+        }
         const bool variably = masks.size() > 1;
         if (variably) {
             int shortest = 32;
             for (const Address& mask : masks)
                 shortest = std::min(shortest, mask.getShorthand());
-            out += QStringLiteral("    ") + group.network + QLatin1Char('/') + QString::number(shortest)
-                + QStringLiteral(" is variably subnetted, ") + subnets + QStringLiteral(" subnets, ")
-                + QString::number(masks.size()) + QStringLiteral(" masks\n");
+            put(out, u"    ");
+            out += group.network;
+            out += QLatin1Char('/');
+            appendNumber(out, shortest);
+            put(out, u" is variably subnetted, ");
+            appendNumber(out, group.routes.size());
+            put(out, u" subnets, ");
+            appendNumber(out, qint64(masks.size()));
+            put(out, u" masks\n");
         } else if (!masks.empty()) {
-            const QString network = group.network + QLatin1Char('/') + QString::number(masks.begin()->getShorthand());
-            if (network != QLatin1String("0.0.0.0/0"))
-                out += QStringLiteral("    ") + network + QStringLiteral(" is subnetted, ") + subnets
-                    + QStringLiteral(" subnets\n");
-        }
-        for (const auto& route : group.routes) {
-            const QString line = buildNetLine(router, *route, QString(QLatin1String("")), variably);
-            if (!line.isEmpty()) {
-                out += line;
-                out += QLatin1Char('\n');
+            const int length = masks.front().getShorthand();
+            if (length != 0 || group.network != QLatin1String("0.0.0.0")) {
+                put(out, u"    ");
+                out += group.network;
+                out += QLatin1Char('/');
+                appendNumber(out, length);
+                put(out, u" is subnetted, ");
+                appendNumber(out, group.routes.size());
+                put(out, u" subnets\n");
             }
         }
+        for (const IPRoute* route : group.routes) {
+            if (buildNetLine(router, *route, false, variably, out))
+                out += QLatin1Char('\n');
+        }
     }
-    return out;
 }
 
-QString ShowIPRouteCommand::buildNonNetLines(Router& router, const QList<Ungrouped>& nonNets) const
+void ShowIPRouteCommand::buildNonNetLines(Router& router, const QList<Ungrouped>& nonNets, QString& out) const
 {
-    QString out;
     for (const Ungrouped& entry : nonNets) {
-        const IPRoute& route = *entry.route;
-        const QString suffix = route.isConnected()
-            ? QLatin1Char('/') + QString::number(groupingMask(route).getShorthand())
-            : QString(QLatin1String(""));
-        const QString line = buildNetLine(router, route, suffix, false);
-        if (!line.isEmpty())
-            out += line + QLatin1Char('\n');
+        if (buildNetLine(router, *entry.route, true, false, out))
+            out += QLatin1Char('\n');
     }
-    return out;
 }
 
 bool ShowIPRouteCommand::hides(const IPRoute& route) const
@@ -261,74 +347,121 @@ bool ShowIPRouteCommand::hides(const IPRoute& route) const
     return false;
 }
 
-QString ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, const QString& suffix,
-                                         bool variablySubnetted) const
+bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool connectedSuffix,
+                                      bool variablySubnetted, QString& out) const
 {
     if (hides(route))
-        return QString(QLatin1String(""));
-    const QString d = route.getDestinationNetwork().toString();
-    const QString p = variablySubnetted
-        ? QLatin1Char('/') + QString::number(route.getDestinationSubnet().getShorthand())
-        : QString(QLatin1String(""));
-    const auto metric = [&route] { return QString::number(route.getMetric()); };
+        return false;
     const QString port = firstPortDisplayName(route);
+    const std::optional<Address> sender = senderAddress(route);
+    const AddressText senderText = sender ? AddressText(*sender) : AddressText(Address::ZERO_ADDRESS);
+    const QStringView from = sender ? senderText.view() : QStringView();
 
     if (route.isRIP() || route.isRIP2()) {
-        const QString head = isZeroRoute(route) ? QStringLiteral("R*  0.0.0.0/0") : QStringLiteral("R     ") + d + p;
-        return via(head, route, metric(), {senderText(route), ageOf(routingshow::ripProcess(router)), port});
+        if (isZeroRoute(route)) {
+            put(out, u"R*  0.0.0.0/0");
+        } else {
+            put(out, u"R     ");
+            appendDestination(out, route, variablySubnetted);
+        }
+        appendVia(out, route, route.getMetric(), {from, ageOf(routingshow::ripProcess(router)).view(), port});
+        return true;
     }
     if (route.isEigrp()) {
-        const QString ageText = ageOf(routingshow::eigrpProcess(router, route.getAutonomousSystemNumber()));
+        const AgeText ageText = ageOf(routingshow::eigrpProcess(router, route.getAutonomousSystemNumber()));
+        put(out, u"D     ");
+        appendDestination(out, route, variablySubnetted);
         if (route.isSummary()) {
-            QStringList pieces{ageText, QStringLiteral("Null0")};
-            pieces.removeAll(QString(QLatin1String("")));
-            return QStringLiteral("D     ") + d + p + QStringLiteral(" is a summary, ") + pieces.join(QStringLiteral(", "));
+            put(out, u" is a summary, ");
+            if (!ageText.view().isEmpty()) {
+                out += ageText.view();
+                put(out, u", ");
+            }
+            put(out, u"Null0");
+            return true;
         }
-        return via(QStringLiteral("D     ") + d + p, route, QStringLiteral("2172416"),
-                   {senderText(route), ageText, port});
+        appendVia(out, route, 2172416, {from, ageText.view(), port});
+        return true;
     }
     if (route.isIgrp()) {
-        const QString code = route.isCandidateDefault() ? QStringLiteral("I*    ") : QStringLiteral("I     ");
-        const QString ageText = ageOf(routingshow::igrpProcess(router, route.getAutonomousSystemNumber()));
-        return via(code + d + p, route, QStringLiteral("160250"), {senderText(route), ageText, port});
+        if (route.isCandidateDefault())
+            put(out, u"I*    ");
+        else
+            put(out, u"I     ");
+        const AgeText ageText = ageOf(routingshow::igrpProcess(router, route.getAutonomousSystemNumber()));
+        appendDestination(out, route, variablySubnetted);
+        appendVia(out, route, 160250, {from, ageText.view(), port});
+        return true;
     }
     if (route.isOspf()) {
         const auto last = route.getLastProtocolUpdate();
-        const QString ageText = last ? age(RoutingClock::nowMillis() - *last) : QString(QLatin1String(""));
-        return via(getOspfAreaType(router, route, borderRouter_) + d + p, route, QStringLiteral("74"),
-                   {senderText(route), ageText, port});
+        const AgeText ageText = last ? AgeText(RoutingClock::nowMillis() - *last) : AgeText();
+        out += getOspfAreaType(router, route, borderRouter_);
+        appendDestination(out, route, variablySubnetted);
+        appendVia(out, route, 74, {from, ageText.view(), port});
+        return true;
     }
     if (route.isIsis()) {
-        const QString destination = isZeroRoute(route) ? QStringLiteral("0.0.0.0/0") : d + p;
-        return via(getIsisLevel(router, route) + destination, route, QStringLiteral("20"), {senderText(route), port});
+        out += getIsisLevel(router, route);
+        if (isZeroRoute(route))
+            put(out, u"0.0.0.0/0");
+        else
+            appendDestination(out, route, variablySubnetted);
+        appendVia(out, route, 20, {from, port});
+        return true;
     }
     if (route.isBgp()) {
         // The destination stands right-aligned in 16 columns; a longer one stays whole.
         const NodeInterface* exit = firstPort(route);
-        const std::optional<Address> own = exit ? exit->getIPConfig().getIPAddress() : std::optional<Address>();
-        return via(QStringLiteral("B") + showtext::padLeft(d, 16), route, QStringLiteral("0"),
-                                                                    {own ? own->toString() : QString()});
+        const std::optional<Address>* own = exit ? &exit->getIPConfig().getIPAddress() : nullptr;
+        out += QLatin1Char('B');
+        out += showtext::padLeft(route.getDestinationNetwork().toString(), 16);
+        appendVia(out, route, 0, {own && *own ? AddressText(**own).view() : QStringView()});
+        return true;
     }
     if (route.isDefault()) {
         const NodeInterface* exit = firstPort(route);
-        if (!route.getNextHop() && dynamic_cast<const LoopbackInterface*>(exit))
-            return QStringLiteral("S*  ") + d + p + QStringLiteral("/0 is directly connected, ") + port;
+        put(out, u"S*  ");
+        appendDestination(out, route, variablySubnetted);
+        if (!route.getNextHop() && dynamic_cast<const LoopbackInterface*>(exit)) {
+            put(out, u"/0 is directly connected, ");
+            out += port;
+            return true;
+        }
         const auto& hop = route.getNextHop();
-        return via(QStringLiteral("S*  ") + d + p, route, metric(), {hop ? hop->toString() : QString()});
+        appendVia(out, route, route.getMetric(), {hop ? AddressText(*hop).view() : QStringView()});
+        return true;
     }
-    if (route.isStatic())
-        return via(QStringLiteral("S     ") + d + p, route, metric(), {route.getNextHop()->toString()});
+    if (route.isStatic()) {
+        put(out, u"S     ");
+        appendDestination(out, route, variablySubnetted);
+        appendVia(out, route, route.getMetric(), {AddressText(*route.getNextHop()).view()});
+        return true;
+    }
 
     // Connected: one line per outgoing port.
     const auto& ports = route.getInterfaces();
-    if (!ports)
-        return QString(QLatin1String(""));
-    const QString tail = variablySubnetted ? p : suffix;
-    QStringList lines;
-    for (auto it = ports->cbegin(); it != ports->cend(); ++it)
-        lines << QStringLiteral("C     ") + d + tail + QStringLiteral(" is directly connected, ")
-                + routingshow::portDisplayName(it.key());
-    return lines.join(QLatin1Char('\n'));
+    if (!ports || ports->isEmpty())
+        return false;
+    bool first = true;
+    for (auto it = ports->cbegin(); it != ports->cend(); ++it) {
+        if (!first)
+            out += QLatin1Char('\n');
+        first = false;
+        put(out, u"C     ");
+        if (variablySubnetted) {
+            appendDestination(out, route, true);
+        } else {
+            appendAddress(out, route.getDestinationNetwork());
+            if (connectedSuffix && route.isConnected()) {
+                out += QLatin1Char('/');
+                appendNumber(out, groupingMask(route).getShorthand());
+            }
+        }
+        put(out, u" is directly connected, ");
+        out += routingshow::portDisplayName(it.key());
+    }
+    return true;
 }
 
 QString ShowIPRouteCommand::getOspfAreaType(Router& router, const IPRoute& route, bool borderRouter)

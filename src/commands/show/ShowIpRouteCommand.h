@@ -32,22 +32,26 @@ public:
     QString text(Router& router) const;
 
 private:
+    // Routes are borrowed from the table snapshot of the run.
     struct Group {
         QString network;
-        QList<std::shared_ptr<IPRoute>> routes;
+        QList<const IPRoute*> routes;
     };
     struct Ungrouped {
-        std::shared_ptr<IPRoute> route;
-        QString network;
+        const IPRoute* route;
+        std::optional<Address> network;
     };
 
     void readFilter(const QStringList& args);
-    QString createNetLines(Router& router) const;
-    QString buildNetLines(Router& router, const QList<Group>& nets) const;
-    QString buildNonNetLines(Router& router, const QList<Ungrouped>& nonNets) const;
-    QString buildNetLine(Router& router, const IPRoute& route, const QString& suffix,
-                         bool variablySubnetted) const;
-    static QString buildGatewayLine(const std::optional<Address>& gateway, bool defaultSeen);
+    // Each appends its lines to `out`, the one text of the run.
+    void createNetLines(Router& router, QString& out) const;
+    void buildNetLines(Router& router, const QList<Group>& nets, QString& out) const;
+    void buildNonNetLines(Router& router, const QList<Ungrouped>& nonNets, QString& out) const;
+    // Appends the route's line (or lines) without the final line break; false
+    // when the route shows nothing.
+    bool buildNetLine(Router& router, const IPRoute& route, bool connectedSuffix, bool variablySubnetted,
+                      QString& out) const;
+    static void buildGatewayLine(const std::optional<Address>& gateway, bool defaultSeen, QString& out);
     static QString getOspfAreaType(Router& router, const IPRoute& route, bool borderRouter);
     static QString getIsisLevel(const Router& router, const IPRoute& route);
     bool hides(const IPRoute& route) const;

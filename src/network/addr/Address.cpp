@@ -142,15 +142,25 @@ int Address::compareTo(const std::optional<Address>& other) const
 {
     if (!other)
         return -1;
-    // The order of the texts, as a text comparison gives it, without making them.
-    char mine[48];
-    char theirs[48];
-    const int m = dottedText(octet1_, octet2_, octet3_, octet4_, mine);
-    const int t = dottedText(other->octet1_, other->octet2_, other->octet3_, other->octet4_, theirs);
-    const int common = std::memcmp(mine, theirs, std::size_t(std::min(m, t)));
+    // The order of the texts, as a text comparison gives it, without making
+    // them: the octets before the first differing one have equal texts, and an
+    // octet text that is a prefix of the other's is followed by a dot or the
+    // end where the other goes on with a digit, so it sorts first either way.
+    const int mine[4] = {octet1_, octet2_, octet3_, octet4_};
+    const int theirs[4] = {other->octet1_, other->octet2_, other->octet3_, other->octet4_};
+    int i = 0;
+    while (i < 4 && mine[i] == theirs[i])
+        ++i;
+    if (i == 4)
+        return 0;
+    char a[12];
+    char b[12];
+    const int m = int(std::to_chars(a, a + sizeof a, mine[i]).ptr - a);
+    const int t = int(std::to_chars(b, b + sizeof b, theirs[i]).ptr - b);
+    const int common = std::memcmp(a, b, std::size_t(std::min(m, t)));
     if (common != 0)
         return common < 0 ? -1 : 1;
-    return m == t ? 0 : (m < t ? -1 : 1);
+    return m < t ? -1 : 1;
 }
 
 bool Address::classEquals(const std::optional<Address>& other) const

@@ -80,6 +80,25 @@ TEST(AddressTest, OrdersByTextNotByNumber)
     EXPECT_TRUE(A("1.1.1.1").equals(Address(1, 1, 1, 1)));
 }
 
+TEST(AddressTest, OrderAgreesWithTheTextsOrder)
+{
+    const int values[] = {-12, -1, 0, 1, 2, 9, 10, 19, 25, 100, 199, 255, 256, 1000};
+    QList<Address> all;
+    for (int a : {1, 10, 100})
+        for (int b : values)
+            for (int c : {0, 5, 50})
+                for (int d : values)
+                    all.append(Address(a, b, c, d));
+    for (const Address& x : all) {
+        for (const Address& y : all) {
+            const int text = x.toString().compare(y.toString());
+            const int order = x.compareTo(y);
+            ASSERT_EQ(text < 0, order < 0) << x.toString().toStdString() << " " << y.toString().toStdString();
+            ASSERT_EQ(text == 0, order == 0) << x.toString().toStdString() << " " << y.toString().toStdString();
+        }
+    }
+}
+
 TEST(AddressTest, AnswersClassfulQuestions)
 {
     struct Case {
