@@ -2,6 +2,7 @@
 
 #include "PlexavianException.h"
 #include "commands/CommandHelper.h"
+#include "commands/show/ShowText.h"
 #include "network/addr/Address.h"
 #include "network/addr/IPConfig.h"
 #include "network/addr/MacAddress.h"
@@ -95,19 +96,6 @@ std::optional<QString> classfulNetwork(const QString& text)
     if ((first & 0xE0) == 0xC0)
         return octets[0] + QLatin1Char('.') + octets[1] + QLatin1Char('.') + octets[2] + QStringLiteral(".0");
     return std::nullopt;
-}
-
-QString endpoint(const std::optional<Address>& address, const std::optional<Address>& wildcard, bool host)
-{
-    static const Address zero = Address(QStringLiteral("0.0.0.0"));
-    if (address && *address != zero) {
-        QString text = host ? QStringLiteral("host ") : QString();
-        text += wildcard ? Address::convertAddressForWildcard(*address, *wildcard).toString() : address->toString();
-        if (!host && wildcard && *wildcard != zero)
-            text += QLatin1Char(' ') + wildcard->toString();
-        return text;
-    }
-    return host ? QStringLiteral("any host") : QStringLiteral("any");
 }
 
 }  // namespace
@@ -700,22 +688,7 @@ QString ShowConfigCommand::buildAccessListEntry(const AccessListEntry& entry, bo
             text += QLatin1Char(' ') + mask->toString();
         return text;
     }
-    const QString protocol = entry.getProtocol().value_or(QString());
-    text += protocol + QLatin1Char(' ');
-    text += endpoint(entry.getSourceAddress(), entry.getMask(), entry.isHost());
-    text += QLatin1Char(' ') + endpoint(entry.getDestAddress(), entry.getDestinationMask(), entry.isDestinationHost());
-    if (protocol.compare(QLatin1String("tcp"), Qt::CaseInsensitive) == 0
-        || protocol.compare(QLatin1String("icmp"), Qt::CaseInsensitive) == 0) {
-        if (entry.getPort())
-            text += QStringLiteral(" eq ") + (*entry.getPort() == QLatin1String("80") ? QStringLiteral("www") : *entry.getPort());
-        else if (entry.isEstablished())
-            text += QStringLiteral(" established");
-        else if (entry.isEchoReply())
-            text += QStringLiteral(" echo-reply");
-        else if (entry.isUnreachable())
-            text += QStringLiteral(" unreachable");
-    }
-    return text;
+    return text + showtext::extendedEntryText(entry);
 }
 
 QString ShowConfigCommand::getAccessLists(Config& settings)

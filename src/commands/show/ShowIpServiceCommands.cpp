@@ -213,34 +213,10 @@ QString ShowAccessListCommand::getOutputFor(const AccessList& list) const
         }
         return text;
     }
-    // One end of an extended entry: a host, a network with its wildcard, or any.
-    auto end = [](const std::optional<Address>& address, const std::optional<Address>& wildcard, bool host) {
-        if (!address || *address == Address::ZERO_ADDRESS)
-            return host ? QStringLiteral("any host") : QStringLiteral("any");
-        const Address mask = wildcard.value_or(Address::ZERO_ADDRESS);
-        QString out = host ? QStringLiteral("host ") : QString();
-        out += Address::convertAddressForWildcard(*address, mask).toString();
-        if (!host && mask != Address::ZERO_ADDRESS)
-            out += QLatin1Char(' ') + mask.toString();
-        return out;
-    };
     QString text = QStringLiteral("Extended IP access list ") + id + QLatin1Char('\n');
     for (const AccessListEntry& entry : list.getEntries()) {
-        const QString protocol = entry.getProtocol().value_or(QString());
         text += entry.isPermit() ? QStringLiteral("    permit ") : QStringLiteral("    deny ");
-        text += protocol + QLatin1Char(' ') + end(entry.getSourceAddress(), entry.getMask(), entry.isHost())
-            + QLatin1Char(' ') + end(entry.getDestAddress(), entry.getDestinationMask(), entry.isDestinationHost());
-        if (protocol.compare(QLatin1String("tcp"), Qt::CaseInsensitive) == 0
-            || protocol.compare(QLatin1String("icmp"), Qt::CaseInsensitive) == 0) {
-            if (const auto& port = entry.getPort())
-                text += QStringLiteral(" eq ") + (*port == QLatin1String("80") ? QStringLiteral("www") : *port);
-            else if (entry.isEstablished())
-                text += QStringLiteral(" established");
-            else if (entry.isEchoReply())
-                text += QStringLiteral(" echo-reply");
-            else if (entry.isUnreachable())
-                text += QStringLiteral(" unreachable");
-        }
+        text += showtext::extendedEntryText(entry);
         text += QLatin1Char('\n');
     }
     return text;

@@ -8,6 +8,7 @@
 
 namespace kv {
 
+class AccessListEntry;
 class Node;
 
 // Column and template helpers the show commands share.
@@ -37,6 +38,11 @@ QString dropEmptyLines(const QString& text);
 // The host name of a device: its "HOSTNAME" setting, else "Switch" for any
 // switch and "Router" for every other device.
 QString hostName(const Node& node);
+
+// The body of an extended access-list entry as the listings print it after
+// "permit" or "deny": protocol, both ends (host, network and wildcard, or
+// any) and the port or option a tcp or icmp entry carries.
+QString extendedEntryText(const AccessListEntry& entry);
 
 }  // namespace showtext
 }  // namespace kv
