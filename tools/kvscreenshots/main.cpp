@@ -3,6 +3,7 @@
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
+#include "client/DeviceList.h"
 #include "client/DemoNetwork.h"
 #include "client/Helpers.h"
 #include "client/PXDialog.h"
@@ -184,6 +185,12 @@ int main(int argc, char** argv)
         RGBDialog rgb(&canvas);
         rgb.setSelectedColor(QColor(200, 120, 40));
         shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
+    }
+    // ---- device palette ----
+    {
+        DeviceList::showWindow();
+        shoot(DeviceList::getSingleton(), prefix + QStringLiteral("device_list"));
+        DeviceList::closeWindow();
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
