@@ -13,7 +13,10 @@
 #include "network/link/Confluo.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
+#include "network/router/Router2600.h"
 #include "network/switch/Switch1900.h"
+#include "network/switch/Switch2950.h"
+#include "util/Resources.h"
 #include "network/topology/TopologyGeometry.h"
 #include "util/ApplicationManager.h"
 #include "util/Scheduler.h"
@@ -487,4 +490,147 @@ TEST_F(MeshdraftTest, RegistryNamesWindowsAndFollowsSwaps)
     EXPECT_EQ(launcher->getNextDefaultNetworkName(true), QStringLiteral("<new network2>"));
     again->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---- the cable layer ----
+
+namespace {
+
+QColor colourOf(const Connection& cable)
+{
+    const Color c = *cable.getColor();
+    return QColor(c.red, c.green, c.blue);
+}
+
+// Whether a pixel next to `at` (the drawn line may round to either side) has the colour.
+bool drawnNear(const QImage& image, QPoint at, const QColor& colour)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (QColor(image.pixel(at + QPoint(dx, dy))) == colour)
+                return true;
+    return false;
+}
+
+QImage drawing(Meshdraft* canvas)
+{
+    QImage image(canvas->size(), QImage::Format_ARGB32);
+    canvas->render(&image);
+    return image;
+}
+
+}  // namespace
+
+TEST_F(MeshdraftTest, CablesAreDrawnStraightOrAsABoltAndFollowThePointerWhilePending)
+{
+    auto network = std::make_unique<Network>();
+    Node* r1 = network->add(std::make_unique<Router2600>());
+    Node* r2 = network->add(std::make_unique<Router2600>());
+    Node* sw = network->add(std::make_unique<Switch2950>());
+    MeshdraftFrame* w = window(std::move(network));
+    Meshdraft* canvas = w->getMeshdraft();
+    canvas->getDispNode(r1)->setLocation(QPoint(100, 100));
+    canvas->getDispNode(r2)->setLocation(QPoint(500, 100));
+    canvas->getDispNode(sw)->setLocation(QPoint(100, 400));
+    kvtest::cable(r1, QStringLiteral("S0/0"), r2, QStringLiteral("S0/0"));
+    kvtest::cable(r1, QStringLiteral("F0/0"), sw, QStringLiteral("F0/1"));
+    for (Node* n : {r1, r2})
+        for (NodeInterface* port : n->getConnectedInterfaces())
+            canvas->addConnection(port->getConnection());
+    const Connection* serial = r1->getInterface(QStringLiteral("S0/0"))->getConnection().get();
+    const Connection* ethernet = r1->getInterface(QStringLiteral("F0/0"))->getConnection().get();
+    const DisplayableConnection bolt = canvas->getConnections().value(serial);
+    const DisplayableConnection line = canvas->getConnections().value(ethernet);
+    ASSERT_TRUE(bolt.isSerial());
+    QImage image = drawing(canvas);
+    // The bolt turns at its two bend points; the Ethernet cable runs straight through its middle.
+    EXPECT_TRUE(drawnNear(image, bolt.points()[1], colourOf(*serial)));
+    EXPECT_TRUE(drawnNear(image, bolt.points()[2], colourOf(*serial)));
+    const QPoint middle = (line.start() + line.end()) / 2;
+    EXPECT_TRUE(drawnNear(image, middle, colourOf(*ethernet)));
+
+    // A pending cable shows no line until the pointer moves, then one to the pointer.
+    NodeInterface* port = r2->getInterface(QStringLiteral("F0/0"));
+    auto pending = port->createConnection(r2);
+    port->setConnection(pending);
+    canvas->setPendingConnection(pending);
+    const QPoint start = topology::pendingStart(*pending);
+    const QPoint pointer(start.x(), 1000);
+    const QPoint onTheLine(start.x(), 900);
+    EXPECT_FALSE(drawnNear(drawing(canvas), onTheLine, colourOf(*pending)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(pointer), canvas->mapToGlobal(QPointF(pointer)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    EXPECT_EQ(canvas->pendingPointer(), pointer);
+    EXPECT_TRUE(drawnNear(drawing(canvas), onTheLine, colourOf(*pending)));
+}
+
+TEST_F(MeshdraftTest, PrintingDrawsWhiteCablesInBlack)
+{
+    auto network = std::make_unique<Network>();
+    Node* r1 = network->add(std::make_unique<Router2600>());
+    Node* sw = network->add(std::make_unique<Switch2950>());
+    MeshdraftFrame* w = window(std::move(network));
+    Meshdraft* canvas = w->getMeshdraft();
+    canvas->getDispNode(r1)->setLocation(QPoint(100, 100));
+    canvas->getDispNode(sw)->setLocation(QPoint(100, 600));
+    kvtest::cable(r1, QStringLiteral("F0/0"), sw, QStringLiteral("F0/1"));
+    const auto cable = r1->getInterface(QStringLiteral("F0/0"))->getConnection();
+    cable->setColor(Connection::WHITE);
+    canvas->addConnection(cable);
+    const DisplayableConnection line = canvas->getConnections().value(cable.get());
+    QImage page(800, 800, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    canvas->print(p, 0);
+    p.end();
+    const QPoint middle = ((line.start() + line.end()) / 2) * 0.45;
+    EXPECT_TRUE(drawnNear(page, middle, QColor(Qt::black)));
+}
+
+TEST_F(MeshdraftTest, SameThicknessWritesNoSetting)
+{
+    MeshdraftFrame* w = window();
+    Meshdraft* canvas = w->getMeshdraft();
+    const int before = canvas->getLineThickness();
+    Resources& r = Resources::getInstance();
+    r.add(QString(Resources::CONN_THICKNESS), QStringLiteral("marker"), false);
+    canvas->setLineThickness(before);
+    EXPECT_EQ(r.get(QString(Resources::CONN_THICKNESS)), QStringLiteral("marker"));
+    canvas->setLineThickness(before + 1);
+    EXPECT_EQ(r.get(QString(Resources::CONN_THICKNESS)), QString::number(before + 1));
+    canvas->setLineThickness(before);
+    EXPECT_EQ(canvas->getLineThickness(), before);
+}
+
+// Keeping a linked connector keeps the whole old network: no view of the new one appears.
+TEST_F(MeshdraftTest, KeepingALinkedConnectorKeepsTheOldNetwork)
+{
+    struct Row {
+        const char* button;  // empty: the close box
+        bool swapped;
+    } rows[] = {{"button_no", false}, {"", false}, {"button_yes", true}};
+    for (const Row& r : rows) {
+        auto network = std::make_unique<Network>(QStringLiteral("linked"));
+        auto* confluo = static_cast<Confluo*>(network->add(std::make_unique<Confluo>()));
+        network->add(std::make_unique<Host>());
+        confluo->setCurrentRemoteUser(QStringLiteral("bob@lab"));
+        confluo->setCurrentRemoteNetwork(QStringLiteral("beta.pxm"));
+        MeshdraftFrame* w = window(std::move(network));
+        Network* old = w->getMeshdraft()->getNetwork();
+        auto next = std::make_unique<Network>(QStringLiteral("next"));
+        next->add(std::make_unique<Host>());
+        QString asked;
+        kvtest::answerNextDialog(QString::fromLatin1(r.button), [&](QWidget* d) {
+            for (QLabel* l : d->findChildren<QLabel*>())
+                asked += l->text();
+        });
+        EXPECT_EQ(w->setNetwork(std::move(next)), r.swapped) << r.button;
+        EXPECT_TRUE(asked.contains(QStringLiteral("This Confluo device is connected to a remote network.")));
+        Meshdraft* canvas = w->getMeshdraft();
+        EXPECT_EQ(canvas->getNetwork() == old, !r.swapped) << r.button;
+        EXPECT_EQ(canvas->getDispNodes().size(), r.swapped ? 1 : 2) << r.button;
+        EXPECT_EQ(w->windowTitle(), r.swapped ? QStringLiteral("Plexavian Meshdraft - next")
+                                              : QStringLiteral("Plexavian Meshdraft - linked"));
+    }
 }
