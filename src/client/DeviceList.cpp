@@ -1,14 +1,15 @@
 #include "client/DeviceList.h"
 
+#include "client/ClientFrame.h"
+#include "client/DisplayableNode.h"
 #include "client/Helpers.h"
+#include "client/NodeFactory.h"
 #include "client/PXAction.h"
-#include "util/ApplicationManager.h"
 #include "util/Resources.h"
 
 #include <QCloseEvent>
 #include <QDrag>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -18,27 +19,10 @@ namespace kv {
 
 namespace {
 
-// The edition's palette order.
-QStringList paletteTypes()
-{
-    if (ApplicationManager::isAltum())
-        return {QStringLiteral("1900 Switch"), QStringLiteral("2950 Switch"), QStringLiteral("3550 Switch"),
-            QStringLiteral("2600 Router"), QStringLiteral("Confluo"), QStringLiteral("Host")};
-    return {QStringLiteral("Host"), QStringLiteral("2600 Router"), QStringLiteral("1900 Switch"),
-        QStringLiteral("2950 Switch"), QStringLiteral("3550 Switch"), QStringLiteral("Confluo")};
-}
-
-std::unique_ptr<QWidget> makePaletteView(const QString& type)
-{
-    auto view = std::make_unique<QLabel>(type);
-    view->setObjectName(type);
-    return view;
-}
-
 QPixmap imageOf(QWidget* view)
 {
-    auto* label = qobject_cast<QLabel*>(view);
-    return label ? label->pixmap() : QPixmap();
+    auto* node = dynamic_cast<DisplayableNode*>(view);
+    return node ? node->getImage() : QPixmap();
 }
 
 }  // namespace
@@ -164,7 +148,7 @@ bool DeviceTbl::isStartDragOk()
 
 QDrag* DeviceTbl::makeDrag(int row)
 {
-    const QStringList types = paletteTypes();
+    const QStringList types = NodeFactory::deviceTypes();
     QWidget* view = model_->viewAt(row);
     if (!view || row >= types.size())
         return nullptr;
@@ -194,20 +178,23 @@ QPixmap& DeviceList::currentDragImage()
     return image;
 }
 
-DeviceList::DeviceList() : QDialog(nullptr)
+DeviceList::DeviceList() : QDialog(ClientFrame::getClientFrame())
 {
     setWindowTitle(uiText(QStringLiteral("devlisttitle")));
     setModal(false);
     model_ = new DeviceTM(this);
     int widest = 0;
     std::vector<int> heights;
-    for (const QString& type : paletteTypes()) {
-        std::unique_ptr<QWidget> view = makePaletteView(type.trimmed());
+    const NodeFactory factory;
+    for (const QString& type : NodeFactory::deviceTypes()) {
+        // Pictures only: these views and their devices belong to no network.
+        std::unique_ptr<QWidget> view = factory.makeNode(type.trimmed());
         if (!view)
             continue;
         QPalette p = view->palette();
         p.setColor(QPalette::WindowText, Qt::black);
         view->setPalette(p);
+        view->resize(view->sizeHint());
         const QPixmap image = imageOf(view.get());
         widest = qMax(widest, image.width());
         heights.push_back(image.height() + ROW_EXTRA);

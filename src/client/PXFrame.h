@@ -55,8 +55,6 @@ public:
     enum ConsolesSubmenu { HostMenu = 0, Router2600Menu, Switch1900Menu, Switch2950Menu, Switch3550Menu };
 
 protected:
-    // Builds the topology window's menus and toolbar from these helpers.
-    friend class MeshdraftControls;
     QMenu* createHelpMenu();
     // The Labs page action (in spite of its name, an action).
     PXAction* createLabMenu();
