@@ -8,9 +8,12 @@
 #include "client/PXDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
+#include "client/TraceletFrame.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
 #include "network/device/Node.h"
+#include "network/packet/Packet.h"
+#include "network/packet/PacketEvent.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
@@ -19,6 +22,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -184,6 +188,40 @@ int main(int argc, char** argv)
         RGBDialog rgb(&canvas);
         rgb.setSelectedColor(QColor(200, 120, 40));
         shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
+    }
+    {
+        // ---- packet monitor ----
+        // The Tracelet Monitor with rows of every monitored type, separators
+        // between exchanges, and its View menu.
+        auto network = makeDemoNetwork();
+        TraceletFrame* monitor = TraceletFrame::getInstance();
+        network->addPacketListener(monitor);
+        monitor->setVisible(true);
+        Node* a = network->getNodes().at(0);
+        Node* b = network->getNodes().at(1);
+        const QString kinds[] = {QStringLiteral("Echo Request"), QStringLiteral("Echo Reply"),
+                                 QStringLiteral("Telnet Request"), QStringLiteral("Telnet Reply"),
+                                 QStringLiteral("RIP Update"), QStringLiteral("IGRP Update"),
+                                 QStringLiteral("EIGRP Update"), QStringLiteral("OSPF Update")};
+        for (const QString& kind : kinds) {
+            network->firePacketUpdate(PacketEvent(a, std::nullopt, nullptr, true));
+            Packet packet(kind);
+            network->firePacketUpdate(PacketEvent(a, QStringLiteral("F0/0"), &packet, true));
+            network->firePacketUpdate(PacketEvent(b, QStringLiteral("F0/1"), &packet, false));
+        }
+        QCoreApplication::processEvents();
+        monitor->table()->selectRow(1);
+        shoot(monitor, prefix + QStringLiteral("tracelet_monitor"));
+        int m = 0;
+        for (QAction* menu : monitor->menuBar()->actions()) {
+            if (!menu->menu())
+                continue;
+            menu->menu()->popup(monitor->mapToGlobal(QPoint(0, 0)));
+            shoot(menu->menu(), prefix + QStringLiteral("tracelet_menu_") + QLatin1String(m++ == 0 ? "file" : "view"));
+            menu->menu()->hide();
+        }
+        network->removePacketListener(nullptr);
+        monitor->clearScreen();
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
