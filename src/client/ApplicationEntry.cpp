@@ -4,6 +4,7 @@
 #include "client/DemoNetwork.h"
 #include "client/Helpers.h"
 #include "client/TerminalView.h"
+#include "client/TraceletFrame.h"
 #include "network/link/PeerLink.h"
 #include "peer/ConfluoFacade.h"
 #include "util/ApplicationManager.h"
@@ -92,6 +93,8 @@ int runApplication(int argc, char** argv)
     {
         // Until networks can be drawn, the consoles open on a small built-in network.
         std::unique_ptr<Network> network = makeDemoNetwork();
+        // The packet monitor follows the network, shown or not.
+        network->addPacketListener(TraceletFrame::getInstance());
         ConsoleUI window(network.get(), network->getNodes().value(0));
         window.adjustSize();
         window.show();

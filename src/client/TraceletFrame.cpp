@@ -150,6 +150,8 @@ TraceletFrame::TraceletFrame() : PXFrame(uiText(QStringLiteral("traceletMonitor"
     if (!icon.isNull())
         setWindowIcon(QIcon(icon));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // It only hides: the program's other windows decide when it ends.
+    setAttribute(Qt::WA_QuitOnClose, false);
     Resources& r = Resources::getInstance();
     resize(r.getInt(QStringLiteral("tlfWidth")), r.getInt(QStringLiteral("tlfHeight")));
     buildMenu();

@@ -308,4 +308,19 @@ TEST_F(TraceletFrameTest, CtrlTInTheConsoleWindowOpensTheMonitor)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&console));
     QTest::keyClick(console.getConsoleView(), Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(frame_->isVisible());
+    // The monitor never keeps the program running: closing the last other window ends it.
+    // (The toolkit ends a running event loop only, so this one runs until then.)
+    QSignalSpy last(qApp, &QGuiApplication::lastWindowClosed);
+    bool stuck = false;
+    QTimer::singleShot(0, &console, [&console] { console.close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&stuck] {
+        stuck = true;
+        QCoreApplication::quit();
+    });
+    guard.start(5000);
+    QCoreApplication::exec();
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(last.count(), 1);
 }
