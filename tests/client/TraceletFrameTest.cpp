@@ -1,7 +1,6 @@
 #include "client/ClientTestKit.h"
 
 #include "client/ConsoleUI.h"
-#include "client/DemoNetwork.h"
 #include "client/SaveTracelet.h"
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
@@ -301,7 +300,7 @@ TEST_F(TraceletFrameTest, HundredRowsAtFortyAPagePrintAsThreePages)
 TEST_F(TraceletFrameTest, CtrlTInTheConsoleWindowOpensTheMonitor)
 {
     frame_->setVisible(false);
-    std::unique_ptr<kv::Network> network = kv::makeDemoNetwork();
+    std::unique_ptr<kv::Network> network = kvtest::makeSmallLab();
     kv::ConsoleUI console(network.get(), network->getNodes().value(0));
     console.show();
     console.activateWindow();
