@@ -1,6 +1,9 @@
 #include "client/ClientTestKit.h"
 
+#include "client/ClientFrame.h"
 #include "client/ConsoleUI.h"
+#include "client/Meshdraft.h"
+#include "client/MeshdraftFrame.h"
 #include "client/SaveTracelet.h"
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
@@ -322,4 +325,30 @@ TEST_F(TraceletFrameTest, CtrlTInTheConsoleWindowOpensTheMonitor)
     QCoreApplication::exec();
     EXPECT_FALSE(stuck);
     EXPECT_EQ(last.count(), 1);
+}
+
+TEST_F(TraceletFrameTest, TopologyWindowsNetworksReachTheMonitorOnceAndCtrlTOpensIt)
+{
+    frame_->setVisible(false);
+    kv::ClientFrame* launcher = kv::ClientFrame::getClientFrame();
+    kv::MeshdraftFrame* window = launcher->openMeshdraft();
+    auto sent = [](kv::Network* network) {
+        kv::Packet p(kv::Packet::ECHO_REQUEST);
+        network->firePacketUpdate(kv::PacketEvent(nullptr, QStringLiteral("F0/0"), &p, true));
+    };
+    kv::Network* first = window->getMeshdraft()->getNetwork();
+    sent(first);
+    EXPECT_EQ(frame_->getModel().getRowCount(), 1);
+    // A network that replaces the shown one is followed instead.
+    ASSERT_TRUE(window->setNetwork(std::make_unique<kv::Network>(QStringLiteral("ring.pxm"))));
+    sent(window->getMeshdraft()->getNetwork());
+    EXPECT_EQ(frame_->getModel().getRowCount(), 2);
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(frame_->getModel().getRowCount(), 0);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
