@@ -36,16 +36,25 @@ QColor secondaryColor()
     return c ? toQColor(*c) : QColor(Qt::white);
 }
 
-// A legend square: a filled square of three quarters of the icon, an eighth in
-// from its top-left corner.
-QPixmap squareIcon(const QColor& color, int width, int height, bool enabled)
-{
-    QPixmap icon(width, height);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.fillRect(width / 8, height / 8, width * 3 / 4, height * 3 / 4, enabled ? color : kOutline);
-    return icon;
-}
+// A legend square: a filled square of three quarters of its size, an eighth in
+// from its top-left corner, in the outline colour while it is disabled.
+class SquareIcon : public QWidget {
+public:
+    SquareIcon(const QColor& color, int width, int height, QWidget* parent) : QWidget(parent), clr_(color)
+    {
+        setFixedSize(width, height);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(width() / 8, height() / 8, width() * 3 / 4, height() * 3 / 4, isEnabled() ? clr_ : kOutline);
+    }
+
+private:
+    QColor clr_;
+};
 
 // The Interface column shows a received packet's prefix and a short port name whole.
 constexpr QLatin1String kInterfaceSample{"IN     - F0/0  "};
@@ -220,8 +229,7 @@ QWidget* TraceletFrame::buildLegendPanel()
     auto* row = new QHBoxLayout(legendPanel_);
     row->addStretch(1);
     for (const MonitoredType& type : monitoredTypes()) {
-        auto* square = new QLabel(legendPanel_);
-        square->setPixmap(squareIcon(toQColor(type.color), 12, 12, true));
+        auto* square = new SquareIcon(toQColor(type.color), 12, 12, legendPanel_);
         auto* text = new QLabel(uiText(type.textKey), legendPanel_);
         row->addWidget(square);
         row->addWidget(text);

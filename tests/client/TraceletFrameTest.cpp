@@ -101,6 +101,9 @@ TEST_F(TraceletFrameTest, OneWindowThatHidesOnCloseAndStartsEmptyWhenShownAgain)
 {
     EXPECT_EQ(TraceletFrame::getInstance(), frame_);
     EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Tracelet Monitor"));
+    const QImage icon = kv::getImage(QStringLiteral("tracelet24.png")).toImage();
+    ASSERT_EQ(icon.size(), QSize(24, 24));
+    EXPECT_EQ(frame_->windowIcon().pixmap(24, 24).toImage().convertToFormat(icon.format()), icon);
     packet(kv::Packet::ECHO_REQUEST);
     frame_->setVisible(true);  // already shown: the rows stay
     EXPECT_EQ(frame_->getModel().getRowCount(), 1);

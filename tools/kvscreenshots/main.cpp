@@ -27,6 +27,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -248,6 +249,16 @@ int main(int argc, char** argv)
             shoot(menu->menu(), prefix + QStringLiteral("tracelet_menu_") + QLatin1String(m++ == 0 ? "file" : "view"));
             menu->menu()->hide();
         }
+        // Its first printed page, on A4 with half-inch margins.
+        QImage page(595, 842, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter g(&page);
+            g.setFont(applicationFont());
+            monitor->print(g, QRectF(36, 36, 595 - 72, 842 - 72), 0);
+        }
+        if (!page.save(outDir + QLatin1Char('/') + prefix + QStringLiteral("tracelet_printed_page.png")))
+            ++failures;
         network->removePacketListener(nullptr);
         monitor->clearScreen();
     }
