@@ -40,10 +40,10 @@ bool PacketMonitor::monitor(const QString& type) const
 
 void PacketMonitor::update(const PacketEvent& event)
 {
-    PacketRowValues values = PacketRowValues::of(event);
-    // Other types never show, whatever the filters: no need to carry them.
-    if (!values.marker && PacketTableModel::getColor(values.type) == PacketTableModel::WHITE)
+    // Other types never show, whatever the filters: no need to copy them.
+    if (event.getPacket() && PacketTableModel::getColor(event.getPacketType()) == PacketTableModel::WHITE)
         return;
+    PacketRowValues values = PacketRowValues::of(event);
     const bool owning = owner_.isCurrent();
     bool queued = false;
     bool post = false;
