@@ -133,8 +133,9 @@ TEST_F(MeshdraftMenusTest, ActionsOfLaterPartsAreShownDisabled)
     }
     enabled.sort();
     EXPECT_EQ(enabled,
-        QStringList({"helptopics", "kovrel_addConfluo", "kovrel_addHost", "kovrel_addRouter2600",
-            "kovrel_addSwitch1900", "kovrel_addSwitch2950", "kovrel_addSwitch3550", "kovrel_devlist", "print"}));
+        QStringList(
+            {"helptopics", "kovrel_addConfluo", "kovrel_addHost", "kovrel_addRouter2600", "kovrel_addSwitch1900",
+                "kovrel_addSwitch2950", "kovrel_addSwitch3550", "kovrel_devlist", "print", "traceletMonitor"}));
     // A disabled action's stroke does nothing; its button is disabled too.
     key(w->getMeshdraft(), Qt::CTRL | Qt::Key_S);
     key(w->getMeshdraft(), Qt::ALT | Qt::Key_F);
