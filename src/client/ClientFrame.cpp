@@ -1,10 +1,13 @@
 #include "client/ClientFrame.h"
 
+#include "client/DeviceList.h"
+
 #include "client/MeshdraftFrame.h"
 #include "client/TraceletFrame.h"
 #include "network/Network.h"
 #include "util/ApplicationManager.h"
 #include "util/Logging.h"
+#include "util/Resources.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -58,6 +61,12 @@ QString ClientFrame::getNextDefaultNetworkName(bool reuse)
     return name;
 }
 
+bool ClientFrame::hasOpenedMeshdraft() const
+{
+    QMutexLocker lock(&mutex_);
+    return openedBefore_;
+}
+
 MeshdraftFrame* ClientFrame::openMeshdraft()
 {
     {
@@ -72,14 +81,24 @@ MeshdraftFrame* ClientFrame::openMeshdraft()
         window = new MeshdraftFrame(this, std::move(network));
         window->setAttribute(Qt::WA_DeleteOnClose, true);
     });
+    bool first = false;
     {
         QMutexLocker lock(&mutex_);
         if (!displayedNetworks_.contains(raw))
             order_.append(raw);
         displayedNetworks_.insert(raw, window);
+        first = !openedBefore_;
+    }
+    runOnUiThread([&] {
+        window->show();
+        // The palette comes with the first window of the process only, even if it was closed since.
+        if (first && Resources::getInstance().getBoolean(Resources::OPEN_DEV_LIST))
+            DeviceList::showWindow();
+    });
+    {
+        QMutexLocker lock(&mutex_);
         openedBefore_ = true;
     }
-    runOnUiThread([&] { window->show(); });
     return window;
 }
 

@@ -35,6 +35,8 @@ public:
     void removeDisplayedNetwork(const Network* network);
     // "<" + newnet + counter + ">"; with `reuse` the previous number again.
     QString getNextDefaultNetworkName(bool reuse);
+    // Whether openMeshdraft() has opened a window in this process.
+    bool hasOpenedMeshdraft() const;
 
     // Opens the device's console in the window of its network, if any.
     static void openConsole(const Network* network, const Node* device);

@@ -1,3 +1,4 @@
+#include "client/ClientFrame.h"
 #include "client/DeviceList.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -223,6 +225,35 @@ TEST_F(MeshdraftMenusTest, ToolbarShowsTheCheckedGroupsOnly)
     EXPECT_FALSE(bar->isVisible());
     for (QLatin1String k : keys)
         r.add(k, QStringLiteral("true"), true);
+}
+
+TEST_F(MeshdraftMenusTest, ThePaletteComesWithTheLaunchersFirstWindowOnly)
+{
+    ClientFrame* launcher = ClientFrame::getClientFrame();
+    DeviceList::closeWindow();
+    const bool first = !launcher->hasOpenedMeshdraft();
+    MeshdraftFrame* one = launcher->openMeshdraft();
+    EXPECT_EQ(DeviceList::getSingleton() != nullptr, first);
+    DeviceList::closeWindow();
+    MeshdraftFrame* two = launcher->openMeshdraft();
+    EXPECT_EQ(DeviceList::getSingleton(), nullptr);
+    EXPECT_TRUE(launcher->hasOpenedMeshdraft());
+    one->close();
+    two->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(MeshdraftMenusTest, ClosingTheLastWindowEndsTheProgramWhileThePaletteIsOpen)
+{
+    MeshdraftFrame* w = window();
+    DeviceList::showWindow();
+    QTimer::singleShot(0, w, [w] { w->close(); });
+    // Only a guard: the loop ends at once when the program ends by itself.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(5); });
+    guard.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 }  // namespace
