@@ -191,14 +191,15 @@ void CfgvaultTree::deviceChanged(const NetworkEvent& event)
         emit expandRequested(model_->indexOf(model_->getNodeFor(network, device)), true);
         return;
     }
-    // Rows that stay keep whether they are open; new ports and the heading open,
-    // new sub-interfaces stay closed.
+    // Rows that stay keep whether they are open; new (or newly filled) ports
+    // and the heading open, sub-interfaces below them stay as they are.
+    const bool wasEmpty = node->getChildCount() == 0;
     std::vector<PXTreeNode*> inserted;
     model_->replaceChildren(node, createInfoNodesFor(device), &inserted);
-    for (PXTreeNode* row : inserted) {
-        if (row->getChildCount() > 0)
-            emit expandRequested(model_->indexOf(row), false);
-    }
+    if (wasEmpty)
+        emit expandRequested(model_->indexOf(node), false);
+    for (PXTreeNode* row : inserted)
+        emit expandRequested(model_->indexOf(row), false);
 }
 
 void CfgvaultTree::onPortChanged(const NetworkEvent& event)
@@ -208,16 +209,14 @@ void CfgvaultTree::onPortChanged(const NetworkEvent& event)
         return;
     }
     InterfaceTreeNode* node = model_->getNodeFor(event.getNetwork(), event.getDevice(), event.getPort());
-    if (!node) {
-        // A port made since the row was built (a new loopback) has no row yet:
-        // the device's row is built again so that it shows.
-        if (model_->getNodeFor(event.getNetwork(), event.getDevice()))
-            deviceChanged(event);
+    if (!node)
         return;
-    }
+    const bool wasEmpty = node->getChildCount() == 0;
     model_->replaceChildren(node, createPortContent(event.getPort()));
     // Its colour may have changed with it.
     model_->rowChanged(node);
+    if (wasEmpty && node->getChildCount() > 0)
+        emit expandRequested(model_->indexOf(node), false);
 }
 
 // ---- building ----

@@ -187,10 +187,13 @@ void NetworkTreeModel::replaceChildren(PXTreeNode* parent, std::vector<std::uniq
             if (match > i)
                 removeRows(parent, i, match - 1);
             PXTreeNode* kept = parent->getChildAt(i);
+            const bool wasEmpty = kept->getChildCount() == 0;
             std::vector<std::unique_ptr<PXTreeNode>> below;
             while (row->getChildCount() > 0)
                 below.push_back(row->removeAt(0));
             replaceChildren(kept, std::move(below));
+            if (inserted && wasEmpty && kept->getChildCount() > 0)
+                inserted->push_back(kept);
         }
         ++i;
     }

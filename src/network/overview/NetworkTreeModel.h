@@ -55,8 +55,9 @@ public:
     // Makes `parent`'s children those of `fresh`, keeping every row that `fresh`
     // has too (the same device, port or sub-interface, or a line of the same
     // text), so that views keep whether it is open; rows below kept ones are
-    // matched in turn. Each row that had to be inserted directly under
-    // `parent` is appended to `inserted` when given.
+    // matched in turn. Each row directly under `parent` that had to be
+    // inserted, or that was kept but had no children before, is appended to
+    // `inserted` when given: no one can have closed it.
     void replaceChildren(PXTreeNode* parent, std::vector<std::unique_ptr<PXTreeNode>> fresh,
                          std::vector<PXTreeNode*>* inserted = nullptr);
 

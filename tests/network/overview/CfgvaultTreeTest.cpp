@@ -213,7 +213,8 @@ TEST_F(CfgvaultTreeTest, EventsRebuildOnlyWhatTheyName)
     EXPECT_EQ(m->rowCount(), 0);
 }
 
-// A loopback made after the tree was built appears once it is given an address.
+// A loopback made after the tree was built appears, as L and its number, once
+// it is given an address (the router's change that follows rebuilds the device).
 TEST_F(CfgvaultTreeTest, ANewLoopbackShowsOnceAddressed)
 {
     auto& r = add(std::make_unique<Router2600>());
