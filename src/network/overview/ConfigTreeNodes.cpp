@@ -7,19 +7,17 @@
 
 namespace kv {
 
-int PXTreeNode::getIndex(const PXTreeNode* child) const
+void PXTreeNode::renumberFrom(int index)
 {
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i].get() == child)
-            return int(i);
-    }
-    return -1;
+    for (std::size_t i = std::size_t(index); i < children_.size(); ++i)
+        children_[i]->row_ = int(i);
 }
 
 void PXTreeNode::insert(std::unique_ptr<PXTreeNode> child, int index)
 {
     child->parent_ = this;
     children_.insert(children_.begin() + index, std::move(child));
+    renumberFrom(index);
 }
 
 std::unique_ptr<PXTreeNode> PXTreeNode::removeAt(int index)
@@ -27,6 +25,8 @@ std::unique_ptr<PXTreeNode> PXTreeNode::removeAt(int index)
     std::unique_ptr<PXTreeNode> out = std::move(children_.at(std::size_t(index)));
     children_.erase(children_.begin() + index);
     out->parent_ = nullptr;
+    out->row_ = -1;
+    renumberFrom(index);
     return out;
 }
 

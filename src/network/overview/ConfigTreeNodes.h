@@ -33,6 +33,7 @@ public:
     virtual Kind kind() const { return Kind::Line; }
     // What the row shows.
     virtual QString text() const { return text_; }
+    void setText(const QString& text) { text_ = text; }
 
     // None (empty) by default.
     void setIcon(const QString& imageName) { icon_ = imageName; }
@@ -43,8 +44,12 @@ public:
     PXTreeNode* getParent() const { return parent_; }
     int getChildCount() const { return int(children_.size()); }
     PXTreeNode* getChildAt(int index) const { return children_.at(std::size_t(index)).get(); }
-    // -1 when `child` is not a child of this node.
-    int getIndex(const PXTreeNode* child) const;
+    // -1 when `child` is not a child of this node. Each node keeps its own
+    // place, so this takes no search: item views ask for it all the time.
+    int getIndex(const PXTreeNode* child) const
+    {
+        return child && child->parent_ == this ? child->row_ : -1;
+    }
     // The model inserts and removes through these, so that its views hear of it.
     void insert(std::unique_ptr<PXTreeNode> child, int index);
     std::unique_ptr<PXTreeNode> removeAt(int index);
@@ -52,10 +57,13 @@ public:
     PXTreeNode* add(std::unique_ptr<PXTreeNode> child);
 
 private:
+    void renumberFrom(int index);
+
     QString text_;
     QString icon_;
     bool allowsChildren_ = true;
     PXTreeNode* parent_ = nullptr;
+    int row_ = -1;  // place under parent_
     std::vector<std::unique_ptr<PXTreeNode>> children_;
 };
 

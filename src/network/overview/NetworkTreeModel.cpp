@@ -164,6 +164,21 @@ bool NetworkTreeModel::sameRow(const PXTreeNode& a, const PXTreeNode& b)
     return a.text() == b.text();
 }
 
+bool NetworkTreeModel::isPlainLine(const PXTreeNode& node)
+{
+    return node.kind() == PXTreeNode::Kind::Line && node.getChildCount() == 0;
+}
+
+bool NetworkTreeModel::matchesLater(const PXTreeNode& node, const std::vector<std::unique_ptr<PXTreeNode>>& fresh,
+                                    const std::unique_ptr<PXTreeNode>* from)
+{
+    for (auto it = fresh.begin() + (from - fresh.data()) + 1; it != fresh.end(); ++it) {
+        if (sameRow(node, **it))
+            return true;
+    }
+    return false;
+}
+
 void NetworkTreeModel::replaceChildren(PXTreeNode* parent, std::vector<std::unique_ptr<PXTreeNode>> fresh,
                                        std::vector<PXTreeNode*>* inserted)
 {
@@ -176,7 +191,13 @@ void NetworkTreeModel::replaceChildren(PXTreeNode* parent, std::vector<std::uniq
                 break;
             }
         }
-        if (match < 0) {
+        if (match < 0 && i < parent->getChildCount() && isPlainLine(*parent->getChildAt(i)) && isPlainLine(*row)
+            && !matchesLater(*parent->getChildAt(i), fresh, &row)) {
+            // A line whose text changed (an address, a name) is rewritten in place.
+            PXTreeNode* line = parent->getChildAt(i);
+            line->setText(row->text());
+            rowChanged(line);
+        } else if (match < 0) {
             beginInsertRows(indexOf(parent), i, i);
             PXTreeNode* raw = row.get();
             parent->insert(std::move(row), i);

@@ -55,7 +55,8 @@ public:
     // Makes `parent`'s children those of `fresh`, keeping every row that `fresh`
     // has too (the same device, port or sub-interface, or a line of the same
     // text), so that views keep whether it is open; rows below kept ones are
-    // matched in turn. Each row directly under `parent` that had to be
+    // matched in turn, and a line that only changed its text is rewritten in
+    // place. Each row directly under `parent` that had to be
     // inserted, or that was kept but had no children before, is appended to
     // `inserted` when given: no one can have closed it.
     void replaceChildren(PXTreeNode* parent, std::vector<std::unique_ptr<PXTreeNode>> fresh,
@@ -72,6 +73,10 @@ private:
     void removeFromParent(PXTreeNode* node);
     void removeRows(PXTreeNode* parent, int first, int last);
     static bool sameRow(const PXTreeNode& a, const PXTreeNode& b);
+    static bool isPlainLine(const PXTreeNode& node);
+    // Whether a row of `fresh` after `from` is the same row as `node`.
+    static bool matchesLater(const PXTreeNode& node, const std::vector<std::unique_ptr<PXTreeNode>>& fresh,
+                             const std::unique_ptr<PXTreeNode>* from);
 
     std::unique_ptr<PXTreeNode> root_;
 };
