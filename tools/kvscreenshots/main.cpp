@@ -1,6 +1,7 @@
 // Writes a PNG of every window and dialog state of one edition in one
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
+#include "client/CfgvaultUI.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/DemoNetwork.h"
@@ -10,7 +11,12 @@
 #include "client/TerminalView.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
+#include "network/device/Config.h"
 #include "network/device/Node.h"
+#include "network/device/Password.h"
+#include "network/port/NodeInterface.h"
+#include "network/router/Router2600.h"
+#include "network/routing/OspfProtocol.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
@@ -21,6 +27,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -184,6 +191,33 @@ int main(int argc, char** argv)
         RGBDialog rgb(&canvas);
         rgb.setSelectedColor(QColor(200, 120, 40));
         shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
+    }
+    // ---- configuration overview ----
+    {
+        struct Registry : CfgvaultHost {
+            QList<Network*> networks;
+            QList<Network*> getDisplayedNetworks() const override { return networks; }
+            void openConsole(Network*, Node*) override {}
+        } registry;
+        auto network = makeDemoNetwork();
+        auto* router = static_cast<Router2600*>(network->getNodes().at(0));
+        router->getRunningConfig()->put(Node::HOSTNAME, QStringLiteral("R1"));
+        router->getRunningConfig()->putPassword(Node::ENABLE_SECRET, Password(QStringLiteral("class"), std::nullopt, true));
+        NodeInterface* f00 = router->getInterface(QStringLiteral("F0/0"));
+        f00->getIPConfig().setIPAddress(Address(10, 0, 0, 1), Address(255, 255, 255, 0));
+        f00->setShutdown(false);
+        router->addOspfProtocol(std::make_unique<OspfProtocol>(router, 1));
+        registry.networks << network.get();
+        CfgvaultUI::showCfgvault(&registry);
+        CfgvaultUI* overview = CfgvaultUI::getInstance();
+        shoot(overview, prefix + QStringLiteral("cfgvault"));
+        overview->resize(360, 620);
+        shoot(overview, prefix + QStringLiteral("cfgvault_large"));
+        overview->popupMenu()->popup(overview->mapToGlobal(QPoint(40, 40)));
+        shoot(overview->popupMenu(), prefix + QStringLiteral("cfgvault_popup"));
+        overview->popupMenu()->hide();
+        CfgvaultUI::closeCfgvault();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
