@@ -178,7 +178,8 @@ CfgvaultUI::~CfgvaultUI()
 {
     if (singleton_ == this)
         singleton_ = nullptr;
-    // Deleting the tree stops it listening to its networks.
+    // Deleting the tree stops it listening to its networks; the view lets go first.
+    treePanel_->setModel(nullptr);
     delete tree_;
     tree_ = nullptr;
 }
