@@ -2,7 +2,6 @@
 
 #include "ClientTestKit.h"
 #include "client/ConsoleUI.h"
-#include "client/DemoNetwork.h"
 #include "client/TerminalView.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
@@ -38,14 +37,14 @@ public:
     QList<QPair<Network*, Node*>> opened;
 };
 
-// The demo lab (router F0/0 and host E0/0 cabled to a 2950 switch) in the
+// The small lab (router F0/0 and host E0/0 cabled to a 2950 switch) in the
 // overview, with the router's console beside it on a manual clock.
 class CfgvaultUITest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         Scheduler::setInstance(&scheduler_);
-        network_ = makeDemoNetwork();
+        network_ = kvtest::makeSmallLab();
         router_ = network_->getNodes().at(0);
         registry_.networks << network_.get();
         CfgvaultUI::showCfgvault(&registry_);

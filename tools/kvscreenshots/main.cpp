@@ -4,18 +4,21 @@
 #include "client/CfgvaultUI.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
-#include "client/DemoNetwork.h"
 #include "client/Helpers.h"
 #include "client/PXDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
-#include "network/device/Config.h"
+#include "network/device/Host.h"
 #include "network/device/Node.h"
-#include "network/device/Password.h"
+#include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/NodePorts.h"
 #include "network/router/Router2600.h"
+#include "network/switch/Switch2950.h"
+#include "network/device/Config.h"
+#include "network/device/Password.h"
 #include "network/routing/OspfProtocol.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
@@ -63,6 +66,29 @@ void shootNextDialog(const QString& name)
     });
 }
 
+void cable(Node* a, const QString& portA, Node* b, const QString& portB)
+{
+    NodeInterface* pa = a->getRunningPorts()->getInterface(portA);
+    NodeInterface* pb = b->getRunningPorts()->getInterface(portB);
+    auto connection = pa->createConnection(a);
+    connection->setDestination(b, pb);
+    pa->setConnection(connection);
+    pb->setConnection(connection);
+}
+
+// The consoles' lab: a router and a host cabled to a switch.
+std::unique_ptr<Network> makeLab()
+{
+    auto network = std::make_unique<Network>();
+    Node* router = network->add(std::make_unique<Router2600>());
+    Node* sw = network->add(std::make_unique<Switch2950>());
+    Node* host = network->add(std::make_unique<Host>());
+    static_cast<Switch2950*>(sw)->buildSpanningTree();
+    cable(host, QStringLiteral("E0/0"), sw, QStringLiteral("F0/1"));
+    cable(router, QStringLiteral("F0/0"), sw, QStringLiteral("F0/2"));
+    return network;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,7 +115,7 @@ int main(int argc, char** argv)
     ManualScheduler scheduler;
     Scheduler::setInstance(&scheduler);
     {
-        auto network = makeDemoNetwork();
+        auto network = makeLab();
         Node* router = network->getNodes().at(0);
         ConsoleUI window(network.get(), router);
         window.resize(700, 500);
@@ -144,7 +170,7 @@ int main(int argc, char** argv)
     {
         // The window as a console first opens, packed to its preferred size:
         // a page of a show listing fits it whole, lines and "--More--".
-        auto network = makeDemoNetwork();
+        auto network = makeLab();
         ConsoleUI* window = ConsoleUI::startupConsole(network.get(), network->getNodes().at(0));
         TerminalView* view = window->getConsoleView();
         for (const QString& line : {QString(), QStringLiteral("enable"), QStringLiteral("show interfaces")}) {
@@ -199,7 +225,7 @@ int main(int argc, char** argv)
             QList<Network*> getDisplayedNetworks() const override { return networks; }
             void openConsole(Network*, Node*) override {}
         } registry;
-        auto network = makeDemoNetwork();
+        auto network = makeLab();
         auto* router = static_cast<Router2600*>(network->getNodes().at(0));
         router->getRunningConfig()->put(Node::HOSTNAME, QStringLiteral("R1"));
         router->getRunningConfig()->putPassword(Node::ENABLE_SECRET, Password(QStringLiteral("class"), std::nullopt, true));
