@@ -1,5 +1,6 @@
 #include "client/CfgvaultUI.h"
 
+#include "client/ClientFrame.h"
 #include "client/Helpers.h"
 #include "client/PXAction.h"
 #include "client/PXDialog.h"
@@ -22,6 +23,17 @@ namespace kv {
 namespace {
 
 auto logger = logging::getLogger("CfgvaultUI");
+
+// The launcher's registry as the overview asks it.
+class LauncherRegistry : public CfgvaultHost {
+public:
+    QList<Network*> getDisplayedNetworks() const override
+    {
+        ClientFrame* launcher = ClientFrame::getClientFrame();
+        return launcher ? launcher->getDisplayedNetworks() : QList<Network*>();
+    }
+    void openConsole(Network* network, Node* device) override { ClientFrame::openConsole(network, device); }
+};
 
 }  // namespace
 
@@ -141,6 +153,12 @@ void CfgvaultUI::showCfgvault(CfgvaultHost* mainFrame)
     auto* window = new CfgvaultUI(mainFrame);
     singleton_ = window;
     window->show();
+}
+
+void CfgvaultUI::showCfgvault(ClientFrame*)
+{
+    static LauncherRegistry registry;
+    showCfgvault(&registry);
 }
 
 void CfgvaultUI::networkOpened(Network* network)

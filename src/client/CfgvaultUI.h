@@ -14,6 +14,7 @@ class QTreeView;
 namespace kv {
 
 class CfgvaultTree;
+class ClientFrame;
 class DeviceTreeNode;
 class Network;
 class Node;
@@ -75,6 +76,8 @@ public:
     // Shows the overview, making it when there is none; an open one is only
     // brought forward and focused.
     static void showCfgvault(CfgvaultHost* mainFrame);
+    // The same over the launcher's registry of displayed networks.
+    static void showCfgvault(ClientFrame* launcher);
     // Called by the launcher registry; each does nothing while no overview is open.
     static void networkOpened(Network* network);
     static void networkClosed(Network* network);

@@ -1,7 +1,12 @@
 #include "client/CfgvaultUI.h"
 
 #include "ClientTestKit.h"
+#include "client/ClientFrame.h"
 #include "client/ConsoleUI.h"
+#include "client/DisplayableNode.h"
+#include "client/Meshdraft.h"
+#include "client/MeshdraftFrame.h"
+#include "client/NodeFactory.h"
 #include "client/TerminalView.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
@@ -241,6 +246,59 @@ TEST_F(CfgvaultUITest, ClosingDisposesAndStopsListening)
     CfgvaultUI::showCfgvault(&registry_);
     window_ = CfgvaultUI::getInstance();
     EXPECT_TRUE(shown().contains(QStringLiteral("Hostname: X")));
+}
+
+// The overview over the launcher's registry: Ctrl+F in a topology window opens
+// it on the displayed networks; it follows windows opened, swapped and closed,
+// and a double click opens the console in the device's topology window.
+TEST(CfgvaultLauncherTest, FollowsTheTopologyWindows)
+{
+    ManualScheduler scheduler;
+    Scheduler::setInstance(&scheduler);
+    ClientFrame* launcher = ClientFrame::getClientFrame();
+    MeshdraftFrame* first = launcher->openMeshdraft();
+    ASSERT_TRUE(first->addDispNode(NodeFactory().makeRouter2600Node()));
+    QAction* cfgvault = nullptr;
+    for (QAction* a : first->findChildren<QAction*>()) {
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F))
+            cfgvault = a;
+    }
+    ASSERT_TRUE(cfgvault);
+    EXPECT_EQ(cfgvault->text(), QStringLiteral("Cfgvault"));
+    cfgvault->trigger();
+    CfgvaultUI* overview = CfgvaultUI::getInstance();
+    ASSERT_TRUE(overview);
+    NetworkTreeModel* model = overview->tree()->model();
+    auto networkNames = [&] {
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->index(r, 0).data().toString();
+        return out;
+    };
+    EXPECT_EQ(networkNames(), QStringList{QStringLiteral("<new network1>")});
+
+    MeshdraftFrame* second = launcher->openMeshdraft();
+    EXPECT_EQ(networkNames(), (QStringList{"<new network1>", "<new network2>"}));
+    ASSERT_TRUE(second->setNetwork(std::make_unique<Network>(QStringLiteral("ring.pxm"))));
+    EXPECT_EQ(networkNames(), (QStringList{"<new network1>", "ring.pxm"}));
+
+    const QModelIndex device = model->index(0, 0, model->index(0, 0));
+    ASSERT_EQ(device.data().toString(), QStringLiteral("2600 Router A"));
+    overview->openConsole(*static_cast<DeviceTreeNode*>(model->nodeOf(device)));
+    ConsoleUI* console = first->getMeshdraft()->getConsole();
+    ASSERT_TRUE(console);
+    EXPECT_EQ(console->getCurrentDevice(), first->getMeshdraft()->getNetwork()->getNodes().at(0));
+
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(networkNames(), QStringList{QStringLiteral("<new network1>")});
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CfgvaultUI::getInstance(), nullptr);
+    EXPECT_TRUE(launcher->getDisplayedNetworks().isEmpty());
+    // The other tests' topology windows run without a launcher.
+    delete launcher;
+    Scheduler::setInstance(nullptr);
 }
 
 TEST(ConfigsPrintableTest, PagesForTreeAndClipHeights)
