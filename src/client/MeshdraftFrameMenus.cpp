@@ -73,8 +73,7 @@ void MeshdraftFrame::createActions()
     // The actions of features still to come are shown, disabled.
     for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_, actionShowAddresses_,
                             actionShowPorts_, actionShowHostnames_, actionShowToolTips_, actionAddAttachment_,
-                            actionDeviceList_, actionExamora_, actionConfluo_,
-                            actionTraceletMonitor_, actionOptions_})
+                            actionDeviceList_, actionExamora_, actionConfluo_, actionOptions_})
         later->setEnabled(false);
     for (PXAction* a : actionLineThicknesses_)
         a->setEnabled(false);
