@@ -128,16 +128,18 @@ TEST_F(MeshdraftMenusTest, EachKeyStrokeTriggersItsAction)
 TEST_F(MeshdraftMenusTest, ActionsOfLaterPartsAreShownDisabled)
 {
     MeshdraftFrame* w = focusedWindow();
-    QStringList enabled;
-    for (QAction* a : w->findChildren<QAction*>()) {
-        if (a->isEnabled() && !a->isCheckable() && !a->objectName().isEmpty() && !a->shortcut().isEmpty())
-            enabled << a->objectName();
+    // Of the windows and dialogs still to come (opening and saving, attachments,
+    // assessment, sharing, preferences), shown but disabled; the palette and
+    // inserting work.
+    QString states;
+    for (const char* name : {"menu_new", "menu_open", "menu_save", "kovrel_addAttachment", "examora", "confluoManager",
+             "kovrel_options", "kovrel_devlist", "kovrel_addHost", "kovrel_addConfluo", "kovrel_addRouter2600",
+             "kovrel_addSwitch1900", "kovrel_addSwitch2950", "kovrel_addSwitch3550"}) {
+        QAction* a = w->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(a, nullptr) << name;
+        states += a->isEnabled() ? QLatin1Char('x') : QLatin1Char('.');
     }
-    enabled.sort();
-    EXPECT_EQ(enabled,
-        QStringList(
-            {"helptopics", "kovrel_addConfluo", "kovrel_addHost", "kovrel_addRouter2600", "kovrel_addSwitch1900",
-                "kovrel_addSwitch2950", "kovrel_addSwitch3550", "kovrel_devlist", "print", "traceletMonitor"}));
+    EXPECT_EQ(states, QStringLiteral(".......xxxxxxx"));
     // A disabled action's stroke does nothing; its button is disabled too.
     key(w->getMeshdraft(), Qt::CTRL | Qt::Key_S);
     key(w->getMeshdraft(), Qt::ALT | Qt::Key_F);
