@@ -81,6 +81,11 @@ QVariant DeviceTM::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::UserRole)
         return getValueAt(index.row(), index.column());
+    // A row's tooltip is its view's, as the view would show it on a canvas.
+    if (role == Qt::ToolTipRole) {
+        QWidget* view = qobject_cast<QWidget*>(getValueAt(index.row(), index.column()).value<QObject*>());
+        return view ? QVariant(view->toolTip()) : QVariant();
+    }
     if (role == Qt::DisplayRole) {
         const QVariant v = getValueAt(index.row(), index.column());
         return v.metaType() == QMetaType::fromType<QObject*>() ? QVariant() : v;

@@ -109,6 +109,8 @@ TEST(DeviceListTest, RowsAreTheirImagePlusThirtyAndTheWindowAtLeast250Wide)
     EXPECT_GE(palette->width(), DeviceList::MIN_WIDTH);
     EXPECT_EQ(palette->minimumSize(), palette->maximumSize());  // not resizable
     EXPECT_EQ(palette->windowTitle(), QStringLiteral("Device List"));
+    const QModelIndex first = palette->getModel()->index(0, 0);
+    EXPECT_EQ(first.data(Qt::ToolTipRole).toString(), QStringLiteral(" Drag and Drop Device onto Meshdraft"));
     DeviceList::closeWindow();
 }
 
