@@ -300,3 +300,21 @@ TEST_F(DropTest, AConnectorTheLimitRefusesStopsTheDropWithoutAnEdit)
     EXPECT_EQ(edits_.size(), 1);
     EXPECT_EQ(canvas_->getDispNodes().size(), 1);
 }
+
+TEST_F(DropTest, AGestureOnARowDragsThatRowsDevice)
+{
+    DeviceList::showWindow();
+    DeviceList* palette = DeviceList::getSingleton();
+    DeviceTbl* table = palette->getTable();
+    const int row = static_cast<int>(NodeFactory::deviceTypes().indexOf(QStringLiteral("2600 Router")));
+    const QPoint start = table->viewport()->mapTo(palette, table->visualRect(table->model()->index(row, 0)).center());
+    DeviceList::currentDragImage() = QPixmap();
+    // Through the palette's window, as the platform delivers a gesture; the drag itself
+    // ends at once on the test platform, after it has taken the row's picture.
+    QTest::mousePress(palette->windowHandle(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(palette->windowHandle(), start + QPoint(30, 0));
+    QTest::mouseMove(palette->windowHandle(), start + QPoint(60, 0));
+    QTest::mouseRelease(palette->windowHandle(), Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 0));
+    EXPECT_EQ(DeviceList::currentDragImage().toImage(),
+        NodeFactory().makeNode(QStringLiteral("2600 Router"))->getImage().toImage());
+}
