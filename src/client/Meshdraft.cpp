@@ -86,8 +86,12 @@ Meshdraft::~Meshdraft()
 {
     if (console_)
         delete console_.data();
-    // Views go before the devices they show.
+    // Views go before the devices they show, and stop listening first.
     const QList<QWidget*> views = views_;
+    for (QWidget* w : views) {
+        if (auto* view = dynamic_cast<DisplayableNode*>(w); view && network_)
+            network_->removeListener(view);
+    }
     views_.clear();
     byNode_.clear();
     qDeleteAll(views);

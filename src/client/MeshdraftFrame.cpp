@@ -7,6 +7,8 @@
 #include "client/UIController.h"
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
 #include "util/Logging.h"
 #include "util/Resources.h"
 
@@ -18,6 +20,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 
 namespace kv {
 
@@ -28,6 +31,12 @@ auto logger = logging::getLogger("MeshdraftFrame");
 MeshdraftFrame::AddDeviceEditMaker& addDeviceEditMaker()
 {
     static MeshdraftFrame::AddDeviceEditMaker maker;
+    return maker;
+}
+
+MeshdraftFrame::DeleteDevicesEditMaker& deleteDevicesEditMaker()
+{
+    static MeshdraftFrame::DeleteDevicesEditMaker maker;
     return maker;
 }
 
@@ -175,6 +184,34 @@ bool MeshdraftFrame::addDispNode(std::unique_ptr<DisplayableNode> view)
     meshdraftPanel_->update();
     setUndoEdit(addDeviceEditMaker() ? addDeviceEditMaker()(*this, *raw) : nullptr);
     return true;
+}
+
+void MeshdraftFrame::setDeleteDevicesEditMaker(DeleteDevicesEditMaker maker)
+{
+    deleteDevicesEditMaker() = std::move(maker);
+}
+
+void MeshdraftFrame::deleteSelectedNodes()
+{
+    DeletedSelection deleted;
+    QSet<const Connection*> seen;
+    for (Displayable* selected : meshdraftPanel_->getCurrentSelections()) {
+        auto* view = dynamic_cast<DisplayableNode*>(selected);
+        // A view Shift-clicked twice is in the selection twice; it goes once.
+        if (!view || !meshdraftPanel_->getDispNodes().contains(view))
+            continue;
+        for (NodeInterface* port : view->getNode()->getConnectedInterfaces()) {
+            const std::shared_ptr<Connection>& cable = port->getConnection();
+            if (cable && !seen.contains(cable.get())) {
+                seen.insert(cable.get());
+                deleted.cables.append(cable);
+            }
+        }
+        deleted.views.push_back(meshdraftPanel_->remove(view));
+    }
+    meshdraftPanel_->setSelections({});
+    meshdraftPanel_->update();
+    setUndoEdit(deleteDevicesEditMaker() ? deleteDevicesEditMaker()(*this, std::move(deleted)) : nullptr);
 }
 
 bool MeshdraftFrame::printNetwork()

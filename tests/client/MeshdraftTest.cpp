@@ -634,3 +634,36 @@ TEST_F(MeshdraftTest, KeepingALinkedConnectorKeepsTheOldNetwork)
                                               : QStringLiteral("Plexavian Meshdraft - linked"));
     }
 }
+
+TEST_F(MeshdraftTest, DeletingTwoCabledDevicesRecordsTheirCableOnce)
+{
+    int edits = 0;
+    QList<const Connection*> cables;
+    int views = 0;
+    MeshdraftFrame::setDeleteDevicesEditMaker([&](MeshdraftFrame&, MeshdraftFrame::DeletedSelection deleted) {
+        ++edits;
+        for (const auto& c : deleted.cables)
+            cables << c.get();
+        views = int(deleted.views.size());
+        for (const auto& v : deleted.views)
+            EXPECT_TRUE(v->ownsNode());
+        return std::shared_ptr<KovrelUndoableEdit>();
+    });
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    Meshdraft* canvas = w->getMeshdraft();
+    DisplayableNode* router = canvas->getDispNodes().value(0);
+    DisplayableNode* sw = canvas->getDispNodes().value(1);
+    const Connection* between = router->getNode()->getInterface(QStringLiteral("F0/0"))->getConnection().get();
+    const Connection* toHost = sw->getNode()->getInterface(QStringLiteral("F0/1"))->getConnection().get();
+    canvas->setSelections({router, sw, sw});  // Shift-clicked twice
+    w->actionDelete_->trigger();
+    MeshdraftFrame::setDeleteDevicesEditMaker({});
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(views, 2);
+    EXPECT_EQ(QSet<const Connection*>(cables.begin(), cables.end()), (QSet<const Connection*>{between, toHost}));
+    EXPECT_EQ(cables.size(), 2);
+    EXPECT_EQ(canvas->getNetwork()->getNodes().size(), 1);
+    EXPECT_TRUE(canvas->getConnections().isEmpty());
+    EXPECT_TRUE(canvas->getCurrentSelections().isEmpty());
+    EXPECT_EQ(consoleEntries(w->consolesMenu(), PXFrame::Router2600Menu), QStringList());
+}
