@@ -667,3 +667,25 @@ TEST_F(MeshdraftTest, DeletingTwoCabledDevicesRecordsTheirCableOnce)
     EXPECT_TRUE(canvas->getCurrentSelections().isEmpty());
     EXPECT_EQ(consoleEntries(w->consolesMenu(), PXFrame::Router2600Menu), QStringList());
 }
+
+TEST_F(MeshdraftTest, EveryDeviceViewButTheConnectorsOpensItsConsole)
+{
+    auto network = std::make_unique<Network>();
+    NodeFactory factory;
+    MeshdraftFrame* w = window(std::move(network));
+    Meshdraft* canvas = w->getMeshdraft();
+    for (const char* type : {"Host", "Wireless Host", "1900 Switch", "2950 Switch", "3550 Switch", "4000 Switch",
+                             "2600 Router", "3200 Router", "Confluo"})
+        ASSERT_TRUE(canvas->add(factory.makeNode(QString::fromLatin1(type)).release())) << type;
+    QStringList opened;
+    for (DisplayableNode* view : canvas->getDispNodes()) {
+        QTest::mouseDClick(view, Qt::LeftButton);
+        ConsoleUI* console = canvas->getConsole();
+        opened << (console && console->getCurrentDevice() == view->getNode() ? view->getNode()->getType()
+                                                                               : QStringLiteral("-"));
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Host"), QStringLiteral("Wireless Host"), QStringLiteral("1900 Switch"),
+                                   QStringLiteral("2950 Switch"), QStringLiteral("3550 Switch"),
+                                   QStringLiteral("4000 Switch"), QStringLiteral("2600 Router"),
+                                   QStringLiteral("3200 Router"), QStringLiteral("-")}));
+}
