@@ -220,6 +220,12 @@ TEST_F(MeshdraftTest, ConsolesMenusListTheDevicesOfTheirKind)
     }
     EXPECT_EQ(w->getConsoleList().size(), 3);  // the 4000 switch keeps its entry, in no submenu
 
+    // An entry opens its device's console (on a worker that blocks the window meanwhile).
+    DisplayableNode* second = w->getMeshdraft()->getDispNodes().value(1);
+    w->getPopupConsoleList().value(second)->trigger();
+    QTRY_VERIFY(w->getMeshdraft()->getConsole() != nullptr);
+    EXPECT_EQ(w->getMeshdraft()->getConsole()->getCurrentDevice(), second->getNode());
+
     // A connector gets no entry; removing the hosts empties the menu.
     ASSERT_TRUE(w->addDispNode(NodeFactory().makeConfluoNode()));
     EXPECT_EQ(w->getConsoleList().size(), 3);
