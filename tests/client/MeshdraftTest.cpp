@@ -261,8 +261,15 @@ TEST_F(MeshdraftTest, InsertedDevicePlacedAtTheVisibleCornerAndSelected)
 
 TEST_F(MeshdraftTest, ConnectorLimitRefusesTheSecondConnector)
 {
+    int records = 0;
+    MeshdraftFrame::setAddDeviceEditMaker([&](MeshdraftFrame&, DisplayableNode&) {
+        ++records;
+        return std::shared_ptr<KovrelUndoableEdit>(reinterpret_cast<KovrelUndoableEdit*>(new int(records)),
+                                                   [](KovrelUndoableEdit* e) { delete reinterpret_cast<int*>(e); });
+    });
     MeshdraftFrame* w = window();
     ASSERT_TRUE(w->addDispNode(NodeFactory().makeConfluoNode()));
+    const auto first = w->getUndoEdit();
     QString shown;
     kvtest::answerNextDialog(QStringLiteral("button_ok"), [&](QWidget* d) {
         for (QLabel* l : d->findChildren<QLabel*>())
@@ -273,7 +280,13 @@ TEST_F(MeshdraftTest, ConnectorLimitRefusesTheSecondConnector)
         QTest::qWait(10);
     EXPECT_TRUE(shown.contains(QStringLiteral("Only one Confluo device is allowed per network.")));
     EXPECT_EQ(w->getMeshdraft()->getNetwork()->getNodes().size(), 1);
+    // The refused insert made no undo record: Undo still reverts the first insert.
+    EXPECT_EQ(records, 1);
+    EXPECT_EQ(w->getUndoEdit(), first);
+    EXPECT_TRUE(w->actionUndo_->isEnabled());
     EXPECT_TRUE(w->addDispNode(NodeFactory().makeHostNode()));  // other models are never limited
+    EXPECT_EQ(records, 2);
+    MeshdraftFrame::setAddDeviceEditMaker({});
 }
 
 // ---- the canvas ----
@@ -694,4 +707,26 @@ TEST_F(MeshdraftTest, EveryDeviceViewButTheConnectorsOpensItsConsole)
                                    QStringLiteral("2950 Switch"), QStringLiteral("3550 Switch"),
                                    QStringLiteral("4000 Switch"), QStringLiteral("2600 Router"),
                                    QStringLiteral("3200 Router"), QStringLiteral("-")}));
+}
+
+TEST_F(MeshdraftTest, ConnectorLimitFollowsItsSetting)
+{
+    Resources& r = Resources::getInstance();
+    const QString before = r.get(QStringLiteral("confluoDeviceLimit"));
+    r.add(QStringLiteral("confluoDeviceLimit"), QStringLiteral("2"), false);
+    MeshdraftFrame* w = window();
+    Meshdraft* canvas = w->getMeshdraft();
+    std::vector<bool> added;
+    for (int i = 0; i < 3; ++i) {
+        if (i == 2)
+            kvtest::answerNextDialog(QStringLiteral("button_ok"));
+        auto view = NodeFactory().makeConfluoNode();
+        added.push_back(canvas->add(view.get()) != nullptr);
+        if (added.back())
+            view.release();
+    }
+    QTest::qWait(50);
+    r.add(QStringLiteral("confluoDeviceLimit"), before.isNull() ? QStringLiteral("1") : before, false);
+    EXPECT_EQ(added, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(canvas->getNetwork()->getNodes().size(), 2);
 }
