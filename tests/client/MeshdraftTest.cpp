@@ -22,6 +22,7 @@
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
@@ -729,4 +730,30 @@ TEST_F(MeshdraftTest, ConnectorLimitFollowsItsSetting)
     r.add(QStringLiteral("confluoDeviceLimit"), before.isNull() ? QStringLiteral("1") : before, false);
     EXPECT_EQ(added, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(canvas->getNetwork()->getNodes().size(), 2);
+}
+
+TEST_F(MeshdraftTest, RightClickOnTheCanvasShowsThePopupOnAViewTheBackPanel)
+{
+    int opened = 0;
+    DisplayableNode::setBackPanelOpener([&](DisplayableNode&, Meshdraft&) {
+        ++opened;
+        return nullptr;
+    });
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    w->show();
+    Meshdraft* canvas = w->getMeshdraft();
+    DisplayableNode* host = canvas->getDispNodes().value(2);
+    host->setLocation(QPoint(100, 100));
+    auto context = [](QWidget* on, QPoint at) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, on->mapToGlobal(at));
+        QApplication::sendEvent(on, &e);
+    };
+    context(host, QPoint(5, 5));
+    press(host, QPoint(5, 5), Qt::NoModifier, Qt::RightButton);
+    EXPECT_FALSE(w->popupMenu()->isVisible());
+    EXPECT_EQ(opened, 1);
+    context(canvas, QPoint(900, 900));
+    EXPECT_TRUE(w->popupMenu()->isVisible());
+    w->popupMenu()->hide();
+    DisplayableNode::setBackPanelOpener({});
 }
