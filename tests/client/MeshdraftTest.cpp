@@ -757,3 +757,30 @@ TEST_F(MeshdraftTest, RightClickOnTheCanvasShowsThePopupOnAViewTheBackPanel)
     w->popupMenu()->hide();
     DisplayableNode::setBackPanelOpener({});
 }
+
+TEST_F(MeshdraftTest, HostnameDisplayRelabelsViewsAndConsoleEntries)
+{
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    Meshdraft* canvas = w->getMeshdraft();
+    DisplayableNode* router = canvas->getDispNodes().value(0);
+    router->getNode()->getRunningConfig()->put(QString(Node::HOSTNAME), QStringLiteral("R1"));
+    const bool before = canvas->getDisplayHostnames();
+    if (before)
+        canvas->toggleDisplayHostnames();
+    auto labels = [&] {
+        return QStringList{router->labelText(), w->getConsoleList().value(router)->text(),
+                           w->getPopupConsoleList().value(router)->text()};
+    };
+    EXPECT_EQ(labels(), QStringList(3, QStringLiteral("2600 Router A")));
+    canvas->toggleDisplayHostnames();
+    EXPECT_EQ(labels(), QStringList(3, QStringLiteral("R1")));
+    EXPECT_EQ(Resources::getInstance().get(QString(Resources::SHOW_HOSTNAMES)), QStringLiteral("true"));
+    // A device change relabels the view, as a typed hostname command does.
+    router->getNode()->getRunningConfig()->put(QString(Node::HOSTNAME), QStringLiteral("Core"));
+    router->getNode()->notifyNetworkChanged();
+    EXPECT_EQ(labels(), QStringList(3, QStringLiteral("Core")));
+    canvas->toggleDisplayHostnames();
+    EXPECT_EQ(labels(), QStringList(3, QStringLiteral("2600 Router A")));
+    if (before)
+        canvas->toggleDisplayHostnames();
+}
