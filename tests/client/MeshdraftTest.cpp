@@ -1,4 +1,6 @@
 #include "ClientTestKit.h"
+#include "support/LogCapture.h"
+#include "support/TestEnv.h"
 #include "client/ClientFrame.h"
 #include "client/ConnectionPanel.h"
 #include "client/ConsoleUI.h"
@@ -23,7 +25,9 @@
 #include "util/SystemProperties.h"
 
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMenu>
@@ -783,4 +787,23 @@ TEST_F(MeshdraftTest, HostnameDisplayRelabelsViewsAndConsoleEntries)
     EXPECT_EQ(labels(), QStringList(3, QStringLiteral("2600 Router A")));
     if (before)
         canvas->toggleDisplayHostnames();
+}
+
+TEST_F(MeshdraftTest, PrintingToAFileAndAFailedPrintJob)
+{
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(kvtest::workDir() + QStringLiteral("/lab.pdf"));
+    EXPECT_TRUE(w->printNetworkOn(printer));
+    EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 0);
+    EXPECT_EQ(printer.docName(), w->windowTitle());
+
+    printer.setOutputFileName(kvtest::workDir() + QStringLiteral("/no such folder/lab.pdf"));
+    QString title;
+    kvtest::answerNextDialog(QStringLiteral("button_ok"), [&](QWidget* d) { title = d->windowTitle(); });
+    kvtest::LogCapture::clear();
+    EXPECT_FALSE(w->printNetworkOn(printer));
+    EXPECT_EQ(title, QStringLiteral("Printer Error"));
+    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("ERROR"), QStringLiteral("Unable to print meshdraft: ")));
 }
