@@ -12,6 +12,7 @@
 #include "util/Logging.h"
 #include "util/Resources.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -52,12 +53,17 @@ public:
     }
 
 protected:
+    // The console is made on the UI thread. The worker does not wait for it,
+    // so a window closed meanwhile never waits for its worker either.
     void doNonUILogic() override
     {
-        runOnUiThread([this] {
-            if (frame_ && view_ && frame_->getMeshdraft()->getDispNodes().contains(view_.data()))
-                frame_->getMeshdraft()->openConsole(*view_);
-        });
+        QMetaObject::invokeMethod(
+            qApp,
+            [frame = frame_, view = view_] {
+                if (frame && !frame->closed_ && view && frame->getMeshdraft()->getDispNodes().contains(view.data()))
+                    frame->getMeshdraft()->openConsole(*view);
+            },
+            Qt::QueuedConnection);
     }
     void doUIUpdateLogic() override {}
 
@@ -114,6 +120,8 @@ MeshdraftFrame::MeshdraftFrame(ClientFrame* launcher, std::unique_ptr<Network> n
 
 MeshdraftFrame::~MeshdraftFrame()
 {
+    closed_ = true;
+    consoleWorkers_.clear();
     if (meshdraftPanel_) {
         meshdraftPanel_->removeSelectionListener(this);
         meshdraftPanel_->setFrame(nullptr);
