@@ -10,6 +10,8 @@
 #include "client/NodeFactory.h"
 #include "client/PXFrame.h"
 #include "network/Network.h"
+#include "network/addr/Address.h"
+#include "network/addr/IPConfig.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Host.h"
 #include "network/link/Confluo.h"
@@ -806,4 +808,36 @@ TEST_F(MeshdraftTest, PrintingToAFileAndAFailedPrintJob)
     EXPECT_FALSE(w->printNetworkOn(printer));
     EXPECT_EQ(title, QStringLiteral("Printer Error"));
     EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("ERROR"), QStringLiteral("Unable to print meshdraft: ")));
+}
+
+TEST_F(MeshdraftTest, AddressLabelsShowTheHostsAddressBesideItsView)
+{
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    Meshdraft* canvas = w->getMeshdraft();
+    DisplayableNode* host = canvas->getDispNodes().value(2);
+    host->setLocation(QPoint(300, 300));
+    // The cables run off to the right, away from where the address goes.
+    canvas->getDispNodes().value(0)->setLocation(QPoint(1000, 300));
+    canvas->getDispNodes().value(1)->setLocation(QPoint(1000, 600));
+    for (DisplayableNode* v : canvas->getDispNodes())
+        canvas->updateNodeConnections(*v);
+    host->getNode()->getInterface(QStringLiteral("E0/0"))->getIPConfig().setIPAddress(Address(10, 1, 1, 5),
+                                                                                          Address(255, 255, 255, 0));
+    auto greenLeftOfHost = [&] {
+        const QImage image = drawing(canvas);
+        for (int x = 150; x < 300; ++x)
+            for (int y = 300; y < 300 + host->height(); ++y)
+                if (QColor(image.pixel(x, y)) == QColor(0, 255, 0))
+                    return true;
+        return false;
+    };
+    const bool before = canvas->getDrawAddresses();
+    if (before)
+        canvas->toggleDrawAddresses();
+    EXPECT_FALSE(greenLeftOfHost());
+    canvas->toggleDrawAddresses();
+    EXPECT_TRUE(greenLeftOfHost());
+    EXPECT_EQ(Resources::getInstance().get(QString(Resources::SHOW_IPS)), QStringLiteral("true"));
+    if (!before)
+        canvas->toggleDrawAddresses();
 }
