@@ -335,6 +335,38 @@ int main(int argc, char** argv)
     }
 
     ok &= drawTopologyImages();
+    // ---- configuration overview rows (24 by 16) ----
+    // A network row: three linked nodes; a device row: a small device box with its lamps.
+    {
+        QImage image = canvas(24, 16);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 1.5));
+        p.drawLine(QPointF(5, 12), QPointF(12, 4));
+        p.drawLine(QPointF(12, 4), QPointF(19, 12));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        p.setBrush(QColor(0x30, 0x9c, 0x50));
+        for (QPointF c : {QPointF(5, 12), QPointF(12, 4), QPointF(19, 12)})
+            p.drawEllipse(c, 3, 3);
+        p.end();
+        ok &= save(image, QStringLiteral("kovrelicon.gif"));
+    }
+    {
+        QImage image = canvas(24, 16);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
+        p.setBrush(QColor(0x5b, 0x8f, 0xd9));
+        p.drawRoundedRect(QRectF(2.5, 4.5, 19, 8), 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x30, 0xe0, 0x30));
+        for (int x : {6, 10, 14})
+            p.drawRect(x, 8, 2, 2);
+        p.setBrush(QColor(0xf0, 0x90, 0x20));
+        p.drawRect(18, 8, 2, 2);
+        p.end();
+        ok &= save(image, QStringLiteral("cfgvault_device.gif"));
+    }
 
     // ---- packet monitor ----
     // Window icon of the Tracelet Monitor: a table whose rows carry the swatch

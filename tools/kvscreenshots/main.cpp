@@ -1,6 +1,7 @@
 // Writes a PNG of every window and dialog state of one edition in one
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
+#include "client/CfgvaultUI.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/Helpers.h"
@@ -19,6 +20,9 @@
 #include "network/port/NodePorts.h"
 #include "network/router/Router2600.h"
 #include "network/switch/Switch2950.h"
+#include "network/device/Config.h"
+#include "network/device/Password.h"
+#include "network/routing/OspfProtocol.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
@@ -31,6 +35,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -261,6 +266,33 @@ int main(int argc, char** argv)
             ++failures;
         network->removePacketListener(nullptr);
         monitor->clearScreen();
+    }
+    // ---- configuration overview ----
+    {
+        struct Registry : CfgvaultHost {
+            QList<Network*> networks;
+            QList<Network*> getDisplayedNetworks() const override { return networks; }
+            void openConsole(Network*, Node*) override {}
+        } registry;
+        auto network = makeLab();
+        auto* router = static_cast<Router2600*>(network->getNodes().at(0));
+        router->getRunningConfig()->put(Node::HOSTNAME, QStringLiteral("R1"));
+        router->getRunningConfig()->putPassword(Node::ENABLE_SECRET, Password(QStringLiteral("class"), std::nullopt, true));
+        NodeInterface* f00 = router->getInterface(QStringLiteral("F0/0"));
+        f00->getIPConfig().setIPAddress(Address(10, 0, 0, 1), Address(255, 255, 255, 0));
+        f00->setShutdown(false);
+        router->addOspfProtocol(std::make_unique<OspfProtocol>(router, 1));
+        registry.networks << network.get();
+        CfgvaultUI::showCfgvault(&registry);
+        CfgvaultUI* overview = CfgvaultUI::getInstance();
+        shoot(overview, prefix + QStringLiteral("cfgvault"));
+        overview->resize(360, 620);
+        shoot(overview, prefix + QStringLiteral("cfgvault_large"));
+        overview->popupMenu()->popup(overview->mapToGlobal(QPoint(40, 40)));
+        shoot(overview->popupMenu(), prefix + QStringLiteral("cfgvault_popup"));
+        overview->popupMenu()->hide();
+        CfgvaultUI::closeCfgvault();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
