@@ -6,6 +6,7 @@
 #include "client/ConsoleUI.h"
 #include "client/Helpers.h"
 #include "client/PXDialog.h"
+#include "client/ReportProblemDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
@@ -222,6 +223,14 @@ int main(int argc, char** argv)
         RGBDialog rgb(&canvas);
         rgb.setSelectedColor(QColor(200, 120, 40));
         shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
+    }
+    {
+        // ---- problem report form ----
+        ReportProblemDialog form(nullptr);
+        form.setFileChooser([](QWidget*) { return QStringList{QStringLiteral("/home/student/labs/lab5.pxm")}; });
+        form.addNetworkFiles();
+        shoot(&form, prefix + QStringLiteral("problem_report"));
+        form.hide();
     }
     {
         // ---- packet monitor ----
