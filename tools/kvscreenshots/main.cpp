@@ -9,6 +9,7 @@
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
 #include "client/PXDialog.h"
+#include "client/ReportProblemDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
@@ -269,6 +270,14 @@ int main(int argc, char** argv)
         shoot(window.consolesMenu(), prefix + QStringLiteral("meshdraft_menu_consoles"));
         window.consolesMenu()->hide();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // ---- problem report form ----
+        ReportProblemDialog form(nullptr);
+        form.setFileChooser([](QWidget*) { return QStringList{QStringLiteral("/home/student/labs/lab5.pxm")}; });
+        form.addNetworkFiles();
+        shoot(&form, prefix + QStringLiteral("problem_report"));
+        form.hide();
     }
     {
         // ---- packet monitor ----
