@@ -131,7 +131,12 @@ Value routerValue(Network* network, const ItemKey& key, int idx, int dataType)
     case C::ROUTER_2600_DEFAULT_ROUTES:
         return AssessmentUtility::getValue(router, idx, parent ? QString() : key.fromEnd(1));
     case C::ROUTER_2600_ACCESS_LISTS:
-        return AssessmentUtility::getValue(router, idx, parent ? QString() : key.text());
+        if (parent)
+            return AssessmentUtility::getValue(router, idx);
+        // A list item heads its entries and holds no value of its own.
+        if (dataType != C::DATA_TYPE_ACL)
+            return {};
+        return AssessmentUtility::getValue(router, idx, key.text());
     default:
         return AssessmentUtility::getValue(router, idx);
     }

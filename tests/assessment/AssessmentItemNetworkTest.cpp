@@ -177,13 +177,15 @@ TEST_F(AssessmentItemNetworkTest, MalformedKeysAreValueErrors)
         {"Router 2600A_1.1.1.1_x_255.255.255.0_p", C::ROUTER_2600_NAT_POOL, Reason::INVALID},
         {"Router 2600A_10.0.0.1", C::ROUTER_2600_NAT_IN_SOURCE_STATIC, Reason::INVALID},
         {"Router 2600A_false_one_p", C::ROUTER_2600_NAT_IN_SOURCE_DYNAMIC, Reason::INVALID},
-        {"Router 2600A_10_1", C::ROUTER_2600_ACCESS_LISTS, Reason::INVALID},
+        {"Router 2600A_10_1_true", C::ROUTER_2600_ACCESS_LISTS, Reason::INVALID},
         {"Switch 1900A_false", C::SWITCHES_1900_LEVEL, Reason::INVALID},
         {"Switch 2950A_host_1.2.3", C::SWITCHES_2950_IPHOSTS, Reason::INVALID},
         {"Switch 2950A_x", C::SWITCHES_2950_VLAN, Reason::INVALID},
     };
     for (const Case& c : cases) {
-        const int dataType = c.idx == C::SWITCHES_2950_IPHOSTS ? C::DATA_TYPE_ADDRESS : C::DATA_TYPE_STRING;
+        const int dataType = c.idx == C::SWITCHES_2950_IPHOSTS   ? C::DATA_TYPE_ADDRESS
+            : c.idx == C::ROUTER_2600_ACCESS_LISTS ? C::DATA_TYPE_ACL
+                                                   : C::DATA_TYPE_STRING;
         try {
             Item(true, QStringLiteral("L"), QString::fromUtf8(c.key), c.idx, dataType).getValue(network.get());
             ADD_FAILURE() << c.key << " was read";

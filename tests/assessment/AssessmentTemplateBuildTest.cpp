@@ -16,6 +16,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace kvtest {
 namespace {
 
@@ -333,6 +335,107 @@ TEST_F(AssessmentTemplateBuildTest, RoutingProtocolGroups)
     EXPECT_EQ(at(*t, r + QStringLiteral("_EIGRP AS 100"), 3).getKey(), pn);
     // The template reads the processes; it makes none.
     EXPECT_EQ(router.getIgrpProtocols().size(), 0u);
+}
+
+// A master lab with one of each model and a bit of everything: every item of
+// its template reads its setting back from the network it was built from.
+TEST_F(AssessmentTemplateBuildTest, EveryItemReadsFromTheMasterNetwork)
+{
+    auto& host = add<kv::Host>();
+    host.getE00Interface()->getIPConfig().setIPAddress(ip("10.0.0.5"), ip("255.0.0.0"));
+    auto& s1900 = add<kv::Switch1900>();
+    run(s1900).put(QString(kv::Node::HOSTNAME), QStringLiteral("S19"));
+    run(s1900).putPassword(QStringLiteral("ENABLE_PASSWORD_15"), kv::Password(QStringLiteral("a")));
+    s1900.addVlan(3, QStringLiteral("ops"));
+    auto& s2950 = add<kv::Switch2950>();
+    s2950.addVlan(5, QStringLiteral("sales"));
+    run(s2950).getHostsTable().insert(QStringLiteral("file_server"), {ip("10.0.0.9")});
+    s2950.setVtpDomain(QStringLiteral("lab"));
+    auto& s3550 = add<kv::Switch3550>();
+    s3550.setIpRouting(true);
+    auto& router = add<kv::Router2600>();
+    run(router).put(QString(kv::Node::HOSTNAME), QStringLiteral("R1"));
+    run(router).putPassword(QString(kv::Node::ENABLE_SECRET), kv::Password(QStringLiteral("class")));
+    run(router).getHostsTable().insert(QStringLiteral("web_1"), {ip("10.0.0.8"), ip("10.0.0.18")});
+    kv::NetworkAddressTranslator& nat = *run(router).getNat();
+    nat.addNatPool(QStringLiteral("pool_1"), ip("1.1.1.1"), ip("1.1.1.9"), ip("255.255.255.0"));
+    nat.defineInsideTranslation(1, ip("10.0.0.1"), ip("1.1.1.1"));
+    nat.definePatTranslation(1, QStringLiteral("pool_1"), false);
+    nat.defineOutsideTranslation(1, 7, QStringLiteral("out_pool"));
+    router.addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip("10.0.0.2"));
+    kv::AccessList* acl = router.createAccessList(101);
+    kv::AccessListEntry entry(true, QStringLiteral("tcp"), ip("10.0.0.0"), ip("0.0.0.255"), std::nullopt, std::nullopt);
+    entry.setPort(QStringLiteral("80"));
+    acl->addEntry(entry);
+    router.createAccessList(QStringLiteral("web_in"), kv::AccessList::STANDARD);
+    auto* serial = static_cast<kv::SerialInterface*>(port(router, "S0/0"));
+    serial->setEncapsulationProtocol(QStringLiteral("frame-relay"));
+    serial->setDlcis({102});
+    serial->addFrameRelayRoute(kv::FrameRelayRoute(100, 200, QStringLiteral("S0/1")));
+    kv::NodeInterface* f00 = port(router, "F0/0");
+    f00->getIPConfig().setIPAddress(ip("10.0.0.1"), ip("255.0.0.0"));
+    auto* sub = f00->addSubInterface(std::make_unique<kv::SubInterface>(QStringLiteral("F0/0.10"), f00));
+    sub->setVlanId(10);
+    sub->setDlci(110);
+    router.getRunningPorts()->add(std::make_unique<kv::LoopbackInterface>(qint64(0), &router));
+    kv::IPProtocol* rip = router.getRipProtocol();
+    rip->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
+    run(router).putBoolean(kv::Node::IS_RIP_RUNNING, true);
+    port(router, "S0/1")->setPassive(rip, true);
+    auto ospf = std::make_unique<kv::OspfProtocol>(&router, 1);
+    const kv::OspfNetwork statement{ip("10.0.0.0"), ip("0.0.0.255"), 0};
+    ospf->addNetworkStatement(statement.getKey(), {statement.networkNumber, statement.wildcardMask, 0});
+    router.addOspfProtocol(std::move(ospf));
+    run(router).putBoolean(kv::Node::IS_OSPF_RUNNING, true);
+    router.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&router, 100));
+    run(router).putBoolean(kv::Node::IS_EIGRP_RUNNING, true);
+    auto isis = std::make_unique<kv::IsisProtocol>(&router);
+    isis->addNET(ip("0.0.0.49"), ip("0.0.0.1"), ip("0.0.0.0"));
+    isis->setLevel(kv::IsisProtocol::L2, false);
+    run(router).setIsisProtocol(std::move(isis));
+    run(router).putBoolean(kv::Node::IS_ISIS_RUNNING, true);
+    router.createBgpProtocol(65000);
+    auto* bgp = static_cast<kv::BgpProtocol*>(router.getBgpProtocol());
+    bgp->addNetwork(kv::BgpNetwork(ip("10.0.0.0"), ip("255.0.0.0")));
+    bgp->addNeighbor(ip("10.0.0.2"), 200);
+
+    const auto t = build();
+    int read = 0;
+    std::function<void(const kv::AssessmentItems&)> walk = [&](const kv::AssessmentItems& items) {
+        for (const auto& item : items) {
+            if (!item)
+                continue;
+            // The networks parent of a numbered process names no process number.
+            const bool numberless = item->getKey().startsWith(QLatin1String("PROTOCOL_"))
+                && item->getKey().endsWith(QLatin1String("_Protocol: Networks"))
+                && !item->getKey().startsWith(QLatin1String("PROTOCOL_RIP"))
+                && !item->getKey().startsWith(QLatin1String("PROTOCOL_BGP"));
+            if (!numberless) {
+                EXPECT_NO_THROW(item->getValue(network.get())) << item->getKey().toStdString();
+                ++read;
+            }
+            if (item->getChildren())
+                walk(*item->getChildren());
+        }
+    };
+    for (const auto& items : t->getCriteria())
+        walk(items);
+    EXPECT_GT(read, 120);
+
+    // A few values as the devices hold them.
+    const auto value = [&](const QString& group, int idx) { return at(*t, group, idx).getValue(network.get()); };
+    const QString r = C::ROUTER2600 + router.getId().value();
+    EXPECT_EQ(value(r, C::ROUTER_2600_HOSTNAME), kv::AssessmentValue(QStringLiteral("R1")));
+    const Item& pool = *at(*t, r, C::ROUTER_2600_NAT_POOL).getChildren()->front();
+    EXPECT_EQ(pool.getValue(network.get()),
+              kv::AssessmentValue(kv::AssessmentValue::List{QStringLiteral("pool_1"), ip("1.1.1.1"), ip("1.1.1.9"),
+                                                            ip("255.255.255.0")}));
+    const Item& web = *at(*t, r, C::ROUTER_2600_IPHOSTS).getChildren()->front();
+    EXPECT_EQ(web.getValue(network.get()), kv::AssessmentValue(QStringLiteral("web_1")));
+    EXPECT_EQ(web.getChildren()->back()->getValue(network.get()), kv::AssessmentValue(ip("10.0.0.18")));
+    const Item& aclEntry = *at(*t, r, C::ROUTER_2600_ACCESS_LISTS).getChildren()->front()->getChildren()->front();
+    EXPECT_EQ(aclEntry.getValue(network.get()).as<std::shared_ptr<kv::AccessListEntry>>()->toString(), entry.toString());
+    EXPECT_EQ(value(r + QStringLiteral("_ISIS"), C::PROTOCOL_ISIS_LEVEL), kv::AssessmentValue(qint32(2)));
 }
 
 }  // namespace
