@@ -59,7 +59,7 @@ ItemPtr labelled(const QString& group, const QString& key, int idx, int dataType
 
 ItemPtr yesNo(const QString& group, const QString& key, int idx)
 {
-    return labelled(group, key, idx, C::DATA_TYPE_BOOLEAN, Row{-1, -1, Item::YES_NO_VALUE_TYPE});
+    return labelled(group, key, idx, C::DATA_TYPE_BOOLEAN, Row {-1, -1, Item::YES_NO_VALUE_TYPE});
 }
 
 // A parent of entries, made only when it has at least one.
@@ -157,8 +157,7 @@ ItemPtr vlanParent(const QString& group, const QString& deviceKey, int idx, cons
             if (vlan.getName().isEmpty())
                 break;
             children.push_back(makeItem(QStringLiteral("Number ") + QString::number(vlan.getId()),
-                                        deviceKey + C::DELIM + QString::number(vlan.getId()), idx,
-                                        C::DATA_TYPE_STRING));
+                deviceKey + C::DELIM + QString::number(vlan.getId()), idx, C::DATA_TYPE_STRING));
         }
     }
     return parentOf(C::getLabel(group, idx), deviceKey, idx, children);
@@ -175,8 +174,8 @@ ItemPtr hostsParent(const QString& group, const QString& deviceKey, int idx, con
             if (const auto* array = it->tryAs<Value::AddressArray>()) {
                 for (const auto& address : *array) {
                     if (address)
-                        addresses.push_back(makeItem(QStringLiteral("Address"), nameKey + C::DELIM + address->toString(),
-                                                     idx, C::DATA_TYPE_ADDRESS));
+                        addresses.push_back(makeItem(QStringLiteral("Address"),
+                            nameKey + C::DELIM + address->toString(), idx, C::DATA_TYPE_ADDRESS));
                 }
             }
             auto name = makeItem(it.key(), nameKey, idx, C::DATA_TYPE_STRING);
@@ -215,9 +214,8 @@ ItemPtr natParent(const QString& deviceKey, int idx, const Value& value)
                 if (!array || array->size() != 3)
                     continue;
                 children.push_back(makeItem(QStringLiteral("Name / Start / End / Mask"),
-                                            key({nullable(array->at(0)), nullable(array->at(1)),
-                                                 nullable(array->at(2)), it.key()}),
-                                            idx, C::DATA_TYPE_NAT_POOL));
+                    key({nullable(array->at(0)), nullable(array->at(1)), nullable(array->at(2)), it.key()}), idx,
+                    C::DATA_TYPE_NAT_POOL));
             }
         }
         return parentOf(label, deviceKey, idx, children);
@@ -227,30 +225,33 @@ ItemPtr natParent(const QString& deviceKey, int idx, const Value& value)
         const QString& p2 = parts.at(1);
         switch (idx) {
         case C::ROUTER_2600_NAT_IN_SOURCE_STATIC:
-            children.push_back(makeItem(QStringLiteral("Local Address /  Global Address"), key({p1, p2}), idx,
-                                        C::DATA_TYPE_IP_MASK));
+            children.push_back(
+                makeItem(QStringLiteral("Local Address /  Global Address"), key({p1, p2}), idx, C::DATA_TYPE_IP_MASK));
             break;
         case C::ROUTER_2600_NAT_IN_SOURCE_DYNAMIC:
             if (parts.size() == 2 || (parts.size() == 3 && parts.at(2) == QLatin1String("overload")))
-                children.push_back(makeItem(QStringLiteral("Access List / NAT Pool"), key({QStringLiteral("false"), p1, p2}),
-                                            idx, C::DATA_TYPE_LONG_STRING, Row{1, 199}));
+                children.push_back(makeItem(QStringLiteral("Access List / NAT Pool"),
+                    key({QStringLiteral("false"), p1, p2}), idx, C::DATA_TYPE_LONG_STRING, Row {1, 199}));
             else
-                children.push_back(makeItem(QStringLiteral("Interface / Access List"), key({QStringLiteral("true"), p1, p2}),
-                                            idx, C::DATA_TYPE_LIST_LONG, Row{1, 199, Item::INTERFACE_VALUE_TYPE}));
+                children.push_back(
+                    makeItem(QStringLiteral("Interface / Access List"), key({QStringLiteral("true"), p1, p2}), idx,
+                        C::DATA_TYPE_LIST_LONG, Row {1, 199, Item::INTERFACE_VALUE_TYPE}));
             break;
         case C::ROUTER_2600_NAT_IN_DEST_DYNAMIC:
             if (parts.size() == 2)
-                children.push_back(makeItem(QStringLiteral("List Id Pool ID"), key({p1, p2, QStringLiteral("false")}), idx,
-                                            C::DATA_TYPE_LONG_STRING));
+                children.push_back(makeItem(QStringLiteral("List Id Pool ID"), key({p1, p2, QStringLiteral("false")}),
+                    idx, C::DATA_TYPE_LONG_STRING));
             else
-                children.push_back(makeItem(QStringLiteral("List ID Interface"), key({p1, p2, QStringLiteral("true")}), idx,
-                                            C::DATA_TYPE_LONG_STRING, Row{-1, -1, Item::INTERFACE_VALUE_TYPE}));
+                children.push_back(makeItem(QStringLiteral("List ID Interface"), key({p1, p2, QStringLiteral("true")}),
+                    idx, C::DATA_TYPE_LONG_STRING, Row {-1, -1, Item::INTERFACE_VALUE_TYPE}));
             break;
         case C::ROUTER_2600_NAT_OUT_SOURCE_STATIC:
-            children.push_back(makeItem(QStringLiteral("Global Local"), key({p1, p2}), idx, C::DATA_TYPE_NAT_ADDR_ADDR));
+            children.push_back(
+                makeItem(QStringLiteral("Global Local"), key({p1, p2}), idx, C::DATA_TYPE_NAT_ADDR_ADDR));
             break;
         case C::ROUTER_2600_NAT_OUT_SOURCE_DYNAMIC:
-            children.push_back(makeItem(QStringLiteral("List Id Pool ID"), key({p1, p2}), idx, C::DATA_TYPE_LONG_STRING));
+            children.push_back(
+                makeItem(QStringLiteral("List Id Pool ID"), key({p1, p2}), idx, C::DATA_TYPE_LONG_STRING));
             break;
         default:
             break;
@@ -267,8 +268,8 @@ ItemPtr routesParent(const QString& deviceKey, const Value& value)
         for (const Value& entry : *routes) {
             const auto* route = entry.tryAs<std::shared_ptr<IPRoute>>();
             if (route && *route && (*route)->isStatic())
-                children.push_back(makeItem(QStringLiteral("Net/Sub/Next Hop"), deviceKey + C::DELIM + (*route)->getKey(),
-                                            idx, C::DATA_TYPE_DEFAULT_ROUTE));
+                children.push_back(makeItem(QStringLiteral("Net/Sub/Next Hop"),
+                    deviceKey + C::DELIM + (*route)->getKey(), idx, C::DATA_TYPE_DEFAULT_ROUTE));
         }
     }
     return parentOf(C::getLabel(C::ROUTER2600, idx), deviceKey, idx, children);
@@ -288,17 +289,16 @@ ItemPtr accessListsParent(const QString& deviceKey, const Value& value)
             const QString listKey = deviceKey + C::DELIM + id + C::DELIM + QString::number(list->getType());
             AssessmentItems entries;
             for (const AccessListEntry& e : list->getEntries()) {
-                const QStringList fields{flagText(e.isPermit()), nullable(e.getSourceAddress()), nullable(e.getMask()),
-                                         nullable(e.getDestAddress()), nullable(e.getDestinationMask()),
-                                         nullable(e.getProtocol()), flagText(e.isHost()),
-                                         flagText(e.isDestinationHost()), flagText(e.isEstablished()),
-                                         flagText(e.isEchoReply()), flagText(e.isUnreachable()), nullable(e.getPort())};
-                entries.push_back(makeItem(QString(QLatin1String("")), listKey + C::DELIM + fields.join(C::DELIM), idx,
-                                           C::DATA_TYPE_ACL));
+                const QStringList fields {flagText(e.isPermit()), nullable(e.getSourceAddress()), nullable(e.getMask()),
+                    nullable(e.getDestAddress()), nullable(e.getDestinationMask()), nullable(e.getProtocol()),
+                    flagText(e.isHost()), flagText(e.isDestinationHost()), flagText(e.isEstablished()),
+                    flagText(e.isEchoReply()), flagText(e.isUnreachable()), nullable(e.getPort())};
+                entries.push_back(makeItem(
+                    QString(QLatin1String("")), listKey + C::DELIM + fields.join(C::DELIM), idx, C::DATA_TYPE_ACL));
             }
             auto item = makeItem(id + QStringLiteral(" ")
-                                     + (list->isStandardList() ? QStringLiteral(" (Standard)") : QStringLiteral(" (Extended)")),
-                                 listKey, idx, C::DATA_TYPE_STRING);
+                    + (list->isStandardList() ? QStringLiteral(" (Standard)") : QStringLiteral(" (Extended)")),
+                listKey, idx, C::DATA_TYPE_STRING);
             item->setChildren(entries);
             lists.push_back(item);
         }
@@ -368,8 +368,8 @@ void AssessmentCriteria::buildDefaultHost(Host& host)
     criteriaMap_.insert(key, items);
 }
 
-void AssessmentCriteria::buildDefault2950Switch(Switch& device, const QString& group, int count,
-                                                const QStringList& ports)
+void AssessmentCriteria::buildDefault2950Switch(
+    Switch& device, const QString& group, int count, const QStringList& ports)
 {
     const QString key = group + idOf(device);
     const auto value = [&device](int idx) { return AssessmentUtility::getValue(&device, idx); };
@@ -384,9 +384,9 @@ void AssessmentCriteria::buildDefault2950Switch(Switch& device, const QString& g
     put(items, passwordItem(group, key, SWITCHES_2950_SECRET, value(SWITCHES_2950_SECRET)));
     put(items, passwordItem(group, key, SWITCHES_2950_ENABLE_PWD, value(SWITCHES_2950_ENABLE_PWD)));
     if (flagOfPair(value(SWITCHES_2950_CDPHOLD)))
-        put(items, labelled(group, key, SWITCHES_2950_CDPHOLD, DATA_TYPE_LONG_BOOL, Row{10, 255}));
+        put(items, labelled(group, key, SWITCHES_2950_CDPHOLD, DATA_TYPE_LONG_BOOL, Row {10, 255}));
     if (flagOfPair(value(SWITCHES_2950_CDPTIMER)))
-        put(items, labelled(group, key, SWITCHES_2950_CDPTIMER, DATA_TYPE_LONG_BOOL, Row{5, 254}));
+        put(items, labelled(group, key, SWITCHES_2950_CDPTIMER, DATA_TYPE_LONG_BOOL, Row {5, 254}));
     put(items, vlanParent(group, key, SWITCHES_2950_VLAN, value(SWITCHES_2950_VLAN)));
     const bool domain = isSet(value(SWITCHES_2950_VTP_DOMAIN));
     const bool vtpPassword = isSet(value(SWITCHES_2950_VTP_PWD));
@@ -396,8 +396,9 @@ void AssessmentCriteria::buildDefault2950Switch(Switch& device, const QString& g
         put(items, labelled(group, key, SWITCHES_2950_VTP_PWD, DATA_TYPE_STRING));
     if (!device.getRunningConfig()->contains(QString(Node::VTP_CLIENT)) || isTrue(value(SWITCHES_2950_VTP_MODE))
         || domain || vtpPassword)
-        put(items, labelled(group, key, SWITCHES_2950_VTP_MODE, DATA_TYPE_BOOLEAN,
-                            Row{-1, -1, AssessmentCriteriaItem::VTP_CLIENT_SERVER_VALUE_TYPE}));
+        put(items,
+            labelled(group, key, SWITCHES_2950_VTP_MODE, DATA_TYPE_BOOLEAN,
+                Row {-1, -1, AssessmentCriteriaItem::VTP_CLIENT_SERVER_VALUE_TYPE}));
     for (int idx : {SWITCHES_2950_BANNER_LOGIN, SWITCHES_2950_BANNER_MOTD}) {
         if (isSet(value(idx)))
             put(items, labelled(group, key, idx, DATA_TYPE_STRING));
@@ -438,14 +439,13 @@ void AssessmentCriteria::buildDefault1900Switch(Switch1900& device)
         const Value password = AssessmentUtility::getValue(&device, SWITCHES_1900_LEVEL, name);
         if (password.is<Password>())
             levels.push_back(makeItem(QStringLiteral("Level ") + QString::number(level),
-                                      passwordKey(key, password) + DELIM + QString::number(level), SWITCHES_1900_LEVEL,
-                                      DATA_TYPE_PASSWORD));
+                passwordKey(key, password) + DELIM + QString::number(level), SWITCHES_1900_LEVEL, DATA_TYPE_PASSWORD));
     }
     put(items, parentOf(getLabel(group, SWITCHES_1900_LEVEL), key, SWITCHES_1900_LEVEL, levels));
     if (flagOfPair(value(SWITCHES_1900_CDPHOLD)))
-        put(items, labelled(group, key, SWITCHES_1900_CDPHOLD, DATA_TYPE_LONG_BOOL, Row{5, 255}));
+        put(items, labelled(group, key, SWITCHES_1900_CDPHOLD, DATA_TYPE_LONG_BOOL, Row {5, 255}));
     if (flagOfPair(value(SWITCHES_1900_CDPTIMER)))
-        put(items, labelled(group, key, SWITCHES_1900_CDPTIMER, DATA_TYPE_LONG_BOOL, Row{5, 900}));
+        put(items, labelled(group, key, SWITCHES_1900_CDPTIMER, DATA_TYPE_LONG_BOOL, Row {5, 900}));
     put(items, vlanParent(group, key, SWITCHES_1900_VLAN, value(SWITCHES_1900_VLAN)));
     const bool domain = isSet(value(SWITCHES_1900_VTP_DOMAIN));
     const bool vtpPassword = isSet(value(SWITCHES_1900_VTP_PWD));
@@ -455,8 +455,9 @@ void AssessmentCriteria::buildDefault1900Switch(Switch1900& device)
         put(items, labelled(group, key, SWITCHES_1900_VTP_PWD, DATA_TYPE_STRING));
     if (!device.getRunningConfig()->contains(QString(Node::VTP_CLIENT)) || isTrue(value(SWITCHES_1900_VTP_MODE))
         || domain || vtpPassword)
-        put(items, labelled(group, key, SWITCHES_1900_VTP_MODE, DATA_TYPE_BOOLEAN,
-                            Row{-1, -1, AssessmentCriteriaItem::VTP_CLIENT_SERVER_VALUE_TYPE}));
+        put(items,
+            labelled(group, key, SWITCHES_1900_VTP_MODE, DATA_TYPE_BOOLEAN,
+                Row {-1, -1, AssessmentCriteriaItem::VTP_CLIENT_SERVER_VALUE_TYPE}));
     criteriaMap_.insert(key, items);
     QStringList ports = numbered("E0/", 1, 12);
     ports << QStringLiteral("F0/26") << QStringLiteral("F0/27");
@@ -475,9 +476,9 @@ void AssessmentCriteria::buildDefault2600Router(Router2600& router)
     put(items, passwordItem(group, key, ROUTER_2600_SECRET, value(ROUTER_2600_SECRET)));
     put(items, passwordItem(group, key, ROUTER_2600_ENABLE_PWD, value(ROUTER_2600_ENABLE_PWD)));
     if (flagOfPair(value(ROUTER_2600_CDPHOLD)))
-        put(items, labelled(group, key, ROUTER_2600_CDPHOLD, DATA_TYPE_LONG_BOOL, Row{10, 255}));
+        put(items, labelled(group, key, ROUTER_2600_CDPHOLD, DATA_TYPE_LONG_BOOL, Row {10, 255}));
     if (flagOfPair(value(ROUTER_2600_CDPTIMER)))
-        put(items, labelled(group, key, ROUTER_2600_CDPTIMER, DATA_TYPE_LONG_BOOL, Row{5, 254}));
+        put(items, labelled(group, key, ROUTER_2600_CDPTIMER, DATA_TYPE_LONG_BOOL, Row {5, 254}));
     for (int idx : {ROUTER_2600_BANNER_LOGIN, ROUTER_2600_BANNER_MOTD}) {
         if (isSet(value(idx)))
             put(items, labelled(group, key, idx, DATA_TYPE_STRING));
@@ -489,11 +490,9 @@ void AssessmentCriteria::buildDefault2600Router(Router2600& router)
     if (isTrue(value(ROUTER_2600_VTY_LOG)) || vtyPassword)
         put(items, yesNo(group, key, ROUTER_2600_VTY_LOG));
     // Yes/no settings made when they differ from the factory default.
-    const std::pair<int, bool> flags[] = {
-        {ROUTER_2600_CON_LOG, true},         {ROUTER_2600_SERVICEPWD_ENCRYPT, true},
+    const std::pair<int, bool> flags[] = {{ROUTER_2600_CON_LOG, true}, {ROUTER_2600_SERVICEPWD_ENCRYPT, true},
         {ROUTER_2600_IP_DOMAIN_LOOKUP, false}, {ROUTER_2600_FRAME_RELAY_SWITCHING, true},
-        {ROUTER_2600_IP_CLASSLESS, false},   {ROUTER_2600_IP_SUBNETZERO, false},
-        {ROUTER_2600_IP_HTTP_SERVER, true}};
+        {ROUTER_2600_IP_CLASSLESS, false}, {ROUTER_2600_IP_SUBNETZERO, false}, {ROUTER_2600_IP_HTTP_SERVER, true}};
     for (const auto& [idx, madeWhen] : flags) {
         const Value flag = value(idx);
         if (madeWhen ? isTrue(flag) : isFalse(flag))
@@ -508,12 +507,13 @@ void AssessmentCriteria::buildDefault2600Router(Router2600& router)
     if (isTrue(value(ROUTER_2600_AUX_LOG)))
         put(items, yesNo(group, key, ROUTER_2600_AUX_LOG));
     if (number(value(ROUTER_2600_CONFIG_REG)) != 8450)
-        put(items, labelled(group, key, ROUTER_2600_CONFIG_REG, DATA_TYPE_LIST,
-                            Row{-1, -1, AssessmentCriteriaItem::CONFIG_REG_VALUE_TYPE}));
+        put(items,
+            labelled(group, key, ROUTER_2600_CONFIG_REG, DATA_TYPE_LIST,
+                Row {-1, -1, AssessmentCriteriaItem::CONFIG_REG_VALUE_TYPE}));
     buildProtocolGroups(router, key, true);
     criteriaMap_.insert(key, items);
-    addPortGroups(router, key,
-                  {QStringLiteral("F0/0"), QStringLiteral("F0/1"), QStringLiteral("S0/0"), QStringLiteral("S0/1")});
+    addPortGroups(
+        router, key, {QStringLiteral("F0/0"), QStringLiteral("F0/1"), QStringLiteral("S0/0"), QStringLiteral("S0/1")});
     if (NodePorts* ports = router.getRunningPorts()) {
         for (LoopbackInterface* loopback : ports->getLoopbackInterfaces())
             criteriaMap_.insert(key + DELIM + LOOPBACK + QString::number(loopback->getId()), setPortConfigs(*loopback));
@@ -537,27 +537,28 @@ void AssessmentCriteria::buildProtocolGroups(Router2600& router, const QString& 
     const QString networksLabel = getLabel(group, PROTOCOL_NETWORKS);
     const QString networkLabel = getLabel(group, PROTOCOL_NETWORK);
     // One child per key of the statement map, the key as the child key's last field.
-    const auto children = [](const Value& map, const QString& label, const QString& keyPrefix, int idx, int dataType,
-                             Row row) {
-        AssessmentItems items;
-        if (const auto* entries = map.tryAs<Value::Map>()) {
-            for (auto it = entries->cbegin(); it != entries->cend(); ++it)
-                items.push_back(makeItem(label, keyPrefix + it.key(), idx, dataType, row));
-        }
-        return items;
-    };
+    const auto children
+        = [](const Value& map, const QString& label, const QString& keyPrefix, int idx, int dataType, Row row) {
+              AssessmentItems items;
+              if (const auto* entries = map.tryAs<Value::Map>()) {
+                  for (auto it = entries->cbegin(); it != entries->cend(); ++it)
+                      items.push_back(makeItem(label, keyPrefix + it.key(), idx, dataType, row));
+              }
+              return items;
+          };
     Config& store = *router.getRunningConfig();
     if (!linkState) {
         AssessmentItems rip(ELEMENT_COUNT_PROTOCOL);
         IPProtocol* process = store.getRipProtocol();
         if (process && (router.isRIPRunning() || router.isRIP2Running())) {
             const QString p = prefix + PROTOCOL_RIP + suffix;
-            put(rip, labelled(group, p + DELIM + (router.isRIP2Running() ? QStringLiteral("2") : QStringLiteral("1")),
-                              PROTOCOL_VERSION, DATA_TYPE_LONG, Row{1, 2}));
-            put(rip, parentOf(networksLabel, p + DELIM + networksLabel, PROTOCOL_NETWORKS,
-                              children(AssessmentUtility::getValue(process, PROTOCOL_NETWORKS), networkLabel,
-                                       p + DELIM + QStringLiteral("Networks") + DELIM, PROTOCOL_NETWORKS,
-                                       DATA_TYPE_ADDRESS, Row{})));
+            put(rip,
+                labelled(group, p + DELIM + (router.isRIP2Running() ? QStringLiteral("2") : QStringLiteral("1")),
+                    PROTOCOL_VERSION, DATA_TYPE_LONG, Row {1, 2}));
+            put(rip,
+                parentOf(networksLabel, p + DELIM + networksLabel, PROTOCOL_NETWORKS,
+                    children(AssessmentUtility::getValue(process, PROTOCOL_NETWORKS), networkLabel,
+                        p + DELIM + QStringLiteral("Networks") + DELIM, PROTOCOL_NETWORKS, DATA_TYPE_ADDRESS, Row {})));
             put(rip, yesNo(group, p, PROTOCOL_DEFAULT_INFO_ORIG));
             put(rip, buildPassivePorts(p));
         }
@@ -585,21 +586,21 @@ void AssessmentCriteria::buildProtocolGroups(Router2600& router, const QString& 
                 const QString pn = p + DELIM + n;
                 const bool ospf = kind.name == PROTOCOL_OSPF;
                 AssessmentItems items(ELEMENT_COUNT_PROTOCOL);
-                put(items, parentOf(networksLabel, p + DELIM + networksLabel, PROTOCOL_NETWORKS,
-                                    children(AssessmentUtility::getValue(process.get(), PROTOCOL_NETWORKS),
-                                             networkLabel, pn + DELIM + QStringLiteral("Networks") + DELIM,
-                                             PROTOCOL_NETWORKS, ospf ? DATA_TYPE_OSPF_NETWORK : DATA_TYPE_ADDRESS,
-                                             ospf ? Row{0, 4294967295LL} : Row{})));
+                put(items,
+                    parentOf(networksLabel, p + DELIM + networksLabel, PROTOCOL_NETWORKS,
+                        children(AssessmentUtility::getValue(process.get(), PROTOCOL_NETWORKS), networkLabel,
+                            pn + DELIM + QStringLiteral("Networks") + DELIM, PROTOCOL_NETWORKS,
+                            ospf ? DATA_TYPE_OSPF_NETWORK : DATA_TYPE_ADDRESS, ospf ? Row {0, 4294967295LL} : Row {})));
                 if (ospf) {
                     put(items, yesNo(group, pn, PROTOCOL_DEFAULT_INFO_ORIG));
                 } else {
-                    put(items, labelled(group, pn, PROTOCOL_VARIANCE, DATA_TYPE_LONG, Row{1, 128}));
+                    put(items, labelled(group, pn, PROTOCOL_VARIANCE, DATA_TYPE_LONG, Row {1, 128}));
                 }
                 put(items, buildPassivePorts(pn));
                 if (kind.name == PROTOCOL_EIGRP) {
-                    put(items, labelled(group, pn, PROTOCOL_BANDWIDTH_PERCENT, DATA_TYPE_LONG, Row{1, 100}));
-                    put(items, labelled(group, pn, PROTOCOL_HELLO_INTERVAL, DATA_TYPE_LONG, Row{1, 65535}));
-                    put(items, labelled(group, pn, PROTOCOL_HOLD_TIME, DATA_TYPE_LONG, Row{1, 65535}));
+                    put(items, labelled(group, pn, PROTOCOL_BANDWIDTH_PERCENT, DATA_TYPE_LONG, Row {1, 100}));
+                    put(items, labelled(group, pn, PROTOCOL_HELLO_INTERVAL, DATA_TYPE_LONG, Row {1, 65535}));
+                    put(items, labelled(group, pn, PROTOCOL_HOLD_TIME, DATA_TYPE_LONG, Row {1, 65535}));
                 }
                 criteriaMap_.insert(deviceKey + DELIM + kind.name + kind.joint + n, items);
             }
@@ -613,13 +614,14 @@ void AssessmentCriteria::buildProtocolGroups(Router2600& router, const QString& 
     if (isisProcess && router.isIsisRunning()) {
         const QString p = prefix + PROTOCOL_ISIS + suffix;
         const QString netLabel = getLabel(group, PROTOCOL_ISIS_NET);
-        put(isis, parentOf(netLabel, p + DELIM + netLabel, PROTOCOL_ISIS_NET,
-                           children(AssessmentUtility::getValue(isisProcess, PROTOCOL_ISIS_NET), netLabel,
-                                    p + DELIM + QStringLiteral("Networks") + DELIM, PROTOCOL_ISIS_NET, DATA_TYPE_NET,
-                                    Row{})));
+        put(isis,
+            parentOf(netLabel, p + DELIM + netLabel, PROTOCOL_ISIS_NET,
+                children(AssessmentUtility::getValue(isisProcess, PROTOCOL_ISIS_NET), netLabel,
+                    p + DELIM + QStringLiteral("Networks") + DELIM, PROTOCOL_ISIS_NET, DATA_TYPE_NET, Row {})));
         if (number(AssessmentUtility::getValue(isisProcess, PROTOCOL_ISIS_LEVEL)) != 0)
-            put(isis, labelled(group, p, PROTOCOL_ISIS_LEVEL, DATA_TYPE_LIST,
-                               Row{-1, -1, AssessmentCriteriaItem::ISIS_LEVEL_VALUE_TYPE}));
+            put(isis,
+                labelled(group, p, PROTOCOL_ISIS_LEVEL, DATA_TYPE_LIST,
+                    Row {-1, -1, AssessmentCriteriaItem::ISIS_LEVEL_VALUE_TYPE}));
     }
     criteriaMap_.insert(deviceKey + DELIM + PROTOCOL_ISIS, isis);
 
@@ -627,14 +629,16 @@ void AssessmentCriteria::buildProtocolGroups(Router2600& router, const QString& 
     if (IPProtocol* process = store.getBgpProtocol()) {
         const QString p = prefix + PROTOCOL_BGP + suffix;
         const QString neighboursLabel = getLabel(group, PROTOCOL_BGP_NEIGHBOR);
-        put(bgp, parentOf(getLabel(group, PROTOCOL_BGP_NETWORK), p + DELIM + networksLabel, PROTOCOL_BGP_NETWORK,
-                          children(AssessmentUtility::getValue(process, PROTOCOL_BGP_NETWORK), networkLabel,
-                                   p + DELIM + QStringLiteral("Network") + DELIM, PROTOCOL_BGP_NETWORK,
-                                   DATA_TYPE_BGP_NETWORK, Row{})));
-        put(bgp, parentOf(neighboursLabel, p + DELIM + neighboursLabel, PROTOCOL_BGP_NEIGHBOR,
-                          children(AssessmentUtility::getValue(process, PROTOCOL_BGP_NEIGHBOR), QStringLiteral("Neighbor"),
-                                   p + DELIM + QStringLiteral("Neighbor") + DELIM, PROTOCOL_BGP_NEIGHBOR,
-                                   DATA_TYPE_ADDRESS_LONG, Row{0, 65535})));
+        put(bgp,
+            parentOf(getLabel(group, PROTOCOL_BGP_NETWORK), p + DELIM + networksLabel, PROTOCOL_BGP_NETWORK,
+                children(AssessmentUtility::getValue(process, PROTOCOL_BGP_NETWORK), networkLabel,
+                    p + DELIM + QStringLiteral("Network") + DELIM, PROTOCOL_BGP_NETWORK, DATA_TYPE_BGP_NETWORK,
+                    Row {})));
+        put(bgp,
+            parentOf(neighboursLabel, p + DELIM + neighboursLabel, PROTOCOL_BGP_NEIGHBOR,
+                children(AssessmentUtility::getValue(process, PROTOCOL_BGP_NEIGHBOR), QStringLiteral("Neighbor"),
+                    p + DELIM + QStringLiteral("Neighbor") + DELIM, PROTOCOL_BGP_NEIGHBOR, DATA_TYPE_ADDRESS_LONG,
+                    Row {0, 65535})));
         put(bgp, yesNo(group, p, PROTOCOL_BGP_SYNCH));
     }
     criteriaMap_.insert(deviceKey + DELIM + PROTOCOL_BGP, bgp);
@@ -645,7 +649,7 @@ std::shared_ptr<AssessmentCriteriaItem> AssessmentCriteria::buildPassivePorts(co
     AssessmentItems children;
     for (const char* name : {"S0/0", "S0/1", "F0/0", "F0/1"}) {
         children.push_back(makeItem(QString::fromLatin1(name), prefix + DELIM + QString::fromLatin1(name),
-                                    PROTOCOL_PASSIVE_PORTS, DATA_TYPE_BOOLEAN, Row{-1, -1, Item::YES_NO_VALUE_TYPE}));
+            PROTOCOL_PASSIVE_PORTS, DATA_TYPE_BOOLEAN, Row {-1, -1, Item::YES_NO_VALUE_TYPE}));
     }
     const QString label = getLabel(PROTOCOL, PROTOCOL_PASSIVE_PORTS);
     return parentOf(label, prefix + DELIM + label, PROTOCOL_PASSIVE_PORTS, children);
@@ -658,8 +662,8 @@ AssessmentItems AssessmentCriteria::setPortConfigs(NodeInterface& port)
     const QString id = device ? idOf(*device) : QString();
     for (SubInterface* sub : port.getSubInterfaces()) {
         if (sub)
-            criteriaMap_.insert(group + id + DELIM + port.getName() + DELIM + sub->getNamePostDot(),
-                                setPortConfigs(*sub, group, id));
+            criteriaMap_.insert(
+                group + id + DELIM + port.getName() + DELIM + sub->getNamePostDot(), setPortConfigs(*sub, group, id));
     }
     AssessmentItems items(ELEMENT_COUNT_PORT);
     const QString key = QString(PORT) + DELIM + port.getName() + DELIM + group + DELIM + id;
@@ -691,8 +695,9 @@ AssessmentItems AssessmentCriteria::setPortConfigs(NodeInterface& port)
     const Value secure = value(PORT_SECURE);
     const auto* secureList = secure.tryAs<Value::List>();
     if (flagOfPair(secure)
-        || (secureList && secureList->size() == 2 && number(secureList->at(1)) != NodeInterface::DEFAULT_MAX_SECURE_ADDRESSES))
-        put(items, labelled(PORT, key, PORT_SECURE, DATA_TYPE_LONG_BOOL, Row{1, 132}));
+        || (secureList && secureList->size() == 2
+            && number(secureList->at(1)) != NodeInterface::DEFAULT_MAX_SECURE_ADDRESSES))
+        put(items, labelled(PORT, key, PORT_SECURE, DATA_TYPE_LONG_BOOL, Row {1, 132}));
     if (routerPort) {
         if (isSet(value(PORT_NAT_INOUT)))
             put(items, yesNo(PORT, key, PORT_NAT_INOUT));
@@ -701,33 +706,34 @@ AssessmentItems AssessmentCriteria::setPortConfigs(NodeInterface& port)
         const Value auth = value(PORT_OSPF_AUTH);
         const auto* authList = auth.tryAs<Value::List>();
         if (authList && authList->size() == 2 && isSet(authList->at(1)))
-            put(items, labelled(PORT, key, PORT_OSPF_AUTH, DATA_TYPE_LONG_STRING, Row{0, 7}));
+            put(items, labelled(PORT, key, PORT_OSPF_AUTH, DATA_TYPE_LONG_STRING, Row {0, 7}));
         if (port.getOspfCost() != NodeInterface::DEFAULT_OSPF_COST)
             put(items, labelled(PORT, key, PORT_OSPF_COST, DATA_TYPE_STRING));
         if (isSet(value(PORT_OSPF_PRIORITY)))
-            put(items, labelled(PORT, key, PORT_OSPF_PRIORITY, DATA_TYPE_LONG, Row{0, 255}));
-        const std::pair<int, bool> caches[] = {{PORT_IP_ROUTE_CACHE_FAST, false},
-                                               {PORT_IP_ROUTE_CACHE_FLOWFAST, true},
-                                               {PORT_IP_ROUTE_CACHE_SAMEINTFAST, false}};
+            put(items, labelled(PORT, key, PORT_OSPF_PRIORITY, DATA_TYPE_LONG, Row {0, 255}));
+        const std::pair<int, bool> caches[] = {{PORT_IP_ROUTE_CACHE_FAST, false}, {PORT_IP_ROUTE_CACHE_FLOWFAST, true},
+            {PORT_IP_ROUTE_CACHE_SAMEINTFAST, false}};
         for (const auto& [idx, madeWhen] : caches) {
             if (madeWhen ? isTrue(value(idx)) : isFalse(value(idx)))
                 put(items, yesNo(PORT, key, idx));
         }
     }
     if (ethernet && (!fast || on1900) && number(value(PORT_VLAN_MEMBERSHIP)) != 1)
-        put(items, labelled(PORT, key, PORT_VLAN_MEMBERSHIP, DATA_TYPE_LONG, Row{1, 1005}));
+        put(items, labelled(PORT, key, PORT_VLAN_MEMBERSHIP, DATA_TYPE_LONG, Row {1, 1005}));
     if (ethernet) {
         const int standard = fast ? 1 : 4;
         if (ethernet->getDuplexMode().getType() != standard)
-            put(items, labelled(PORT, key, PORT_DUPLEXMODE, DATA_TYPE_LIST,
-                                Row{-1, -1, AssessmentCriteriaItem::PORT_DUPLEX_VALUE_TYPE}));
+            put(items,
+                labelled(PORT, key, PORT_DUPLEXMODE, DATA_TYPE_LIST,
+                    Row {-1, -1, AssessmentCriteriaItem::PORT_DUPLEX_VALUE_TYPE}));
     }
     if (fast) {
         if (text(value(PORT_TRUNKMODE)) != QLatin1String("Desirable"))
-            put(items, labelled(PORT, key, PORT_TRUNKMODE, DATA_TYPE_LIST,
-                                Row{-1, -1, AssessmentCriteriaItem::TRUNK_MODE_VALUE_TYPE}));
+            put(items,
+                labelled(PORT, key, PORT_TRUNKMODE, DATA_TYPE_LIST,
+                    Row {-1, -1, AssessmentCriteriaItem::TRUNK_MODE_VALUE_TYPE}));
         if (!on1900 && number(value(PORT_SWITCHPORT_ACCESS)) != 1)
-            put(items, labelled(PORT, key, PORT_SWITCHPORT_ACCESS, DATA_TYPE_LONG, Row{1, 1005}));
+            put(items, labelled(PORT, key, PORT_SWITCHPORT_ACCESS, DATA_TYPE_LONG, Row {1, 1005}));
         const Value encapsulation = value(PORT_SWITCHPORT_ENCAP);
         QString standard;
         if (on1900)
@@ -737,59 +743,64 @@ AssessmentItems AssessmentCriteria::setPortConfigs(NodeInterface& port)
         else if (dynamic_cast<Switch2950*>(device))
             standard = QStringLiteral("802.1q");
         if (isSet(encapsulation) && (standard.isNull() || text(encapsulation) != standard))
-            put(items, labelled(PORT, key, PORT_SWITCHPORT_ENCAP, DATA_TYPE_LIST,
-                                Row{-1, -1, AssessmentCriteriaItem::SWITCHPORT_ENCAPSULATION_VALUE_TYPE}));
+            put(items,
+                labelled(PORT, key, PORT_SWITCHPORT_ENCAP, DATA_TYPE_LIST,
+                    Row {-1, -1, AssessmentCriteriaItem::SWITCHPORT_ENCAPSULATION_VALUE_TYPE}));
         if (isTrue(value(PORT_SWITCHPORT_PORT_SEC_MAC_STICKY)))
             put(items, yesNo(PORT, key, PORT_SWITCHPORT_PORT_SEC_MAC_STICKY));
         if (text(value(PORT_SPEED)) != QLatin1String("auto"))
-            put(items, labelled(PORT, key, PORT_SPEED, DATA_TYPE_LIST,
-                                Row{-1, -1, AssessmentCriteriaItem::PORT_SPEED_VALUE_TYPE}));
+            put(items,
+                labelled(PORT, key, PORT_SPEED, DATA_TYPE_LIST,
+                    Row {-1, -1, AssessmentCriteriaItem::PORT_SPEED_VALUE_TYPE}));
         if (isTrue(value(PORT_SPANNINGTREE_PORTFAST)))
             put(items, yesNo(PORT, key, PORT_SPANNINGTREE_PORTFAST));
     }
     if (serial) {
         if (serial->getBandwidth() >= 0)
-            put(items, labelled(PORT, key, PORT_BANDWIDTH, DATA_TYPE_LONG, Row{1, 10000000}));
+            put(items, labelled(PORT, key, PORT_BANDWIDTH, DATA_TYPE_LONG, Row {1, 10000000}));
         if (serial->hasClock() && serial->getClockRate() >= 0)
-            put(items, labelled(PORT, key, PORT_CLOCKRATE, DATA_TYPE_LIST,
-                                Row{-1, -1, AssessmentCriteriaItem::CLOCK_RATE_VALUE_TYPE}));
+            put(items,
+                labelled(PORT, key, PORT_CLOCKRATE, DATA_TYPE_LIST,
+                    Row {-1, -1, AssessmentCriteriaItem::CLOCK_RATE_VALUE_TYPE}));
         if (serial->getEncapsulationProtocol() != QLatin1String("hdlc"))
-            put(items, labelled(PORT, key, PORT_ENCAPSULATION, DATA_TYPE_LIST,
-                                Row{-1, -1, AssessmentCriteriaItem::SERIAL_ENCAPSULATION_VALUE_TYPE}));
+            put(items,
+                labelled(PORT, key, PORT_ENCAPSULATION, DATA_TYPE_LIST,
+                    Row {-1, -1, AssessmentCriteriaItem::SERIAL_ENCAPSULATION_VALUE_TYPE}));
         if (serial->getUsingChapAuth())
             put(items, yesNo(PORT, key, PORT_PPP_AUTH_CHAP));
         AssessmentItems dlcis;
         for (int dlci : serial->getDlcis())
             dlcis.push_back(makeItem(QStringLiteral("Frame Relay DLCI "), key + DELIM + QString::number(dlci),
-                                     PORT_FRAMEINT_DLCI, DATA_TYPE_LONG, Row{16, 1007}));
+                PORT_FRAMEINT_DLCI, DATA_TYPE_LONG, Row {16, 1007}));
         put(items, parentOf(getLabel(PORT, PORT_FRAMEINT_DLCI), key, PORT_FRAMEINT_DLCI, dlcis));
         if (serial->getFrameInterfaceType() != QLatin1String("dte"))
-            put(items, labelled(PORT, key, PORT_FRAMEINTF_TYPE, DATA_TYPE_LIST,
-                                Row{-1, -1, AssessmentCriteriaItem::DTE_DCE_VALUE_TYPE}));
+            put(items,
+                labelled(PORT, key, PORT_FRAMEINTF_TYPE, DATA_TYPE_LIST,
+                    Row {-1, -1, AssessmentCriteriaItem::DTE_DCE_VALUE_TYPE}));
         if (serial->getLmiType() != QLatin1String("CISCO"))
-            put(items, labelled(PORT, key, PORT_FRAMELMI_TYPE, DATA_TYPE_LIST,
-                                Row{-1, -1, AssessmentCriteriaItem::PORT_FRAME_LMI_VALUE_TYPE}));
+            put(items,
+                labelled(PORT, key, PORT_FRAMELMI_TYPE, DATA_TYPE_LIST,
+                    Row {-1, -1, AssessmentCriteriaItem::PORT_FRAME_LMI_VALUE_TYPE}));
         AssessmentItems routes;
         for (const auto& [dlci, route] : serial->getFrameRelayRoutes())
             routes.push_back(makeItem(QStringLiteral("In DLCI / Out DLCI / Out Interface"),
-                                      key + DELIM + QString::number(route.getIncomingDlci()) + DELIM
-                                          + QString::number(route.getOutgoingDlci()) + DELIM
-                                          + route.getOutgoingPortName(),
-                                      PORT_FRAME_ROUTE, DATA_TYPE_FRAME_RELAY_ROUTE,
-                                      Row{16, 1007, AssessmentCriteriaItem::FRAME_RELAY_ROUTE_INTERFACE_VALUE_TYPE}));
+                key + DELIM + QString::number(route.getIncomingDlci()) + DELIM
+                    + QString::number(route.getOutgoingDlci()) + DELIM + route.getOutgoingPortName(),
+                PORT_FRAME_ROUTE, DATA_TYPE_FRAME_RELAY_ROUTE,
+                Row {16, 1007, AssessmentCriteriaItem::FRAME_RELAY_ROUTE_INTERFACE_VALUE_TYPE}));
         put(items, parentOf(getLabel(PORT, PORT_FRAME_ROUTE), key, PORT_FRAME_ROUTE, routes));
     }
     if (port.isIsisEnabled())
         put(items, yesNo(PORT, key, PORT_ISIS_ENABLED));
     if (port.getIsisPriorityLevel1() != 64)
-        put(items, labelled(PORT, key, PORT_ISIS_PRIORITYLEVEL1, DATA_TYPE_LONG, Row{0, 127}));
+        put(items, labelled(PORT, key, PORT_ISIS_PRIORITYLEVEL1, DATA_TYPE_LONG, Row {0, 127}));
     if (port.getIsisPriorityLevel2() != 64)
-        put(items, labelled(PORT, key, PORT_ISIS_PRIORITYLEVEL2, DATA_TYPE_LONG, Row{0, 127}));
+        put(items, labelled(PORT, key, PORT_ISIS_PRIORITYLEVEL2, DATA_TYPE_LONG, Row {0, 127}));
     return items;
 }
 
-AssessmentItems AssessmentCriteria::setPortConfigs(const SubInterface& sub, const QString& group,
-                                                   const QString& id) const
+AssessmentItems AssessmentCriteria::setPortConfigs(
+    const SubInterface& sub, const QString& group, const QString& id) const
 {
     AssessmentItems items(ELEMENT_COUNT_PORT);
     const QString key = QString(PORT) + DELIM + sub.getName() + DELIM + group + DELIM + id;
@@ -797,11 +808,13 @@ AssessmentItems AssessmentCriteria::setPortConfigs(const SubInterface& sub, cons
     if (pairSet(AssessmentUtility::getValue(mutableSub, PORT_IP_ADDR), false))
         put(items, labelled(PORT, key, PORT_IP_ADDR, DATA_TYPE_IP_MASK));
     if (sub.getDlci() != 0)
-        put(items, labelled(PORT, key + DELIM + QString::number(sub.getDlci()), PORT_FRAMEINT_DLCI, DATA_TYPE_LONG,
-                            Row{16, 1007}));
+        put(items,
+            labelled(PORT, key + DELIM + QString::number(sub.getDlci()), PORT_FRAMEINT_DLCI, DATA_TYPE_LONG,
+                Row {16, 1007}));
     if (!(sub.getTrunkEncapsulation() == QLatin1String("ISL") && sub.getVlanId() == 0))
-        put(items, labelled(PORT, key, PORT_ENCAPS_VLAN, DATA_TYPE_LIST_LONG,
-                            Row{1, 1000, AssessmentCriteriaItem::SUBINT_SWITCHPORT_ENCAPSULATION_VALUE_TYPE}));
+        put(items,
+            labelled(PORT, key, PORT_ENCAPS_VLAN, DATA_TYPE_LIST_LONG,
+                Row {1, 1000, AssessmentCriteriaItem::SUBINT_SWITCHPORT_ENCAPSULATION_VALUE_TYPE}));
     return items;
 }
 

@@ -36,8 +36,8 @@ const log4cxx::LoggerPtr& logger()
 
 [[noreturn]] void fail(const ItemKey& key, const QString& what)
 {
-    throw AssessmentValueException(Reason::ERROR, key.text(), QString(), what + QStringLiteral(" for the item key ")
-                                       + key.text());
+    throw AssessmentValueException(
+        Reason::ERROR, key.text(), QString(), what + QStringLiteral(" for the item key ") + key.text());
 }
 
 // The type text under which the network lists a device of the group, or none.
@@ -57,8 +57,7 @@ QString typeText(const QString& group)
 }
 
 // The device of that group and id, or none; one of another class is an error.
-template <typename T>
-T* findDevice(Network* network, const ItemKey& key, const QString& group, const QString& id)
+template <typename T> T* findDevice(Network* network, const ItemKey& key, const QString& group, const QString& id)
 {
     const QString type = typeText(group);
     if (!network || type.isNull())
@@ -107,27 +106,27 @@ Value routerValue(Network* network, const ItemKey& key, int idx, int dataType)
         if (parent)
             return AssessmentUtility::getValue(router, idx);
         // Start, end, mask, then the pool name, which may hold "_".
-        return Value::List{key.from(5), keyAddress(key, key.field(2)), keyAddress(key, key.field(3)),
-                           keyAddress(key, key.field(4))};
+        return Value::List {
+            key.from(5), keyAddress(key, key.field(2)), keyAddress(key, key.field(3)), keyAddress(key, key.field(4))};
     case C::ROUTER_2600_NAT_IN_SOURCE_STATIC:
     case C::ROUTER_2600_NAT_OUT_SOURCE_STATIC:
         if (parent)
             return AssessmentUtility::getValue(router, idx);
-        return Value::List{keyAddress(key, key.field(2)), keyAddress(key, key.field(3))};
+        return Value::List {keyAddress(key, key.field(2)), keyAddress(key, key.field(3))};
     case C::ROUTER_2600_NAT_IN_SOURCE_DYNAMIC:
         if (parent)
             return AssessmentUtility::getValue(router, idx);
         if (keyFlag(key.field(2)))
-            return Value::List{NetworkAddressTranslator::getPortName(key.field(4)), key.number(3)};
-        return Value::List{key.number(3), key.from(4)};
+            return Value::List {NetworkAddressTranslator::getPortName(key.field(4)), key.number(3)};
+        return Value::List {key.number(3), key.from(4)};
     case C::ROUTER_2600_NAT_IN_DEST_DYNAMIC:
         if (parent)
             return AssessmentUtility::getValue(router, idx);
-        return Value::List{key.number(2), key.between(2, 1), keyFlag(key.fromEnd(1))};
+        return Value::List {key.number(2), key.between(2, 1), keyFlag(key.fromEnd(1))};
     case C::ROUTER_2600_NAT_OUT_SOURCE_DYNAMIC:
         if (parent)
             return AssessmentUtility::getValue(router, idx);
-        return Value::List{key.number(2), key.from(3)};
+        return Value::List {key.number(2), key.from(3)};
     case C::ROUTER_2600_DEFAULT_ROUTES:
         return AssessmentUtility::getValue(router, idx, parent ? QString() : key.fromEnd(1));
     case C::ROUTER_2600_ACCESS_LISTS:
@@ -165,8 +164,9 @@ Value portValue(Network* network, const ItemKey& key, int idx)
 
 Value protocolValue(Network* network, const ItemKey& key, int idx, const QString& label)
 {
-    KV_LOG_INFO(logger(), QStringLiteral(" **************GET VALUE IN ACI*****************      key=") + key.text()
-                              + QStringLiteral(" idx=") + QString::number(idx));
+    KV_LOG_INFO(logger(),
+        QStringLiteral(" **************GET VALUE IN ACI*****************      key=") + key.text()
+            + QStringLiteral(" idx=") + QString::number(idx));
     const QString id = AssessmentUtility::getDeviceId(key.text());
     Router2600* router = findDevice<Router2600>(network, key, C::ROUTER2600, id);
     if (!router)
@@ -225,9 +225,8 @@ AssessmentValue AssessmentCriteriaItem::getValue(Network* network) const
                 return AssessmentUtility::getValue(device, idx_);
             const QString& level = key.field(3);
             return AssessmentUtility::getValue(device, idx_,
-                                               level == QLatin1String("0")
-                                                   ? QString(Node::ENABLE_PASSWORD)
-                                                   : QString(Node::ENABLE_PASSWORD) + QLatin1Char('_') + level);
+                level == QLatin1String("0") ? QString(Node::ENABLE_PASSWORD)
+                                            : QString(Node::ENABLE_PASSWORD) + QLatin1Char('_') + level);
         }
         return AssessmentUtility::getValue(device, idx_, key.size() == 1 ? QString() : key_);
     }

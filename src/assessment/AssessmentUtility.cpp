@@ -378,8 +378,10 @@ Value routerValue(Router2600& router, int idx, const QString& name)
         return stored(store, QString(Node::LINE_AUX_PASSWORD));
     case C::ROUTER_2600_AUX_LOG:
         return stored(store, QString(Node::LINE_AUX_LOGIN));
-    case C::ROUTER_2600_CONFIG_REG:
-        return static_cast<qint32>(router.getStartupConfig()->getInt(QString(Node::CONFIG_REGISTER)));
+    case C::ROUTER_2600_CONFIG_REG: {
+        const Config* startup = router.getStartupConfig();
+        return static_cast<qint32>(startup ? startup->getInt(QString(Node::CONFIG_REGISTER)) : Config::NULL_INT);
+    }
     default:
         return {};
     }

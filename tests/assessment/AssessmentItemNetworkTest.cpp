@@ -38,7 +38,7 @@ protected:
         router->addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip("10.0.0.2"));
         port(*router, "S0/1")->setPassive(router->getRipProtocol(), true);
         auto ospf = std::make_unique<kv::OspfProtocol>(router, 1);
-        const kv::OspfNetwork statement{ip("10.0.0.0"), ip("0.0.0.255"), 0};
+        const kv::OspfNetwork statement {ip("10.0.0.0"), ip("0.0.0.255"), 0};
         ospf->addNetworkStatement(statement.getKey(), {statement.networkNumber, statement.wildcardMask, 0});
         router->addOspfProtocol(std::move(ospf));
     }
@@ -87,32 +87,32 @@ TEST_F(AssessmentItemNetworkTest, ReadsTheSettingTheKeyNames)
         {"Switch 2950A_file_server_10.0.0.9", C::SWITCHES_2950_IPHOSTS, C::DATA_TYPE_ADDRESS, ip("10.0.0.9")},
         {"Switch 2950A_file_server", C::SWITCHES_2950_IPHOSTS, C::DATA_TYPE_STRING, QStringLiteral("file_server")},
         {"Router 2600A_web_10.0.0.8", C::ROUTER_2600_IPHOSTS, C::DATA_TYPE_ADDRESS, ip("10.0.0.8")},
-        {"Router 2600A", C::ROUTER_2600_IPHOSTS, C::DATA_TYPE_STRING, Value::Map{}},
+        {"Router 2600A", C::ROUTER_2600_IPHOSTS, C::DATA_TYPE_STRING, Value::Map {}},
         {"Router 2600A_1.1.1.1_1.1.1.9_255.255.255.0_pool_one", C::ROUTER_2600_NAT_POOL, C::DATA_TYPE_NAT_POOL,
-         Value::List{QStringLiteral("pool_one"), ip("1.1.1.1"), ip("1.1.1.9"), ip("255.255.255.0")}},
+            Value::List {QStringLiteral("pool_one"), ip("1.1.1.1"), ip("1.1.1.9"), ip("255.255.255.0")}},
         {"Router 2600A_10.0.0.1_1.1.1.1", C::ROUTER_2600_NAT_IN_SOURCE_STATIC, C::DATA_TYPE_IP_MASK,
-         Value::List{ip("10.0.0.1"), ip("1.1.1.1")}},
+            Value::List {ip("10.0.0.1"), ip("1.1.1.1")}},
         {"Router 2600A_TRUE_1_Serial0/0", C::ROUTER_2600_NAT_IN_SOURCE_DYNAMIC, C::DATA_TYPE_LIST_LONG,
-         Value::List{QStringLiteral("S0/0"), one}},
+            Value::List {QStringLiteral("S0/0"), one}},
         {"Router 2600A_false_1_pool_x", C::ROUTER_2600_NAT_IN_SOURCE_DYNAMIC, C::DATA_TYPE_LONG_STRING,
-         Value::List{one, QStringLiteral("pool_x")}},
+            Value::List {one, QStringLiteral("pool_x")}},
         {"Router 2600A_1_p_q_false", C::ROUTER_2600_NAT_IN_DEST_DYNAMIC, C::DATA_TYPE_LONG_STRING,
-         Value::List{one, QStringLiteral("p_q"), false}},
+            Value::List {one, QStringLiteral("p_q"), false}},
         {"Router 2600A_1_out_pool", C::ROUTER_2600_NAT_OUT_SOURCE_DYNAMIC, C::DATA_TYPE_LONG_STRING,
-         Value::List{one, QStringLiteral("out_pool")}},
+            Value::List {one, QStringLiteral("out_pool")}},
         {"Router 2600A_9.0.0.0/8", C::ROUTER_2600_DEFAULT_ROUTES, C::DATA_TYPE_DEFAULT_ROUTE, none},
         {"Router 2600A", C::ROUTER_2600_CONFIG_REG, C::DATA_TYPE_LIST, static_cast<qint32>(8450)},
         {"PORT_F0/0_Router 2600_A", C::PORT_DESCRIPTION, C::DATA_TYPE_STRING, QStringLiteral("lan")},
         {"PORT_F0/0.10_Router 2600_A", C::PORT_IP_ADDR, C::DATA_TYPE_IP_MASK,
-         Value::List{ip("10.10.0.1"), ip("255.255.255.0")}},
+            Value::List {ip("10.10.0.1"), ip("255.255.255.0")}},
         {"PORT_S0/0_Router 2600_A_102", C::PORT_FRAMEINT_DLCI, C::DATA_TYPE_LONG, static_cast<qint64>(102)},
         {"PORT_S0/0_Router 2600_A_100_200_S0/1", C::PORT_FRAME_ROUTE, C::DATA_TYPE_FRAME_RELAY_ROUTE,
-         kv::FrameRelayRoute(100, 200, QStringLiteral("S0/1"))},
-        {"PORT_S0/0_Router 2600_A", C::PORT_FRAME_ROUTE, C::DATA_TYPE_STRING, Value::List{}},
+            kv::FrameRelayRoute(100, 200, QStringLiteral("S0/1"))},
+        {"PORT_S0/0_Router 2600_A", C::PORT_FRAME_ROUTE, C::DATA_TYPE_STRING, Value::List {}},
         {"PORT_E0/1_Switch 1900_A", C::PORT_VLAN_MEMBERSHIP, C::DATA_TYPE_LONG, one},
         {"PROTOCOL_RIP_Router 2600_A_S0/1", C::PROTOCOL_PASSIVE_PORTS, C::DATA_TYPE_BOOLEAN, true},
-        {"PROTOCOL_OSPF_Router 2600_A_1_Networks_10.0.0.0/0.0.0.255", C::PROTOCOL_NETWORKS,
-         C::DATA_TYPE_OSPF_NETWORK, kv::OspfNetwork{ip("10.0.0.0"), ip("0.0.0.255"), 0}},
+        {"PROTOCOL_OSPF_Router 2600_A_1_Networks_10.0.0.0/0.0.0.255", C::PROTOCOL_NETWORKS, C::DATA_TYPE_OSPF_NETWORK,
+            kv::OspfNetwork {ip("10.0.0.0"), ip("0.0.0.255"), 0}},
         {"PROTOCOL_OSPF_Router 2600_A_1", C::PROTOCOL_DEFAULT_INFO_ORIG, C::DATA_TYPE_BOOLEAN, false},
         {"PROTOCOL_EIGRP_Router 2600_A_9", C::PROTOCOL_BANDWIDTH_PERCENT, C::DATA_TYPE_LONG, static_cast<qint64>(50)},
         {"PROTOCOL_IGRP_Router 2600_A_9", C::PROTOCOL_VARIANCE, C::DATA_TYPE_LONG, one},
@@ -125,10 +125,10 @@ TEST_F(AssessmentItemNetworkTest, ReadsTheSettingTheKeyNames)
 
     // A parent's key ends with its label: it reads the whole setting.
     EXPECT_EQ(read("PROTOCOL_RIP_Router 2600_A_Protocol: Passive-Interfaces", C::PROTOCOL_PASSIVE_PORTS,
-                   C::DATA_TYPE_STRING, "Protocol: Passive-Interfaces"),
-              Value(Value::List{false, true, false, false}));
+                  C::DATA_TYPE_STRING, "Protocol: Passive-Interfaces"),
+        Value(Value::List {false, true, false, false}));
     EXPECT_EQ(read("Router 2600A", C::ROUTER_2600_DEFAULT_ROUTES).as<Value::Map>().keys(),
-              QStringList{QStringLiteral("0.0.0.0/0")});
+        QStringList {QStringLiteral("0.0.0.0/0")});
 }
 
 TEST_F(AssessmentItemNetworkTest, ReadingCreatesNoProcessOrSubInterface)
@@ -183,9 +183,9 @@ TEST_F(AssessmentItemNetworkTest, MalformedKeysAreValueErrors)
         {"Switch 2950A_x", C::SWITCHES_2950_VLAN, Reason::INVALID},
     };
     for (const Case& c : cases) {
-        const int dataType = c.idx == C::SWITCHES_2950_IPHOSTS   ? C::DATA_TYPE_ADDRESS
-            : c.idx == C::ROUTER_2600_ACCESS_LISTS ? C::DATA_TYPE_ACL
-                                                   : C::DATA_TYPE_STRING;
+        const int dataType = c.idx == C::SWITCHES_2950_IPHOSTS ? C::DATA_TYPE_ADDRESS
+            : c.idx == C::ROUTER_2600_ACCESS_LISTS             ? C::DATA_TYPE_ACL
+                                                               : C::DATA_TYPE_STRING;
         try {
             Item(true, QStringLiteral("L"), QString::fromUtf8(c.key), c.idx, dataType).getValue(network.get());
             ADD_FAILURE() << c.key << " was read";

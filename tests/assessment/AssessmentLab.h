@@ -41,11 +41,7 @@ protected:
         kv::Scheduler::setInstance(nullptr);
     }
 
-    template <typename T>
-    T& add()
-    {
-        return static_cast<T&>(*network->add(std::make_unique<T>()));
-    }
+    template <typename T> T& add() { return static_cast<T&>(*network->add(std::make_unique<T>())); }
     static kv::Config& run(kv::Node& device) { return *device.getRunningConfig(); }
     static kv::NodeInterface* port(kv::Node& device, const char* name)
     {

@@ -46,14 +46,14 @@ protected:
     static QStringList childLabels(const Item& item)
     {
         QStringList labels;
-        for (const auto& child : item.getChildren().value_or(kv::AssessmentItems{}))
+        for (const auto& child : item.getChildren().value_or(kv::AssessmentItems {}))
             labels << child->getLabel();
         return labels;
     }
     static QStringList childKeys(const Item& item)
     {
         QStringList keys;
-        for (const auto& child : item.getChildren().value_or(kv::AssessmentItems{}))
+        for (const auto& child : item.getChildren().value_or(kv::AssessmentItems {}))
             keys << child->getKey();
         return keys;
     }
@@ -71,7 +71,7 @@ TEST_F(AssessmentTemplateBuildTest, EmptyNetworkAndModelsWithoutItems)
     add<kv::Router3200>();
     add<kv::WirelessHost>();
     const auto t = build();
-    EXPECT_EQ(groups(*t), QStringList{QStringLiteral("Network")});
+    EXPECT_EQ(groups(*t), QStringList {QStringLiteral("Network")});
     const kv::AssessmentItems& counts = *t->getNetwork();
     ASSERT_EQ(counts.size(), 6u);
     for (int i = 0; i < 6; ++i) {
@@ -122,19 +122,19 @@ TEST_F(AssessmentTemplateBuildTest, DeviceItemsAreMadeWhenSetOrOffTheDefault)
         << QStringLiteral("2&pool_b&overload") << QStringLiteral("3&Serial0/0&other");
 
     const auto t = build();
-    EXPECT_EQ(placesOf(*t, C::HOST + plainHost.getId().value()), QList<int>{});
-    EXPECT_EQ(placesOf(*t, C::HOST + host.getId().value()), (QList<int>{0, 1, 3}));
+    EXPECT_EQ(placesOf(*t, C::HOST + plainHost.getId().value()), QList<int> {});
+    EXPECT_EQ(placesOf(*t, C::HOST + host.getId().value()), (QList<int> {0, 1, 3}));
     // Server mode without domain or password: no operating-mode item.
-    EXPECT_EQ(placesOf(*t, C::SWITCH2950 + plain2950.getId().value()), (QList<int>{16}));
-    EXPECT_EQ(placesOf(*t, C::SWITCH2950 + s2950.getId().value()), (QList<int>{0, 7, 8, 10, 13, 14, 15, 16}));
-    EXPECT_EQ(placesOf(*t, C::SWITCH3550 + s3550.getId().value()), (QList<int>{16, 19}));
-    EXPECT_EQ(placesOf(*t, C::SWITCH1900 + s1900.getId().value()), (QList<int>{4}));
-    EXPECT_EQ(placesOf(*t, C::ROUTER2600 + plainRouter.getId().value()), (QList<int>{10}));
-    EXPECT_EQ(placesOf(*t, C::ROUTER2600 + router.getId().value()), (QList<int>{10, 13, 15, 20, 25, 28}));
+    EXPECT_EQ(placesOf(*t, C::SWITCH2950 + plain2950.getId().value()), (QList<int> {16}));
+    EXPECT_EQ(placesOf(*t, C::SWITCH2950 + s2950.getId().value()), (QList<int> {0, 7, 8, 10, 13, 14, 15, 16}));
+    EXPECT_EQ(placesOf(*t, C::SWITCH3550 + s3550.getId().value()), (QList<int> {16, 19}));
+    EXPECT_EQ(placesOf(*t, C::SWITCH1900 + s1900.getId().value()), (QList<int> {4}));
+    EXPECT_EQ(placesOf(*t, C::ROUTER2600 + plainRouter.getId().value()), (QList<int> {10}));
+    EXPECT_EQ(placesOf(*t, C::ROUTER2600 + router.getId().value()), (QList<int> {10, 13, 15, 20, 25, 28}));
 
     const QString s2950Key = C::SWITCH2950 + s2950.getId().value();
-    EXPECT_EQ(childLabels(at(*t, s2950Key, 7)), QStringList{QStringLiteral("Number 5")});
-    EXPECT_EQ(childKeys(at(*t, s2950Key, 7)), QStringList{s2950Key + QStringLiteral("_5")});
+    EXPECT_EQ(childLabels(at(*t, s2950Key, 7)), QStringList {QStringLiteral("Number 5")});
+    EXPECT_EQ(childKeys(at(*t, s2950Key, 7)), QStringList {s2950Key + QStringLiteral("_5")});
     const Item& lonely = *at(*t, s2950Key, 13).getChildren()->front();
     EXPECT_EQ(lonely.getLabel(), QStringLiteral("lonely"));
     EXPECT_EQ(lonely.getKey(), s2950Key + QStringLiteral("_lonely"));
@@ -143,16 +143,16 @@ TEST_F(AssessmentTemplateBuildTest, DeviceItemsAreMadeWhenSetOrOffTheDefault)
     EXPECT_EQ(at(*t, s2950Key, 10).getPossibleValuesType(), Item::VTP_CLIENT_SERVER_VALUE_TYPE);
 
     const QString s1900Key = C::SWITCH1900 + s1900.getId().value();
-    EXPECT_EQ(childLabels(at(*t, s1900Key, 4)), (QStringList{QStringLiteral("Level 1"), QStringLiteral("Level 15")}));
+    EXPECT_EQ(childLabels(at(*t, s1900Key, 4)), (QStringList {QStringLiteral("Level 1"), QStringLiteral("Level 15")}));
     EXPECT_EQ(childKeys(at(*t, s1900Key, 4)).last(), s1900Key + QStringLiteral("_false_15"));
 
     const QString routerKey = C::ROUTER2600 + router.getId().value();
     EXPECT_EQ(at(*t, routerKey, 28).getPossibleValuesType(), Item::CONFIG_REG_VALUE_TYPE);
-    EXPECT_EQ(childLabels(at(*t, routerKey, 25)), QStringList{QStringLiteral("10  (Standard)")});
+    EXPECT_EQ(childLabels(at(*t, routerKey, 25)), QStringList {QStringLiteral("10  (Standard)")});
     EXPECT_FALSE(at(*t, routerKey, 25).getChildren()->front()->hasChildren());
     EXPECT_EQ(childKeys(at(*t, routerKey, 20)),
-              (QStringList{routerKey + QStringLiteral("_false_1_pool_a"), routerKey + QStringLiteral("_false_2_pool_b"),
-                           routerKey + QStringLiteral("_true_3_Serial0/0")}));
+        (QStringList {routerKey + QStringLiteral("_false_1_pool_a"), routerKey + QStringLiteral("_false_2_pool_b"),
+            routerKey + QStringLiteral("_true_3_Serial0/0")}));
     const auto& dynamic = *at(*t, routerKey, 20).getChildren();
     EXPECT_EQ(dynamic[1]->getDataType(), C::DATA_TYPE_LONG_STRING);
     EXPECT_EQ(dynamic[2]->getDataType(), C::DATA_TYPE_LIST_LONG);
@@ -195,11 +195,12 @@ TEST_F(AssessmentTemplateBuildTest, PortAndProtocolGroupsPerModel)
             routerGroups << key.mid(r.size() + 1);
     }
     routerGroups.sort();
-    EXPECT_EQ(routerGroups, (QStringList{QStringLiteral("BGP"), QStringLiteral("F0/0"), QStringLiteral("F0/1"),
-                                         QStringLiteral("ISIS"), QStringLiteral("Loopback0"), QStringLiteral("Loopback1"),
-                                         QStringLiteral("RIP"), QStringLiteral("S0/0"), QStringLiteral("S0/1")}));
+    EXPECT_EQ(routerGroups,
+        (QStringList {QStringLiteral("BGP"), QStringLiteral("F0/0"), QStringLiteral("F0/1"), QStringLiteral("ISIS"),
+            QStringLiteral("Loopback0"), QStringLiteral("Loopback1"), QStringLiteral("RIP"), QStringLiteral("S0/0"),
+            QStringLiteral("S0/1")}));
     for (const char* protocol : {"_RIP", "_ISIS", "_BGP"})
-        EXPECT_EQ(placesOf(*t, r + QString::fromLatin1(protocol)), QList<int>{}) << protocol;
+        EXPECT_EQ(placesOf(*t, r + QString::fromLatin1(protocol)), QList<int> {}) << protocol;
     EXPECT_EQ(t->getValues(r + QStringLiteral("_RIP"))->size(), 14u);
 }
 
@@ -267,16 +268,17 @@ TEST_F(AssessmentTemplateBuildTest, PortItemsByKindAndModel)
         EXPECT_EQ(placesOf(*t, c.group), c.filled) << c.group.toStdString();
 
     EXPECT_EQ(at(*t, r + QStringLiteral("_F0/0"), 17).getDataType(), C::DATA_TYPE_STRING);
-    EXPECT_EQ(at(*t, r + QStringLiteral("_F0/0"), 12).getKey(), QStringLiteral("PORT_F0/0_Router 2600_") + router.getId().value());
+    EXPECT_EQ(at(*t, r + QStringLiteral("_F0/0"), 12).getKey(),
+        QStringLiteral("PORT_F0/0_Router 2600_") + router.getId().value());
     EXPECT_EQ(at(*t, r + QStringLiteral("_S0/0"), 24).getMaxValue(), 10000000);
     EXPECT_EQ(childLabels(at(*t, r + QStringLiteral("_S0/0"), 28)),
-              (QStringList{QStringLiteral("Frame Relay DLCI "), QStringLiteral("Frame Relay DLCI ")}));
+        (QStringList {QStringLiteral("Frame Relay DLCI "), QStringLiteral("Frame Relay DLCI ")}));
     EXPECT_EQ(at(*t, r + QStringLiteral("_F0/0_3"), 28).getKey(),
-              QStringLiteral("PORT_F0/0.3_Router 2600_") + router.getId().value() + QStringLiteral("_300"));
+        QStringLiteral("PORT_F0/0.3_Router 2600_") + router.getId().value() + QStringLiteral("_300"));
     EXPECT_EQ(at(*t, r + QStringLiteral("_F0/0_1"), 32).getPossibleValuesType(),
-              Item::SUBINT_SWITCHPORT_ENCAPSULATION_VALUE_TYPE);
+        Item::SUBINT_SWITCHPORT_ENCAPSULATION_VALUE_TYPE);
     EXPECT_EQ(at(*t, r + QStringLiteral("_Loopback0"), 0).getKey(),
-              QStringLiteral("PORT_LOOPBACK/0_Router 2600_") + router.getId().value());
+        QStringLiteral("PORT_LOOPBACK/0_Router 2600_") + router.getId().value());
 }
 
 TEST_F(AssessmentTemplateBuildTest, RoutingProtocolGroups)
@@ -287,7 +289,7 @@ TEST_F(AssessmentTemplateBuildTest, RoutingProtocolGroups)
     for (int n : {1, 10}) {
         auto ospf = std::make_unique<kv::OspfProtocol>(&router, n);
         if (n == 1) {
-            const kv::OspfNetwork s{ip("10.0.0.0"), ip("0.0.0.255"), 0};
+            const kv::OspfNetwork s {ip("10.0.0.0"), ip("0.0.0.255"), 0};
             ospf->addNetworkStatement(s.getKey(), {s.networkNumber, s.wildcardMask, 0});
         }
         router.addOspfProtocol(std::move(ospf));
@@ -302,31 +304,33 @@ TEST_F(AssessmentTemplateBuildTest, RoutingProtocolGroups)
 
     const auto t = build();
     const QString r = C::ROUTER2600 + id;
-    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_RIP")), (QList<int>{1, 2, 13}));
+    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_RIP")), (QList<int> {1, 2, 13}));
     const Item& version = at(*t, r + QStringLiteral("_RIP"), 13);
     EXPECT_EQ(version.getKey(), QStringLiteral("PROTOCOL_RIP_Router 2600_") + id + QStringLiteral("_2"));
     EXPECT_EQ(version.getMinValue(), 1);
     EXPECT_EQ(version.getMaxValue(), 2);
-    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_OSPF Process Id 1")), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_OSPF Process Id 10")), (QList<int>{1, 2}));
-    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_EIGRP AS 100")), (QList<int>{2, 3, 10, 11, 12}));
-    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_ISIS")), QList<int>{});
-    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_BGP")), (QList<int>{7, 9}));
+    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_OSPF Process Id 1")), (QList<int> {0, 1, 2}));
+    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_OSPF Process Id 10")), (QList<int> {1, 2}));
+    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_EIGRP AS 100")), (QList<int> {2, 3, 10, 11, 12}));
+    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_ISIS")), QList<int> {});
+    EXPECT_EQ(placesOf(*t, r + QStringLiteral("_BGP")), (QList<int> {7, 9}));
     EXPECT_EQ(childKeys(at(*t, r + QStringLiteral("_BGP"), 9)),
-              QStringList{QStringLiteral("PROTOCOL_BGP_Router 2600_") + id + QStringLiteral("_Neighbor_10.0.0.2")});
+        QStringList {QStringLiteral("PROTOCOL_BGP_Router 2600_") + id + QStringLiteral("_Neighbor_10.0.0.2")});
 
     const Item& networks = at(*t, r + QStringLiteral("_OSPF Process Id 1"), 0);
-    EXPECT_EQ(networks.getKey(), QStringLiteral("PROTOCOL_OSPF_Router 2600_") + id + QStringLiteral("_Protocol: Networks"));
-    EXPECT_EQ(childKeys(networks), QStringList{QStringLiteral("PROTOCOL_OSPF_Router 2600_") + id
-                                               + QStringLiteral("_1_Networks_10.0.0.0/0.0.0.255")});
+    EXPECT_EQ(
+        networks.getKey(), QStringLiteral("PROTOCOL_OSPF_Router 2600_") + id + QStringLiteral("_Protocol: Networks"));
+    EXPECT_EQ(childKeys(networks),
+        QStringList {
+            QStringLiteral("PROTOCOL_OSPF_Router 2600_") + id + QStringLiteral("_1_Networks_10.0.0.0/0.0.0.255")});
     EXPECT_EQ(networks.getChildren()->front()->getLabel(), QStringLiteral("Protocol: Network"));
     EXPECT_EQ(networks.getChildren()->front()->getMaxValue(), 4294967295LL);
 
     const Item& passive = at(*t, r + QStringLiteral("_EIGRP AS 100"), 2);
     const QString pn = QStringLiteral("PROTOCOL_EIGRP_Router 2600_") + id + QStringLiteral("_100");
     EXPECT_EQ(passive.getKey(), pn + QStringLiteral("_Protocol: Passive-Interfaces"));
-    EXPECT_EQ(childLabels(passive), (QStringList{QStringLiteral("S0/0"), QStringLiteral("S0/1"), QStringLiteral("F0/0"),
-                                                 QStringLiteral("F0/1")}));
+    EXPECT_EQ(childLabels(passive),
+        (QStringList {QStringLiteral("S0/0"), QStringLiteral("S0/1"), QStringLiteral("F0/0"), QStringLiteral("F0/1")}));
     for (const auto& child : *passive.getChildren()) {
         EXPECT_EQ(child->getDataType(), C::DATA_TYPE_BOOLEAN);
         EXPECT_EQ(child->getPossibleValuesType(), Item::YES_NO_VALUE_TYPE);
@@ -383,7 +387,7 @@ TEST_F(AssessmentTemplateBuildTest, EveryItemReadsFromTheMasterNetwork)
     run(router).putBoolean(kv::Node::IS_RIP_RUNNING, true);
     port(router, "S0/1")->setPassive(rip, true);
     auto ospf = std::make_unique<kv::OspfProtocol>(&router, 1);
-    const kv::OspfNetwork statement{ip("10.0.0.0"), ip("0.0.0.255"), 0};
+    const kv::OspfNetwork statement {ip("10.0.0.0"), ip("0.0.0.255"), 0};
     ospf->addNetworkStatement(statement.getKey(), {statement.networkNumber, statement.wildcardMask, 0});
     router.addOspfProtocol(std::move(ospf));
     run(router).putBoolean(kv::Node::IS_OSPF_RUNNING, true);
@@ -428,13 +432,14 @@ TEST_F(AssessmentTemplateBuildTest, EveryItemReadsFromTheMasterNetwork)
     EXPECT_EQ(value(r, C::ROUTER_2600_HOSTNAME), kv::AssessmentValue(QStringLiteral("R1")));
     const Item& pool = *at(*t, r, C::ROUTER_2600_NAT_POOL).getChildren()->front();
     EXPECT_EQ(pool.getValue(network.get()),
-              kv::AssessmentValue(kv::AssessmentValue::List{QStringLiteral("pool_1"), ip("1.1.1.1"), ip("1.1.1.9"),
-                                                            ip("255.255.255.0")}));
+        kv::AssessmentValue(
+            kv::AssessmentValue::List {QStringLiteral("pool_1"), ip("1.1.1.1"), ip("1.1.1.9"), ip("255.255.255.0")}));
     const Item& web = *at(*t, r, C::ROUTER_2600_IPHOSTS).getChildren()->front();
     EXPECT_EQ(web.getValue(network.get()), kv::AssessmentValue(QStringLiteral("web_1")));
     EXPECT_EQ(web.getChildren()->back()->getValue(network.get()), kv::AssessmentValue(ip("10.0.0.18")));
     const Item& aclEntry = *at(*t, r, C::ROUTER_2600_ACCESS_LISTS).getChildren()->front()->getChildren()->front();
-    EXPECT_EQ(aclEntry.getValue(network.get()).as<std::shared_ptr<kv::AccessListEntry>>()->toString(), entry.toString());
+    EXPECT_EQ(
+        aclEntry.getValue(network.get()).as<std::shared_ptr<kv::AccessListEntry>>()->toString(), entry.toString());
     EXPECT_EQ(value(r + QStringLiteral("_ISIS"), C::PROTOCOL_ISIS_LEVEL), kv::AssessmentValue(qint32(2)));
 }
 
