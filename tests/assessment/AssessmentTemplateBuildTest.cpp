@@ -2,6 +2,7 @@
 
 #include "assessment/AssessmentCriteria.h"
 #include "network/link/Confluo.h"
+#include "network/link/SwitchProxies.h"
 #include "network/packet/AccessList.h"
 #include "network/packet/NetworkAddressTranslator.h"
 #include "network/port/EthernetInterface.h"
@@ -83,6 +84,19 @@ TEST_F(AssessmentTemplateBuildTest, EmptyNetworkAndModelsWithoutItems)
         EXPECT_FALSE(counts[i]->isRandomizeable());
         EXPECT_FALSE(counts[i]->isRemoveable());
     }
+}
+
+TEST_F(AssessmentTemplateBuildTest, RemoteProxyCountsAsItsModel)
+{
+    auto& proxy = static_cast<kv::Switch2950Proxy&>(*network->add(std::make_unique<kv::Switch2950Proxy>(nullptr)));
+    const auto t = build();
+    const QString key = C::SWITCH2950 + proxy.getId().value();
+    ASSERT_NE(t->getSwitch2950(proxy.getId().value()), nullptr);
+    EXPECT_EQ(t->getSwitch2950(proxy.getId().value())->size(), 19u);
+    // It has no ports of its own, so no port groups.
+    EXPECT_EQ(t->getCriteria().size(), 2);
+    EXPECT_NO_THROW(kv::AssessmentCriteriaItem(true, QStringLiteral("L"), key, C::SWITCHES_2950_IP_ADDR_SUBMASK_ADDR)
+                        .getValue(network.get()));
 }
 
 // Each row: set up one device, then the filled places of its device group.
