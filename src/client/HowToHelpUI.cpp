@@ -133,6 +133,8 @@ QWidget* HowToHelpUI::createCenterPanel()
     QPalette palette = editor_->palette();
     palette.setColor(QPalette::Base, secondaryColor());
     editor_->setPalette(palette);
+    // The table has no cell spacing: a little padding keeps the two links apart.
+    editor_->document()->setDefaultStyleSheet(QStringLiteral("td { padding-left: 3px; padding-right: 3px; }"));
     editor_->setHtml(buildMessageText(questions_));
     editor_->setFixedSize(370, 320);
     connect(editor_, &QTextBrowser::anchorClicked, this, &HowToHelpUI::hyperlinkUpdate);
