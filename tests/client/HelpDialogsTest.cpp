@@ -168,6 +168,22 @@ TEST_F(HowToHelpTest, TheBuiltInListInFileOrder)
     EXPECT_EQ(dialog->editor()->verticalScrollBar()->value(), 0);
 }
 
+// The build puts every "Tell me" page where the program runs; each opens.
+TEST_F(HowToHelpTest, EveryTellMePageIsBuilt)
+{
+    const QString working = QStringLiteral(KV_WORKING_DIR);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working));
+    QStringList missing;
+    for (const HowToHelpUI::HowToQuestion& q : HowToHelpUI::getQuestions()) {
+        const QUrl url = BrowserLauncher::resolve(q.tellMeLink);
+        if (url.isEmpty() || !kvtest::readFile(url.toLocalFile()).contains("<h1>"))
+            missing << q.tellMeLink;
+    }
+    QDir::setCurrent(before);
+    EXPECT_EQ(missing, QStringList());
+}
+
 TEST_F(HowToHelpTest, LinesSplitAtEveryRunOfPercentSigns)
 {
     struct Case {
