@@ -17,9 +17,11 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -169,6 +171,17 @@ private:
     // listings that want order (keySet, toString, clone) sort the keys.
     std::unordered_map<QString, ConfigValue> map_;
     QStringList sortedKeys() const;  // with mutex_ held
+    bool storedBoolean(const QString& key) const;  // with mutex_ held
+    // Counts every store and removal; the flag answers below hold for one count.
+    quint64 generation_ = 1;
+    struct FlagRead {
+        const char* key = nullptr;
+        QByteArray text;
+        quint64 generation = 0;
+        bool value = false;
+    };
+    mutable std::array<FlagRead, 8> flagReads_{};
+    mutable unsigned nextFlagRead_ = 0;
     Node* device_;
     RoutingTable routingTable_;
     RoutingTable inactiveRoutesTable_;

@@ -971,9 +971,11 @@ bool Router::exitIsActive(NodeInterface* port)
 
 bool Router::broadcastPacket(Packet& packet, const QList<NodeInterface*>& ports)
 {
+    // The first cabled port the packet is not offered to; walked in place, as
+    // every routing update arrives here.
     NodeInterface* arrival = nullptr;
-    for (NodeInterface* port : getConnectedInterfaces()) {
-        if (!ports.contains(port)) {
+    for (NodeInterface* port : getRunningPorts()->getList()) {
+        if (port->getConnection() && !ports.contains(port)) {
             arrival = port;
             break;
         }
@@ -1698,6 +1700,21 @@ bool Router::hasOspfArea(qint64 area) const
         for (const auto& statement : p->getNetworks())
             if (statement.area == area)
                 return true;
+    }
+    return false;
+}
+
+bool Router::isInSeveralOspfAreas() const
+{
+    std::optional<qint64> first;
+    for (const auto& [id, p] : getRunningConfig()->getOspfProtocols()) {
+        if (!p)
+            continue;
+        for (const auto& statement : p->getNetworks()) {
+            if (first && *first != statement.area)
+                return true;
+            first = statement.area;
+        }
     }
     return false;
 }

@@ -188,6 +188,8 @@ public:
     // Distinct areas, ascending; none without any statement.
     std::optional<QList<qint64>> getOspfAreas() const override;
     bool isOspfBorderRouter() const;
+    // Whether the OSPF statements name more than one area (getOspfAreas has more than one), without building the list.
+    bool isInSeveralOspfAreas() const;
     OspfStubMap& getOspfStubs() { return getRunningConfig()->getOspfStubs(); }
     std::optional<std::optional<bool>> getOspfStubArea(qint64 area) const;
     void addOspfStubArea(qint64 area, const std::optional<bool>& totallyStubby);

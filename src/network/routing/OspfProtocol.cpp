@@ -470,7 +470,7 @@ void OspfProtocol::filterLinks(Packet& packet, Node* far)
             LsaDatabase::AreaRecord links = source.getArea(area);
             const auto& peerStubs = peer->getOspfStubs();
             const auto stub = peerStubs.constFind(area);
-            if (r->isOspfBorderRouter() && stub != peerStubs.cend() && !stub->has_value())
+            if (stub != peerStubs.cend() && !stub->has_value() && r->isOspfBorderRouter())
                 links = removeAreaZeroLinks(links);
             out->updateArea(area, links, true);
         }
@@ -550,10 +550,9 @@ void OspfProtocol::update(const std::shared_ptr<IPRoute>& route)
     if (!r || !route)
         return;
     Config::RoutingTable& table = r->getRoutingTable();
-    const int areas = r->getOspfAreas() ? int(r->getOspfAreas()->size()) : 0;
     const std::optional<Address> classful = route->getDestinationNetwork().getClassfulAddress();
     if (route->isSummary()) {
-        if (areas > 1)
+        if (r->isInSeveralOspfAreas())
             return;
         QStringList covered;
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
@@ -593,13 +592,16 @@ void OspfProtocol::updateLsaDb(const std::shared_ptr<LsaDatabase>& received, Nod
     if (!received || !peer || !db)
         return;
     try {
-        const auto routerId = r->getRouterId();
-        const QList<qint64> myAreas = r->getOspfAreas().value_or(QList<qint64>());
+        // Only a border router reads its id and areas here; an update is
+        // merged by every router it reaches, so the others skip building them.
+        const bool border = r->isOspfBorderRouter();
+        const auto routerId = border ? r->getRouterId() : std::nullopt;
+        const QList<qint64> myAreas = border ? r->getOspfAreas().value_or(QList<qint64>()) : QList<qint64>();
         for (qint64 a : received->getAreas()) {
             const LsaDatabase::AreaRecord record = received->getArea(a);
             if (!db->isAreaTotallyStub(a))
                 db->updateArea(a, record, false);
-            if (r->isOspfBorderRouter() && routerId) {
+            if (border && routerId) {
                 auto* peerProcess = dynamic_cast<OspfProtocol*>(peer->getOspfProtocolForArea(a));
                 const LsaDatabase::LinkMap routerLinks = record.value(RLA);
                 for (qint64 b : myAreas) {
