@@ -20,6 +20,9 @@
 #include "network/port/SubInterface.h"
 #include "util/UtilHelper.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <functional>
 
 namespace kv {
@@ -1678,16 +1681,18 @@ IPProtocol* Router::getOspfProtocolForArea(qint64 area) const
 
 std::optional<QList<qint64>> Router::getOspfAreas() const
 {
-    std::set<qint64> areas;
+    // Asked on every OSPF update sent: the few areas are gathered in place.
+    QVarLengthArray<qint64, 8> areas;
     for (const auto& [id, p] : getRunningConfig()->getOspfProtocols()) {
         if (!p)
             continue;
         for (const auto& statement : p->getNetworks())
-            areas.insert(statement.area);
+            areas.append(statement.area);
     }
-    if (areas.empty())
+    if (areas.isEmpty())
         return std::nullopt;
-    return QList<qint64>(areas.begin(), areas.end());
+    std::sort(areas.begin(), areas.end());
+    return QList<qint64>(areas.begin(), std::unique(areas.begin(), areas.end()));
 }
 
 // Both are asked per peer on every OSPF update: they walk the statements

@@ -207,16 +207,15 @@ void IPProtocol::recordSender(const std::shared_ptr<IPConfig>& sender)
 {
     const Address& address = *sender->getIPAddress();
     const int prefix = sender->getSubnetMask() ? sender->getSubnetMask()->getShorthand() : 0;
-    // Senders are shared records, one per neighbour port: one already entered
-    // under the same values needs no key text built and looked up again.
+    // Updates keep coming from the same few neighbour ports: an address and
+    // prefix entered already need no key text built and looked up again.
     for (const RecordedSender& held : recordedSenders_)
-        if (!held.record.owner_before(sender) && !sender.owner_before(held.record) && held.prefix == prefix
-            && held.address == address)
+        if (held.prefix == prefix && held.address == address)
             return;
     senders_.insert(address.toString() + QLatin1Char('/') + QString::number(prefix), address);
     if (recordedSenders_.size() >= 16)
         recordedSenders_.clear();
-    recordedSenders_.push_back(RecordedSender{sender, address, prefix});
+    recordedSenders_.push_back(RecordedSender{address, prefix});
 }
 
 void IPProtocol::install(const std::shared_ptr<IPRoute>& route)

@@ -254,10 +254,8 @@ private:
     // Routes only age as time moves: one scan per instant is enough.
     std::optional<qint64> lastDeadScan_;
     std::vector<std::shared_ptr<IPConfig>> sentAs_;
-    // Sender records already entered into senders_ (held weakly, so that a
-    // record no route holds still goes), with the values they were entered under.
+    // Sender addresses and prefixes already entered into senders_.
     struct RecordedSender {
-        std::weak_ptr<IPConfig> record;
         Address address;
         int prefix = 0;
     };

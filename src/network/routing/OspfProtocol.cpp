@@ -268,22 +268,23 @@ QStringList OspfProtocol::getAreaAuthentications() const
 
 // ---- areas ----
 
+// Both walk the statements in place: they are asked per route of every update.
 qint64 OspfProtocol::getAreaNumber(NodeInterface* port) const
 {
     const auto& address = port ? port->getIPConfig().getIPAddress() : std::nullopt;
     if (!address)
         return -1;
-    for (const OspfNetwork& n : getOspfNetworks())
-        if (address->matches(n.networkNumber, n.wildcardMask))
-            return n.areaNumber;
+    for (const NetworkStatement& n : IPProtocol::getNetworks())
+        if (address->matches(n.network, n.wildcard.value_or(Address::ZERO_ADDRESS)))
+            return n.area;
     return -1;
 }
 
 qint64 OspfProtocol::areaOfAddress(const Address& address) const
 {
-    for (const OspfNetwork& n : getOspfNetworks())
-        if (n.networkNumber.matches(address, n.wildcardMask))
-            return n.areaNumber;
+    for (const NetworkStatement& n : IPProtocol::getNetworks())
+        if (n.network.matches(address, n.wildcard.value_or(Address::ZERO_ADDRESS)))
+            return n.area;
     return -1;
 }
 
