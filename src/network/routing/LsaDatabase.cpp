@@ -84,7 +84,9 @@ void LsaDatabase::updateArea(qint64 area, const AreaRecord& links, bool replace)
             return;
     }
     if (replace) {
-        areas_.insert(area, cloneLinks(links));
+        // A record of exactly the two maps is stored as it is (shared until either side writes).
+        const bool exact = links.size() == 2 && links.contains(RLA) && links.contains(SLA);
+        areas_.insert(area, exact ? links : cloneLinks(links));
         return;
     }
     LsaDatabase* target = owner_ && owner_->getOspfLsaDb() ? owner_->getOspfLsaDb() : this;
