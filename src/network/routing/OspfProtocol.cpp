@@ -391,6 +391,7 @@ void OspfProtocol::broadcastNetworks(Packet& packet, NodeInterface* sendPort)
         Packet copy(packet);
         if (original) {
             RouteList own;
+            own.reserve(routes.size());
             for (const auto& route : routes)
                 if (route)
                     own << route->clone();
@@ -425,6 +426,7 @@ void OspfProtocol::filterRoutes(Packet& packet, Router* peer, NodeInterface* sen
     const qint64 p = peerStubs.size() == 1 ? peerStubs.firstKey() : -1;
     const qint64 m = myStubs.size() == 1 ? myStubs.firstKey() : -2;
     RouteList kept;
+    kept.reserve(routes->size());
     for (const auto& route : *routes) {
         if (!route)
             continue;
