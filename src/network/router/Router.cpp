@@ -1679,20 +1679,26 @@ IPProtocol* Router::getOspfProtocolForArea(qint64 area) const
     return nullptr;
 }
 
-std::optional<QList<qint64>> Router::getOspfAreas() const
+Router::OspfAreaList Router::ospfAreaList() const
 {
-    // Asked on every OSPF update sent: the few areas are gathered in place.
-    QVarLengthArray<qint64, 8> areas;
+    OspfAreaList areas;
     for (const auto& [id, p] : getRunningConfig()->getOspfProtocols()) {
         if (!p)
             continue;
         for (const auto& statement : p->getNetworks())
             areas.append(statement.area);
     }
+    std::sort(areas.begin(), areas.end());
+    areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+    return areas;
+}
+
+std::optional<QList<qint64>> Router::getOspfAreas() const
+{
+    const OspfAreaList areas = ospfAreaList();
     if (areas.isEmpty())
         return std::nullopt;
-    std::sort(areas.begin(), areas.end());
-    return QList<qint64>(areas.begin(), std::unique(areas.begin(), areas.end()));
+    return QList<qint64>(areas.begin(), areas.end());
 }
 
 // Both are asked per peer on every OSPF update: they walk the statements

@@ -370,7 +370,7 @@ void OspfProtocol::broadcastNetworks(Packet& packet, NodeInterface* sendPort)
     NodeInterface* far = farEnd(sendPort);
     if (!r || !far || !far->getNode())
         return;
-    QList<Router*> peers;
+    QVarLengthArray<Router*, 4> peers;
     if (auto* peer = dynamic_cast<Router*>(far->getNode())) {
         peers << peer;  // its filtered copy of the database is made per peer
     } else if (auto* sw = dynamic_cast<Switch*>(far->getNode())) {
@@ -381,7 +381,7 @@ void OspfProtocol::broadcastNetworks(Packet& packet, NodeInterface* sendPort)
                 if (auto* peer = dynamic_cast<Router*>(node))
                     peers << peer;
     }
-    const QList<qint64> areas = r->getOspfAreas().value_or(QList<qint64>());
+    const Router::OspfAreaList areas = r->ospfAreaList();
     const RouteList* original = packet.getDataAs<RouteList>(kRouterTable);
     const RouteList routes = original ? *original : RouteList();
     for (Router* peer : peers) {
@@ -467,7 +467,7 @@ void OspfProtocol::filterLinks(Packet& packet, Node* far)
         }
         const LsaDatabase& source = cleared ? *cleared : *own;
         auto out = std::make_shared<LsaDatabase>(r);
-        for (qint64 area : r->getOspfAreas().value_or(QList<qint64>())) {
+        for (qint64 area : r->ospfAreaList()) {
             if (!peer->hasOspfArea(area))
                 continue;
             LsaDatabase::AreaRecord links = source.getArea(area);
