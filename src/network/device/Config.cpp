@@ -5,6 +5,8 @@
 
 #include <QMutexLocker>
 
+#include <cstring>
+
 namespace kv {
 
 QString configValueText(const ConfigValue& value)
@@ -97,11 +99,15 @@ bool Config::getBoolean(QLatin1String key) const
     // keys are literals: the last few answers stand while nothing is stored
     // or removed. The text is compared too, in case a caller's buffer is
     // reused for another key.
+    const auto sameKey = [&key](const FlagRead& read) {
+        return read.key == key.data() && read.size == key.size() && std::memcmp(read.text, key.data(), read.size) == 0;
+    };
     {
         QMutexLocker lock(&mutex_);
-        for (const FlagRead& read : flagReads_)
-            if (read.generation == generation_ && read.key == key.data() && QLatin1String(read.text) == key)
-                return read.value;
+        if (flagReads_)
+            for (const FlagRead& read : *flagReads_)
+                if (read.generation == generation_ && sameKey(read))
+                    return read.value;
     }
     // One string per literal and thread, not an allocation per read.
     thread_local QHash<const char*, QString> keys;
@@ -112,11 +118,16 @@ bool Config::getBoolean(QLatin1String key) const
         text = QString(key);
     QMutexLocker lock(&mutex_);
     const bool value = storedBoolean(text);
-    FlagRead& slot = flagReads_[nextFlagRead_++ % flagReads_.size()];
-    slot.key = key.data();
-    slot.text = QByteArray(key.data(), key.size());
-    slot.generation = generation_;
-    slot.value = value;
+    if (key.size() <= qsizetype(sizeof(FlagRead::text))) {
+        if (!flagReads_)
+            flagReads_ = std::make_unique<std::array<FlagRead, 8>>();
+        FlagRead& slot = (*flagReads_)[nextFlagRead_++ % flagReads_->size()];
+        slot.key = key.data();
+        slot.size = quint8(key.size());
+        std::memcpy(slot.text, key.data(), slot.size);
+        slot.generation = generation_;
+        slot.value = value;
+    }
     return value;
 }
 

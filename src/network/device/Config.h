@@ -17,7 +17,6 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -176,11 +175,13 @@ private:
     quint64 generation_ = 1;
     struct FlagRead {
         const char* key = nullptr;
-        QByteArray text;
         quint64 generation = 0;
+        char text[38];
+        quint8 size = 0;
         bool value = false;
     };
-    mutable std::array<FlagRead, 8> flagReads_{};
+    // Made on the first flag read: a startup store never reads any.
+    mutable std::unique_ptr<std::array<FlagRead, 8>> flagReads_;
     mutable unsigned nextFlagRead_ = 0;
     Node* device_;
     RoutingTable routingTable_;
