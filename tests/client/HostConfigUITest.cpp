@@ -137,7 +137,7 @@ TEST_F(HostConfigUITest, AStaticChoiceThatDoesNotReadLeavesTheHostOnDhcp)
     fill(dialog.hostField(), {"10", "0", "0", "5"});
     fill(dialog.subnetField(), {"255", "0", "0", "0"});
     EXPECT_EQ(pressOk(dialog), QString());
-    EXPECT_EQ(hostState(), QStringLiteral("10.0.0.5 255.0.0.0 - name=<none> static"));
+    EXPECT_EQ(hostState().toStdString(), "10.0.0.5 255.0.0.0 - name=<none> static");
     EXPECT_FALSE(host_->isDhcpSearchRunning());
 }
 
@@ -168,7 +168,7 @@ TEST_F(HostConfigUITest, ChoosingDhcpSwitchesFirstAndKeepsWhatTheHostHolds)
         dialog.autoButton()->setChecked(true);
         dialog.hostNameField()->setText(QStringLiteral("pc1"));
         EXPECT_EQ(pressOk(dialog), QString());
-        EXPECT_EQ(hostState(), QStringLiteral("- - - name=pc1 auto"));
+        EXPECT_EQ(hostState().toStdString(), "- - - name=pc1 auto");
         EXPECT_TRUE(host_->isDhcpSearchRunning());
     }
     // A DHCP host whose address arrives while the dialog is open keeps it on OK.
@@ -177,7 +177,7 @@ TEST_F(HostConfigUITest, ChoosingDhcpSwitchesFirstAndKeepsWhatTheHostHolds)
     config().setIPAddress(Address(10, 0, 0, 33), Address(255, 255, 255, 0));
     config().setDefaultGateway(Address(10, 0, 0, 1));
     EXPECT_EQ(pressOk(dialog), QString());
-    EXPECT_EQ(hostState(), QStringLiteral("10.0.0.33 255.255.255.0 10.0.0.1 name=pc1 auto"));
+    EXPECT_EQ(hostState().toStdString(), "10.0.0.33 255.255.255.0 10.0.0.1 name=pc1 auto");
 }
 
 TEST_F(HostConfigUITest, HostNamesAreStoredAsTypedUnlessBlank)
@@ -214,7 +214,7 @@ TEST_F(HostConfigUITest, CancelAndTheCloseBoxChangeNothing)
         else
             QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(hostState(), before);
+        EXPECT_EQ(hostState().toStdString(), before.toStdString());
     }
 }
 
