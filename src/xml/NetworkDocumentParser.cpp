@@ -68,45 +68,60 @@ private:
     }
 };
 
+// Whether a terminated Xerces text holds exactly `name`.
+bool sameText(const XMLCh* text, const QString& name)
+{
+    const auto* n = reinterpret_cast<const char16_t*>(name.utf16());
+    const qsizetype size = name.size();
+    for (qsizetype i = 0; i < size; ++i)
+        if (text[i] != n[i])
+            return false;
+    return text[size] == 0;
+}
+
 class TreeBuilder : public ErrorHandler {
 public:
-    std::unique_ptr<XmlElement> root;
+    std::unique_ptr<XmlDocument> document = std::make_unique<XmlDocument>();
     QString stopReason;
     std::optional<QString> schemaLocation;
 
     void startElement(const XMLCh* uri, const XMLCh* localName, const XMLCh* qname, const x::Attributes& attrs) override
     {
-        if (static_cast<int>(stack_.size()) >= NetworkDocumentParser::MAX_DEPTH)
-            stop("elements are nested too deeply");
-        auto element = std::make_unique<XmlElement>(elementName(localName && *localName ? localName : qname));
         Q_UNUSED(uri);
-        if (attrs.getLength() > 0)
-            element->reserveAttributes(static_cast<qsizetype>(attrs.getLength()));
-        for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-            const XMLCh* attrUri = attrs.getURI(i);
-            const QString local = intern(attrs.getLocalName(i));
-            if (attrUri && *attrUri && fromXml(attrUri) == kXsiNamespace) {
-                if (stack_.empty() && local == QLatin1String("noNamespaceSchemaLocation"))
+        const int depth = document->depth();
+        if (depth >= NetworkDocumentParser::MAX_DEPTH)
+            stop("elements are nested too deeply");
+        const XMLSize_t count = attrs.getLength();
+        if (depth == 0) {
+            for (XMLSize_t i = 0; i < count; ++i) {
+                const XMLCh* attrUri = attrs.getURI(i);
+                if (attrUri && *attrUri && fromXml(attrUri) == kXsiNamespace
+                    && fromXml(attrs.getLocalName(i)) == QLatin1String("noNamespaceSchemaLocation"))
                     schemaLocation = fromXml(attrs.getValue(i));
-                continue;
             }
-            element->addAttribute(local.isEmpty() ? fromXml(attrs.getQName(i)) : local, shared(attrs.getValue(i)));
+            if (!schemaLocation)
+                stop("the file names no schema (a network file names \"kv5.xsd\")");
         }
-        XmlElement* raw = element.get();
-        if (stack_.empty() && !schemaLocation)
-            stop("the file names no schema (a network file names \"kv5.xsd\")");
-        if (stack_.empty())
-            root = std::move(element);
-        else
-            stack_.back()->append(std::move(element));
-        stack_.push_back(raw);
+        document->open(cached(elementNames_, localName && *localName ? localName : qname));
+        for (XMLSize_t i = 0; i < count; ++i) {
+            const XMLCh* attrUri = attrs.getURI(i);
+            if (attrUri && *attrUri && fromXml(attrUri) == kXsiNamespace)
+                continue;
+            const XMLCh* local = attrs.getLocalName(i);
+            document->addAttribute(cached(attributeNames_, local && *local ? local : attrs.getQName(i)),
+                                   QStringView(reinterpret_cast<const char16_t*>(attrs.getValue(i))));
+        }
     }
-    void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override { stack_.pop_back(); }
+    void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override
+    {
+        document->close();
+        if (document->depth() == 0)
+            document->complete();
+    }
     void characters(const XMLCh* chars, const XMLSize_t length) override
     {
-        if (!stack_.empty())
-            stack_.back()->appendText(shared(QStringView(reinterpret_cast<const char16_t*>(chars),
-                                                         static_cast<qsizetype>(length))));
+        if (document->depth() > 0)
+            document->appendText(QStringView(reinterpret_cast<const char16_t*>(chars), static_cast<qsizetype>(length)));
     }
     // Element-only content: its blanks carry nothing.
     void ignorableWhitespace(const XMLCh*, const XMLSize_t) override {}
@@ -122,48 +137,23 @@ private:
         stopReason = QString::fromLatin1(reason);
         throw x::SAXException(reason);
     }
-    // Element and attribute names repeat endlessly; one shared text per name.
-    QString intern(const XMLCh* text)
+    // Names repeat endlessly, mostly from the same few buffers of the parser
+    // (a validated element's name from its declaration): looked up by
+    // address, checked by content, one document text per name.
+    using NameCache = QHash<const XMLCh*, const QString*>;
+    const QString* cached(NameCache& cache, const XMLCh* text)
     {
         if (!text)
-            return QString();
-        const QStringView view(reinterpret_cast<const char16_t*>(text));
-        const auto it = names_.constFind(view);
-        if (it != names_.constEnd())
+            return document->intern(QStringView());
+        const auto it = cache.constFind(text);
+        if (it != cache.constEnd() && sameText(text, **it))
             return *it;
-        const QString name = view.toString();
-        names_.insert(QStringView(name), name);
+        const QString* name = document->intern(QStringView(reinterpret_cast<const char16_t*>(text)));
+        cache.insert(text, name);
         return name;
     }
-    // A validated element's name comes from its declaration in the schema, one
-    // text per declaration: looked up by address, checked by content.
-    QString elementName(const XMLCh* text)
-    {
-        const auto it = byAddress_.constFind(text);
-        if (it != byAddress_.constEnd() && QStringView(reinterpret_cast<const char16_t*>(text)) == *it)
-            return *it;
-        const QString name = intern(text);
-        byAddress_.insert(text, name);
-        return name;
-    }
-    QHash<const XMLCh*, QString> byAddress_;
-    // Short values repeat just as often ("true", "int", "F0/1", "0"): shared
-    // too, which spares an allocation each.
-    QString shared(const XMLCh* text) { return text ? shared(QStringView(reinterpret_cast<const char16_t*>(text))) : QString(); }
-    QString shared(QStringView text)
-    {
-        if (text.size() > 16)
-            return text.toString();
-        const auto it = values_.constFind(text);
-        if (it != values_.constEnd())
-            return *it;
-        const QString value = text.toString();
-        values_.insert(QStringView(value), value);
-        return value;
-    }
-    std::vector<XmlElement*> stack_;
-    QHash<QStringView, QString> names_;
-    QHash<QStringView, QString> values_;
+    NameCache elementNames_;
+    NameCache attributeNames_;
 };
 
 void initXerces()
@@ -295,7 +285,7 @@ NetworkDocumentParser::InvalidDocument::InvalidDocument(int line, int column, co
 {
 }
 
-std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes)
+std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& bytes)
 {
     if (bytes.size() > MAX_INPUT_BYTES)
         fail(QStringLiteral("the file is larger than ") + QString::number(MAX_INPUT_BYTES / (1024 * 1024))
@@ -346,10 +336,10 @@ std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes
     } catch (const x::OutOfMemoryException&) {
         fail(QStringLiteral("out of memory"));
     }
-    if (!builder.root)
+    if (builder.document->isEmpty())
         fail(QStringLiteral("the file holds no element"));
     checkSchemaName(builder.schemaLocation);
-    return std::move(builder.root);
+    return std::move(builder.document);
 }
 
 }  // namespace kv
