@@ -114,6 +114,75 @@ QString textIn(const XmlNode& parent, const char* name)
     return e ? e->text() : QString();
 }
 
+// The settings of a port, one per child element: found through one table
+// rather than a comparison per known name.
+enum class PortSetting {
+    Other,
+    Description,
+    PrimaryIpConfig,
+    SecondaryIpConfig,
+    IpInAccessList,
+    IpOutAccessList,
+    PassiveProtocolSet,
+    FastSwitching,
+    FlowFastSwitching,
+    SameInterfaceFastSwitching,
+    EigrpSummaryAddressMap,
+    IsisPriorityLevel1,
+    IsisPriorityLevel2,
+    OspfPriority,
+    NatInside,
+    OspfHelloInterval,
+    OspfDeadInterval,
+    OspfRetransmitInterval,
+    OspfTransmitDelay,
+    OspfCost,
+    OspfAuthenticationKeyMap,
+    SecurityEnabled,
+    MaxSecureAddresses,
+    SecurityViolationCounter,
+    MacAddressSticky,
+    SecureMacAddresses,
+    Keepalive,
+    IpHelperAddresses,
+    FrameRelayMap,
+};
+
+PortSetting portSettingOf(const QString& element)
+{
+    static const QHash<QString, PortSetting> settings = {
+        {QStringLiteral("description"), PortSetting::Description},
+        {QStringLiteral("primaryIpConfig"), PortSetting::PrimaryIpConfig},
+        {QStringLiteral("secondaryIpConfig"), PortSetting::SecondaryIpConfig},
+        {QStringLiteral("ipInAccessList"), PortSetting::IpInAccessList},
+        {QStringLiteral("ipOutAccessList"), PortSetting::IpOutAccessList},
+        {QStringLiteral("passiveProtocolSet"), PortSetting::PassiveProtocolSet},
+        {QStringLiteral("fastSwitching"), PortSetting::FastSwitching},
+        {QStringLiteral("flowFastSwitching"), PortSetting::FlowFastSwitching},
+        {QStringLiteral("sameInterfaceFastSwitching"), PortSetting::SameInterfaceFastSwitching},
+        {QStringLiteral("eigrpSummaryAddressMap"), PortSetting::EigrpSummaryAddressMap},
+        {QStringLiteral("isisPriorityLevel1"), PortSetting::IsisPriorityLevel1},
+        {QStringLiteral("isisPriorityLevel2"), PortSetting::IsisPriorityLevel2},
+        {QStringLiteral("ospfPriority"), PortSetting::OspfPriority},
+        {QStringLiteral("natInside"), PortSetting::NatInside},
+        {QStringLiteral("ospfHelloInterval"), PortSetting::OspfHelloInterval},
+        {QStringLiteral("ospfDeadInterval"), PortSetting::OspfDeadInterval},
+        {QStringLiteral("ospfRetransmitInterval"), PortSetting::OspfRetransmitInterval},
+        {QStringLiteral("ospfTransmitDelay"), PortSetting::OspfTransmitDelay},
+        {QStringLiteral("ospfCost"), PortSetting::OspfCost},
+        {QStringLiteral("ospfAuthenticationKeyMap"), PortSetting::OspfAuthenticationKeyMap},
+        {QStringLiteral("securityEnabled"), PortSetting::SecurityEnabled},
+        {QStringLiteral("maxSecureAddresses"), PortSetting::MaxSecureAddresses},
+        {QStringLiteral("securityViolationCounter"), PortSetting::SecurityViolationCounter},
+        {QStringLiteral("macAddressSticky"), PortSetting::MacAddressSticky},
+        {QStringLiteral("secureMacAddresses"), PortSetting::SecureMacAddresses},
+        {QStringLiteral("keepalive"), PortSetting::Keepalive},
+        {QStringLiteral("ipHelperAddresses"), PortSetting::IpHelperAddresses},
+        {QStringLiteral("frameRelayMap"), PortSetting::FrameRelayMap},
+    };
+    return settings.value(element, PortSetting::Other);
+}
+
 // One build: the network and the router settings held back while a router is read.
 class Reader {
 public:
@@ -968,18 +1037,23 @@ void Reader::buildDeviceInterface(const XmlNode& e, NodeInterface& port, Config&
     std::set<QString> secure;
     for (const auto& child : e.children()) {
         const XmlNode& c = *child;
-        const QString& n = c.name();
-        if (n == QLatin1String("description"))
+        switch (portSettingOf(c.name())) {
+        case PortSetting::Description:
             port.setDescription(c.text());
-        else if (n == QLatin1String("primaryIpConfig"))
+            break;
+        case PortSetting::PrimaryIpConfig:
             buildIpConfig(c, port.getIPConfig());
-        else if (n == QLatin1String("secondaryIpConfig"))
+            break;
+        case PortSetting::SecondaryIpConfig:
             buildIpConfig(c, port.getSecondaryIPConfig());
-        else if (n == QLatin1String("ipInAccessList"))
+            break;
+        case PortSetting::IpInAccessList:
             port.setIpInAccessList(c.text());
-        else if (n == QLatin1String("ipOutAccessList"))
+            break;
+        case PortSetting::IpOutAccessList:
             port.setIpOutAccessList(c.text());
-        else if (n == QLatin1String("passiveProtocolSet")) {
+            break;
+        case PortSetting::PassiveProtocolSet: {
             if (!router)
                 continue;
             for (const auto& entry : c.children()) {
@@ -1014,13 +1088,18 @@ void Reader::buildDeviceInterface(const XmlNode& e, NodeInterface& port, Config&
                 if (process)
                     port.setPassive(process, true);
             }
-        } else if (n == QLatin1String("fastSwitching"))
+            break;
+        }
+        case PortSetting::FastSwitching:
             port.setFastSwitching(toFlag(c.text()));
-        else if (n == QLatin1String("flowFastSwitching"))
+            break;
+        case PortSetting::FlowFastSwitching:
             port.setFlowFastSwitching(toFlag(c.text()));
-        else if (n == QLatin1String("sameInterfaceFastSwitching"))
+            break;
+        case PortSetting::SameInterfaceFastSwitching:
             port.setSameInterfaceFastSwitching(toFlag(c.text()));
-        else if (n == QLatin1String("eigrpSummaryAddressMap")) {
+            break;
+        case PortSetting::EigrpSummaryAddressMap: {
             for (const auto& entry : c.children()) {
                 if (entry->name() != QLatin1String("eigrpSummaryAddressEntry")) {
                     unknown(*entry);
@@ -1036,25 +1115,36 @@ void Reader::buildDeviceInterface(const XmlNode& e, NodeInterface& port, Config&
                     else
                         unknown(*item);
             }
-        } else if (n == QLatin1String("isisPriorityLevel1"))
+            break;
+        }
+        case PortSetting::IsisPriorityLevel1:
             port.setIsisPriorityLevel1(intOf(c), false);
-        else if (n == QLatin1String("isisPriorityLevel2"))
+            break;
+        case PortSetting::IsisPriorityLevel2:
             port.setIsisPriorityLevel2(intOf(c), false);
-        else if (n == QLatin1String("ospfPriority"))
+            break;
+        case PortSetting::OspfPriority:
             port.setOspfPriority(intOf(c), false);
-        else if (n == QLatin1String("natInside"))
+            break;
+        case PortSetting::NatInside:
             port.setNat(toFlag(c.text()));
-        else if (n == QLatin1String("ospfHelloInterval"))
+            break;
+        case PortSetting::OspfHelloInterval:
             port.setOspfHelloInterval(intOf(c));
-        else if (n == QLatin1String("ospfDeadInterval"))
+            break;
+        case PortSetting::OspfDeadInterval:
             port.setOspfDeadInterval(intOf(c));
-        else if (n == QLatin1String("ospfRetransmitInterval"))
+            break;
+        case PortSetting::OspfRetransmitInterval:
             port.setOspfRetransmitInterval(intOf(c));
-        else if (n == QLatin1String("ospfTransmitDelay"))
+            break;
+        case PortSetting::OspfTransmitDelay:
             port.setOspfTransmitDelay(intOf(c));
-        else if (n == QLatin1String("ospfCost"))
+            break;
+        case PortSetting::OspfCost:
             port.setOspfCost(intOf(c));
-        else if (n == QLatin1String("ospfAuthenticationKeyMap")) {
+            break;
+        case PortSetting::OspfAuthenticationKeyMap: {
             for (const auto& entry : c.children()) {
                 if (entry->name() != QLatin1String("ospfAuthenticationKeyEntry")) {
                     unknown(*entry);
@@ -1063,29 +1153,40 @@ void Reader::buildDeviceInterface(const XmlNode& e, NodeInterface& port, Config&
                 port.getOspfAuthenticationKeys()[intAttr(*entry, "key")] =
                     QStringList{textIn(*entry, "ospfEncryptionLevel"), textIn(*entry, "ospfPassword")};
             }
-        } else if (n == QLatin1String("securityEnabled"))
+            break;
+        }
+        case PortSetting::SecurityEnabled:
             port.setSecurityEnabled(toFlag(c.text()));
-        else if (n == QLatin1String("maxSecureAddresses"))
+            break;
+        case PortSetting::MaxSecureAddresses:
             port.setMaximumSecureAddresses(intOf(c));
-        else if (n == QLatin1String("securityViolationCounter"))
+            break;
+        case PortSetting::SecurityViolationCounter:
             port.setSecurityViolations(intOf(c));
-        else if (n == QLatin1String("macAddressSticky"))
+            break;
+        case PortSetting::MacAddressSticky:
             port.setSecurityMacAddrSticky(toFlag(c.text()));
-        else if (n == QLatin1String("secureMacAddresses")) {
+            break;
+        case PortSetting::SecureMacAddresses: {
             for (const auto& mac : c.children())
                 if (mac->name() == QLatin1String("macAddress"))
                     secure.insert(MacAddress(mac->text().trimmed()).toString());
                 else
                     unknown(*mac);
-        } else if (n == QLatin1String("keepalive"))
+            break;
+        }
+        case PortSetting::Keepalive:
             port.setKeepalive(intOf(c));
-        else if (n == QLatin1String("ipHelperAddresses")) {
+            break;
+        case PortSetting::IpHelperAddresses: {
             for (const auto& m : c.children())
                 if (m->name() == QLatin1String("map"))
                     port.getIpHelperAddresses().insert(addressOf(m->text()));
                 else
                     unknown(*m);
-        } else if (n == QLatin1String("frameRelayMap")) {
+            break;
+        }
+        case PortSetting::FrameRelayMap: {
             for (const auto& entry : c.children()) {
                 if (entry->name() != QLatin1String("frameRelayMapEntry")) {
                     unknown(*entry);
@@ -1094,6 +1195,10 @@ void Reader::buildDeviceInterface(const XmlNode& e, NodeInterface& port, Config&
                 if (const XmlNode* dlci = entry->first(QStringLiteral("dlci")))
                     port.getFrameRelayMap().insert(addressOf(attr(*entry, "key")).toString(), intOf(*dlci));
             }
+            break;
+        }
+        case PortSetting::Other:
+            break;
         }
     }
     port.setShutdown(toFlag(attr(e, "shutdown")));
