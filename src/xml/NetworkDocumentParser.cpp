@@ -22,6 +22,8 @@
 #include <xercesc/validators/common/Grammar.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -139,18 +141,21 @@ private:
     }
     // Names repeat endlessly, mostly from the same few buffers of the parser
     // (a validated element's name from its declaration): looked up by
-    // address, checked by content, one document text per name.
-    using NameCache = QHash<const XMLCh*, const QString*>;
+    // address in a small table, checked by content, one document text per name.
+    struct NameSlot {
+        const XMLCh* text = nullptr;
+        const QString* name = nullptr;
+    };
+    using NameCache = std::array<NameSlot, 512>;
     const QString* cached(NameCache& cache, const XMLCh* text)
     {
         if (!text)
             return document->intern(QStringView());
-        const auto it = cache.constFind(text);
-        if (it != cache.constEnd() && sameText(text, **it))
-            return *it;
-        const QString* name = document->intern(QStringView(reinterpret_cast<const char16_t*>(text)));
-        cache.insert(text, name);
-        return name;
+        NameSlot& slot = cache[(reinterpret_cast<std::uintptr_t>(text) >> 4) % cache.size()];
+        if (slot.text == text && sameText(text, *slot.name))
+            return slot.name;
+        slot = {text, document->intern(QStringView(reinterpret_cast<const char16_t*>(text)))};
+        return slot.name;
     }
     NameCache elementNames_;
     NameCache attributeNames_;

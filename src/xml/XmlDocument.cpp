@@ -1,5 +1,7 @@
 #include "xml/XmlDocument.h"
 
+#include <algorithm>
+
 namespace kv {
 
 const QString* XmlDocument::intern(QStringView name)
@@ -14,14 +16,60 @@ const QString* XmlDocument::intern(QStringView name)
 
 QString XmlDocument::shared(QStringView value)
 {
-    if (value.size() > 16)
+    if (value.isEmpty() || value.size() > 16)
         return value.toString();
-    const auto it = values_.constFind(value);
-    if (it != values_.constEnd())
-        return *it;
-    const QString stored = value.toString();
-    values_.insert(QStringView(stored), stored);
-    return stored;
+    return values_.get(value);
+}
+
+namespace {
+
+quint32 hashOf(QStringView text)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : text)
+        h = (h ^ c.unicode()) * 16777619u;
+    return h;
+}
+
+}  // namespace
+
+QString XmlDocument::ShortTexts::get(QStringView value)
+{
+    if (2 * (used_ + 1) > slots_.size())
+        grow();
+    const quint32 hash = hashOf(value);
+    const std::size_t mask = slots_.size() - 1;
+    // Sharing only saves memory: a run of values that all hash alike (a file
+    // made to collide) gets copies after a few probes instead of slowing the read.
+    constexpr int kProbes = 16;
+    std::size_t i = hash & mask;
+    for (int probe = 0; probe < kProbes; ++probe, i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.text.isNull()) {
+            slot.hash = hash;
+            slot.text = value.toString();
+            ++used_;
+            return slot.text;
+        }
+        if (slot.hash == hash && QStringView(slot.text) == value)
+            return slot.text;
+    }
+    return value.toString();
+}
+
+void XmlDocument::ShortTexts::grow()
+{
+    std::vector<Slot> old(std::max<std::size_t>(256, 2 * slots_.size()));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (Slot& slot : old) {
+        if (slot.text.isNull())
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (!slots_[i].text.isNull())
+            i = (i + 1) & mask;
+        slots_[i] = std::move(slot);
+    }
 }
 
 void XmlDocument::open(const QString* name)
@@ -70,7 +118,7 @@ void XmlDocument::complete()
     }
     // What only the reading needed.
     nameIndex_.clear();
-    values_.clear();
+    values_ = ShortTexts();
     std::vector<XmlNode*>().swap(open_);
     std::vector<std::size_t>().swap(childMarks_);
     std::vector<const XmlNode*>().swap(pending_);

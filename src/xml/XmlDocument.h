@@ -106,12 +106,28 @@ public:
     void complete();
 
 private:
+    // Short values by content, in open addressing: cheaper than a general
+    // hash for the many values a file holds.
+    class ShortTexts {
+    public:
+        QString get(QStringView value);
+
+    private:
+        struct Slot {
+            quint32 hash = 0;
+            QString text;
+        };
+        void grow();
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0;
+    };
+
     std::deque<XmlNode> nodes_;
     std::vector<XmlNode::Attribute> attributes_;
     std::vector<const XmlNode*> children_;
     std::deque<QString> names_;
     QHash<QStringView, const QString*> nameIndex_;
-    QHash<QStringView, QString> values_;
+    ShortTexts values_;
     // The open elements, and the children found so far of each of them.
     std::vector<XmlNode*> open_;
     std::vector<std::size_t> childMarks_;
