@@ -50,16 +50,17 @@ void unknown(const XmlNode& e)
     LOG4CXX_WARN(logger, "Unknown element name - " << logging::text(e.name()));
 }
 
+// Flags and numbers are read in place: a file holds hundreds of thousands.
 bool toFlag(const QString& text)
 {
-    return text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return QStringView(text).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 // `where` names the element that holds the number.
 qint64 toLong(const QString& text, const QString& where)
 {
     bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    const qint64 v = QStringView(text).trimmed().toLongLong(&ok, 10);
     if (!ok)
         fail(QStringLiteral("<") + where + QStringLiteral("> holds \"") + text
              + QStringLiteral("\", which is not a number"));
@@ -69,7 +70,7 @@ qint64 toLong(const QString& text, const QString& where)
 int toInt(const QString& text, const QString& where)
 {
     bool ok = false;
-    const int v = text.trimmed().toInt(&ok, 10);
+    const int v = QStringView(text).trimmed().toInt(&ok, 10);
     if (!ok)
         fail(QStringLiteral("<") + where + QStringLiteral("> holds \"") + text
              + QStringLiteral("\", which is not a 32-bit number"));
