@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -159,6 +162,88 @@ private:
     }
     NameCache elementNames_;
     NameCache attributeNames_;
+};
+
+// The parser's memory for one parse. It allocates and frees small blocks for
+// every element and value it checks; taken from a heap that a loaded network
+// has left fragmented, each is slow and lands far from the last (a fifth to a
+// quarter of a parse's time, measured). Small blocks come from chunks of this
+// parse and go back to a list per size; the chunks go with the parse.
+class ParseMemory : public x::MemoryManager {
+public:
+    ParseMemory() = default;
+    ParseMemory(const ParseMemory&) = delete;
+    ParseMemory& operator=(const ParseMemory&) = delete;
+    ~ParseMemory() override
+    {
+        for (void* chunk : chunks_)
+            std::free(chunk);
+    }
+
+    // Exceptions may outlive the parse.
+    x::MemoryManager* getExceptionMemoryManager() override { return x::XMLPlatformUtils::fgMemoryManager; }
+
+    void* allocate(XMLSize_t size) override
+    {
+        // At least one unit, so that even an empty block is a place of its own.
+        const std::size_t units = std::max<std::size_t>(1, size / kUnit + (size % kUnit != 0));
+        Block* block;
+        if (units < kClasses) {
+            block = free_[units];
+            if (block) {
+                free_[units] = block->next;
+            } else {
+                const std::size_t bytes = (units + 1) * kUnit;
+                if (left_ < bytes) {
+                    next_ = static_cast<char*>(std::malloc(kChunk));
+                    if (!next_)
+                        throw x::OutOfMemoryException();
+                    chunks_.push_back(next_);
+                    left_ = kChunk;
+                }
+                block = reinterpret_cast<Block*>(next_);
+                next_ += bytes;
+                left_ -= bytes;
+            }
+        } else {
+            if (size > std::numeric_limits<std::size_t>::max() - kUnit)
+                throw x::OutOfMemoryException();
+            block = static_cast<Block*>(std::malloc(size + kUnit));
+            if (!block)
+                throw x::OutOfMemoryException();
+        }
+        block->units = units;
+        return reinterpret_cast<char*>(block) + kUnit;
+    }
+
+    void deallocate(void* p) override
+    {
+        if (!p)
+            return;
+        auto* block = reinterpret_cast<Block*>(static_cast<char*>(p) - kUnit);
+        if (block->units < kClasses) {
+            block->next = free_[block->units];
+            free_[block->units] = block;
+        } else {
+            std::free(block);
+        }
+    }
+
+private:
+    // A block's header, one unit (which keeps the alignment malloc gives):
+    // its size in units; while the block is free, the next free one.
+    struct Block {
+        std::size_t units;
+        Block* next;
+    };
+    static constexpr std::size_t kUnit = 16;
+    // Blocks of up to 32 units (512 bytes) are pooled; larger ones are the heap's.
+    static constexpr std::size_t kClasses = 33;
+    static constexpr std::size_t kChunk = 64 * 1024;
+    Block* free_[kClasses] = {};
+    std::vector<void*> chunks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
 };
 
 void initXerces()
@@ -302,8 +387,9 @@ std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& byte
         checkSchemaName(*named);
     x::XMLGrammarPool* pool = grammarPool();
 
-    std::unique_ptr<x::SAX2XMLReader> reader(
-        x::XMLReaderFactory::createXMLReader(x::XMLPlatformUtils::fgMemoryManager, pool));
+    // Before the reader, which it outlives, as does everything the parse throws.
+    ParseMemory memory;
+    std::unique_ptr<x::SAX2XMLReader> reader(x::XMLReaderFactory::createXMLReader(&memory, pool));
     reader->setFeature(x::XMLUni::fgSAX2CoreNameSpaces, true);
     reader->setFeature(x::XMLUni::fgSAX2CoreValidation, true);
     reader->setFeature(x::XMLUni::fgXercesDynamic, false);
