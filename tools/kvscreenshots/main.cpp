@@ -1,16 +1,36 @@
 // Writes a PNG of every window and dialog state of one edition in one
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
+#include "client/CfgvaultUI.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
-#include "client/DemoNetwork.h"
+#include "client/DisplayableNode.h"
 #include "client/Helpers.h"
+#include "client/Meshdraft.h"
+#include "client/MeshdraftFrame.h"
 #include "client/PXDialog.h"
+#include "client/ReportProblemDialog.h"
+#include "client/AboutDialog.h"
+#include "client/HowToHelpUI.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
+#include "client/TraceletFrame.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
+#include "network/device/AbstractNode.h"
+#include "network/device/Host.h"
 #include "network/device/Node.h"
+#include "network/packet/Packet.h"
+#include "network/packet/PacketEvent.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
+#include "network/port/NodePorts.h"
+#include "network/router/Router2600.h"
+#include "network/switch/Switch2950.h"
+#include "network/device/Config.h"
+#include "network/device/Password.h"
+#include "network/routing/OspfProtocol.h"
+#include "util/Resources.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
@@ -19,8 +39,15 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QPainter>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -56,6 +83,29 @@ void shootNextDialog(const QString& name)
     });
 }
 
+void cable(Node* a, const QString& portA, Node* b, const QString& portB)
+{
+    NodeInterface* pa = a->getRunningPorts()->getInterface(portA);
+    NodeInterface* pb = b->getRunningPorts()->getInterface(portB);
+    auto connection = pa->createConnection(a);
+    connection->setDestination(b, pb);
+    pa->setConnection(connection);
+    pb->setConnection(connection);
+}
+
+// The consoles' lab: a router and a host cabled to a switch.
+std::unique_ptr<Network> makeLab()
+{
+    auto network = std::make_unique<Network>();
+    Node* router = network->add(std::make_unique<Router2600>());
+    Node* sw = network->add(std::make_unique<Switch2950>());
+    Node* host = network->add(std::make_unique<Host>());
+    static_cast<Switch2950*>(sw)->buildSpanningTree();
+    cable(host, QStringLiteral("E0/0"), sw, QStringLiteral("F0/1"));
+    cable(router, QStringLiteral("F0/0"), sw, QStringLiteral("F0/2"));
+    return network;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -82,7 +132,7 @@ int main(int argc, char** argv)
     ManualScheduler scheduler;
     Scheduler::setInstance(&scheduler);
     {
-        auto network = makeDemoNetwork();
+        auto network = makeLab();
         Node* router = network->getNodes().at(0);
         ConsoleUI window(network.get(), router);
         window.resize(700, 500);
@@ -137,7 +187,7 @@ int main(int argc, char** argv)
     {
         // The window as a console first opens, packed to its preferred size:
         // a page of a show listing fits it whole, lines and "--More--".
-        auto network = makeDemoNetwork();
+        auto network = makeLab();
         ConsoleUI* window = ConsoleUI::startupConsole(network.get(), network->getNodes().at(0));
         TerminalView* view = window->getConsoleView();
         for (const QString& line : {QString(), QStringLiteral("enable"), QStringLiteral("show interfaces")}) {
@@ -184,6 +234,147 @@ int main(int argc, char** argv)
         RGBDialog rgb(&canvas);
         rgb.setSelectedColor(QColor(200, 120, 40));
         shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
+    }
+    // ---- topology window ----
+    {
+        auto network = std::make_unique<Network>(QStringLiteral("lab 1"));
+        Node* r1 = network->add(std::make_unique<Router2600>());
+        Node* r2 = network->add(std::make_unique<Router2600>());
+        Node* sw = network->add(std::make_unique<Switch2950>());
+        Node* host = network->add(std::make_unique<Host>());
+        const std::pair<Node*, QPoint> places[] = {
+            {r1, QPoint(60, 60)}, {r2, QPoint(420, 60)}, {sw, QPoint(60, 300)}, {host, QPoint(520, 330)}};
+        for (const auto& [device, at] : places) {
+            static_cast<AbstractNode*>(device)->setPoint(at);
+            static_cast<AbstractNode*>(device)->setDimension(std::nullopt);
+        }
+        cable(r1, QStringLiteral("S0/0"), r2, QStringLiteral("S0/0"));
+        cable(r1, QStringLiteral("F0/0"), sw, QStringLiteral("F0/1"));
+        cable(host, QStringLiteral("E0/0"), sw, QStringLiteral("F0/2"));
+        MeshdraftFrame window(nullptr, std::move(network));
+        Meshdraft* canvas = window.getMeshdraft();
+        shoot(&window, prefix + QStringLiteral("meshdraft_cables"));
+        DisplayableNode* router = canvas->getDispNode(r1);
+        canvas->setSelections({router, canvas->getDispNode(host)});
+        canvas->openConsole(*canvas->getDispNode(r2));
+        shoot(&window, prefix + QStringLiteral("meshdraft_selection_console"));
+        if (ConsoleUI* console = canvas->getConsole())
+            console->close();
+        NodeInterface* port = r2->getInterface(QStringLiteral("F0/0"));
+        auto pending = port->createConnection(r2);
+        port->setConnection(pending);
+        canvas->setPendingConnection(pending);
+        QMouseEvent move(QEvent::MouseMove, QPointF(640, 250), canvas->mapToGlobal(QPointF(640, 250)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        shoot(&window, prefix + QStringLiteral("meshdraft_pending_cable"));
+        canvas->cancelPendingConn();
+        window.popupMenu()->popup(QPoint(0, 0));
+        shoot(window.popupMenu(), prefix + QStringLiteral("meshdraft_popup"));
+        window.popupMenu()->hide();
+        window.consolesMenu()->popup(QPoint(0, 0));
+        shoot(window.consolesMenu(), prefix + QStringLiteral("meshdraft_menu_consoles"));
+        window.consolesMenu()->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // ---- problem report form ----
+        ReportProblemDialog form(nullptr);
+        form.setFileChooser([](QWidget*) { return QStringList{QStringLiteral("/home/student/labs/lab5.pxm")}; });
+        form.addNetworkFiles();
+        shoot(&form, prefix + QStringLiteral("problem_report"));
+        form.hide();
+    }
+    {
+        // ---- How-do-I list and About box ----
+        HowToHelpUI::showWindow();
+        if (HowToHelpUI* howTo = HowToHelpUI::current()) {
+            QCoreApplication::processEvents();
+            shoot(howTo, prefix + QStringLiteral("how_to_help"));
+            howTo->showAgainCheckBox()->setChecked(true);
+            howTo->editor()->verticalScrollBar()->setValue(howTo->editor()->verticalScrollBar()->maximum());
+            shoot(howTo, prefix + QStringLiteral("how_to_help_end_ticked"));
+            // Closed with the choice it started with, so every run pictures the same states.
+            howTo->showAgainCheckBox()->setChecked(Resources::getInstance().getBoolean(Resources::SHOW_HOW_TO));
+            howTo->dispose();
+        } else {
+            ++failures;
+        }
+        AboutDialog* about = AboutDialog::showDialog(nullptr);
+        shoot(about, prefix + QStringLiteral("about"));
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // ---- packet monitor ----
+        // The Tracelet Monitor with rows of every monitored type, separators
+        // between exchanges, and its View menu.
+        auto network = makeLab();
+        TraceletFrame* monitor = TraceletFrame::getInstance();
+        network->addPacketListener(monitor);
+        monitor->setVisible(true);
+        Node* a = network->getNodes().at(0);
+        Node* b = network->getNodes().at(1);
+        const QString kinds[] = {QStringLiteral("Echo Request"), QStringLiteral("Echo Reply"),
+                                 QStringLiteral("Telnet Request"), QStringLiteral("Telnet Reply"),
+                                 QStringLiteral("RIP Update"), QStringLiteral("IGRP Update"),
+                                 QStringLiteral("EIGRP Update"), QStringLiteral("OSPF Update")};
+        for (const QString& kind : kinds) {
+            network->firePacketUpdate(PacketEvent(a, std::nullopt, nullptr, true));
+            Packet packet(kind);
+            network->firePacketUpdate(PacketEvent(a, QStringLiteral("F0/0"), &packet, true));
+            network->firePacketUpdate(PacketEvent(b, QStringLiteral("F0/1"), &packet, false));
+        }
+        QCoreApplication::processEvents();
+        monitor->table()->selectRow(1);
+        shoot(monitor, prefix + QStringLiteral("tracelet_monitor"));
+        int m = 0;
+        for (QAction* menu : monitor->menuBar()->actions()) {
+            if (!menu->menu())
+                continue;
+            menu->menu()->popup(monitor->mapToGlobal(QPoint(0, 0)));
+            shoot(menu->menu(), prefix + QStringLiteral("tracelet_menu_") + QLatin1String(m++ == 0 ? "file" : "view"));
+            menu->menu()->hide();
+        }
+        // Its first printed page, on A4 with half-inch margins.
+        QImage page(595, 842, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter g(&page);
+            g.setFont(applicationFont());
+            monitor->print(g, QRectF(36, 36, 595 - 72, 842 - 72), 0);
+        }
+        if (!page.save(outDir + QLatin1Char('/') + prefix + QStringLiteral("tracelet_printed_page.png")))
+            ++failures;
+        network->removePacketListener(nullptr);
+        monitor->clearScreen();
+    }
+    // ---- configuration overview ----
+    {
+        struct Registry : CfgvaultHost {
+            QList<Network*> networks;
+            QList<Network*> getDisplayedNetworks() const override { return networks; }
+            void openConsole(Network*, Node*) override {}
+        } registry;
+        auto network = makeLab();
+        auto* router = static_cast<Router2600*>(network->getNodes().at(0));
+        router->getRunningConfig()->put(Node::HOSTNAME, QStringLiteral("R1"));
+        router->getRunningConfig()->putPassword(Node::ENABLE_SECRET, Password(QStringLiteral("class"), std::nullopt, true));
+        NodeInterface* f00 = router->getInterface(QStringLiteral("F0/0"));
+        f00->getIPConfig().setIPAddress(Address(10, 0, 0, 1), Address(255, 255, 255, 0));
+        f00->setShutdown(false);
+        router->addOspfProtocol(std::make_unique<OspfProtocol>(router, 1));
+        registry.networks << network.get();
+        CfgvaultUI::showCfgvault(&registry);
+        CfgvaultUI* overview = CfgvaultUI::getInstance();
+        shoot(overview, prefix + QStringLiteral("cfgvault"));
+        overview->resize(360, 620);
+        shoot(overview, prefix + QStringLiteral("cfgvault_large"));
+        overview->popupMenu()->popup(overview->mapToGlobal(QPoint(40, 40)));
+        shoot(overview->popupMenu(), prefix + QStringLiteral("cfgvault_popup"));
+        overview->popupMenu()->hide();
+        CfgvaultUI::closeCfgvault();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
