@@ -206,9 +206,11 @@ Value protocolValue(Network* network, const ItemKey& key, int idx, const QString
         protocol = store.getIsisProtocol();
     else if (kind == C::PROTOCOL_BGP)
         protocol = store.getBgpProtocol();
-    // A parent's key ends with its own label: it reads the whole setting.
+    // A parent's key ends with its own label ("Protocol: Networks"): it reads
+    // the whole setting. A passive-port entry is labelled with its port name,
+    // which is its entry.
     QString entry = key.fromEnd(1);
-    if (entry == label)
+    if (entry == label && label.contains(QLatin1Char(':')))
         entry = QString();
     return AssessmentUtility::getValue(protocol, idx, entry, router);
 }

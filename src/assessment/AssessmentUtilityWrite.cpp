@@ -595,13 +595,18 @@ void AssessmentUtility::writeRouter(Router2600& router, int idx, const Assessmen
                 rule.emplace(low32(parts[0]), optionalText(parts[1]).value_or(QString()));
         }
         NetworkAddressTranslator& nat = *store.getNat();
+        // The key leaves out a pool rule's "overload"; the rule written in its
+        // place keeps it.
+        const QStringList* rules = nat.getInsideSourceTranslations(QString(NetworkAddressTranslator::DYNAMIC));
+        const bool overload = !viaPort && rules
+            && rules->contains(QString::number(oldList) + QLatin1Char('&') + oldTarget + QStringLiteral("&overload"));
         nat.getStatisticsTranslationMap().clear();
         if (viaPort)
             nat.removePatTranslation(oldList, oldTarget, true);
         else
             nat.removeInsideTranslation(NetworkAddressTranslator::SOURCE, oldList, oldTarget);
-        if (rule && viaPort)
-            nat.definePatTranslation(rule->first, rule->second, true);
+        if (rule && (viaPort || overload))
+            nat.definePatTranslation(rule->first, rule->second, viaPort);
         else if (rule)
             nat.defineInsideTranslation(NetworkAddressTranslator::SOURCE, rule->first, rule->second);
         return;
