@@ -198,9 +198,18 @@ QString logText(const Node& node, int idx, const Value& v)
 {
     if (v.isNone())
         return QStringLiteral("null");
+    // A password row masks whatever it was given, a secret typed as text included.
     bool secret = v.is<Password>();
-    if (dynamic_cast<const Switch*>(&node))
-        secret = secret || idx == C::SWITCHES_2950_VTP_PWD;
+    if (dynamic_cast<const Switch1900*>(&node))
+        secret = secret || idx == C::SWITCHES_1900_SECRET || idx == C::SWITCHES_1900_LEVEL
+                 || idx == C::SWITCHES_1900_VTP_PWD;
+    else if (dynamic_cast<const Switch*>(&node))
+        secret = secret || idx == C::SWITCHES_2950_SECRET || idx == C::SWITCHES_2950_ENABLE_PWD
+                 || idx == C::SWITCHES_2950_VTP_PWD || idx == C::SWITCHES_2950_VTY_PWD
+                 || idx == C::SWITCHES_2950_CON_PWD;
+    else if (dynamic_cast<const Router*>(&node))
+        secret = secret || idx == C::ROUTER_2600_SECRET || idx == C::ROUTER_2600_ENABLE_PWD
+                 || idx == C::ROUTER_2600_VTY_PWD || idx == C::ROUTER_2600_CON_PWD || idx == C::ROUTER_2600_AUX_PWD;
     return secret ? SecretMask::kMask : v.toText();
 }
 

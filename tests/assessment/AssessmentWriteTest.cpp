@@ -14,6 +14,7 @@
 #include "network/routing/IPRoute.h"
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/OspfProtocol.h"
+#include "support/LogCapture.h"
 
 #include <functional>
 
@@ -92,6 +93,11 @@ void buildLab(kv::Network& network)
     s2950.getRunningConfig()->getHostsTable().insert(QStringLiteral("file_server"), {ip("10.0.0.9")});
     s2950.setVtpDomain(QStringLiteral("lab"));
     s2950.getIPConfig().setIPAddress(ip("192.168.1.20"), ip("255.255.255.0"));
+    for (int i = 1; i <= 2; ++i) {
+        const kv::MacAddressTableEntry learned(kv::MacAddress(0, 0, i), kv::MacAddressTableEntry::DYNAMIC,
+                                               QStringLiteral("F0/1"));
+        s2950.getRunningConfig()->getMacAddressTable().insert(learned.getKey(), learned);
+    }
     auto& s3550 = add(static_cast<kv::Switch3550*>(nullptr));
     s3550.setIpRouting(true);
     auto& host = add(static_cast<kv::Host*>(nullptr));
@@ -282,6 +288,8 @@ TEST_F(AssessmentWriteTest, RefusalsCarryTheWritersTexts)
         // A switch's check reaches the caller as the device error.
         {S29, C::SWITCHES_2950_IP_ADDR_SUBMASK_ADDR, pair(ip("10.0.0.0"), ip("255.0.0.0")), Reason::INVALID,
          QStringLiteral("Problem setting value  IP Address/Subnet Mask on the 2950 Switch A.")},
+        {QStringLiteral("PORT_F0/1_Switch 2950_A"), C::PORT_SECURE, pair(true, qint64(1)), Reason::INVALID,
+         QStringLiteral("Address table size cannot be smaller than current number of addresses.")},
         // Device rows.
         {R, C::ROUTER_2600_HOSTNAME, qint64(5), Reason::INVALID,
          QStringLiteral("Problem setting value  Hostname on the ") + router + QStringLiteral(".")},
@@ -328,6 +336,27 @@ TEST_F(AssessmentWriteTest, RefusalsCarryTheWritersTexts)
         const kv::AssessmentValueException e = refusal(c.key, c.idx, c.written);
         EXPECT_EQ(e.getReason(), c.reason) << c.key.toStdString() << " idx " << c.idx;
         EXPECT_EQ(e.getMessage().toStdString(), c.message.toStdString()) << c.key.toStdString() << " idx " << c.idx;
+    }
+}
+
+TEST_F(AssessmentWriteTest, TheDeviceErrorLineMasksSecrets)
+{
+    struct Case {
+        QString key;
+        int idx;
+        Value written;
+    };
+    const Case cases[] = {
+        {S35, C::SWITCHES_3550_SECRET, QStringLiteral("topsecret")},
+        {S35, C::SWITCHES_3550_VTP_PWD, Value::List {QStringLiteral("topsecret")}},
+        {R, C::ROUTER_2600_VTY_PWD, Value::List {QStringLiteral("topsecret")}},
+        {S19 + QStringLiteral("_x_15"), C::SWITCHES_1900_LEVEL, QStringLiteral("topsecret")},
+    };
+    for (const Case& c : cases) {
+        LogCapture::clear();
+        refusal(c.key, c.idx, c.written);
+        EXPECT_TRUE(LogCapture::contains(QStringLiteral("ERROR"), QStringLiteral("*****"))) << c.key.toStdString();
+        EXPECT_FALSE(LogCapture::containsText(QStringLiteral("topsecret"))) << c.key.toStdString();
     }
 }
 
