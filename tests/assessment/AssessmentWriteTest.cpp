@@ -406,6 +406,15 @@ TEST_F(AssessmentWriteTest, PrescribedValuesAreWrittenOnlyByLeaves)
     hostname.setValue(network.get());
     EXPECT_EQ(read(R, C::ROUTER_2600_HOSTNAME), Value(QStringLiteral("Edge")));
 
+    // A frame-relay switch's DCE port takes a clock rate, and refuses text for it.
+    item(R, C::ROUTER_2600_FRAME_RELAY_SWITCHING).setValue(network.get(), true);
+    item(S00, C::PORT_FRAMEINTF_TYPE).setValue(network.get(), QStringLiteral("dce"));
+    item(S00, C::PORT_CLOCKRATE).setValue(network.get(), qint32(64000));
+    EXPECT_EQ(read(S00, C::PORT_CLOCKRATE), Value(qint32(64000)));
+    EXPECT_EQ(refusal(S00, C::PORT_CLOCKRATE, QStringLiteral("fast")).getMessage().toStdString(),
+              "Problem setting value  Clock Rate on the S0/0 interface<br>on the 2600 Router A.");
+    EXPECT_EQ(read(S00, C::PORT_CLOCKRATE), Value(qint32(64000)));
+
     // Writing a sub-interface item makes the sub-interface; reading never does.
     EXPECT_ANY_THROW(read(QStringLiteral("PORT_F0/1.5_Router 2600_A"), C::PORT_IP_ADDR));
     item(QStringLiteral("PORT_F0/1.5_Router 2600_A"), C::PORT_FRAMEINT_DLCI).setValue(network.get(), qint64(5));
