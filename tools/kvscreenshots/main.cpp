@@ -12,6 +12,8 @@
 #include "client/ReportProblemDialog.h"
 #include "client/AboutDialog.h"
 #include "client/HowToHelpUI.h"
+#include "client/HostConfigUI.h"
+#include "network/addr/IPConfig.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
@@ -41,6 +43,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QPainter>
@@ -304,6 +307,25 @@ int main(int argc, char** argv)
         shoot(about, prefix + QStringLiteral("about"));
         about->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // ---- host address dialog ----
+        // A static host, the same host switched to DHCP in the dialog, and the
+        // error a field that does not read gives.
+        Network network;
+        auto* host = static_cast<Host*>(network.add(std::make_unique<Host>()));
+        host->getE00Interface()->getIPConfig().setIPAddress(Address(192, 168, 1, 10), Address(255, 255, 255, 0));
+        host->getE00Interface()->getIPConfig().setDefaultGateway(Address(192, 168, 1, 1));
+        host->getRunningConfig()->put(QString(Node::HOSTNAME), QStringLiteral("pc1"));
+        HostConfigUI dialog(nullptr, *host);
+        shoot(&dialog, prefix + QStringLiteral("host_config_static"));
+        dialog.autoButton()->setChecked(true);
+        shoot(&dialog, prefix + QStringLiteral("host_config_auto_chosen"));
+        dialog.manualButton()->setChecked(true);
+        dialog.hostField()->part(0)->setText(QStringLiteral("256"));
+        shootNextDialog(prefix + QStringLiteral("host_config_bad_address"));
+        dialog.save();
+        dialog.hide();
     }
     {
         // ---- packet monitor ----
