@@ -289,6 +289,10 @@ void Client::initialize(const QStringList& args)
 
 void Client::loadSystemProperties()
 {
+    {
+        QMutexLocker lock(&stateMutex);
+        addedNames.clear();
+    }
     QFile file(QDir::currentPath() + u'/' + kSystemPropertyFile);
     if (!file.open(QIODevice::ReadOnly)) {
         KV_LOG_INFO(clientLogger, QStringLiteral("System properties not loaded."));
