@@ -265,7 +265,7 @@ QImage launcherButton(const QString& label, const QString& family, const char* s
     p.setPen(QPen(QColor(0x0a, 0x1a, 0x0a), 1));
     p.drawRoundedRect(QRectF(1.5, 1.5, 93, 27), 7, 7);
     QFont font(family);
-    font.setPixelSize(13);
+    font.setPixelSize(label.size() > 6 ? 11 : 13);  // a long Japanese label still fits the plate
     font.setBold(true);
     p.setFont(font);
     p.setPen(text);
