@@ -2,6 +2,7 @@
 
 #include "client/ClientFrame.h"
 #include "client/Helpers.h"
+#include "client/HowToHelpUI.h"
 #include "client/PXAction.h"
 #include "client/PXDialog.h"
 #include "client/ReportProblemDialog.h"
@@ -332,6 +333,7 @@ void Client::launch()
     launcher->adjustSize();
     launcher->show();
     launcher->getOnTop();
+    HowToHelpUI::showAtStartup();
 }
 
 void Client::applyUserInterfaceDefaults()

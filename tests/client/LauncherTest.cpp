@@ -5,6 +5,7 @@
 #include "client/BrowserLauncher.h"
 #include "client/CfgvaultUI.h"
 #include "client/ClientFrame.h"
+#include "client/HowToHelpUI.h"
 #include "client/MeshdraftFrame.h"
 #include "client/Workers.h"
 #include "ClientTestKit.h"
@@ -198,6 +199,22 @@ TEST_F(StartupTest, WithoutThePropertyFileTheSummaryIsEmpty)
     EXPECT_EQ(Client::main({}), std::nullopt);
     EXPECT_TRUE(LogCapture::contains(QStringLiteral("INFO"), QStringLiteral("System properties not loaded.")));
     EXPECT_TRUE(LogCapture::contains(QStringLiteral("INFO"), QStringLiteral("System properties = [  ]")));
+}
+
+TEST_F(StartupTest, HowDoIAppearsAtStartOnlyWhenStored)
+{
+    const QString key = QStringLiteral("showHowTo");
+    const QString before = Resources::getInstance().get(key);
+    for (const char* stored : {"", "false", "true"}) {
+        Resources::getInstance().add(key, QString::fromUtf8(stored), false);
+        EXPECT_EQ(Client::main({}), std::nullopt);
+        HowToHelpUI* dialog = HowToHelpUI::current();
+        EXPECT_EQ(dialog && dialog->isVisible(), QLatin1String(stored) == QLatin1String("true")) << stored;
+        if (dialog)
+            dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Resources::getInstance().add(key, before, false);
 }
 
 TEST_F(StartupTest, AFatalFailureShowsTheErrorAndEndsWithStatusOne)
