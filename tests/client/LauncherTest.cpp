@@ -170,6 +170,8 @@ TEST_F(StartupTest, LogsTheEnvironmentTakesThePropertyFileEmptiesTheFoldersAndSh
     kvtest::writeFile(kvtest::workDir() + QStringLiteral("/kvsys.properties"),
                       "a=1\nkv.version=9.9\nmail.password=hunter2\n");
     touch(userDir() + QStringLiteral("/attachments/opened.txt"));
+    for (const char* name : {"a", "mail.password"})
+        SystemProperties::remove(QLatin1String(name));
 
     EXPECT_EQ(Client::main({QStringLiteral("ignored")}), std::nullopt);
     Client::waitForFolderWorkers();
