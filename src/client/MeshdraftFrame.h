@@ -55,6 +55,12 @@ public:
     void changeBackgroundTo(const std::optional<QColor>& colour);
     // Closes without asking.
     void forcedCloseDown();
+    // Whether the window may close: its close questions (a linked network,
+    // unsaved changes) plug in through setCloseQuestion; without one it may.
+    // The close box and the launcher's exit ask it.
+    bool prepareToClose();
+    using CloseQuestion = std::function<bool(MeshdraftFrame&)>;
+    static void setCloseQuestion(CloseQuestion question);
 
     // Inserts a view 5 pixels in from the visible area's top-left corner and
     // makes it the undo record; false (and no record) when the canvas refuses it.

@@ -2,12 +2,14 @@
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
 #include "client/CfgvaultUI.h"
+#include "client/ClientFrame.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/DisplayableNode.h"
 #include "client/Helpers.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
+#include "client/PXAction.h"
 #include "client/PXDialog.h"
 #include "client/ReportProblemDialog.h"
 #include "client/AboutDialog.h"
@@ -279,6 +281,24 @@ int main(int argc, char** argv)
         shoot(window.consolesMenu(), prefix + QStringLiteral("meshdraft_menu_consoles"));
         window.consolesMenu()->hide();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // ---- launcher strip and the exit question ----
+        ClientFrame* launcher = ClientFrame::getClientFrame();
+        shoot(launcher, prefix + QStringLiteral("launcher"));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(launcher->openButton(), &enter);
+        shoot(launcher, prefix + QStringLiteral("launcher_open_rollover"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(launcher->openButton(), &leave);
+        launcher->openButton()->setEnabled(false);
+        shoot(launcher, prefix + QStringLiteral("launcher_open_disabled"));
+        launcher->openButton()->setEnabled(true);
+        shootNextDialog(prefix + QStringLiteral("launcher_confirm_exit"));
+        PXDialog::showMessageDialog(launcher, uiText(QStringLiteral("main_confirmExitTitle")), PXDialog::MESSAGE_QUESTION,
+                                    uiText(QStringLiteral("main_confirmExitText")), PXDialog::OPTION_OK_CANCEL);
+        launcher->hide();
+        delete launcher;
     }
     {
         // ---- problem report form ----
