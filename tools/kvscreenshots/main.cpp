@@ -12,6 +12,7 @@
 #include "client/ReportProblemDialog.h"
 #include "client/AboutDialog.h"
 #include "client/HowToHelpUI.h"
+#include "client/OptionsUI.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
@@ -303,6 +304,30 @@ int main(int argc, char** argv)
         AboutDialog* about = AboutDialog::showDialog(nullptr);
         shoot(about, prefix + QStringLiteral("about"));
         about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // ---- Preferences dialog and the View menu's switches ----
+        MeshdraftFrame window(nullptr, makeLab());
+        {
+            OptionsUI options(&window);
+            options.setDefaultColor(window.getMeshdraft()->getBackground());
+            shoot(&options, prefix + QStringLiteral("options"));
+            options.colorPanel()->clickSwatch(3);
+            options.devListCheckbox()->setChecked(!options.devListCheckbox()->isChecked());
+            shoot(&options, prefix + QStringLiteral("options_colour_chosen"));
+            // Put back what the pictures changed, so every run starts alike.
+            options.devListCheckbox()->setChecked(!options.devListCheckbox()->isChecked());
+            window.changeBackgroundTo(Meshdraft::getDefaultBackground());
+            options.close();
+        }
+        for (QAction* a : window.menuBar()->actions()) {
+            if (a->text() == uiText(QStringLiteral("view")) && a->menu()) {
+                a->menu()->popup(QPoint(0, 0));
+                shoot(a->menu(), prefix + QStringLiteral("meshdraft_menu_view"));
+                a->menu()->hide();
+            }
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     {
