@@ -312,3 +312,19 @@ TEST_F(OptionsTest, CheckBoxesAreStoredOnlyWhenTheDialogCloses)
         EXPECT_EQ(reopened.autosize, row.autosize);
     }
 }
+
+TEST_F(OptionsTest, AutosizeChoiceDecidesWhetherALoadedNetworkSizesTheWindow)
+{
+    MeshdraftFrame* w = window();
+    for (const bool autosize : {false, true}) {
+        runOptions(w, false, [&](OptionsUI& d, DialogSeen&) {
+            if (d.autosizeKovrelCheckbox()->isChecked() != autosize)
+                QTest::mouseClick(d.autosizeKovrelCheckbox(), Qt::LeftButton, {},
+                                  QPoint(4, d.autosizeKovrelCheckbox()->height() / 2));
+        });
+        w->resize(321, 234);
+        ASSERT_TRUE(w->setNetwork(kvtest::makeSmallLab()));
+        const QSize expected = autosize ? w->getMeshdraft()->getNetworkSize() : QSize(321, 234);
+        EXPECT_EQ(w->size(), expected) << autosize;
+    }
+}
