@@ -1,6 +1,7 @@
 // The Preferences dialog and the topology window's view switches: each switch
 // is stored at once, applied to the window and read by the next window.
 #include "ClientTestKit.h"
+#include "support/TestEnv.h"
 #include "client/ColorCanvas.h"
 #include "client/DisplayableNode.h"
 #include "client/Meshdraft.h"
@@ -213,6 +214,15 @@ TEST_F(OptionsTest, ToolbarGroupsFollowTheStoredSetting)
 
 namespace {
 
+QString boolText(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// Clicks the check box when it does not show `on` yet.
+void tick(QCheckBox* box, bool on)
+{
+    if (box->isChecked() != on)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+}
+
 struct DialogSeen {
     bool opened = false;
     QColor backgroundWhileOpen;
@@ -294,19 +304,16 @@ TEST_F(OptionsTest, CheckBoxesAreStoredOnlyWhenTheDialogCloses)
     for (const Row& row : rows) {
         QString whileOpen[2];
         const DialogSeen seen = runOptions(w, row.closeBox, [&](OptionsUI& d, DialogSeen&) {
-            if (d.devListCheckbox()->isChecked() != row.devList)
-                QTest::mouseClick(d.devListCheckbox(), Qt::LeftButton, {}, QPoint(4, d.devListCheckbox()->height() / 2));
-            if (d.autosizeKovrelCheckbox()->isChecked() != row.autosize)
-                QTest::mouseClick(d.autosizeKovrelCheckbox(), Qt::LeftButton, {},
-                                  QPoint(4, d.autosizeKovrelCheckbox()->height() / 2));
+            tick(d.devListCheckbox(), row.devList);
+            tick(d.autosizeKovrelCheckbox(), row.autosize);
             whileOpen[0] = stored(QString(Resources::OPEN_DEV_LIST));
             whileOpen[1] = stored(QString(Resources::AUTOSIZE_NETWORK));
         });
         ASSERT_TRUE(seen.opened);
-        EXPECT_EQ(whileOpen[0], seen.devList ? QStringLiteral("true") : QStringLiteral("false"));
-        EXPECT_EQ(whileOpen[1], seen.autosize ? QStringLiteral("true") : QStringLiteral("false"));
-        EXPECT_EQ(stored(QString(Resources::OPEN_DEV_LIST)), row.devList ? QStringLiteral("true") : QStringLiteral("false"));
-        EXPECT_EQ(stored(QString(Resources::AUTOSIZE_NETWORK)), row.autosize ? QStringLiteral("true") : QStringLiteral("false"));
+        EXPECT_EQ(whileOpen[0], boolText(seen.devList));
+        EXPECT_EQ(whileOpen[1], boolText(seen.autosize));
+        EXPECT_EQ(stored(QString(Resources::OPEN_DEV_LIST)), boolText(row.devList));
+        EXPECT_EQ(stored(QString(Resources::AUTOSIZE_NETWORK)), boolText(row.autosize));
         const DialogSeen reopened = runOptions(window(), false, {});
         EXPECT_EQ(reopened.devList, row.devList);
         EXPECT_EQ(reopened.autosize, row.autosize);
@@ -317,14 +324,50 @@ TEST_F(OptionsTest, AutosizeChoiceDecidesWhetherALoadedNetworkSizesTheWindow)
 {
     MeshdraftFrame* w = window();
     for (const bool autosize : {false, true}) {
-        runOptions(w, false, [&](OptionsUI& d, DialogSeen&) {
-            if (d.autosizeKovrelCheckbox()->isChecked() != autosize)
-                QTest::mouseClick(d.autosizeKovrelCheckbox(), Qt::LeftButton, {},
-                                  QPoint(4, d.autosizeKovrelCheckbox()->height() / 2));
-        });
+        runOptions(w, false, [&](OptionsUI& d, DialogSeen&) { tick(d.autosizeKovrelCheckbox(), autosize); });
         w->resize(321, 234);
         ASSERT_TRUE(w->setNetwork(kvtest::makeSmallLab()));
         const QSize expected = autosize ? w->getMeshdraft()->getNetworkSize() : QSize(321, 234);
         EXPECT_EQ(w->size(), expected) << autosize;
     }
+}
+
+// What the next run reads: every switch and both Preferences options are in the per-user file.
+TEST_F(OptionsTest, EverySwitchIsWrittenToThePerUserFileAtOnce)
+{
+    MeshdraftFrame* w = window();
+    Resources& r = Resources::getInstance();
+    auto userFile = [&r] {
+        QStringList lines;
+        const QByteArray bytes = kvtest::readFile(r.getSavedPropFileName());
+        for (const QByteArray& l : bytes.split('\n'))
+            lines << QString::fromUtf8(l).trimmed();
+        return lines;
+    };
+    auto flag = [](PXAction* a) { return boolText(a->isChecked()); };
+    for (PXAction* a : {w->actionShowPorts_, w->actionShowAddresses_, w->actionShowHostnames_, w->actionShowToolTips_,
+                        w->cbToolbarInsertItem_})
+        pick(w, a);
+    pick(w, w->actionLineThicknesses_.at(1));
+    runOptions(w, true, [](OptionsUI& d, DialogSeen&) {
+        QTest::mouseClick(d.colorPanel()->findChildren<ColorCanvas::Swatch*>().at(2), Qt::LeftButton);
+    });
+    const QStringList lines = userFile();
+    const QStringList expected = {
+        QStringLiteral("showPorts=") + flag(w->actionShowPorts_),
+        QStringLiteral("showIps=") + flag(w->actionShowAddresses_),
+        QStringLiteral("showHostnames=") + flag(w->actionShowHostnames_),
+        QStringLiteral("enableToolTips=") + flag(w->actionShowToolTips_),
+        QStringLiteral("kvfShowToolbarInsert=") + flag(w->cbToolbarInsertItem_),
+        QStringLiteral("connectorThickness=2"),
+        QStringLiteral("openDeviceList=") + stored(QString(Resources::OPEN_DEV_LIST)),
+        QStringLiteral("autoSizeNetwork=") + stored(QString(Resources::AUTOSIZE_NETWORK)),
+        QStringLiteral("kovrelUserBackgroundColor=")
+            + QStringLiteral("%1").arg(ColorCanvas::standardColors().at(2).rgb() & 0xffffff, 6, 16, QLatin1Char('0')),
+    };
+    for (const QString& line : expected)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    // Put the tooltips back on for the tests after this one.
+    if (!ToolTipSwitch::isEnabled())
+        pick(w, w->actionShowToolTips_);
 }
