@@ -126,6 +126,11 @@ TEST_F(OptionsTest, ExactlyTheChosenThicknessIsTickedAndStored)
     store(QString(Resources::CONN_THICKNESS), QString());
     MeshdraftFrame* w = window();
     ASSERT_EQ(w->actionLineThicknesses_.size(), 3);
+    // Each item is its thickness's mark, without a text.
+    for (PXAction* a : w->actionLineThicknesses_) {
+        EXPECT_FALSE(a->icon().isNull());
+        EXPECT_TRUE(a->text().isEmpty());
+    }
     // Nothing stored reads as 0: no item is ticked yet.
     for (PXAction* a : w->actionLineThicknesses_)
         EXPECT_FALSE(a->isChecked());
