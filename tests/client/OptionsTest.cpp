@@ -291,10 +291,17 @@ TEST_F(OptionsTest, ChosenColourRepaintsAtOnceAndStaysAfterEitherClose)
         // Other open windows keep their colour; a new window takes the stored one.
         EXPECT_EQ(other->getMeshdraft()->getBackground(), Meshdraft::getDefaultBackground());
         EXPECT_EQ(window()->getMeshdraft()->getBackground(), chosen);
-        // Reopening selects the canvas's colour.
-        const DialogSeen again = runOptions(w, closeBox, {});
+        // Reopening selects the canvas's colour; Default goes back to the canvas's default background.
+        QString storedAfterDefault;
+        const DialogSeen again = runOptions(w, closeBox, [&](OptionsUI& d, DialogSeen&) {
+            ASSERT_TRUE(d.colorPanel()->defaultButton());
+            QTest::mouseClick(d.colorPanel()->defaultButton(), Qt::LeftButton);
+            storedAfterDefault = stored(QString(Resources::KV_USER_BACKGROUND_COLOR));
+        });
         EXPECT_EQ(again.selectedSwatch, swatch);
         EXPECT_EQ(again.chooserColor, chosen);
+        EXPECT_EQ(w->getMeshdraft()->getBackground(), Meshdraft::getDefaultBackground());
+        EXPECT_EQ(storedAfterDefault, QStringLiteral("000066"));
     }
 }
 
@@ -304,7 +311,9 @@ TEST_F(OptionsTest, CheckBoxesAreStoredOnlyWhenTheDialogCloses)
         bool closeBox;
         bool devList;
         bool autosize;
-    } rows[] = {{false, false, true}, {true, true, false}, {true, false, false}, {false, true, true}};
+        bool escape = false;
+    } rows[] = {{false, false, true}, {true, true, false}, {true, false, false}, {false, true, true},
+                {true, true, false, true}};
     MeshdraftFrame* w = window();
     for (const Row& row : rows) {
         QString whileOpen[2];
@@ -313,6 +322,9 @@ TEST_F(OptionsTest, CheckBoxesAreStoredOnlyWhenTheDialogCloses)
             tick(d.autosizeKovrelCheckbox(), row.autosize);
             whileOpen[0] = stored(QString(Resources::OPEN_DEV_LIST));
             whileOpen[1] = stored(QString(Resources::AUTOSIZE_NETWORK));
+            // Escape is no cancel: it closes like the close box.
+            if (row.escape)
+                QTest::keyClick(&d, Qt::Key_Escape);
         });
         ASSERT_TRUE(seen.opened);
         EXPECT_EQ(whileOpen[0], boolText(seen.devList));
