@@ -127,6 +127,14 @@ public:
     PXAction* actionTraceletMonitor_ = nullptr;
     PXAction* actionOptions_ = nullptr;
     PXAction* actionLabs_ = nullptr;
+    // The Toolbars submenu's check items, one per button group.
+    PXAction* cbToolbarFileItem_ = nullptr;
+    PXAction* cbToolbarEditItem_ = nullptr;
+    PXAction* cbToolbarInsertItem_ = nullptr;
+    PXAction* cbToolbarToolsItem_ = nullptr;
+
+    // Opens the Preferences dialog; returns when it has been closed.
+    void showOptions();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -141,6 +149,10 @@ private:
     void addButtons(QToolBar* toolbar);
     void manageToolbar();
     void registerKeyboardActions();
+    // The view switches and Preferences (OptionsActions.cpp).
+    void createViewSwitches();
+    QMenu* createToolbarsMenu();
+    void toggleToolbarGroup(PXAction* item, const QString& setting);
     void buildWindowsMenus();
     void openConsoleInBackground(DisplayableNode* view);
     static int consolesSubmenuOf(const DisplayableNode& view);

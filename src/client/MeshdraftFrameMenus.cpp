@@ -72,12 +72,10 @@ void MeshdraftFrame::createActions()
         connect(action, &QAction::triggered, this, [this, maker] { addDispNode((NodeFactory().*maker)()); });
     }
     // The actions of features still to come are shown, disabled.
-    for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_, actionShowAddresses_,
-                            actionShowPorts_, actionShowHostnames_, actionShowToolTips_, actionAddAttachment_,
-                            actionDeviceList_, actionExamora_, actionConfluo_, actionOptions_})
+    for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_, actionAddAttachment_,
+                            actionDeviceList_, actionExamora_, actionConfluo_})
         later->setEnabled(false);
-    for (PXAction* a : actionLineThicknesses_)
-        a->setEnabled(false);
+    createViewSwitches();
     actionUndo_->setEnabled(false);
     actionShowAddresses_->setChecked(meshdraftPanel_->getDrawAddresses());
     actionShowPorts_->setChecked(meshdraftPanel_->getDrawPorts());
@@ -111,6 +109,8 @@ void MeshdraftFrame::buildMenuBar()
     addMenuItem(view, actionLabs_);
     consolesMenu_ = createConsolesMenu();
     view->addMenu(consolesMenu_);
+    view->addSeparator();
+    view->addMenu(createToolbarsMenu());
     view->addSeparator();
     for (PXAction* a : {actionShowAddresses_, actionShowPorts_, actionShowHostnames_, actionShowToolTips_})
         addMenuItem(view, a);

@@ -521,6 +521,15 @@ int main(int argc, char** argv)
         ok &= save(icon, QStringLiteral("tracelet24.png"));
     }
 
+    // ---- cable thickness marks of the Line Thickness menus ----
+    for (int t = 1; t <= 3; ++t) {
+        QImage mark = canvas(32, 16);
+        QPainter p(&mark);
+        p.fillRect(QRect(3, 8 - t / 2, 26, t), QColor(0x20, 0x20, 0x20));
+        p.end();
+        ok &= save(mark, QStringLiteral("line%1.gif").arg(t));
+    }
+
     QFile list(outDir + QStringLiteral("/gifs.txt"));
     ok &= list.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QTextStream(&list) << gifs.join(QLatin1Char('\n')) << '\n';

@@ -16,6 +16,7 @@
 #include "client/HowToHelpUI.h"
 #include "client/HostConfigUI.h"
 #include "network/addr/IPConfig.h"
+#include "client/OptionsUI.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
@@ -346,6 +347,28 @@ int main(int argc, char** argv)
         shootNextDialog(prefix + QStringLiteral("host_config_bad_address"));
         dialog.save();
         dialog.hide();
+        // ---- Preferences dialog and the View menu's switches ----
+        MeshdraftFrame window(nullptr, makeLab());
+        {
+            OptionsUI options(&window);
+            options.setDefaultColor(window.getMeshdraft()->getBackground());
+            shoot(&options, prefix + QStringLiteral("options"));
+            options.colorPanel()->clickSwatch(3);
+            options.devListCheckbox()->setChecked(!options.devListCheckbox()->isChecked());
+            shoot(&options, prefix + QStringLiteral("options_colour_chosen"));
+            // Put back what the pictures changed, so every run starts alike.
+            options.devListCheckbox()->setChecked(!options.devListCheckbox()->isChecked());
+            window.changeBackgroundTo(Meshdraft::getDefaultBackground());
+            options.close();
+        }
+        for (QAction* a : window.menuBar()->actions()) {
+            if (a->text() == uiText(QStringLiteral("view")) && a->menu()) {
+                a->menu()->popup(QPoint(0, 0));
+                shoot(a->menu(), prefix + QStringLiteral("meshdraft_menu_view"));
+                a->menu()->hide();
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     {
         // ---- packet monitor ----
