@@ -104,6 +104,8 @@ public:
     void setLineThickness(int thickness);
     int getLineThickness() const;
     void changeBackgroundTo(const std::optional<QColor>& colour);
+    // The colour the canvas shows now.
+    QColor getBackground() const { return background_; }
 
     // ---- size, printing, consoles ----
     QSize getNetworkSize() const;

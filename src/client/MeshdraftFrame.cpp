@@ -170,9 +170,22 @@ void MeshdraftFrame::forcedCloseDown()
     close();
 }
 
+static MeshdraftFrame::CloseQuestion& closeQuestion()
+{
+    static MeshdraftFrame::CloseQuestion question;
+    return question;
+}
+
+void MeshdraftFrame::setCloseQuestion(CloseQuestion question) { closeQuestion() = std::move(question); }
+
+bool MeshdraftFrame::prepareToClose() { return !closeQuestion() || closeQuestion()(*this); }
+
 void MeshdraftFrame::closeEvent(QCloseEvent* e)
 {
-    // Asking about unsaved changes comes with saving; until then the window closes.
+    if (!closed_ && !prepareToClose()) {
+        e->ignore();
+        return;
+    }
     meshdraftPanel_->prepareForDisposal();
     if (Network* network = meshdraftPanel_->getNetwork()) {
         network->stopAllTimers();

@@ -47,12 +47,6 @@ const ToolbarButton toolbarButtonRows[MeshdraftFrame::TOOLBAR_BUTTONS] = {
      MeshdraftFrame::ToolbarTools},
 };
 
-// Each group's check item: its text key and its setting.
-const QLatin1String toolbarGroupRows[4][2] = {{QLatin1String("file"), Resources::KVF_SHOW_TOOLBAR_FILE},
-                                              {QLatin1String("edit"), Resources::KVF_SHOW_TOOLBAR_EDIT},
-                                              {QLatin1String("insert"), Resources::KVF_SHOW_TOOLBAR_INSERT},
-                                              {QLatin1String("tools"), Resources::KVF_SHOW_TOOLBAR_TOOLS}};
-
 }  // namespace
 
 void MeshdraftFrame::addButtons(QToolBar* toolbar)
@@ -73,15 +67,15 @@ void MeshdraftFrame::manageToolbar()
     if (!toolbar_ || toolbarButtons_.size() != TOOLBAR_BUTTONS)
         return;
     bool any = false;
-    for (PXToggleAction* item : cbToolbarItems_)
-        any |= item->isChecked();
+    for (ToolbarGroup g : {ToolbarFile, ToolbarEdit, ToolbarInsert, ToolbarTools})
+        any |= toolbarItem(g)->isChecked();
     if (!any) {
         toolbar_->hide();
         return;
     }
     toolbar_->show();
     for (int i = 0; i < TOOLBAR_BUTTONS; ++i)
-        toolbarButtons_.at(i)->setVisible(cbToolbarItems_[toolbarButtonRows[i].group]->isChecked());
+        toolbarButtons_.at(i)->setVisible(toolbarItem(toolbarButtonRows[i].group)->isChecked());
 }
 
 void MeshdraftFrame::openDeviceList() { DeviceList::showWindow(); }
@@ -133,21 +127,6 @@ void MeshdraftFrame::createActions()
 
     connect(actionPrint_, &QAction::triggered, this, [this] { printNetwork(); });
     connect(actionDeviceList_, &QAction::triggered, this, [this] { openDeviceList(); });
-    // The toolbar switches: each flips its stored setting, then the toolbar follows the four items.
-    Resources& settings = Resources::getInstance();
-    for (int g = 0; g < 4; ++g) {
-        auto* item = new PXToggleAction(toolbarGroupRows[g][0], this);
-        const QString key = toolbarGroupRows[g][1];
-        item->setChecked(settings.getBoolean(key));
-        connect(item, &QAction::triggered, this, [this, item, key] {
-            Resources& r = Resources::getInstance();
-            const bool v = !r.getBoolean(key);
-            item->setChecked(v);
-            r.add(key, v ? QStringLiteral("true") : QStringLiteral("false"), true);
-            manageToolbar();
-        });
-        cbToolbarItems_[static_cast<size_t>(g)] = item;
-    }
     connect(actionCfgvault_, &QAction::triggered, this, [this] { CfgvaultUI::showCfgvault(mainFrame_); });
     connect(actionClose_, &QAction::triggered, this, [this] { close(); });
     connect(actionDelete_, &QAction::triggered, this, [this] { deleteSelectedNodes(); });
@@ -165,12 +144,10 @@ void MeshdraftFrame::createActions()
         connect(action, &QAction::triggered, this, [this, maker] { addDispNode((NodeFactory().*maker)()); });
     }
     // The actions of features still to come are shown, disabled.
-    for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_, actionShowAddresses_,
-                            actionShowPorts_, actionShowHostnames_, actionShowToolTips_, actionAddAttachment_,
-                            actionExamora_, actionConfluo_, actionOptions_})
+    for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_, actionAddAttachment_,
+                            actionExamora_, actionConfluo_})
         later->setEnabled(false);
-    for (PXAction* a : actionLineThicknesses_)
-        a->setEnabled(false);
+    createViewSwitches();
     actionUndo_->setEnabled(false);
     actionShowAddresses_->setChecked(meshdraftPanel_->getDrawAddresses());
     actionShowPorts_->setChecked(meshdraftPanel_->getDrawPorts());
@@ -205,10 +182,7 @@ void MeshdraftFrame::buildMenuBar()
     consolesMenu_ = createConsolesMenu();
     view->addMenu(consolesMenu_);
     view->addSeparator();
-    QMenu* toolbars = view->addMenu(uiText(QStringLiteral("toolbars")));
-    toolbars->setObjectName(QStringLiteral("toolbars"));
-    for (PXToggleAction* item : cbToolbarItems_)
-        toolbars->addAction(item);
+    view->addMenu(createToolbarsMenu());
     view->addSeparator();
     for (PXAction* a : {actionShowAddresses_, actionShowPorts_, actionShowHostnames_, actionShowToolTips_})
         addMenuItem(view, a);

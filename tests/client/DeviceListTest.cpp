@@ -1,3 +1,4 @@
+#include "client/ClientFrame.h"
 #include "client/DeviceList.h"
 #include "ClientTestKit.h"
 #include "client/DisplayableNode.h"
@@ -75,9 +76,11 @@ QString draggedType(DeviceList* palette, int row)
 TEST(DeviceListTest, RowsFollowTheEditionsOrderAndDragTheirType)
 {
     const std::pair<const char*, QStringList> editions[] = {
-        {"brevo5.0", {"Host", "2600 Router", "1900 Switch", "2950 Switch", "3550 Switch", "Confluo"}},
-        {"altum5.0", {"1900 Switch", "2950 Switch", "3550 Switch", "2600 Router", "Confluo", "Host"}},
+        {"brevo", {"Host", "2600 Router", "1900 Switch", "2950 Switch", "3550 Switch", "Confluo"}},
+        {"altum", {"1900 Switch", "2950 Switch", "3550 Switch", "2600 Router", "Confluo", "Host"}},
     };
+    // The launcher, which owns the palette, is built in the process's own edition.
+    ClientFrame::getClientFrame();
     ScopedEdition edition;
     for (const auto& [product, order] : editions) {
         edition.set(product);

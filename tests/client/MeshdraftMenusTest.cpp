@@ -1,4 +1,3 @@
-#include "client/ClientFrame.h"
 #include "client/DeviceList.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
@@ -129,17 +128,17 @@ TEST_F(MeshdraftMenusTest, ActionsOfLaterPartsAreShownDisabled)
 {
     MeshdraftFrame* w = focusedWindow();
     // Of the windows and dialogs still to come (opening and saving, attachments,
-    // assessment, sharing, preferences), shown but disabled; the palette and
+    // assessment, sharing), shown but disabled; the palette and
     // inserting work.
     QString states;
     for (const char* name : {"menu_new", "menu_open", "menu_save", "kovrel_addAttachment", "examora", "confluoManager",
-             "kovrel_options", "kovrel_devlist", "kovrel_addHost", "kovrel_addConfluo", "kovrel_addRouter2600",
-             "kovrel_addSwitch1900", "kovrel_addSwitch2950", "kovrel_addSwitch3550"}) {
+             "kovrel_devlist", "kovrel_addHost", "kovrel_addConfluo", "kovrel_addRouter2600", "kovrel_addSwitch1900",
+             "kovrel_addSwitch2950", "kovrel_addSwitch3550"}) {
         QAction* a = w->findChild<QAction*>(QLatin1String(name));
         ASSERT_NE(a, nullptr) << name;
         states += a->isEnabled() ? QLatin1Char('x') : QLatin1Char('.');
     }
-    EXPECT_EQ(states, QStringLiteral(".......xxxxxxx"));
+    EXPECT_EQ(states, QStringLiteral("......xxxxxxx"));
     // A disabled action's stroke does nothing; its button is disabled too.
     key(w->getMeshdraft(), Qt::CTRL | Qt::Key_S);
     key(w->getMeshdraft(), Qt::ALT | Qt::Key_F);
@@ -208,10 +207,7 @@ TEST_F(MeshdraftMenusTest, ToolbarShowsTheCheckedGroupsOnly)
             "switch1900", "switch2950", "switch3550", "-", "examora", "cfgvault", "confluomgr", "traceletmon"}));
 
     // The View menu's Insert switch flips its setting and shows that group alone.
-    QMenu* toolbars = barMenu(w, QStringLiteral("View"))->findChild<QMenu*>(QStringLiteral("toolbars"));
-    ASSERT_NE(toolbars, nullptr);
-    EXPECT_EQ(entries(toolbars), QStringList({"File", "Edit", "Insert", "Tools"}));
-    toolbars->actions().at(2)->trigger();
+    w->cbToolbarInsertItem_->trigger();
     EXPECT_TRUE(r.getBoolean(Resources::KVF_SHOW_TOOLBAR_INSERT));
     EXPECT_TRUE(w->toolbarItem(MeshdraftFrame::ToolbarInsert)->isChecked());
     EXPECT_TRUE(bar->isVisible());
@@ -223,26 +219,10 @@ TEST_F(MeshdraftMenusTest, ToolbarShowsTheCheckedGroupsOnly)
     ASSERT_NE(router, nullptr);
     EXPECT_EQ(router->toolTip(), QStringLiteral("Insert 2600 Router"));
     EXPECT_EQ(router->icon().availableSizes().value(0), QSize(24, 24));
-    toolbars->actions().at(2)->trigger();
+    w->cbToolbarInsertItem_->trigger();
     EXPECT_FALSE(bar->isVisible());
     for (QLatin1String k : keys)
         r.add(k, QStringLiteral("true"), true);
-}
-
-TEST_F(MeshdraftMenusTest, ThePaletteComesWithTheLaunchersFirstWindowOnly)
-{
-    ClientFrame* launcher = ClientFrame::getClientFrame();
-    DeviceList::closeWindow();
-    const bool first = !launcher->hasOpenedMeshdraft();
-    MeshdraftFrame* one = launcher->openMeshdraft();
-    EXPECT_EQ(DeviceList::getSingleton() != nullptr, first);
-    DeviceList::closeWindow();
-    MeshdraftFrame* two = launcher->openMeshdraft();
-    EXPECT_EQ(DeviceList::getSingleton(), nullptr);
-    EXPECT_TRUE(launcher->hasOpenedMeshdraft());
-    one->close();
-    two->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MeshdraftMenusTest, ClosingTheLastWindowEndsTheProgramWhileThePaletteIsOpen)

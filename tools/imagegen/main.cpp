@@ -2,6 +2,7 @@
 // toolbar buttons) into a folder, as PNG and JPEG. Images named .gif are drawn
 // as PNG beside a list that the build's GIF step converts.
 // Usage: kvimagegen OUTPUT_DIR
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -22,6 +23,9 @@ QStringList gifs;
 
 bool save(const QImage& image, const QString& name)
 {
+    // A name in a sub-folder (the report images) is not a built-in image.
+    if (name.contains(QLatin1Char('/')))
+        QDir().mkpath(outDir + QLatin1Char('/') + name.section(QLatin1Char('/'), 0, -2));
     if (name.endsWith(QLatin1String(".gif"))) {
         const QString png = name + QStringLiteral(".png");
         gifs << name;
@@ -411,6 +415,141 @@ bool drawTopologyImages()
     return ok;
 }
 
+
+// ---- launcher strip: the product picture, its buttons, and the report images ----
+
+const QColor kStripEnd(0x1d, 0x2f, 0x52);
+
+// The product picture: a network drawing and the product's name; its right
+// end is plain, for the buttons that sit over it.
+QImage launcherBackground()
+{
+    const int w = 700, h = 48;
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, w, 0);
+    g.setColorAt(0, QColor(0x2a, 0x55, 0x9c));
+    g.setColorAt(0.5, kStripEnd);
+    g.setColorAt(1, kStripEnd);
+    p.fillRect(image.rect(), g);
+    p.setPen(QPen(QColor(0xf0, 0x90, 0x20), 2));
+    const QPointF nodes[] = {QPointF(14, 36), QPointF(30, 12), QPointF(46, 36), QPointF(62, 16)};
+    for (int i = 0; i + 1 < 4; ++i)
+        p.drawLine(nodes[i], nodes[i + 1]);
+    p.drawLine(nodes[0], nodes[2]);
+    p.setBrush(QColor(0x30, 0xe0, 0x30));
+    p.setPen(QPen(Qt::white, 1));
+    for (const QPointF& c : nodes)
+        p.drawEllipse(c, 5, 5);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(24);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(80, 0, 300, h), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Meshdraft"));
+    return image;
+}
+
+// One state of a launcher button, drawn on the strip's colour (JPEG has no transparency).
+QImage launcherButton(const QString& label, const QString& family, const char* state)
+{
+    QImage image(96, 30, QImage::Format_RGB32);
+    image.fill(kStripEnd);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QString s = QLatin1String(state);
+    QColor top(0x3c, 0xa0, 0x3c), bottom(0x0f, 0x61, 0x06), text(Qt::white);
+    if (s == QLatin1String("rollover"))
+        top = top.lighter(125), bottom = bottom.lighter(130);
+    else if (s == QLatin1String("pressed"))
+        std::swap(top, bottom);
+    else if (s == QLatin1String("disabled"))
+        top = QColor(0x90, 0x90, 0x90), bottom = QColor(0x60, 0x60, 0x60), text = QColor(0xc8, 0xc8, 0xc8);
+    QLinearGradient g(0, 0, 0, 30);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x0a, 0x1a, 0x0a), 1));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 93, 27), 7, 7);
+    QFont font(family);
+    font.setPixelSize(label.size() > 6 ? 11 : 13);  // a long Japanese label still fits the plate
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(text);
+    p.drawText(QRect(0, s == QLatin1String("pressed") ? 1 : 0, 96, 30), Qt::AlignCenter, label);
+    return image;
+}
+
+// A report mark: a green tick or a red cross on a round plate.
+QImage reportMark(bool correct)
+{
+    QImage image = canvas(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(correct ? QColor(0x20, 0xa0, 0x30) : QColor(0xd0, 0x20, 0x20));
+    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (correct) {
+        p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12, 5)}));
+    } else {
+        p.drawLine(QPointF(5, 5), QPointF(11, 11));
+        p.drawLine(QPointF(11, 5), QPointF(5, 11));
+    }
+    return image;
+}
+
+// The assessment reports' heading picture.
+QImage reportHeading()
+{
+    QImage image = canvas(160, 40);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
+    p.setBrush(QColor(0x2a, 0x55, 0x9c));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 159, 39), 6, 6);
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(10, 9, 16, 22));
+    p.drawPolyline(QPolygonF({QPointF(13, 20), QPointF(17, 25), QPointF(24, 14)}));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(34, 0, 120, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Examora"));
+    return image;
+}
+
+bool drawLauncherImages()
+{
+    bool ok = save(launcherBackground(), QStringLiteral("plexavianbrevo_main_background.jpg"));
+    struct Label {
+        const char* name;
+        const char* en;
+        const char* ja;
+        bool disabled;
+    };
+    const Label labels[] = {{"kovrel", "Meshdraft", "\u30e1\u30c3\u30b7\u30e5\u30c9\u30e9\u30d5\u30c8", true},
+                            {"help", "Help", "\u30d8\u30eb\u30d7", false},
+                            {"exit", "Exit", "\u7d42\u4e86", false}};
+    for (const Label& l : labels) {
+        for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
+            if (!l.disabled && QLatin1String(state) == QLatin1String("disabled"))
+                continue;
+            const QString tail = QLatin1Char('_') + QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".jpg");
+            ok &= save(launcherButton(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state), QStringLiteral("en_btn") + tail);
+            ok &= save(launcherButton(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state), QStringLiteral("ja_btn") + tail);
+        }
+    }
+    // The report images lie in docs/images, not among the built-ins, where the
+    // heading's name is the toolbar's Examora button.
+    ok &= save(reportMark(false), QStringLiteral("report/redx.gif"));
+    ok &= save(reportMark(true), QStringLiteral("report/greencheck.gif"));
+    ok &= save(reportHeading(), QStringLiteral("report/examora_enabled.png"));
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -541,6 +680,7 @@ int main(int argc, char** argv)
     ok &= drawTopologyToolbar(tools[0].second, tools[4].second);
 
     ok &= drawTopologyImages();
+    ok &= drawLauncherImages();
     // ---- configuration overview rows (24 by 16) ----
     // A network row: three linked nodes; a device row: a small device box with its lamps.
     {
@@ -591,6 +731,15 @@ int main(int argc, char** argv)
         }
         p.end();
         ok &= save(icon, QStringLiteral("tracelet24.png"));
+    }
+
+    // ---- cable thickness marks of the Line Thickness menus ----
+    for (int t = 1; t <= 3; ++t) {
+        QImage mark = canvas(32, 16);
+        QPainter p(&mark);
+        p.fillRect(QRect(3, 8 - t / 2, 26, t), QColor(0x20, 0x20, 0x20));
+        p.end();
+        ok &= save(mark, QStringLiteral("line%1.gif").arg(t));
     }
 
     QFile list(outDir + QStringLiteral("/gifs.txt"));
