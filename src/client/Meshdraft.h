@@ -133,6 +133,8 @@ public:
     void setPopupHandler(std::function<void(QPoint globalPos)> handler) { popupHandler_ = std::move(handler); }
     // Drop feedback drawn under the views.
     void setPendingDevice(const QPixmap& image, std::optional<QPoint> at);
+    const QPixmap& getPendingDevice() const { return pendingDevice_; }
+    std::optional<QPoint> getPendingDeviceLoc() const { return pendingDeviceLoc_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -79,6 +79,22 @@ public:
 
     void selectionChanged(Meshdraft& canvas) override;
 
+    // Shows the device palette: made on first use, else brought forward.
+    void openDeviceList();
+    // The toolbar's groups and their check items (the View menu's Toolbars submenu shows them).
+    enum ToolbarGroup { ToolbarFile = 0, ToolbarEdit, ToolbarInsert, ToolbarTools };
+    static constexpr int TOOLBAR_BUTTONS = 16;
+    PXAction* toolbarItem(ToolbarGroup group) const
+    {
+        return group == ToolbarFile ? cbToolbarFileItem_
+            : group == ToolbarEdit  ? cbToolbarEditItem_
+            : group == ToolbarInsert ? cbToolbarInsertItem_
+                                     : cbToolbarToolsItem_;
+    }
+    // The toolbar's actions of the 16 buttons, in order; each carries its button's visibility.
+    const QList<QAction*>& toolbarButtons() const { return toolbarButtons_; }
+    void manageToolbar();
+
     // What deleting the selection took off the canvas: the views (each owning
     // its device again) and every cable of their ports, each once.
     struct DeletedSelection {
@@ -147,7 +163,6 @@ private:
     void buildReadOnlyMenuBar();
     QList<QObject*> buildPopupMenuContents();
     void addButtons(QToolBar* toolbar);
-    void manageToolbar();
     void registerKeyboardActions();
     // The view switches and Preferences (OptionsActions.cpp).
     void createViewSwitches();
@@ -166,6 +181,7 @@ private:
     QMenu* consolesMenu_ = nullptr;
     QMenu* consolesPopupMenu_ = nullptr;
     QToolBar* toolbar_ = nullptr;
+    QList<QAction*> toolbarButtons_;
     std::unique_ptr<PXFrameController> controller_;
     std::vector<std::unique_ptr<OpenConsoleWorker>> consoleWorkers_;
     bool followingChildren_ = false;

@@ -5,7 +5,9 @@
 #include "client/ClientFrame.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
+#include "client/DeviceList.h"
 #include "client/DisplayableNode.h"
+#include "client/NodeFactory.h"
 #include "client/Helpers.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
@@ -240,6 +242,34 @@ int main(int argc, char** argv)
         RGBDialog rgb(&canvas);
         rgb.setSelectedColor(QColor(200, 120, 40));
         shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
+    }
+    // ---- device palette ----
+    {
+        DeviceList::showWindow();
+        shoot(DeviceList::getSingleton(), prefix + QStringLiteral("device_list"));
+        DeviceList::closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // ---- topology window: toolbar groups, Edit and Insert menus ----
+    {
+        MeshdraftFrame window(nullptr, std::make_unique<Network>(QStringLiteral("lab 1")));
+        window.addDispNode(NodeFactory().makeRouter2600Node());
+        shoot(&window, prefix + QStringLiteral("meshdraft_toolbar"));
+        for (QAction* menu : window.menuBar()->actions()) {
+            if (!menu->menu() || (menu->text() != uiText(QStringLiteral("editMenu"))
+                                  && menu->text() != uiText(QStringLiteral("kovrel_addMenu"))))
+                continue;
+            menu->menu()->popup(window.mapToGlobal(QPoint(0, 0)));
+            const bool edit = menu->text() == uiText(QStringLiteral("editMenu"));
+            shoot(menu->menu(), prefix + (edit ? QStringLiteral("meshdraft_menu_edit") : QStringLiteral("meshdraft_menu_insert")));
+            menu->menu()->hide();
+        }
+        // The Insert group alone, without writing the settings.
+        for (auto g : {MeshdraftFrame::ToolbarFile, MeshdraftFrame::ToolbarEdit, MeshdraftFrame::ToolbarTools})
+            window.toolbarItem(g)->setChecked(false);
+        window.manageToolbar();
+        shoot(&window, prefix + QStringLiteral("meshdraft_toolbar_insert_only"));
+        window.close();
     }
     // ---- topology window ----
     {
