@@ -7,6 +7,9 @@
 #include "client/PXDialog.h"
 #include "client/ReportProblemDialog.h"
 #include "client/Workers.h"
+#ifdef KV_HAVE_ASSESSMENT
+#include "assessment/AssessmentFileFormat.h"
+#endif
 #include "network/link/PeerLink.h"
 #include "peer/ConfluoFacade.h"
 #include "util/ApplicationManager.h"
@@ -468,6 +471,10 @@ int runApplication(int argc, char** argv)
     PeerLink::setFactory([] { return std::make_shared<ConfluoFacade>(ConfluoFacade::programSession()); });
     // Every frame's Help menu reports a problem through this form.
     ReportProblemDialog::install();
+#ifdef KV_HAVE_ASSESSMENT
+    // Without it, opening a master network and saving it would drop its templates.
+    installAssessmentFileFormat();
+#endif
 
     QStringList args;
     for (int i = 1; i < argc; ++i)
