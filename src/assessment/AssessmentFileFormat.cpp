@@ -179,6 +179,39 @@ Password toPassword(const QString& text)
                     text.mid(flagAt + 1).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
 }
 
+// The title in the form the IS-IS formatter writes: its readers take other
+// forms into values that format to a different title, which would not load.
+std::optional<QString> netTitle(const AssessmentValue& value)
+{
+    const auto* list = value.tryAs<AssessmentValue::List>();
+    if (!list || list->size() != 2)
+        return std::nullopt;
+    const auto* area = list->at(0).tryAs<AssessmentValue::AddressArray>();
+    const auto* ids = list->at(1).tryAs<AssessmentValue::AddressArray>();
+    if (!area || !ids || area->size() != 2 || ids->size() != 2 || !area->at(0) || !area->at(1))
+        return std::nullopt;
+    try {
+        return IsisProtocol::formatNET({*area->at(0), *area->at(1)}, {ids->at(0), ids->at(1)});
+    } catch (const NumberFormatError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<AssessmentValue> netValue(const QString& text)
+{
+    try {
+        const IsisProtocol::AreaService area = IsisProtocol::getNetAreaService(text);
+        const IsisProtocol::SystemIds ids = IsisProtocol::getNetSystemIds(text);
+        AssessmentValue value = AssessmentValue::List{AssessmentValue::AddressArray{area[0], area[1]},
+                                                      AssessmentValue::AddressArray{ids[0], ids[1]}};
+        if (netTitle(value) != text)
+            return std::nullopt;
+        return value;
+    } catch (const NumberFormatError&) {
+        return std::nullopt;
+    }
+}
+
 AssessmentValue readValue(const XmlNode& v, const AssessmentCriteriaItem& item)
 {
     const QString& n = v.name();
@@ -248,14 +281,11 @@ AssessmentValue readValue(const XmlNode& v, const AssessmentCriteriaItem& item)
                                      requiredAddressIn(v, QLatin1String("ipAddress"), 2)};
     }
     if (n == QLatin1String("aciNet")) {
-        try {
-            const IsisProtocol::AreaService area = IsisProtocol::getNetAreaService(v.text());
-            const IsisProtocol::SystemIds ids = IsisProtocol::getNetSystemIds(v.text());
-            return AssessmentValue::List{AssessmentValue::AddressArray{area[0], area[1]},
-                                         AssessmentValue::AddressArray{ids[0], ids[1]}};
-        } catch (const NumberFormatError&) {
-            fail(where + QStringLiteral(" holds \"") + v.text() + QStringLiteral("\", which is not a NET"));
-        }
+        std::optional<AssessmentValue> net = netValue(v.text());
+        if (!net)
+            LOG4CXX_WARN(logger, "The NET \"" << logging::text(v.text()) << "\" of " << logging::text(itemName(item))
+                                               << " is not one this program writes and is left out");
+        return net.value_or(AssessmentValue());
     }
     if (n == QLatin1String("aciAddressLong")) {
         return AssessmentValue::List{toAddress(attr(v, "aciAddress"), QStringLiteral("the attribute aciAddress")),
@@ -456,19 +486,10 @@ bool writeValue(XmlElement& holder, const AssessmentCriteriaItem& item)
         return true;
     }
     case C::DATA_TYPE_NET: {
-        const auto* list = listOf(v, 2);
-        if (!list)
+        const std::optional<QString> title = netTitle(v);
+        if (!title || netValue(*title) != v)
             return false;
-        const auto* area = list->at(0).tryAs<AssessmentValue::AddressArray>();
-        const auto* ids = list->at(1).tryAs<AssessmentValue::AddressArray>();
-        if (!area || !ids || area->size() != 2 || ids->size() != 2 || !area->at(0) || !area->at(1))
-            return false;
-        try {
-            holder.add(QStringLiteral("aciNet"), IsisProtocol::formatNET({*area->at(0), *area->at(1)},
-                                                                         {ids->at(0), ids->at(1)}));
-        } catch (const NumberFormatError&) {
-            return false;
-        }
+        holder.add(QStringLiteral("aciNet"), *title);
         return true;
     }
     case C::DATA_TYPE_ADDRESS_LONG: {

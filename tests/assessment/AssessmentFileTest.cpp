@@ -10,6 +10,7 @@
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "support/LogCapture.h"
+#include "support/TestEnv.h"
 #include "xml/NetworkFormat.h"
 #include "xml/XMLException.h"
 
@@ -289,6 +290,30 @@ TEST_F(AssessmentFileTest, MalformedTemplatesEndTheLoad)
         const QString message = failure(c.counts.isEmpty() ? file(c.acis) : file(c.acis, c.counts));
         EXPECT_TRUE(message.contains(QLatin1String(c.message))) << message.toStdString();
     }
+}
+
+// The fuzz seed with one item of every stored type loads each value, and
+// saves to a text that loads and saves the same again. A NET in a form the
+// formatter would not write back is left out.
+TEST_F(AssessmentFileTest, EveryTypeSeedLoadsAndSavesStably)
+{
+    const AssessmentItems items = [&] {
+        loaded = load(kvtest::readFile(kvtest::sourcePath(QStringLiteral("tests/assessment/fuzz/corpus/every-type.pxm"))));
+        return *only(*loaded)->getValues(QStringLiteral("Router 2600R1"));
+    }();
+    ASSERT_EQ(items.size(), 19u);
+    for (std::size_t i = 0; i < 17; ++i)
+        EXPECT_TRUE(items[i]->hasValue()) << i;
+    EXPECT_EQ(items[2]->getValue().as<Password>().getValueIgnoreEncryption(), QStringLiteral("a:b"));
+    EXPECT_FALSE(items[7]->getValue().as<std::shared_ptr<IPRoute>>()->getNextHop());
+    const QByteArray first = save(*loaded);
+    auto again = load(first);
+    EXPECT_EQ(save(*again), first);
+    again->removeAllNodes();
+    loaded->removeAllNodes();
+
+    loaded = load(kvtest::readFile(kvtest::sourcePath(QStringLiteral("tests/assessment/fuzz/corpus/odd-net.pxm"))));
+    EXPECT_FALSE(only(*loaded)->getValues(QStringLiteral("Router 2600R1"))->at(15)->hasValue());
 }
 
 // Random labs of the real models: a full template with every stored value
