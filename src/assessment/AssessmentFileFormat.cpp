@@ -532,6 +532,15 @@ AssessmentItems readEntry(const XmlNode& e)
     return items;
 }
 
+// A count of changes to make in a test network: 0 to 1000.
+int changes(const QString& text, const QString& where)
+{
+    const int n = toInt(text, where);
+    if (n < 0 || n > 1000)
+        fail(where + QStringLiteral(" holds ") + num(n) + QStringLiteral(", outside 0 to 1000"));
+    return n;
+}
+
 void readCriteria(const XmlNode& e, Network& network)
 {
     const QString name = attr(e, "name");
@@ -544,9 +553,9 @@ void readCriteria(const XmlNode& e, Network& network)
         if (n == QLatin1String("description"))
             description = c->text().isEmpty() ? QString() : c->text();
         else if (n == QLatin1String("randomChanges"))
-            random = toInt(c->text(), QStringLiteral("<randomChanges>"));
+            random = changes(c->text(), QStringLiteral("<randomChanges>"));
         else if (n == QLatin1String("removeChanges"))
-            remove = toInt(c->text(), QStringLiteral("<removeChanges>"));
+            remove = changes(c->text(), QStringLiteral("<removeChanges>"));
         else if (n == QLatin1String("map")) {
             for (const XmlNode* entry : c->children()) {
                 if (entry->name() == QLatin1String("e"))

@@ -200,7 +200,8 @@ TEST_F(AssessmentFileTest, TemplateFormEdgeCases)
     withMin->setRandom(true);
     auto child = std::make_shared<Item>(true, QStringLiteral("c"), QStringLiteral("ck"), 7, C::DATA_TYPE_LONG);
     child->resetValue(qint64(3));
-    auto parent = std::make_shared<Item>(QStringLiteral("p"), QStringLiteral("P"));
+    // Of the same type as its child, so only its own aciValue tells them apart.
+    auto parent = std::make_shared<Item>(true, QStringLiteral("P"), QStringLiteral("p"), 2, C::DATA_TYPE_LONG);
     parent->setChildren(AssessmentItems{child});
     C::CriteriaMap map;
     map.insert(QStringLiteral("B"), {withMin});
@@ -283,6 +284,7 @@ TEST_F(AssessmentFileTest, MalformedTemplatesEndTheLoad)
         {QStringLiteral("<aci i=\"0\" a=\"true\" l=\"x\" ck=\"k\" dt=\"16\"><aciValue><aciPassword>word</aciPassword></aciValue></aci>"),
          {}, "no level and flag"},
         {QString(), QStringLiteral("<randomChanges>many</randomChanges>"), "not a number"},
+        {QString(), QStringLiteral("<randomChanges>1001</randomChanges>"), "outside 0 to 1000"},
         {deep, {}, "nested"},
     };
     for (const auto& c : cases) {
