@@ -272,19 +272,23 @@ TEST_F(AssessmentFileTest, MalformedTemplatesEndTheLoad)
         QString counts;
         const char* message;
     } cases[] = {
-        {QStringLiteral("<aci i=\"0x1\" a=\"true\" l=\"x\" ck=\"k\" dt=\"2\"/>"), {}, "not a number"},
-        {QStringLiteral("<aci i=\"0\" a=\"true\" l=\"x\" ck=\"k\" dt=\"2\" m=\"5 5\"/>"), {}, "not a number"},
+        // The schema refuses malformed numbers, addresses and counts, naming the value.
+        {QStringLiteral("<aci i=\"0x1\" a=\"true\" l=\"x\" ck=\"k\" dt=\"2\"/>"), {}, "'0x1'"},
+        {QStringLiteral("<aci i=\"0\" a=\"true\" l=\"x\" ck=\"k\" dt=\"2\" m=\"5 5\"/>"), {}, "'5 5'"},
         {QStringLiteral("<aci i=\"-1\" a=\"true\" l=\"x\" ck=\"k\" dt=\"2\"/>"), {}, "lies outside the entry"},
         {QStringLiteral("<aci i=\"5\" a=\"true\" l=\"x\" ck=\"k\" dt=\"2\"/><aci i=\"5\" a=\"true\" l=\"x\" ck=\"k\" dt=\"2\"/>"),
          {}, "lies outside the entry"},
         {QStringLiteral("<aci i=\"0\" a=\"true\" l=\"x\" ck=\"k\" dt=\"512\"><aciValue><aciLong>12abc</aciLong></aciValue></aci>"),
-         {}, "not a number"},
+         {}, "'12abc'"},
         {QStringLiteral("<aci i=\"0\" a=\"true\" l=\"x\" ck=\"k\" dt=\"1024\"><aciValue><aciAddress>1.2.3</aciAddress></aciValue></aci>"),
-         {}, "not an address"},
+         {}, "'1.2.3'"},
         {QStringLiteral("<aci i=\"0\" a=\"true\" l=\"x\" ck=\"k\" dt=\"16\"><aciValue><aciPassword>word</aciPassword></aciValue></aci>"),
          {}, "no level and flag"},
-        {QString(), QStringLiteral("<randomChanges>many</randomChanges>"), "not a number"},
-        {QString(), QStringLiteral("<randomChanges>1001</randomChanges>"), "outside 0 to 1000"},
+        {QString(), QStringLiteral("<randomChanges>many</randomChanges>"), "'many'"},
+        {QString(), QStringLiteral("<randomChanges>1001</randomChanges>"), "'1001'"},
+        {QStringLiteral("<aci i=\"0\" a=\"TRUE\" l=\"x\" ck=\"k\" dt=\"2\"/>"), {}, "'TRUE'"},
+        {QStringLiteral("<aci i=\"0\" a=\"true\" l=\"x\" ck=\"k\" dt=\"8\"><aciValue><aciBoolean>TRUE</aciBoolean></aciValue></aci>"),
+         {}, "'TRUE'"},
         {deep, {}, "nested"},
     };
     for (const auto& c : cases) {
