@@ -1,0 +1,75 @@
+#pragma once
+
+#include "network/Attachment.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace kv {
+
+class DeviceBoard;
+class Node;
+class UndoSlot;
+
+// What the editing operations need of the topology window that runs them.
+class MeshEditHost {
+public:
+    virtual ~MeshEditHost() = default;
+    // The canvas, as the board the edits work on.
+    virtual DeviceBoard& board() = 0;
+    virtual UndoSlot& undoSlot() = 0;
+    // The window that owns the questions.
+    virtual QWidget* dialogOwner() = 0;
+    // The selected device views' devices, in selection order, and the
+    // attachments of the selected document views.
+    virtual QList<Node*> selectedDevices() = 0;
+    virtual QList<Attachment> selectedAttachments() = 0;
+    virtual void clearSelection() = 0;
+    // The top left corner of the part of the canvas in view.
+    virtual QPoint visibleCorner() = 0;
+    // Empties the canvas and the network; false when the user keeps a linked
+    // connector device, and then nothing changed.
+    virtual bool clearCanvas() = 0;
+    // The launcher's next default network name.
+    virtual QString nextDefaultNetworkName() = 0;
+    virtual void resetTitle() = 0;
+    virtual void changesSaved() = 0;
+};
+
+// The Edit and Insert operations of a topology window: Cut, Copy, Paste,
+// Delete and Clear with their questions, one-level Undo, and inserting a
+// device at the visible corner. Each change that can be undone becomes the
+// window's one undo edit.
+class MeshEditActions {
+public:
+    explicit MeshEditActions(MeshEditHost& host) : host_(host) {}
+
+    void cut();
+    void copy();
+    void paste();
+    // Asks first; only Yes deletes.
+    void deleteSelection();
+    // Asks first; only Yes clears, and only when the canvas was cleared do the
+    // new name, the title, the hints and the saved mark follow.
+    void clear();
+    void undo();
+
+    // The window's own operations behind them.
+    // Deletes the selection without asking; the deletion becomes the undo edit.
+    void deleteSelectedNodes();
+    // Puts a segment of the selected devices on the clipboard; the undo edit stays.
+    void copySelectedNodes();
+    // Puts the device 5 pixels right of and below the visible corner. None,
+    // with the undo edit left as it was, when the canvas refuses the device.
+    Node* addDevice(std::unique_ptr<Node> device);
+
+private:
+    MeshEditHost& host_;
+};
+
+}  // namespace kv
