@@ -42,7 +42,7 @@ void MeshEditActions::deleteSelectedNodes()
     const QList<Attachment> attachments = host_.selectedAttachments();
     host_.clearSelection();
     RemovedDevices removed = RemovedDevices::takeOff(host_.board(), devices, attachments);
-    host_.undoSlot().setEdit(std::make_unique<DeleteDevicesEdit>(host_.board(), std::move(removed)));
+    host_.setUndoEdit(std::make_shared<DeleteDevicesEdit>(host_.board(), std::move(removed)));
 }
 
 void MeshEditActions::cut()
@@ -54,7 +54,7 @@ void MeshEditActions::cut()
 void MeshEditActions::copy()
 {
     copySelectedNodes();
-    host_.undoSlot().clear();
+    host_.setUndoEdit(nullptr);
 }
 
 void MeshEditActions::paste()
@@ -66,7 +66,7 @@ void MeshEditActions::paste()
     }
     auto devices = content->getTransferData(NetworkTransferable::getDataFlavor());
     const QList<Node*> pasted = pasteDevices(host_.board(), std::move(*devices));
-    host_.undoSlot().setEdit(std::make_unique<PasteEdit>(host_.board(), pasted));
+    host_.setUndoEdit(std::make_shared<PasteEdit>(host_.board(), pasted));
 }
 
 void MeshEditActions::deleteSelection()
@@ -84,12 +84,15 @@ void MeshEditActions::clear()
         network.setSleuthixEnabled(true);
         host_.changesSaved();
     }
-    host_.undoSlot().clear();
+    host_.setUndoEdit(nullptr);
 }
 
 void MeshEditActions::undo()
 {
-    host_.undoSlot().undo();
+    // Out of the window first: the slot is empty afterwards in any case.
+    const std::shared_ptr<KovrelUndoableEdit> edit = host_.getUndoEdit();
+    host_.setUndoEdit(nullptr);
+    UndoSlot::undoOnce(edit.get());
 }
 
 Node* MeshEditActions::addDevice(std::unique_ptr<Node> device)
@@ -101,7 +104,7 @@ Node* MeshEditActions::addDevice(std::unique_ptr<Node> device)
     Node* added = host_.board().addDevice(device);
     // A refused device leaves the earlier edit in place.
     if (added)
-        host_.undoSlot().setEdit(std::make_unique<AddDeviceEdit>(host_.board(), added));
+        host_.setUndoEdit(std::make_shared<AddDeviceEdit>(host_.board(), added));
     return added;
 }
 

@@ -13,8 +13,8 @@ class QWidget;
 namespace kv {
 
 class DeviceBoard;
+class KovrelUndoableEdit;
 class Node;
-class UndoSlot;
 
 // What the editing operations need of the topology window that runs them.
 class MeshEditHost {
@@ -22,7 +22,9 @@ public:
     virtual ~MeshEditHost() = default;
     // The canvas, as the board the edits work on.
     virtual DeviceBoard& board() = 0;
-    virtual UndoSlot& undoSlot() = 0;
+    // The window's one undo record; none empties it.
+    virtual void setUndoEdit(std::shared_ptr<KovrelUndoableEdit> edit) = 0;
+    virtual std::shared_ptr<KovrelUndoableEdit> getUndoEdit() = 0;
     // The window that owns the questions.
     virtual QWidget* dialogOwner() = 0;
     // The selected device views' devices, in selection order, and the

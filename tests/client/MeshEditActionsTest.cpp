@@ -30,7 +30,11 @@ class TestWindow : public MeshEditHost {
 public:
     TestWindow() : board_(network) {}
     DeviceBoard& board() override { return board_; }
-    UndoSlot& undoSlot() override { return slot; }
+    void setUndoEdit(std::shared_ptr<KovrelUndoableEdit> edit) override { slot.setEdit(std::move(edit)); }
+    std::shared_ptr<KovrelUndoableEdit> getUndoEdit() override
+    {
+        return std::static_pointer_cast<KovrelUndoableEdit>(slot.edit());
+    }
     QWidget* dialogOwner() override { return &widget; }
     QList<Node*> selectedDevices() override { return selection; }
     QList<Attachment> selectedAttachments() override { return attachments; }
@@ -246,7 +250,7 @@ TEST_F(MeshEditActionsTest, ClearRenamesOnlyWhenTheCanvasWasCleared)
         if (w->network.getNodes().isEmpty())
             edits.addDevice(std::make_unique<Host>());
         ASSERT_TRUE(w->slot.holdsEdit() || w->network.getNodes().size() == 1);
-        w->slot.setEdit(std::make_unique<AddDeviceEdit>(w->board_, w->network.getNodes().first()));
+        w->slot.setEdit(std::make_shared<AddDeviceEdit>(w->board_, w->network.getNodes().first()));
         w->network.setSleuthixEnabled(false);
         w->saved = false;
         w->titleResets = 0;
@@ -285,7 +289,7 @@ TEST_F(MeshEditActionsTest, CableEditsUndoTheCabling)
     const auto made = ra->getInterface(QStringLiteral("S0/0"))->getConnection();
     w->board_.showCable(made);
 
-    w->slot.setEdit(std::make_unique<AddConnectionEdit>(w->board_, made));
+    w->slot.setEdit(std::make_shared<AddConnectionEdit>(w->board_, made));
     EXPECT_EQ(w->slot.getEdit() ? static_cast<KovrelUndoableEdit*>(w->slot.getEdit())->getConnection() : nullptr, made);
     edits.undo();
     EXPECT_EQ(cableCount(w->network), 0);
@@ -296,7 +300,7 @@ TEST_F(MeshEditActionsTest, CableEditsUndoTheCabling)
     const CableRecord record = CableRecord::of(removed);
     rb->getInterface(QStringLiteral("S0/1"))->removeConnection();
     ra->getInterface(QStringLiteral("S0/0"))->removeConnection();
-    w->slot.setEdit(std::make_unique<RemoveConnectionEdit>(w->board_, record));
+    w->slot.setEdit(std::make_shared<RemoveConnectionEdit>(w->board_, record));
     edits.undo();
     EXPECT_EQ(ra->getInterface(QStringLiteral("S0/0"))->getConnection(), removed);
     EXPECT_EQ(rb->getInterface(QStringLiteral("S0/1"))->getConnection(), removed);

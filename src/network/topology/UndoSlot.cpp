@@ -12,7 +12,7 @@ void UndoableEdit::undo()
     undoChange();
 }
 
-void UndoSlot::setEdit(std::unique_ptr<UndoableEdit> edit)
+void UndoSlot::setEdit(std::shared_ptr<UndoableEdit> edit)
 {
     edit_ = std::move(edit);
     if (listener_)
@@ -23,18 +23,23 @@ void UndoSlot::undo()
 {
     // Out of the slot first: the edit's own undo may set a new record, and the
     // slot is empty afterwards in any case.
-    std::unique_ptr<UndoableEdit> edit = std::move(edit_);
-    if (edit) {
-        try {
-            edit->undo();
-        } catch (const CannotUndoException& e) {
-            static log4cxx::LoggerPtr logger = logging::getLogger("kv.network.topology.UndoSlot");
-            LOG4CXX_WARN(logger, "Unexpected Undo failure: " << e.what());
-        }
-    }
+    std::shared_ptr<UndoableEdit> edit = std::move(edit_);
+    undoOnce(edit.get());
     edit_.reset();
     if (listener_)
         listener_(false);
+}
+
+void UndoSlot::undoOnce(UndoableEdit* edit)
+{
+    if (!edit)
+        return;
+    try {
+        edit->undo();
+    } catch (const CannotUndoException& e) {
+        static log4cxx::LoggerPtr logger = logging::getLogger("kv.network.topology.UndoSlot");
+        LOG4CXX_WARN(logger, "Unexpected Undo failure: " << e.what());
+    }
 }
 
 }  // namespace kv

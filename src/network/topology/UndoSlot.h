@@ -39,17 +39,20 @@ public:
 
     void setListener(Listener listener) { listener_ = std::move(listener); }
     // None empties the slot.
-    void setEdit(std::unique_ptr<UndoableEdit> edit);
+    void setEdit(std::shared_ptr<UndoableEdit> edit);
     void clear() { setEdit(nullptr); }
     UndoableEdit* getEdit() const { return edit_.get(); }
+    const std::shared_ptr<UndoableEdit>& edit() const { return edit_; }
     bool holdsEdit() const { return edit_ != nullptr; }
     // Undoes the held edit; a refusal is logged at warning level as
     // "Unexpected Undo failure: " and the message. The slot is empty
     // afterwards either way.
     void undo();
+    // The undo of one edit taken out of its slot, the refusal logged as above.
+    static void undoOnce(UndoableEdit* edit);
 
 private:
-    std::unique_ptr<UndoableEdit> edit_;
+    std::shared_ptr<UndoableEdit> edit_;
     Listener listener_;
 };
 
