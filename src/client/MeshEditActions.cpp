@@ -95,17 +95,4 @@ void MeshEditActions::undo()
     UndoSlot::undoOnce(edit.get());
 }
 
-Node* MeshEditActions::addDevice(std::unique_ptr<Node> device)
-{
-    if (!device)
-        return nullptr;
-    if (auto* placed = dynamic_cast<AbstractNode*>(device.get()))
-        placed->setPoint(host_.visibleCorner() + QPoint(5, 5));
-    Node* added = host_.board().addDevice(device);
-    // A refused device leaves the earlier edit in place.
-    if (added)
-        host_.setUndoEdit(std::make_shared<AddDeviceEdit>(host_.board(), added));
-    return added;
-}
-
 }  // namespace kv

@@ -3,7 +3,6 @@
 #include "network/Attachment.h"
 
 #include <QList>
-#include <QPoint>
 #include <QString>
 
 #include <memory>
@@ -32,8 +31,6 @@ public:
     virtual QList<Node*> selectedDevices() = 0;
     virtual QList<Attachment> selectedAttachments() = 0;
     virtual void clearSelection() = 0;
-    // The top left corner of the part of the canvas in view.
-    virtual QPoint visibleCorner() = 0;
     // Empties the canvas and the network; false when the user keeps a linked
     // connector device, and then nothing changed.
     virtual bool clearCanvas() = 0;
@@ -43,10 +40,9 @@ public:
     virtual void changesSaved() = 0;
 };
 
-// The Edit and Insert operations of a topology window: Cut, Copy, Paste,
-// Delete and Clear with their questions, one-level Undo, and inserting a
-// device at the visible corner. Each change that can be undone becomes the
-// window's one undo edit.
+// The Edit operations of a topology window: Cut, Copy, Paste, Delete and
+// Clear with their questions, and one-level Undo. Each change that can be
+// undone becomes the window's one undo edit.
 class MeshEditActions {
 public:
     explicit MeshEditActions(MeshEditHost& host) : host_(host) {}
@@ -66,9 +62,6 @@ public:
     void deleteSelectedNodes();
     // Puts a segment of the selected devices on the clipboard; the undo edit stays.
     void copySelectedNodes();
-    // Puts the device 5 pixels right of and below the visible corner. None,
-    // with the undo edit left as it was, when the canvas refuses the device.
-    Node* addDevice(std::unique_ptr<Node> device);
 
 private:
     MeshEditHost& host_;

@@ -1,4 +1,5 @@
 #include "client/MeshdraftFrame.h"
+#include "client/MeshEditing.h"
 
 #include "client/ClientFrame.h"
 #include "client/DisplayableNode.h"
@@ -98,6 +99,7 @@ MeshdraftFrame::MeshdraftFrame(ClientFrame* launcher, std::unique_ptr<Network> n
         manageToolbar();
         enableControls();
         registerKeyboardActions();
+        MeshEditing::install(*this);
     }
     resetTitle();
     show();

@@ -5,7 +5,6 @@
 #include "client/NetworkTransferable.h"
 #include "network/Network.h"
 #include "network/device/Host.h"
-#include "network/link/Confluo.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router2600.h"
@@ -43,7 +42,6 @@ public:
         selection.clear();
         attachments.clear();
     }
-    QPoint visibleCorner() override { return corner; }
     bool clearCanvas() override
     {
         if (!canvasClears)
@@ -61,7 +59,6 @@ public:
     QWidget widget;
     QList<Node*> selection;
     QList<Attachment> attachments;
-    QPoint corner;
     bool canvasClears = true;
     int titleResets = 0;
     bool saved = false;
@@ -102,45 +99,24 @@ protected:
         w.reset();
         Scheduler::setInstance(nullptr);
     }
-    MeshEditActions& actions() { return edits; }
+    // A device on the board, as the window's insertion puts it there.
+    Node* addDevice(std::unique_ptr<Node> device)
+    {
+        Node* added = w->board_.addDevice(device);
+        w->slot.setEdit(std::make_shared<AddDeviceEdit>(w->board_, added));
+        return added;
+    }
 
     ManualScheduler clock;
     std::unique_ptr<TestWindow> w = std::make_unique<TestWindow>();
     MeshEditActions edits{*w};
 };
 
-TEST_F(MeshEditActionsTest, InsertedDevicesLieAtTheVisibleCornerAndOnlyTheLastIsUndone)
-{
-    w->corner = QPoint(300, 200);
-    Node* first = edits.addDevice(std::make_unique<Router2600>());
-    Node* second = edits.addDevice(std::make_unique<Router2600>());
-    EXPECT_EQ(names(w->network.getNodes()), (QStringList{"2600 Router A", "2600 Router B"}));
-    EXPECT_EQ(dynamic_cast<AbstractNode*>(first)->getPoint(), QPoint(305, 205));
-    EXPECT_EQ(dynamic_cast<AbstractNode*>(second)->getPoint(), QPoint(305, 205));
-    edits.undo();
-    EXPECT_EQ(names(w->network.getNodes()), QStringList{"2600 Router A"});
-    EXPECT_FALSE(w->slot.holdsEdit());
-    edits.undo();
-    EXPECT_EQ(names(w->network.getNodes()), QStringList{"2600 Router A"});
-}
-
-TEST_F(MeshEditActionsTest, AConnectorTheLimitRefusesLeavesTheEarlierEdit)
-{
-    edits.addDevice(std::make_unique<Confluo>());
-    edits.addDevice(std::make_unique<Host>());
-    UndoableEdit* hostInsert = w->slot.getEdit();
-    EXPECT_EQ(edits.addDevice(std::make_unique<Confluo>()), nullptr);
-    EXPECT_EQ(w->slot.getEdit(), hostInsert);
-    EXPECT_EQ(names(w->network.getNodes()), (QStringList{"Confluo A", "Host A"}));
-    edits.undo();
-    EXPECT_EQ(names(w->network.getNodes()), QStringList{"Confluo A"});
-}
-
 TEST_F(MeshEditActionsTest, CopyAndPasteMakeNewDevicesOverTheOldOnesWithTheirCables)
 {
-    Node* ra = edits.addDevice(std::make_unique<Router2600>());
-    Node* rb = edits.addDevice(std::make_unique<Router2600>());
-    Node* ha = edits.addDevice(std::make_unique<Host>());
+    Node* ra = addDevice(std::make_unique<Router2600>());
+    Node* rb = addDevice(std::make_unique<Router2600>());
+    Node* ha = addDevice(std::make_unique<Host>());
     cable(*ra, "F0/0", *ha, "E0/0");
     cable(*ra, "F0/1", *rb, "F0/0");
     dynamic_cast<AbstractNode*>(ra)->setPoint(QPoint(40, 60));
@@ -170,9 +146,9 @@ TEST_F(MeshEditActionsTest, CopyAndPasteMakeNewDevicesOverTheOldOnesWithTheirCab
 
 TEST_F(MeshEditActionsTest, UndoOfCutBringsBackDevicesCablesAndAttachments)
 {
-    Node* ra = edits.addDevice(std::make_unique<Router2600>());
-    Node* sa = edits.addDevice(std::make_unique<Switch2950>());
-    Node* ha = edits.addDevice(std::make_unique<Host>());
+    Node* ra = addDevice(std::make_unique<Router2600>());
+    Node* sa = addDevice(std::make_unique<Switch2950>());
+    Node* ha = addDevice(std::make_unique<Host>());
     cable(*ra, "F0/0", *sa, "F0/1");
     cable(*ha, "E0/0", *sa, "F0/2");
     const Attachment notes(QStringLiteral("notes.txt"), QByteArray("lab"));
@@ -197,8 +173,8 @@ TEST_F(MeshEditActionsTest, UndoOfCutBringsBackDevicesCablesAndAttachments)
 
 TEST_F(MeshEditActionsTest, DeleteAsksAndOnlyYesDeletes)
 {
-    edits.addDevice(std::make_unique<Host>());
-    Node* hb = edits.addDevice(std::make_unique<Host>());
+    addDevice(std::make_unique<Host>());
+    Node* hb = addDevice(std::make_unique<Host>());
     UndoableEdit* before = w->slot.getEdit();
     w->selection = {hb};
     struct Row {
@@ -220,8 +196,8 @@ TEST_F(MeshEditActionsTest, DeleteAsksAndOnlyYesDeletes)
 
 TEST_F(MeshEditActionsTest, TwoDeletionsInARowUndoOnlyTheSecond)
 {
-    Node* ha = edits.addDevice(std::make_unique<Host>());
-    Node* hb = edits.addDevice(std::make_unique<Host>());
+    Node* ha = addDevice(std::make_unique<Host>());
+    Node* hb = addDevice(std::make_unique<Host>());
     w->selection = {ha};
     edits.deleteSelectedNodes();
     w->selection = {hb};
@@ -248,7 +224,7 @@ TEST_F(MeshEditActionsTest, ClearRenamesOnlyWhenTheCanvasWasCleared)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.button.toStdString() + (r.canvasClears ? " clears" : " kept"));
         if (w->network.getNodes().isEmpty())
-            edits.addDevice(std::make_unique<Host>());
+            addDevice(std::make_unique<Host>());
         ASSERT_TRUE(w->slot.holdsEdit() || w->network.getNodes().size() == 1);
         w->slot.setEdit(std::make_shared<AddDeviceEdit>(w->board_, w->network.getNodes().first()));
         w->network.setSleuthixEnabled(false);
@@ -271,7 +247,7 @@ TEST_F(MeshEditActionsTest, ClearRenamesOnlyWhenTheCanvasWasCleared)
 
 TEST_F(MeshEditActionsTest, PasteOfOtherContentOnlyLogs)
 {
-    edits.addDevice(std::make_unique<Host>());
+    addDevice(std::make_unique<Host>());
     UndoableEdit* before = w->slot.getEdit();
     QGuiApplication::clipboard()->setText(QStringLiteral("show ip route"));
     kvtest::LogCapture::clear();
@@ -283,8 +259,8 @@ TEST_F(MeshEditActionsTest, PasteOfOtherContentOnlyLogs)
 
 TEST_F(MeshEditActionsTest, CableEditsUndoTheCabling)
 {
-    Node* ra = edits.addDevice(std::make_unique<Router2600>());
-    Node* rb = edits.addDevice(std::make_unique<Router2600>());
+    Node* ra = addDevice(std::make_unique<Router2600>());
+    Node* rb = addDevice(std::make_unique<Router2600>());
     cable(*ra, "S0/0", *rb, "S0/1");
     const auto made = ra->getInterface(QStringLiteral("S0/0"))->getConnection();
     w->board_.showCable(made);
