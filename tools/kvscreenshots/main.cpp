@@ -4,6 +4,9 @@
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/Helpers.h"
+#include "client/DisplayableNode.h"
+#include "client/Meshdraft.h"
+#include "client/MeshdraftFrame.h"
 #include "client/PXDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
@@ -212,6 +215,18 @@ int main(int argc, char** argv)
         RGBDialog rgb(&canvas);
         rgb.setSelectedColor(QColor(200, 120, 40));
         shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
+    }
+    {
+        // The topology window's Delete and Clear questions, asked by its own actions.
+        auto* window = new MeshdraftFrame(nullptr, makeLab());
+        Meshdraft* canvas = window->getMeshdraft();
+        canvas->setSelections(QList<Displayable*>{canvas->getDispNodes().first()});
+        shootNextDialog(prefix + QStringLiteral("meshdraft_question_delete"));
+        window->actionDelete_->trigger();
+        shootNextDialog(prefix + QStringLiteral("meshdraft_question_clear"));
+        window->actionClear_->trigger();
+        window->close();
+        delete window;
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
