@@ -58,6 +58,9 @@ std::unique_ptr<Node> MeshdraftBoard::removeDevice(Node* device)
     DisplayableNode* view = canvas_.getDispNode(device);
     if (!view || view->getNode() != device)
         return nullptr;
+    // A cable half drawn from the device would otherwise end at a device that is gone.
+    if (const auto& pending = canvas_.getPendingConnection(); pending && pending->getSourceNode() == device)
+        canvas_.cancelPendingConn();
     std::unique_ptr<DisplayableNode> off = canvas_.remove(view);
     return off ? off->takeOwnedNode() : nullptr;
 }

@@ -257,6 +257,16 @@ TEST_F(MeshEditActionsTest, PasteOfOtherContentOnlyLogs)
     EXPECT_EQ(w->slot.getEdit(), before);
 }
 
+TEST_F(MeshEditActionsTest, ADropIsUndoneLikeAnInsertion)
+{
+    addDevice(std::make_unique<Host>());
+    Node* dropped = addDevice(std::make_unique<Router2600>());
+    w->slot.setEdit(std::make_shared<DropEdit>(w->board_, dropped, QPoint(40, 30)));
+    EXPECT_EQ(static_cast<KovrelUndoableEdit*>(w->slot.getEdit())->getPoint(), QPoint(40, 30));
+    edits.undo();
+    EXPECT_EQ(names(w->network.getNodes()), QStringList{"Host A"});
+}
+
 TEST_F(MeshEditActionsTest, CableEditsUndoTheCabling)
 {
     Node* ra = addDevice(std::make_unique<Router2600>());

@@ -131,6 +131,8 @@ TEST_F(MeshEditingTest, CopyInOneWindowPastesIntoAnotherWithItsIdsAndCables)
 TEST_F(MeshEditingTest, CutAndUndoBringBackTheDevicesAndEveryCable)
 {
     MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    DisplayableNode* switchView = w->getMeshdraft()->getDispNodes().at(1);
+    switchView->setLocation(QPoint(120, 80));
     select(w, {"2950 Switch A"});
     EXPECT_TRUE(w->actionCut_->isEnabled());
     key(w, Qt::Key_X, Qt::ControlModifier);
@@ -141,10 +143,26 @@ TEST_F(MeshEditingTest, CutAndUndoBringBackTheDevicesAndEveryCable)
     key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(devices(w), (QStringList{"2600 Router A", "Host A", "2950 Switch A"}));
     EXPECT_EQ(w->getMeshdraft()->getConnections().size(), 2);
-    EXPECT_EQ(w->getMeshdraft()->getDispNodes().size(), 3);
+    ASSERT_EQ(w->getMeshdraft()->getDispNodes().size(), 3);
+    EXPECT_EQ(w->getMeshdraft()->getDispNodes().last()->pos(), QPoint(120, 80));
     // The clipboard still holds the cut switch.
     key(w, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(devices(w).last(), QStringLiteral("2950 Switch B"));
+}
+
+TEST_F(MeshEditingTest, DeletingTheDeviceOfAPendingCableDropsTheCable)
+{
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    Meshdraft* canvas = w->getMeshdraft();
+    Node* router = canvas->getNetwork()->getNodes().first();
+    NodeInterface* start = router->getInterface(QStringLiteral("F0/1"));
+    canvas->setPendingConnection(start->createConnection(router));
+    select(w, {"2600 Router A"});
+    w->actionCut_->trigger();
+    EXPECT_FALSE(canvas->getPendingConnection());
+    w->actionUndo_->trigger();
+    EXPECT_FALSE(router->getInterface(QStringLiteral("F0/1"))->getConnection());
+    EXPECT_TRUE(router->getInterface(QStringLiteral("F0/0"))->getConnection());
 }
 
 TEST_F(MeshEditingTest, DeleteAsksFirst)
