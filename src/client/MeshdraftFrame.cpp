@@ -126,6 +126,9 @@ void MeshdraftFrame::setUndoEdit(std::shared_ptr<KovrelUndoableEdit> edit)
 bool MeshdraftFrame::setNetwork(std::unique_ptr<Network> network)
 {
     const bool shown = meshdraftPanel_->add(std::move(network));
+    // An undo record belongs to the network it was made on.
+    if (shown)
+        setUndoEdit(nullptr);
     resetTitle();
     return shown;
 }

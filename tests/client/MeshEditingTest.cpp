@@ -165,6 +165,18 @@ TEST_F(MeshEditingTest, DeletingTheDeviceOfAPendingCableDropsTheCable)
     EXPECT_TRUE(router->getInterface(QStringLiteral("F0/0"))->getConnection());
 }
 
+TEST_F(MeshEditingTest, AnotherNetworkOnTheWindowDropsTheUndoRecord)
+{
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    select(w, {"Host A"});
+    w->actionCut_->trigger();
+    ASSERT_TRUE(w->actionUndo_->isEnabled());
+    ASSERT_TRUE(w->setNetwork(std::make_unique<Network>(QStringLiteral("lab 2"))));
+    EXPECT_FALSE(w->actionUndo_->isEnabled());
+    w->actionUndo_->trigger();
+    EXPECT_TRUE(devices(w).isEmpty());
+}
+
 TEST_F(MeshEditingTest, DeleteAsksFirst)
 {
     MeshdraftFrame* w = window(kvtest::makeSmallLab());
