@@ -1,6 +1,7 @@
 #include "client/ClientFrame.h"
 
 #include "client/MeshdraftFrame.h"
+#include "client/TraceletFrame.h"
 #include "network/Network.h"
 #include "util/ApplicationManager.h"
 #include "util/Logging.h"
@@ -156,6 +157,14 @@ void ClientFrame::openConsole(const Network* network, const Node* device)
 
 void ClientFrame::replaceNetwork(const Network* oldNetwork, Network* newNetwork)
 {
+    // The packet monitor follows the network a canvas takes; the one it leaves
+    // keeps no packet listener.
+    if (oldNetwork != newNetwork) {
+        if (oldNetwork)
+            const_cast<Network*>(oldNetwork)->removePacketListener(nullptr);
+        if (newNetwork)
+            newNetwork->addPacketListener(TraceletFrame::getInstance());
+    }
     ClientFrame* launcher = instance();
     if (!launcher)
         return;

@@ -71,8 +71,7 @@ void MeshdraftFrame::createActions()
     // The actions of features still to come are shown, disabled.
     for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_, actionShowAddresses_,
                             actionShowPorts_, actionShowHostnames_, actionShowToolTips_, actionAddAttachment_,
-                            actionDeviceList_, actionExamora_, actionCfgvault_, actionConfluo_,
-                            actionTraceletMonitor_, actionOptions_})
+                            actionDeviceList_, actionExamora_, actionCfgvault_, actionConfluo_, actionOptions_})
         later->setEnabled(false);
     for (PXAction* a : actionLineThicknesses_)
         a->setEnabled(false);

@@ -332,6 +332,25 @@ int main(int argc, char** argv)
 
     ok &= drawTopologyImages();
 
+    // ---- packet monitor ----
+    // Window icon of the Tracelet Monitor: a table whose rows carry the swatch
+    // colours of the monitored packet types.
+    {
+        QImage icon = canvas(24, 24);
+        QPainter p(&icon);
+        p.setPen(QPen(ink, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(2, 2, 19, 19);
+        p.fillRect(3, 3, 18, 4, QColor(0xc0, 0xc8, 0xd8));
+        const QColor rows[] = {QColor(238, 130, 238), QColor(160, 32, 240), QColor(255, 0, 0), QColor(255, 165, 0)};
+        for (int i = 0; i < 4; ++i) {
+            p.fillRect(5, 8 + i * 3, 8, 2, QColor(0x60, 0x60, 0x60));
+            p.fillRect(15, 8 + i * 3, 4, 2, rows[i]);
+        }
+        p.end();
+        ok &= save(icon, QStringLiteral("tracelet24.png"));
+    }
+
     QFile list(outDir + QStringLiteral("/gifs.txt"));
     ok &= list.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QTextStream(&list) << gifs.join(QLatin1Char('\n')) << '\n';

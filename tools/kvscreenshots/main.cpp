@@ -10,10 +10,13 @@
 #include "client/PXDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
+#include "client/TraceletFrame.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
 #include "network/device/Host.h"
 #include "network/device/Node.h"
+#include "network/packet/Packet.h"
+#include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/NodePorts.h"
@@ -27,6 +30,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -227,6 +232,50 @@ int main(int argc, char** argv)
         window->actionClear_->trigger();
         window->close();
         delete window;
+    }
+    {
+        // ---- packet monitor ----
+        // The Tracelet Monitor with rows of every monitored type, separators
+        // between exchanges, and its View menu.
+        auto network = makeLab();
+        TraceletFrame* monitor = TraceletFrame::getInstance();
+        network->addPacketListener(monitor);
+        monitor->setVisible(true);
+        Node* a = network->getNodes().at(0);
+        Node* b = network->getNodes().at(1);
+        const QString kinds[] = {QStringLiteral("Echo Request"), QStringLiteral("Echo Reply"),
+                                 QStringLiteral("Telnet Request"), QStringLiteral("Telnet Reply"),
+                                 QStringLiteral("RIP Update"), QStringLiteral("IGRP Update"),
+                                 QStringLiteral("EIGRP Update"), QStringLiteral("OSPF Update")};
+        for (const QString& kind : kinds) {
+            network->firePacketUpdate(PacketEvent(a, std::nullopt, nullptr, true));
+            Packet packet(kind);
+            network->firePacketUpdate(PacketEvent(a, QStringLiteral("F0/0"), &packet, true));
+            network->firePacketUpdate(PacketEvent(b, QStringLiteral("F0/1"), &packet, false));
+        }
+        QCoreApplication::processEvents();
+        monitor->table()->selectRow(1);
+        shoot(monitor, prefix + QStringLiteral("tracelet_monitor"));
+        int m = 0;
+        for (QAction* menu : monitor->menuBar()->actions()) {
+            if (!menu->menu())
+                continue;
+            menu->menu()->popup(monitor->mapToGlobal(QPoint(0, 0)));
+            shoot(menu->menu(), prefix + QStringLiteral("tracelet_menu_") + QLatin1String(m++ == 0 ? "file" : "view"));
+            menu->menu()->hide();
+        }
+        // Its first printed page, on A4 with half-inch margins.
+        QImage page(595, 842, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter g(&page);
+            g.setFont(applicationFont());
+            monitor->print(g, QRectF(36, 36, 595 - 72, 842 - 72), 0);
+        }
+        if (!page.save(outDir + QLatin1Char('/') + prefix + QStringLiteral("tracelet_printed_page.png")))
+            ++failures;
+        network->removePacketListener(nullptr);
+        monitor->clearScreen();
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
