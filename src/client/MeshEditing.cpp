@@ -35,7 +35,8 @@ Network& MeshdraftBoard::getNetwork()
 
 Node* MeshdraftBoard::addDevice(std::unique_ptr<Node>& device)
 {
-    if (!device)
+    // A model without a view stays with the caller.
+    if (!device || !DisplayableNode::kindOf(device->getModel()))
         return nullptr;
     const auto* placed = dynamic_cast<const AbstractNode*>(device.get());
     const QPoint at = placed && placed->getPoint() ? *placed->getPoint() : QPoint();
