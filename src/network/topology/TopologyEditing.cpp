@@ -22,16 +22,22 @@ bool DeviceRef::alive() const
 
 CableRecord CableRecord::of(const std::shared_ptr<Connection>& cable)
 {
+    if (!cable)
+        return CableRecord();
+    auto portName = [](const NodeInterface* port) { return port ? port->getName() : QString(); };
+    return of(cable, cable->getSourceNode(), portName(cable->getSourceInterface()), cable->getDestinationNode(),
+              portName(cable->getDestinationInterface()));
+}
+
+CableRecord CableRecord::of(const std::shared_ptr<Connection>& cable, Node* source, const QString& sourcePort,
+                            Node* destination, const QString& destinationPort)
+{
     CableRecord r;
     r.cable_ = cable;
-    if (!cable)
-        return r;
-    r.source_ = DeviceRef(cable->getSourceNode());
-    r.destination_ = DeviceRef(cable->getDestinationNode());
-    if (cable->getSourceInterface())
-        r.sourcePort_ = cable->getSourceInterface()->getName();
-    if (cable->getDestinationInterface())
-        r.destinationPort_ = cable->getDestinationInterface()->getName();
+    r.source_ = DeviceRef(source);
+    r.sourcePort_ = sourcePort;
+    r.destination_ = DeviceRef(destination);
+    r.destinationPort_ = destinationPort;
     return r;
 }
 

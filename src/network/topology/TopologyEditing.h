@@ -32,6 +32,9 @@ private:
 class CableRecord {
 public:
     static CableRecord of(const std::shared_ptr<Connection>& cable);
+    // The same from ends noted before the ports dropped the cable.
+    static CableRecord of(const std::shared_ptr<Connection>& cable, Node* source, const QString& sourcePort,
+                          Node* destination, const QString& destinationPort);
 
     const std::shared_ptr<Connection>& getConnection() const { return cable_; }
     // Plugs the cable back: the destination port, then the initiating port
