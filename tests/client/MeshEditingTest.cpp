@@ -31,8 +31,11 @@ protected:
     void TearDown() override
     {
         QGuiApplication::clipboard()->clear();
-        for (MeshdraftFrame* w : windows_)
+        // Closed first, so that the launcher's registry lets their networks go.
+        for (MeshdraftFrame* w : windows_) {
+            w->close();
             delete w;
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Scheduler::setInstance(nullptr);
     }
