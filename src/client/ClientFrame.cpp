@@ -1,5 +1,6 @@
 #include "client/ClientFrame.h"
 
+#include "client/CfgvaultUI.h"
 #include "client/MeshdraftFrame.h"
 #include "client/TraceletFrame.h"
 #include "network/Network.h"
@@ -185,19 +186,38 @@ void ClientFrame::replaceNetwork(const Network* oldNetwork, Network* newNetwork)
     }
     if (newNetwork && window)
         window->resetTitle();
+    // The configuration overview follows the swap, and goes when nothing is shown.
+    runOnUiThread([launcher, oldNetwork, newNetwork] {
+        CfgvaultUI::replaceNetwork(const_cast<Network*>(oldNetwork), newNetwork);
+        if (launcher->getDisplayedNetworks().isEmpty())
+            CfgvaultUI::closeCfgvault();
+    });
 }
 
 void ClientFrame::windowClosed(MeshdraftFrame* window)
 {
-    QMutexLocker lock(&mutex_);
-    for (auto it = displayedNetworks_.begin(); it != displayedNetworks_.end();) {
-        if (it.value() == window) {
-            order_.removeAll(it.key());
-            it = displayedNetworks_.erase(it);
-        } else {
-            ++it;
+    QList<const Network*> closed;
+    bool empty = false;
+    {
+        QMutexLocker lock(&mutex_);
+        for (auto it = displayedNetworks_.begin(); it != displayedNetworks_.end();) {
+            if (it.value() == window) {
+                order_.removeAll(it.key());
+                closed << it.key();
+                it = displayedNetworks_.erase(it);
+            } else {
+                ++it;
+            }
         }
+        empty = displayedNetworks_.isEmpty();
     }
+    // Outside the lock: the overview drops the window's network, and goes with the last window.
+    runOnUiThread([closed, empty] {
+        for (const Network* network : closed)
+            CfgvaultUI::networkClosed(const_cast<Network*>(network));
+        if (empty)
+            CfgvaultUI::closeCfgvault();
+    });
 }
 
 }  // namespace kv

@@ -104,6 +104,11 @@ MeshEditing::MeshEditing(MeshdraftFrame& frame)
 {
 }
 
+std::shared_ptr<KovrelUndoableEdit> MeshEditing::addDeviceEdit(MeshdraftFrame& frame, DisplayableNode& view)
+{
+    return std::make_shared<AddDeviceEdit>(MeshdraftBoard::of(*frame.getMeshdraft()), view.getNode());
+}
+
 std::shared_ptr<KovrelUndoableEdit> MeshEditing::dropEdit(Meshdraft& canvas, Node* device, QPoint point)
 {
     return std::make_shared<DropEdit>(MeshdraftBoard::of(canvas), device, point);
@@ -142,10 +147,6 @@ void MeshEditing::install(MeshdraftFrame& frame)
         if (action)
             QObject::connect(action, &QAction::triggered, &editing, [&a, run = run] { (a.*run)(); });
     }
-    // An insertion becomes an undo record of the canvas's board.
-    MeshdraftFrame::setAddDeviceEditMaker([](MeshdraftFrame& f, DisplayableNode& view) {
-        return std::make_shared<AddDeviceEdit>(MeshdraftBoard::of(*f.getMeshdraft()), view.getNode());
-    });
     // Paste and Clear are always enabled; Undo follows the undo record.
     for (PXAction* always : {frame.actionPaste_, frame.actionClear_}) {
         if (always)
@@ -173,7 +174,8 @@ QList<Node*> MeshEditing::selectedDevices()
 {
     QList<Node*> out;
     for (Displayable* d : frame_.getMeshdraft()->getCurrentSelections()) {
-        if (auto* view = dynamic_cast<DisplayableNode*>(d))
+        // A view Shift-clicked twice is in the selection twice; it counts once.
+        if (auto* view = dynamic_cast<DisplayableNode*>(d); view && !out.contains(view->getNode()))
             out << view->getNode();
     }
     return out;

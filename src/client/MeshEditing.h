@@ -9,6 +9,7 @@
 namespace kv {
 
 class Connection;
+class DisplayableNode;
 class Meshdraft;
 class MeshdraftFrame;
 
@@ -38,7 +39,8 @@ private:
 // insertion or a drop becomes an undo record through them.
 class MeshEditing : public QObject, public MeshEditHost {
 public:
-    // The undo records that the back panel and the palette's drop make.
+    // The undo records of an insertion, and of what the back panel and the palette's drop make.
+    static std::shared_ptr<KovrelUndoableEdit> addDeviceEdit(MeshdraftFrame& frame, DisplayableNode& view);
     static std::shared_ptr<KovrelUndoableEdit> dropEdit(Meshdraft& canvas, Node* device, QPoint point);
     static std::shared_ptr<KovrelUndoableEdit> addConnectionEdit(Meshdraft& canvas,
                                                                  const std::shared_ptr<Connection>& cable);

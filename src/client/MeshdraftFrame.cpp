@@ -8,9 +8,12 @@
 #include "client/UIController.h"
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
 #include "util/Logging.h"
 #include "util/Resources.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -19,6 +22,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 
 namespace kv {
 
@@ -44,12 +48,17 @@ public:
     }
 
 protected:
+    // The console is made on the UI thread. The worker does not wait for it,
+    // so a window closed meanwhile never waits for its worker either.
     void doNonUILogic() override
     {
-        runOnUiThread([this] {
-            if (frame_ && view_ && frame_->getMeshdraft()->getDispNodes().contains(view_.data()))
-                frame_->getMeshdraft()->openConsole(*view_);
-        });
+        QMetaObject::invokeMethod(
+            qApp,
+            [frame = frame_, view = view_] {
+                if (frame && !frame->closed_ && view && frame->getMeshdraft()->getDispNodes().contains(view.data()))
+                    frame->getMeshdraft()->openConsole(*view);
+            },
+            Qt::QueuedConnection);
     }
     void doUIUpdateLogic() override {}
 
@@ -107,6 +116,8 @@ MeshdraftFrame::MeshdraftFrame(ClientFrame* launcher, std::unique_ptr<Network> n
 
 MeshdraftFrame::~MeshdraftFrame()
 {
+    closed_ = true;
+    consoleWorkers_.clear();
     if (meshdraftPanel_) {
         meshdraftPanel_->removeSelectionListener(this);
         meshdraftPanel_->setFrame(nullptr);
@@ -181,8 +192,13 @@ bool MeshdraftFrame::addDispNode(std::unique_ptr<DisplayableNode> view)
     view.release();
     raw->setBounds(QRect(visible + QPoint(5, 5), raw->size()));
     meshdraftPanel_->update();
-    setUndoEdit(addDeviceEditMaker() ? addDeviceEditMaker()(*this, *raw) : nullptr);
+    setUndoEdit(addDeviceEditMaker() ? addDeviceEditMaker()(*this, *raw) : MeshEditing::addDeviceEdit(*this, *raw));
     return true;
+}
+
+void MeshdraftFrame::deleteSelectedNodes()
+{
+    MeshEditing::of(*this).actions().deleteSelectedNodes();
 }
 
 bool MeshdraftFrame::printNetwork()

@@ -15,6 +15,7 @@ class QScrollArea;
 namespace kv {
 
 class ClientFrame;
+class Connection;
 class DisplayableNode;
 class KovrelUndoableEdit;
 class Network;
@@ -72,7 +73,12 @@ public:
 
     void selectionChanged(Meshdraft& canvas) override;
 
-    // The undo record of an insertion; the undo edits plug in here.
+    // Removes the selected device views and their devices, clears the
+    // selection and makes the deletion the undo record (MeshEditing).
+    void deleteSelectedNodes();
+
+    // The undo record of an insertion, for tests to watch; by default the
+    // window's own (MeshEditing).
     using AddDeviceEditMaker = std::function<std::shared_ptr<KovrelUndoableEdit>(MeshdraftFrame&, DisplayableNode&)>;
     static void setAddDeviceEditMaker(AddDeviceEditMaker maker);
 

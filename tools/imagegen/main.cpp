@@ -268,7 +268,11 @@ int main(int argc, char** argv)
                             {"connect", "Connect", "\u63a5\u7d9a", true},
                             // The colour chooser's buttons.
                             {"other", "Other...", "\u305d\u306e\u4ed6...", false},
-                            {"default", "Default", "\u30c7\u30d5\u30a9\u30eb\u30c8", false}};
+                            {"default", "Default", "\u30c7\u30d5\u30a9\u30eb\u30c8", false},
+                            // The problem report form's buttons.
+                            {"submit", "Submit", "\u9001\u4fe1", false},
+                            {"add", "Add", "\u8ffd\u52a0", true},
+                            {"remove", "Remove", "\u524a\u9664", true}};
     for (const Label& l : labels) {
         for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
             if (!l.disabled && QLatin1String(state) == QLatin1String("disabled"))
@@ -331,6 +335,38 @@ int main(int argc, char** argv)
     }
 
     ok &= drawTopologyImages();
+    // ---- configuration overview rows (24 by 16) ----
+    // A network row: three linked nodes; a device row: a small device box with its lamps.
+    {
+        QImage image = canvas(24, 16);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 1.5));
+        p.drawLine(QPointF(5, 12), QPointF(12, 4));
+        p.drawLine(QPointF(12, 4), QPointF(19, 12));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        p.setBrush(QColor(0x30, 0x9c, 0x50));
+        for (QPointF c : {QPointF(5, 12), QPointF(12, 4), QPointF(19, 12)})
+            p.drawEllipse(c, 3, 3);
+        p.end();
+        ok &= save(image, QStringLiteral("kovrelicon.gif"));
+    }
+    {
+        QImage image = canvas(24, 16);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
+        p.setBrush(QColor(0x5b, 0x8f, 0xd9));
+        p.drawRoundedRect(QRectF(2.5, 4.5, 19, 8), 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x30, 0xe0, 0x30));
+        for (int x : {6, 10, 14})
+            p.drawRect(x, 8, 2, 2);
+        p.setBrush(QColor(0xf0, 0x90, 0x20));
+        p.drawRect(18, 8, 2, 2);
+        p.end();
+        ok &= save(image, QStringLiteral("cfgvault_device.gif"));
+    }
 
     // ---- packet monitor ----
     // Window icon of the Tracelet Monitor: a table whose rows carry the swatch

@@ -1,18 +1,21 @@
 // Writes a PNG of every window and dialog state of one edition in one
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
+#include "client/CfgvaultUI.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
-#include "client/Helpers.h"
 #include "client/DisplayableNode.h"
+#include "client/Helpers.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
 #include "client/PXDialog.h"
+#include "client/ReportProblemDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
+#include "network/device/AbstractNode.h"
 #include "network/device/Host.h"
 #include "network/device/Node.h"
 #include "network/packet/Packet.h"
@@ -22,6 +25,9 @@
 #include "network/port/NodePorts.h"
 #include "network/router/Router2600.h"
 #include "network/switch/Switch2950.h"
+#include "network/device/Config.h"
+#include "network/device/Password.h"
+#include "network/routing/OspfProtocol.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
@@ -30,10 +36,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -221,6 +229,56 @@ int main(int argc, char** argv)
         rgb.setSelectedColor(QColor(200, 120, 40));
         shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
     }
+    // ---- topology window ----
+    {
+        auto network = std::make_unique<Network>(QStringLiteral("lab 1"));
+        Node* r1 = network->add(std::make_unique<Router2600>());
+        Node* r2 = network->add(std::make_unique<Router2600>());
+        Node* sw = network->add(std::make_unique<Switch2950>());
+        Node* host = network->add(std::make_unique<Host>());
+        const std::pair<Node*, QPoint> places[] = {
+            {r1, QPoint(60, 60)}, {r2, QPoint(420, 60)}, {sw, QPoint(60, 300)}, {host, QPoint(520, 330)}};
+        for (const auto& [device, at] : places) {
+            static_cast<AbstractNode*>(device)->setPoint(at);
+            static_cast<AbstractNode*>(device)->setDimension(std::nullopt);
+        }
+        cable(r1, QStringLiteral("S0/0"), r2, QStringLiteral("S0/0"));
+        cable(r1, QStringLiteral("F0/0"), sw, QStringLiteral("F0/1"));
+        cable(host, QStringLiteral("E0/0"), sw, QStringLiteral("F0/2"));
+        MeshdraftFrame window(nullptr, std::move(network));
+        Meshdraft* canvas = window.getMeshdraft();
+        shoot(&window, prefix + QStringLiteral("meshdraft_cables"));
+        DisplayableNode* router = canvas->getDispNode(r1);
+        canvas->setSelections({router, canvas->getDispNode(host)});
+        canvas->openConsole(*canvas->getDispNode(r2));
+        shoot(&window, prefix + QStringLiteral("meshdraft_selection_console"));
+        if (ConsoleUI* console = canvas->getConsole())
+            console->close();
+        NodeInterface* port = r2->getInterface(QStringLiteral("F0/0"));
+        auto pending = port->createConnection(r2);
+        port->setConnection(pending);
+        canvas->setPendingConnection(pending);
+        QMouseEvent move(QEvent::MouseMove, QPointF(640, 250), canvas->mapToGlobal(QPointF(640, 250)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        shoot(&window, prefix + QStringLiteral("meshdraft_pending_cable"));
+        canvas->cancelPendingConn();
+        window.popupMenu()->popup(QPoint(0, 0));
+        shoot(window.popupMenu(), prefix + QStringLiteral("meshdraft_popup"));
+        window.popupMenu()->hide();
+        window.consolesMenu()->popup(QPoint(0, 0));
+        shoot(window.consolesMenu(), prefix + QStringLiteral("meshdraft_menu_consoles"));
+        window.consolesMenu()->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // ---- problem report form ----
+        ReportProblemDialog form(nullptr);
+        form.setFileChooser([](QWidget*) { return QStringList{QStringLiteral("/home/student/labs/lab5.pxm")}; });
+        form.addNetworkFiles();
+        shoot(&form, prefix + QStringLiteral("problem_report"));
+        form.hide();
+    }
     {
         // The topology window's Delete and Clear questions, asked by its own actions.
         auto* window = new MeshdraftFrame(nullptr, makeLab());
@@ -276,6 +334,33 @@ int main(int argc, char** argv)
             ++failures;
         network->removePacketListener(nullptr);
         monitor->clearScreen();
+    }
+    // ---- configuration overview ----
+    {
+        struct Registry : CfgvaultHost {
+            QList<Network*> networks;
+            QList<Network*> getDisplayedNetworks() const override { return networks; }
+            void openConsole(Network*, Node*) override {}
+        } registry;
+        auto network = makeLab();
+        auto* router = static_cast<Router2600*>(network->getNodes().at(0));
+        router->getRunningConfig()->put(Node::HOSTNAME, QStringLiteral("R1"));
+        router->getRunningConfig()->putPassword(Node::ENABLE_SECRET, Password(QStringLiteral("class"), std::nullopt, true));
+        NodeInterface* f00 = router->getInterface(QStringLiteral("F0/0"));
+        f00->getIPConfig().setIPAddress(Address(10, 0, 0, 1), Address(255, 255, 255, 0));
+        f00->setShutdown(false);
+        router->addOspfProtocol(std::make_unique<OspfProtocol>(router, 1));
+        registry.networks << network.get();
+        CfgvaultUI::showCfgvault(&registry);
+        CfgvaultUI* overview = CfgvaultUI::getInstance();
+        shoot(overview, prefix + QStringLiteral("cfgvault"));
+        overview->resize(360, 620);
+        shoot(overview, prefix + QStringLiteral("cfgvault_large"));
+        overview->popupMenu()->popup(overview->mapToGlobal(QPoint(40, 40)));
+        shoot(overview->popupMenu(), prefix + QStringLiteral("cfgvault_popup"));
+        overview->popupMenu()->hide();
+        CfgvaultUI::closeCfgvault();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
