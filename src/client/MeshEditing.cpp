@@ -12,7 +12,6 @@
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 
-
 namespace kv {
 
 // ---- the canvas as a board ----
@@ -50,7 +49,8 @@ Node* MeshdraftBoard::addDevice(std::unique_ptr<Node>& device)
         device = view->takeOwnedNode();
         return nullptr;
     }
-    view.release()->setBounds(QRect(at, canvas_.getDispNode(raw)->sizeHint()));
+    DisplayableNode* shown = view.release();  // the canvas's now
+    shown->setBounds(QRect(at, shown->sizeHint()));
     return raw;
 }
 
@@ -153,7 +153,6 @@ void MeshEditing::install(MeshdraftFrame& frame)
             always->setEnabled(true);
     }
 }
-
 
 void MeshEditing::setUndoEdit(std::shared_ptr<KovrelUndoableEdit> edit)
 {

@@ -35,8 +35,8 @@ private:
 };
 
 // The Edit operations of one topology window, living as long as the window:
-// its Cut, Copy, Paste, Delete, Clear and Undo actions run them, and an
-// insertion or a drop becomes an undo record through them.
+// its Cut, Copy, Paste, Delete, Clear and Undo actions run them, and the
+// window's insertions, drops and cablings get their undo records here.
 class MeshEditing : public QObject, public MeshEditHost {
 public:
     // The undo records of an insertion, and of what the back panel and the palette's drop make.
@@ -49,7 +49,7 @@ public:
 
     // The window's editing, made on first use.
     static MeshEditing& of(MeshdraftFrame& frame);
-    // Connects the window's Edit actions and its insertion record; once per window.
+    // Connects the window's Edit actions; once per window.
     static void install(MeshdraftFrame& frame);
 
     MeshEditActions& actions() { return actions_; }
