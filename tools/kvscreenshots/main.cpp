@@ -10,6 +10,8 @@
 #include "client/MeshdraftFrame.h"
 #include "client/PXDialog.h"
 #include "client/ReportProblemDialog.h"
+#include "client/AboutDialog.h"
+#include "client/HowToHelpUI.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
@@ -28,6 +30,7 @@
 #include "network/device/Config.h"
 #include "network/device/Password.h"
 #include "network/routing/OspfProtocol.h"
+#include "util/Resources.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
@@ -37,6 +40,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QPainter>
 #include <QTableView>
 #include <QTest>
@@ -290,6 +296,26 @@ int main(int argc, char** argv)
         window->actionClear_->trigger();
         window->close();
         delete window;
+    }
+    {
+        // ---- How-do-I list and About box ----
+        HowToHelpUI::showWindow();
+        if (HowToHelpUI* howTo = HowToHelpUI::current()) {
+            QCoreApplication::processEvents();
+            shoot(howTo, prefix + QStringLiteral("how_to_help"));
+            howTo->showAgainCheckBox()->setChecked(true);
+            howTo->editor()->verticalScrollBar()->setValue(howTo->editor()->verticalScrollBar()->maximum());
+            shoot(howTo, prefix + QStringLiteral("how_to_help_end_ticked"));
+            // Closed with the choice it started with, so every run pictures the same states.
+            howTo->showAgainCheckBox()->setChecked(Resources::getInstance().getBoolean(Resources::SHOW_HOW_TO));
+            howTo->dispose();
+        } else {
+            ++failures;
+        }
+        AboutDialog* about = AboutDialog::showDialog(nullptr);
+        shoot(about, prefix + QStringLiteral("about"));
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     {
         // ---- packet monitor ----
