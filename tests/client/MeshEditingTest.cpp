@@ -1,6 +1,7 @@
 // The Edit and Insert operations in a real topology window: keys, the
 // in-process clipboard and the questions answered through their buttons.
 #include "ClientTestKit.h"
+#include "client/DeviceList.h"
 #include "client/DisplayableNode.h"
 #include "client/KovrelUndoableEdit.h"
 #include "client/Meshdraft.h"
@@ -15,6 +16,7 @@
 #include "util/Scheduler.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -178,6 +180,23 @@ TEST_F(MeshEditingTest, AnotherNetworkOnTheWindowDropsTheUndoRecord)
     EXPECT_FALSE(w->actionUndo_->isEnabled());
     w->actionUndo_->trigger();
     EXPECT_TRUE(devices(w).isEmpty());
+}
+
+TEST_F(MeshEditingTest, UndoTakesADroppedDeviceOffAgain)
+{
+    MeshdraftFrame* w = window();
+    w->actionAddHost_->trigger();
+    const NewDeviceTransferable data(QStringLiteral("2600 Router"));
+    for (int step = 0; step < 2; ++step) {
+        QDragEnterEvent enter(QPoint(60, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(60, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->getMeshdraft(), step == 0 ? static_cast<QEvent*>(&enter) : &drop);
+    }
+    ASSERT_EQ(devices(w), (QStringList{"Host A", "2600 Router A"}));
+    ASSERT_TRUE(w->getUndoEdit());
+    EXPECT_EQ(w->getUndoEdit()->getPoint(), QPoint(60, 40));
+    w->actionUndo_->trigger();
+    EXPECT_EQ(devices(w), QStringList{"Host A"});
 }
 
 TEST_F(MeshEditingTest, DeleteAsksFirst)
