@@ -140,4 +140,19 @@ private:
     bool failed_ = false;
 };
 
+// The end of every benchmark program: the library takes its own options from
+// `rest` (a word it does not know ends the program with 2), then the runs
+// report their figures beside the references. 1 when a run's own check failed.
+inline int runWithReferences(int& restCount, std::vector<char*>& rest, const QString& references, bool smoke,
+                             ReferenceReporter::FiguresOf figuresOf)
+{
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
+        return 2;
+    ReferenceReporter reporter(readReferences(references), smoke, std::move(figuresOf));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed() ? 1 : 0;
+}
+
 }  // namespace kv::bench

@@ -100,11 +100,5 @@ int main(int argc, char** argv)
         if (options.smoke)
             b->Iterations(1);
     }
-    benchmark::Initialize(&restCount, options.rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, options.rest.data()))
-        return 2;
-    bench::ReferenceReporter reporter(bench::readReferences(options.references), options.smoke, figuresOf);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return reporter.failed() ? 1 : 0;
+    return bench::runWithReferences(restCount, options.rest, options.references, options.smoke, figuresOf);
 }

@@ -696,11 +696,5 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ShowIpRoute180Routes", &showIpRoute180)->Unit(benchmark::kMicrosecond);
     kv::bench::configureLogging();
     int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
-        return 2;
-    kv::bench::ReferenceReporter reporter(kv::bench::readReferences(references), smoke, figuresOf);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return reporter.failed() ? 1 : 0;
+    return kv::bench::runWithReferences(restCount, rest, references, smoke, figuresOf);
 }

@@ -112,11 +112,5 @@ int main(int argc, char** argv)
     configureLogging();
 
     registerAll(smoke);
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
-        return 2;
-    ReferenceReporter reporter(readReferences(references), smoke, figuresOf);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return reporter.failed() ? 1 : 0;
+    return runWithReferences(restCount, rest, references, smoke, figuresOf);
 }
