@@ -289,17 +289,8 @@ void managementAddress(Switch& device, const QString& group, const QString& key,
 
 QString AssessmentUtility::longPortName(const QString& name)
 {
-    if (name == QLatin1String("F0/0"))
-        return QStringLiteral("FastEthernet0/0");
-    if (name == QLatin1String("F0/1"))
-        return QStringLiteral("FastEthernet0/1");
-    if (name == QLatin1String("S0/0"))
-        return QStringLiteral("Serial0/0");
-    if (name == QLatin1String("S0/1"))
-        return QStringLiteral("Serial0/1");
-    if (name.startsWith(QLatin1String("LOOPBACK")))
-        return QStringLiteral("Loopback") + name.mid(9);
-    return QString();
+    // The names the router's own listings give its ports.
+    return Router2600::getInterfaceDisplayName(name).value_or(QString());
 }
 
 void AssessmentUtility::validateIpSub(const QString& key, const QString& label, Node* node, const Address& ip,
