@@ -34,12 +34,7 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner)
 void AboutDialog::buildControls()
 {
     auto* content = new QWidget(this);
-    content->setAutoFillBackground(true);
-    QPalette palette = content->palette();
-    const auto secondary = Resources::getInstance().getColor(QStringLiteral("applicationSecondaryColor"));
-    palette.setColor(QPalette::Window, secondary ? QColor(secondary->red, secondary->green, secondary->blue)
-                                                 : QColor(Qt::white));
-    content->setPalette(palette);
+    paintSecondaryBackground(content);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(createCenterPanel());

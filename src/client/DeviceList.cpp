@@ -208,9 +208,8 @@ DeviceList::DeviceList() : QDialog(ClientFrame::getClientFrame())
     }
     table_ = new DeviceTbl(model_, this);
     table_->setObjectName(QStringLiteral("deviceTable"));
-    const auto bg = Resources::getInstance().getColor(QStringLiteral("applicationSecondaryColor"));
     QPalette tp = table_->palette();
-    tp.setColor(QPalette::Base, bg ? QColor(bg->red, bg->green, bg->blue) : QColor(Qt::white));
+    tp.setColor(QPalette::Base, applicationSecondaryColor());
     table_->setPalette(tp);
     int total = 10;
     for (int i = 0; i < static_cast<int>(heights.size()); ++i) {

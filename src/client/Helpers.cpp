@@ -166,4 +166,18 @@ bool MouseCursor::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+QColor applicationSecondaryColor()
+{
+    const auto c = Resources::getInstance().getColor(QStringLiteral("applicationSecondaryColor"));
+    return c ? QColor(c->red, c->green, c->blue) : QColor(Qt::white);
+}
+
+void paintSecondaryBackground(QWidget* widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, applicationSecondaryColor());
+    widget->setPalette(palette);
+}
+
 }  // namespace kv

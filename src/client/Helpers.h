@@ -38,6 +38,12 @@ QFont applicationFont();
 // Makes it the font of every widget.
 void installApplicationFont();
 
+// The background of the program's windows and dialogs: setting
+// applicationSecondaryColor, white when it holds no colour.
+QColor applicationSecondaryColor();
+// Fills the widget's background with it.
+void paintSecondaryBackground(QWidget* widget);
+
 // The program-wide tool-tip behaviour: shown or not, and after how many
 // milliseconds of rest. Every window follows it at once.
 void installToolTipBehaviour(bool enabled, int delayMs);

@@ -217,12 +217,7 @@ void HostConfigUI::buildFrame()
     setWindowTitle(text("confHostTitle") + QLatin1Char(' ') + host_.getId().value_or(QString()));
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("content"));
-    content->setAutoFillBackground(true);
-    QPalette palette = content->palette();
-    const auto secondary = Resources::getInstance().getColor(QStringLiteral("applicationSecondaryColor"));
-    palette.setColor(QPalette::Window,
-                     secondary ? QColor(secondary->red, secondary->green, secondary->blue) : QColor(Qt::white));
-    content->setPalette(palette);
+    paintSecondaryBackground(content);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -29,12 +29,6 @@ QPointer<HowToHelpUI>& singleton()
     return dialog;
 }
 
-QColor secondaryColor()
-{
-    const auto c = Resources::getInstance().getColor(QStringLiteral("applicationSecondaryColor"));
-    return c ? QColor(c->red, c->green, c->blue) : QColor(Qt::white);
-}
-
 }  // namespace
 
 HowToHelpUI* HowToHelpUI::getInstance()
@@ -83,7 +77,7 @@ void HowToHelpUI::buildFrame()
     auto* content = new QWidget(this);
     content->setAutoFillBackground(true);
     QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, secondaryColor());
+    palette.setColor(QPalette::Window, applicationSecondaryColor());
     content->setPalette(palette);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +125,7 @@ QWidget* HowToHelpUI::createCenterPanel()
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QPalette palette = editor_->palette();
-    palette.setColor(QPalette::Base, secondaryColor());
+    palette.setColor(QPalette::Base, applicationSecondaryColor());
     editor_->setPalette(palette);
     // The table has no cell spacing: a little padding keeps the two links apart.
     editor_->document()->setDefaultStyleSheet(QStringLiteral("td { padding-left: 3px; padding-right: 3px; }"));

@@ -78,12 +78,7 @@ OptionsUI::OptionsUI(MeshdraftFrame* owner) : QDialog(owner), meshFrame_(owner)
 
 void OptionsUI::buildFrame()
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    const auto secondary = Resources::getInstance().getColor(QStringLiteral("applicationSecondaryColor"));
-    palette.setColor(QPalette::Window, secondary ? QColor(secondary->red, secondary->green, secondary->blue)
-                                                 : QColor(Qt::white));
-    setPalette(palette);
+    paintSecondaryBackground(this);
     auto* content = new QVBoxLayout(this);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);

@@ -109,9 +109,8 @@ PXDialog::PXDialog(QWidget* owner, const QString& title, int messageType, const 
         label->setTextFormat(Qt::RichText);
         label->setFont(applicationFont());
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const auto color = Resources::getInstance().getColor(QStringLiteral("applicationSecondaryColor"));
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color ? QColor(color->red, color->green, color->blue) : QColor(Qt::white));
+        p.setColor(QPalette::WindowText, applicationSecondaryColor());
         label->setPalette(p);
         messagePanel->addWidget(label);
         if (isInput) {

@@ -147,12 +147,7 @@ void ReportProblemDialog::install()
 void ReportProblemDialog::buildDialog()
 {
     auto* main = new QWidget(this);
-    main->setAutoFillBackground(true);
-    QPalette palette = main->palette();
-    const auto secondary = Resources::getInstance().getColor(QStringLiteral("applicationSecondaryColor"));
-    palette.setColor(QPalette::Window, secondary ? QColor(secondary->red, secondary->green, secondary->blue)
-                                                 : QColor(Qt::white));
-    main->setPalette(palette);
+    paintSecondaryBackground(main);
     auto* grid = new QGridLayout(main);
     grid->addWidget(buildTopPanel(), 0, 0);
     grid->addWidget(buildButtonPanel(), 1, 0);

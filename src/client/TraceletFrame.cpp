@@ -30,12 +30,6 @@ const QColor kOutline(0x80, 0x80, 0x80);
 
 QColor toQColor(Color c) { return QColor(c.red, c.green, c.blue); }
 
-QColor secondaryColor()
-{
-    const std::optional<Color> c = Resources::getInstance().getColor(QStringLiteral("applicationSecondaryColor"));
-    return c ? toQColor(*c) : QColor(Qt::white);
-}
-
 // A legend square: a filled square of three quarters of its size, an eighth in
 // from its top-left corner, in the outline colour while it is disabled.
 class SquareIcon : public QWidget {
@@ -167,7 +161,7 @@ TraceletFrame::TraceletFrame() : PXFrame(uiText(QStringLiteral("traceletMonitor"
     auto* content = new QWidget(this);
     content->setAutoFillBackground(true);
     QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, secondaryColor());
+    palette.setColor(QPalette::Window, applicationSecondaryColor());
     content->setPalette(palette);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -263,13 +257,13 @@ QWidget* TraceletFrame::buildTable()
     header->setFont(applicationFont());
     header->setAutoFillBackground(true);
     QPalette palette = header->palette();
-    palette.setColor(QPalette::Button, secondaryColor());
-    palette.setColor(QPalette::Window, secondaryColor());
+    palette.setColor(QPalette::Button, applicationSecondaryColor());
+    palette.setColor(QPalette::Window, applicationSecondaryColor());
     header->setPalette(palette);
     header->setStretchLastSection(true);
     table_->setColumnWidth(2, table_->fontMetrics().horizontalAdvance(kInterfaceSample) + 12);
     QPalette viewport = table_->viewport()->palette();
-    viewport.setColor(QPalette::Base, secondaryColor());
+    viewport.setColor(QPalette::Base, applicationSecondaryColor());
     table_->viewport()->setPalette(viewport);
     return table_;
 }
