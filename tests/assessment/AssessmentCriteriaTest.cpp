@@ -120,7 +120,8 @@ TEST(AssessmentItemTest, CloneTakesTheStandardListAndCopiesValuesByType)
     auto route = item(C::DATA_TYPE_DEFAULT_ROUTE);
     auto original = std::make_shared<IPRoute>(Address(0, 0, 0, 0), Address(0, 0, 0, 0), a);
     route->resetValue(original);
-    const auto& copied = route->clone()->getValue().as<std::shared_ptr<IPRoute>>();
+    const auto routeCopy = route->clone();
+    const auto& copied = routeCopy->getValue().as<std::shared_ptr<IPRoute>>();
     EXPECT_NE(copied, original);
     EXPECT_EQ(copied->getNextHop(), a);
 }
