@@ -1,5 +1,6 @@
 #include "CablingTestCanvas.h"
 #include "ClientTestKit.h"
+#include "ScenarioRunner.h"
 
 #include "client/Helpers.h"
 #include "client/SerialTypeDialog.h"
@@ -11,10 +12,13 @@
 #include "network/switch/Switch2950.h"
 #include "network/topology/BackPanel.h"
 #include "util/Scheduler.h"
+#include "xml/NetworkFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -319,6 +323,69 @@ TEST_F(PortPanelTest, ThePanelOpensOverItsViewAndNeverLeftOfX1)
     kv::DeviceBack* left = canvas->open(*host);
     EXPECT_EQ(left->pos(), QPoint(1, 400));
     closePanel();
+}
+
+}  // namespace
+
+// ---- the window and the scenario runner cable alike ----
+
+namespace {
+
+QByteArray contents(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(CablingFileTest, PanelsAndScenarioCablesSaveTheSameFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("base.net"));
+    const QString byLink = dir.filePath(QStringLiteral("link.net"));
+    const QString byPanel = dir.filePath(QStringLiteral("panel.net"));
+    const QStringList devices{QStringLiteral("@add router2600 R1"), QStringLiteral("@add router2600 R2"),
+                              QStringLiteral("@add switch2950 S1"), QStringLiteral("@add host H1")};
+    // One uncabled network, so both sides start from the same addresses and clocks.
+    kv::scenario::ScenarioRunner().run(devices + QStringList{QStringLiteral("@save ") + base});
+    kv::scenario::ScenarioRunner().run(devices
+                                       + QStringList{QStringLiteral("@load ") + base,
+                                                     QStringLiteral("@link R1 F0/0 S1 F0/1"),
+                                                     QStringLiteral("@link R1 S0/0 R2 S0/0 dce"),
+                                                     QStringLiteral("@link R2 S0/1 R1 S0/1"),
+                                                     QStringLiteral("@link H1 E0/0 S1 F0/2"),
+                                                     QStringLiteral("@save ") + byLink});
+
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    {
+        std::unique_ptr<kv::Network> network = kv::NetworkFile::load(base);
+        auto find = [&](const char* type) { return network->getNode(QLatin1String(type), QStringLiteral("A")); };
+        Node* r1 = find("2600 Router");
+        Node* r2 = network->getNode(QStringLiteral("2600 Router"), QStringLiteral("B"));
+        Node* s1 = find("2950 Switch");
+        Node* h1 = find("Host");
+        ASSERT_TRUE(r1 && r2 && s1 && h1);
+        CablingTestCanvas canvas;
+        auto cable = [&](Node* a, const char* pa, Node* b, const char* pb, const char* role) {
+            if (role)
+                kvtest::answerNextDialog(QLatin1String(role));
+            CablingTestCanvas::click(canvas.open(*a), CablingTestCanvas::middle(*a, pa));
+            CablingTestCanvas::click(canvas.open(*b), CablingTestCanvas::middle(*b, pb));
+            QApplication::processEvents();
+        };
+        cable(r1, "F0/0", s1, "F0/1", nullptr);
+        cable(r1, "S0/0", r2, "S0/0", "button_dce");
+        cable(r2, "S0/1", r1, "S0/1", "button_dte");
+        cable(h1, "E0/0", s1, "F0/2", nullptr);
+        EXPECT_EQ(canvas.connections.size(), 4);
+        kv::NetworkFile::save(*network, byPanel);
+        network->removeAllNodes();
+    }
+    kv::Scheduler::setInstance(nullptr);
+    const QByteArray expected = contents(byLink);
+    EXPECT_TRUE(expected.contains("connection")) << expected.toStdString();
+    EXPECT_EQ(contents(byPanel), expected);
 }
 
 }  // namespace
