@@ -4,13 +4,23 @@
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/DemoNetwork.h"
+#include "client/DeviceBack.h"
 #include "client/Helpers.h"
 #include "client/PXDialog.h"
+#include "client/SerialTypeDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
+#include "network/device/Host.h"
 #include "network/device/Node.h"
+#include "network/link/Confluo.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
+#include "network/router/Router2600.h"
+#include "network/switch/Switch1900.h"
+#include "network/switch/Switch2950.h"
+#include "network/topology/ConnectionRules.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
@@ -23,6 +33,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <tuple>
 
 namespace {
 
@@ -184,6 +196,43 @@ int main(int argc, char** argv)
         RGBDialog rgb(&canvas);
         rgb.setSelectedColor(QColor(200, 120, 40));
         shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
+    }
+    {
+        // ---- back panels and the DCE/DTE question ----
+        Network network;
+        Node* routerA = network.add(std::make_unique<Router2600>());
+        Node* routerB = network.add(std::make_unique<Router2600>());
+        Node* switchA = network.add(std::make_unique<Switch2950>());
+        Node* host = network.add(std::make_unique<Host>());
+        Node* connector = network.add(std::make_unique<Confluo>());
+        const std::tuple<Node*, const char*, Node*, const char*> cables[] = {
+            {routerA, "S0/0", routerB, "S0/0"}, {routerA, "F0/0", switchA, "F0/1"}, {host, "E0/0", switchA, "F0/2"},
+            {connector, "F0/0", switchA, "F0/3"}};
+        for (const auto& [a, pa, b, pb] : cables) {
+            auto cable = ConnectionRules::startCable(*a, *a->getInterface(QLatin1String(pa)), Connection::DCE);
+            ConnectionRules::completeCable(cable, *b, *b->getInterface(QLatin1String(pb)), std::nullopt);
+        }
+        network.add(std::make_unique<Router3200>());
+        network.add(std::make_unique<Switch1900>());
+        network.add(std::make_unique<Switch3550>());
+        network.add(std::make_unique<WirelessHost>());
+        for (Node* device : network.getNodes()) {
+            // On the canvas's own dark blue, as the panel shows in the window.
+            QWidget backdrop;
+            QPalette palette = backdrop.palette();
+            palette.setColor(QPalette::Window, QColor(0, 0, 102));
+            backdrop.setPalette(palette);
+            backdrop.setAutoFillBackground(true);
+            auto* panel = new DeviceBack(*device, nullptr, &backdrop);
+            panel->move(10, 10);
+            backdrop.resize(panel->width() + 20, panel->height() + 20);
+            shoot(&backdrop, prefix + QStringLiteral("backpanel_") + device->getName().replace(QLatin1Char(' '), QLatin1Char('_')));
+        }
+        shootNextDialog(prefix + QStringLiteral("dialog_dce_dte_start"));
+        SerialTypeDialog::ask(nullptr, QStringLiteral("S0/0"), true);
+        shootNextDialog(prefix + QStringLiteral("dialog_dce_dte_end"));
+        SerialTypeDialog::ask(nullptr, QStringLiteral("S0/1"), false);
+        network.removeAllNodes();
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
