@@ -1,9 +1,7 @@
 #include "client/ApplicationEntry.h"
 
-#include "client/ConsoleUI.h"
-#include "client/DemoNetwork.h"
+#include "client/ClientFrame.h"
 #include "client/Helpers.h"
-#include "client/TerminalView.h"
 #include "network/link/PeerLink.h"
 #include "peer/ConfluoFacade.h"
 #include "util/ApplicationManager.h"
@@ -90,14 +88,13 @@ int runApplication(int argc, char** argv)
     KV_LOG_INFO(logger, QStringLiteral("Application started: %1 (build %2)").arg(name, ApplicationManager::getBuild()));
     int rc = 0;
     {
-        // Until networks can be drawn, the consoles open on a small built-in network.
-        std::unique_ptr<Network> network = makeDemoNetwork();
-        ConsoleUI window(network.get(), network->getNodes().value(0));
-        window.adjustSize();
-        window.show();
-        if (TerminalView* view = window.getConsoleView())
-            view->setFocus();
+        // Until the launcher strip is shown, the program opens on a new network's
+        // topology window; closing the last such window ends it.
+        ClientFrame::getClientFrame()->openMeshdraft();
         rc = app.exec();
+        // The closed windows (and the networks their canvases own) go before the scheduler.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete ClientFrame::getClientFrame();
     }
     UiThread::setPoster(nullptr);
     Scheduler::setInstance(nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/AssessmentCriteria.h"
+#include "network/AssessmentCriteriaBase.h"
 #include "network/Attachment.h"
 #include "network/routing/IPProtocol.h"
 #include "util/ThreadOwner.h"
@@ -117,16 +117,16 @@ public:
     const QMap<QString, Attachment>& getAttachments() const { return attachments_; }
 
     // Assessment templates, keyed by their names; a template of the same name is replaced.
-    void addAssessmentCriteria(std::shared_ptr<AssessmentCriteria> criteria)
+    void addAssessmentCriteria(std::shared_ptr<AssessmentCriteriaBase> criteria)
     {
         const QString name = criteria->getName();
         assessmentCriteria_.insert(name, std::move(criteria));
     }
-    std::shared_ptr<AssessmentCriteria> getAssessmentCriteria(const QString& name) const
+    std::shared_ptr<AssessmentCriteriaBase> getAssessmentCriteria(const QString& name) const
     {
         return assessmentCriteria_.value(name);
     }
-    const QMap<QString, std::shared_ptr<AssessmentCriteria>>& getAssessmentCriteria() const
+    const QMap<QString, std::shared_ptr<AssessmentCriteriaBase>>& getAssessmentCriteria() const
     {
         return assessmentCriteria_;
     }
@@ -273,7 +273,7 @@ private:
     std::vector<std::unique_ptr<Node>> owned_;
     QList<Node*> nodes_;
     QMap<QString, Attachment> attachments_;
-    QMap<QString, std::shared_ptr<AssessmentCriteria>> assessmentCriteria_;
+    QMap<QString, std::shared_ptr<AssessmentCriteriaBase>> assessmentCriteria_;
     mutable QMutex listenersMutex_;
     std::optional<QList<NetworkListener*>> listeners_;
     std::optional<QList<PacketListener*>> packetListeners_;

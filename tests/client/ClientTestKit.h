@@ -1,5 +1,13 @@
 #pragma once
 
+#include "network/Network.h"
+#include "network/device/Host.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
+#include "network/port/NodePorts.h"
+#include "network/router/Router2600.h"
+#include "network/switch/Switch2950.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -7,8 +15,33 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace kvtest {
+
+// Cables two ports the way the topology window does.
+inline void cable(kv::Node* a, const QString& portA, kv::Node* b, const QString& portB)
+{
+    kv::NodeInterface* pa = a->getRunningPorts()->getInterface(portA);
+    kv::NodeInterface* pb = b->getRunningPorts()->getInterface(portB);
+    auto connection = pa->createConnection(a);
+    connection->setDestination(b, pb);
+    pa->setConnection(connection);
+    pb->setConnection(connection);
+}
+
+// A router, a switch and a host; the host and the router cabled to the switch.
+inline std::unique_ptr<kv::Network> makeSmallLab()
+{
+    auto network = std::make_unique<kv::Network>();
+    kv::Node* router = network->add(std::make_unique<kv::Router2600>());
+    kv::Node* sw = network->add(std::make_unique<kv::Switch2950>());
+    kv::Node* host = network->add(std::make_unique<kv::Host>());
+    static_cast<kv::Switch2950*>(sw)->buildSpanningTree();
+    cable(host, QStringLiteral("E0/0"), sw, QStringLiteral("F0/1"));
+    cable(router, QStringLiteral("F0/0"), sw, QStringLiteral("F0/2"));
+    return network;
+}
 
 // Answers the next modal dialog through its real button (object name
 // "button_ok", "button_cancel", ...), or through its close box when the name

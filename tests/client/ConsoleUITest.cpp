@@ -1,7 +1,6 @@
 #include "client/ConsoleUI.h"
 
 #include "ClientTestKit.h"
-#include "client/DemoNetwork.h"
 #include "client/PXDialog.h"
 #include "client/TerminalView.h"
 #include "console/Console.h"
@@ -38,7 +37,7 @@ protected:
     void SetUp() override
     {
         Scheduler::setInstance(&scheduler_);
-        network_ = makeDemoNetwork();
+        network_ = kvtest::makeSmallLab();
         router_ = network_->getNodes().at(0);
         switch_ = network_->getNodes().at(1);
         host_ = network_->getNodes().at(2);

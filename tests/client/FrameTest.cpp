@@ -1,6 +1,5 @@
 #include "client/BrowserLauncher.h"
 #include "client/ConsoleUI.h"
-#include "client/DemoNetwork.h"
 #include "client/PXFrame.h"
 #include "client/TerminalView.h"
 #include "client/UIController.h"
@@ -132,7 +131,7 @@ TEST(PXFrameTest, HelpLabsAndSupportedCommandsOpenTheBuiltPages)
         return true;
     });
     {
-        auto network = makeDemoNetwork();
+        auto network = kvtest::makeSmallLab();
         ConsoleUI window(network.get(), network->getNodes().value(0));
         window.show();
         QApplication::setActiveWindow(&window);
@@ -242,7 +241,7 @@ TEST(PasteLogTest, APastedScriptsDebugLineMasksSecrets)
     ManualScheduler scheduler;
     Scheduler::setInstance(&scheduler);
     {
-        auto network = makeDemoNetwork();
+        auto network = kvtest::makeSmallLab();
         ConsoleUI window(network.get(), network->getNodes().at(0));
         QTest::keyClick(window.getConsoleView(), Qt::Key_Return);
         kvtest::LogCapture::clear();

@@ -1,6 +1,6 @@
+#include "ClientTestKit.h"
 #include "client/TerminalView.h"
 
-#include "client/DemoNetwork.h"
 #include "console/Console.h"
 #include "network/addr/Address.h"
 #include "network/device/Config.h"
@@ -173,7 +173,7 @@ TEST(TerminalViewTest, AnswersKeysAsTheHeadlessConsole)
 // The built-in network with addresses, a console on its
 // host that follows the telnet sessions as the window's current console does.
 struct TelnetRig {
-    std::unique_ptr<Network> network = makeDemoNetwork();
+    std::unique_ptr<Network> network = kvtest::makeSmallLab();
     std::unique_ptr<ConsoleView> view;
     std::unique_ptr<Console> console;
 

@@ -199,10 +199,10 @@ TEST(NetworkTest, PacketListenersAndAttachments)
     EXPECT_FALSE(network.getAttachment(QStringLiteral("notes.txt")).has_value());
 
     // Templates are kept by name; one of the same name replaces the old one.
-    auto first = std::make_shared<kv::AssessmentCriteria>(QStringLiteral("lab1"));
+    auto first = std::make_shared<kv::AssessmentCriteriaBase>(QStringLiteral("lab1"));
     network.addAssessmentCriteria(first);
-    network.addAssessmentCriteria(std::make_shared<kv::AssessmentCriteria>(QStringLiteral("lab1")));
-    network.addAssessmentCriteria(std::make_shared<kv::AssessmentCriteria>(QStringLiteral("lab2")));
+    network.addAssessmentCriteria(std::make_shared<kv::AssessmentCriteriaBase>(QStringLiteral("lab1")));
+    network.addAssessmentCriteria(std::make_shared<kv::AssessmentCriteriaBase>(QStringLiteral("lab2")));
     EXPECT_EQ(network.getAssessmentCriteria().size(), 2);
     EXPECT_NE(network.getAssessmentCriteria(QStringLiteral("lab1")), first);
     network.removeAssessmentCriteria(QStringLiteral("lab2"));

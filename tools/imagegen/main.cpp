@@ -19,6 +19,7 @@
 #include "network/topology/BackPanel.h"
 #include "util/Scheduler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -304,6 +305,102 @@ QImage occupiedPortMark()
 
 }  // namespace
 
+// ---- topology canvas: the small device images and the console mark ----
+
+// A device front: a shaded plate with a row of port marks along its middle.
+QImage devicePlate(int w, int h, QColor body, int ports, const QString& badge)
+{
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, body.lighter(140));
+    g.setColorAt(1, body.darker(130));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
+    p.drawRoundedRect(QRectF(0.5, 4.5, w - 1, h - 9), 4, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x10, 0x10, 0x10));
+    const int room = w - 16;
+    for (int i = 0; i < ports; ++i)
+        p.drawRect(8 + i * room / ports, h / 2 - 2, std::max(2, room / ports - 2), 6);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(8);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(4, 5, w - 8, 10), Qt::AlignLeft | Qt::AlignTop, badge);
+    return image;
+}
+
+QImage hostImage(int h, bool wireless)
+{
+    QImage image = canvas(50, h);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int top = wireless ? 12 : 4;
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
+    p.setBrush(QColor(0xd8, 0xd8, 0xd0));
+    p.drawRoundedRect(QRectF(6.5, top + 0.5, 37, 28), 3, 3);
+    p.setBrush(QColor(0x30, 0x60, 0xa0));
+    p.drawRect(QRectF(10.5, top + 4.5, 29, 19));
+    p.setBrush(QColor(0xc0, 0xc0, 0xb8));
+    p.drawRect(QRectF(20.5, top + 29.5, 9, 5));
+    p.drawRoundedRect(QRectF(3.5, top + 35.5, 43, 9), 2, 2);
+    if (wireless) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0xf0, 0xf0, 0xf0), 1.5));
+        for (int r = 3; r <= 9; r += 3)
+            p.drawArc(QRectF(25 - r, 8 - r, 2 * r, 2 * r), 30 * 16, 120 * 16);
+    }
+    return image;
+}
+
+QImage confluoImage(bool linked)
+{
+    QImage image = canvas(50, 50);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
+    p.setBrush(QColor(0x70, 0x50, 0xa0));
+    p.drawRoundedRect(QRectF(2.5, 10.5, 45, 30), 6, 6);
+    p.setPen(QPen(linked ? QColor(0x30, 0xe0, 0x30) : QColor(0xe0, 0x30, 0x30), 3));
+    p.drawLine(10, 25, 20, 25);
+    p.drawLine(30, 25, 40, 25);
+    if (linked)
+        p.drawLine(20, 25, 30, 25);
+    return image;
+}
+
+bool drawTopologyImages()
+{
+    bool ok = true;
+    ok &= save(devicePlate(108, 46, QColor(0x2a, 0x55, 0x9c), 4, QStringLiteral("2600")), QStringLiteral("2621router.png"));
+    ok &= save(devicePlate(108, 46, QColor(0x2a, 0x7c, 0x8c), 4, QStringLiteral("3200")), QStringLiteral("3200router.png"));
+    ok &= save(devicePlate(150, 40, QColor(0x4a, 0x70, 0x40), 12, QStringLiteral("1900")), QStringLiteral("1900switch.png"));
+    ok &= save(devicePlate(150, 40, QColor(0x3c, 0x6c, 0x74), 12, QStringLiteral("2950")), QStringLiteral("2950switch.png"));
+    ok &= save(devicePlate(150, 44, QColor(0x56, 0x5c, 0x8c), 12, QStringLiteral("3550")), QStringLiteral("3550switch.png"));
+    ok &= save(devicePlate(150, 40, QColor(0x6c, 0x5c, 0x3c), 12, QStringLiteral("4000")), QStringLiteral("4000switch_small.gif"));
+    ok &= save(hostImage(48, false), QStringLiteral("host.gif"));
+    ok &= save(hostImage(56, true), QStringLiteral("wirelesshost.png"));
+    ok &= save(confluoImage(true), QStringLiteral("confluo_connected.png"));
+    ok &= save(confluoImage(false), QStringLiteral("confluo_notconnected.png"));
+    {
+        QImage image = canvas(10, 10);
+        QPainter p(&image);
+        p.setPen(QColor(0x10, 0x10, 0x10));
+        p.setBrush(QColor(0x20, 0xd0, 0x20));
+        p.drawRect(0, 0, 9, 9);
+        p.setPen(QColor(0x10, 0x10, 0x10));
+        p.drawLine(2, 3, 4, 5);
+        p.drawLine(4, 5, 2, 7);
+        p.drawLine(5, 7, 7, 7);
+        p.end();
+        ok &= save(image, QStringLiteral("consoleindicator.gif"));
+    }
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -427,6 +524,7 @@ int main(int argc, char** argv)
                                                  + QStringLiteral(".png"));
     }
 
+    ok &= drawTopologyImages();
     // Back panels, the cable marks on them and the DCE/DTE buttons of the serial question.
     ok &= drawBackPanels();
     ok &= save(closeSerialMark(), QStringLiteral("closeserial.gif"));

@@ -3,7 +3,6 @@
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
-#include "client/DemoNetwork.h"
 #include "client/DeviceBack.h"
 #include "client/Helpers.h"
 #include "client/PXDialog.h"
@@ -17,6 +16,7 @@
 #include "network/link/Confluo.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/NodePorts.h"
 #include "network/router/Router2600.h"
 #include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
@@ -68,6 +68,29 @@ void shootNextDialog(const QString& name)
     });
 }
 
+void cable(Node* a, const QString& portA, Node* b, const QString& portB)
+{
+    NodeInterface* pa = a->getRunningPorts()->getInterface(portA);
+    NodeInterface* pb = b->getRunningPorts()->getInterface(portB);
+    auto connection = pa->createConnection(a);
+    connection->setDestination(b, pb);
+    pa->setConnection(connection);
+    pb->setConnection(connection);
+}
+
+// The consoles' lab: a router and a host cabled to a switch.
+std::unique_ptr<Network> makeLab()
+{
+    auto network = std::make_unique<Network>();
+    Node* router = network->add(std::make_unique<Router2600>());
+    Node* sw = network->add(std::make_unique<Switch2950>());
+    Node* host = network->add(std::make_unique<Host>());
+    static_cast<Switch2950*>(sw)->buildSpanningTree();
+    cable(host, QStringLiteral("E0/0"), sw, QStringLiteral("F0/1"));
+    cable(router, QStringLiteral("F0/0"), sw, QStringLiteral("F0/2"));
+    return network;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -94,7 +117,7 @@ int main(int argc, char** argv)
     ManualScheduler scheduler;
     Scheduler::setInstance(&scheduler);
     {
-        auto network = makeDemoNetwork();
+        auto network = makeLab();
         Node* router = network->getNodes().at(0);
         ConsoleUI window(network.get(), router);
         window.resize(700, 500);
@@ -149,7 +172,7 @@ int main(int argc, char** argv)
     {
         // The window as a console first opens, packed to its preferred size:
         // a page of a show listing fits it whole, lines and "--More--".
-        auto network = makeDemoNetwork();
+        auto network = makeLab();
         ConsoleUI* window = ConsoleUI::startupConsole(network.get(), network->getNodes().at(0));
         TerminalView* view = window->getConsoleView();
         for (const QString& line : {QString(), QStringLiteral("enable"), QStringLiteral("show interfaces")}) {

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "network/addr/Address.h"
+#include "network/device/Password.h"
+#include "network/port/SerialInterface.h"
+#include "network/routing/BgpProtocol.h"
+#include "network/routing/OspfNetwork.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace kv {
+
+class AccessListEntry;
+class IPRoute;
+class PortDuplexMode;
+
+// The value an assessment item holds or reads from a device: one of the value
+// forms of the device settings, or none. Lists hold further values (an
+// address and its mask, a pool's four parts); an address array may hold
+// empty places. Duplex modes are the shared values, held by pointer; routes
+// and access-list entries are shared objects.
+class AssessmentValue {
+public:
+    using List = std::vector<AssessmentValue>;
+    using AddressArray = std::vector<std::optional<Address>>;
+    using Storage = std::variant<std::monostate, QString, qint32, qint64, bool, const PortDuplexMode*, Address,
+        Password, std::shared_ptr<IPRoute>, OspfNetwork, BgpNetwork, FrameRelayRoute,
+        std::shared_ptr<AccessListEntry>, AddressArray, List>;
+
+    AssessmentValue() = default;
+    template <typename T>
+        requires std::is_constructible_v<Storage, T&&>
+                 && (!std::is_same_v<std::remove_cvref_t<T>, AssessmentValue>)
+    AssessmentValue(T&& value) : storage_(std::forward<T>(value))
+    {
+    }
+    // A plain C string is text, never a flag.
+    AssessmentValue(const char* text) : storage_(QString::fromUtf8(text)) {}
+    AssessmentValue(const PortDuplexMode& mode) : storage_(&mode) {}
+
+    bool isNone() const { return std::holds_alternative<std::monostate>(storage_); }
+    explicit operator bool() const { return !isNone(); }
+
+    template <typename T>
+    bool is() const
+    {
+        return std::holds_alternative<T>(storage_);
+    }
+    // The held value of form T; a value of another form throws std::bad_variant_access.
+    template <typename T>
+    const T& as() const
+    {
+        return std::get<T>(storage_);
+    }
+    template <typename T>
+    const T* tryAs() const
+    {
+        return std::get_if<T>(&storage_);
+    }
+    const Storage& storage() const { return storage_; }
+
+    // The value's text: a text as it is, numbers in decimal, flags as "true" or
+    // "false", addresses dotted, lists in brackets; none is a null text. A
+    // password gives its log form, never the secret.
+    QString toText() const;
+
+    bool operator==(const AssessmentValue& other) const;
+
+private:
+    Storage storage_;
+};
+
+}  // namespace kv

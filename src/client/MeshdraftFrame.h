@@ -1,0 +1,143 @@
+#pragma once
+
+#include "client/Meshdraft.h"
+#include "client/PXFrame.h"
+
+#include <QHash>
+#include <QToolBar>
+
+#include <memory>
+#include <vector>
+
+class QPrinter;
+class QScrollArea;
+
+namespace kv {
+
+class ClientFrame;
+class DisplayableNode;
+class KovrelUndoableEdit;
+class Network;
+class Node;
+class PXFrameController;
+
+// The topology window of one network: the canvas in a scroll pane, the menu
+// bar, toolbar and popup menu that share one action object each, the two
+// consoles menus with an entry per device view, and the window-level
+// operations of the editing actions. A read-only network gets a viewer: a
+// View menu with Refresh and nothing else.
+class MeshdraftFrame : public PXFrame, public SelectionListener {
+public:
+    static constexpr int DEFAULT_WIDTH = 800;
+    static constexpr int DEFAULT_HEIGHT = 600;
+
+    // Builds the window on the network (which its canvas then owns), titles and shows it.
+    MeshdraftFrame(ClientFrame* launcher, std::unique_ptr<Network> network);
+    ~MeshdraftFrame() override;
+
+    // The one undo record; Undo is enabled exactly while there is one.
+    void setUndoEdit(std::shared_ptr<KovrelUndoableEdit> edit);
+    const std::shared_ptr<KovrelUndoableEdit>& getUndoEdit() const { return undoEdit_; }
+    // Shows another network; false when the canvas kept the old one.
+    bool setNetwork(std::unique_ptr<Network> network);
+    void resetTitle();
+    void openConsole(const Node* device);
+    Meshdraft* getMeshdraft() const { return meshdraftPanel_; }
+    const QHash<DisplayableNode*, QAction*>& getConsoleList() const { return consolesMenuItemMap_; }
+    const QHash<DisplayableNode*, QAction*>& getPopupConsoleList() const { return consolesPopupMenuItemMap_; }
+    QMenu* consolesMenu() const { return consolesMenu_; }
+    QMenu* consolesPopupMenu() const { return consolesPopupMenu_; }
+    QMenu* popupMenu() const;
+    QScrollArea* scrollPane() const { return scrollPane_; }
+    QToolBar* toolBar() const { return toolbar_; }
+    ClientFrame* launcher() const { return mainFrame_; }
+    void changeBackgroundTo(const std::optional<QColor>& colour);
+    // Closes without asking.
+    void forcedCloseDown();
+
+    // Inserts a view 5 pixels in from the visible area's top-left corner and
+    // makes it the undo record; false (and no record) when the canvas refuses it.
+    bool addDispNode(std::unique_ptr<DisplayableNode> view);
+    // Prints the canvas; false when the printing failed (after the error dialog).
+    bool printNetwork();
+    bool printNetworkOn(QPrinter& printer);
+    void enableControls();
+    void addToConsoleMenus(DisplayableNode& view);
+    void removeFromConsoleMenus(DisplayableNode& view);
+    void relabelConsoleEntries(DisplayableNode& view);
+
+    // The canvas's children as they come and go.
+    void viewAdded(QWidget* child);
+    void viewRemoved(QWidget* child);
+
+    void selectionChanged(Meshdraft& canvas) override;
+
+    // The undo record of an insertion; the undo edits plug in here.
+    using AddDeviceEditMaker = std::function<std::shared_ptr<KovrelUndoableEdit>(MeshdraftFrame&, DisplayableNode&)>;
+    static void setAddDeviceEditMaker(AddDeviceEditMaker maker);
+
+    // ---- the window's actions, one object each for every control that shows it ----
+    PXAction* actionNew_ = nullptr;
+    PXAction* actionLoad_ = nullptr;
+    PXAction* actionSave_ = nullptr;
+    PXAction* actionPrint_ = nullptr;
+    PXAction* actionClose_ = nullptr;
+    PXAction* actionClear_ = nullptr;
+    PXAction* actionUndo_ = nullptr;
+    PXAction* actionCut_ = nullptr;
+    PXAction* actionCopy_ = nullptr;
+    PXAction* actionPaste_ = nullptr;
+    PXAction* actionDelete_ = nullptr;
+    PXAction* actionShowAddresses_ = nullptr;
+    PXAction* actionShowPorts_ = nullptr;
+    PXAction* actionShowHostnames_ = nullptr;
+    PXAction* actionShowToolTips_ = nullptr;
+    QList<PXAction*> actionLineThicknesses_;
+    PXAction* actionAddAttachment_ = nullptr;
+    PXAction* actionAddHost_ = nullptr;
+    PXAction* actionAddConfluo_ = nullptr;
+    PXAction* actionAddRouter2600_ = nullptr;
+    PXAction* actionAddSwitch1900_ = nullptr;
+    PXAction* actionAddSwitch2950_ = nullptr;
+    PXAction* actionAddSwitch3550_ = nullptr;
+    PXAction* actionDeviceList_ = nullptr;
+    PXAction* actionExamora_ = nullptr;
+    PXAction* actionCfgvault_ = nullptr;
+    PXAction* actionConfluo_ = nullptr;
+    PXAction* actionTraceletMonitor_ = nullptr;
+    PXAction* actionOptions_ = nullptr;
+    PXAction* actionLabs_ = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    class OpenConsoleWorker;
+    // The menus, toolbar, popup and canvas shortcuts (MeshdraftFrameMenus.cpp).
+    void createActions();
+    void buildMenuBar();
+    void buildReadOnlyMenuBar();
+    QList<QObject*> buildPopupMenuContents();
+    void addButtons(QToolBar* toolbar);
+    void manageToolbar();
+    void registerKeyboardActions();
+    void buildWindowsMenus();
+    void openConsoleInBackground(DisplayableNode* view);
+    static int consolesSubmenuOf(const DisplayableNode& view);
+
+    QHash<DisplayableNode*, QAction*> consolesMenuItemMap_;
+    QHash<DisplayableNode*, QAction*> consolesPopupMenuItemMap_;
+    std::shared_ptr<KovrelUndoableEdit> undoEdit_;
+    ClientFrame* mainFrame_ = nullptr;
+    Meshdraft* meshdraftPanel_ = nullptr;
+    QScrollArea* scrollPane_ = nullptr;
+    QMenu* consolesMenu_ = nullptr;
+    QMenu* consolesPopupMenu_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    std::unique_ptr<PXFrameController> controller_;
+    std::vector<std::unique_ptr<OpenConsoleWorker>> consoleWorkers_;
+    bool followingChildren_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace kv
