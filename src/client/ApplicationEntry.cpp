@@ -1,6 +1,7 @@
 #include "client/ApplicationEntry.h"
 
 #include "client/ClientFrame.h"
+#include "client/MeshdraftCabling.h"
 #include "client/Helpers.h"
 #include "network/link/PeerLink.h"
 #include "peer/ConfluoFacade.h"
@@ -83,6 +84,8 @@ int runApplication(int argc, char** argv)
     UiThread::setPoster(&poster);
     // Connector devices reach other programs through the messaging session.
     PeerLink::setFactory([] { return std::make_shared<ConfluoFacade>(ConfluoFacade::programSession()); });
+    // A right-click on a device view opens its back panel, where ports are cabled.
+    MeshdraftCabling::install();
 
     const QString name = ApplicationManager::getApplicationName();
     KV_LOG_INFO(logger, QStringLiteral("Application started: %1 (build %2)").arg(name, ApplicationManager::getBuild()));

@@ -28,12 +28,12 @@ DeviceBack::DeviceBack(Node& device, QWidget* view, QWidget* parent)
     resize(sizeHint());
 }
 
-DeviceBack* DeviceBack::open(Node& device, QWidget* view, CablingCanvas& canvas)
+DeviceBack* DeviceBack::open(Node& device, QWidget* view, CablingCanvas& canvas, std::shared_ptr<CablingCanvas> owned)
 {
     QWidget* surface = canvas.canvasWidget();
     auto* panel = new DeviceBack(device, view, surface);
     auto controller = std::make_shared<LargeDeviceController>(*panel, canvas);
-    panel->setClickHandler([controller](QPoint point) { controller->mouseClicked(point); });
+    panel->setClickHandler([controller, owned](QPoint point) { controller->mouseClicked(point); });
     int x = 1;
     int y = 0;
     if (view) {

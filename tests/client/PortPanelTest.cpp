@@ -2,7 +2,11 @@
 #include "ClientTestKit.h"
 #include "ScenarioRunner.h"
 
+#include "client/DisplayableNode.h"
 #include "client/Helpers.h"
+#include "client/Meshdraft.h"
+#include "client/MeshdraftCabling.h"
+#include "client/MeshdraftFrame.h"
 #include "client/SerialTypeDialog.h"
 #include "network/Network.h"
 #include "network/device/Host.h"
@@ -337,54 +341,83 @@ QByteArray contents(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST(CablingFileTest, PanelsAndScenarioCablesSaveTheSameFile)
+// Right-clicks a device view on the window's canvas and clicks the port on the back panel that opens.
+void cableEnd(kv::MeshdraftFrame& window, Node* device, const char* port)
+{
+    kv::DisplayableNode* view = window.getMeshdraft()->getDispNode(device);
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(view->width() / 2, view->height() / 2));
+    QWidget* panel = window.getMeshdraft()->findChild<QWidget*>(QStringLiteral("deviceBack"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(view->isVisible());
+    CablingTestCanvas::click(static_cast<kv::DeviceBack*>(panel), CablingTestCanvas::middle(*device, port));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.getMeshdraft()->findChild<QWidget*>(QStringLiteral("deviceBack")), nullptr);
+    EXPECT_TRUE(view->isVisible());
+}
+
+TEST(CablingFileTest, TheWindowAndTheScenarioRunnerCableAlike)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString base = dir.filePath(QStringLiteral("base.net"));
-    const QString byLink = dir.filePath(QStringLiteral("link.net"));
+    const QString placed = dir.filePath(QStringLiteral("placed.net"));
     const QString byPanel = dir.filePath(QStringLiteral("panel.net"));
+    const QString byLink = dir.filePath(QStringLiteral("link.net"));
     const QStringList devices{QStringLiteral("@add router2600 R1"), QStringLiteral("@add router2600 R2"),
                               QStringLiteral("@add switch2950 S1"), QStringLiteral("@add host H1")};
     // One uncabled network, so both sides start from the same addresses and clocks.
     kv::scenario::ScenarioRunner().run(devices + QStringList{QStringLiteral("@save ") + base});
+
+    kv::MeshdraftCabling::install();
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    {
+        std::unique_ptr<kv::Network> loaded = kv::NetworkFile::load(base);
+        kv::Network* network = loaded.get();
+        auto* window = new kv::MeshdraftFrame(nullptr, std::move(loaded));
+        window->show();
+        // The views place the devices; the scenario runner starts from those places too.
+        kv::NetworkFile::save(*network, placed);
+        auto node = [&](const char* type, const char* id) {
+            return network->getNode(QLatin1String(type), QLatin1String(id));
+        };
+        Node* r1 = node("2600 Router", "A");
+        Node* r2 = node("2600 Router", "B");
+        Node* s1 = node("2950 Switch", "A");
+        Node* h1 = node("Host", "A");
+        ASSERT_TRUE(r1 && r2 && s1 && h1);
+        const std::tuple<Node*, const char*, Node*, const char*, const char*> cables[] = {
+            {r1, "F0/0", s1, "F0/1", nullptr},
+            {r1, "S0/0", r2, "S0/0", "button_dce"},
+            {r2, "S0/1", r1, "S0/1", "button_dte"},
+            {h1, "E0/0", s1, "F0/2", nullptr},
+        };
+        for (const auto& [a, pa, b, pb, role] : cables) {
+            if (role)
+                kvtest::answerNextDialog(QLatin1String(role));
+            cableEnd(*window, a, pa);
+            EXPECT_TRUE(window->getMeshdraft()->getPendingConnection()) << pa;
+            cableEnd(*window, b, pb);
+            EXPECT_FALSE(window->getMeshdraft()->getPendingConnection()) << pb;
+        }
+        EXPECT_EQ(window->getMeshdraft()->getConnections().size(), 4);
+        EXPECT_TRUE(window->getMeshdraft()->hasNetworkChanged());
+        kv::NetworkFile::save(*network, byPanel);
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    kv::Scheduler::setInstance(nullptr);
     kv::scenario::ScenarioRunner().run(devices
-                                       + QStringList{QStringLiteral("@load ") + base,
+                                       + QStringList{QStringLiteral("@load ") + placed,
                                                      QStringLiteral("@link R1 F0/0 S1 F0/1"),
                                                      QStringLiteral("@link R1 S0/0 R2 S0/0 dce"),
                                                      QStringLiteral("@link R2 S0/1 R1 S0/1"),
                                                      QStringLiteral("@link H1 E0/0 S1 F0/2"),
                                                      QStringLiteral("@save ") + byLink});
-
-    kv::ManualScheduler clock;
-    kv::Scheduler::setInstance(&clock);
-    {
-        std::unique_ptr<kv::Network> network = kv::NetworkFile::load(base);
-        auto find = [&](const char* type) { return network->getNode(QLatin1String(type), QStringLiteral("A")); };
-        Node* r1 = find("2600 Router");
-        Node* r2 = network->getNode(QStringLiteral("2600 Router"), QStringLiteral("B"));
-        Node* s1 = find("2950 Switch");
-        Node* h1 = find("Host");
-        ASSERT_TRUE(r1 && r2 && s1 && h1);
-        CablingTestCanvas canvas;
-        auto cable = [&](Node* a, const char* pa, Node* b, const char* pb, const char* role) {
-            if (role)
-                kvtest::answerNextDialog(QLatin1String(role));
-            CablingTestCanvas::click(canvas.open(*a), CablingTestCanvas::middle(*a, pa));
-            CablingTestCanvas::click(canvas.open(*b), CablingTestCanvas::middle(*b, pb));
-            QApplication::processEvents();
-        };
-        cable(r1, "F0/0", s1, "F0/1", nullptr);
-        cable(r1, "S0/0", r2, "S0/0", "button_dce");
-        cable(r2, "S0/1", r1, "S0/1", "button_dte");
-        cable(h1, "E0/0", s1, "F0/2", nullptr);
-        EXPECT_EQ(canvas.connections.size(), 4);
-        kv::NetworkFile::save(*network, byPanel);
-        network->removeAllNodes();
-    }
-    kv::Scheduler::setInstance(nullptr);
     const QByteArray expected = contents(byLink);
-    EXPECT_TRUE(expected.contains("connection")) << expected.toStdString();
+    EXPECT_EQ(expected.count("<connection "), 4);
     EXPECT_EQ(contents(byPanel), expected);
 }
 

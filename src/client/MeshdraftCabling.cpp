@@ -1,0 +1,65 @@
+#include "client/MeshdraftCabling.h"
+
+#include "client/DeviceBack.h"
+#include "client/DisplayableNode.h"
+#include "client/Meshdraft.h"
+#include "client/MeshdraftFrame.h"
+#include "client/PXFrame.h"
+
+namespace kv {
+
+void MeshdraftCabling::install()
+{
+    DisplayableNode::setBackPanelOpener([](DisplayableNode& view, Meshdraft& canvas) -> QWidget* {
+        auto cabling = std::make_shared<MeshdraftCabling>(view, canvas);
+        return DeviceBack::open(*view.getNode(), &view, *cabling, cabling);
+    });
+}
+
+QWidget* MeshdraftCabling::canvasWidget() { return &meshdraft_; }
+
+QWidget* MeshdraftCabling::frameWidget()
+{
+    if (MeshdraftFrame* frame = meshdraft_.getFrame())
+        return frame;
+    return meshdraft_.window();
+}
+
+std::shared_ptr<Connection> MeshdraftCabling::getPendingConnection() const
+{
+    return meshdraft_.getPendingConnection();
+}
+
+void MeshdraftCabling::setPendingConnection(std::shared_ptr<Connection> cable)
+{
+    meshdraft_.setPendingConnection(std::move(cable));
+}
+
+void MeshdraftCabling::cancelPendingConn() { meshdraft_.cancelPendingConn(); }
+
+void MeshdraftCabling::addConnection(const std::shared_ptr<Connection>& cable) { meshdraft_.addConnection(cable); }
+
+void MeshdraftCabling::removeConnection(const std::shared_ptr<Connection>& cable)
+{
+    meshdraft_.removeConnection(cable.get());
+}
+
+void MeshdraftCabling::setUndoEdit(std::optional<CablingEdit> edit)
+{
+    MeshdraftFrame* frame = meshdraft_.getFrame();
+    if (!frame)
+        return;
+    // A cabling is the latest change either way; its own undo edit plugs in here
+    // once the window's undo edits exist.
+    (void)edit;
+    frame->setUndoEdit(nullptr);
+}
+
+void MeshdraftCabling::backPanelClosed(QWidget*) { view_.backPanelClosed(); }
+
+// The address and connector dialogs come with later parts of the editor.
+void MeshdraftCabling::openHostAddressDialog(Node&, QPoint) { PXFrame::showNotDoneYetMessage(frameWidget()); }
+
+void MeshdraftCabling::openConnectorDialog(Node&, QPoint) { PXFrame::showNotDoneYetMessage(frameWidget()); }
+
+}  // namespace kv
