@@ -4,7 +4,11 @@
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/DeviceBack.h"
+#include "client/DisplayableNode.h"
 #include "client/Helpers.h"
+#include "client/Meshdraft.h"
+#include "client/MeshdraftCabling.h"
+#include "client/MeshdraftFrame.h"
 #include "client/PXDialog.h"
 #include "client/SerialTypeDialog.h"
 #include "client/SleuthixUI.h"
@@ -250,6 +254,35 @@ int main(int argc, char** argv)
             panel->move(10, 10);
             backdrop.resize(panel->width() + 20, panel->height() + 20);
             shoot(&backdrop, prefix + QStringLiteral("backpanel_") + device->getName().replace(QLatin1Char(' '), QLatin1Char('_')));
+        }
+        {
+            // In the topology window: the router's back panel open, then a cable pending from it.
+            MeshdraftCabling::install();
+            auto window = std::make_unique<MeshdraftFrame>(nullptr, makeLab());
+            window->resize(900, 600);
+            window->show();
+            Meshdraft* canvas = window->getMeshdraft();
+            const QPoint places[] = {QPoint(380, 80), QPoint(380, 300), QPoint(150, 300)};
+            for (int i = 0; i < canvas->getDispNodes().size() && i < 3; ++i) {
+                DisplayableNode* v = canvas->getDispNodes().at(i);
+                v->setBounds(QRect(places[i], v->size()));
+                canvas->updateNodeConnections(*v);
+            }
+            QCoreApplication::processEvents();
+            DisplayableNode* view = canvas->getDispNodes().value(0);
+            view->openDeviceBack();
+            shoot(window.get(), prefix + QStringLiteral("topology_backpanel"));
+            if (auto* panel = static_cast<DeviceBack*>(view->backPanel())) {
+                QTest::mouseClick(panel, Qt::LeftButton, {},
+                                  QRect(view->getNode()->getInterface(QStringLiteral("F0/1"))->getPoint(),
+                                        QSize(30, 23))
+                                      .center());
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::mouseMove(canvas, QPoint(640, 420));
+            shoot(window.get(), prefix + QStringLiteral("topology_pending_cable"));
+            canvas->cancelPendingConn();
+            window->close();
         }
         shootNextDialog(prefix + QStringLiteral("dialog_dce_dte_start"));
         SerialTypeDialog::ask(nullptr, QStringLiteral("S0/0"), true);
