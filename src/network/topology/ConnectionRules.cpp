@@ -1,6 +1,7 @@
 #include "network/topology/ConnectionRules.h"
 
 #include "network/device/AbstractNode.h"
+#include "network/link/Confluo.h"
 #include "network/port/Connection.h"
 #include "network/port/EthernetInterface.h"
 #include "network/port/SerialInterface.h"
@@ -67,7 +68,7 @@ ConnectionRules::Decision ConnectionRules::click(const Node& device, const NodeI
                                                  const Connection* pending)
 {
     // The connector device takes one cable: with it made, only that port answers.
-    if (isConnector(&device) && (cabled(device, QLatin1String("F0/0")) || cabled(device, QLatin1String("S0/0")))) {
+    if (isConnector(&device) && (cabled(device, Confluo::F00) || cabled(device, Confluo::S00))) {
         if (!port)
             return refuse(CableRefusal::NoPort);
         if (!port->getConnection())
