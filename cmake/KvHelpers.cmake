@@ -42,7 +42,7 @@ function(kv_test_folder name dir)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LANG=C.UTF-8;KV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};KV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "LANG=C.UTF-8")
 endfunction()
 
 # kv_fuzz_target(NAME SOURCE CORPUS_DIR [RESOURCES_DIR]): a fuzz entry point that g++

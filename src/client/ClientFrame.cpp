@@ -1,6 +1,8 @@
 #include "client/ClientFrame.h"
 
+#include "client/CfgvaultUI.h"
 #include "client/MeshdraftFrame.h"
+#include "client/TraceletFrame.h"
 #include "network/Network.h"
 #include "util/ApplicationManager.h"
 #include "util/Logging.h"
@@ -156,6 +158,14 @@ void ClientFrame::openConsole(const Network* network, const Node* device)
 
 void ClientFrame::replaceNetwork(const Network* oldNetwork, Network* newNetwork)
 {
+    // The packet monitor follows the network a canvas takes; the one it leaves
+    // keeps no packet listener.
+    if (oldNetwork != newNetwork) {
+        if (oldNetwork)
+            const_cast<Network*>(oldNetwork)->removePacketListener(nullptr);
+        if (newNetwork)
+            newNetwork->addPacketListener(TraceletFrame::getInstance());
+    }
     ClientFrame* launcher = instance();
     if (!launcher)
         return;
@@ -176,19 +186,38 @@ void ClientFrame::replaceNetwork(const Network* oldNetwork, Network* newNetwork)
     }
     if (newNetwork && window)
         window->resetTitle();
+    // The configuration overview follows the swap, and goes when nothing is shown.
+    runOnUiThread([launcher, oldNetwork, newNetwork] {
+        CfgvaultUI::replaceNetwork(const_cast<Network*>(oldNetwork), newNetwork);
+        if (launcher->getDisplayedNetworks().isEmpty())
+            CfgvaultUI::closeCfgvault();
+    });
 }
 
 void ClientFrame::windowClosed(MeshdraftFrame* window)
 {
-    QMutexLocker lock(&mutex_);
-    for (auto it = displayedNetworks_.begin(); it != displayedNetworks_.end();) {
-        if (it.value() == window) {
-            order_.removeAll(it.key());
-            it = displayedNetworks_.erase(it);
-        } else {
-            ++it;
+    QList<const Network*> closed;
+    bool empty = false;
+    {
+        QMutexLocker lock(&mutex_);
+        for (auto it = displayedNetworks_.begin(); it != displayedNetworks_.end();) {
+            if (it.value() == window) {
+                order_.removeAll(it.key());
+                closed << it.key();
+                it = displayedNetworks_.erase(it);
+            } else {
+                ++it;
+            }
         }
+        empty = displayedNetworks_.isEmpty();
     }
+    // Outside the lock: the overview drops the window's network, and goes with the last window.
+    runOnUiThread([closed, empty] {
+        for (const Network* network : closed)
+            CfgvaultUI::networkClosed(const_cast<Network*>(network));
+        if (empty)
+            CfgvaultUI::closeCfgvault();
+    });
 }
 
 }  // namespace kv

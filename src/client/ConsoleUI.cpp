@@ -155,9 +155,8 @@ void ConsoleUI::buildMenuBar()
     actionSuppCommands_ = new PXAction(QStringLiteral("supportedcommands"), this);
     actionTraceletMonitor_ = createTraceletMonitorAction();
     actionLabs_ = createLabMenu();
-    // Their windows do not exist yet.
-    for (QAction* later : {actionMeshdraft_, actionTraceletMonitor_})
-        later->setEnabled(false);
+    // Its window does not exist yet.
+    actionMeshdraft_->setEnabled(false);
     connect(actionPrint_, &QAction::triggered, this, [this] { print(); });
     connect(actionCopy_, &QAction::triggered, this, [this] { copy(); });
     connect(actionPaste_, &QAction::triggered, this, [this] { paste(); });

@@ -152,8 +152,11 @@ void MeshdraftFrame::closeEvent(QCloseEvent* e)
 {
     // Asking about unsaved changes comes with saving; until then the window closes.
     meshdraftPanel_->prepareForDisposal();
-    if (Network* network = meshdraftPanel_->getNetwork())
+    if (Network* network = meshdraftPanel_->getNetwork()) {
         network->stopAllTimers();
+        // The packet monitor among them.
+        network->removePacketListener(nullptr);
+    }
     if (mainFrame_)
         mainFrame_->windowClosed(this);
     e->accept();

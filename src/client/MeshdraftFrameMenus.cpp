@@ -1,5 +1,6 @@
 // The topology window's controls: its actions, the menu bar, the popup
 // entries, the toolbar and the shortcuts bound on the canvas.
+#include "client/CfgvaultUI.h"
 #include "client/DisplayableNode.h"
 #include "client/MeshdraftFrame.h"
 #include "client/NodeFactory.h"
@@ -54,6 +55,7 @@ void MeshdraftFrame::createActions()
     actionLabs_ = createLabMenu();
 
     connect(actionPrint_, &QAction::triggered, this, [this] { printNetwork(); });
+    connect(actionCfgvault_, &QAction::triggered, this, [this] { CfgvaultUI::showCfgvault(mainFrame_); });
     connect(actionClose_, &QAction::triggered, this, [this] { close(); });
     // Inserting through the factory; the insert rules replace these handlers.
     const std::pair<PXAction*, std::unique_ptr<DisplayableNode> (NodeFactory::*)() const> inserts[] = {
@@ -71,8 +73,7 @@ void MeshdraftFrame::createActions()
     // The actions of features still to come are shown, disabled.
     for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_, actionShowAddresses_,
                             actionShowPorts_, actionShowHostnames_, actionShowToolTips_, actionAddAttachment_,
-                            actionDeviceList_, actionExamora_, actionCfgvault_, actionConfluo_,
-                            actionTraceletMonitor_, actionOptions_})
+                            actionDeviceList_, actionExamora_, actionConfluo_, actionOptions_})
         later->setEnabled(false);
     for (PXAction* a : actionLineThicknesses_)
         a->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "client/BrowserLauncher.h"
 #include "client/Helpers.h"
 #include "client/PXDialog.h"
+#include "client/TraceletFrame.h"
 #include "util/ApplicationManager.h"
 #include "util/Resources.h"
 
@@ -125,7 +126,9 @@ PXAction* PXFrame::createLabMenu()
 
 PXAction* PXFrame::createTraceletMonitorAction()
 {
-    return new PXAction(QStringLiteral("traceletMonitor"), this, QKeySequence(Qt::CTRL | Qt::Key_T));
+    auto* action = new PXAction(QStringLiteral("traceletMonitor"), this, QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(action, &QAction::triggered, this, [] { TraceletFrame::getInstance()->setVisible(true); });
+    return action;
 }
 
 PXAction* PXFrame::createConfluoManagerAction()

@@ -6,6 +6,7 @@
 #include "util/Logging.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -310,6 +311,13 @@ bool TerminalView::event(QEvent* e)
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->modifiers().testFlag(Qt::ControlModifier)) {
+            // A Ctrl key that an enabled action of the window carries (Ctrl+T,
+            // the packet monitor) goes to that action.
+            const QKeySequence pressed(k->keyCombination());
+            for (const QAction* a : window()->findChildren<QAction*>()) {
+                if (a->isEnabled() && a->shortcut() == pressed && a->shortcutContext() != Qt::WidgetShortcut)
+                    return QPlainTextEdit::event(e);
+            }
             e->accept();
             return true;
         }

@@ -176,17 +176,16 @@ TEST_F(ConsoleUITest, ToolbarButtonsShowTheirImagesTipsAndActionState)
                                  QStringLiteral("Sleuthix"), QStringLiteral("Tracelet Monitor")}));
     item(host_)->trigger();
     EXPECT_FALSE(window_->toolbarButtons().at(2)->isEnabled());
-    EXPECT_FALSE(window_->toolbarButtons().at(4)->isEnabled());
+    EXPECT_TRUE(window_->toolbarButtons().at(4)->isEnabled());
     item(router_)->trigger();
     EXPECT_TRUE(window_->toolbarButtons().at(2)->isEnabled());
 }
 
 TEST_F(ConsoleUITest, MenuItemsThatHaveNoWindowYetAreDisabled)
 {
-    EXPECT_FALSE(window_->actionTraceletMonitor()->isEnabled());
     EXPECT_FALSE(window_->actionMeshdraft()->isEnabled());
     for (QAction* a : {window_->actionPrint(), window_->actionCopy(), window_->actionSleuthix(),
-                       window_->actionSuppCommands()})
+                       window_->actionSuppCommands(), window_->actionTraceletMonitor()})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     EXPECT_EQ(window_->actionSleuthix()->shortcut(), QKeySequence(Qt::Key_F2));
 }

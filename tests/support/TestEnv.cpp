@@ -30,7 +30,7 @@ QString homeDir() { return home(); }
 
 QString sourcePath(const QString& relative)
 {
-    return QString::fromLocal8Bit(qgetenv("KV_TEST_SOURCE_DIR")) + QLatin1Char('/') + relative;
+    return QStringLiteral(KV_SOURCE_DIR) + QLatin1Char('/') + relative;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)

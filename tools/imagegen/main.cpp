@@ -538,6 +538,58 @@ int main(int argc, char** argv)
         }
     }
 
+    // ---- configuration overview rows (24 by 16) ----
+    // A network row: three linked nodes; a device row: a small device box with its lamps.
+    {
+        QImage image = canvas(24, 16);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 1.5));
+        p.drawLine(QPointF(5, 12), QPointF(12, 4));
+        p.drawLine(QPointF(12, 4), QPointF(19, 12));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        p.setBrush(QColor(0x30, 0x9c, 0x50));
+        for (QPointF c : {QPointF(5, 12), QPointF(12, 4), QPointF(19, 12)})
+            p.drawEllipse(c, 3, 3);
+        p.end();
+        ok &= save(image, QStringLiteral("kovrelicon.gif"));
+    }
+    {
+        QImage image = canvas(24, 16);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
+        p.setBrush(QColor(0x5b, 0x8f, 0xd9));
+        p.drawRoundedRect(QRectF(2.5, 4.5, 19, 8), 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x30, 0xe0, 0x30));
+        for (int x : {6, 10, 14})
+            p.drawRect(x, 8, 2, 2);
+        p.setBrush(QColor(0xf0, 0x90, 0x20));
+        p.drawRect(18, 8, 2, 2);
+        p.end();
+        ok &= save(image, QStringLiteral("cfgvault_device.gif"));
+    }
+
+    // ---- packet monitor ----
+    // Window icon of the Tracelet Monitor: a table whose rows carry the swatch
+    // colours of the monitored packet types.
+    {
+        QImage icon = canvas(24, 24);
+        QPainter p(&icon);
+        p.setPen(QPen(ink, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(2, 2, 19, 19);
+        p.fillRect(3, 3, 18, 4, QColor(0xc0, 0xc8, 0xd8));
+        const QColor rows[] = {QColor(238, 130, 238), QColor(160, 32, 240), QColor(255, 0, 0), QColor(255, 165, 0)};
+        for (int i = 0; i < 4; ++i) {
+            p.fillRect(5, 8 + i * 3, 8, 2, QColor(0x60, 0x60, 0x60));
+            p.fillRect(15, 8 + i * 3, 4, 2, rows[i]);
+        }
+        p.end();
+        ok &= save(icon, QStringLiteral("tracelet24.png"));
+    }
+
     QFile list(outDir + QStringLiteral("/gifs.txt"));
     ok &= list.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QTextStream(&list) << gifs.join(QLatin1Char('\n')) << '\n';

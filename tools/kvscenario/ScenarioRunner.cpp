@@ -185,6 +185,8 @@ QString ScenarioRunner::usage()
         "                         (the consoles of the old network close)\n"
         "  @log FILE              report a log file of log/ (time stamps left out)\n"
         "  @logcheck TEXT...      report, for each text, whether any file in log/ holds it\n"
+        "  @monitor FILE          write the packet monitor's text export of every packet\n"
+        "                         so far to FILE and report it (line ends shown as LF)\n"
         "\n"
         "Keys of @keys, besides plain characters:\n"
         "  ^A ... ^Z              Ctrl with that letter (^C abandons the line or a\n"
@@ -312,6 +314,8 @@ void ScenarioRunner::runLine(const QString& raw)
         log(args);
     } else if (directive == QLatin1String("@logcheck")) {
         logCheck(rest);
+    } else if (directive == QLatin1String("@monitor")) {
+        monitor(args);
     } else {
         fail(QStringLiteral("unknown directive ") + directive + QStringLiteral(" (kvscenario --help lists them)"));
     }
@@ -338,8 +342,10 @@ void ScenarioRunner::add(const QStringList& args)
         fail(QStringLiteral("model ") + model + QStringLiteral(" is not available yet"));
     if (devices_.contains(name))
         fail(QStringLiteral("device ") + name + QStringLiteral(" already exists"));
-    if (!network_)
+    if (!network_) {
         network_ = std::make_unique<Network>();
+        network_->addPacketListener(&monitor_);
+    }
     // The network gives the letter id of the model (A, B, ...).
     Node* added = network_->add(row->make());
     // As the topology editor does once a 2950-family switch is in the network.
@@ -530,10 +536,34 @@ void ScenarioRunner::logCheck(const QString& rest)
     reports_ << report;
 }
 
+void ScenarioRunner::monitor(const QStringList& args)
+{
+    if (args.size() != 1)
+        fail(QStringLiteral("@monitor needs one file name"));
+    const QString& file = args.first();
+    QString error;
+    if (monitor_.getModel().save(file, &error) != PacketTableModel::SaveResult::Saved) {
+        refusals_ << QStringLiteral("@monitor ") + file + QStringLiteral(": cannot write the file ") + error;
+        return;
+    }
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("@monitor: cannot read back ") + file);
+    const QString text = QString::fromUtf8(written.readAll());
+    QString report = QStringLiteral("=== monitor ") + file + QStringLiteral(" ===\n");
+    // Every line of the export ends with CR LF; a bare LF would be a fault.
+    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        report += (line.contains(QLatin1Char('\n')) ? QStringLiteral("(bare line feed) ") : QString()) + line
+            + QLatin1Char('\n');
+    reports_ << report;
+}
+
 void ScenarioRunner::save(const QString& file)
 {
-    if (!network_)
+    if (!network_) {
         network_ = std::make_unique<Network>();
+        network_->addPacketListener(&monitor_);
+    }
     try {
         NetworkFile::save(*network_, file);
     } catch (const ConvertNetworkException& e) {
@@ -563,6 +593,7 @@ void ScenarioRunner::load(const QString& file)
     for (const auto& s : sessions_)
         s->console.reset();
     devices_ = devices;
+    loaded->addPacketListener(&monitor_);
     network_ = std::move(loaded);
 }
 

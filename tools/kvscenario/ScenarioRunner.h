@@ -2,6 +2,7 @@
 
 #include "network/Network.h"
 #include "network/addr/Address.h"
+#include "network/packet/PacketMonitor.h"
 
 #include <QHash>
 #include <QString>
@@ -73,6 +74,9 @@ private:
     void save(const QString& file);
     void load(const QString& file);
     void log(const QStringList& args);
+    // @monitor FILE: the packet monitor's text export of everything so far,
+    // written to FILE and reported.
+    void monitor(const QStringList& args);
     void logCheck(const QString& rest);
     // Moves the console on screen: only it hears the devices' telnet events.
     void show(Session* session);
@@ -89,6 +93,8 @@ private:
     [[noreturn]] void fail(const QString& message) const;
 
     std::unique_ptr<ManualScheduler> scheduler_;
+    // Listens to every network of the scenario, as the monitor window does.
+    PacketMonitor monitor_;
     std::unique_ptr<Network> network_;
     QHash<QString, Node*> devices_;
     // In opening order; a session closed by a load keeps its screen, not its console.

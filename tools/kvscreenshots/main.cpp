@@ -1,6 +1,7 @@
 // Writes a PNG of every window and dialog state of one edition in one
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
+#include "client/CfgvaultUI.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/DeviceBack.h"
@@ -13,11 +14,14 @@
 #include "client/SerialTypeDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
+#include "client/TraceletFrame.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
 #include "network/device/Host.h"
 #include "network/device/Node.h"
 #include "network/link/Confluo.h"
+#include "network/packet/Packet.h"
+#include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/NodePorts.h"
@@ -25,6 +29,9 @@
 #include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
 #include "network/topology/ConnectionRules.h"
+#include "network/device/Config.h"
+#include "network/device/Password.h"
+#include "network/routing/OspfProtocol.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
@@ -33,8 +40,11 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 #include <memory>
@@ -289,6 +299,77 @@ int main(int argc, char** argv)
         shootNextDialog(prefix + QStringLiteral("dialog_dce_dte_end"));
         SerialTypeDialog::ask(nullptr, QStringLiteral("S0/1"), false);
         network.removeAllNodes();
+    }
+    {
+        // ---- packet monitor ----
+        // The Tracelet Monitor with rows of every monitored type, separators
+        // between exchanges, and its View menu.
+        auto network = makeLab();
+        TraceletFrame* monitor = TraceletFrame::getInstance();
+        network->addPacketListener(monitor);
+        monitor->setVisible(true);
+        Node* a = network->getNodes().at(0);
+        Node* b = network->getNodes().at(1);
+        const QString kinds[] = {QStringLiteral("Echo Request"), QStringLiteral("Echo Reply"),
+                                 QStringLiteral("Telnet Request"), QStringLiteral("Telnet Reply"),
+                                 QStringLiteral("RIP Update"), QStringLiteral("IGRP Update"),
+                                 QStringLiteral("EIGRP Update"), QStringLiteral("OSPF Update")};
+        for (const QString& kind : kinds) {
+            network->firePacketUpdate(PacketEvent(a, std::nullopt, nullptr, true));
+            Packet packet(kind);
+            network->firePacketUpdate(PacketEvent(a, QStringLiteral("F0/0"), &packet, true));
+            network->firePacketUpdate(PacketEvent(b, QStringLiteral("F0/1"), &packet, false));
+        }
+        QCoreApplication::processEvents();
+        monitor->table()->selectRow(1);
+        shoot(monitor, prefix + QStringLiteral("tracelet_monitor"));
+        int m = 0;
+        for (QAction* menu : monitor->menuBar()->actions()) {
+            if (!menu->menu())
+                continue;
+            menu->menu()->popup(monitor->mapToGlobal(QPoint(0, 0)));
+            shoot(menu->menu(), prefix + QStringLiteral("tracelet_menu_") + QLatin1String(m++ == 0 ? "file" : "view"));
+            menu->menu()->hide();
+        }
+        // Its first printed page, on A4 with half-inch margins.
+        QImage page(595, 842, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter g(&page);
+            g.setFont(applicationFont());
+            monitor->print(g, QRectF(36, 36, 595 - 72, 842 - 72), 0);
+        }
+        if (!page.save(outDir + QLatin1Char('/') + prefix + QStringLiteral("tracelet_printed_page.png")))
+            ++failures;
+        network->removePacketListener(nullptr);
+        monitor->clearScreen();
+    }
+    // ---- configuration overview ----
+    {
+        struct Registry : CfgvaultHost {
+            QList<Network*> networks;
+            QList<Network*> getDisplayedNetworks() const override { return networks; }
+            void openConsole(Network*, Node*) override {}
+        } registry;
+        auto network = makeLab();
+        auto* router = static_cast<Router2600*>(network->getNodes().at(0));
+        router->getRunningConfig()->put(Node::HOSTNAME, QStringLiteral("R1"));
+        router->getRunningConfig()->putPassword(Node::ENABLE_SECRET, Password(QStringLiteral("class"), std::nullopt, true));
+        NodeInterface* f00 = router->getInterface(QStringLiteral("F0/0"));
+        f00->getIPConfig().setIPAddress(Address(10, 0, 0, 1), Address(255, 255, 255, 0));
+        f00->setShutdown(false);
+        router->addOspfProtocol(std::make_unique<OspfProtocol>(router, 1));
+        registry.networks << network.get();
+        CfgvaultUI::showCfgvault(&registry);
+        CfgvaultUI* overview = CfgvaultUI::getInstance();
+        shoot(overview, prefix + QStringLiteral("cfgvault"));
+        overview->resize(360, 620);
+        shoot(overview, prefix + QStringLiteral("cfgvault_large"));
+        overview->popupMenu()->popup(overview->mapToGlobal(QPoint(40, 40)));
+        shoot(overview->popupMenu(), prefix + QStringLiteral("cfgvault_popup"));
+        overview->popupMenu()->hide();
+        CfgvaultUI::closeCfgvault();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);

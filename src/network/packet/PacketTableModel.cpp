@@ -1,0 +1,331 @@
+#include "network/packet/PacketTableModel.h"
+
+#include "network/packet/PacketEvent.h"
+#include "util/Resources.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kv {
+
+const std::array<MonitoredType, 8>& monitoredTypes()
+{
+    static const std::array<MonitoredType, 8> types{{
+        {QLatin1String("Echo Request"), PacketTableModel::VIOLET, QLatin1String("tlfEchoRequest"),
+         QLatin1String("ptEchoRequest")},
+        {QLatin1String("Echo Reply"), PacketTableModel::PURPLE, QLatin1String("tlfEchoReply"),
+         QLatin1String("ptEchoReply")},
+        {QLatin1String("Telnet Request"), PacketTableModel::GREEN, QLatin1String("tlfTelnetRequest"),
+         QLatin1String("ptTelnetRequest")},
+        {QLatin1String("Telnet Reply"), PacketTableModel::FOREST_GREEN, QLatin1String("tlfTelnetReply"),
+         QLatin1String("ptTelnetReply")},
+        {QLatin1String("RIP Update"), PacketTableModel::RED, QLatin1String("tlfRipUpdate"),
+         QLatin1String("ptRipUpdate")},
+        {QLatin1String("IGRP Update"), PacketTableModel::YELLOW, QLatin1String("tlfIgrpUpdate"),
+         QLatin1String("ptIgrpUpdate")},
+        {QLatin1String("EIGRP Update"), PacketTableModel::BROWN, QLatin1String("tlfEigrpUpdate"),
+         QLatin1String("ptEigrpUpdate")},
+        {QLatin1String("OSPF Update"), PacketTableModel::ORANGE, QLatin1String("tlfOspfUpdate"),
+         QLatin1String("ptOspfUpdate")},
+    }};
+    return types;
+}
+
+namespace {
+
+std::uint8_t typeIndex(QStringView type, std::uint8_t other)
+{
+    for (std::size_t i = 0; i < monitoredTypes().size(); ++i) {
+        if (type == monitoredTypes()[i].name)
+            return static_cast<std::uint8_t>(i);
+    }
+    return other;
+}
+
+// Widest text of each column in the export; column 3 is always 14.
+constexpr int kMaxWidth[PacketTableModel::numCols] = {20, 14, 11, 14, 20};
+constexpr qint64 kQuarterHour = 15 * 60 * 1000;
+constexpr qint64 kDay = 24 * 60 * 60 * 1000;
+
+const QStringList& monthNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        const QLocale locale;
+        for (int m = 1; m <= 12; ++m)
+            list << locale.monthName(m, QLocale::ShortFormat);
+        return list;
+    }();
+    return names;
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+void pad(QString& line, qsizetype from, int width)
+{
+    if (line.size() - from < width)
+        line.resize(from + width, QLatin1Char(' '));
+}
+
+void appendPadded(QString& line, const QString& text, int width)
+{
+    const qsizetype from = line.size();
+    line += text;
+    pad(line, from, width);
+}
+
+}  // namespace
+
+PacketRowValues PacketRowValues::of(const PacketEvent& event)
+{
+    PacketRowValues v;
+    v.network = event.getNetworkName();
+    v.device = event.getNodeName();
+    v.port = event.getInterfaceName().value_or(QString());
+    v.marker = event.getPacket() == nullptr;
+    v.type = v.marker ? QString() : event.getPacketType();
+    v.time = event.getTime();
+    v.transmit = event.isTransmit();
+    return v;
+}
+
+PacketTableModel::PacketTableModel() : names_{QString()} { nameIndex_.insert(QString(), 0); }
+
+QString PacketTableModel::getColumnName(int column)
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (int i = 0; i < numCols; ++i)
+            list << Resources::getInstance().get(QStringLiteral("packetTableModel_col%1").arg(i));
+        return list;
+    }();
+    return names.value(column);
+}
+
+Color PacketTableModel::getColor(const QString& type)
+{
+    const std::uint8_t i = typeIndex(type, kOther);
+    return i == kOther ? WHITE : monitoredTypes()[i].color;
+}
+
+QString PacketTableModel::getType(Color color)
+{
+    for (const MonitoredType& t : monitoredTypes()) {
+        if (t.color == color)
+            return t.name;
+    }
+    return QString();
+}
+
+std::uint32_t PacketTableModel::intern(const QString& name)
+{
+    const auto it = nameIndex_.constFind(name);
+    if (it != nameIndex_.constEnd())
+        return it.value();
+    const auto index = static_cast<std::uint32_t>(names_.size());
+    names_.append(name);
+    nameIndex_.insert(name, index);
+    return index;
+}
+
+void PacketTableModel::append(const Row& row)
+{
+    rows_.push_back(row);
+    if (appendHook_)
+        appendHook_();
+}
+
+void PacketTableModel::addRow(const PacketEvent& event) { addRow(PacketRowValues::of(event)); }
+
+void PacketTableModel::addRow(const PacketRowValues& v)
+{
+    append(Row{v.time, intern(v.network), intern(v.device), intern(v.port), typeIndex(v.type, kOther), v.transmit});
+}
+
+void PacketTableModel::addRow()
+{
+    if (rows_.empty())
+        return;
+    append(Row{0, 0, 0, 0, kSeparator, true});
+}
+
+QString PacketTableModel::interfaceText(const Row& row) const
+{
+    if (row.type == kSeparator)
+        return QString();
+    return (row.transmit ? QString(OUT_PREFIX) : QString(IN_PREFIX)) + names_.at(row.port);
+}
+
+PacketTableModel::LocalTime PacketTableModel::localTime(qint64 millis) const
+{
+    // Time-zone changes fall on quarter hours: one lookup per quarter hour of the table.
+    const qint64 quarter = floorDiv(millis, kQuarterHour);
+    if (quarter != offsetQuarter_) {
+        offsetQuarter_ = quarter;
+        offsetMillis_ = qint64(QDateTime::fromMSecsSinceEpoch(quarter * kQuarterHour).offsetFromUtc()) * 1000;
+    }
+    const qint64 local = millis + offsetMillis_;
+    const qint64 days = floorDiv(local, kDay);
+    const qint64 inDay = local - days * kDay;
+    if (days != dateDay_) {
+        dateDay_ = days;
+        date_ = QDate(1970, 1, 1).addDays(days);
+    }
+    return LocalTime{date_.month(), date_.day(), int(inDay / 1000), int(inDay % 1000)};
+}
+
+int PacketTableModel::timeWidth(qint64 millis) const
+{
+    const LocalTime t = localTime(millis);
+    // "MMM  d HH:mm:ss.SSS"
+    return int(monthNames().value(t.month - 1).size()) + 2 + (t.day >= 10 ? 2 : 1) + 13;
+}
+
+void PacketTableModel::appendTime(QString& out, qint64 millis) const
+{
+    const LocalTime t = localTime(millis);
+    out += monthNames().value(t.month - 1);
+    char buffer[24];
+    const int h = t.second / 3600, m = t.second / 60 % 60, s = t.second % 60;
+    const int n = std::snprintf(buffer, sizeof buffer, "  %d %02d:%02d:%02d.%03d", t.day, h, m, s, t.millisecond);
+    out += QLatin1String(buffer, n);
+}
+
+QString PacketTableModel::timeText(qint64 millis) const
+{
+    QString out;
+    appendTime(out, millis);
+    return out;
+}
+
+QString PacketTableModel::getText(int row, int column) const
+{
+    const Row& r = rows_[row];
+    if (r.type == kSeparator)
+        return QString();
+    switch (column) {
+    case 0: return names_.at(r.network);
+    case 1: return names_.at(r.device);
+    case 2: return interfaceText(r);
+    case 4: return timeText(r.time);
+    default: return QString();
+    }
+}
+
+Color PacketTableModel::getColor(int row) const
+{
+    const std::uint8_t type = rows_[row].type;
+    return type < monitoredTypes().size() ? monitoredTypes()[type].color : WHITE;
+}
+
+void PacketTableModel::forEachLine(const std::function<void(const QString&)>& line) const
+{
+    if (rows_.empty())
+        return;
+    int width[numCols] = {0, 0, 0, kMaxWidth[3], 0};
+    const int inWidth = int(QString(IN_PREFIX).size());
+    const int outWidth = int(QString(OUT_PREFIX).size());
+    for (const Row& r : rows_) {
+        if (r.type == kSeparator)
+            continue;
+        width[0] = std::max(width[0], int(names_.at(r.network).size()));
+        width[1] = std::max(width[1], int(names_.at(r.device).size()));
+        width[2] = std::max(width[2], (r.transmit ? outWidth : inWidth) + int(names_.at(r.port).size()));
+        width[4] = std::max(width[4], timeWidth(r.time));
+    }
+    for (int c = 0; c < numCols; ++c)
+        width[c] = std::min(width[c], kMaxWidth[c]);
+    static const QString sep = QStringLiteral("  ");
+    static const QString triple = QStringLiteral("   ");
+    QString text;
+    for (const Row& r : rows_) {
+        text.clear();
+        const bool blank = r.type == kSeparator;
+        appendPadded(text, blank ? QString() : names_.at(r.network), width[0]);
+        text += sep;
+        appendPadded(text, blank ? QString() : names_.at(r.device), width[1]);
+        text += sep;
+        // The receive prefix loses three of its blanks, as every run of three does.
+        appendPadded(text, interfaceText(r).replace(triple, QString()), width[2]);
+        text += sep;
+        // The type name of the row's colour: empty for a separator and any other type.
+        appendPadded(text, r.type < monitoredTypes().size() ? QString(monitoredTypes()[r.type].name) : QString(),
+                     width[3]);
+        text += sep;
+        const qsizetype from = text.size();
+        if (!blank)
+            appendTime(text, r.time);
+        pad(text, from, width[4]);
+        text += QStringLiteral("\r\n");
+        line(text);
+    }
+}
+
+QString PacketTableModel::toString() const
+{
+    QString out;
+    forEachLine([&out](const QString& line) { out += line; });
+    return out;
+}
+
+bool PacketTableModel::write(QIODevice& out) const
+{
+    // Lines are gathered into blocks, so a long table is neither one huge
+    // text nor one write per line.
+    constexpr qsizetype kBlock = 64 * 1024;
+    QByteArray block;
+    block.reserve(kBlock + 256);
+    bool ok = true;
+    forEachLine([&](const QString& line) {
+        if (!ok)
+            return;
+        block += line.toUtf8();
+        if (block.size() >= kBlock) {
+            ok = out.write(block) == block.size();
+            block.clear();
+        }
+    });
+    if (ok && !block.isEmpty())
+        ok = out.write(block) == block.size();
+    return ok;
+}
+
+PacketTableModel::SaveResult PacketTableModel::save(const QString& path, QString* error) const
+{
+    const QFileInfo info(path);
+    // A file without any write permission counts as read-only even for a user
+    // who could write it anyway (as the desktop's read-only mark does).
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite)))
+        return SaveResult::ReadOnly;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return SaveResult::UnableToCreate;
+    }
+    if (!write(file)) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return SaveResult::UnableToCreate;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        // The text was written; it could not take the old file's place.
+        return info.exists() ? SaveResult::Undeletable : SaveResult::UnableToCreate;
+    }
+    return SaveResult::Saved;
+}
+
+}  // namespace kv

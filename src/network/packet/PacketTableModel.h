@@ -1,0 +1,152 @@
+#pragma once
+
+#include "util/Color.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <limits>
+
+class QIODevice;
+
+namespace kv {
+
+class PacketEvent;
+
+// One packet type the monitor can show: its name, swatch colour, the setting
+// of its filter and the text key of its View item and legend label.
+struct MonitoredType {
+    QLatin1String name;
+    Color color;
+    QLatin1String settingKey;
+    QLatin1String textKey;
+};
+// The eight, in menu and legend order.
+const std::array<MonitoredType, 8>& monitoredTypes();
+
+// What a monitor row needs of an event, copied on the thread that delivered
+// it (the event holds a live packet that goes on changing).
+struct PacketRowValues {
+    QString network;
+    QString device;
+    QString port;
+    QString type;
+    qint64 time = 0;
+    bool transmit = true;
+    // No packet: the start of a ping, a telnet or a routing broadcast.
+    bool marker = false;
+
+    static PacketRowValues of(const PacketEvent& event);
+};
+
+// The packet monitor's rows: network, device, direction and port, type colour
+// and time per packet, and blank separator rows. Rows are only appended and
+// kept without limit, so each is a few integers over names shared by every
+// row of the table; texts are made when a view or the export asks for them.
+// Belongs to the UI thread.
+class PacketTableModel {
+public:
+    static constexpr int numCols = 5;
+    static constexpr Color VIOLET{238, 130, 238};
+    static constexpr Color PURPLE{160, 32, 240};
+    static constexpr Color GREEN{0, 255, 0};
+    static constexpr Color FOREST_GREEN{0, 178, 0};
+    static constexpr Color RED{255, 0, 0};
+    static constexpr Color YELLOW{255, 255, 0};
+    static constexpr Color BROWN{153, 97, 0};
+    static constexpr Color ORANGE{255, 165, 0};
+    static constexpr Color WHITE{255, 255, 255};
+    static constexpr QLatin1String OUT_PREFIX{"OUT - "};
+    static constexpr QLatin1String IN_PREFIX{"IN     - "};
+
+    PacketTableModel();
+    PacketTableModel(const PacketTableModel&) = delete;
+    PacketTableModel& operator=(const PacketTableModel&) = delete;
+
+    void addRow(const PacketEvent& event);
+    void addRow(const PacketRowValues& values);
+    // A separator, only below a row.
+    void addRow();
+
+    int getRowCount() const { return static_cast<int>(rows_.size()); }
+    static int getColumnCount() { return numCols; }
+    // The header texts of the UI bundle, read once.
+    static QString getColumnName(int column);
+    bool isSeparator(int row) const { return rows_[row].type == kSeparator; }
+    // Columns 0, 1, 2 and 4 as the table shows them (column 3 is a colour).
+    QString getText(int row, int column) const;
+    Color getColor(int row) const;
+
+    // The colour of a type name, white for any other text.
+    static Color getColor(const QString& type);
+    // The type name of one of the eight colours, else the empty text.
+    static QString getType(Color color);
+
+    // The fixed-width export: one CRLF line per row, no header.
+    QString toString() const;
+    // Streams the export to `out` in UTF-8, line by line; false when a write failed.
+    bool write(QIODevice& out) const;
+
+    // Writes the export to the file at `path` through a temporary file beside
+    // it, which then takes the file's place: a failed save leaves an existing
+    // file as it was. A read-only file is not replaced.
+    enum class SaveResult { Saved, ReadOnly, Undeletable, UnableToCreate };
+    SaveResult save(const QString& path, QString* error = nullptr) const;
+
+    // Called after every appended row (the window gathers its insert notices).
+    void setAppendHook(std::function<void()> hook) { appendHook_ = std::move(hook); }
+
+    // Bytes a row takes in the table (the names it shares aside).
+    static constexpr std::size_t bytesPerRow();
+
+private:
+    static constexpr std::uint8_t kOther = 8;
+    static constexpr std::uint8_t kSeparator = 0xff;
+
+    struct Row {
+        qint64 time;
+        std::uint32_t network;
+        std::uint32_t device;
+        std::uint32_t port;
+        std::uint8_t type;  // index into monitoredTypes, kOther or kSeparator
+        bool transmit;
+    };
+
+    std::uint32_t intern(const QString& name);
+    void append(const Row& row);
+    QString interfaceText(const Row& row) const;
+    struct LocalTime {
+        int month;
+        int day;
+        int second;  // of the day
+        int millisecond;
+    };
+    LocalTime localTime(qint64 millis) const;
+    int timeWidth(qint64 millis) const;
+    void appendTime(QString& out, qint64 millis) const;
+    QString timeText(qint64 millis) const;
+    // Calls `line` with each export line, CRLF included.
+    void forEachLine(const std::function<void(const QString&)>& line) const;
+
+    std::deque<Row> rows_;
+    // Index 0 is the empty name.
+    QStringList names_;
+    QHash<QString, std::uint32_t> nameIndex_;
+    std::function<void()> appendHook_;
+    // The local offset of the last quarter hour a time text was made for:
+    // time-zone lookups are slow, and a table holds mostly close times.
+    mutable qint64 offsetQuarter_ = -1;
+    mutable qint64 offsetMillis_ = 0;
+    mutable qint64 dateDay_ = std::numeric_limits<qint64>::min();
+    mutable QDate date_;
+};
+
+constexpr std::size_t PacketTableModel::bytesPerRow() { return sizeof(Row); }
+
+}  // namespace kv
