@@ -1,7 +1,8 @@
 // The packet monitor: a burst of 100,000 packet events (1,000 with --smoke)
-// reaching the Tracelet Monitor's table and drawn, the heap a row takes, and
+// reaching the Tracelet Monitor's table and drawn, the heap a row takes,
 // saving those rows as text, with the most the heap grows while the text is
-// written (the export streams its lines). Needs a widget application on the
+// written (the export streams its lines), and one scroll step drawn over a
+// table of 1,000,000 rows (10,000 with --smoke). Needs a widget application on the
 // offscreen platform.
 #include "BenchSupport.h"
 
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <malloc.h>
@@ -27,6 +29,7 @@ namespace {
 using namespace kv;
 
 int burstRows = 100000;
+int scrollRows = 1000000;
 
 // Heap in use, the large blocks that the allocator maps on their own included.
 double heapInUse()
@@ -143,6 +146,25 @@ void saveStreams(benchmark::State& state)
     state.counters["file_bytes"] = benchmark::Counter(size);
 }
 
+// A page down and back over a million rows: only the rows in sight are drawn.
+void scrollStep(benchmark::State& state)
+{
+    MonitoredLab lab;
+    lab.frame->clearScreen();
+    lab.burst(scrollRows);
+    QCoreApplication::processEvents();
+    if (lab.frame->tableModel()->rowCount() != scrollRows)
+        state.SkipWithError("the table did not get every row");
+    QScrollBar* bar = lab.frame->table()->verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        // Through the whole table in strides, so no step repeats the last one.
+        const int value = static_cast<int>((static_cast<qint64>(step++) * 7919 * bar->pageStep()) % (bar->maximum() + 1));
+        bar->setValue(value);
+        lab.frame->table()->viewport()->repaint();
+    }
+}
+
 std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
     const std::string name = run.benchmark_name();
@@ -153,7 +175,7 @@ std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& ru
     };
     if (name.rfind("monitor/burst", 0) == 0)
         out.push_back({name + " B/row", counter("bytes_per_row")});
-    else
+    else if (name.rfind("monitor/save", 0) == 0)
         out.push_back({name + " peak heap growth KB", counter("peak_heap_growth") / 1024});
     return out;
 }
@@ -167,8 +189,10 @@ int main(int argc, char** argv)
     int restCount = static_cast<int>(options.rest.size());
     QApplication app(restCount, options.rest.data());
     bench::configureLogging();
-    if (options.smoke)
+    if (options.smoke) {
         burstRows = 1000;
+        scrollRows = 10000;
+    }
     const auto named = [](const char* what) { return std::string(what) + "/" + std::to_string(burstRows); };
     for (auto* b : {benchmark::RegisterBenchmark(named("monitor/burst").c_str(), burstLands),
                     benchmark::RegisterBenchmark(named("monitor/save").c_str(), saveStreams)}) {
@@ -176,6 +200,10 @@ int main(int argc, char** argv)
         if (options.smoke)
             b->Iterations(1);
     }
+    auto* scroll = benchmark::RegisterBenchmark(("monitor/scroll/" + std::to_string(scrollRows)).c_str(), scrollStep);
+    scroll->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (options.smoke)
+        scroll->Iterations(5);
     benchmark::Initialize(&restCount, options.rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, options.rest.data()))
         return 2;

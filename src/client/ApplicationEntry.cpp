@@ -2,6 +2,7 @@
 
 #include "client/ClientFrame.h"
 #include "client/MeshdraftCabling.h"
+#include "client/ReportProblemDialog.h"
 #include "client/Helpers.h"
 #include "network/link/PeerLink.h"
 #include "peer/ConfluoFacade.h"
@@ -86,6 +87,8 @@ int runApplication(int argc, char** argv)
     PeerLink::setFactory([] { return std::make_shared<ConfluoFacade>(ConfluoFacade::programSession()); });
     // A right-click on a device view opens its back panel, where ports are cabled.
     MeshdraftCabling::install();
+    // Every frame's Help menu reports a problem through this form.
+    ReportProblemDialog::install();
 
     const QString name = ApplicationManager::getApplicationName();
     KV_LOG_INFO(logger, QStringLiteral("Application started: %1 (build %2)").arg(name, ApplicationManager::getBuild()));

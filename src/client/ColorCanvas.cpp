@@ -24,21 +24,7 @@ namespace {
 // the interface language; a text button if the images are not built in.
 QAbstractButton* imageButton(const QString& name)
 {
-    const QString lang = ApplicationManager::getLanguage() == QLatin1String("ja") ? QStringLiteral("ja")
-                                                                                 : QStringLiteral("en");
-    auto image = [&](const char* state) {
-        return DeviceImageRetriever::getInstance().findImage(lang + QStringLiteral("_btn_") + QLatin1String(state)
-                                                             + QLatin1Char('_') + name + QStringLiteral(".png"));
-    };
-    const QPixmap enabled = image("enabled");
-    QAbstractButton* button = nullptr;
-    if (!enabled.isNull()) {
-        button = new PXImageButton(enabled, image("rollover"), image("pressed"), QPixmap());
-    } else {
-        auto* plain = new QPushButton(name);
-        plain->setAutoDefault(false);
-        button = plain;
-    }
+    QAbstractButton* button = languageImageButton(name);
     button->setObjectName(name == QLatin1String("ok") ? QStringLiteral("button_ok") : name + QStringLiteral("Button"));
     return button;
 }

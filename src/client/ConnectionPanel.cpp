@@ -181,11 +181,7 @@ void ConnectionPanel::paintAddresses(QPainter& p)
         const QString text = addressText(view->getIpAddress(), view->getSubnetMask());
         if (text.isEmpty())
             continue;
-        const QRect b = view->geometry();
-        int x = b.x() - fm.horizontalAdvance(text) - 2;
-        if (x < 0)
-            x = b.x() + b.width() + 2;
-        p.drawText(QPoint(x, b.y() + b.height() / 2), text);
+        p.drawText(topology::deviceAddressPoint(view->geometry(), fm.horizontalAdvance(text)), text);
     }
 }
 

@@ -75,6 +75,8 @@ DisplayableNode::DisplayableNode(const DeviceViewKind& kind, Node* node, std::un
     : kind_(kind), node_(node), owned_(std::move(owned))
 {
     setFocusPolicy(Qt::NoFocus);
+    // A right click on a view opens its back panel, never the canvas's popup.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     setAttribute(Qt::WA_NoSystemBackground);
     refreshImage();
     setText(trimmedTypeAndId(*node_));

@@ -86,8 +86,12 @@ Meshdraft::~Meshdraft()
 {
     if (console_)
         delete console_.data();
-    // Views go before the devices they show.
+    // Views go before the devices they show, and stop listening first.
     const QList<QWidget*> views = views_;
+    for (QWidget* w : views) {
+        if (auto* view = dynamic_cast<DisplayableNode*>(w); view && network_)
+            network_->removeListener(view);
+    }
     views_.clear();
     byNode_.clear();
     qDeleteAll(views);
@@ -505,7 +509,9 @@ QSize Meshdraft::getNetworkSize() const
 
 void Meshdraft::setPreferredSize(QSize size)
 {
+    // The scroll pane shows the canvas at its preferred size.
     preferred_ = size;
+    resize(size);
     updateGeometry();
 }
 
@@ -557,7 +563,14 @@ void Meshdraft::openConsole(DisplayableNode& view)
     if (console_) {
         console_->showNode(view.getNode());
     } else {
-        auto* window = new ConsoleUI(network_, view.getNode());
+        ConsoleUI* window = nullptr;
+        try {
+            window = new ConsoleUI(network_, view.getNode());
+        } catch (const std::exception& e) {
+            // A device without a console: nothing opens, the canvas stays usable.
+            KV_LOG_ERROR(logger, QStringLiteral("Unable to open the console: ") + QString::fromUtf8(e.what()));
+            return;
+        }
         window->setAttribute(Qt::WA_DeleteOnClose, true);
         console_ = window;
         QPointer<Meshdraft> self(this);

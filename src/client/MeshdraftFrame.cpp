@@ -7,9 +7,12 @@
 #include "client/UIController.h"
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
 #include "util/Logging.h"
 #include "util/Resources.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -18,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 
 namespace kv {
 
@@ -28,6 +32,12 @@ auto logger = logging::getLogger("MeshdraftFrame");
 MeshdraftFrame::AddDeviceEditMaker& addDeviceEditMaker()
 {
     static MeshdraftFrame::AddDeviceEditMaker maker;
+    return maker;
+}
+
+MeshdraftFrame::DeleteDevicesEditMaker& deleteDevicesEditMaker()
+{
+    static MeshdraftFrame::DeleteDevicesEditMaker maker;
     return maker;
 }
 
@@ -43,12 +53,17 @@ public:
     }
 
 protected:
+    // The console is made on the UI thread. The worker does not wait for it,
+    // so a window closed meanwhile never waits for its worker either.
     void doNonUILogic() override
     {
-        runOnUiThread([this] {
-            if (frame_ && view_ && frame_->getMeshdraft()->getDispNodes().contains(view_.data()))
-                frame_->getMeshdraft()->openConsole(*view_);
-        });
+        QMetaObject::invokeMethod(
+            qApp,
+            [frame = frame_, view = view_] {
+                if (frame && !frame->closed_ && view && frame->getMeshdraft()->getDispNodes().contains(view.data()))
+                    frame->getMeshdraft()->openConsole(*view);
+            },
+            Qt::QueuedConnection);
     }
     void doUIUpdateLogic() override {}
 
@@ -105,6 +120,8 @@ MeshdraftFrame::MeshdraftFrame(ClientFrame* launcher, std::unique_ptr<Network> n
 
 MeshdraftFrame::~MeshdraftFrame()
 {
+    closed_ = true;
+    consoleWorkers_.clear();
     if (meshdraftPanel_) {
         meshdraftPanel_->removeSelectionListener(this);
         meshdraftPanel_->setFrame(nullptr);
@@ -178,6 +195,34 @@ bool MeshdraftFrame::addDispNode(std::unique_ptr<DisplayableNode> view)
     meshdraftPanel_->update();
     setUndoEdit(addDeviceEditMaker() ? addDeviceEditMaker()(*this, *raw) : nullptr);
     return true;
+}
+
+void MeshdraftFrame::setDeleteDevicesEditMaker(DeleteDevicesEditMaker maker)
+{
+    deleteDevicesEditMaker() = std::move(maker);
+}
+
+void MeshdraftFrame::deleteSelectedNodes()
+{
+    DeletedSelection deleted;
+    QSet<const Connection*> seen;
+    for (Displayable* selected : meshdraftPanel_->getCurrentSelections()) {
+        auto* view = dynamic_cast<DisplayableNode*>(selected);
+        // A view Shift-clicked twice is in the selection twice; it goes once.
+        if (!view || !meshdraftPanel_->getDispNodes().contains(view))
+            continue;
+        for (NodeInterface* port : view->getNode()->getConnectedInterfaces()) {
+            const std::shared_ptr<Connection>& cable = port->getConnection();
+            if (cable && !seen.contains(cable.get())) {
+                seen.insert(cable.get());
+                deleted.cables.append(cable);
+            }
+        }
+        deleted.views.push_back(meshdraftPanel_->remove(view));
+    }
+    meshdraftPanel_->setSelections({});
+    meshdraftPanel_->update();
+    setUndoEdit(deleteDevicesEditMaker() ? deleteDevicesEditMaker()(*this, std::move(deleted)) : nullptr);
 }
 
 bool MeshdraftFrame::printNetwork()

@@ -15,6 +15,7 @@ class QScrollArea;
 namespace kv {
 
 class ClientFrame;
+class Connection;
 class DisplayableNode;
 class KovrelUndoableEdit;
 class Network;
@@ -72,9 +73,22 @@ public:
 
     void selectionChanged(Meshdraft& canvas) override;
 
-    // The undo record of an insertion; the undo edits plug in here.
+    // What deleting the selection took off the canvas: the views (each owning
+    // its device again) and every cable of their ports, each once.
+    struct DeletedSelection {
+        std::vector<std::unique_ptr<DisplayableNode>> views;
+        QList<std::shared_ptr<Connection>> cables;
+    };
+    // Removes the selected device views and their devices, clears the
+    // selection and makes the deletion the undo record.
+    void deleteSelectedNodes();
+
+    // The undo records of an insertion and of a deletion; the undo edits plug in here.
     using AddDeviceEditMaker = std::function<std::shared_ptr<KovrelUndoableEdit>(MeshdraftFrame&, DisplayableNode&)>;
     static void setAddDeviceEditMaker(AddDeviceEditMaker maker);
+    using DeleteDevicesEditMaker =
+        std::function<std::shared_ptr<KovrelUndoableEdit>(MeshdraftFrame&, DeletedSelection deleted)>;
+    static void setDeleteDevicesEditMaker(DeleteDevicesEditMaker maker);
 
     // ---- the window's actions, one object each for every control that shows it ----
     PXAction* actionNew_ = nullptr;

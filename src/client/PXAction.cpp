@@ -1,6 +1,10 @@
 #include "client/PXAction.h"
 
+#include "client/Helpers.h"
+#include "util/ApplicationManager.h"
 #include "util/Resources.h"
+
+#include <QPushButton>
 
 namespace kv {
 
@@ -95,6 +99,22 @@ void PXImageButton::mouseReleaseEvent(QMouseEvent* e)
 {
     show(rollover_);
     QToolButton::mouseReleaseEvent(e);
+}
+
+QAbstractButton* languageImageButton(const QString& name, QWidget* parent)
+{
+    const QString lang = ApplicationManager::getLanguage() == QLatin1String("ja") ? QStringLiteral("ja")
+                                                                                 : QStringLiteral("en");
+    auto image = [&](const char* state) {
+        return DeviceImageRetriever::getInstance().findImage(lang + QStringLiteral("_btn_") + QLatin1String(state)
+                                                             + QLatin1Char('_') + name + QStringLiteral(".png"));
+    };
+    const QPixmap enabled = image("enabled");
+    if (!enabled.isNull())
+        return new PXImageButton(enabled, image("rollover"), image("pressed"), image("disabled"), parent);
+    auto* plain = new QPushButton(name, parent);
+    plain->setAutoDefault(false);
+    return plain;
 }
 
 }  // namespace kv

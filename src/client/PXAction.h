@@ -51,4 +51,9 @@ private:
     bool primary_ = true;
 };
 
+// The dialog button `name` drawn from its images in the interface language
+// ("en_btn_enabled_submit.png" and the other states); a plain text button when
+// the images are not built in.
+QAbstractButton* languageImageButton(const QString& name, QWidget* parent = nullptr);
+
 }  // namespace kv

@@ -1,4 +1,6 @@
 #include "ClientTestKit.h"
+#include "support/LogCapture.h"
+#include "support/TestEnv.h"
 #include "client/ClientFrame.h"
 #include "client/ConnectionPanel.h"
 #include "client/ConsoleUI.h"
@@ -8,6 +10,8 @@
 #include "client/NodeFactory.h"
 #include "client/PXFrame.h"
 #include "network/Network.h"
+#include "network/addr/Address.h"
+#include "network/addr/IPConfig.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Host.h"
 #include "network/link/Confluo.h"
@@ -22,7 +26,10 @@
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
+#include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMenu>
@@ -220,6 +227,12 @@ TEST_F(MeshdraftTest, ConsolesMenusListTheDevicesOfTheirKind)
     }
     EXPECT_EQ(w->getConsoleList().size(), 3);  // the 4000 switch keeps its entry, in no submenu
 
+    // An entry opens its device's console (on a worker that blocks the window meanwhile).
+    DisplayableNode* second = w->getMeshdraft()->getDispNodes().value(1);
+    w->getPopupConsoleList().value(second)->trigger();
+    QTRY_VERIFY(w->getMeshdraft()->getConsole() != nullptr);
+    EXPECT_EQ(w->getMeshdraft()->getConsole()->getCurrentDevice(), second->getNode());
+
     // A connector gets no entry; removing the hosts empties the menu.
     ASSERT_TRUE(w->addDispNode(NodeFactory().makeConfluoNode()));
     EXPECT_EQ(w->getConsoleList().size(), 3);
@@ -255,8 +268,15 @@ TEST_F(MeshdraftTest, InsertedDevicePlacedAtTheVisibleCornerAndSelected)
 
 TEST_F(MeshdraftTest, ConnectorLimitRefusesTheSecondConnector)
 {
+    int records = 0;
+    MeshdraftFrame::setAddDeviceEditMaker([&](MeshdraftFrame&, DisplayableNode&) {
+        ++records;
+        return std::shared_ptr<KovrelUndoableEdit>(reinterpret_cast<KovrelUndoableEdit*>(new int(records)),
+                                                   [](KovrelUndoableEdit* e) { delete reinterpret_cast<int*>(e); });
+    });
     MeshdraftFrame* w = window();
     ASSERT_TRUE(w->addDispNode(NodeFactory().makeConfluoNode()));
+    const auto first = w->getUndoEdit();
     QString shown;
     kvtest::answerNextDialog(QStringLiteral("button_ok"), [&](QWidget* d) {
         for (QLabel* l : d->findChildren<QLabel*>())
@@ -267,7 +287,13 @@ TEST_F(MeshdraftTest, ConnectorLimitRefusesTheSecondConnector)
         QTest::qWait(10);
     EXPECT_TRUE(shown.contains(QStringLiteral("Only one Confluo device is allowed per network.")));
     EXPECT_EQ(w->getMeshdraft()->getNetwork()->getNodes().size(), 1);
+    // The refused insert made no undo record: Undo still reverts the first insert.
+    EXPECT_EQ(records, 1);
+    EXPECT_EQ(w->getUndoEdit(), first);
+    EXPECT_TRUE(w->actionUndo_->isEnabled());
     EXPECT_TRUE(w->addDispNode(NodeFactory().makeHostNode()));  // other models are never limited
+    EXPECT_EQ(records, 2);
+    MeshdraftFrame::setAddDeviceEditMaker({});
 }
 
 // ---- the canvas ----
@@ -633,4 +659,185 @@ TEST_F(MeshdraftTest, KeepingALinkedConnectorKeepsTheOldNetwork)
         EXPECT_EQ(w->windowTitle(), r.swapped ? QStringLiteral("Plexavian Meshdraft - next")
                                               : QStringLiteral("Plexavian Meshdraft - linked"));
     }
+}
+
+TEST_F(MeshdraftTest, DeletingTwoCabledDevicesRecordsTheirCableOnce)
+{
+    int edits = 0;
+    QList<const Connection*> cables;
+    int views = 0;
+    MeshdraftFrame::setDeleteDevicesEditMaker([&](MeshdraftFrame&, MeshdraftFrame::DeletedSelection deleted) {
+        ++edits;
+        for (const auto& c : deleted.cables)
+            cables << c.get();
+        views = int(deleted.views.size());
+        for (const auto& v : deleted.views)
+            EXPECT_TRUE(v->ownsNode());
+        return std::shared_ptr<KovrelUndoableEdit>();
+    });
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    Meshdraft* canvas = w->getMeshdraft();
+    DisplayableNode* router = canvas->getDispNodes().value(0);
+    DisplayableNode* sw = canvas->getDispNodes().value(1);
+    const Connection* between = router->getNode()->getInterface(QStringLiteral("F0/0"))->getConnection().get();
+    const Connection* toHost = sw->getNode()->getInterface(QStringLiteral("F0/1"))->getConnection().get();
+    canvas->setSelections({router, sw, sw});  // Shift-clicked twice
+    w->actionDelete_->trigger();
+    MeshdraftFrame::setDeleteDevicesEditMaker({});
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(views, 2);
+    EXPECT_EQ(QSet<const Connection*>(cables.begin(), cables.end()), (QSet<const Connection*>{between, toHost}));
+    EXPECT_EQ(cables.size(), 2);
+    EXPECT_EQ(canvas->getNetwork()->getNodes().size(), 1);
+    EXPECT_TRUE(canvas->getConnections().isEmpty());
+    EXPECT_TRUE(canvas->getCurrentSelections().isEmpty());
+    EXPECT_EQ(consoleEntries(w->consolesMenu(), PXFrame::Router2600Menu), QStringList());
+}
+
+TEST_F(MeshdraftTest, EveryDeviceViewButTheConnectorsOpensItsConsole)
+{
+    auto network = std::make_unique<Network>();
+    NodeFactory factory;
+    MeshdraftFrame* w = window(std::move(network));
+    Meshdraft* canvas = w->getMeshdraft();
+    for (const char* type : {"Host", "Wireless Host", "1900 Switch", "2950 Switch", "3550 Switch", "4000 Switch",
+                             "2600 Router", "3200 Router", "Confluo"})
+        ASSERT_TRUE(canvas->add(factory.makeNode(QString::fromLatin1(type)).release())) << type;
+    QStringList opened;
+    for (DisplayableNode* view : canvas->getDispNodes()) {
+        QTest::mouseDClick(view, Qt::LeftButton);
+        ConsoleUI* console = canvas->getConsole();
+        opened << (console && console->getCurrentDevice() == view->getNode() ? view->getNode()->getType()
+                                                                               : QStringLiteral("-"));
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Host"), QStringLiteral("Wireless Host"), QStringLiteral("1900 Switch"),
+                                   QStringLiteral("2950 Switch"), QStringLiteral("3550 Switch"),
+                                   QStringLiteral("4000 Switch"), QStringLiteral("2600 Router"),
+                                   QStringLiteral("3200 Router"), QStringLiteral("-")}));
+}
+
+TEST_F(MeshdraftTest, ConnectorLimitFollowsItsSetting)
+{
+    Resources& r = Resources::getInstance();
+    const QString before = r.get(QStringLiteral("confluoDeviceLimit"));
+    r.add(QStringLiteral("confluoDeviceLimit"), QStringLiteral("2"), false);
+    MeshdraftFrame* w = window();
+    Meshdraft* canvas = w->getMeshdraft();
+    std::vector<bool> added;
+    for (int i = 0; i < 3; ++i) {
+        if (i == 2)
+            kvtest::answerNextDialog(QStringLiteral("button_ok"));
+        auto view = NodeFactory().makeConfluoNode();
+        added.push_back(canvas->add(view.get()) != nullptr);
+        if (added.back())
+            view.release();
+    }
+    QTest::qWait(50);
+    r.add(QStringLiteral("confluoDeviceLimit"), before.isNull() ? QStringLiteral("1") : before, false);
+    EXPECT_EQ(added, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(canvas->getNetwork()->getNodes().size(), 2);
+}
+
+TEST_F(MeshdraftTest, RightClickOnTheCanvasShowsThePopupOnAViewTheBackPanel)
+{
+    int opened = 0;
+    DisplayableNode::setBackPanelOpener([&](DisplayableNode&, Meshdraft&) {
+        ++opened;
+        return nullptr;
+    });
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    w->show();
+    Meshdraft* canvas = w->getMeshdraft();
+    DisplayableNode* host = canvas->getDispNodes().value(2);
+    host->setLocation(QPoint(100, 100));
+    auto context = [](QWidget* on, QPoint at) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, on->mapToGlobal(at));
+        QApplication::sendEvent(on, &e);
+    };
+    context(host, QPoint(5, 5));
+    press(host, QPoint(5, 5), Qt::NoModifier, Qt::RightButton);
+    EXPECT_FALSE(w->popupMenu()->isVisible());
+    EXPECT_EQ(opened, 1);
+    context(canvas, QPoint(900, 900));
+    EXPECT_TRUE(w->popupMenu()->isVisible());
+    w->popupMenu()->hide();
+    DisplayableNode::setBackPanelOpener({});
+}
+
+TEST_F(MeshdraftTest, HostnameDisplayRelabelsViewsAndConsoleEntries)
+{
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    Meshdraft* canvas = w->getMeshdraft();
+    DisplayableNode* router = canvas->getDispNodes().value(0);
+    router->getNode()->getRunningConfig()->put(QString(Node::HOSTNAME), QStringLiteral("R1"));
+    const bool before = canvas->getDisplayHostnames();
+    if (before)
+        canvas->toggleDisplayHostnames();
+    auto labels = [&] {
+        return QStringList{router->labelText(), w->getConsoleList().value(router)->text(),
+                           w->getPopupConsoleList().value(router)->text()};
+    };
+    EXPECT_EQ(labels(), QStringList(3, QStringLiteral("2600 Router A")));
+    canvas->toggleDisplayHostnames();
+    EXPECT_EQ(labels(), QStringList(3, QStringLiteral("R1")));
+    EXPECT_EQ(Resources::getInstance().get(QString(Resources::SHOW_HOSTNAMES)), QStringLiteral("true"));
+    // A device change relabels the view, as a typed hostname command does.
+    router->getNode()->getRunningConfig()->put(QString(Node::HOSTNAME), QStringLiteral("Core"));
+    router->getNode()->notifyNetworkChanged();
+    EXPECT_EQ(labels(), QStringList(3, QStringLiteral("Core")));
+    canvas->toggleDisplayHostnames();
+    EXPECT_EQ(labels(), QStringList(3, QStringLiteral("2600 Router A")));
+    if (before)
+        canvas->toggleDisplayHostnames();
+}
+
+TEST_F(MeshdraftTest, PrintingToAFileAndAFailedPrintJob)
+{
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(kvtest::workDir() + QStringLiteral("/lab.pdf"));
+    EXPECT_TRUE(w->printNetworkOn(printer));
+    EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 0);
+    EXPECT_EQ(printer.docName(), w->windowTitle());
+
+    printer.setOutputFileName(kvtest::workDir() + QStringLiteral("/no such folder/lab.pdf"));
+    QString title;
+    kvtest::answerNextDialog(QStringLiteral("button_ok"), [&](QWidget* d) { title = d->windowTitle(); });
+    kvtest::LogCapture::clear();
+    EXPECT_FALSE(w->printNetworkOn(printer));
+    EXPECT_EQ(title, QStringLiteral("Printer Error"));
+    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("ERROR"), QStringLiteral("Unable to print meshdraft: ")));
+}
+
+TEST_F(MeshdraftTest, AddressLabelsShowTheHostsAddressBesideItsView)
+{
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    Meshdraft* canvas = w->getMeshdraft();
+    DisplayableNode* host = canvas->getDispNodes().value(2);
+    host->setLocation(QPoint(300, 300));
+    // The cables run off to the right, away from where the address goes.
+    canvas->getDispNodes().value(0)->setLocation(QPoint(1000, 300));
+    canvas->getDispNodes().value(1)->setLocation(QPoint(1000, 600));
+    for (DisplayableNode* v : canvas->getDispNodes())
+        canvas->updateNodeConnections(*v);
+    host->getNode()->getInterface(QStringLiteral("E0/0"))->getIPConfig().setIPAddress(Address(10, 1, 1, 5),
+                                                                                          Address(255, 255, 255, 0));
+    auto greenLeftOfHost = [&] {
+        const QImage image = drawing(canvas);
+        for (int x = 150; x < 300; ++x)
+            for (int y = 300; y < 300 + host->height(); ++y)
+                if (QColor(image.pixel(x, y)) == QColor(0, 255, 0))
+                    return true;
+        return false;
+    };
+    const bool before = canvas->getDrawAddresses();
+    if (before)
+        canvas->toggleDrawAddresses();
+    EXPECT_FALSE(greenLeftOfHost());
+    canvas->toggleDrawAddresses();
+    EXPECT_TRUE(greenLeftOfHost());
+    EXPECT_EQ(Resources::getInstance().get(QString(Resources::SHOW_IPS)), QStringLiteral("true"));
+    if (!before)
+        canvas->toggleDrawAddresses();
 }

@@ -462,7 +462,11 @@ int main(int argc, char** argv)
                             {"connect", "Connect", "\u63a5\u7d9a", true},
                             // The colour chooser's buttons.
                             {"other", "Other...", "\u305d\u306e\u4ed6...", false},
-                            {"default", "Default", "\u30c7\u30d5\u30a9\u30eb\u30c8", false}};
+                            {"default", "Default", "\u30c7\u30d5\u30a9\u30eb\u30c8", false},
+                            // The problem report form's buttons.
+                            {"submit", "Submit", "\u9001\u4fe1", false},
+                            {"add", "Add", "\u8ffd\u52a0", true},
+                            {"remove", "Remove", "\u524a\u9664", true}};
     for (const Label& l : labels) {
         for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
             if (!l.disabled && QLatin1String(state) == QLatin1String("disabled"))

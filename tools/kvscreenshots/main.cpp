@@ -11,12 +11,14 @@
 #include "client/MeshdraftCabling.h"
 #include "client/MeshdraftFrame.h"
 #include "client/PXDialog.h"
+#include "client/ReportProblemDialog.h"
 #include "client/SerialTypeDialog.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"
+#include "network/device/AbstractNode.h"
 #include "network/device/Host.h"
 #include "network/device/Node.h"
 #include "network/link/Confluo.h"
@@ -40,6 +42,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
 #include <QTest>
@@ -233,6 +236,56 @@ int main(int argc, char** argv)
         RGBDialog rgb(&canvas);
         rgb.setSelectedColor(QColor(200, 120, 40));
         shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
+    }
+    // ---- topology window ----
+    {
+        auto network = std::make_unique<Network>(QStringLiteral("lab 1"));
+        Node* r1 = network->add(std::make_unique<Router2600>());
+        Node* r2 = network->add(std::make_unique<Router2600>());
+        Node* sw = network->add(std::make_unique<Switch2950>());
+        Node* host = network->add(std::make_unique<Host>());
+        const std::pair<Node*, QPoint> places[] = {
+            {r1, QPoint(60, 60)}, {r2, QPoint(420, 60)}, {sw, QPoint(60, 300)}, {host, QPoint(520, 330)}};
+        for (const auto& [device, at] : places) {
+            static_cast<AbstractNode*>(device)->setPoint(at);
+            static_cast<AbstractNode*>(device)->setDimension(std::nullopt);
+        }
+        cable(r1, QStringLiteral("S0/0"), r2, QStringLiteral("S0/0"));
+        cable(r1, QStringLiteral("F0/0"), sw, QStringLiteral("F0/1"));
+        cable(host, QStringLiteral("E0/0"), sw, QStringLiteral("F0/2"));
+        MeshdraftFrame window(nullptr, std::move(network));
+        Meshdraft* canvas = window.getMeshdraft();
+        shoot(&window, prefix + QStringLiteral("meshdraft_cables"));
+        DisplayableNode* router = canvas->getDispNode(r1);
+        canvas->setSelections({router, canvas->getDispNode(host)});
+        canvas->openConsole(*canvas->getDispNode(r2));
+        shoot(&window, prefix + QStringLiteral("meshdraft_selection_console"));
+        if (ConsoleUI* console = canvas->getConsole())
+            console->close();
+        NodeInterface* port = r2->getInterface(QStringLiteral("F0/0"));
+        auto pending = port->createConnection(r2);
+        port->setConnection(pending);
+        canvas->setPendingConnection(pending);
+        QMouseEvent move(QEvent::MouseMove, QPointF(640, 250), canvas->mapToGlobal(QPointF(640, 250)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        shoot(&window, prefix + QStringLiteral("meshdraft_pending_cable"));
+        canvas->cancelPendingConn();
+        window.popupMenu()->popup(QPoint(0, 0));
+        shoot(window.popupMenu(), prefix + QStringLiteral("meshdraft_popup"));
+        window.popupMenu()->hide();
+        window.consolesMenu()->popup(QPoint(0, 0));
+        shoot(window.consolesMenu(), prefix + QStringLiteral("meshdraft_menu_consoles"));
+        window.consolesMenu()->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // ---- problem report form ----
+        ReportProblemDialog form(nullptr);
+        form.setFileChooser([](QWidget*) { return QStringList{QStringLiteral("/home/student/labs/lab5.pxm")}; });
+        form.addNetworkFiles();
+        shoot(&form, prefix + QStringLiteral("problem_report"));
+        form.hide();
     }
     {
         // ---- back panels and the DCE/DTE question ----

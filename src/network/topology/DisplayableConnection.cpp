@@ -43,14 +43,10 @@ void DisplayableConnection::updatePoints()
         points_ = topology::zigzag(start(), end());
     else
         points_ = {start(), end(), end(), end()};
-}
-
-QRect DisplayableConnection::bounds() const
-{
     QRect r(start(), QSize(1, 1));
     for (int i = 0; i < pointCount(); ++i)
         r = r.united(QRect(points_[i], QSize(1, 1)));
-    return r;
+    bounds_ = r;
 }
 
 }  // namespace kv

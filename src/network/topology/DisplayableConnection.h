@@ -38,7 +38,7 @@ public:
     const std::array<QPoint, 4>& points() const { return points_; }
     int pointCount() const { return serial_ ? 4 : 2; }
     // The rectangle the line covers, before its width and labels.
-    QRect bounds() const;
+    const QRect& bounds() const { return bounds_; }
 
 private:
     void initLocation();
@@ -52,6 +52,7 @@ private:
     bool serial_ = false;
     std::shared_ptr<Connection> conn_;
     std::array<QPoint, 4> points_{};
+    QRect bounds_;
 };
 
 }  // namespace kv

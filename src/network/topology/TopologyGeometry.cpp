@@ -117,6 +117,14 @@ LabelPoints labelPoints(const LabelInput& in)
     return {QPoint(xn, yn), QPoint(xa, ya)};
 }
 
+QPoint deviceAddressPoint(const QRect& view, int textWidth)
+{
+    int x = view.x() - textWidth - 2;
+    if (x < 0)
+        x = view.x() + view.width() + 2;
+    return QPoint(x, view.y() + view.height() / 2);
+}
+
 QSize viewSize(QSize image, QSize label, bool connector)
 {
     if (connector)

@@ -65,6 +65,10 @@ struct LabelInput {
 };
 LabelPoints labelPoints(const LabelInput& in);
 
+// Where a device's own address text goes: left of its view, or right of it
+// when the left place would start below x 0; at half the view's height.
+QPoint deviceAddressPoint(const QRect& view, int textWidth);
+
 // A device view's size: the label above the image, centred; the connector's
 // view is always 75 x 75.
 QSize viewSize(QSize image, QSize label, bool connector);

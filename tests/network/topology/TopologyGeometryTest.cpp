@@ -139,6 +139,13 @@ TEST(TopologyGeometry, LabelPoints)
         EXPECT_EQ(r.got, r.want) << r.what;
 }
 
+TEST(TopologyGeometry, DeviceAddressBesideTheView)
+{
+    EXPECT_EQ(deviceAddressPoint(QRect(200, 100, 50, 65), 90), QPoint(108, 132));
+    EXPECT_EQ(deviceAddressPoint(QRect(92, 100, 50, 65), 90), QPoint(0, 132));
+    EXPECT_EQ(deviceAddressPoint(QRect(91, 100, 50, 65), 90), QPoint(143, 132));  // the left place would be at -1
+}
+
 TEST(TopologyGeometry, ViewSizeFollowsImageAndLabel)
 {
     EXPECT_EQ(viewSize({108, 46}, {80, 17}, false), QSize(108, 63));
