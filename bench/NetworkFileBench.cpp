@@ -223,9 +223,9 @@ void BM_BuildOnly(benchmark::State& state, Mix mix)
     Fixture& f = fixture(mix);
     QFile in(f.file);
     in.open(QIODevice::ReadOnly);
-    const auto root = kv::NetworkDocumentParser::parse(in.readAll());
+    const auto document = kv::NetworkDocumentParser::parse(in.readAll());
     for (auto _ : state) {
-        auto n = kv::KV5DOMNetworkBuilder::buildNetworkFromDocument(*root);
+        auto n = kv::KV5DOMNetworkBuilder::buildNetworkFromDocument(document->root());
         state.PauseTiming();
         n->removeAllNodes();
         n.reset();

@@ -13,8 +13,15 @@
 
 namespace kv {
 
+class Host;
+class IPProtocol;
+class Network;
 class Node;
 class NodeInterface;
+class Router2600;
+class SubInterface;
+class Switch;
+class Switch1900;
 
 // A named lab-assessment template: groups of assessment items keyed by group
 // key ("Network", "Router 2600A", "Router 2600A_F0/0", ...), each an item
@@ -223,7 +230,11 @@ public:
     static constexpr int PROTOCOL_HELLO_INTERVAL = 11;
     static constexpr int PROTOCOL_HOLD_TIME = 12;
     static constexpr int PROTOCOL_VERSION = 13;
-    // The template of a master network is built by the template builders.
+    // The template of a master network: the six network counts and, for every
+    // host, 1900, 2950 and 3550 switch and 2600 router, the groups of the
+    // settings it really holds (set, or off its factory default), with no
+    // values. Other device kinds add nothing.
+    explicit AssessmentCriteria(Network* network);
     // Adopts the map as it is.
     AssessmentCriteria(const QString& name, const QString& description, CriteriaMap criteriaMap);
 
@@ -302,6 +313,18 @@ protected:
     CriteriaMap& criteriaMap() { return criteriaMap_; }
 
 private:
+    // ---- template builders, one per device model ----
+    void buildDefaultHost(Host& host);
+    void buildDefault1900Switch(Switch1900& device);
+    // The 2950 and the 3550: the same rows but for the length, index 19 and the ports.
+    void buildDefault2950Switch(Switch& device, const QString& group, int count, const QStringList& ports);
+    void buildDefault2600Router(Router2600& router);
+    void buildProtocolGroups(Router2600& router, const QString& deviceKey, bool linkState);
+    std::shared_ptr<AssessmentCriteriaItem> buildPassivePorts(const QString& prefix) const;
+    AssessmentItems setPortConfigs(NodeInterface& port);
+    AssessmentItems setPortConfigs(const SubInterface& sub, const QString& group, const QString& id) const;
+    void addPortGroups(Node& device, const QString& deviceKey, const QStringList& ports);
+
     QString description_;
     int noOfRandomChanges_ = 0;
     int noOfRemoveChanges_ = 0;

@@ -12,6 +12,7 @@
 namespace kv {
 
 class AssessmentCriteriaItem;
+class Network;
 // An item array of a template group or an item's entries; an empty place is null.
 using AssessmentItems = std::vector<std::shared_ptr<AssessmentCriteriaItem>>;
 // A choice list: display text to stored value, sorted by display text.
@@ -80,6 +81,14 @@ public:
     virtual bool hasChildren() const { return children_ && !children_->empty(); }
 
     virtual const AssessmentValue& getValue() const { return value_; }
+    // The prescribed value; without one, the setting that the key names, read
+    // from the network now. Reading stores nothing in the item and creates no
+    // sub-interface or routing process: an IGRP, EIGRP or OSPF process the
+    // router lacks reads as a new process with its defaults. An item whose key
+    // is just its device key (a parent of entries) reads the device's whole
+    // collection. A malformed key is a value error; a missing port, router or
+    // sub-interface an error.
+    virtual AssessmentValue getValue(Network* network) const;
     virtual QString getToolTip() const { return label_; }
     virtual int getPossibleValuesType() const { return possibleValuesType_; }
     virtual const std::optional<PossibleValues>& getPossibleValues() const { return possibleValues_; }

@@ -1,9 +1,20 @@
 #pragma once
 
+#include "assessment/AssessmentValue.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace kv {
+
+class AccessListEntry;
+class IPProtocol;
+class Node;
+class NodeInterface;
+class Router;
+class SubInterface;
 
 // An item key split at every "_" into fields, counted from one; empty fields
 // at the end are dropped. Every item key goes through here, so a key that is
@@ -39,10 +50,31 @@ private:
     QStringList fields_;
 };
 
-// The key operations that items, the readers and writers of device settings,
-// and the value errors share.
+// The value access of lab assessment: one assessed setting of a device, port,
+// sub-interface or routing process, named by its element index, and the key
+// operations that items, readers, writers and the value errors share.
+//
+// Reading changes no setting and creates no process; a table the device's
+// store makes empty on first use may come into being. Every failure is an
+// AssessmentValueException: a port of the wrong kind or a missing router, VLAN
+// or port is ERROR, a malformed key or number INVALID.
 class AssessmentUtility {
 public:
+    // The device setting of index idx; none for a missing device, a kind
+    // without a table (wireless host, 3200 router, 4000 switch, connector) and
+    // an index outside the kind's table. `name` is an entry text, read only by
+    // the indexes that take one.
+    static AssessmentValue getValue(Node* node, int idx, const QString& name = QString());
+    // The port setting of index idx (0 to 35, else none).
+    static AssessmentValue getValue(NodeInterface* port, int idx);
+    // The sub-interface setting of index idx (12, 28, 32, else none).
+    static AssessmentValue getValue(SubInterface* sub, int idx);
+    // The routing-process setting of index idx; `entry` names one network,
+    // net, neighbour or passive port, or is none for the whole setting. `node`,
+    // when given, must be a router.
+    static AssessmentValue getValue(IPProtocol* protocol, int idx, const QString& entry = QString(),
+                                    Node* node = nullptr);
+
     // The device group name a key names ("Host", "Router 2600", ...), or none
     // (a null text). A "PORT" or "PROTOCOL" key too short to name one is a value
     // error.
@@ -55,6 +87,10 @@ public:
     static QString getDelimtedString(const QStringList& fields, int from, int n);
     // The five device group names, in the order keys are tested against them.
     static const QStringList& deviceGroupNames();
+
+private:
+    static AssessmentValue getPassivePorts(const QString& name, Router* router, IPProtocol* protocol);
+    static std::shared_ptr<AccessListEntry> buildAcListEntry(const QString& key);
 };
 
 }  // namespace kv

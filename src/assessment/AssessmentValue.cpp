@@ -12,6 +12,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QString optionalAddressText(const std::optional<Address>& address)
 {
@@ -58,6 +61,24 @@ QString AssessmentValue::toText() const
                     parts << (value.isNone() ? QStringLiteral("null") : value.toText());
                 return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
             },
+            [](const Map& map) {
+                QStringList parts;
+                for (auto it = map.cbegin(); it != map.cend(); ++it)
+                    parts << it.key() + QLatin1Char('=') + (it->isNone() ? QStringLiteral("null") : it->toText());
+                return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+            },
+            [](const Vlans& vlans) {
+                QStringList parts;
+                for (const Vlan& vlan : vlans)
+                    parts << QString::number(vlan.getId()) + QLatin1Char(' ') + vlan.getName();
+                return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+            },
+            [](const AccessLists& lists) {
+                QStringList parts;
+                for (const auto& list : lists)
+                    parts << (list && list->getId() ? *list->getId() : QStringLiteral("null"));
+                return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+            },
         },
         storage_);
 }
@@ -84,6 +105,26 @@ bool AssessmentValue::operator==(const AssessmentValue& other) const
             [](const FrameRelayRoute& a, const FrameRelayRoute& b) {
                 return a.getIncomingDlci() == b.getIncomingDlci() && a.getOutgoingDlci() == b.getOutgoingDlci()
                     && a.getOutgoingPortName() == b.getOutgoingPortName();
+            },
+            [](const Vlans& a, const Vlans& b) {
+                if (a.size() != b.size())
+                    return false;
+                for (qsizetype i = 0; i < a.size(); ++i) {
+                    if (a[i].getId() != b[i].getId() || a[i].getName() != b[i].getName())
+                        return false;
+                }
+                return true;
+            },
+            [](const AccessLists& a, const AccessLists& b) {
+                if (a.size() != b.size())
+                    return false;
+                for (size_t i = 0; i < a.size(); ++i) {
+                    if (!a[i] || !b[i] ? a[i] != b[i]
+                                       : a[i]->getId() != b[i]->getId() || a[i]->getType() != b[i]->getType()
+                                || a[i]->getEntries() != b[i]->getEntries())
+                        return false;
+                }
+                return true;
             },
             [](const Password& a, const Password& b) {
                 return a.getValueIgnoreEncryption() == b.getValueIgnoreEncryption() && a.getLevel() == b.getLevel()

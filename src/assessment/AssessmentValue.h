@@ -5,7 +5,10 @@
 #include "network/port/SerialInterface.h"
 #include "network/routing/BgpProtocol.h"
 #include "network/routing/OspfNetwork.h"
+#include "network/switch/Vlan.h"
 
+#include <QList>
+#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -15,6 +18,7 @@
 
 namespace kv {
 
+class AccessList;
 class AccessListEntry;
 class IPRoute;
 class PortDuplexMode;
@@ -24,13 +28,24 @@ class PortDuplexMode;
 // address and its mask, a pool's four parts); an address array may hold
 // empty places. Duplex modes are the shared values, held by pointer; routes
 // and access-list entries are shared objects.
+//
+// A device's collections (host table, VLANs, access lists, NAT tables, a
+// protocol's statements) are read as snapshots: copies taken at the moment of
+// reading, in the device's own order and under its own keys. A value may
+// outlive the device it was read from (an item keeps it, a template copy
+// carries it), so it never points into a device.
 class AssessmentValue {
 public:
     using List = std::vector<AssessmentValue>;
     using AddressArray = std::vector<std::optional<Address>>;
+    // A keyed collection in key order: a host table, pools, routes, statements.
+    using Map = QMap<QString, AssessmentValue>;
+    using Vlans = QList<Vlan>;
+    // Copies of a router's access lists, each with no owning store.
+    using AccessLists = std::vector<std::shared_ptr<const AccessList>>;
     using Storage = std::variant<std::monostate, QString, qint32, qint64, bool, const PortDuplexMode*, Address,
         Password, std::shared_ptr<IPRoute>, OspfNetwork, BgpNetwork, FrameRelayRoute,
-        std::shared_ptr<AccessListEntry>, AddressArray, List>;
+        std::shared_ptr<AccessListEntry>, AddressArray, List, Map, Vlans, AccessLists>;
 
     AssessmentValue() = default;
     template <typename T>

@@ -1,7 +1,9 @@
 #include "client/PXFrame.h"
 
+#include "client/AboutDialog.h"
 #include "client/BrowserLauncher.h"
 #include "client/Helpers.h"
+#include "client/HowToHelpUI.h"
 #include "client/PXDialog.h"
 #include "client/TraceletFrame.h"
 #include "util/ApplicationManager.h"
@@ -74,6 +76,10 @@ void PXFrame::openReportProblem()
     reportWorkers_.back()->start();
 }
 
+void PXFrame::openHelpHowTo() { HowToHelpUI::showWindow(); }
+
+void PXFrame::openHelpAbout() { AboutDialog::showDialog(this); }
+
 void PXFrame::ReportProblemWorker::doNonUILogic()
 {
     // The form is a window: it is made and shown on the UI thread, and this
@@ -94,12 +100,8 @@ QMenu* PXFrame::createHelpMenu()
 {
     auto* menu = new QMenu(uiText(QStringLiteral("help")), this);
     menu->addAction(helpTopics_);
-    // The How-do-I, problem report and About windows come later: shown, but disabled.
-    auto later = [&](const QString& text) {
-        QAction* a = menu->addAction(text);
-        a->setEnabled(false);
-    };
-    later(uiText(QStringLiteral("helpHowTo")));
+    QAction* howTo = menu->addAction(uiText(QStringLiteral("helpHowTo")));
+    connect(howTo, &QAction::triggered, this, [this] { openHelpHowTo(); });
     menu->addSeparator();
     QAction* report = menu->addAction(uiText(QStringLiteral("helpReportProblem")));
     report->setEnabled(hasReportProblemForm());
@@ -111,7 +113,9 @@ QMenu* PXFrame::createHelpMenu()
     });
     menu->addAction(update);
     menu->addSeparator();
-    later(uiText(QStringLiteral("helpabout")) + QLatin1Char(' ') + ApplicationManager::getApplicationName());
+    QAction* about = menu->addAction(uiText(QStringLiteral("helpabout")) + QLatin1Char(' ')
+                                     + ApplicationManager::getApplicationName());
+    connect(about, &QAction::triggered, this, [this] { openHelpAbout(); });
     return menu;
 }
 

@@ -37,6 +37,9 @@ public:
 
     // Opens the problem report on a blocking worker; returns at once.
     virtual void openReportProblem();
+    // The How-do-I list, brought forward; the About box owned by this frame.
+    virtual void openHelpHowTo();
+    virtual void openHelpAbout();
 
     // Blocks the frame's input while its problem-report form is open.
     class ReportProblemWorker : public BlockingBackgroundWorker {

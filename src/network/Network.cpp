@@ -25,6 +25,13 @@ namespace kv {
 
 static auto logger = kv::logging::getLogger("Network");
 
+namespace {
+bool isConnector(const Node* device)
+{
+    return device->getModel() == NodeModel::Confluo;
+}
+}  // namespace
+
 Network::Network(const QString& name) : name_(name.isEmpty() ? QString(DEFAULT_NAME) : name)
 {
     if (DetachedBuild* build = DetachedBuild::current())
@@ -198,6 +205,7 @@ Node* Network::add(std::unique_ptr<Node> device, bool assignId)
     indexId(raw);
     owned_.push_back(std::move(device));
     nodes_.append(raw);
+    connectors_ += isConnector(raw) ? 1 : 0;
     raw->setNetwork(this);
     announceDevice(raw, NetworkEvent::DEVICE_ADDED);
     return raw;
@@ -240,7 +248,8 @@ std::unique_ptr<Node> Network::remove(Node* device)
                 from->disconnectTelnetSession(user->getSessionId());
         }
     }
-    nodes_.removeOne(device);
+    if (nodes_.removeOne(device))
+        connectors_ -= isConnector(device) ? 1 : 0;
     unindexId(device);
     std::unique_ptr<Node> out;
     for (auto it = owned_.begin(); it != owned_.end(); ++it) {
@@ -268,6 +277,7 @@ void Network::removeAllNodes()
     std::vector<std::unique_ptr<Node>> owned = std::move(owned_);
     owned_.clear();
     nodes_.clear();
+    connectors_ = 0;
     indexedIds_.clear();
     idHolders_.clear();
     for (Node* device : old)
@@ -478,11 +488,6 @@ void logLocal(const char* operation, const Network& network)
 void logRemote(const char* operation)
 {
     KV_LOG_INFO(logger, QString::fromLatin1(operation) + QStringLiteral(": the linked network is remote"));
-}
-
-bool isConnector(const Node* device)
-{
-    return device->getModel() == NodeModel::Confluo;
 }
 
 // A linked connector of this network whose request started here.
@@ -835,30 +840,31 @@ bool Network::mayHoldClasslessRoutes() const
 
 void Network::removeClasslessRoutesWith(const NodeInterface* port, bool fromRemote)
 {
-    if (noClasslessRoutesInWalk_)
+    if (noClasslessRoutesInWalk_ || !port)
+        return;
+    // A router's tables hold routes through its own ports only (learned routes
+    // take the arrival port, stored ones are bound by name to the router's
+    // ports), so the port's owner is the one table to look at: a port event
+    // costs that router's table, not every table of the network.
+    Node* owner = port->getNode();
+    Config* config = owner && owner->isRouter() && owner->getNetwork() == this ? owner->getRunningConfig() : nullptr;
+    if (config) {
+        Config::RoutingTable& table = config->getRoutingTable();
+        QStringList keys;
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            const std::shared_ptr<IPRoute>& route = *it;
+            if (route && takenWithPort(*route) && route->getInterfaces()->first() == port)
+                keys << it.key();
+        }
+        for (const QString& key : keys)
+            table.remove(key);
+    }
+    if (connectors_ == 0)
         return;
     const QList<Node*> devices = nodes_;
     for (Node* device : devices) {
-        if (device->isRouter()) {
-            Config* config = device->getRunningConfig();
-            if (!config)
-                continue;
-            Config::RoutingTable& table = config->getRoutingTable();
-            QStringList keys;
-            for (auto it = table.cbegin(); it != table.cend(); ++it) {
-                const std::shared_ptr<IPRoute>& route = *it;
-                if (!route)
-                    continue;
-                const int distance = route->getAdministrativeDistance();
-                const auto& ports = route->getInterfaces();
-                if ((distance == 90 || distance == 110) && ports && !ports->isEmpty() && ports->first() == port)
-                    keys << it.key();
-            }
-            for (const QString& key : keys)
-                table.remove(key);
-        } else if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+        if (Network* linked = linkedLocalNetwork(device, fromRemote))
             linked->removeClasslessRoutesWith(port, true);
-        }
     }
 }
 

@@ -272,6 +272,8 @@ private:
     QStringList sleuthixMsgs_;
     std::vector<std::unique_ptr<Node>> owned_;
     QList<Node*> nodes_;
+    // Connector devices among nodes_: without one, no request follows a link.
+    int connectors_ = 0;
     QMap<QString, Attachment> attachments_;
     QMap<QString, std::shared_ptr<AssessmentCriteriaBase>> assessmentCriteria_;
     mutable QMutex listenersMutex_;

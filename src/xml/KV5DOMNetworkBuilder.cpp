@@ -39,56 +39,57 @@ namespace {
 
 auto logger = logging::getLogger("KV5DOMNetworkBuilder");
 
-using Children = std::vector<std::unique_ptr<XmlElement>>;
 
 [[noreturn]] void fail(const QString& message)
 {
     throw BuildNetworkException(message);
 }
 
-void unknown(const XmlElement& e)
+void unknown(const XmlNode& e)
 {
     LOG4CXX_WARN(logger, "Unknown element name - " << logging::text(e.name()));
 }
 
+// Flags and numbers are read in place: a file holds hundreds of thousands.
 bool toFlag(const QString& text)
 {
-    return text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return QStringView(text).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-qint64 toLong(const QString& text, const XmlElement& where)
+// `where` names the element that holds the number.
+qint64 toLong(const QString& text, const QString& where)
 {
     bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    const qint64 v = QStringView(text).trimmed().toLongLong(&ok, 10);
     if (!ok)
-        fail(QStringLiteral("<") + where.name() + QStringLiteral("> holds \"") + text
+        fail(QStringLiteral("<") + where + QStringLiteral("> holds \"") + text
              + QStringLiteral("\", which is not a number"));
     return v;
 }
 
-int toInt(const QString& text, const XmlElement& where)
+int toInt(const QString& text, const QString& where)
 {
     bool ok = false;
-    const int v = text.trimmed().toInt(&ok, 10);
+    const int v = QStringView(text).trimmed().toInt(&ok, 10);
     if (!ok)
-        fail(QStringLiteral("<") + where.name() + QStringLiteral("> holds \"") + text
+        fail(QStringLiteral("<") + where + QStringLiteral("> holds \"") + text
              + QStringLiteral("\", which is not a 32-bit number"));
     return v;
 }
 
-int intOf(const XmlElement& e)
+int intOf(const XmlNode& e)
 {
-    return toInt(e.text(), e);
+    return toInt(e.text(), e.name());
 }
 
-QString attr(const XmlElement& e, const char* name)
+QString attr(const XmlNode& e, const char* name)
 {
     return e.attribute(QLatin1String(name)).value_or(QString());
 }
 
-int intAttr(const XmlElement& e, const char* name)
+int intAttr(const XmlNode& e, const char* name)
 {
-    return toInt(attr(e, name), e);
+    return toInt(attr(e, name), e.name());
 }
 
 Address addressOf(const QString& text)
@@ -96,9 +97,9 @@ Address addressOf(const QString& text)
     return Address(text.trimmed());
 }
 
-std::optional<Address> addressIn(const XmlElement& parent, const char* name)
+std::optional<Address> addressIn(const XmlNode& parent, const char* name)
 {
-    const XmlElement* e = parent.first(QLatin1String(name));
+    const XmlNode* e = parent.first(QLatin1String(name));
     return e ? std::optional<Address>(addressOf(e->text())) : std::nullopt;
 }
 
@@ -108,42 +109,111 @@ QString deviceLabel(const Node& device)
     return device.getType() + QLatin1Char(' ') + device.getId().value_or(QString());
 }
 
-QString textIn(const XmlElement& parent, const char* name)
+QString textIn(const XmlNode& parent, const char* name)
 {
-    const XmlElement* e = parent.first(QLatin1String(name));
+    const XmlNode* e = parent.first(QLatin1String(name));
     return e ? e->text() : QString();
+}
+
+// The settings of a port, one per child element: found through one table
+// rather than a comparison per known name.
+enum class PortSetting {
+    Other,
+    Description,
+    PrimaryIpConfig,
+    SecondaryIpConfig,
+    IpInAccessList,
+    IpOutAccessList,
+    PassiveProtocolSet,
+    FastSwitching,
+    FlowFastSwitching,
+    SameInterfaceFastSwitching,
+    EigrpSummaryAddressMap,
+    IsisPriorityLevel1,
+    IsisPriorityLevel2,
+    OspfPriority,
+    NatInside,
+    OspfHelloInterval,
+    OspfDeadInterval,
+    OspfRetransmitInterval,
+    OspfTransmitDelay,
+    OspfCost,
+    OspfAuthenticationKeyMap,
+    SecurityEnabled,
+    MaxSecureAddresses,
+    SecurityViolationCounter,
+    MacAddressSticky,
+    SecureMacAddresses,
+    Keepalive,
+    IpHelperAddresses,
+    FrameRelayMap,
+};
+
+PortSetting portSettingOf(const QString& element)
+{
+    static const QHash<QString, PortSetting> settings = {
+        {QStringLiteral("description"), PortSetting::Description},
+        {QStringLiteral("primaryIpConfig"), PortSetting::PrimaryIpConfig},
+        {QStringLiteral("secondaryIpConfig"), PortSetting::SecondaryIpConfig},
+        {QStringLiteral("ipInAccessList"), PortSetting::IpInAccessList},
+        {QStringLiteral("ipOutAccessList"), PortSetting::IpOutAccessList},
+        {QStringLiteral("passiveProtocolSet"), PortSetting::PassiveProtocolSet},
+        {QStringLiteral("fastSwitching"), PortSetting::FastSwitching},
+        {QStringLiteral("flowFastSwitching"), PortSetting::FlowFastSwitching},
+        {QStringLiteral("sameInterfaceFastSwitching"), PortSetting::SameInterfaceFastSwitching},
+        {QStringLiteral("eigrpSummaryAddressMap"), PortSetting::EigrpSummaryAddressMap},
+        {QStringLiteral("isisPriorityLevel1"), PortSetting::IsisPriorityLevel1},
+        {QStringLiteral("isisPriorityLevel2"), PortSetting::IsisPriorityLevel2},
+        {QStringLiteral("ospfPriority"), PortSetting::OspfPriority},
+        {QStringLiteral("natInside"), PortSetting::NatInside},
+        {QStringLiteral("ospfHelloInterval"), PortSetting::OspfHelloInterval},
+        {QStringLiteral("ospfDeadInterval"), PortSetting::OspfDeadInterval},
+        {QStringLiteral("ospfRetransmitInterval"), PortSetting::OspfRetransmitInterval},
+        {QStringLiteral("ospfTransmitDelay"), PortSetting::OspfTransmitDelay},
+        {QStringLiteral("ospfCost"), PortSetting::OspfCost},
+        {QStringLiteral("ospfAuthenticationKeyMap"), PortSetting::OspfAuthenticationKeyMap},
+        {QStringLiteral("securityEnabled"), PortSetting::SecurityEnabled},
+        {QStringLiteral("maxSecureAddresses"), PortSetting::MaxSecureAddresses},
+        {QStringLiteral("securityViolationCounter"), PortSetting::SecurityViolationCounter},
+        {QStringLiteral("macAddressSticky"), PortSetting::MacAddressSticky},
+        {QStringLiteral("secureMacAddresses"), PortSetting::SecureMacAddresses},
+        {QStringLiteral("keepalive"), PortSetting::Keepalive},
+        {QStringLiteral("ipHelperAddresses"), PortSetting::IpHelperAddresses},
+        {QStringLiteral("frameRelayMap"), PortSetting::FrameRelayMap},
+    };
+    return settings.value(element, PortSetting::Other);
 }
 
 // One build: the network and the router settings held back while a router is read.
 class Reader {
 public:
-    std::unique_ptr<Network> build(const XmlElement& root);
+    std::unique_ptr<Network> build(const XmlNode& root);
 
 private:
-    void buildApplicationInformation(const XmlElement& e);
-    void buildDevices(const XmlElement& e);
-    void buildDevice(const XmlElement& e, AbstractNode& device);
+    void buildApplicationInformation(const XmlNode& e);
+    void buildDevices(const XmlNode& e);
+    void buildDevice(const XmlNode& e, AbstractNode& device);
     void applyDelayed(Router& router);
     void bindRoutePorts(Config& store, const NodePorts& ports);
-    void buildConfig(const XmlElement& e, Config& store, Node* device, bool running);
+    void buildConfig(const XmlNode& e, Config& store, Node* device, bool running);
     void buildConfigParm(Config& store, const QString& type, const QString& name, const QString& value);
-    void buildProtocols(const XmlElement& e, Config& store, Router* router);
-    void buildProtocol(const XmlElement& e, IPProtocol& process);
-    void buildIsisProtocol(const XmlElement& e, IsisProtocol& isis);
-    void buildNetworkMap(const XmlElement& e, IPProtocol::NetworkMap& map);
-    void buildRoutingTable(const XmlElement& e, Config::RoutingTable& table, Node* device);
-    void buildAccessLists(const XmlElement& e, Config& store);
-    void buildVlans(const XmlElement& e, QList<Vlan>& vlans);
-    void buildNat(const XmlElement& e, NetworkAddressTranslator& nat);
-    void buildDeviceInterfaces(const XmlElement& e, NodePorts& ports, Config& settings, Node* device);
-    void buildDeviceInterface(const XmlElement& e, NodeInterface& port, Config& settings, Node* device);
-    void buildEthernetAdditions(const XmlElement& e, EthernetInterface& port);
-    void buildFastEthernetAdditions(const XmlElement& e, FastEthernetInterface& port);
-    void buildSerialAdditions(const XmlElement& e, SerialInterface& port);
-    void buildSubInterfaces(const XmlElement& e, NodeInterface& port);
-    static void buildIpConfig(const XmlElement& e, IPConfig& config);
-    void buildConnection(const XmlElement& e);
-    void buildAttachment(const XmlElement& e);
+    void buildProtocols(const XmlNode& e, Config& store, Router* router);
+    void buildProtocol(const XmlNode& e, IPProtocol& process);
+    void buildIsisProtocol(const XmlNode& e, IsisProtocol& isis);
+    void buildNetworkMap(const XmlNode& e, IPProtocol::NetworkMap& map);
+    void buildRoutingTable(const XmlNode& e, Config::RoutingTable& table, Node* device);
+    void buildAccessLists(const XmlNode& e, Config& store);
+    void buildVlans(const XmlNode& e, QList<Vlan>& vlans);
+    void buildNat(const XmlNode& e, NetworkAddressTranslator& nat);
+    void buildDeviceInterfaces(const XmlNode& e, NodePorts& ports, Config& settings, Node* device);
+    void buildDeviceInterface(const XmlNode& e, NodeInterface& port, Config& settings, Node* device);
+    void buildEthernetAdditions(const XmlNode& e, EthernetInterface& port);
+    void buildFastEthernetAdditions(const XmlNode& e, FastEthernetInterface& port);
+    void buildSerialAdditions(const XmlNode& e, SerialInterface& port);
+    void buildSubInterfaces(const XmlNode& e, NodeInterface& port);
+    static void buildIpConfig(const XmlNode& e, IPConfig& config);
+    void buildConnection(const XmlNode& e);
+    void buildAttachment(const XmlNode& e);
 
     std::unique_ptr<Network> network_;
     QMap<QString, QString> routerDelayedParmMap_;
@@ -168,7 +238,7 @@ private:
     std::vector<PortSecurity> portSecurity_;
 };
 
-std::unique_ptr<Network> Reader::build(const XmlElement& root)
+std::unique_ptr<Network> Reader::build(const XmlNode& root)
 {
     network_ = std::make_unique<Network>(QString(Network::DEFAULT_NAME));
     network_->setBuildInProgress(true);
@@ -186,7 +256,7 @@ std::unique_ptr<Network> Reader::build(const XmlElement& root)
         network_->setSleuthixEnabled(toFlag(sx));
 
     for (const auto& child : root.children()) {
-        const XmlElement& c = *child;
+        const XmlNode& c = *child;
         const QString& n = c.name();
         if (n == QLatin1String("applicationInformation"))
             buildApplicationInformation(c);
@@ -247,7 +317,7 @@ std::unique_ptr<Network> Reader::build(const XmlElement& root)
     return std::move(network_);
 }
 
-void Reader::buildApplicationInformation(const XmlElement& e)
+void Reader::buildApplicationInformation(const XmlNode& e)
 {
     const QString user = textIn(e, "user");
     LOG4CXX_INFO(logger, "AppInfo [  company=" << logging::text(textIn(e, "company"))
@@ -260,7 +330,7 @@ void Reader::buildApplicationInformation(const XmlElement& e)
 
 // ---- devices ----
 
-void Reader::buildDevices(const XmlElement& e)
+void Reader::buildDevices(const XmlNode& e)
 {
     for (const auto& child : e.children()) {
         const DeviceKind* kind = deviceKindOfElement(child->name());
@@ -345,10 +415,10 @@ void Reader::applyDelayed(Router& router)
     }
 }
 
-void Reader::buildDevice(const XmlElement& e, AbstractNode& device)
+void Reader::buildDevice(const XmlNode& e, AbstractNode& device)
 {
     for (const auto& child : e.children()) {
-        const XmlElement& c = *child;
+        const XmlNode& c = *child;
         const QString& n = c.name();
         if (n == QLatin1String("point"))
             device.setPoint(QPoint(intAttr(c, "x"), intAttr(c, "y")));
@@ -373,11 +443,11 @@ void Reader::buildDevice(const XmlElement& e, AbstractNode& device)
 
 // ---- settings ----
 
-void Reader::buildConfig(const XmlElement& e, Config& store, Node* device, bool running)
+void Reader::buildConfig(const XmlNode& e, Config& store, Node* device, bool running)
 {
     auto* router = dynamic_cast<Router*>(device);
     for (const auto& child : e.children()) {
-        const XmlElement& c = *child;
+        const XmlNode& c = *child;
         const QString& n = c.name();
         if (n == QLatin1String("parms")) {
             for (const auto& parm : c.children()) {
@@ -409,8 +479,8 @@ void Reader::buildConfig(const XmlElement& e, Config& store, Node* device, bool 
                     unknown(*entry);
                     continue;
                 }
-                const XmlElement* type = entry->first(QStringLiteral("type"));
-                const XmlElement* vlan = entry->first(QStringLiteral("vlanId"));
+                const XmlNode* type = entry->first(QStringLiteral("type"));
+                const XmlNode* vlan = entry->first(QStringLiteral("vlanId"));
                 MacAddressTableEntry row(MacAddress(textIn(*entry, "macAddress").trimmed()), type ? intOf(*type) : 0,
                                          textIn(*entry, "port"), vlan ? intOf(*vlan) : 1);
                 store.getMacAddressTable().insert(attr(*entry, "key"), row);
@@ -449,7 +519,7 @@ void Reader::buildConfig(const XmlElement& e, Config& store, Node* device, bool 
                     continue;
                 }
                 const QString summary = textIn(*entry, "isSummary");
-                store.getOspfStubs().insert(toLong(attr(*entry, "key"), *entry),
+                store.getOspfStubs().insert(toLong(attr(*entry, "key"), entry->name()),
                                             summary == QLatin1String("null") ? std::nullopt
                                                                              : std::optional<bool>(toFlag(summary)));
             }
@@ -471,7 +541,7 @@ void Reader::buildConfig(const XmlElement& e, Config& store, Node* device, bool 
                     pool.setNetwork(number, mask);
                 pool.setDefaultRouter(addressIn(*entry, "defaultRouter"));
                 pool.setDnsServer(addressIn(*entry, "dnsServer"));
-                if (const XmlElement* d = entry->first(QStringLiteral("domainName")))
+                if (const XmlNode* d = entry->first(QStringLiteral("domainName")))
                     pool.setDomainName(d->text());
                 pool.setNetBiosNameServer(addressIn(*entry, "netbiosNameServer"));
                 store.getDhcpPools().insert(pool.getName(), pool);
@@ -491,7 +561,7 @@ void Reader::buildConfig(const XmlElement& e, Config& store, Node* device, bool 
                     unknown(*entry);
                     continue;
                 }
-                if (const XmlElement* mac = entry->first(QStringLiteral("macAddress")))
+                if (const XmlNode* mac = entry->first(QStringLiteral("macAddress")))
                     store.getDhcpBindings().insert(addressOf(attr(*entry, "key")).toString(),
                                                    MacAddress(mac->text().trimmed()));
             }
@@ -510,7 +580,7 @@ void Reader::buildConfig(const XmlElement& e, Config& store, Node* device, bool 
                             unknown(*nb);
                             continue;
                         }
-                        const XmlElement* priority = nb->first(QStringLiteral("ospfPriority"));
+                        const XmlNode* priority = nb->first(QStringLiteral("ospfPriority"));
                         db->addOspfNeighbor(addressOf(attr(*nb, "key")), textIn(*nb, "ospfState"),
                                             priority ? intOf(*priority) : 0);
                     }
@@ -531,11 +601,11 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
     } else if (type == QLatin1String("string")) {
         store.put(name, value);
     } else if (type == QLatin1String("int")) {
-        store.putInt(name, toInt(value, XmlElement(QStringLiteral("parm"))));
+        store.putInt(name, toInt(value, QStringLiteral("parm")));
     } else if (type == QLatin1String("long")) {
-        store.put(name, ConfigValue(toLong(value, XmlElement(QStringLiteral("parm")))));
+        store.put(name, ConfigValue(toLong(value, QStringLiteral("parm"))));
     } else if (type == QLatin1String("date")) {
-        store.put(name, ConfigValue(QDateTime::fromMSecsSinceEpoch(toLong(value, XmlElement(QStringLiteral("parm"))))));
+        store.put(name, ConfigValue(QDateTime::fromMSecsSinceEpoch(toLong(value, QStringLiteral("parm")))));
     } else if (type == QLatin1String("password")) {
         const qsizetype last = value.lastIndexOf(QLatin1Char(':'));
         const qsizetype second = last > 0 ? value.lastIndexOf(QLatin1Char(':'), last - 1) : -1;
@@ -553,10 +623,10 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
 
 // ---- routing protocols ----
 
-void Reader::buildProtocols(const XmlElement& e, Config& store, Router* router)
+void Reader::buildProtocols(const XmlNode& e, Config& store, Router* router)
 {
     for (const auto& child : e.children()) {
-        const XmlElement& c = *child;
+        const XmlNode& c = *child;
         const QString& n = c.name();
         if (n == QLatin1String("rip") || n == QLatin1String("isis")) {
             IPProtocol* p = n == QLatin1String("rip") ? store.getRipProtocol() : store.getIsisProtocol();
@@ -590,7 +660,7 @@ void Reader::buildProtocols(const XmlElement& e, Config& store, Router* router)
                 if (!slot)
                     slot = router->newProcess(kind, number);
                 if (const QString variance = pe->attribute(QStringLiteral("variance")).value_or(QString()); !variance.isEmpty()) {
-                    const int v = static_cast<int>(toLong(variance, *pe));
+                    const int v = static_cast<int>(toLong(variance, pe->name()));
                     if (auto* igrp = dynamic_cast<IgrpProtocol*>(slot.get()))
                         igrp->setVariance(v);
                     else if (auto* eigrp = dynamic_cast<EigrpProtocol*>(slot.get()))
@@ -606,14 +676,14 @@ void Reader::buildProtocols(const XmlElement& e, Config& store, Router* router)
                                         == QLatin1String("true"));
                 process->setSynchronization(c.attribute(QStringLiteral("isSynchronization")).value_or(QString())
                                             == QLatin1String("true"));
-                if (const XmlElement* list = c.first(QStringLiteral("bgpNeighbors"))) {
+                if (const XmlNode* list = c.first(QStringLiteral("bgpNeighbors"))) {
                     for (const auto& neighbour : list->children()) {
                         const QString text = neighbour->text();
                         const qsizetype slash = text.indexOf(QLatin1Char('/'));
                         if (slash < 0)
                             fail(QStringLiteral("the BGP neighbour \"") + text + QStringLiteral("\" has no \"/\""));
                         process->addNeighbor(addressOf(text.left(slash)),
-                                             static_cast<int>(toLong(text.mid(slash + 1), *neighbour)));
+                                             static_cast<int>(toLong(text.mid(slash + 1), neighbour->name())));
                     }
                 }
             }
@@ -625,7 +695,7 @@ void Reader::buildProtocols(const XmlElement& e, Config& store, Router* router)
     }
 }
 
-void Reader::buildProtocol(const XmlElement& e, IPProtocol& process)
+void Reader::buildProtocol(const XmlNode& e, IPProtocol& process)
 {
     if (auto* isis = dynamic_cast<IsisProtocol*>(&process)) {
         buildIsisProtocol(e, *isis);
@@ -641,13 +711,13 @@ void Reader::buildProtocol(const XmlElement& e, IPProtocol& process)
                 fail(QStringLiteral("area authentication on a process that is not OSPF"));
             for (const auto& area : child->children())
                 if (area->name() == QLatin1String("areaId"))
-                    ospf->addAreaAuthentication(toLong(area->text(), *area));
+                    ospf->addAreaAuthentication(toLong(area->text(), area->name()));
         } else if (n == QLatin1String("bandwidthPercent") || n == QLatin1String("helloInterval")
                    || n == QLatin1String("holdTime")) {
             auto* eigrp = dynamic_cast<EigrpProtocol*>(&process);
             if (process.getKind() != RoutingProtocol::Eigrp || !eigrp)
                 fail(QStringLiteral("<") + n + QStringLiteral("> on a process that is not EIGRP"));
-            const int v = static_cast<int>(toLong(child->text(), *child));
+            const int v = static_cast<int>(toLong(child->text(), child->name()));
             if (n == QLatin1String("bandwidthPercent"))
                 eigrp->setBandwidthPercent(v);
             else if (n == QLatin1String("helloInterval"))
@@ -671,7 +741,7 @@ void Reader::buildProtocol(const XmlElement& e, IPProtocol& process)
     }
 }
 
-void Reader::buildIsisProtocol(const XmlElement& e, IsisProtocol& isis)
+void Reader::buildIsisProtocol(const XmlNode& e, IsisProtocol& isis)
 {
     // NETs need the system id, which the file gives after them.
     QList<std::pair<Address, Address>> nets;
@@ -680,15 +750,15 @@ void Reader::buildIsisProtocol(const XmlElement& e, IsisProtocol& isis)
         const QString& n = child->name();
         if (n == QLatin1String("networkMap")) {
             for (const auto& entry : child->children()) {
-                const XmlElement* area = entry->first(QStringLiteral("areaId"));
-                const XmlElement* service = entry->first(QStringLiteral("serviceId"));
+                const XmlNode* area = entry->first(QStringLiteral("areaId"));
+                const XmlNode* service = entry->first(QStringLiteral("serviceId"));
                 if (area && service)
                     nets.append({addressOf(area->text()), addressOf(service->text())});
             }
         } else if (n == QLatin1String("defaultInformationOriginate")) {
             isis.setDefaultInfoOriginate(child->text() == QLatin1String("true"));
         } else if (n == QLatin1String("level")) {
-            isis.setLevel(static_cast<int>(toLong(child->text(), *child)), false);
+            isis.setLevel(static_cast<int>(toLong(child->text(), child->name())), false);
         } else if (n == QLatin1String("systemId")) {
             ids[0] = addressOf(child->text());
         } else if (n == QLatin1String("systemId2")) {
@@ -708,7 +778,7 @@ void Reader::buildIsisProtocol(const XmlElement& e, IsisProtocol& isis)
     }
 }
 
-void Reader::buildNetworkMap(const XmlElement& e, IPProtocol::NetworkMap& map)
+void Reader::buildNetworkMap(const XmlNode& e, IPProtocol::NetworkMap& map)
 {
     for (const auto& entry : e.children()) {
         if (entry->name() != QLatin1String("map")) {
@@ -716,11 +786,11 @@ void Reader::buildNetworkMap(const XmlElement& e, IPProtocol::NetworkMap& map)
             continue;
         }
         IPProtocol::NetworkStatement s{Address::ZERO_ADDRESS, std::nullopt, 0};
-        if (const XmlElement* number = entry->first(QStringLiteral("networkAddress"))) {
+        if (const XmlNode* number = entry->first(QStringLiteral("networkAddress"))) {
             s.network = addressOf(number->text());
             s.wildcard = addressIn(*entry, "wildcardAddress");
-            if (const XmlElement* area = entry->first(QStringLiteral("areaNumber")))
-                s.area = toLong(area->text(), *area);
+            if (const XmlNode* area = entry->first(QStringLiteral("areaNumber")))
+                s.area = toLong(area->text(), area->name());
         } else if (entry->first(QStringLiteral("areaId"))) {
             LOG4CXX_WARN(logger, "A network entity title is not kept by this version: " << logging::text(attr(*entry, "key")));
             continue;
@@ -731,7 +801,7 @@ void Reader::buildNetworkMap(const XmlElement& e, IPProtocol::NetworkMap& map)
     }
 }
 
-void Reader::buildRoutingTable(const XmlElement& e, Config::RoutingTable& table, Node* device)
+void Reader::buildRoutingTable(const XmlNode& e, Config::RoutingTable& table, Node* device)
 {
     for (const auto& r : e.children()) {
         if (r->name() != QLatin1String("route")) {
@@ -775,7 +845,7 @@ void Reader::buildRoutingTable(const XmlElement& e, Config::RoutingTable& table,
     }
 }
 
-void Reader::buildAccessLists(const XmlElement& e, Config& store)
+void Reader::buildAccessLists(const XmlNode& e, Config& store)
 {
     for (const auto& l : e.children()) {
         if (l->name() != QLatin1String("accessList")) {
@@ -786,9 +856,9 @@ void Reader::buildAccessLists(const XmlElement& e, Config& store)
         const QString type = attr(*l, "type");
         std::unique_ptr<AccessList> list;
         if (!type.trimmed().isEmpty())
-            list = std::make_unique<AccessList>(&store, id, toInt(type, *l));
+            list = std::make_unique<AccessList>(&store, id, toInt(type, l->name()));
         else
-            list = std::make_unique<AccessList>(&store, toInt(id, *l));
+            list = std::make_unique<AccessList>(&store, toInt(id, l->name()));
         for (const auto& x : l->children()) {
             if (x->name() != QLatin1String("accessListEntry")) {
                 unknown(*x);
@@ -798,10 +868,10 @@ void Reader::buildAccessLists(const XmlElement& e, Config& store)
             entry.setDestAddress(addressIn(*x, "destinationAddress"));
             entry.setMask(addressIn(*x, "subnetMask"));
             entry.setDestinationMask(addressIn(*x, "destinationSubnetMask"));
-            if (const XmlElement* p = x->first(QStringLiteral("protocol")))
+            if (const XmlNode* p = x->first(QStringLiteral("protocol")))
                 entry.setProtocol(p->text().toLower());
             entry.setIsHost(toFlag(textIn(*x, "isHost")));
-            if (const XmlElement* p = x->first(QStringLiteral("port")))
+            if (const XmlNode* p = x->first(QStringLiteral("port")))
                 entry.setPort(p->text());
             entry.setEchoReply(toFlag(textIn(*x, "isEchoReply")));
             entry.setEstablished(toFlag(textIn(*x, "isEstablished")));
@@ -813,7 +883,7 @@ void Reader::buildAccessLists(const XmlElement& e, Config& store)
     }
 }
 
-void Reader::buildVlans(const XmlElement& e, QList<Vlan>& vlans)
+void Reader::buildVlans(const XmlNode& e, QList<Vlan>& vlans)
 {
     for (const auto& v : e.children()) {
         if (v->name() != QLatin1String("vlan")) {
@@ -835,7 +905,7 @@ void Reader::buildVlans(const XmlElement& e, QList<Vlan>& vlans)
     }
 }
 
-void Reader::buildNat(const XmlElement& e, NetworkAddressTranslator& nat)
+void Reader::buildNat(const XmlNode& e, NetworkAddressTranslator& nat)
 {
     for (const auto& c : e.children()) {
         const QString& n = c->name();
@@ -853,7 +923,7 @@ void Reader::buildNat(const XmlElement& e, NetworkAddressTranslator& nat)
                     continue;
                 }
                 QStringList texts;
-                if (const XmlElement* list = entry->first(QStringLiteral("natTranslationEntryList"))) {
+                if (const XmlNode* list = entry->first(QStringLiteral("natTranslationEntryList"))) {
                     for (const auto& item : list->children()) {
                         if (item->name() == QLatin1String("item"))
                             texts << item->text();
@@ -897,7 +967,7 @@ void Reader::buildNat(const XmlElement& e, NetworkAddressTranslator& nat)
                 nat.getStatisticsTranslationMap()[addressOf(attr(*entry, "key"))] = pair;
             }
         } else if (n == QLatin1String("natTranslationCounter")) {
-            nat.setStatistics(toLong(c->text(), *c));
+            nat.setStatistics(toLong(c->text(), c->name()));
         } else {
             unknown(*c);
         }
@@ -906,7 +976,7 @@ void Reader::buildNat(const XmlElement& e, NetworkAddressTranslator& nat)
 
 // ---- ports ----
 
-void Reader::buildIpConfig(const XmlElement& e, IPConfig& config)
+void Reader::buildIpConfig(const XmlNode& e, IPConfig& config)
 {
     for (const auto& c : e.children()) {
         const QString& n = c->name();
@@ -921,10 +991,10 @@ void Reader::buildIpConfig(const XmlElement& e, IPConfig& config)
     }
 }
 
-void Reader::buildDeviceInterfaces(const XmlElement& e, NodePorts& ports, Config& settings, Node* device)
+void Reader::buildDeviceInterfaces(const XmlNode& e, NodePorts& ports, Config& settings, Node* device)
 {
     for (const auto& child : e.children()) {
-        const XmlElement& c = *child;
+        const XmlNode& c = *child;
         const QString& n = c.name();
         const QString name = attr(c, "type");
         if (n == QLatin1String("loopback")) {
@@ -962,24 +1032,29 @@ void Reader::buildDeviceInterfaces(const XmlElement& e, NodePorts& ports, Config
     }
 }
 
-void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Config& settings, Node* device)
+void Reader::buildDeviceInterface(const XmlNode& e, NodeInterface& port, Config& settings, Node* device)
 {
     auto* router = dynamic_cast<Router*>(device);
     std::set<QString> secure;
     for (const auto& child : e.children()) {
-        const XmlElement& c = *child;
-        const QString& n = c.name();
-        if (n == QLatin1String("description"))
+        const XmlNode& c = *child;
+        switch (portSettingOf(c.name())) {
+        case PortSetting::Description:
             port.setDescription(c.text());
-        else if (n == QLatin1String("primaryIpConfig"))
+            break;
+        case PortSetting::PrimaryIpConfig:
             buildIpConfig(c, port.getIPConfig());
-        else if (n == QLatin1String("secondaryIpConfig"))
+            break;
+        case PortSetting::SecondaryIpConfig:
             buildIpConfig(c, port.getSecondaryIPConfig());
-        else if (n == QLatin1String("ipInAccessList"))
+            break;
+        case PortSetting::IpInAccessList:
             port.setIpInAccessList(c.text());
-        else if (n == QLatin1String("ipOutAccessList"))
+            break;
+        case PortSetting::IpOutAccessList:
             port.setIpOutAccessList(c.text());
-        else if (n == QLatin1String("passiveProtocolSet")) {
+            break;
+        case PortSetting::PassiveProtocolSet: {
             if (!router)
                 continue;
             for (const auto& entry : c.children()) {
@@ -1014,19 +1089,24 @@ void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Conf
                 if (process)
                     port.setPassive(process, true);
             }
-        } else if (n == QLatin1String("fastSwitching"))
+            break;
+        }
+        case PortSetting::FastSwitching:
             port.setFastSwitching(toFlag(c.text()));
-        else if (n == QLatin1String("flowFastSwitching"))
+            break;
+        case PortSetting::FlowFastSwitching:
             port.setFlowFastSwitching(toFlag(c.text()));
-        else if (n == QLatin1String("sameInterfaceFastSwitching"))
+            break;
+        case PortSetting::SameInterfaceFastSwitching:
             port.setSameInterfaceFastSwitching(toFlag(c.text()));
-        else if (n == QLatin1String("eigrpSummaryAddressMap")) {
+            break;
+        case PortSetting::EigrpSummaryAddressMap: {
             for (const auto& entry : c.children()) {
                 if (entry->name() != QLatin1String("eigrpSummaryAddressEntry")) {
                     unknown(*entry);
                     continue;
                 }
-                const XmlElement* list = entry->first(QStringLiteral("eigrpSummaryAddressList"));
+                const XmlNode* list = entry->first(QStringLiteral("eigrpSummaryAddressList"));
                 if (!list)
                     continue;
                 auto& set = port.getEigrpSummaryAddresses()[intAttr(*entry, "key")];
@@ -1036,25 +1116,36 @@ void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Conf
                     else
                         unknown(*item);
             }
-        } else if (n == QLatin1String("isisPriorityLevel1"))
+            break;
+        }
+        case PortSetting::IsisPriorityLevel1:
             port.setIsisPriorityLevel1(intOf(c), false);
-        else if (n == QLatin1String("isisPriorityLevel2"))
+            break;
+        case PortSetting::IsisPriorityLevel2:
             port.setIsisPriorityLevel2(intOf(c), false);
-        else if (n == QLatin1String("ospfPriority"))
+            break;
+        case PortSetting::OspfPriority:
             port.setOspfPriority(intOf(c), false);
-        else if (n == QLatin1String("natInside"))
+            break;
+        case PortSetting::NatInside:
             port.setNat(toFlag(c.text()));
-        else if (n == QLatin1String("ospfHelloInterval"))
+            break;
+        case PortSetting::OspfHelloInterval:
             port.setOspfHelloInterval(intOf(c));
-        else if (n == QLatin1String("ospfDeadInterval"))
+            break;
+        case PortSetting::OspfDeadInterval:
             port.setOspfDeadInterval(intOf(c));
-        else if (n == QLatin1String("ospfRetransmitInterval"))
+            break;
+        case PortSetting::OspfRetransmitInterval:
             port.setOspfRetransmitInterval(intOf(c));
-        else if (n == QLatin1String("ospfTransmitDelay"))
+            break;
+        case PortSetting::OspfTransmitDelay:
             port.setOspfTransmitDelay(intOf(c));
-        else if (n == QLatin1String("ospfCost"))
+            break;
+        case PortSetting::OspfCost:
             port.setOspfCost(intOf(c));
-        else if (n == QLatin1String("ospfAuthenticationKeyMap")) {
+            break;
+        case PortSetting::OspfAuthenticationKeyMap: {
             for (const auto& entry : c.children()) {
                 if (entry->name() != QLatin1String("ospfAuthenticationKeyEntry")) {
                     unknown(*entry);
@@ -1063,37 +1154,52 @@ void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Conf
                 port.getOspfAuthenticationKeys()[intAttr(*entry, "key")] =
                     QStringList{textIn(*entry, "ospfEncryptionLevel"), textIn(*entry, "ospfPassword")};
             }
-        } else if (n == QLatin1String("securityEnabled"))
+            break;
+        }
+        case PortSetting::SecurityEnabled:
             port.setSecurityEnabled(toFlag(c.text()));
-        else if (n == QLatin1String("maxSecureAddresses"))
+            break;
+        case PortSetting::MaxSecureAddresses:
             port.setMaximumSecureAddresses(intOf(c));
-        else if (n == QLatin1String("securityViolationCounter"))
+            break;
+        case PortSetting::SecurityViolationCounter:
             port.setSecurityViolations(intOf(c));
-        else if (n == QLatin1String("macAddressSticky"))
+            break;
+        case PortSetting::MacAddressSticky:
             port.setSecurityMacAddrSticky(toFlag(c.text()));
-        else if (n == QLatin1String("secureMacAddresses")) {
+            break;
+        case PortSetting::SecureMacAddresses: {
             for (const auto& mac : c.children())
                 if (mac->name() == QLatin1String("macAddress"))
                     secure.insert(MacAddress(mac->text().trimmed()).toString());
                 else
                     unknown(*mac);
-        } else if (n == QLatin1String("keepalive"))
+            break;
+        }
+        case PortSetting::Keepalive:
             port.setKeepalive(intOf(c));
-        else if (n == QLatin1String("ipHelperAddresses")) {
+            break;
+        case PortSetting::IpHelperAddresses: {
             for (const auto& m : c.children())
                 if (m->name() == QLatin1String("map"))
                     port.getIpHelperAddresses().insert(addressOf(m->text()));
                 else
                     unknown(*m);
-        } else if (n == QLatin1String("frameRelayMap")) {
+            break;
+        }
+        case PortSetting::FrameRelayMap: {
             for (const auto& entry : c.children()) {
                 if (entry->name() != QLatin1String("frameRelayMapEntry")) {
                     unknown(*entry);
                     continue;
                 }
-                if (const XmlElement* dlci = entry->first(QStringLiteral("dlci")))
+                if (const XmlNode* dlci = entry->first(QStringLiteral("dlci")))
                     port.getFrameRelayMap().insert(addressOf(attr(*entry, "key")).toString(), intOf(*dlci));
             }
+            break;
+        }
+        case PortSetting::Other:
+            break;
         }
     }
     port.setShutdown(toFlag(attr(e, "shutdown")));
@@ -1103,7 +1209,7 @@ void Reader::buildDeviceInterface(const XmlElement& e, NodeInterface& port, Conf
     port.setIsisEnabled(toFlag(attr(e, "isisEnabled")), false);
 }
 
-void Reader::buildEthernetAdditions(const XmlElement& e, EthernetInterface& port)
+void Reader::buildEthernetAdditions(const XmlNode& e, EthernetInterface& port)
 {
     for (const auto& c : e.children()) {
         if (c->name() == QLatin1String("duplexMode")) {
@@ -1120,7 +1226,7 @@ void Reader::buildEthernetAdditions(const XmlElement& e, EthernetInterface& port
     }
 }
 
-void Reader::buildFastEthernetAdditions(const XmlElement& e, FastEthernetInterface& port)
+void Reader::buildFastEthernetAdditions(const XmlNode& e, FastEthernetInterface& port)
 {
     for (const auto& c : e.children()) {
         const QString& n = c->name();
@@ -1143,10 +1249,10 @@ void Reader::buildFastEthernetAdditions(const XmlElement& e, FastEthernetInterfa
     }
 }
 
-void Reader::buildSerialAdditions(const XmlElement& e, SerialInterface& port)
+void Reader::buildSerialAdditions(const XmlNode& e, SerialInterface& port)
 {
     for (const auto& child : e.children()) {
-        const XmlElement& c = *child;
+        const XmlNode& c = *child;
         const QString& n = c.name();
         if (n == QLatin1String("clockRate"))
             port.setClockRate(intOf(c));
@@ -1175,8 +1281,8 @@ void Reader::buildSerialAdditions(const XmlElement& e, SerialInterface& port)
                     unknown(*r);
                     continue;
                 }
-                const XmlElement* in = r->first(QStringLiteral("incomingDlci"));
-                const XmlElement* out = r->first(QStringLiteral("outgoingDlci"));
+                const XmlNode* in = r->first(QStringLiteral("incomingDlci"));
+                const XmlNode* out = r->first(QStringLiteral("outgoingDlci"));
                 const FrameRelayRoute route(in ? intOf(*in) : -1, out ? intOf(*out) : -1,
                                             textIn(*r, "outgoingPortName"));
                 routes.insert_or_assign(route.getIncomingDlci(), route);
@@ -1189,7 +1295,7 @@ void Reader::buildSerialAdditions(const XmlElement& e, SerialInterface& port)
     }
 }
 
-void Reader::buildSubInterfaces(const XmlElement& e, NodeInterface& port)
+void Reader::buildSubInterfaces(const XmlNode& e, NodeInterface& port)
 {
     for (const auto& s : e.children()) {
         if (s->name() != QLatin1String("subInterface"))
@@ -1212,7 +1318,7 @@ void Reader::buildSubInterfaces(const XmlElement& e, NodeInterface& port)
 
 // ---- connections and attachments ----
 
-void Reader::buildConnection(const XmlElement& e)
+void Reader::buildConnection(const XmlNode& e)
 {
     Node* ends[2] = {nullptr, nullptr};
     NodeInterface* ports[2] = {nullptr, nullptr};
@@ -1271,7 +1377,7 @@ void Reader::buildConnection(const XmlElement& e)
     ports[1]->setConnection(link);
 }
 
-void Reader::buildAttachment(const XmlElement& e)
+void Reader::buildAttachment(const XmlNode& e)
 {
     QString data;
     std::optional<QPoint> point;
@@ -1290,7 +1396,7 @@ void Reader::buildAttachment(const XmlElement& e)
 
 }  // namespace
 
-std::unique_ptr<Network> KV5DOMNetworkBuilder::buildNetworkFromDocument(const XmlElement& root)
+std::unique_ptr<Network> KV5DOMNetworkBuilder::buildNetworkFromDocument(const XmlNode& root)
 {
     try {
         Reader reader;
@@ -1309,14 +1415,14 @@ std::unique_ptr<Network> KV5DOMNetworkBuilder::buildNetworkFromDocument(const Xm
 
 std::unique_ptr<Network> KV5DOMNetworkBuilder::buildNetwork(const QByteArray& source)
 {
-    std::unique_ptr<XmlElement> root;
+    std::unique_ptr<XmlDocument> document;
     try {
-        root = NetworkDocumentParser::parse(source);
+        document = NetworkDocumentParser::parse(source);
     } catch (const BuildNetworkException& e) {
         LOG4CXX_ERROR(logger, "Parsing the network file " << logging::text(e.getMessage()));
         throw;
     }
-    return buildNetworkFromDocument(*root);
+    return buildNetworkFromDocument(document->root());
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "xml/NetworkFormat.h"
+#include "xml/XmlDocument.h"
 
 namespace kv {
 
@@ -17,7 +18,7 @@ public:
     using NetworkBuilder::buildNetwork;
     std::unique_ptr<Network> buildNetwork(const QByteArray& source) override;
     // Builds from an already validated document.
-    static std::unique_ptr<Network> buildNetworkFromDocument(const XmlElement& root);
+    static std::unique_ptr<Network> buildNetworkFromDocument(const XmlNode& root);
 };
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -22,6 +23,10 @@
 #include <xercesc/validators/common/Grammar.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -68,45 +73,60 @@ private:
     }
 };
 
+// Whether a terminated Xerces text holds exactly `name`.
+bool sameText(const XMLCh* text, const QString& name)
+{
+    const auto* n = reinterpret_cast<const char16_t*>(name.utf16());
+    const qsizetype size = name.size();
+    for (qsizetype i = 0; i < size; ++i)
+        if (text[i] != n[i])
+            return false;
+    return text[size] == 0;
+}
+
 class TreeBuilder : public ErrorHandler {
 public:
-    std::unique_ptr<XmlElement> root;
+    std::unique_ptr<XmlDocument> document = std::make_unique<XmlDocument>();
     QString stopReason;
     std::optional<QString> schemaLocation;
 
     void startElement(const XMLCh* uri, const XMLCh* localName, const XMLCh* qname, const x::Attributes& attrs) override
     {
-        if (static_cast<int>(stack_.size()) >= NetworkDocumentParser::MAX_DEPTH)
-            stop("elements are nested too deeply");
-        auto element = std::make_unique<XmlElement>(elementName(localName && *localName ? localName : qname));
         Q_UNUSED(uri);
-        if (attrs.getLength() > 0)
-            element->reserveAttributes(static_cast<qsizetype>(attrs.getLength()));
-        for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-            const XMLCh* attrUri = attrs.getURI(i);
-            const QString local = intern(attrs.getLocalName(i));
-            if (attrUri && *attrUri && fromXml(attrUri) == kXsiNamespace) {
-                if (stack_.empty() && local == QLatin1String("noNamespaceSchemaLocation"))
+        const int depth = document->depth();
+        if (depth >= NetworkDocumentParser::MAX_DEPTH)
+            stop("elements are nested too deeply");
+        const XMLSize_t count = attrs.getLength();
+        if (depth == 0) {
+            for (XMLSize_t i = 0; i < count; ++i) {
+                const XMLCh* attrUri = attrs.getURI(i);
+                if (attrUri && *attrUri && fromXml(attrUri) == kXsiNamespace
+                    && fromXml(attrs.getLocalName(i)) == QLatin1String("noNamespaceSchemaLocation"))
                     schemaLocation = fromXml(attrs.getValue(i));
-                continue;
             }
-            element->addAttribute(local.isEmpty() ? fromXml(attrs.getQName(i)) : local, shared(attrs.getValue(i)));
+            if (!schemaLocation)
+                stop("the file names no schema (a network file names \"kv5.xsd\")");
         }
-        XmlElement* raw = element.get();
-        if (stack_.empty() && !schemaLocation)
-            stop("the file names no schema (a network file names \"kv5.xsd\")");
-        if (stack_.empty())
-            root = std::move(element);
-        else
-            stack_.back()->append(std::move(element));
-        stack_.push_back(raw);
+        document->open(cached(elementNames_, localName && *localName ? localName : qname));
+        for (XMLSize_t i = 0; i < count; ++i) {
+            const XMLCh* attrUri = attrs.getURI(i);
+            if (attrUri && *attrUri && fromXml(attrUri) == kXsiNamespace)
+                continue;
+            const XMLCh* local = attrs.getLocalName(i);
+            document->addAttribute(cached(attributeNames_, local && *local ? local : attrs.getQName(i)),
+                                   QStringView(reinterpret_cast<const char16_t*>(attrs.getValue(i))));
+        }
     }
-    void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override { stack_.pop_back(); }
+    void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override
+    {
+        document->close();
+        if (document->depth() == 0)
+            document->complete();
+    }
     void characters(const XMLCh* chars, const XMLSize_t length) override
     {
-        if (!stack_.empty())
-            stack_.back()->appendText(shared(QStringView(reinterpret_cast<const char16_t*>(chars),
-                                                         static_cast<qsizetype>(length))));
+        if (document->depth() > 0)
+            document->appendText(QStringView(reinterpret_cast<const char16_t*>(chars), static_cast<qsizetype>(length)));
     }
     // Element-only content: its blanks carry nothing.
     void ignorableWhitespace(const XMLCh*, const XMLSize_t) override {}
@@ -122,48 +142,108 @@ private:
         stopReason = QString::fromLatin1(reason);
         throw x::SAXException(reason);
     }
-    // Element and attribute names repeat endlessly; one shared text per name.
-    QString intern(const XMLCh* text)
+    // Names repeat endlessly, mostly from the same few buffers of the parser
+    // (a validated element's name from its declaration): looked up by
+    // address in a small table, checked by content, one document text per name.
+    struct NameSlot {
+        const XMLCh* text = nullptr;
+        const QString* name = nullptr;
+    };
+    using NameCache = std::array<NameSlot, 512>;
+    const QString* cached(NameCache& cache, const XMLCh* text)
     {
         if (!text)
-            return QString();
-        const QStringView view(reinterpret_cast<const char16_t*>(text));
-        const auto it = names_.constFind(view);
-        if (it != names_.constEnd())
-            return *it;
-        const QString name = view.toString();
-        names_.insert(QStringView(name), name);
-        return name;
+            return document->intern(QStringView());
+        NameSlot& slot = cache[(reinterpret_cast<std::uintptr_t>(text) >> 4) % cache.size()];
+        if (slot.text == text && sameText(text, *slot.name))
+            return slot.name;
+        slot = {text, document->intern(QStringView(reinterpret_cast<const char16_t*>(text)))};
+        return slot.name;
     }
-    // A validated element's name comes from its declaration in the schema, one
-    // text per declaration: looked up by address, checked by content.
-    QString elementName(const XMLCh* text)
+    NameCache elementNames_;
+    NameCache attributeNames_;
+};
+
+// The parser's memory for one parse. It allocates and frees small blocks for
+// every element and value it checks; taken from a heap that a loaded network
+// has left fragmented, each is slow and lands far from the last (a fifth to a
+// quarter of a parse's time, measured). Small blocks come from chunks of this
+// parse and go back to a list per size; the chunks go with the parse.
+class ParseMemory : public x::MemoryManager {
+public:
+    ParseMemory() = default;
+    ParseMemory(const ParseMemory&) = delete;
+    ParseMemory& operator=(const ParseMemory&) = delete;
+    ~ParseMemory() override
     {
-        const auto it = byAddress_.constFind(text);
-        if (it != byAddress_.constEnd() && QStringView(reinterpret_cast<const char16_t*>(text)) == *it)
-            return *it;
-        const QString name = intern(text);
-        byAddress_.insert(text, name);
-        return name;
+        for (void* chunk : chunks_)
+            std::free(chunk);
     }
-    QHash<const XMLCh*, QString> byAddress_;
-    // Short values repeat just as often ("true", "int", "F0/1", "0"): shared
-    // too, which spares an allocation each.
-    QString shared(const XMLCh* text) { return text ? shared(QStringView(reinterpret_cast<const char16_t*>(text))) : QString(); }
-    QString shared(QStringView text)
+
+    // Exceptions may outlive the parse.
+    x::MemoryManager* getExceptionMemoryManager() override { return x::XMLPlatformUtils::fgMemoryManager; }
+
+    void* allocate(XMLSize_t size) override
     {
-        if (text.size() > 16)
-            return text.toString();
-        const auto it = values_.constFind(text);
-        if (it != values_.constEnd())
-            return *it;
-        const QString value = text.toString();
-        values_.insert(QStringView(value), value);
-        return value;
+        // At least one unit, so that even an empty block is a place of its own.
+        const std::size_t units = std::max<std::size_t>(1, size / kUnit + (size % kUnit != 0));
+        Block* block;
+        if (units < kClasses) {
+            block = free_[units];
+            if (block) {
+                free_[units] = block->next;
+            } else {
+                const std::size_t bytes = (units + 1) * kUnit;
+                if (left_ < bytes) {
+                    next_ = static_cast<char*>(std::malloc(kChunk));
+                    if (!next_)
+                        throw x::OutOfMemoryException();
+                    chunks_.push_back(next_);
+                    left_ = kChunk;
+                }
+                block = reinterpret_cast<Block*>(next_);
+                next_ += bytes;
+                left_ -= bytes;
+            }
+        } else {
+            if (size > std::numeric_limits<std::size_t>::max() - kUnit)
+                throw x::OutOfMemoryException();
+            block = static_cast<Block*>(std::malloc(size + kUnit));
+            if (!block)
+                throw x::OutOfMemoryException();
+        }
+        block->units = units;
+        return reinterpret_cast<char*>(block) + kUnit;
     }
-    std::vector<XmlElement*> stack_;
-    QHash<QStringView, QString> names_;
-    QHash<QStringView, QString> values_;
+
+    void deallocate(void* p) override
+    {
+        if (!p)
+            return;
+        auto* block = reinterpret_cast<Block*>(static_cast<char*>(p) - kUnit);
+        if (block->units < kClasses) {
+            block->next = free_[block->units];
+            free_[block->units] = block;
+        } else {
+            std::free(block);
+        }
+    }
+
+private:
+    // A block's header, one unit (which keeps the alignment malloc gives):
+    // its size in units; while the block is free, the next free one.
+    struct Block {
+        std::size_t units;
+        Block* next;
+    };
+    static constexpr std::size_t kUnit = 16;
+    // Blocks of up to 32 units (512 bytes) are pooled; larger ones are the heap's.
+    static constexpr std::size_t kClasses = 33;
+    static constexpr std::size_t kChunk = 64 * 1024;
+    Block* free_[kClasses] = {};
+    std::vector<void*> chunks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
 };
 
 void initXerces()
@@ -295,7 +375,7 @@ NetworkDocumentParser::InvalidDocument::InvalidDocument(int line, int column, co
 {
 }
 
-std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes)
+std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& bytes)
 {
     if (bytes.size() > MAX_INPUT_BYTES)
         fail(QStringLiteral("the file is larger than ") + QString::number(MAX_INPUT_BYTES / (1024 * 1024))
@@ -307,8 +387,9 @@ std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes
         checkSchemaName(*named);
     x::XMLGrammarPool* pool = grammarPool();
 
-    std::unique_ptr<x::SAX2XMLReader> reader(
-        x::XMLReaderFactory::createXMLReader(x::XMLPlatformUtils::fgMemoryManager, pool));
+    // Before the reader, which it outlives, as does everything the parse throws.
+    ParseMemory memory;
+    std::unique_ptr<x::SAX2XMLReader> reader(x::XMLReaderFactory::createXMLReader(&memory, pool));
     reader->setFeature(x::XMLUni::fgSAX2CoreNameSpaces, true);
     reader->setFeature(x::XMLUni::fgSAX2CoreValidation, true);
     reader->setFeature(x::XMLUni::fgXercesDynamic, false);
@@ -346,10 +427,10 @@ std::unique_ptr<XmlElement> NetworkDocumentParser::parse(const QByteArray& bytes
     } catch (const x::OutOfMemoryException&) {
         fail(QStringLiteral("out of memory"));
     }
-    if (!builder.root)
+    if (builder.document->isEmpty())
         fail(QStringLiteral("the file holds no element"));
     checkSchemaName(builder.schemaLocation);
-    return std::move(builder.root);
+    return std::move(builder.document);
 }
 
 }  // namespace kv

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "xml/XMLException.h"
-#include "xml/XmlElement.h"
+#include "xml/XmlDocument.h"
 
 #include <QByteArray>
 
@@ -35,7 +35,7 @@ public:
         QString problem_;
     };
 
-    static std::unique_ptr<XmlElement> parse(const QByteArray& bytes);
+    static std::unique_ptr<XmlDocument> parse(const QByteArray& bytes);
 };
 
 }  // namespace kv

@@ -12,8 +12,8 @@
 
 namespace kv {
 
-// One element of a network document: the form both the reader and the writer
-// work on. Text is null when the element has no character content.
+// One element of a network document as the writer builds it (a file read is
+// an XmlDocument). Text is null when the element has no character content.
 class XmlElement {
 public:
     explicit XmlElement(QString name) : name_(std::move(name)) {}

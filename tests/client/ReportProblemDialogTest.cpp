@@ -1,3 +1,4 @@
+#include "client/PXDialog.h"
 #include "client/ReportProblemDialog.h"
 #include "ClientTestKit.h"
 #include "util/ApplicationManager.h"
@@ -135,14 +136,23 @@ TEST_F(ReportProblemDialogTest, AFailedSendBringsTheFormBackWithItsText)
     form->descriptionArea()->setPlainText(QStringLiteral("Ping fails."));
     form->nameField()->setText(QStringLiteral("Ann"));
     form->emailField()->setText(QStringLiteral("ann@example.com"));
+    // The message comes once the mail has come back from its worker thread:
+    // it is answered when it shows, however long the send took.
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&shown, &poll] {
+        auto* message = dynamic_cast<PXDialog*>(QApplication::activeModalWidget());
+        if (!message)
+            return;
+        poll.stop();
+        for (QLabel* label : message->findChildren<QLabel*>())
+            shown += label->text();
+        QTest::mouseClick(message->findChild<QWidget*>(QStringLiteral("button_ok")), Qt::LeftButton);
+    });
+    poll.start(10);
     form->submitProblemReport();
     EXPECT_FALSE(form->isVisible());
-    QString shown;
-    kvtest::answerNextDialog(QStringLiteral("button_ok"), [&shown](QWidget* d) {
-        for (QLabel* label : d->findChildren<QLabel*>())
-            shown += label->text();
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
     // The server's words stay text, never markup.
     EXPECT_TRUE(shown.contains(QStringLiteral("Login denied &lt;535&gt;"))) << shown.toStdString();
     ASSERT_FALSE(form.isNull());

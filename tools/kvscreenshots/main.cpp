@@ -2,11 +2,13 @@
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
 #include "client/CfgvaultUI.h"
+#include "client/AboutDialog.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/DeviceBack.h"
 #include "client/DisplayableNode.h"
 #include "client/Helpers.h"
+#include "client/HowToHelpUI.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftCabling.h"
 #include "client/MeshdraftFrame.h"
@@ -34,6 +36,7 @@
 #include "network/device/Config.h"
 #include "network/device/Password.h"
 #include "network/routing/OspfProtocol.h"
+#include "util/Resources.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
 
@@ -43,6 +46,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QPainter>
 #include <QTableView>
 #include <QTest>
@@ -352,6 +358,26 @@ int main(int argc, char** argv)
         shootNextDialog(prefix + QStringLiteral("dialog_dce_dte_end"));
         SerialTypeDialog::ask(nullptr, QStringLiteral("S0/1"), false);
         network.removeAllNodes();
+    }
+    {
+        // ---- How-do-I list and About box ----
+        HowToHelpUI::showWindow();
+        if (HowToHelpUI* howTo = HowToHelpUI::current()) {
+            QCoreApplication::processEvents();
+            shoot(howTo, prefix + QStringLiteral("how_to_help"));
+            howTo->showAgainCheckBox()->setChecked(true);
+            howTo->editor()->verticalScrollBar()->setValue(howTo->editor()->verticalScrollBar()->maximum());
+            shoot(howTo, prefix + QStringLiteral("how_to_help_end_ticked"));
+            // Closed with the choice it started with, so every run pictures the same states.
+            howTo->showAgainCheckBox()->setChecked(Resources::getInstance().getBoolean(Resources::SHOW_HOW_TO));
+            howTo->dispose();
+        } else {
+            ++failures;
+        }
+        AboutDialog* about = AboutDialog::showDialog(nullptr);
+        shoot(about, prefix + QStringLiteral("about"));
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     {
         // ---- packet monitor ----

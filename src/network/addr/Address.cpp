@@ -28,9 +28,15 @@ int dottedText(int a, int b, int c, int d, char* out)
     return int(p - out);
 }
 
-int parseInt(const QString& text, int base)
+// The failure names the text; it is made only when the text fails, since
+// addresses are read for every file, command and packet.
+[[noreturn]] void notANumber(QStringView text)
 {
-    const QString context = QStringLiteral("For input string: \"") + text + QStringLiteral("\"");
+    throw NumberFormatError(QStringLiteral("For input string: \"") + text.toString() + QStringLiteral("\""));
+}
+
+int parseInt(QStringView text, int base)
+{
     int i = 0;
     bool negative = false;
     if (!text.isEmpty() && text.at(0) == QLatin1Char('-')) {
@@ -38,7 +44,7 @@ int parseInt(const QString& text, int base)
         i = 1;
     }
     if (i >= text.size())
-        throw NumberFormatError(context);
+        notANumber(text);
     const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
                                         : std::numeric_limits<int>::max();
     std::int64_t value = 0;
@@ -52,10 +58,10 @@ int parseInt(const QString& text, int base)
         else if (base == 16 && c >= QLatin1Char('A') && c <= QLatin1Char('F'))
             digit = c.unicode() - 'A' + 10;
         if (digit < 0)
-            throw NumberFormatError(context);
+            notANumber(text);
         value = value * base + digit;
         if (value > limit)
-            throw NumberFormatError(context);
+            notANumber(text);
     }
     return static_cast<int>(negative ? -value : value);
 }
@@ -105,12 +111,15 @@ QStringList splitDroppingTrailingEmpty(const QString& text, QChar sep)
 
 Address::Address(const QString& text)
 {
-    const QStringList parts = splitDroppingTrailingEmpty(text, QLatin1Char('.'));
+    // As splitDroppingTrailingEmpty, without a text per part.
+    QList<QStringView> parts = QStringView(text).split(QLatin1Char('.'));
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
     if (parts.size() != 4)
         throw NumberFormatError(QStringLiteral("Not a dotted-quad address: \"") + text + QStringLiteral("\""));
     int octets[4];
     for (int i = 0; i < 4; ++i) {
-        octets[i] = parseDecimalInt(parts.at(i));
+        octets[i] = parseInt(parts.at(i), 10);
         if (octets[i] < 0 || octets[i] > 255)
             throw NumberFormatError(QStringLiteral("Octet out of range: \"") + text + QStringLiteral("\""));
     }

@@ -186,6 +186,7 @@ NodeInterface* AbstractNode::getInterface(QPoint point) const
 QList<NodeInterface*> AbstractNode::getConnectedInterfaces() const
 {
     QList<NodeInterface*> list;
+    list.reserve(runningPorts_->getList().size());  // one allocation: asked for every packet a device passes on
     for (NodeInterface* port : runningPorts_->getList()) {
         if (port->getConnection())
             list << port;

@@ -5,6 +5,8 @@
 
 #include <QMutexLocker>
 
+#include <cstring>
+
 namespace kv {
 
 QString configValueText(const ConfigValue& value)
@@ -80,6 +82,11 @@ qint64 Config::getLong(const QString& key) const
 bool Config::getBoolean(const QString& key) const
 {
     QMutexLocker lock(&mutex_);
+    return storedBoolean(key);
+}
+
+bool Config::storedBoolean(const QString& key) const
+{
     const auto it = map_.find(key);
     if (it == map_.end() || std::holds_alternative<std::monostate>(it->second))
         return false;
@@ -88,16 +95,40 @@ bool Config::getBoolean(const QString& key) const
 
 bool Config::getBoolean(QLatin1String key) const
 {
-    // The run flags are read on every routing update and their keys are
-    // literals: one string per literal and thread, not an allocation per read.
-    // The text is compared too, in case a caller's buffer is reused for another key.
+    // The run flags are read several times on every routing update, and their
+    // keys are literals: the last few answers stand while nothing is stored
+    // or removed. The text is compared too, in case a caller's buffer is
+    // reused for another key.
+    const auto sameKey = [&key](const FlagRead& read) {
+        return read.key == key.data() && read.size == key.size() && std::memcmp(read.text, key.data(), read.size) == 0;
+    };
+    {
+        QMutexLocker lock(&mutex_);
+        if (flagReads_)
+            for (const FlagRead& read : *flagReads_)
+                if (read.generation == generation_ && sameKey(read))
+                    return read.value;
+    }
+    // One string per literal and thread, not an allocation per read.
     thread_local QHash<const char*, QString> keys;
     if (keys.size() > 256)
         keys.clear();
     QString& text = keys[key.data()];
     if (text != key)
         text = QString(key);
-    return getBoolean(text);
+    QMutexLocker lock(&mutex_);
+    const bool value = storedBoolean(text);
+    if (key.size() <= qsizetype(sizeof(FlagRead::text))) {
+        if (!flagReads_)
+            flagReads_ = std::make_unique<std::array<FlagRead, 8>>();
+        FlagRead& slot = (*flagReads_)[nextFlagRead_++ % flagReads_->size()];
+        slot.key = key.data();
+        slot.size = quint8(key.size());
+        std::memcpy(slot.text, key.data(), slot.size);
+        slot.generation = generation_;
+        slot.value = value;
+    }
+    return value;
 }
 
 void Config::put(const QString& key, const ConfigValue& value)
@@ -107,6 +138,7 @@ void Config::put(const QString& key, const ConfigValue& value)
         QMutexLocker lock(&mutex_);
         ConfigValue& stored = map_[key];
         old = std::exchange(stored, value);
+        ++generation_;
     }
     // The CDP packet counters change with every advertisement; announcing them
     // would mark the device changed on every timer tick.
@@ -129,6 +161,7 @@ void Config::remove(const QString& key)
 {
     QMutexLocker lock(&mutex_);
     map_.erase(key);
+    ++generation_;
 }
 
 QStringList Config::keySet() const

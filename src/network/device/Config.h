@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -169,6 +170,19 @@ private:
     // listings that want order (keySet, toString, clone) sort the keys.
     std::unordered_map<QString, ConfigValue> map_;
     QStringList sortedKeys() const;  // with mutex_ held
+    bool storedBoolean(const QString& key) const;  // with mutex_ held
+    // Counts every store and removal; the flag answers below hold for one count.
+    quint64 generation_ = 1;
+    struct FlagRead {
+        const char* key = nullptr;
+        quint64 generation = 0;
+        char text[38];
+        quint8 size = 0;
+        bool value = false;
+    };
+    // Made on the first flag read: a startup store never reads any.
+    mutable std::unique_ptr<std::array<FlagRead, 8>> flagReads_;
+    mutable unsigned nextFlagRead_ = 0;
     Node* device_;
     RoutingTable routingTable_;
     RoutingTable inactiveRoutesTable_;

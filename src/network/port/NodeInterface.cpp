@@ -906,8 +906,10 @@ void NodeInterface::checkPassive(Packet& p, int direction)
 
 void NodeInterface::filterPassiveOspf(const QList<OspfNetwork>& networks, Packet& p, const QString& key) const
 {
+    if (networks.isEmpty())
+        return;
     const auto* routes = p.getDataAs<RouteList>(QStringLiteral("routertable"));
-    if (networks.isEmpty() || !routes)
+    if (!routes)
         return;
     RouteList kept;
     for (const auto& route : *routes) {
@@ -930,8 +932,10 @@ void NodeInterface::filterPassiveOspf(const QList<OspfNetwork>& networks, Packet
 
 void NodeInterface::filterPassiveIgrp(const QList<int>& numbers, Packet& p, const QString& key) const
 {
+    if (numbers.isEmpty())
+        return;
     const auto* routes = p.getDataAs<RouteList>(QStringLiteral("routertable"));
-    if (numbers.isEmpty() || !routes)
+    if (!routes)
         return;
     RouteList kept;
     for (const auto& route : *routes) {

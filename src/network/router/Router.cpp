@@ -20,6 +20,9 @@
 #include "network/port/SubInterface.h"
 #include "util/UtilHelper.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <functional>
 
 namespace kv {
@@ -971,9 +974,11 @@ bool Router::exitIsActive(NodeInterface* port)
 
 bool Router::broadcastPacket(Packet& packet, const QList<NodeInterface*>& ports)
 {
+    // The first cabled port the packet is not offered to; walked in place, as
+    // every routing update arrives here.
     NodeInterface* arrival = nullptr;
-    for (NodeInterface* port : getConnectedInterfaces()) {
-        if (!ports.contains(port)) {
+    for (NodeInterface* port : getRunningPorts()->getList()) {
+        if (port->getConnection() && !ports.contains(port)) {
             arrival = port;
             break;
         }
@@ -1674,16 +1679,24 @@ IPProtocol* Router::getOspfProtocolForArea(qint64 area) const
     return nullptr;
 }
 
-std::optional<QList<qint64>> Router::getOspfAreas() const
+Router::OspfAreaList Router::ospfAreaList() const
 {
-    std::set<qint64> areas;
+    OspfAreaList areas;
     for (const auto& [id, p] : getRunningConfig()->getOspfProtocols()) {
         if (!p)
             continue;
         for (const auto& statement : p->getNetworks())
-            areas.insert(statement.area);
+            areas.append(statement.area);
     }
-    if (areas.empty())
+    std::sort(areas.begin(), areas.end());
+    areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+    return areas;
+}
+
+std::optional<QList<qint64>> Router::getOspfAreas() const
+{
+    const OspfAreaList areas = ospfAreaList();
+    if (areas.isEmpty())
         return std::nullopt;
     return QList<qint64>(areas.begin(), areas.end());
 }
@@ -1698,6 +1711,21 @@ bool Router::hasOspfArea(qint64 area) const
         for (const auto& statement : p->getNetworks())
             if (statement.area == area)
                 return true;
+    }
+    return false;
+}
+
+bool Router::isInSeveralOspfAreas() const
+{
+    std::optional<qint64> first;
+    for (const auto& [id, p] : getRunningConfig()->getOspfProtocols()) {
+        if (!p)
+            continue;
+        for (const auto& statement : p->getNetworks()) {
+            if (first && *first != statement.area)
+                return true;
+            first = statement.area;
+        }
     }
     return false;
 }

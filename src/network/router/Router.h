@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <optional>
@@ -187,7 +188,12 @@ public:
     IPProtocol* getOspfProtocolForArea(qint64 area) const;
     // Distinct areas, ascending; none without any statement.
     std::optional<QList<qint64>> getOspfAreas() const override;
+    // The same areas gathered in place, for the OSPF update path that asks per packet.
+    using OspfAreaList = QVarLengthArray<qint64, 8>;
+    OspfAreaList ospfAreaList() const;
     bool isOspfBorderRouter() const;
+    // Whether the OSPF statements name more than one area (getOspfAreas has more than one), without building the list.
+    bool isInSeveralOspfAreas() const;
     OspfStubMap& getOspfStubs() { return getRunningConfig()->getOspfStubs(); }
     std::optional<std::optional<bool>> getOspfStubArea(qint64 area) const;
     void addOspfStubArea(qint64 area, const std::optional<bool>& totallyStubby);

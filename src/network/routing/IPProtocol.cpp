@@ -203,6 +203,21 @@ bool heldThrough(const IPRoute& route, NodeInterface* port)
 }
 }  // namespace
 
+void IPProtocol::recordSender(const std::shared_ptr<IPConfig>& sender)
+{
+    const Address& address = *sender->getIPAddress();
+    const int prefix = sender->getSubnetMask() ? sender->getSubnetMask()->getShorthand() : 0;
+    // Updates keep coming from the same few neighbour ports: an address and
+    // prefix entered already need no key text built and looked up again.
+    for (const RecordedSender& held : recordedSenders_)
+        if (held.prefix == prefix && held.address == address)
+            return;
+    senders_.insert(address.toString() + QLatin1Char('/') + QString::number(prefix), address);
+    if (recordedSenders_.size() >= 16)
+        recordedSenders_.clear();
+    recordedSenders_.push_back(RecordedSender{address, prefix});
+}
+
 void IPProtocol::install(const std::shared_ptr<IPRoute>& route)
 {
     router_->getRoutingTable().insert(route->getKey(), route);
@@ -228,9 +243,7 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
             // The routes of one update share their sender: record it once.
             if (const auto& sender = route->getSender(); sender && sender.get() != lastSender && sender->getIPAddress()) {
                 lastSender = sender.get();
-                const int prefix = sender->getSubnetMask() ? sender->getSubnetMask()->getShorthand() : 0;
-                senders_.insert(sender->getIPAddress()->toString() + QLatin1Char('/') + QString::number(prefix),
-                                *sender->getIPAddress());
+                recordSender(sender);
             }
             Config::RoutingTable& table = router_->getRoutingTable();
             const QString key = route->getKey();
@@ -450,6 +463,7 @@ void IPProtocol::clearNetworks()
 {
     networks_.clear();
     senders_.clear();
+    recordedSenders_.clear();
 }
 
 void IPProtocol::makeTimer(int periodMs, Timer::Action action)

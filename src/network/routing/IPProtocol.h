@@ -238,6 +238,8 @@ private:
     // A sender record with the config's address and mask: one shared by every
     // update that goes out with them, since routes keep their sender for life.
     std::shared_ptr<IPConfig> sharedSender(const IPConfig& config);
+    // Enters a received update's sender into senders_.
+    void recordSender(const std::shared_ptr<IPConfig>& sender);
 
     Router* router_;
     int number_;
@@ -252,6 +254,12 @@ private:
     // Routes only age as time moves: one scan per instant is enough.
     std::optional<qint64> lastDeadScan_;
     std::vector<std::shared_ptr<IPConfig>> sentAs_;
+    // Sender addresses and prefixes already entered into senders_.
+    struct RecordedSender {
+        Address address;
+        int prefix = 0;
+    };
+    std::vector<RecordedSender> recordedSenders_;
 };
 
 // The process behind the protocols whose own classes are not here yet (IS-IS,

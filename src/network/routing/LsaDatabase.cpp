@@ -2,6 +2,8 @@
 
 #include "network/router/Router.h"
 
+#include <utility>
+
 namespace kv {
 
 LsaDatabase::LinkMap& LsaDatabase::linksOf(qint64 area, int type)
@@ -81,20 +83,42 @@ void LsaDatabase::updateArea(qint64 area, const AreaRecord& links, bool replace)
         if (it != stubs.cend() && !it->has_value())
             return;
     }
-    const AreaRecord copy = cloneLinks(links);
     if (replace) {
-        areas_.insert(area, copy);
+        // A record of exactly the two maps is stored as it is (shared until either side writes).
+        const bool exact = links.size() == 2 && links.contains(RLA) && links.contains(SLA);
+        areas_.insert(area, exact ? links : cloneLinks(links));
         return;
     }
     LsaDatabase* target = owner_ && owner_->getOspfLsaDb() ? owner_->getOspfLsaDb() : this;
-    LinkMap& routerLinks = target->getRouterLinks(area);
-    const LinkMap rla = copy.value(RLA);
-    for (auto it = rla.cbegin(); it != rla.cend(); ++it)
-        addLink(routerLinks, it.key(), it.value());
-    LinkMap& summaryLinks = target->getSummaryLinks(area);
-    const LinkMap sla = copy.value(SLA);
-    for (auto it = sla.cbegin(); it != sla.cend(); ++it)
-        addLink(summaryLinks, it.key(), it.value());
+    // Every router merges every update it receives, and mostly learns nothing
+    // new: the held maps (often shared with packets sent out) are written, and
+    // so copied, only for a link they lack or hold otherwise. The area and its
+    // two maps exist afterwards either way.
+    const auto merge = [&](int type) {
+        const auto given = links.constFind(type);
+        const LinkMap none;
+        const LinkMap& from = given == links.cend() ? none : *given;
+        const auto held = std::as_const(target->areas_).constFind(area);
+        const LinkMap* into = nullptr;
+        if (held != target->areas_.cend()) {
+            const auto map = held->constFind(type);
+            into = map == held->cend() ? nullptr : &*map;
+        }
+        if (into) {
+            bool same = true;
+            for (auto it = from.cbegin(); same && it != from.cend(); ++it) {
+                const auto found = into->constFind(it.key());
+                same = found != into->cend() && *found == it.value();
+            }
+            if (same)
+                return;
+        }
+        LinkMap& written = target->linksOf(area, type);
+        for (auto it = from.cbegin(); it != from.cend(); ++it)
+            addLink(written, it.key(), it.value());
+    };
+    merge(RLA);
+    merge(SLA);
 }
 
 QString LsaDatabase::print() const

@@ -268,22 +268,23 @@ QStringList OspfProtocol::getAreaAuthentications() const
 
 // ---- areas ----
 
+// Both walk the statements in place: they are asked per route of every update.
 qint64 OspfProtocol::getAreaNumber(NodeInterface* port) const
 {
     const auto& address = port ? port->getIPConfig().getIPAddress() : std::nullopt;
     if (!address)
         return -1;
-    for (const OspfNetwork& n : getOspfNetworks())
-        if (address->matches(n.networkNumber, n.wildcardMask))
-            return n.areaNumber;
+    for (const NetworkStatement& n : IPProtocol::getNetworks())
+        if (address->matches(n.network, n.wildcard.value_or(Address::ZERO_ADDRESS)))
+            return n.area;
     return -1;
 }
 
 qint64 OspfProtocol::areaOfAddress(const Address& address) const
 {
-    for (const OspfNetwork& n : getOspfNetworks())
-        if (n.networkNumber.matches(address, n.wildcardMask))
-            return n.areaNumber;
+    for (const NetworkStatement& n : IPProtocol::getNetworks())
+        if (n.network.matches(address, n.wildcard.value_or(Address::ZERO_ADDRESS)))
+            return n.area;
     return -1;
 }
 
@@ -369,7 +370,7 @@ void OspfProtocol::broadcastNetworks(Packet& packet, NodeInterface* sendPort)
     NodeInterface* far = farEnd(sendPort);
     if (!r || !far || !far->getNode())
         return;
-    QList<Router*> peers;
+    QVarLengthArray<Router*, 4> peers;
     if (auto* peer = dynamic_cast<Router*>(far->getNode())) {
         peers << peer;  // its filtered copy of the database is made per peer
     } else if (auto* sw = dynamic_cast<Switch*>(far->getNode())) {
@@ -380,7 +381,7 @@ void OspfProtocol::broadcastNetworks(Packet& packet, NodeInterface* sendPort)
                 if (auto* peer = dynamic_cast<Router*>(node))
                     peers << peer;
     }
-    const QList<qint64> areas = r->getOspfAreas().value_or(QList<qint64>());
+    const Router::OspfAreaList areas = r->ospfAreaList();
     const RouteList* original = packet.getDataAs<RouteList>(kRouterTable);
     const RouteList routes = original ? *original : RouteList();
     for (Router* peer : peers) {
@@ -390,6 +391,7 @@ void OspfProtocol::broadcastNetworks(Packet& packet, NodeInterface* sendPort)
         Packet copy(packet);
         if (original) {
             RouteList own;
+            own.reserve(routes.size());
             for (const auto& route : routes)
                 if (route)
                     own << route->clone();
@@ -424,6 +426,7 @@ void OspfProtocol::filterRoutes(Packet& packet, Router* peer, NodeInterface* sen
     const qint64 p = peerStubs.size() == 1 ? peerStubs.firstKey() : -1;
     const qint64 m = myStubs.size() == 1 ? myStubs.firstKey() : -2;
     RouteList kept;
+    kept.reserve(routes->size());
     for (const auto& route : *routes) {
         if (!route)
             continue;
@@ -464,13 +467,13 @@ void OspfProtocol::filterLinks(Packet& packet, Node* far)
         }
         const LsaDatabase& source = cleared ? *cleared : *own;
         auto out = std::make_shared<LsaDatabase>(r);
-        for (qint64 area : r->getOspfAreas().value_or(QList<qint64>())) {
+        for (qint64 area : r->ospfAreaList()) {
             if (!peer->hasOspfArea(area))
                 continue;
             LsaDatabase::AreaRecord links = source.getArea(area);
             const auto& peerStubs = peer->getOspfStubs();
             const auto stub = peerStubs.constFind(area);
-            if (r->isOspfBorderRouter() && stub != peerStubs.cend() && !stub->has_value())
+            if (stub != peerStubs.cend() && !stub->has_value() && r->isOspfBorderRouter())
                 links = removeAreaZeroLinks(links);
             out->updateArea(area, links, true);
         }
@@ -550,10 +553,9 @@ void OspfProtocol::update(const std::shared_ptr<IPRoute>& route)
     if (!r || !route)
         return;
     Config::RoutingTable& table = r->getRoutingTable();
-    const int areas = r->getOspfAreas() ? int(r->getOspfAreas()->size()) : 0;
     const std::optional<Address> classful = route->getDestinationNetwork().getClassfulAddress();
     if (route->isSummary()) {
-        if (areas > 1)
+        if (r->isInSeveralOspfAreas())
             return;
         QStringList covered;
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
@@ -593,13 +595,16 @@ void OspfProtocol::updateLsaDb(const std::shared_ptr<LsaDatabase>& received, Nod
     if (!received || !peer || !db)
         return;
     try {
-        const auto routerId = r->getRouterId();
-        const QList<qint64> myAreas = r->getOspfAreas().value_or(QList<qint64>());
+        // Only a border router reads its id and areas here; an update is
+        // merged by every router it reaches, so the others skip building them.
+        const bool border = r->isOspfBorderRouter();
+        const auto routerId = border ? r->getRouterId() : std::nullopt;
+        const QList<qint64> myAreas = border ? r->getOspfAreas().value_or(QList<qint64>()) : QList<qint64>();
         for (qint64 a : received->getAreas()) {
             const LsaDatabase::AreaRecord record = received->getArea(a);
             if (!db->isAreaTotallyStub(a))
                 db->updateArea(a, record, false);
-            if (r->isOspfBorderRouter() && routerId) {
+            if (border && routerId) {
                 auto* peerProcess = dynamic_cast<OspfProtocol*>(peer->getOspfProtocolForArea(a));
                 const LsaDatabase::LinkMap routerLinks = record.value(RLA);
                 for (qint64 b : myAreas) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using kv::Config;
 using kv::ConfigValue;
 using kv::Node;
@@ -68,6 +70,48 @@ TEST_F(ConfigTest, ValuesReadBackAfterTypeChangesAndRemoval)
     EXPECT_FALSE(store().contains(key));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(store().get(key)));
     EXPECT_EQ(store().keySet().contains(key), false);
+}
+
+// Flags read by literal key answer from the store's last reads: each read
+// after a store or removal sees it, more keys than the reads kept stay right,
+// and a caller's buffer that comes to hold another key text reads that key.
+TEST_F(ConfigTest, FlagsReadByLiteralKeySeeEveryChange)
+{
+    const QLatin1String flags[] = {Node::IS_RIP_RUNNING,  Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING,
+                                   Node::IS_EIGRP_RUNNING, Node::IS_OSPF_RUNNING, Node::IS_ISIS_RUNNING,
+                                   Node::IS_CDP_RUNNING,  Node::IS_AUTO_SUMMARY, Node::IS_CLASSLESS,
+                                   Node::IS_BGP_RUNNING};
+    const auto readAll = [&] {
+        QString out;
+        for (QLatin1String flag : flags)
+            out += store().getBoolean(flag) ? QLatin1Char('1') : QLatin1Char('0');
+        return out;
+    };
+    for (QLatin1String flag : flags)
+        store().remove(QString(flag));
+    EXPECT_EQ(readAll(), QStringLiteral("0000000000"));
+    store().putBoolean(QString(flags[4]), true);
+    EXPECT_EQ(readAll(), QStringLiteral("0000100000"));
+    store().putBoolean(QString(flags[9]), true);
+    store().putBoolean(QString(flags[0]), true);
+    EXPECT_EQ(readAll(), QStringLiteral("1000100001"));
+    EXPECT_EQ(readAll(), QStringLiteral("1000100001"));
+    store().remove(QString(flags[4]));
+    EXPECT_EQ(readAll(), QStringLiteral("1000000001"));
+    store().put(QString(flags[0]), ConfigValue());
+    EXPECT_EQ(readAll(), QStringLiteral("0000000001"));
+
+    // One buffer, first holding one key, then another.
+    char buffer[64] = {};
+    const auto hold = [&buffer](QLatin1String key) {
+        std::memcpy(buffer, key.data(), std::size_t(key.size()));
+        return QLatin1String(buffer, key.size());
+    };
+    EXPECT_TRUE(store().getBoolean(hold(flags[9])));
+    EXPECT_FALSE(store().getBoolean(hold(flags[1])));
+    store().putBoolean(QString(flags[1]), true);
+    EXPECT_TRUE(store().getBoolean(hold(flags[1])));
+    EXPECT_TRUE(store().getBoolean(hold(flags[9])));
 }
 
 TEST_F(ConfigTest, StoringAnnouncesExceptTheCdpCounters)

@@ -1,8 +1,11 @@
 #include "network/NetworkResources.h"
 #include "network/device/Config.h"
 #include "network/packet/PacketEvent.h"
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingFixture.h"
+
+#include <functional>
 
 using kvtest::ip;
 
@@ -118,4 +121,95 @@ TEST_F(RouterUpdatesTest, AllRouterUpdatesDropClasslessRoutesThroughReportedPort
     routers[1]->getRunningConfig()->getRoutingTable().insert(QStringLiteral("192.168.5.0/24"), learned);
     network->requestRouterUpdates();
     EXPECT_FALSE(routers[1]->getRunningConfig()->getRoutingTable().contains(QStringLiteral("192.168.5.0/24")));
+}
+
+// A port's change drops the classless routes through it from its own router's
+// table alone: every route any router holds, active or waiting, runs through
+// that router's own ports. A triangle of OSPF and EIGRP routers keeps that, and
+// holds no classless route through a port that is down or uncabled, across
+// cabling, addressing, shutdown and no shutdown.
+TEST_F(RouterUpdatesTest, RoutesRunThroughTheirOwnRoutersPortsOnly)
+{
+    network->setBuildInProgress(true);
+    kv::Router2600& r0 = router("R0");
+    kv::Router2600& r1 = router("R1");
+    kv::Router2600& r2 = router("R2");
+    routers = {&r0, &r1, &r2};
+    cable(r0, "S0/0", r1, "S0/1");
+    up(r0, "S0/0", "10.0.1.1");
+    up(r1, "S0/1", "10.0.1.2");
+    cable(r1, "S0/0", r2, "S0/1");
+    up(r1, "S0/0", "10.0.2.1");
+    up(r2, "S0/1", "10.0.2.2");
+    for (int i = 0; i < 3; ++i)
+        up(*routers[i], "F0/1", qPrintable(QStringLiteral("172.16.%1.1").arg(i)));
+    for (kv::Router2600* r : {&r0, &r1}) {
+        auto process = std::make_unique<kv::OspfProtocol>(r, 1);
+        const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
+        process->addNetworkStatement(all.getKey(), {all.networkNumber, all.wildcardMask, all.areaNumber});
+        r->addOspfProtocol(std::move(process));
+        r->getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
+    }
+    network->setBuildInProgress(false);
+    network->requestRouterUpdates();
+    for (kv::Router2600* r : {&r1, &r2}) {
+        kv::EigrpProtocol(r, 10).addNetwork(ip("10.0.0.0"));
+        r->findEigrpProtocol(10)->addNetwork(ip("172.16.0.0"));
+        r->setEigrpRunning(true);
+    }
+
+    const auto shut = [](kv::Node& d, const char* name, bool down) {
+        port(d, name)->setShutdown(down);
+        d.notifyNetworkChanged(port(d, name));
+    };
+    const auto uncable = [](kv::Node& d, const char* name) {
+        port(d, name)->removeConnection();
+        d.notifyNetworkChanged(port(d, name));
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"converged", [] {}},
+        {"third side cabled", [&] {
+             cable(r2, "F0/0", r0, "F0/0");
+             up(r2, "F0/0", "10.0.3.1");
+             up(r0, "F0/0", "10.0.3.2");
+         }},
+        {"R0 S0/0 shut", [&] { shut(r0, "S0/0", true); }},
+        {"R1 S0/0 shut", [&] { shut(r1, "S0/0", true); }},
+        {"R0 S0/0 up again", [&] { shut(r0, "S0/0", false); }},
+        {"R2 F0/0 readdressed", [&] { up(r2, "F0/0", "10.0.4.1"); up(r0, "F0/0", "10.0.4.2"); }},
+        {"R1 S0/0 up again", [&] { shut(r1, "S0/0", false); }},
+        {"third side uncabled", [&] { uncable(r2, "F0/0"); }},
+        {"R1 F0/1 shut", [&] { shut(r1, "F0/1", true); }},
+    };
+    int seen = 0;
+    for (const Step& step : steps) {
+        step.run();
+        clock.advance(60 * 1000);
+        int classless = 0;
+        for (kv::Router2600* r : routers) {
+            for (const auto* held : {&r->getRoutingTable(), &r->getInactiveRoutesTable()}) {
+                for (const auto& route : *held) {
+                    const QString where = QString::fromLatin1(step.what) + QLatin1Char(' ')
+                        + r->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()) + QLatin1Char(' ')
+                        + route->getKey();
+                    if (!route->getInterfaces())
+                        continue;
+                    for (kv::NodeInterface* through : *route->getInterfaces())
+                        EXPECT_EQ(through ? through->getNode() : nullptr, r) << qPrintable(where);
+                    const int distance = route->getAdministrativeDistance();
+                    kv::NodeInterface* first = route->getInterfaces()->isEmpty() ? nullptr : route->getInterfaces()->first();
+                    if ((distance == 90 || distance == 110) && first && first->getName() != QLatin1String("Null0")) {
+                        EXPECT_TRUE(!first->isShutDown() && first->getConnection()) << qPrintable(where);
+                        ++classless;
+                    }
+                }
+            }
+        }
+        seen += classless;
+    }
+    EXPECT_GT(seen, 20);  // the checks above had routes to look at
 }

@@ -1,0 +1,253 @@
+// Reading an item's setting from a network: the key names the device, port,
+// sub-interface or routing process, the index the setting.
+
+#include "assessment/AssessmentCriteria.h"
+#include "assessment/AssessmentCriteriaItem.h"
+#include "assessment/AssessmentUtility.h"
+#include "assessment/AssessmentValueException.h"
+#include "network/Network.h"
+#include "network/addr/NumberFormatError.h"
+#include "network/device/Host.h"
+#include "network/packet/NetworkAddressTranslator.h"
+#include "network/port/NodeInterface.h"
+#include "network/port/SerialInterface.h"
+#include "network/port/SubInterface.h"
+#include "network/router/Router2600.h"
+#include "network/routing/IPProtocol.h"
+#include "network/switch/Switch1900.h"
+#include "network/switch/Switch2950.h"
+#include "util/Logging.h"
+
+#include <memory>
+
+namespace kv {
+
+namespace {
+
+using C = AssessmentCriteria;
+using Value = AssessmentValue;
+using Reason = AssessmentValueException::Reason;
+
+const log4cxx::LoggerPtr& logger()
+{
+    static const log4cxx::LoggerPtr log = logging::getLogger("AssessmentCriteriaItem");
+    return log;
+}
+
+[[noreturn]] void fail(const ItemKey& key, const QString& what)
+{
+    throw AssessmentValueException(
+        Reason::ERROR, key.text(), QString(), what + QStringLiteral(" for the item key ") + key.text());
+}
+
+// The type text under which the network lists a device of the group, or none.
+QString typeText(const QString& group)
+{
+    if (group == C::HOST)
+        return QString(Host::DISPLAY_NAME);
+    if (group == C::SWITCH1900)
+        return QString(Switch1900::DISPLAY_NAME);
+    if (group == C::SWITCH2950)
+        return QString(Switch2950::DISPLAY_NAME);
+    if (group == C::SWITCH3550)
+        return QString(Switch3550::DISPLAY_NAME);
+    if (group == C::ROUTER2600)
+        return QString(Router2600::displayName);
+    return QString();
+}
+
+// The device of that group and id, or none; one of another class is an error.
+template <typename T> T* findDevice(Network* network, const ItemKey& key, const QString& group, const QString& id)
+{
+    const QString type = typeText(group);
+    if (!network || type.isNull())
+        return nullptr;
+    Node* device = network->getNode(type, id);
+    if (!device)
+        return nullptr;
+    auto* typed = dynamic_cast<T*>(device);
+    if (!typed)
+        fail(key, device->getName() + QStringLiteral(" is not of the kind the key names"));
+    return typed;
+}
+
+Address keyAddress(const ItemKey& key, const QString& text)
+{
+    try {
+        return Address(text);
+    } catch (const NumberFormatError&) {
+        key.invalid();
+    }
+}
+
+bool keyFlag(const QString& text)
+{
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+// A host-table entry: address children carry their address last; a name
+// item stands for its host name, which may hold "_".
+Value hostEntry(const ItemKey& key, int dataType)
+{
+    if (dataType == C::DATA_TYPE_ADDRESS)
+        return keyAddress(key, key.fromEnd(1));
+    return key.between(1, 0);
+}
+
+Value routerValue(Network* network, const ItemKey& key, int idx, int dataType)
+{
+    const QString id = AssessmentUtility::getDeviceId(key.text());
+    Router2600* router = findDevice<Router2600>(network, key, C::ROUTER2600, id);
+    const bool parent = key.size() == 1;
+    switch (idx) {
+    case C::ROUTER_2600_IPHOSTS:
+        return parent ? AssessmentUtility::getValue(router, idx) : hostEntry(key, dataType);
+    case C::ROUTER_2600_NAT_POOL:
+        if (parent)
+            return AssessmentUtility::getValue(router, idx);
+        // Start, end, mask, then the pool name, which may hold "_".
+        return Value::List {
+            key.from(5), keyAddress(key, key.field(2)), keyAddress(key, key.field(3)), keyAddress(key, key.field(4))};
+    case C::ROUTER_2600_NAT_IN_SOURCE_STATIC:
+    case C::ROUTER_2600_NAT_OUT_SOURCE_STATIC:
+        if (parent)
+            return AssessmentUtility::getValue(router, idx);
+        return Value::List {keyAddress(key, key.field(2)), keyAddress(key, key.field(3))};
+    case C::ROUTER_2600_NAT_IN_SOURCE_DYNAMIC:
+        if (parent)
+            return AssessmentUtility::getValue(router, idx);
+        if (keyFlag(key.field(2)))
+            return Value::List {NetworkAddressTranslator::getPortName(key.field(4)), key.number(3)};
+        return Value::List {key.number(3), key.from(4)};
+    case C::ROUTER_2600_NAT_IN_DEST_DYNAMIC:
+        if (parent)
+            return AssessmentUtility::getValue(router, idx);
+        return Value::List {key.number(2), key.between(2, 1), keyFlag(key.fromEnd(1))};
+    case C::ROUTER_2600_NAT_OUT_SOURCE_DYNAMIC:
+        if (parent)
+            return AssessmentUtility::getValue(router, idx);
+        return Value::List {key.number(2), key.from(3)};
+    case C::ROUTER_2600_DEFAULT_ROUTES:
+        return AssessmentUtility::getValue(router, idx, parent ? QString() : key.fromEnd(1));
+    case C::ROUTER_2600_ACCESS_LISTS:
+        if (parent)
+            return AssessmentUtility::getValue(router, idx);
+        // A list item heads its entries and holds no value of its own.
+        if (dataType != C::DATA_TYPE_ACL)
+            return {};
+        return AssessmentUtility::getValue(router, idx, key.text());
+    default:
+        return AssessmentUtility::getValue(router, idx);
+    }
+}
+
+Value portValue(Network* network, const ItemKey& key, int idx)
+{
+    const bool entry = key.size() > 4;
+    if (entry && idx == C::PORT_FRAMEINT_DLCI)
+        return key.number(key.size());
+    if (entry && idx == C::PORT_FRAME_ROUTE)
+        return FrameRelayRoute(key.integer(5), key.integer(6), key.field(7));
+    Node* device = findDevice<Node>(network, key, key.field(3), key.field(4));
+    if (!device)
+        fail(key, QStringLiteral("No device ") + key.field(3) + QLatin1Char(' ') + key.field(4));
+    const QString& name = key.field(2);
+    if (NodeInterface* port = device->getInterface(name))
+        return AssessmentUtility::getValue(port, idx);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    NodeInterface* parentPort = dot > 0 ? device->getInterface(name.left(dot)) : nullptr;
+    SubInterface* sub = parentPort ? parentPort->getSubInterface(name) : nullptr;
+    if (!sub)
+        fail(key, QStringLiteral("No port ") + name + QStringLiteral(" on ") + device->getName());
+    return AssessmentUtility::getValue(sub, idx);
+}
+
+Value protocolValue(Network* network, const ItemKey& key, int idx, const QString& label)
+{
+    KV_LOG_INFO(logger(),
+        QStringLiteral(" **************GET VALUE IN ACI*****************      key=") + key.text()
+            + QStringLiteral(" idx=") + QString::number(idx));
+    const QString id = AssessmentUtility::getDeviceId(key.text());
+    Router2600* router = findDevice<Router2600>(network, key, C::ROUTER2600, id);
+    if (!router)
+        fail(key, QStringLiteral("No router ") + id);
+    Config& store = *router->getRunningConfig();
+    const QString& kind = key.field(2);
+    IPProtocol* protocol = nullptr;
+    // A process the router lacks is read as a new one that is never stored.
+    std::unique_ptr<IPProtocol> transient;
+    const auto numbered = [&](IPProtocol* found, RoutingProtocol type) {
+        if (found)
+            return found;
+        const int number = key.integer(5);
+        try {
+            transient = router->newProcess(type, number);
+        } catch (const std::exception&) {
+            key.invalid();
+        }
+        return transient.get();
+    };
+    if (kind == C::PROTOCOL_RIP)
+        protocol = store.getRipProtocol();
+    else if (kind == C::PROTOCOL_IGRP)
+        protocol = numbered(router->findIgrpProtocol(key.integer(5)), RoutingProtocol::Igrp);
+    else if (kind == C::PROTOCOL_EIGRP)
+        protocol = numbered(router->findEigrpProtocol(key.integer(5)), RoutingProtocol::Eigrp);
+    else if (kind == C::PROTOCOL_OSPF)
+        protocol = numbered(router->findOspfProtocol(key.integer(5)), RoutingProtocol::Ospf);
+    else if (kind == C::PROTOCOL_ISIS)
+        protocol = store.getIsisProtocol();
+    else if (kind == C::PROTOCOL_BGP)
+        protocol = store.getBgpProtocol();
+    // A parent's key ends with its own label: it reads the whole setting.
+    QString entry = key.fromEnd(1);
+    if (entry == label)
+        entry = QString();
+    return AssessmentUtility::getValue(protocol, idx, entry, router);
+}
+
+}  // namespace
+
+AssessmentValue AssessmentCriteriaItem::getValue(Network* network) const
+{
+    if (hasValue())
+        return value_;
+    const ItemKey key(key_);
+    if (key_.startsWith(C::HOST)) {
+        Host* host = findDevice<Host>(network, key, C::HOST, AssessmentUtility::getDeviceId(key_));
+        return AssessmentUtility::getValue(host, idx_);
+    }
+    if (key_.startsWith(C::SWITCH1900)) {
+        Switch1900* device = findDevice<Switch1900>(network, key, C::SWITCH1900, AssessmentUtility::getDeviceId(key_));
+        if (idx_ == C::SWITCHES_1900_LEVEL) {
+            KV_LOG_INFO(logger(), QStringLiteral("     key=") + key_);
+            if (key.size() == 1)
+                return AssessmentUtility::getValue(device, idx_);
+            const QString& level = key.field(3);
+            return AssessmentUtility::getValue(device, idx_,
+                level == QLatin1String("0") ? QString(Node::ENABLE_PASSWORD)
+                                            : QString(Node::ENABLE_PASSWORD) + QLatin1Char('_') + level);
+        }
+        return AssessmentUtility::getValue(device, idx_, key.size() == 1 ? QString() : key_);
+    }
+    if (key_.startsWith(C::SWITCH2950) || key_.startsWith(C::SWITCH3550)) {
+        const QString group = key_.startsWith(C::SWITCH2950) ? QString(C::SWITCH2950) : QString(C::SWITCH3550);
+        Switch2950* device = group == C::SWITCH3550
+            ? findDevice<Switch3550>(network, key, group, AssessmentUtility::getDeviceId(key_))
+            : findDevice<Switch2950>(network, key, group, AssessmentUtility::getDeviceId(key_));
+        if (key.size() == 1)
+            return AssessmentUtility::getValue(device, idx_);
+        if (idx_ == C::SWITCHES_2950_IPHOSTS)
+            return hostEntry(key, dataType_);
+        return AssessmentUtility::getValue(device, idx_, key_);
+    }
+    if (key_.startsWith(C::ROUTER2600))
+        return routerValue(network, key, idx_, dataType_);
+    if (key_.startsWith(C::PORT))
+        return portValue(network, key, idx_);
+    if (key_.startsWith(C::PROTOCOL))
+        return protocolValue(network, key, idx_, label_);
+    return {};
+}
+
+}  // namespace kv
