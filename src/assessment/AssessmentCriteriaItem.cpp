@@ -1,6 +1,7 @@
 #include "assessment/AssessmentCriteriaItem.h"
 
 #include "assessment/AssessmentCriteria.h"
+#include "network/packet/AccessList.h"
 #include "network/routing/IPRoute.h"
 
 namespace kv {
@@ -158,9 +159,17 @@ AssessmentValue AssessmentCriteriaItem::copyValue(const AssessmentValue& value, 
         return copyList(value, 2);
     case C::DATA_TYPE_BGP_NETWORK:
         return value.is<BgpNetwork>() ? value : AssessmentValue();
+    // A copy keeps every value: the session's copies of a template must
+    // still hold what the instructor prescribed.
+    case C::DATA_TYPE_NAT_ADDR_ADDR:
+    case C::DATA_TYPE_ADDRESS_LONG:
+        return copyList(value, 2);
+    case C::DATA_TYPE_ACL:
+        if (const auto* entry = value.tryAs<std::shared_ptr<AccessListEntry>>(); entry && *entry)
+            return std::make_shared<AccessListEntry>(**entry);
+        return {};
     default:
-        // Group items, NAT address pairs, access-list entries and address-number
-        // pairs copy no value: a copy reads the network again.
+        // Group items hold no value.
         return {};
     }
 }

@@ -89,6 +89,17 @@ public:
     // collection. A malformed key is a value error; a missing port, router or
     // sub-interface an error.
     virtual AssessmentValue getValue(Network* network) const;
+    // Writes the value into the setting that the key names, the way the
+    // configuration commands would, and keeps it as the prescribed value once
+    // the write succeeded; a refused value changes neither the item nor, as
+    // far as its form decides, the setting. A missing sub-interface is made;
+    // an IGRP or OSPF process the router lacks is a value error, a missing
+    // EIGRP process is added. A malformed key is a value error; a missing
+    // device or port an error.
+    virtual void setValue(Network* network, const AssessmentValue& value);
+    // Writes the prescribed value: only for an item that holds one and has no
+    // child list at all (an empty list blocks it too).
+    virtual void setValue(Network* network);
     virtual QString getToolTip() const { return label_; }
     virtual int getPossibleValuesType() const { return possibleValuesType_; }
     virtual const std::optional<PossibleValues>& getPossibleValues() const { return possibleValues_; }

@@ -6,6 +6,7 @@
 #include "assessment/AssessmentUtility.h"
 #include "assessment/AssessmentValueException.h"
 #include "network/Network.h"
+#include "network/device/AbstractNode.h"
 #include "network/addr/NumberFormatError.h"
 #include "network/device/Host.h"
 #include "network/packet/NetworkAddressTranslator.h"
@@ -17,6 +18,7 @@
 #include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
 #include "util/Logging.h"
+#include "util/Resources.h"
 
 #include <memory>
 
@@ -109,10 +111,15 @@ Value routerValue(Network* network, const ItemKey& key, int idx, int dataType)
         return Value::List {
             key.from(5), keyAddress(key, key.field(2)), keyAddress(key, key.field(3)), keyAddress(key, key.field(4))};
     case C::ROUTER_2600_NAT_IN_SOURCE_STATIC:
-    case C::ROUTER_2600_NAT_OUT_SOURCE_STATIC:
         if (parent)
             return AssessmentUtility::getValue(router, idx);
         return Value::List {keyAddress(key, key.field(2)), keyAddress(key, key.field(3))};
+    case C::ROUTER_2600_NAT_OUT_SOURCE_STATIC:
+        if (parent)
+            return AssessmentUtility::getValue(router, idx);
+        // The key keeps the translator's order, local then global; the item
+        // reads, labels ("Global Local") and writes global first.
+        return Value::List {keyAddress(key, key.field(3)), keyAddress(key, key.field(2))};
     case C::ROUTER_2600_NAT_IN_SOURCE_DYNAMIC:
         if (parent)
             return AssessmentUtility::getValue(router, idx);
@@ -199,9 +206,11 @@ Value protocolValue(Network* network, const ItemKey& key, int idx, const QString
         protocol = store.getIsisProtocol();
     else if (kind == C::PROTOCOL_BGP)
         protocol = store.getBgpProtocol();
-    // A parent's key ends with its own label: it reads the whole setting.
+    // A parent's key ends with its own label ("Protocol: Networks"): it reads
+    // the whole setting. A passive-port entry is labelled with its port name,
+    // which is its entry.
     QString entry = key.fromEnd(1);
-    if (entry == label)
+    if (entry == label && label.contains(QLatin1Char(':')))
         entry = QString();
     return AssessmentUtility::getValue(protocol, idx, entry, router);
 }
@@ -248,6 +257,112 @@ AssessmentValue AssessmentCriteriaItem::getValue(Network* network) const
     if (key_.startsWith(C::PROTOCOL))
         return protocolValue(network, key, idx_, label_);
     return {};
+}
+
+// ---- writing ----
+
+namespace {
+
+// The process a "PROTOCOL" key names, for writing. An IGRP or OSPF process
+// the router lacks would take the value and be dropped, so it is refused; a
+// missing EIGRP process is added, as the network command adds it.
+IPProtocol* writableProtocol(Router2600& router, const ItemKey& key, int idx)
+{
+    Config& store = *router.getRunningConfig();
+    const QString& kind = key.field(2);
+    if (kind == C::PROTOCOL_RIP)
+        return store.getRipProtocol();
+    if (kind == C::PROTOCOL_ISIS)
+        return router.getIsisProtocol();
+    if (kind == C::PROTOCOL_BGP)
+        return store.getBgpProtocol();
+    if (kind != C::PROTOCOL_IGRP && kind != C::PROTOCOL_EIGRP && kind != C::PROTOCOL_OSPF)
+        return nullptr;
+    const int number = key.integer(5);
+    if (kind == C::PROTOCOL_EIGRP) {
+        if (IPProtocol* found = router.findEigrpProtocol(number))
+            return found;
+        std::unique_ptr<IPProtocol> process;
+        try {
+            process = router.newProcess(RoutingProtocol::Eigrp, number);
+        } catch (const std::exception&) {
+            key.invalid();
+        }
+        router.addEigrpProtocol(std::move(process));
+        return router.findEigrpProtocol(number);
+    }
+    IPProtocol* found = kind == C::PROTOCOL_IGRP ? router.findIgrpProtocol(number) : router.findOspfProtocol(number);
+    if (!found) {
+        QString label;
+        try {
+            label = C::getLabel(QString(C::PROTOCOL), idx);
+        } catch (const std::out_of_range&) {
+        }
+        const qsizetype colon = label.indexOf(QLatin1Char(':'));
+        QVariantList arguments {colon < 0 ? label : label.mid(colon + 1), kind, router.getName()};
+        throw AssessmentValueException(Reason::INVALID, key.text(), QStringLiteral(""),
+            Resources::getInstance().getFormattedString(QStringLiteral("aveProtocol"), arguments));
+    }
+    return found;
+}
+
+void writePort(Network* network, const ItemKey& key, int idx, const AssessmentValue& value)
+{
+    Node* device = findDevice<Node>(network, key, key.field(3), key.field(4));
+    if (!device)
+        fail(key, QStringLiteral("No device ") + key.field(3) + QLatin1Char(' ') + key.field(4));
+    const QString& name = key.field(2);
+    if (name.indexOf(QLatin1Char('.'), 1) > 0) {
+        auto* owner = dynamic_cast<AbstractNode*>(device);
+        SubInterface* sub = owner ? owner->getOrCreateSubInterface(name) : nullptr;
+        if (!sub)
+            fail(key, QStringLiteral("No port for ") + name + QStringLiteral(" on ") + device->getName());
+        AssessmentUtility::setValue(sub, idx, value, key.text());
+        return;
+    }
+    NodeInterface* port = device->getInterface(name);
+    if (!port)
+        fail(key, QStringLiteral("No port ") + name + QStringLiteral(" on ") + device->getName());
+    AssessmentUtility::setValue(port, idx, value, key.text());
+}
+
+}  // namespace
+
+void AssessmentCriteriaItem::setValue(Network* network, const AssessmentValue& value)
+{
+    const ItemKey key(key_);
+    const QString id = AssessmentUtility::getDeviceId(key_);
+    if (key_.startsWith(C::HOST)) {
+        AssessmentUtility::setValue(findDevice<Host>(network, key, C::HOST, id), idx_, value, QString());
+    } else if (key_.startsWith(C::SWITCH1900)) {
+        AssessmentUtility::setValue(findDevice<Switch1900>(network, key, C::SWITCH1900, id), idx_, value, key_);
+    } else if (key_.startsWith(C::SWITCH2950)) {
+        AssessmentUtility::setValue(findDevice<Switch2950>(network, key, C::SWITCH2950, id), idx_, value, key_);
+    } else if (key_.startsWith(C::SWITCH3550)) {
+        AssessmentUtility::setValue(findDevice<Switch3550>(network, key, C::SWITCH3550, id), idx_, value, key_);
+    } else if (key_.startsWith(C::ROUTER2600)) {
+        Router2600* router = findDevice<Router2600>(network, key, C::ROUTER2600, id);
+        AssessmentUtility::setValue(
+            router, idx_, value, idx_ == C::ROUTER_2600_DEFAULT_ROUTES ? key.fromEnd(1) : key_);
+    } else if (key_.startsWith(C::PORT)) {
+        writePort(network, key, idx_, value);
+    } else if (key_.startsWith(C::PROTOCOL)) {
+        Router2600* router = findDevice<Router2600>(network, key, C::ROUTER2600, id);
+        KV_LOG_INFO(logger(), QStringLiteral("       ACI.setValue()     key=") + key_);
+        if (!router)
+            fail(key, QStringLiteral("No router ") + id);
+        IPProtocol* protocol = writableProtocol(*router, key, idx_);
+        AssessmentUtility::setValue(protocol, idx_, key.fromEnd(1), value, router);
+    }
+    // Kept only once written: a refused value leaves the item as it was.
+    value_ = value;
+}
+
+void AssessmentCriteriaItem::setValue(Network* network)
+{
+    if (!hasValue() || children_)
+        return;
+    setValue(network, value_);
 }
 
 }  // namespace kv

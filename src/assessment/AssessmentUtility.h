@@ -14,6 +14,7 @@ class IPProtocol;
 class Node;
 class NodeInterface;
 class Router;
+class Router2600;
 class SubInterface;
 
 // An item key split at every "_" into fields, counted from one; empty fields
@@ -88,7 +89,46 @@ public:
     // The five device group names, in the order keys are tested against them.
     static const QStringList& deviceGroupNames();
 
+    // ---- writing ----
+    // Each writer puts one value into a live device the way the configuration
+    // commands would; none removes the setting or puts back the model's
+    // default. A value's form is checked before anything is changed, so a
+    // refused value leaves the setting as it was. Every refusal is an
+    // AssessmentValueException with the writer's own text.
+    //
+    // A device setting; `key` is the item key (none for a host, the route key
+    // for the static routes). A missing device or a kind without a table
+    // changes nothing.
+    static void setValue(Node* node, int idx, const AssessmentValue& value, const QString& key = QString());
+    // A port setting (0 to 35); `key` is the item key.
+    static void setValue(NodeInterface* port, int idx, const AssessmentValue& value, const QString& key);
+    // A sub-interface setting (12, 28, 32).
+    static void setValue(SubInterface* sub, int idx, const AssessmentValue& value, const QString& key);
+    // A routing-process setting; `entry` is the entry the item names (its key's
+    // last field); `node`, when given, must be a router. A missing process
+    // changes nothing.
+    static void setValue(IPProtocol* protocol, int idx, const QString& entry, const AssessmentValue& value,
+                         Node* node);
+
+    // The long form of a router port name ("F0/0" FastEthernet0/0, loopbacks
+    // Loopback N), or none.
+    static QString longPortName(const QString& name);
+
 private:
+    static void writeDevice(Node& node, int idx, const AssessmentValue& value, const QString& key);
+    static void writeRouter(Router2600& router, int idx, const AssessmentValue& value, const QString& key);
+    static void writePort(NodeInterface& port, int idx, const AssessmentValue& value, const QString& key);
+    static void writeProtocol(IPProtocol& protocol, Router* router, int idx, const QString& entry,
+                              const AssessmentValue& value);
+    // The address check of a port, sub-interface or switch address: refuses a
+    // network or broadcast address, a mask that is not one, and on a router an
+    // address whose network another port already holds.
+    static void validateIpSub(const QString& key, const QString& label, Node* node, const Address& ip,
+                              const std::optional<Address>& mask, const QString& portName);
+    // The protocol writer's own refusal text for index idx.
+    static QString protocolError(const IPProtocol& protocol, int idx, Node* router);
+    static void setPassivePorts(const QString& name, Router* router, IPProtocol* protocol, bool passive);
+
     static AssessmentValue getPassivePorts(const QString& name, Router* router, IPProtocol* protocol);
     static std::shared_ptr<AccessListEntry> buildAcListEntry(const QString& key);
 };

@@ -78,6 +78,10 @@ DisplayableNode::DisplayableNode(const DeviceViewKind& kind, Node* node, std::un
     // A right click on a view opens its back panel, never the canvas's popup.
     setContextMenuPolicy(Qt::PreventContextMenu);
     setAttribute(Qt::WA_NoSystemBackground);
+    // The label's colour is the view's foreground: white on the canvas; the palette sets its own.
+    QPalette labelColours = palette();
+    labelColours.setColor(QPalette::WindowText, kLabelColour);
+    setPalette(labelColours);
     refreshImage();
     setText(trimmedTypeAndId(*node_));
     setObjectName(text());
@@ -233,7 +237,7 @@ void DisplayableNode::deviceEvent(const NetworkEvent& event)
 void DisplayableNode::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setPen(kLabelColour);
+    p.setPen(palette().color(QPalette::WindowText));
     p.setFont(font());
     p.drawText(labelRect(), Qt::AlignCenter, text());
     p.drawPixmap(imageRect().topLeft(), image_);

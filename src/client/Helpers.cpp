@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
+
+#include <atomic>
 
 // Outside the namespace: the resource initialiser is a global function.
 static void initImages()
@@ -47,6 +51,49 @@ QFont applicationFont()
 }
 
 void installApplicationFont() { QApplication::setFont(applicationFont()); }
+
+namespace {
+
+std::atomic<bool> tipsOn{true};
+std::atomic<int> tipDelay{-1};
+
+// Drops every tool-tip request while tool tips are off.
+class ToolTipSwitch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip && !tipsOn; }
+};
+
+// The platform's style with the program's tool-tip delay.
+class ToolTipDelayStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay && tipDelay >= 0)
+            return tipDelay;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+}  // namespace
+
+void installToolTipBehaviour(bool enabled, int delayMs)
+{
+    tipsOn = enabled;
+    tipDelay = delayMs;
+    if (!qApp)
+        return;
+    static ToolTipSwitch* filter = nullptr;
+    if (!filter) {
+        filter = new ToolTipSwitch(qApp);
+        qApp->installEventFilter(filter);
+    }
+    if (!dynamic_cast<ToolTipDelayStyle*>(QApplication::style()))
+        QApplication::setStyle(new ToolTipDelayStyle(QStyleFactory::create(QApplication::style()->name())));
+}
+
+bool toolTipsEnabled() { return tipsOn; }
 
 void GUIHelper::center(QWidget* w)
 {

@@ -38,6 +38,11 @@ QFont applicationFont();
 // Makes it the font of every widget.
 void installApplicationFont();
 
+// The program-wide tool-tip behaviour: shown or not, and after how many
+// milliseconds of rest. Every window follows it at once.
+void installToolTipBehaviour(bool enabled, int delayMs);
+bool toolTipsEnabled();
+
 // The program's images, loaded from the built-in resources once and kept.
 class DeviceImageRetriever {
 public:

@@ -104,6 +104,8 @@ public:
     void setLineThickness(int thickness);
     int getLineThickness() const;
     void changeBackgroundTo(const std::optional<QColor>& colour);
+    // The colour the canvas shows now.
+    QColor getBackground() const { return background_; }
 
     // ---- size, printing, consoles ----
     QSize getNetworkSize() const;
@@ -131,6 +133,8 @@ public:
     void setPopupHandler(std::function<void(QPoint globalPos)> handler) { popupHandler_ = std::move(handler); }
     // Drop feedback drawn under the views.
     void setPendingDevice(const QPixmap& image, std::optional<QPoint> at);
+    const QPixmap& getPendingDevice() const { return pendingDevice_; }
+    std::optional<QPoint> getPendingDeviceLoc() const { return pendingDeviceLoc_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

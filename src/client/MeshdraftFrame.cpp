@@ -3,6 +3,7 @@
 #include "client/ClientFrame.h"
 #include "client/DisplayableNode.h"
 #include "client/Helpers.h"
+#include "client/KovrelDropTargetAdapter.h"
 #include "client/PXDialog.h"
 #include "client/UIController.h"
 #include "network/Network.h"
@@ -95,6 +96,8 @@ MeshdraftFrame::MeshdraftFrame(ClientFrame* launcher, std::unique_ptr<Network> n
         controller_ = std::make_unique<PXFrameController>(buildPopupMenuContents(), this);
         meshdraftPanel_->setPopupHandler([this](QPoint at) { controller_->showPopup(at); });
         meshdraftPanel_->addSelectionListener(this);
+        // A palette row dropped on the canvas makes its device there.
+        new KovrelDropTargetAdapter(meshdraftPanel_);
     }
     scrollPane_ = new QScrollArea(this);
     scrollPane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -123,6 +126,8 @@ MeshdraftFrame::~MeshdraftFrame()
     closed_ = true;
     consoleWorkers_.clear();
     if (meshdraftPanel_) {
+        // A window that goes without closing leaves no registry entry on a network about to go with it.
+        ClientFrame::replaceNetwork(meshdraftPanel_->getNetwork(), nullptr);
         meshdraftPanel_->removeSelectionListener(this);
         meshdraftPanel_->setFrame(nullptr);
     }
@@ -165,9 +170,22 @@ void MeshdraftFrame::forcedCloseDown()
     close();
 }
 
+static MeshdraftFrame::CloseQuestion& closeQuestion()
+{
+    static MeshdraftFrame::CloseQuestion question;
+    return question;
+}
+
+void MeshdraftFrame::setCloseQuestion(CloseQuestion question) { closeQuestion() = std::move(question); }
+
+bool MeshdraftFrame::prepareToClose() { return !closeQuestion() || closeQuestion()(*this); }
+
 void MeshdraftFrame::closeEvent(QCloseEvent* e)
 {
-    // Asking about unsaved changes comes with saving; until then the window closes.
+    if (!closed_ && !prepareToClose()) {
+        e->ignore();
+        return;
+    }
     meshdraftPanel_->prepareForDisposal();
     if (Network* network = meshdraftPanel_->getNetwork()) {
         network->stopAllTimers();

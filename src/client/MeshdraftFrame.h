@@ -55,6 +55,12 @@ public:
     void changeBackgroundTo(const std::optional<QColor>& colour);
     // Closes without asking.
     void forcedCloseDown();
+    // Whether the window may close: its close questions (a linked network,
+    // unsaved changes) plug in through setCloseQuestion; without one it may.
+    // The close box and the launcher's exit ask it.
+    bool prepareToClose();
+    using CloseQuestion = std::function<bool(MeshdraftFrame&)>;
+    static void setCloseQuestion(CloseQuestion question);
 
     // Inserts a view 5 pixels in from the visible area's top-left corner and
     // makes it the undo record; false (and no record) when the canvas refuses it.
@@ -72,6 +78,22 @@ public:
     void viewRemoved(QWidget* child);
 
     void selectionChanged(Meshdraft& canvas) override;
+
+    // Shows the device palette: made on first use, else brought forward.
+    void openDeviceList();
+    // The toolbar's groups and their check items (the View menu's Toolbars submenu shows them).
+    enum ToolbarGroup { ToolbarFile = 0, ToolbarEdit, ToolbarInsert, ToolbarTools };
+    static constexpr int TOOLBAR_BUTTONS = 16;
+    PXAction* toolbarItem(ToolbarGroup group) const
+    {
+        return group == ToolbarFile ? cbToolbarFileItem_
+            : group == ToolbarEdit  ? cbToolbarEditItem_
+            : group == ToolbarInsert ? cbToolbarInsertItem_
+                                     : cbToolbarToolsItem_;
+    }
+    // The toolbar's actions of the 16 buttons, in order; each carries its button's visibility.
+    const QList<QAction*>& toolbarButtons() const { return toolbarButtons_; }
+    void manageToolbar();
 
     // What deleting the selection took off the canvas: the views (each owning
     // its device again) and every cable of their ports, each once.
@@ -121,6 +143,14 @@ public:
     PXAction* actionTraceletMonitor_ = nullptr;
     PXAction* actionOptions_ = nullptr;
     PXAction* actionLabs_ = nullptr;
+    // The Toolbars submenu's check items, one per button group.
+    PXAction* cbToolbarFileItem_ = nullptr;
+    PXAction* cbToolbarEditItem_ = nullptr;
+    PXAction* cbToolbarInsertItem_ = nullptr;
+    PXAction* cbToolbarToolsItem_ = nullptr;
+
+    // Opens the Preferences dialog; returns when it has been closed.
+    void showOptions();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -133,8 +163,11 @@ private:
     void buildReadOnlyMenuBar();
     QList<QObject*> buildPopupMenuContents();
     void addButtons(QToolBar* toolbar);
-    void manageToolbar();
     void registerKeyboardActions();
+    // The view switches and Preferences (OptionsActions.cpp).
+    void createViewSwitches();
+    QMenu* createToolbarsMenu();
+    void toggleToolbarGroup(PXAction* item, const QString& setting);
     void buildWindowsMenus();
     void openConsoleInBackground(DisplayableNode* view);
     static int consolesSubmenuOf(const DisplayableNode& view);
@@ -148,6 +181,7 @@ private:
     QMenu* consolesMenu_ = nullptr;
     QMenu* consolesPopupMenu_ = nullptr;
     QToolBar* toolbar_ = nullptr;
+    QList<QAction*> toolbarButtons_;
     std::unique_ptr<PXFrameController> controller_;
     std::vector<std::unique_ptr<OpenConsoleWorker>> consoleWorkers_;
     bool followingChildren_ = false;

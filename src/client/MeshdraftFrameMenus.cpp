@@ -1,6 +1,7 @@
 // The topology window's controls: its actions, the menu bar, the popup
 // entries, the toolbar and the shortcuts bound on the canvas.
 #include "client/CfgvaultUI.h"
+#include "client/DeviceList.h"
 #include "client/DisplayableNode.h"
 #include "client/MeshdraftFrame.h"
 #include "client/NodeFactory.h"
@@ -10,6 +11,76 @@
 #include <QMenuBar>
 
 namespace kv {
+
+// ---- toolbar ----
+
+namespace {
+
+struct ToolbarButton {
+    const char* image;
+    PXAction* MeshdraftFrame::*action;
+    const char* tip;
+    MeshdraftFrame::ToolbarGroup group;
+};
+
+const ToolbarButton toolbarButtonRows[MeshdraftFrame::TOOLBAR_BUTTONS] = {
+    {"newkovrel", &MeshdraftFrame::actionNew_, "toolbar_button_text_new_mesh", MeshdraftFrame::ToolbarFile},
+    {"open", &MeshdraftFrame::actionLoad_, "toolbar_button_text_open", MeshdraftFrame::ToolbarFile},
+    {"save", &MeshdraftFrame::actionSave_, "toolbar_button_text_save", MeshdraftFrame::ToolbarFile},
+    {"printer", &MeshdraftFrame::actionPrint_, "toolbar_button_text_print", MeshdraftFrame::ToolbarFile},
+    {"clear", &MeshdraftFrame::actionClear_, "toolbar_button_text_clear", MeshdraftFrame::ToolbarEdit},
+    {"file", &MeshdraftFrame::actionAddAttachment_, "toolbar_button_text_file", MeshdraftFrame::ToolbarInsert},
+    {"host", &MeshdraftFrame::actionAddHost_, "toolbar_button_text_host", MeshdraftFrame::ToolbarInsert},
+    {"confluo", &MeshdraftFrame::actionAddConfluo_, "toolbar_button_text_confluo", MeshdraftFrame::ToolbarInsert},
+    {"router2600", &MeshdraftFrame::actionAddRouter2600_, "toolbar_button_text_2600Router",
+     MeshdraftFrame::ToolbarInsert},
+    {"switch1900", &MeshdraftFrame::actionAddSwitch1900_, "toolbar_button_text_1900Switch",
+     MeshdraftFrame::ToolbarInsert},
+    {"switch2950", &MeshdraftFrame::actionAddSwitch2950_, "toolbar_button_text_2950Switch",
+     MeshdraftFrame::ToolbarInsert},
+    {"switch3550", &MeshdraftFrame::actionAddSwitch3550_, "toolbar_button_text_3550Switch",
+     MeshdraftFrame::ToolbarInsert},
+    {"examora", &MeshdraftFrame::actionExamora_, "toolbar_button_text_examora", MeshdraftFrame::ToolbarTools},
+    {"cfgvault", &MeshdraftFrame::actionCfgvault_, "toolbar_button_text_cfgvault", MeshdraftFrame::ToolbarTools},
+    {"confluomgr", &MeshdraftFrame::actionConfluo_, "toolbar_button_text_confluoman", MeshdraftFrame::ToolbarTools},
+    {"traceletmon", &MeshdraftFrame::actionTraceletMonitor_, "toolbar_button_text_traceletmon",
+     MeshdraftFrame::ToolbarTools},
+};
+
+}  // namespace
+
+void MeshdraftFrame::addButtons(QToolBar* toolbar)
+{
+    toolbarButtons_.clear();
+    for (int i = 0; i < TOOLBAR_BUTTONS; ++i) {
+        const ToolbarButton& row = toolbarButtonRows[i];
+        if (i == 4 || i == 5 || i == 12)
+            toolbar->addSeparator();
+        PXImageButton* button = makeToolBarButton(QLatin1String(row.image), this->*row.action, QLatin1String(row.tip));
+        // The toolbar's action for the widget carries its visibility.
+        toolbarButtons_.append(toolbar->addWidget(button));
+    }
+}
+
+void MeshdraftFrame::manageToolbar()
+{
+    if (!toolbar_ || toolbarButtons_.size() != TOOLBAR_BUTTONS)
+        return;
+    bool any = false;
+    for (ToolbarGroup g : {ToolbarFile, ToolbarEdit, ToolbarInsert, ToolbarTools})
+        any |= toolbarItem(g)->isChecked();
+    if (!any) {
+        toolbar_->hide();
+        return;
+    }
+    toolbar_->show();
+    for (int i = 0; i < TOOLBAR_BUTTONS; ++i)
+        toolbarButtons_.at(i)->setVisible(toolbarItem(toolbarButtonRows[i].group)->isChecked());
+}
+
+void MeshdraftFrame::openDeviceList() { DeviceList::showWindow(); }
+
+// ---- actions and menus ----
 
 void MeshdraftFrame::createActions()
 {
@@ -55,6 +126,7 @@ void MeshdraftFrame::createActions()
     actionLabs_ = createLabMenu();
 
     connect(actionPrint_, &QAction::triggered, this, [this] { printNetwork(); });
+    connect(actionDeviceList_, &QAction::triggered, this, [this] { openDeviceList(); });
     connect(actionCfgvault_, &QAction::triggered, this, [this] { CfgvaultUI::showCfgvault(mainFrame_); });
     connect(actionClose_, &QAction::triggered, this, [this] { close(); });
     connect(actionDelete_, &QAction::triggered, this, [this] { deleteSelectedNodes(); });
@@ -72,12 +144,10 @@ void MeshdraftFrame::createActions()
         connect(action, &QAction::triggered, this, [this, maker] { addDispNode((NodeFactory().*maker)()); });
     }
     // The actions of features still to come are shown, disabled.
-    for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_, actionShowAddresses_,
-                            actionShowPorts_, actionShowHostnames_, actionShowToolTips_, actionAddAttachment_,
-                            actionDeviceList_, actionExamora_, actionConfluo_, actionOptions_})
+    for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_, actionAddAttachment_,
+                            actionExamora_, actionConfluo_})
         later->setEnabled(false);
-    for (PXAction* a : actionLineThicknesses_)
-        a->setEnabled(false);
+    createViewSwitches();
     actionUndo_->setEnabled(false);
     actionShowAddresses_->setChecked(meshdraftPanel_->getDrawAddresses());
     actionShowPorts_->setChecked(meshdraftPanel_->getDrawPorts());
@@ -111,6 +181,8 @@ void MeshdraftFrame::buildMenuBar()
     addMenuItem(view, actionLabs_);
     consolesMenu_ = createConsolesMenu();
     view->addMenu(consolesMenu_);
+    view->addSeparator();
+    view->addMenu(createToolbarsMenu());
     view->addSeparator();
     for (PXAction* a : {actionShowAddresses_, actionShowPorts_, actionShowHostnames_, actionShowToolTips_})
         addMenuItem(view, a);
@@ -161,20 +233,6 @@ QList<QObject*> MeshdraftFrame::buildPopupMenuContents()
             nullptr, actionShowAddresses_, actionShowPorts_, actionShowHostnames_, actionShowToolTips_, thickness,
             nullptr, insert, nullptr, actionDeviceList_, actionExamora_, actionCfgvault_, actionConfluo_,
             actionTraceletMonitor_, nullptr, actionOptions_, nullptr, createHelpMenu()};
-}
-
-void MeshdraftFrame::addButtons(QToolBar*)
-{
-    // The toolbar's button groups come with their images.
-}
-
-void MeshdraftFrame::manageToolbar()
-{
-    Resources& r = Resources::getInstance();
-    const bool any = r.getBoolean(QString(Resources::KVF_SHOW_TOOLBAR_FILE))
-        || r.getBoolean(QString(Resources::KVF_SHOW_TOOLBAR_EDIT)) || r.getBoolean(QString(Resources::KVF_SHOW_TOOLBAR_INSERT))
-        || r.getBoolean(QString(Resources::KVF_SHOW_TOOLBAR_TOOLS));
-    toolbar_->setVisible(any && !toolbar_->actions().isEmpty());
 }
 
 void MeshdraftFrame::registerKeyboardActions()

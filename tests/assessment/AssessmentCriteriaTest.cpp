@@ -3,6 +3,7 @@
 #include "assessment/AssessmentValueException.h"
 #include "network/device/Host.h"
 #include "network/link/Confluo.h"
+#include "network/packet/AccessList.h"
 #include "network/port/EthernetInterface.h"
 #include "network/router/Router2600.h"
 #include "network/routing/IPRoute.h"
@@ -93,8 +94,9 @@ TEST(AssessmentItemTest, CloneTakesTheStandardListAndCopiesValuesByType)
         {C::DATA_TYPE_ADDRESS, a, a},
         {C::DATA_TYPE_LIST_LONG, AssessmentValue::List{QStringLiteral("S0/0"), static_cast<qint64>(3)},
          AssessmentValue::List{QStringLiteral("S0/0"), static_cast<qint64>(3)}},
-        {C::DATA_TYPE_NAT_ADDR_ADDR, AssessmentValue::List{a, a}, {}},
-        {C::DATA_TYPE_ADDRESS_LONG, AssessmentValue::List{a, static_cast<qint64>(1)}, {}},
+        {C::DATA_TYPE_NAT_ADDR_ADDR, AssessmentValue::List{a, m}, AssessmentValue::List{a, m}},
+        {C::DATA_TYPE_ADDRESS_LONG, AssessmentValue::List{a, static_cast<qint64>(1)},
+         AssessmentValue::List{a, static_cast<qint64>(1)}},
         {C::DATA_TYPE_NET,
          AssessmentValue::List{AssessmentValue::AddressArray{a, std::nullopt}, AssessmentValue::AddressArray{m, a}},
          AssessmentValue::List{AssessmentValue::AddressArray{a, std::nullopt}, AssessmentValue::AddressArray{m, a}}},
@@ -105,6 +107,15 @@ TEST(AssessmentItemTest, CloneTakesTheStandardListAndCopiesValuesByType)
         source->resetValue(c.value);
         EXPECT_EQ(source->clone()->getValue(), c.expected) << c.dataType;
     }
+
+    // An access-list entry is copied, not shared with the source.
+    auto acl = item(C::DATA_TYPE_ACL);
+    auto entry = std::make_shared<AccessListEntry>(true, a, m);
+    acl->resetValue(entry);
+    const AssessmentValue copiedEntry = acl->clone()->getValue();
+    ASSERT_TRUE(copiedEntry.is<std::shared_ptr<AccessListEntry>>());
+    EXPECT_NE(copiedEntry.as<std::shared_ptr<AccessListEntry>>(), entry);
+    EXPECT_EQ(copiedEntry, AssessmentValue(entry));
 
     auto route = item(C::DATA_TYPE_DEFAULT_ROUTE);
     auto original = std::make_shared<IPRoute>(Address(0, 0, 0, 0), Address(0, 0, 0, 0), a);

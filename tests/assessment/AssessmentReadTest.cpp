@@ -183,9 +183,9 @@ TEST_F(AssessmentReadTest, PortAndSubInterfaceTables)
         EXPECT_EQ(AssessmentUtility::getValue(c.port, c.idx), c.expected) << c.port->getName().toStdString() << c.idx;
     // Rows of one port kind refuse another kind.
     kv::NodeInterface* serialPort = serial;
-    for (auto [p, idx] : {std::pair {serialPort, C::PORT_VLAN_MEMBERSHIP}, std::pair {serialPort, C::PORT_TRUNKMODE},
+    for (const auto& row : {std::pair {serialPort, C::PORT_VLAN_MEMBERSHIP}, std::pair {serialPort, C::PORT_TRUNKMODE},
              std::pair {port(sw, "E0/1"), C::PORT_SPEED}, std::pair {fast, C::PORT_BANDWIDTH}})
-        EXPECT_EQ(reasonOf([&] { AssessmentUtility::getValue(p, idx); }), Reason::ERROR) << idx;
+        EXPECT_EQ(reasonOf([&] { AssessmentUtility::getValue(row.first, row.second); }), Reason::ERROR) << row.second;
 
     EXPECT_EQ(
         AssessmentUtility::getValue(sub, C::PORT_IP_ADDR), Value(Value::List {ip("10.1.0.1"), ip("255.255.255.0")}));

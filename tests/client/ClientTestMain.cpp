@@ -2,6 +2,7 @@
 // application on the offscreen platform.
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
+#include "util/SystemProperties.h"
 #include "util/ThreadOwner.h"
 
 #include <QApplication>
@@ -24,6 +25,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
     kv::ThreadOwner::setChecksEnabled(true);
+    // What the starting executable supplies: the windows name their images after the product.
+    const char* product[][2] = {{"kv.company", "plexavian"}, {"kv.product", "brevo"}, {"kv.version", "5.0"},
+                                {"kv.minorversion", "0"}, {"kv.build", "1"}};
+    for (const auto& [name, value] : product)
+        kv::SystemProperties::set(QLatin1String(name), QLatin1String(value));
     QApplication app(argc, argv);
 
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/kvtest-XXXXXX"));

@@ -42,6 +42,19 @@ TEST(ImagesTest, BuiltInImagesHaveTheirSizesAndFormats)
         EXPECT_FALSE(QFile::exists(QLatin1Char(':') + DeviceImageRetriever::imagePath() + QLatin1String(absent))) << absent;
 }
 
+TEST(ImagesTest, TopologyToolbarButtonsHaveEveryState)
+{
+    for (const char* name : {"newkovrel", "open", "save", "printer", "clear", "file", "host", "confluo", "router2600",
+                             "switch1900", "switch2950", "switch3550", "examora", "cfgvault", "confluomgr", "traceletmon"}) {
+        for (const char* state : {"_enabled.png", "_rollover.png", "_pressed.png", "_disabled.png"}) {
+            const QString image = QLatin1String(name) + QLatin1String(state);
+            QImageReader reader(QLatin1Char(':') + DeviceImageRetriever::imagePath() + image);
+            EXPECT_EQ(reader.format(), QByteArray("png")) << qPrintable(image);
+            EXPECT_EQ(reader.size(), QSize(24, 24)) << qPrintable(image);
+        }
+    }
+}
+
 }  // namespace
 
 // ---- back panels ----

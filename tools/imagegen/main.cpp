@@ -2,6 +2,7 @@
 // toolbar buttons) into a folder, as PNG and JPEG. Images named .gif are drawn
 // as PNG beside a list that the build's GIF step converts.
 // Usage: kvimagegen OUTPUT_DIR
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -31,6 +32,9 @@ QStringList gifs;
 
 bool save(const QImage& image, const QString& name)
 {
+    // A name in a sub-folder (the report images) is not a built-in image.
+    if (name.contains(QLatin1Char('/')))
+        QDir().mkpath(outDir + QLatin1Char('/') + name.section(QLatin1Char('/'), 0, -2));
     if (name.endsWith(QLatin1String(".gif"))) {
         const QString png = name + QStringLiteral(".png");
         gifs << name;
@@ -301,6 +305,207 @@ QImage occupiedPortMark()
     p.setBrush(QColor(0x20, 0x80, 0x20));
     p.drawRect(QRectF(10.5, 0.5, 9, 4));
     return image;
+// ---- topology window toolbar ----
+
+// The disabled look of a toolbar picture: its grey shade at half strength, no plate.
+QImage disabledToolIcon(const std::function<void(QPainter&)>& draw)
+{
+    QImage image = canvas(24, 24);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int grey = 128 + qGray(c.rgb()) / 2;
+            image.setPixelColor(x, y, QColor(grey, grey, grey, c.alpha() / 2));
+        }
+    }
+    return image;
+}
+
+// Saves the four states of one toolbar button: NAME_enabled/_rollover/_pressed/_disabled.png.
+bool saveToolbarSet(const char* name, const std::function<void(QPainter&)>& draw)
+{
+    bool ok = true;
+    for (const char* state : {"enabled", "rollover", "pressed"})
+        ok &= save(toolIcon(draw, state), QLatin1String(name) + QLatin1Char('_') + QLatin1String(state) + QStringLiteral(".png"));
+    ok &= save(disabledToolIcon(draw), QLatin1String(name) + QStringLiteral("_disabled.png"));
+    return ok;
+}
+
+// A sheet of paper with a folded top right corner.
+void drawSheet(QPainter& p, QColor ink, QRectF r)
+{
+    QPainterPath page;
+    page.moveTo(r.left(), r.top());
+    page.lineTo(r.right() - 5, r.top());
+    page.lineTo(r.right(), r.top() + 5);
+    page.lineTo(r.right(), r.bottom());
+    page.lineTo(r.left(), r.bottom());
+    page.closeSubpath();
+    p.setPen(QPen(ink, 1));
+    p.setBrush(Qt::white);
+    p.drawPath(page);
+    p.drawPolyline(QPolygonF({QPointF(r.right() - 5, r.top()), QPointF(r.right() - 5, r.top() + 5),
+                              QPointF(r.right(), r.top() + 5)}));
+}
+
+// A switch front: a flat box with two pairs of opposed arrows and the model's short number.
+void drawSwitch(QPainter& p, QColor ink, const QString& model)
+{
+    p.setPen(QPen(ink, 1));
+    p.setBrush(QColor(0x3c, 0x78, 0xc8));
+    p.drawRect(QRectF(2.5, 6.5, 19, 11));
+    p.setPen(QPen(Qt::white, 1.2));
+    p.drawLine(QPointF(5, 9), QPointF(11, 9));
+    p.drawLine(QPointF(9, 7.5), QPointF(11, 9));
+    p.drawLine(QPointF(19, 15), QPointF(13, 15));
+    p.drawLine(QPointF(15, 16.5), QPointF(13, 15));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(7);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(QRect(0, 17, 24, 7), Qt::AlignCenter, model);
+}
+
+// The 16 buttons of the topology window's toolbar; printer and traceletmon
+// already have three states from the console's set and get their disabled look here.
+bool drawTopologyToolbar(const std::function<void(QPainter&)>& printer, const std::function<void(QPainter&)>& tracelet)
+{
+    const QColor ink(0x30, 0x30, 0x30);
+    bool ok = save(disabledToolIcon(printer), QStringLiteral("printer_disabled.png"));
+    ok &= save(disabledToolIcon(tracelet), QStringLiteral("traceletmon_disabled.png"));
+    const std::pair<const char*, std::function<void(QPainter&)>> sets[] = {
+        {"newkovrel",
+         [&](QPainter& p) {
+             drawSheet(p, ink, QRectF(4.5, 2.5, 14, 19));
+             p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 1));
+             p.drawLine(QPointF(8, 16), QPointF(11.5, 9));
+             p.drawLine(QPointF(11.5, 9), QPointF(15, 16));
+             p.setBrush(QColor(0xf0, 0x90, 0x20));
+             for (QPointF c : {QPointF(8, 16), QPointF(11.5, 9), QPointF(15, 16)})
+                 p.drawEllipse(c, 2, 2);
+         }},
+        {"open",
+         [&](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(0xe8, 0xc0, 0x50));
+             p.drawPolygon(QPolygonF({QPointF(2.5, 6.5), QPointF(8.5, 6.5), QPointF(10.5, 8.5), QPointF(18.5, 8.5),
+                                      QPointF(18.5, 19.5), QPointF(2.5, 19.5)}));
+             p.setBrush(QColor(0xf8, 0xd8, 0x78));
+             p.drawPolygon(QPolygonF({QPointF(5.5, 11.5), QPointF(22.5, 11.5), QPointF(18.5, 19.5), QPointF(2.5, 19.5)}));
+         }},
+        {"save",
+         [&](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(0x40, 0x50, 0x90));
+             p.drawRect(QRectF(3.5, 3.5, 17, 17));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(6.5, 3.5, 11, 7));
+             p.setBrush(QColor(0xc0, 0xc0, 0xc0));
+             p.drawRect(QRectF(7.5, 14.5, 9, 6));
+         }},
+        {"clear",
+         [&](QPainter& p) {
+             drawSheet(p, ink, QRectF(3.5, 2.5, 14, 19));
+             p.setPen(QPen(QColor(0xd0, 0x20, 0x20), 2.5, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(9, 10), QPointF(20, 21));
+             p.drawLine(QPointF(20, 10), QPointF(9, 21));
+         }},
+        {"file",
+         [&](QPainter& p) {
+             drawSheet(p, ink, QRectF(5.5, 2.5, 14, 19));
+             p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+             for (int y = 9; y <= 17; y += 4)
+                 p.drawLine(QPointF(8, y), QPointF(17, y));
+             p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 1.5));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(3, 4, 4, 11), 2, 2);
+         }},
+        {"host",
+         [&](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(0xd8, 0xd8, 0xd0));
+             p.drawRect(QRectF(3.5, 3.5, 17, 13));
+             p.setBrush(QColor(0x30, 0x60, 0xa0));
+             p.drawRect(QRectF(5.5, 5.5, 13, 9));
+             p.setBrush(QColor(0xd8, 0xd8, 0xd0));
+             p.drawRect(QRectF(9.5, 16.5, 5, 2));
+             p.drawRect(QRectF(5.5, 18.5, 13, 3));
+         }},
+        {"confluo",
+         [&](QPainter& p) {
+             p.setPen(QPen(QColor(0x2a, 0x9c, 0x50), 2.5));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(2.5, 8.5, 11, 7), 3.5, 3.5);
+             p.drawRoundedRect(QRectF(10.5, 8.5, 11, 7), 3.5, 3.5);
+         }},
+        {"router2600",
+         [&](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(0x3c, 0x78, 0xc8));
+             p.drawRect(QRectF(2.5, 9.5, 19, 6));
+             p.drawEllipse(QRectF(2.5, 12.5, 19, 6));
+             p.setPen(Qt::NoPen);
+             p.drawRect(QRectF(3, 10, 18, 5.5));
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(0x6c, 0xa0, 0xe8));
+             p.drawEllipse(QRectF(2.5, 6.5, 19, 6));
+             p.setPen(QPen(Qt::white, 1.2));
+             p.drawLine(QPointF(7, 9.5), QPointF(17, 9.5));
+             p.drawLine(QPointF(12, 7.5), QPointF(12, 11.5));
+             QFont font(QStringLiteral("DejaVu Sans"));
+             font.setPixelSize(7);
+             font.setBold(true);
+             p.setFont(font);
+             p.setPen(ink);
+             p.drawText(QRect(0, 18, 24, 6), Qt::AlignCenter, QStringLiteral("2600"));
+         }},
+        {"switch1900", [&](QPainter& p) { drawSwitch(p, ink, QStringLiteral("1900")); }},
+        {"switch2950", [&](QPainter& p) { drawSwitch(p, ink, QStringLiteral("2950")); }},
+        {"switch3550", [&](QPainter& p) { drawSwitch(p, ink, QStringLiteral("3550")); }},
+        {"examora",
+         [&](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(0xc8, 0x96, 0x50));
+             p.drawRect(QRectF(4.5, 3.5, 15, 18));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(6.5, 6.5, 11, 13));
+             p.setBrush(QColor(0x90, 0x90, 0x90));
+             p.drawRect(QRectF(9.5, 2.5, 5, 3));
+             p.setPen(QPen(QColor(0x2a, 0x9c, 0x50), 2, Qt::SolidLine, Qt::RoundCap));
+             p.drawPolyline(QPolygonF({QPointF(8.5, 13), QPointF(11, 16), QPointF(16, 9)}));
+         }},
+        {"cfgvault",
+         [&](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(0x90, 0x98, 0xa8));
+             p.drawRect(QRectF(3.5, 3.5, 17, 17));
+             p.setBrush(QColor(0xd0, 0xd4, 0xdc));
+             p.drawEllipse(QPointF(12, 12), 5, 5);
+             p.drawLine(QPointF(12, 8), QPointF(12, 12));
+             p.drawLine(QPointF(12, 12), QPointF(15, 14));
+             p.setBrush(ink);
+             p.drawRect(QRectF(18.5, 9.5, 2, 5));
+         }},
+        {"confluomgr",
+         [&](QPainter& p) {
+             p.setPen(QPen(ink, 1));
+             p.setBrush(QColor(0x2a, 0x9c, 0x50));
+             p.drawEllipse(QPointF(8, 8), 3.5, 3.5);
+             p.drawChord(QRectF(2.5, 12.5, 11, 12), 0, 180 * 16);
+             p.setBrush(QColor(0x2a, 0x6c, 0xd0));
+             p.drawEllipse(QPointF(16, 9), 3.5, 3.5);
+             p.drawChord(QRectF(10.5, 13.5, 11, 12), 0, 180 * 16);
+         }},
+    };
+    for (const auto& [name, draw] : sets)
+        ok &= saveToolbarSet(name, draw);
+    return ok;
 }
 
 }  // namespace
@@ -401,6 +606,141 @@ bool drawTopologyImages()
     return ok;
 }
 
+
+// ---- launcher strip: the product picture, its buttons, and the report images ----
+
+const QColor kStripEnd(0x1d, 0x2f, 0x52);
+
+// The product picture: a network drawing and the product's name; its right
+// end is plain, for the buttons that sit over it.
+QImage launcherBackground()
+{
+    const int w = 700, h = 48;
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, w, 0);
+    g.setColorAt(0, QColor(0x2a, 0x55, 0x9c));
+    g.setColorAt(0.5, kStripEnd);
+    g.setColorAt(1, kStripEnd);
+    p.fillRect(image.rect(), g);
+    p.setPen(QPen(QColor(0xf0, 0x90, 0x20), 2));
+    const QPointF nodes[] = {QPointF(14, 36), QPointF(30, 12), QPointF(46, 36), QPointF(62, 16)};
+    for (int i = 0; i + 1 < 4; ++i)
+        p.drawLine(nodes[i], nodes[i + 1]);
+    p.drawLine(nodes[0], nodes[2]);
+    p.setBrush(QColor(0x30, 0xe0, 0x30));
+    p.setPen(QPen(Qt::white, 1));
+    for (const QPointF& c : nodes)
+        p.drawEllipse(c, 5, 5);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(24);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(80, 0, 300, h), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Meshdraft"));
+    return image;
+}
+
+// One state of a launcher button, drawn on the strip's colour (JPEG has no transparency).
+QImage launcherButton(const QString& label, const QString& family, const char* state)
+{
+    QImage image(96, 30, QImage::Format_RGB32);
+    image.fill(kStripEnd);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QString s = QLatin1String(state);
+    QColor top(0x3c, 0xa0, 0x3c), bottom(0x0f, 0x61, 0x06), text(Qt::white);
+    if (s == QLatin1String("rollover"))
+        top = top.lighter(125), bottom = bottom.lighter(130);
+    else if (s == QLatin1String("pressed"))
+        std::swap(top, bottom);
+    else if (s == QLatin1String("disabled"))
+        top = QColor(0x90, 0x90, 0x90), bottom = QColor(0x60, 0x60, 0x60), text = QColor(0xc8, 0xc8, 0xc8);
+    QLinearGradient g(0, 0, 0, 30);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x0a, 0x1a, 0x0a), 1));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 93, 27), 7, 7);
+    QFont font(family);
+    font.setPixelSize(label.size() > 6 ? 11 : 13);  // a long Japanese label still fits the plate
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(text);
+    p.drawText(QRect(0, s == QLatin1String("pressed") ? 1 : 0, 96, 30), Qt::AlignCenter, label);
+    return image;
+}
+
+// A report mark: a green tick or a red cross on a round plate.
+QImage reportMark(bool correct)
+{
+    QImage image = canvas(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(correct ? QColor(0x20, 0xa0, 0x30) : QColor(0xd0, 0x20, 0x20));
+    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (correct) {
+        p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12, 5)}));
+    } else {
+        p.drawLine(QPointF(5, 5), QPointF(11, 11));
+        p.drawLine(QPointF(11, 5), QPointF(5, 11));
+    }
+    return image;
+}
+
+// The assessment reports' heading picture.
+QImage reportHeading()
+{
+    QImage image = canvas(160, 40);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
+    p.setBrush(QColor(0x2a, 0x55, 0x9c));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 159, 39), 6, 6);
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(10, 9, 16, 22));
+    p.drawPolyline(QPolygonF({QPointF(13, 20), QPointF(17, 25), QPointF(24, 14)}));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(34, 0, 120, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Examora"));
+    return image;
+}
+
+bool drawLauncherImages()
+{
+    bool ok = save(launcherBackground(), QStringLiteral("plexavianbrevo_main_background.jpg"));
+    struct Label {
+        const char* name;
+        const char* en;
+        const char* ja;
+        bool disabled;
+    };
+    const Label labels[] = {{"kovrel", "Meshdraft", "\u30e1\u30c3\u30b7\u30e5\u30c9\u30e9\u30d5\u30c8", true},
+                            {"help", "Help", "\u30d8\u30eb\u30d7", false},
+                            {"exit", "Exit", "\u7d42\u4e86", false}};
+    for (const Label& l : labels) {
+        for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
+            if (!l.disabled && QLatin1String(state) == QLatin1String("disabled"))
+                continue;
+            const QString tail = QLatin1Char('_') + QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".jpg");
+            ok &= save(launcherButton(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state), QStringLiteral("en_btn") + tail);
+            ok &= save(launcherButton(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state), QStringLiteral("ja_btn") + tail);
+        }
+    }
+    // The report images lie in docs/images, not among the built-ins, where the
+    // heading's name is the toolbar's Examora button.
+    ok &= save(reportMark(false), QStringLiteral("report/redx.gif"));
+    ok &= save(reportMark(true), QStringLiteral("report/greencheck.gif"));
+    ok &= save(reportHeading(), QStringLiteral("report/examora_enabled.png"));
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -477,7 +817,7 @@ int main(int argc, char** argv)
         }
     }
 
-    // Console toolbar buttons; none of them has a disabled image.
+    // Console toolbar buttons; the console disables none of them (the topology set below adds disabled looks).
     const QColor ink(0x30, 0x30, 0x30);
     const std::pair<const char*, std::function<void(QPainter&)>> tools[] = {
         {"printer",
@@ -527,6 +867,8 @@ int main(int argc, char** argv)
             ok &= save(toolIcon(draw, state), QLatin1String(name) + QLatin1Char('_') + QLatin1String(state)
                                                  + QStringLiteral(".png"));
     }
+    // The topology window's toolbar shares the console's printer and monitor pictures.
+    ok &= drawTopologyToolbar(tools[0].second, tools[4].second);
 
     ok &= drawTopologyImages();
     // Back panels, the cable marks on them and the DCE/DTE buttons of the serial question.
@@ -542,6 +884,7 @@ int main(int argc, char** argv)
         }
     }
 
+    ok &= drawLauncherImages();
     // ---- configuration overview rows (24 by 16) ----
     // A network row: three linked nodes; a device row: a small device box with its lamps.
     {
@@ -592,6 +935,15 @@ int main(int argc, char** argv)
         }
         p.end();
         ok &= save(icon, QStringLiteral("tracelet24.png"));
+    }
+
+    // ---- cable thickness marks of the Line Thickness menus ----
+    for (int t = 1; t <= 3; ++t) {
+        QImage mark = canvas(32, 16);
+        QPainter p(&mark);
+        p.fillRect(QRect(3, 8 - t / 2, 26, t), QColor(0x20, 0x20, 0x20));
+        p.end();
+        ok &= save(mark, QStringLiteral("line%1.gif").arg(t));
     }
 
     QFile list(outDir + QStringLiteral("/gifs.txt"));

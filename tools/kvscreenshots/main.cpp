@@ -6,15 +6,22 @@
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/DeviceBack.h"
+#include "client/ClientFrame.h"
+#include "client/DeviceList.h"
 #include "client/DisplayableNode.h"
+#include "client/NodeFactory.h"
 #include "client/Helpers.h"
 #include "client/HowToHelpUI.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftCabling.h"
 #include "client/MeshdraftFrame.h"
+#include "client/PXAction.h"
 #include "client/PXDialog.h"
 #include "client/ReportProblemDialog.h"
 #include "client/SerialTypeDialog.h"
+#include "client/HostConfigUI.h"
+#include "network/addr/IPConfig.h"
+#include "client/OptionsUI.h"
 #include "client/SleuthixUI.h"
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
@@ -47,6 +54,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QPainter>
@@ -243,6 +251,34 @@ int main(int argc, char** argv)
         rgb.setSelectedColor(QColor(200, 120, 40));
         shoot(&rgb, prefix + QStringLiteral("dialog_rgb"));
     }
+    // ---- device palette ----
+    {
+        DeviceList::showWindow();
+        shoot(DeviceList::getSingleton(), prefix + QStringLiteral("device_list"));
+        DeviceList::closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // ---- topology window: toolbar groups, Edit and Insert menus ----
+    {
+        MeshdraftFrame window(nullptr, std::make_unique<Network>(QStringLiteral("lab 1")));
+        window.addDispNode(NodeFactory().makeRouter2600Node());
+        shoot(&window, prefix + QStringLiteral("meshdraft_toolbar"));
+        for (QAction* menu : window.menuBar()->actions()) {
+            if (!menu->menu() || (menu->text() != uiText(QStringLiteral("editMenu"))
+                                  && menu->text() != uiText(QStringLiteral("kovrel_addMenu"))))
+                continue;
+            menu->menu()->popup(window.mapToGlobal(QPoint(0, 0)));
+            const bool edit = menu->text() == uiText(QStringLiteral("editMenu"));
+            shoot(menu->menu(), prefix + (edit ? QStringLiteral("meshdraft_menu_edit") : QStringLiteral("meshdraft_menu_insert")));
+            menu->menu()->hide();
+        }
+        // The Insert group alone, without writing the settings.
+        for (auto g : {MeshdraftFrame::ToolbarFile, MeshdraftFrame::ToolbarEdit, MeshdraftFrame::ToolbarTools})
+            window.toolbarItem(g)->setChecked(false);
+        window.manageToolbar();
+        shoot(&window, prefix + QStringLiteral("meshdraft_toolbar_insert_only"));
+        window.close();
+    }
     // ---- topology window ----
     {
         auto network = std::make_unique<Network>(QStringLiteral("lab 1"));
@@ -284,6 +320,24 @@ int main(int argc, char** argv)
         shoot(window.consolesMenu(), prefix + QStringLiteral("meshdraft_menu_consoles"));
         window.consolesMenu()->hide();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // ---- launcher strip and the exit question ----
+        ClientFrame* launcher = ClientFrame::getClientFrame();
+        shoot(launcher, prefix + QStringLiteral("launcher"));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(launcher->openButton(), &enter);
+        shoot(launcher, prefix + QStringLiteral("launcher_open_rollover"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(launcher->openButton(), &leave);
+        launcher->openButton()->setEnabled(false);
+        shoot(launcher, prefix + QStringLiteral("launcher_open_disabled"));
+        launcher->openButton()->setEnabled(true);
+        shootNextDialog(prefix + QStringLiteral("launcher_confirm_exit"));
+        PXDialog::showMessageDialog(launcher, uiText(QStringLiteral("main_confirmExitTitle")), PXDialog::MESSAGE_QUESTION,
+                                    uiText(QStringLiteral("main_confirmExitText")), PXDialog::OPTION_OK_CANCEL);
+        launcher->hide();
+        delete launcher;
     }
     {
         // ---- problem report form ----
@@ -377,6 +431,47 @@ int main(int argc, char** argv)
         AboutDialog* about = AboutDialog::showDialog(nullptr);
         shoot(about, prefix + QStringLiteral("about"));
         about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // ---- host address dialog ----
+        // A static host, the same host switched to DHCP in the dialog, and the
+        // error a field that does not read gives.
+        Network network;
+        auto* host = static_cast<Host*>(network.add(std::make_unique<Host>()));
+        host->getE00Interface()->getIPConfig().setIPAddress(Address(192, 168, 1, 10), Address(255, 255, 255, 0));
+        host->getE00Interface()->getIPConfig().setDefaultGateway(Address(192, 168, 1, 1));
+        host->getRunningConfig()->put(QString(Node::HOSTNAME), QStringLiteral("pc1"));
+        HostConfigUI dialog(nullptr, *host);
+        shoot(&dialog, prefix + QStringLiteral("host_config_static"));
+        dialog.autoButton()->setChecked(true);
+        shoot(&dialog, prefix + QStringLiteral("host_config_auto_chosen"));
+        dialog.manualButton()->setChecked(true);
+        dialog.hostField()->part(0)->setText(QStringLiteral("256"));
+        shootNextDialog(prefix + QStringLiteral("host_config_bad_address"));
+        dialog.save();
+        dialog.hide();
+        // ---- Preferences dialog and the View menu's switches ----
+        MeshdraftFrame window(nullptr, makeLab());
+        {
+            OptionsUI options(&window);
+            options.setDefaultColor(window.getMeshdraft()->getBackground());
+            shoot(&options, prefix + QStringLiteral("options"));
+            options.colorPanel()->clickSwatch(3);
+            options.devListCheckbox()->setChecked(!options.devListCheckbox()->isChecked());
+            shoot(&options, prefix + QStringLiteral("options_colour_chosen"));
+            // Put back what the pictures changed, so every run starts alike.
+            options.devListCheckbox()->setChecked(!options.devListCheckbox()->isChecked());
+            window.changeBackgroundTo(Meshdraft::getDefaultBackground());
+            options.close();
+        }
+        for (QAction* a : window.menuBar()->actions()) {
+            if (a->text() == uiText(QStringLiteral("view")) && a->menu()) {
+                a->menu()->popup(QPoint(0, 0));
+                shoot(a->menu(), prefix + QStringLiteral("meshdraft_menu_view"));
+                a->menu()->hide();
+            }
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     {
