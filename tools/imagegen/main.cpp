@@ -305,6 +305,8 @@ QImage occupiedPortMark()
     p.setBrush(QColor(0x20, 0x80, 0x20));
     p.drawRect(QRectF(10.5, 0.5, 9, 4));
     return image;
+}
+
 // ---- topology window toolbar ----
 
 // The disabled look of a toolbar picture: its grey shade at half strength, no plate.
