@@ -2,9 +2,11 @@
 
 #include "client/DeviceBack.h"
 #include "client/DisplayableNode.h"
+#include "client/HostConfigUI.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
 #include "client/PXFrame.h"
+#include "network/device/Host.h"
 
 namespace kv {
 
@@ -57,9 +59,13 @@ void MeshdraftCabling::setUndoEdit(std::optional<CablingEdit> edit)
 
 void MeshdraftCabling::backPanelClosed(QWidget*) { view_.backPanelClosed(); }
 
-// The address and connector dialogs come with later parts of the editor.
-void MeshdraftCabling::openHostAddressDialog(Node&, QPoint) { PXFrame::showNotDoneYetMessage(frameWidget()); }
+void MeshdraftCabling::openHostAddressDialog(Node& host, QPoint topLeft)
+{
+    if (auto* endHost = dynamic_cast<EndHost*>(&host))
+        HostConfigUI::open(*endHost, frameWidget(), topLeft);
+}
 
+// The connector dialog comes with the peer link's windows.
 void MeshdraftCabling::openConnectorDialog(Node&, QPoint) { PXFrame::showNotDoneYetMessage(frameWidget()); }
 
 }  // namespace kv

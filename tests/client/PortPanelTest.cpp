@@ -4,6 +4,7 @@
 
 #include "client/DisplayableNode.h"
 #include "client/Helpers.h"
+#include "client/HostConfigUI.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftCabling.h"
 #include "client/MeshdraftFrame.h"
@@ -355,6 +356,34 @@ void cableEnd(kv::MeshdraftFrame& window, Node* device, const char* port)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window.getMeshdraft()->findChild<QWidget*>(QStringLiteral("deviceBack")), nullptr);
     EXPECT_TRUE(view->isVisible());
+}
+
+TEST(CablingWindowTest, TheHostsAddressAreaOpensItsAddressDialog)
+{
+    kv::MeshdraftCabling::install();
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    {
+        auto lab = std::make_unique<kv::Network>();
+        Node* host = lab->add(std::make_unique<kv::Host>());
+        auto* window = new kv::MeshdraftFrame(nullptr, std::move(lab));
+        window->show();
+        kv::DisplayableNode* view = window->getMeshdraft()->getDispNode(host);
+        ASSERT_NE(view, nullptr);
+        QTest::mouseClick(view, Qt::RightButton, {}, QPoint(view->width() / 2, view->height() / 2));
+        auto* panel = static_cast<kv::DeviceBack*>(window->getMeshdraft()->findChild<QWidget*>(QStringLiteral("deviceBack")));
+        ASSERT_NE(panel, nullptr);
+        bool addressDialog = false;
+        kvtest::answerNextDialog(QString(), [&](QWidget* d) { addressDialog = dynamic_cast<kv::HostConfigUI*>(d); });
+        CablingTestCanvas::click(panel, kv::BackPanel::addressArea(*host).center());
+        EXPECT_TRUE(addressDialog);
+        // The panel stays open behind it.
+        EXPECT_TRUE(panel->isVisible());
+        window->close();
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    kv::Scheduler::setInstance(nullptr);
 }
 
 TEST(CablingFileTest, TheWindowAndTheScenarioRunnerCableAlike)
