@@ -33,7 +33,10 @@ DeviceBack* DeviceBack::open(Node& device, QWidget* view, CablingCanvas& canvas,
     QWidget* surface = canvas.canvasWidget();
     auto* panel = new DeviceBack(device, view, surface);
     auto controller = std::make_shared<LargeDeviceController>(*panel, canvas);
-    panel->setClickHandler([controller, owned](QPoint point) { controller->mouseClicked(point); });
+    panel->setClickHandler([controller, owned](QPoint point) {
+        (void)owned;  // kept alive with the panel
+        controller->mouseClicked(point);
+    });
     int x = 1;
     int y = 0;
     if (view) {
