@@ -10,6 +10,9 @@
 #include "client/PXDialog.h"
 #include "client/ReportProblemDialog.h"
 #include "client/Workers.h"
+#ifdef KV_HAVE_ASSESSMENT
+#include "assessment/AssessmentFileFormat.h"
+#endif
 #include "network/link/PeerLink.h"
 #include "peer/ConfluoFacade.h"
 #include "util/ApplicationManager.h"
@@ -475,6 +478,10 @@ int runApplication(int argc, char** argv)
     ClientFrame::setDevicePaletteShower([] { DeviceList::showWindow(); });
     // Every frame's Help menu reports a problem through this form.
     ReportProblemDialog::install();
+#ifdef KV_HAVE_ASSESSMENT
+    // Without it, opening a master network and saving it would drop its templates.
+    installAssessmentFileFormat();
+#endif
 
     QStringList args;
     for (int i = 1; i < argc; ++i)

@@ -2,6 +2,7 @@
 
 #include "client/DeviceList.h"
 #include "client/DisplayableNode.h"
+#include "client/MeshEditing.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
 #include "client/NodeFactory.h"
@@ -113,7 +114,8 @@ DisplayableNode* KovrelDropTargetAdapter::drop(QDropEvent* e)
     raw->setBounds(QRect(at, raw->sizeHint()));
     meshPanel_->update();
     if (MeshdraftFrame* frame = meshPanel_->getFrame())
-        frame->setUndoEdit(dropEditMaker() ? dropEditMaker()(*frame, *raw, at) : nullptr);
+        frame->setUndoEdit(dropEditMaker() ? dropEditMaker()(*frame, *raw, at)
+                                           : MeshEditing::dropEdit(*meshPanel_, raw->getNode(), at));
     e->setDropAction(Qt::CopyAction);
     e->accept();
     return raw;

@@ -1,4 +1,5 @@
 #include "client/MeshdraftFrame.h"
+#include "client/MeshEditing.h"
 
 #include "client/ClientFrame.h"
 #include "client/DisplayableNode.h"
@@ -33,12 +34,6 @@ auto logger = logging::getLogger("MeshdraftFrame");
 MeshdraftFrame::AddDeviceEditMaker& addDeviceEditMaker()
 {
     static MeshdraftFrame::AddDeviceEditMaker maker;
-    return maker;
-}
-
-MeshdraftFrame::DeleteDevicesEditMaker& deleteDevicesEditMaker()
-{
-    static MeshdraftFrame::DeleteDevicesEditMaker maker;
     return maker;
 }
 
@@ -116,6 +111,7 @@ MeshdraftFrame::MeshdraftFrame(ClientFrame* launcher, std::unique_ptr<Network> n
         manageToolbar();
         enableControls();
         registerKeyboardActions();
+        MeshEditing::install(*this);
     }
     resetTitle();
     show();
@@ -146,6 +142,9 @@ void MeshdraftFrame::setUndoEdit(std::shared_ptr<KovrelUndoableEdit> edit)
 bool MeshdraftFrame::setNetwork(std::unique_ptr<Network> network)
 {
     const bool shown = meshdraftPanel_->add(std::move(network));
+    // An undo record belongs to the network it was made on.
+    if (shown)
+        setUndoEdit(nullptr);
     resetTitle();
     return shown;
 }
@@ -211,36 +210,13 @@ bool MeshdraftFrame::addDispNode(std::unique_ptr<DisplayableNode> view)
     view.release();
     raw->setBounds(QRect(visible + QPoint(5, 5), raw->size()));
     meshdraftPanel_->update();
-    setUndoEdit(addDeviceEditMaker() ? addDeviceEditMaker()(*this, *raw) : nullptr);
+    setUndoEdit(addDeviceEditMaker() ? addDeviceEditMaker()(*this, *raw) : MeshEditing::addDeviceEdit(*this, *raw));
     return true;
-}
-
-void MeshdraftFrame::setDeleteDevicesEditMaker(DeleteDevicesEditMaker maker)
-{
-    deleteDevicesEditMaker() = std::move(maker);
 }
 
 void MeshdraftFrame::deleteSelectedNodes()
 {
-    DeletedSelection deleted;
-    QSet<const Connection*> seen;
-    for (Displayable* selected : meshdraftPanel_->getCurrentSelections()) {
-        auto* view = dynamic_cast<DisplayableNode*>(selected);
-        // A view Shift-clicked twice is in the selection twice; it goes once.
-        if (!view || !meshdraftPanel_->getDispNodes().contains(view))
-            continue;
-        for (NodeInterface* port : view->getNode()->getConnectedInterfaces()) {
-            const std::shared_ptr<Connection>& cable = port->getConnection();
-            if (cable && !seen.contains(cable.get())) {
-                seen.insert(cable.get());
-                deleted.cables.append(cable);
-            }
-        }
-        deleted.views.push_back(meshdraftPanel_->remove(view));
-    }
-    meshdraftPanel_->setSelections({});
-    meshdraftPanel_->update();
-    setUndoEdit(deleteDevicesEditMaker() ? deleteDevicesEditMaker()(*this, std::move(deleted)) : nullptr);
+    MeshEditing::of(*this).actions().deleteSelectedNodes();
 }
 
 bool MeshdraftFrame::printNetwork()

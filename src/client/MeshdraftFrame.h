@@ -95,22 +95,14 @@ public:
     const QList<QAction*>& toolbarButtons() const { return toolbarButtons_; }
     void manageToolbar();
 
-    // What deleting the selection took off the canvas: the views (each owning
-    // its device again) and every cable of their ports, each once.
-    struct DeletedSelection {
-        std::vector<std::unique_ptr<DisplayableNode>> views;
-        QList<std::shared_ptr<Connection>> cables;
-    };
     // Removes the selected device views and their devices, clears the
-    // selection and makes the deletion the undo record.
+    // selection and makes the deletion the undo record (MeshEditing).
     void deleteSelectedNodes();
 
-    // The undo records of an insertion and of a deletion; the undo edits plug in here.
+    // The undo record of an insertion, for tests to watch; by default the
+    // window's own (MeshEditing).
     using AddDeviceEditMaker = std::function<std::shared_ptr<KovrelUndoableEdit>(MeshdraftFrame&, DisplayableNode&)>;
     static void setAddDeviceEditMaker(AddDeviceEditMaker maker);
-    using DeleteDevicesEditMaker =
-        std::function<std::shared_ptr<KovrelUndoableEdit>(MeshdraftFrame&, DeletedSelection deleted)>;
-    static void setDeleteDevicesEditMaker(DeleteDevicesEditMaker maker);
 
     // ---- the window's actions, one object each for every control that shows it ----
     PXAction* actionNew_ = nullptr;

@@ -129,7 +129,6 @@ void MeshdraftFrame::createActions()
     connect(actionDeviceList_, &QAction::triggered, this, [this] { openDeviceList(); });
     connect(actionCfgvault_, &QAction::triggered, this, [this] { CfgvaultUI::showCfgvault(mainFrame_); });
     connect(actionClose_, &QAction::triggered, this, [this] { close(); });
-    connect(actionDelete_, &QAction::triggered, this, [this] { deleteSelectedNodes(); });
     // Inserting through the factory; the insert rules replace these handlers.
     const std::pair<PXAction*, std::unique_ptr<DisplayableNode> (NodeFactory::*)() const> inserts[] = {
         {actionAddHost_, &NodeFactory::makeHostNode},

@@ -33,8 +33,10 @@ void MeshdraftFrame::createViewSwitches()
         {actionShowAddresses_, {&Meshdraft::toggleDrawAddresses, &Meshdraft::getDrawAddresses}},
         {actionShowHostnames_, {&Meshdraft::toggleDisplayHostnames, &Meshdraft::getDisplayHostnames}},
     };
-    for (const auto& [action, ops] : labels) {
-        const auto [toggle, get] = ops;
+    for (const auto& label : labels) {
+        PXAction* action = label.first;
+        const auto toggle = label.second.first;
+        const auto get = label.second.second;
         action->setChecked((canvas->*get)());
         connect(action, &QAction::triggered, this, [action, canvas, toggle, get] {
             (canvas->*toggle)();

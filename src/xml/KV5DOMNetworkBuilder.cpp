@@ -2,6 +2,7 @@
 
 #include "xml/DeviceKinds.h"
 #include "xml/NetworkDocumentParser.h"
+#include "xml/TemplateFormat.h"
 #include "xml/XMLException.h"
 
 #include "network/Network.h"
@@ -290,7 +291,10 @@ std::unique_ptr<Network> Reader::build(const XmlNode& root)
                     unknown(*link);
             }
         } else if (n == QLatin1String("assessmentCriteria")) {
-            LOG4CXX_WARN(logger, "Assessment templates are not read by this version and are skipped");
+            if (const TemplateFormat::Reader read = TemplateFormat::reader())
+                read(c, *network_);
+            else
+                LOG4CXX_WARN(logger, "Assessment templates are not read by this version and are skipped");
         } else if (n == QLatin1String("attachments")) {
             for (const auto& a : c.children()) {
                 if (a->name() == QLatin1String("attachment"))

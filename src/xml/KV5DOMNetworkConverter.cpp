@@ -1,6 +1,7 @@
 #include "xml/KV5DOMNetworkConverter.h"
 
 #include "xml/DeviceKinds.h"
+#include "xml/TemplateFormat.h"
 #include "xml/XMLException.h"
 
 #include "network/Network.h"
@@ -112,7 +113,12 @@ std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
     }
     if (!connections_.empty())
         convertConnections(root->add(QStringLiteral("connections")));
-    // Assessment templates are written with their own part of the format.
+    // Assessment templates are written by the template layer's writer; a
+    // network built without it holds none.
+    if (!n.isReadOnly() && !n.getAssessmentCriteria().isEmpty()) {
+        if (const TemplateFormat::Writer write = TemplateFormat::writer())
+            write(root->add(QStringLiteral("assessmentCriteria")), n);
+    }
     if (!n.isReadOnly() && !n.getAttachments().isEmpty()) {
         XmlElement& list = root->add(QStringLiteral("attachments"));
         for (const Attachment& a : n.getAttachments()) {

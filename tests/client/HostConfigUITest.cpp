@@ -273,7 +273,8 @@ TEST_F(HostConfigUITest, TwoHostsSetThroughTheDialogPingEachOther)
     auto* second = static_cast<Host*>(network_->add(std::make_unique<Host>()));
     kvtest::cable(second, QStringLiteral("E0/0"), network_->getNodes().at(1), QStringLiteral("F0/2"));
     const std::pair<Host*, QStringList> plan[] = {{host_, {"10", "0", "0", "1"}}, {second, {"10", "0", "0", "2"}}};
-    for (const auto& [host, address] : plan) {
+    for (const auto& [host, typed] : plan) {
+        const QStringList& address = typed;
         kvtest::answerNextDialog(QString(), [&address](QWidget* w) {
             auto* dialog = qobject_cast<QDialog*>(w);
             auto* ui = static_cast<HostConfigUI*>(dialog);

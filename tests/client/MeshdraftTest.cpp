@@ -5,6 +5,7 @@
 #include "client/ConnectionPanel.h"
 #include "client/ConsoleUI.h"
 #include "client/DisplayableNode.h"
+#include "client/KovrelUndoableEdit.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
 #include "client/NodeFactory.h"
@@ -663,18 +664,6 @@ TEST_F(MeshdraftTest, KeepingALinkedConnectorKeepsTheOldNetwork)
 
 TEST_F(MeshdraftTest, DeletingTwoCabledDevicesRecordsTheirCableOnce)
 {
-    int edits = 0;
-    QList<const Connection*> cables;
-    int views = 0;
-    MeshdraftFrame::setDeleteDevicesEditMaker([&](MeshdraftFrame&, MeshdraftFrame::DeletedSelection deleted) {
-        ++edits;
-        for (const auto& c : deleted.cables)
-            cables << c.get();
-        views = int(deleted.views.size());
-        for (const auto& v : deleted.views)
-            EXPECT_TRUE(v->ownsNode());
-        return std::shared_ptr<KovrelUndoableEdit>();
-    });
     MeshdraftFrame* w = window(kvtest::makeSmallLab());
     Meshdraft* canvas = w->getMeshdraft();
     DisplayableNode* router = canvas->getDispNodes().value(0);
@@ -682,10 +671,13 @@ TEST_F(MeshdraftTest, DeletingTwoCabledDevicesRecordsTheirCableOnce)
     const Connection* between = router->getNode()->getInterface(QStringLiteral("F0/0"))->getConnection().get();
     const Connection* toHost = sw->getNode()->getInterface(QStringLiteral("F0/1"))->getConnection().get();
     canvas->setSelections({router, sw, sw});  // Shift-clicked twice
-    w->actionDelete_->trigger();
-    MeshdraftFrame::setDeleteDevicesEditMaker({});
-    EXPECT_EQ(edits, 1);
-    EXPECT_EQ(views, 2);
+    w->deleteSelectedNodes();
+    const auto edit = w->getUndoEdit();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->getDispNodes().size(), 2);
+    QList<const Connection*> cables;
+    for (const auto& c : edit->getConnections())
+        cables << c.get();
     EXPECT_EQ(QSet<const Connection*>(cables.begin(), cables.end()), (QSet<const Connection*>{between, toHost}));
     EXPECT_EQ(cables.size(), 2);
     EXPECT_EQ(canvas->getNetwork()->getNodes().size(), 1);

@@ -12,6 +12,7 @@
 #include "network/router/Router2600.h"
 #include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
+#include "network/topology/DeviceBoard.h"
 #include "util/Clock.h"
 #include "util/Scheduler.h"
 #include "xml/NetworkFormat.h"
@@ -139,6 +140,8 @@ ScenarioRunner::~ScenarioRunner()
     if (network_ && current_ && current_->console)
         network_->unregisterTelnetEventListenerFromAllDevices(current_->console.get());
     sessions_.clear();
+    removed_.reset();
+    segment_.reset();
     network_.reset();
     Clock::pinMillis(nullptr);
     Scheduler::setInstance(nullptr);
@@ -181,6 +184,11 @@ QString ScenarioRunner::usage()
         "                         the clock rate of a serial port's DCE end\n"
         "  @iphost NAME HOSTNAME ADDRESS...\n"
         "                         an entry of the device's host table\n"
+        "  @copy NAME...          copy the devices with the cables among them\n"
+        "  @paste NAME...         paste the copy, naming the new devices in order\n"
+        "  @delete NAME...        delete the devices, as the topology window does\n"
+        "  @undo                  put the devices of the last @delete back, with all\n"
+        "                         their cables\n"
         "  @save FILE, @load FILE write the network to FILE, or replace it with FILE's\n"
         "                         (the consoles of the old network close)\n"
         "  @log FILE              report a log file of log/ (time stamps left out)\n"
@@ -290,6 +298,9 @@ void ScenarioRunner::runLine(const QString& raw)
         for (int i = 2; i < args.size(); ++i)
             addresses << parseAddress(args.at(i), QStringLiteral("@iphost: the address is invalid"));
         node->getRunningConfig()->getHostsTable().insert(args.at(1), addresses);
+    } else if (directive == QLatin1String("@copy") || directive == QLatin1String("@paste")
+               || directive == QLatin1String("@delete") || directive == QLatin1String("@undo")) {
+        editDirective(directive, args);
     } else if (directive == QLatin1String("@link")) {
         link(args);
     } else if (directive == QLatin1String("@unlink")) {
@@ -357,6 +368,68 @@ void ScenarioRunner::add(const QStringList& args)
     if (current_) {
         if (auto* node = dynamic_cast<AbstractNode*>(added))
             node->addTelnetListener(current_->console.get());
+    }
+}
+
+void ScenarioRunner::named(const QString& name, Node* device)
+{
+    devices_.insert(name, device);
+    if (current_) {
+        if (auto* node = dynamic_cast<AbstractNode*>(device))
+            node->addTelnetListener(current_->console.get());
+    }
+}
+
+void ScenarioRunner::editDirective(const QString& directive, const QStringList& args)
+{
+    if (!network_)
+        network_ = std::make_unique<Network>();
+    NetworkBoard board(*network_);
+    if (directive == QLatin1String("@copy")) {
+        if (args.isEmpty())
+            fail(QStringLiteral("@copy needs device names"));
+        QList<SegmentSource> sources;
+        for (const QString& name : args)
+            sources << SegmentSource{device(name), QPoint(), QSize()};
+        segment_ = std::make_unique<NetworkSegment>(sources);
+    } else if (directive == QLatin1String("@paste")) {
+        if (!segment_)
+            fail(QStringLiteral("@paste needs a @copy first"));
+        const QList<const Node*> held = segment_->getNodes();
+        if (args.size() != held.size())
+            fail(QStringLiteral("@paste needs one name per copied device (%1)").arg(held.size()));
+        for (const QString& name : args) {
+            if (devices_.contains(name))
+                fail(QStringLiteral("device ") + name + QStringLiteral(" already exists"));
+        }
+        // The board refuses only a connector over the limit, and connectors are never copied.
+        const QList<Node*> pasted = pasteDevices(board, segment_->read());
+        for (qsizetype i = 0; i < pasted.size(); ++i)
+            named(args.at(i), pasted.at(i));
+        removed_.reset();
+        removedNames_.clear();
+    } else if (directive == QLatin1String("@delete")) {
+        if (args.isEmpty())
+            fail(QStringLiteral("@delete needs device names"));
+        QList<Node*> doomed;
+        QHash<const Node*, QString> names;
+        for (const QString& name : args) {
+            doomed << device(name);
+            names.insert(doomed.last(), name);
+        }
+        for (const QString& name : args)
+            devices_.remove(name);
+        removed_ = std::make_unique<RemovedDevices>(RemovedDevices::takeOff(board, doomed, {}));
+        removedNames_ = names;
+    } else {
+        if (!args.isEmpty())
+            fail(QStringLiteral("@undo takes no arguments"));
+        if (!removed_)
+            fail(QStringLiteral("@undo needs a @delete before it"));
+        for (Node* back : removed_->putBack(board))
+            named(removedNames_.value(back), back);
+        removed_.reset();
+        removedNames_.clear();
     }
 }
 
@@ -594,6 +667,9 @@ void ScenarioRunner::load(const QString& file)
         s->console.reset();
     devices_ = devices;
     loaded->addPacketListener(&monitor_);
+    // A deletion of the old network cannot be undone into the new one.
+    removed_.reset();
+    removedNames_.clear();
     network_ = std::move(loaded);
 }
 

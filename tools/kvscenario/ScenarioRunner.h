@@ -3,6 +3,8 @@
 #include "network/Network.h"
 #include "network/addr/Address.h"
 #include "network/packet/PacketMonitor.h"
+#include "network/topology/NetworkSegment.h"
+#include "network/topology/TopologyEditing.h"
 
 #include <QHash>
 #include <QString>
@@ -78,6 +80,9 @@ private:
     // written to FILE and reported.
     void monitor(const QStringList& args);
     void logCheck(const QString& rest);
+    // The topology editor's Copy, Paste, Delete and Undo on named devices.
+    void editDirective(const QString& directive, const QStringList& args);
+    void named(const QString& name, Node* device);
     // Moves the console on screen: only it hears the devices' telnet events.
     void show(Session* session);
     void typeLine(const QString& text);
@@ -105,6 +110,10 @@ private:
     // What @log and @logcheck found, in scenario order.
     QStringList reports_;
     QStringList notes_;
+    // The copied segment, and the last deletion with the names of its devices.
+    std::unique_ptr<NetworkSegment> segment_;
+    std::unique_ptr<RemovedDevices> removed_;
+    QHash<const Node*, QString> removedNames_;
     int lineNo_ = 0;
 };
 

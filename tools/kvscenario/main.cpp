@@ -1,6 +1,7 @@
 // kvscenario [--edition brevo|altum] SCENARIO: prints the console screen text
 // that the scenario produces. kvscenario --help lists the directives.
 #include "ScenarioRunner.h"
+#include "assessment/AssessmentFileFormat.h"
 #include "util/Logging.h"
 #include "util/Random.h"
 #include "util/SystemProperties.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
     // A call into the model from a thread that does not own it ends the run.
     kv::ThreadOwner::setChecksEnabled(true);
     QCoreApplication app(argc, argv);
+    // @save and @load keep a network's assessment templates.
+    kv::installAssessmentFileFormat();
     QStringList args = app.arguments().mid(1);
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         QTextStream(stdout) << kv::scenario::ScenarioRunner::usage();

@@ -414,6 +414,18 @@ int main(int argc, char** argv)
         network.removeAllNodes();
     }
     {
+        // The topology window's Delete and Clear questions, asked by its own actions.
+        auto* window = new MeshdraftFrame(nullptr, makeLab());
+        Meshdraft* canvas = window->getMeshdraft();
+        canvas->setSelections(QList<Displayable*>{canvas->getDispNodes().first()});
+        shootNextDialog(prefix + QStringLiteral("meshdraft_question_delete"));
+        window->actionDelete_->trigger();
+        shootNextDialog(prefix + QStringLiteral("meshdraft_question_clear"));
+        window->actionClear_->trigger();
+        window->close();
+        delete window;
+    }
+    {
         // ---- How-do-I list and About box ----
         HowToHelpUI::showWindow();
         if (HowToHelpUI* howTo = HowToHelpUI::current()) {
