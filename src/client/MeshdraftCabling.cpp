@@ -3,10 +3,13 @@
 #include "client/DeviceBack.h"
 #include "client/DisplayableNode.h"
 #include "client/HostConfigUI.h"
+#include "client/MeshEditing.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
 #include "client/PXFrame.h"
 #include "network/device/Host.h"
+#include "network/port/NodeInterface.h"
+#include "network/topology/TopologyEditing.h"
 
 namespace kv {
 
@@ -51,10 +54,15 @@ void MeshdraftCabling::setUndoEdit(std::optional<CablingEdit> edit)
     MeshdraftFrame* frame = meshdraft_.getFrame();
     if (!frame)
         return;
-    // A cabling is the latest change either way; its own undo edit plugs in here
-    // once the window's undo edits exist.
-    (void)edit;
-    frame->setUndoEdit(nullptr);
+    if (!edit)
+        return frame->setUndoEdit(nullptr);
+    const ConnectionRules::CableEnds& ends = edit->ends;
+    if (edit->kind == CablingEdit::Kind::Added)
+        return frame->setUndoEdit(MeshEditing::addConnectionEdit(meshdraft_, ends.cable));
+    // The ends as they were before the ports dropped the cable.
+    frame->setUndoEdit(MeshEditing::removeConnectionEdit(
+        meshdraft_, CableRecord::of(ends.cable, ends.startDevice, ends.start ? ends.start->getName() : QString(),
+                                    ends.farDevice, ends.far ? ends.far->getName() : QString())));
 }
 
 void MeshdraftCabling::backPanelClosed(QWidget*) { view_.backPanelClosed(); }

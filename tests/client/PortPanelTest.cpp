@@ -5,6 +5,7 @@
 #include "client/DisplayableNode.h"
 #include "client/Helpers.h"
 #include "client/HostConfigUI.h"
+#include "client/KovrelUndoableEdit.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftCabling.h"
 #include "client/MeshdraftFrame.h"
@@ -434,6 +435,22 @@ TEST(CablingFileTest, TheWindowAndTheScenarioRunnerCableAlike)
         EXPECT_EQ(window->getMeshdraft()->getConnections().size(), 4);
         EXPECT_TRUE(window->getMeshdraft()->hasNetworkChanged());
         kv::NetworkFile::save(*network, byPanel);
+        // The last cable is the window's undo record: Undo takes it off both ports and the canvas.
+        ASSERT_TRUE(window->getUndoEdit());
+        window->getUndoEdit()->undo();
+        EXPECT_FALSE(h1->getInterface(QStringLiteral("E0/0"))->getConnection());
+        EXPECT_FALSE(s1->getInterface(QStringLiteral("F0/2"))->getConnection());
+        EXPECT_EQ(window->getMeshdraft()->getConnections().size(), 3);
+        // A removal on the panel is undone too: the cable goes back on both ports.
+        const auto removed = r1->getInterface(QStringLiteral("F0/0"))->getConnection();
+        kvtest::answerNextDialog(QStringLiteral("button_yes"));
+        cableEnd(*window, r1, "F0/0");
+        EXPECT_FALSE(r1->getInterface(QStringLiteral("F0/0"))->getConnection());
+        ASSERT_TRUE(window->getUndoEdit());
+        window->getUndoEdit()->undo();
+        EXPECT_EQ(r1->getInterface(QStringLiteral("F0/0"))->getConnection(), removed);
+        EXPECT_EQ(s1->getInterface(QStringLiteral("F0/1"))->getConnection(), removed);
+        EXPECT_EQ(window->getMeshdraft()->getConnections().size(), 3);
         delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
