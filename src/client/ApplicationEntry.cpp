@@ -1,6 +1,8 @@
 #include "client/ApplicationEntry.h"
 
 #include "client/ClientFrame.h"
+#include "client/MeshdraftCabling.h"
+#include "client/ReportProblemDialog.h"
 #include "client/DeviceList.h"
 #include "client/Helpers.h"
 #include "client/HowToHelpUI.h"
@@ -470,6 +472,8 @@ int runApplication(int argc, char** argv)
     UiThread::setPoster(&poster);
     // Connector devices reach other programs through the messaging session.
     PeerLink::setFactory([] { return std::make_shared<ConfluoFacade>(ConfluoFacade::programSession()); });
+    // A right-click on a device view opens its back panel, where ports are cabled.
+    MeshdraftCabling::install();
     // The launcher's first topology window brings the device palette when the setting asks for it.
     ClientFrame::setDevicePaletteShower([] { DeviceList::showWindow(); });
     // Every frame's Help menu reports a problem through this form.

@@ -12,9 +12,18 @@
 #include <QPainterPath>
 #include <QTextStream>
 
+#include "network/device/Host.h"
+#include "network/link/Confluo.h"
+#include "network/router/Router2600.h"
+#include "network/switch/Switch1900.h"
+#include "network/switch/Switch2950.h"
+#include "network/topology/BackPanel.h"
+#include "util/Scheduler.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -113,6 +122,190 @@ QImage toolIcon(const std::function<void(QPainter&)>& draw, const char* state)
     return image;
 }
 
+
+// ---- back panels, cable marks and the DCE/DTE buttons ----
+// The back panels place every port, the close area and the address or
+// configure area at the device models' own rectangles (BackPanel::areas).
+
+struct BackPanelLook {
+    std::function<std::unique_ptr<kv::Node>()> make;
+    QSize size;
+    QColor plate;
+    const char* label;
+};
+
+void drawSocket(QPainter& p, const QRect& r, bool serial)
+{
+    p.setPen(QPen(QColor(0x10, 0x10, 0x10), 1));
+    if (serial) {
+        // A trapezoid connector shell with two rows of pins.
+        QPainterPath shell;
+        shell.moveTo(r.left() + 1, r.top() + 2);
+        shell.lineTo(r.right() - 1, r.top() + 2);
+        shell.lineTo(r.right() - 5, r.bottom() - 1);
+        shell.lineTo(r.left() + 5, r.bottom() - 1);
+        shell.closeSubpath();
+        p.setBrush(QColor(0x9a, 0x9e, 0xa6));
+        p.drawPath(shell);
+        p.setBrush(QColor(0x20, 0x20, 0x20));
+        p.drawRoundedRect(QRectF(r.left() + 7.5, r.top() + 5.5, r.width() - 15, r.height() - 10), 2, 2);
+        p.setPen(QColor(0xc8, 0xa0, 0x40));
+        for (int x = r.left() + 10; x < r.right() - 9; x += 3) {
+            p.drawPoint(x, r.top() + 8);
+            p.drawPoint(x + 1, r.bottom() - 6);
+        }
+        return;
+    }
+    // An RJ-45 socket: a dark opening with its latch notch and contacts.
+    p.setBrush(QColor(0xd0, 0xd0, 0xc8));
+    p.drawRect(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1));
+    p.setBrush(QColor(0x18, 0x18, 0x18));
+    p.drawRect(QRectF(r.left() + 4.5, r.top() + 6.5, r.width() - 9, r.height() - 9));
+    p.drawRect(QRectF(r.center().x() - 4.5, r.top() + 3.5, 9, 3));
+    p.setPen(QColor(0xc8, 0xa0, 0x40));
+    for (int x = r.left() + 7; x < r.right() - 5; x += 2)
+        p.drawLine(x, r.top() + 8, x, r.top() + 10);
+}
+
+void drawAreaButton(QPainter& p, const QRect& r, const QString& text, QColor color)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, color.lighter(130));
+    g.setColorAt(1, color.darker(120));
+    p.setPen(QPen(color.darker(170), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(r.height() >= 18 ? 11 : 9);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
+QImage backPanel(const BackPanelLook& look)
+{
+    const std::unique_ptr<kv::Node> device = look.make();
+    QImage image = canvas(look.size.width(), look.size.height());
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, look.size.height());
+    g.setColorAt(0, look.plate.lighter(125));
+    g.setColorAt(1, look.plate.darker(130));
+    p.setPen(QPen(look.plate.darker(200), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0.5, 0.5, look.size.width() - 1, look.size.height() - 1), 5, 5);
+    // Mounting screws in the corners.
+    p.setBrush(QColor(0xb8, 0xb8, 0xb8));
+    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
+    for (QPoint c : {QPoint(4, 4), QPoint(look.size.width() - 5, 4), QPoint(4, look.size.height() - 5),
+                     QPoint(look.size.width() - 5, look.size.height() - 5)})
+        p.drawEllipse(c, 2, 2);
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPixelSize(8);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const kv::BackPanelArea& area : kv::BackPanel::areas(*device)) {
+        switch (area.kind) {
+        case kv::BackPanelArea::Kind::Port: {
+            const bool serial = area.rect.width() > area.rect.height() * 2;
+            drawSocket(p, area.rect, serial);
+            p.setFont(small);
+            p.setPen(QColor(0xf0, 0xf0, 0xf0));
+            // The port's name just below its socket, or above it at the bottom edge.
+            QRect text(area.rect.left() - 6, area.rect.bottom() + 1, area.rect.width() + 12, 9);
+            if (text.bottom() >= look.size.height() - 1)
+                text.moveBottom(area.rect.top() - 1);
+            p.drawText(text, Qt::AlignCenter, area.name);
+            break;
+        }
+        case kv::BackPanelArea::Kind::Close:
+            p.setRenderHint(QPainter::Antialiasing);
+            drawAreaButton(p, area.rect, QStringLiteral("Close"), QColor(0xb0, 0x30, 0x30));
+            p.setRenderHint(QPainter::Antialiasing, false);
+            break;
+        case kv::BackPanelArea::Kind::Address:
+            p.setRenderHint(QPainter::Antialiasing);
+            drawAreaButton(p, area.rect, QStringLiteral("IP Config"), QColor(0x2a, 0x6c, 0xd0));
+            p.setRenderHint(QPainter::Antialiasing, false);
+            break;
+        case kv::BackPanelArea::Kind::Configure:
+            p.setRenderHint(QPainter::Antialiasing);
+            drawAreaButton(p, area.rect, QStringLiteral("Configure"), QColor(0x2a, 0x9c, 0x50));
+            p.setRenderHint(QPainter::Antialiasing, false);
+            break;
+        }
+    }
+    // The model's name in the free space at the right: above the ports of the
+    // flat switch backs, in the bottom corner of the taller ones.
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(10);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(QColor(0xf0, 0xf0, 0xf0, 0xc0));
+    const int top = look.size.height() < 72 ? 3 : look.size.height() - 15;
+    p.drawText(QRect(0, top, look.size.width() - 10, 12), Qt::AlignRight | Qt::AlignVCenter, QLatin1String(look.label));
+    return image;
+}
+
+bool drawBackPanels()
+{
+    // Building the models starts their timers: they go to a clock that never runs.
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    auto make = [](auto maker) { return std::function<std::unique_ptr<kv::Node>()>(maker); };
+    const std::pair<const char*, BackPanelLook> panels[] = {
+        {"2621router_large.png",
+         {make([] { return std::make_unique<kv::Router2600>(); }), QSize(320, 80), QColor(0x3c, 0x5a, 0x8a), "2600"}},
+        {"1900switch_large.png",
+         {make([] { return std::make_unique<kv::Switch1900>(); }), QSize(570, 64), QColor(0x4a, 0x6a, 0x5a), "1900"}},
+        {"2950switch_large.png",
+         {make([] { return std::make_unique<kv::Switch2950>(); }), QSize(480, 64), QColor(0x3c, 0x4e, 0x70), "2950"}},
+        {"3550switch_large.png",
+         {make([] { return std::make_unique<kv::Switch3550>(); }), QSize(420, 64), QColor(0x55, 0x4a, 0x70), "3550"}},
+        {"4000switch_large.gif",
+         {make([] { return std::make_unique<kv::Switch4000>(); }), QSize(610, 64), QColor(0x5a, 0x5a, 0x5a), "4000"}},
+        {"host_large.png",
+         {make([] { return std::make_unique<kv::Host>(); }), QSize(290, 72), QColor(0x6a, 0x6a, 0x78), "Host"}},
+        {"confluo_large.png",
+         {make([] { return std::make_unique<kv::Confluo>(); }), QSize(310, 80), QColor(0x7a, 0x50, 0x30), "Confluo"}},
+    };
+    bool ok = true;
+    for (const auto& [name, look] : panels)
+        ok &= save(backPanel(look), QLatin1String(name));
+    kv::Scheduler::setInstance(nullptr);
+    return ok;
+}
+
+// The plug over a cabled serial port, drawn 12 left and 9 above the port's point.
+QImage closeSerialMark()
+{
+    QImage image = canvas(82, 38);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x50, 0x10, 0x10), 1));
+    p.setBrush(QColor(0xd0, 0x30, 0x30));
+    p.drawRoundedRect(QRectF(8.5, 6.5, 66, 26), 4, 4);
+    p.setBrush(QColor(0xe8, 0xe8, 0xe8));
+    p.drawEllipse(QPointF(14, 19.5), 3, 3);
+    p.drawEllipse(QPointF(69, 19.5), 3, 3);
+    p.setBrush(QColor(0x90, 0x18, 0x18));
+    p.drawRect(QRectF(34.5, 32.5, 14, 5));
+    return image;
+}
+
+// The plug in a cabled Ethernet port, drawn at the port's point.
+QImage occupiedPortMark()
+{
+    QImage image = canvas(30, 23);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x10, 0x40, 0x10), 1));
+    p.setBrush(QColor(0x40, 0xc0, 0x40));
+    p.drawRoundedRect(QRectF(2.5, 3.5, 25, 18), 2, 2);
+    p.setBrush(QColor(0x20, 0x80, 0x20));
+    p.drawRect(QRectF(10.5, 0.5, 9, 4));
+    return image;
+}
 
 // ---- topology window toolbar ----
 
@@ -680,6 +873,19 @@ int main(int argc, char** argv)
     ok &= drawTopologyToolbar(tools[0].second, tools[4].second);
 
     ok &= drawTopologyImages();
+    // Back panels, the cable marks on them and the DCE/DTE buttons of the serial question.
+    ok &= drawBackPanels();
+    ok &= save(closeSerialMark(), QStringLiteral("closeserial.gif"));
+    ok &= save(occupiedPortMark(), QStringLiteral("occupiedport.gif"));
+    for (const char* role : {"dce", "dte"}) {
+        const QString label = QString::fromLatin1(role).toUpper();
+        for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
+            const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(role) + QStringLiteral(".png");
+            ok &= save(button(label, QStringLiteral("DejaVu Sans"), state), QStringLiteral("en_btn_") + tail);
+            ok &= save(button(label, QStringLiteral("IPAGothic"), state), QStringLiteral("ja_btn_") + tail);
+        }
+    }
+
     ok &= drawLauncherImages();
     // ---- configuration overview rows (24 by 16) ----
     // A network row: three linked nodes; a device row: a small device box with its lamps.

@@ -2,20 +2,23 @@
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
 #include "client/CfgvaultUI.h"
-#include "client/ClientFrame.h"
+#include "client/AboutDialog.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
+#include "client/DeviceBack.h"
+#include "client/ClientFrame.h"
 #include "client/DeviceList.h"
 #include "client/DisplayableNode.h"
 #include "client/NodeFactory.h"
 #include "client/Helpers.h"
+#include "client/HowToHelpUI.h"
 #include "client/Meshdraft.h"
+#include "client/MeshdraftCabling.h"
 #include "client/MeshdraftFrame.h"
 #include "client/PXAction.h"
 #include "client/PXDialog.h"
 #include "client/ReportProblemDialog.h"
-#include "client/AboutDialog.h"
-#include "client/HowToHelpUI.h"
+#include "client/SerialTypeDialog.h"
 #include "client/HostConfigUI.h"
 #include "network/addr/IPConfig.h"
 #include "client/OptionsUI.h"
@@ -27,13 +30,16 @@
 #include "network/device/AbstractNode.h"
 #include "network/device/Host.h"
 #include "network/device/Node.h"
+#include "network/link/Confluo.h"
 #include "network/packet/Packet.h"
 #include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/NodePorts.h"
 #include "network/router/Router2600.h"
+#include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
+#include "network/topology/ConnectionRules.h"
 #include "network/device/Config.h"
 #include "network/device/Password.h"
 #include "network/routing/OspfProtocol.h"
@@ -58,6 +64,8 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <memory>
+#include <tuple>
 
 namespace {
 
@@ -338,6 +346,72 @@ int main(int argc, char** argv)
         form.addNetworkFiles();
         shoot(&form, prefix + QStringLiteral("problem_report"));
         form.hide();
+    }
+    {
+        // ---- back panels and the DCE/DTE question ----
+        Network network;
+        Node* routerA = network.add(std::make_unique<Router2600>());
+        Node* routerB = network.add(std::make_unique<Router2600>());
+        Node* switchA = network.add(std::make_unique<Switch2950>());
+        Node* host = network.add(std::make_unique<Host>());
+        Node* connector = network.add(std::make_unique<Confluo>());
+        const std::tuple<Node*, const char*, Node*, const char*> cables[] = {
+            {routerA, "S0/0", routerB, "S0/0"}, {routerA, "F0/0", switchA, "F0/1"}, {host, "E0/0", switchA, "F0/2"},
+            {connector, "F0/0", switchA, "F0/3"}};
+        for (const auto& [a, pa, b, pb] : cables) {
+            auto cable = ConnectionRules::startCable(*a, *a->getInterface(QLatin1String(pa)), Connection::DCE);
+            ConnectionRules::completeCable(cable, *b, *b->getInterface(QLatin1String(pb)), std::nullopt);
+        }
+        network.add(std::make_unique<Router3200>());
+        network.add(std::make_unique<Switch1900>());
+        network.add(std::make_unique<Switch3550>());
+        network.add(std::make_unique<WirelessHost>());
+        for (Node* device : network.getNodes()) {
+            // On the canvas's own dark blue, as the panel shows in the window.
+            QWidget backdrop;
+            QPalette palette = backdrop.palette();
+            palette.setColor(QPalette::Window, QColor(0, 0, 102));
+            backdrop.setPalette(palette);
+            backdrop.setAutoFillBackground(true);
+            auto* panel = new DeviceBack(*device, nullptr, &backdrop);
+            panel->move(10, 10);
+            backdrop.resize(panel->width() + 20, panel->height() + 20);
+            shoot(&backdrop, prefix + QStringLiteral("backpanel_") + device->getName().replace(QLatin1Char(' '), QLatin1Char('_')));
+        }
+        {
+            // In the topology window: the router's back panel open, then a cable pending from it.
+            MeshdraftCabling::install();
+            auto window = std::make_unique<MeshdraftFrame>(nullptr, makeLab());
+            window->resize(900, 600);
+            window->show();
+            Meshdraft* canvas = window->getMeshdraft();
+            const QPoint places[] = {QPoint(380, 80), QPoint(380, 300), QPoint(150, 300)};
+            for (int i = 0; i < canvas->getDispNodes().size() && i < 3; ++i) {
+                DisplayableNode* v = canvas->getDispNodes().at(i);
+                v->setBounds(QRect(places[i], v->size()));
+                canvas->updateNodeConnections(*v);
+            }
+            QCoreApplication::processEvents();
+            DisplayableNode* view = canvas->getDispNodes().value(0);
+            view->openDeviceBack();
+            shoot(window.get(), prefix + QStringLiteral("topology_backpanel"));
+            if (auto* panel = static_cast<DeviceBack*>(view->backPanel())) {
+                QTest::mouseClick(panel, Qt::LeftButton, {},
+                                  QRect(view->getNode()->getInterface(QStringLiteral("F0/1"))->getPoint(),
+                                        QSize(30, 23))
+                                      .center());
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::mouseMove(canvas, QPoint(640, 420));
+            shoot(window.get(), prefix + QStringLiteral("topology_pending_cable"));
+            canvas->cancelPendingConn();
+            window->close();
+        }
+        shootNextDialog(prefix + QStringLiteral("dialog_dce_dte_start"));
+        SerialTypeDialog::ask(nullptr, QStringLiteral("S0/0"), true);
+        shootNextDialog(prefix + QStringLiteral("dialog_dce_dte_end"));
+        SerialTypeDialog::ask(nullptr, QStringLiteral("S0/1"), false);
+        network.removeAllNodes();
     }
     {
         // The topology window's Delete and Clear questions, asked by its own actions.
