@@ -2,7 +2,7 @@
 // widget: a key press on a 20,000-line transcript (200 with --smoke), and
 // appending one line of output (which must not copy the whole text). Needs a
 // widget application on the offscreen platform.
-#include "BenchSupport.h"
+#include "WidgetBench.h"
 
 #include "client/TerminalView.h"
 #include "console/Console.h"
@@ -85,11 +85,8 @@ std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& ru
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::Options options = bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
-    int restCount = static_cast<int>(options.rest.size());
-    QApplication app(restCount, options.rest.data());
-    bench::configureLogging();
+    bench::WidgetBench program(argc, argv);
+    const bench::Options& options = program.options;
     if (options.smoke)
         transcriptLines = 200;
     // A run's name ends in its size.
@@ -100,5 +97,5 @@ int main(int argc, char** argv)
         if (options.smoke)
             b->Iterations(1);
     }
-    return bench::runWithReferences(restCount, options.rest, options.references, options.smoke, figuresOf);
+    return program.run(figuresOf);
 }

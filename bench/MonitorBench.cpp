@@ -4,7 +4,7 @@
 // written (the export streams its lines), and one scroll step drawn over a
 // table of 1,000,000 rows (10,000 with --smoke). Needs a widget application on the
 // offscreen platform.
-#include "BenchSupport.h"
+#include "WidgetBench.h"
 
 #include "client/TraceletFrame.h"
 #include "network/Network.h"
@@ -184,11 +184,8 @@ std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& ru
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::Options options = bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
-    int restCount = static_cast<int>(options.rest.size());
-    QApplication app(restCount, options.rest.data());
-    bench::configureLogging();
+    bench::WidgetBench program(argc, argv);
+    const bench::Options& options = program.options;
     if (options.smoke) {
         burstRows = 1000;
         scrollRows = 10000;
@@ -204,5 +201,5 @@ int main(int argc, char** argv)
     scroll->Unit(benchmark::kMillisecond)->UseRealTime();
     if (options.smoke)
         scroll->Iterations(5);
-    return bench::runWithReferences(restCount, options.rest, options.references, options.smoke, figuresOf);
+    return program.run(figuresOf);
 }

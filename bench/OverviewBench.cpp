@@ -4,7 +4,7 @@
 // rebuild only that device's rows (a figure of rows made per change), beside
 // the same change with no overview listening. Needs
 // a widget application on the offscreen platform.
-#include "BenchSupport.h"
+#include "WidgetBench.h"
 
 #include "network/Network.h"
 #include "network/device/Host.h"
@@ -134,11 +134,8 @@ std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& ru
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::Options options = bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
-    int restCount = static_cast<int>(options.rest.size());
-    QApplication app(restCount, options.rest.data());
-    bench::configureLogging();
+    bench::WidgetBench program(argc, argv);
+    const bench::Options& options = program.options;
     if (options.smoke)
         devices = 20;
     const auto named = [](const char* what) { return std::string(what) + "/" + std::to_string(devices); };
@@ -149,5 +146,5 @@ int main(int argc, char** argv)
         if (options.smoke)
             b->Iterations(1);
     }
-    return bench::runWithReferences(restCount, options.rest, options.references, options.smoke, figuresOf);
+    return program.run(figuresOf);
 }

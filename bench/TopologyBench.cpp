@@ -3,7 +3,7 @@
 // one drag step of a switch with its cables, painted. Budgets: the build under
 // 2 s, a drag step under 16 ms (one frame). Needs a widget application on the
 // offscreen platform.
-#include "BenchSupport.h"
+#include "WidgetBench.h"
 
 #include "client/DisplayableNode.h"
 #include "client/Meshdraft.h"
@@ -139,11 +139,8 @@ std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& ru
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench::Options options = bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
-    int restCount = static_cast<int>(options.rest.size());
-    QApplication app(restCount, options.rest.data());
-    bench::configureLogging();
+    bench::WidgetBench program(argc, argv);
+    const bench::Options& options = program.options;
     if (options.smoke)
         devices = 20;
     const auto named = [](const char* what) { return std::string(what) + "/" + std::to_string(devices); };
@@ -153,5 +150,5 @@ int main(int argc, char** argv)
     drag->Unit(benchmark::kMicrosecond)->UseRealTime();
     if (options.smoke)
         drag->Iterations(1);
-    return bench::runWithReferences(restCount, options.rest, options.references, options.smoke, figuresOf);
+    return program.run(figuresOf);
 }
