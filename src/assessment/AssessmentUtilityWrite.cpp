@@ -26,6 +26,7 @@
 #include "util/SecretMask.h"
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace kv {
@@ -161,6 +162,64 @@ void putOrDefault(Config& store, QLatin1String key, const Value& v, bool otherwi
         store.putBoolean(QString(key), otherwise);
     else
         store.put(QString(key), configValue(v));
+}
+
+// Settings kept under one configuration key: a value is put there; none
+// removes the key, or puts back the flag the device starts with.
+struct PlainSetting {
+    int idx;
+    QLatin1String key;
+    std::optional<bool> initially;
+};
+
+// The switches share their indexes; the 1900's enable password (index 4) is
+// one per level and is written apart.
+const PlainSetting switchSettings[] = {
+    {C::SWITCHES_2950_SECRET, Node::ENABLE_SECRET, std::nullopt},
+    {C::SWITCHES_2950_VTP_DOMAIN, Node::VTP_DOMAIN, std::nullopt},
+    {C::SWITCHES_2950_VTP_PWD, Node::VTP_PASSWORD, std::nullopt},
+    {C::SWITCHES_2950_BANNER_LOGIN, Node::BANNER_LOGIN, std::nullopt},
+    {C::SWITCHES_2950_BANNER_MOTD, Node::BANNER_MOTD, std::nullopt},
+    {C::SWITCHES_2950_VTY_PWD, Node::LINE_VTY_PASSWORD, std::nullopt},
+    {C::SWITCHES_2950_CON_PWD, Node::LINE_CON_PASSWORD, std::nullopt},
+    {C::SWITCHES_2950_VTY_LOG, Node::LINE_VTY_LOGIN, true},
+    {C::SWITCHES_2950_CON_LOG, Node::LINE_CON_LOGIN, false},
+    {C::SWITCHES_2950_SERVICEPWD_ENCRYPT, Node::PASSWORD_ENCRYPTION, false},
+};
+
+const PlainSetting routerSettings[] = {
+    {C::ROUTER_2600_SECRET, Node::ENABLE_SECRET, std::nullopt},
+    {C::ROUTER_2600_ENABLE_PWD, Node::ENABLE_PASSWORD, std::nullopt},
+    {C::ROUTER_2600_BANNER_LOGIN, Node::BANNER_LOGIN, std::nullopt},
+    {C::ROUTER_2600_BANNER_MOTD, Node::BANNER_MOTD, std::nullopt},
+    {C::ROUTER_2600_VTY_PWD, Node::LINE_VTY_PASSWORD, std::nullopt},
+    {C::ROUTER_2600_CON_PWD, Node::LINE_CON_PASSWORD, std::nullopt},
+    {C::ROUTER_2600_VTY_LOG, Node::LINE_VTY_LOGIN, true},
+    {C::ROUTER_2600_CON_LOG, Node::LINE_CON_LOGIN, false},
+    {C::ROUTER_2600_SERVICEPWD_ENCRYPT, Node::PASSWORD_ENCRYPTION, false},
+    {C::ROUTER_2600_IP_DOMAIN_LOOKUP, Node::IP_DOMAIN_LOOKUP, true},
+    {C::ROUTER_2600_FRAME_RELAY_SWITCHING, Node::FRAME_SWITCHING, std::nullopt},
+    {C::ROUTER_2600_IP_CLASSLESS, Node::IS_CLASSLESS, true},
+    {C::ROUTER_2600_IP_SUBNETZERO, Node::IS_IP_SUBNETZERO, true},
+    {C::ROUTER_2600_IP_HTTP_SERVER, Node::IS_HTTP_SERVER, false},
+    {C::ROUTER_2600_AUX_PWD, Node::LINE_AUX_PASSWORD, std::nullopt},
+    {C::ROUTER_2600_AUX_LOG, Node::LINE_AUX_LOGIN, false},
+};
+
+// True when `idx` is a plain setting of the table, which it then writes.
+template <std::size_t N>
+bool writePlainSetting(Config& store, const PlainSetting (&settings)[N], int idx, const Value& v)
+{
+    for (const PlainSetting& setting : settings) {
+        if (setting.idx != idx)
+            continue;
+        if (setting.initially)
+            putOrDefault(store, setting.key, v, *setting.initially);
+        else
+            putOrRemove(store, setting.key, v);
+        return true;
+    }
+    return false;
 }
 
 Address keyAddress(const ItemKey& key, const QString& field)
@@ -404,6 +463,8 @@ void AssessmentUtility::writeDevice(Node& node, int idx, const AssessmentValue& 
             text(value);
         if (!value.isNone() && takesPassword)
             password(value);
+        if (writePlainSetting(store, switchSettings, idx, value))
+            return;
         switch (idx) {
         case C::SWITCHES_2950_HOSTNAME:
             if (value.isNone() && is1900)
@@ -416,9 +477,6 @@ void AssessmentUtility::writeDevice(Node& node, int idx, const AssessmentValue& 
             return;
         case C::SWITCHES_2950_DEFGATE_ADDR:
             device->getIPConfig().setDefaultGateway(optionalAddress(value));
-            return;
-        case C::SWITCHES_2950_SECRET:
-            putOrRemove(store, Node::ENABLE_SECRET, value);
             return;
         case C::SWITCHES_2950_ENABLE_PWD: {
             if (!is1900) {
@@ -445,38 +503,11 @@ void AssessmentUtility::writeDevice(Node& node, int idx, const AssessmentValue& 
         case C::SWITCHES_2950_VLAN:
             vlanName(*device, key, value);
             return;
-        case C::SWITCHES_2950_VTP_DOMAIN:
-            putOrRemove(store, Node::VTP_DOMAIN, value);
-            return;
-        case C::SWITCHES_2950_VTP_PWD:
-            putOrRemove(store, Node::VTP_PASSWORD, value);
-            return;
         case C::SWITCHES_2950_VTP_MODE:
             store.putBoolean(QString(Node::VTP_CLIENT), value.isNone() ? false : flag(value));
             return;
-        case C::SWITCHES_2950_BANNER_LOGIN:
-            putOrRemove(store, Node::BANNER_LOGIN, value);
-            return;
-        case C::SWITCHES_2950_BANNER_MOTD:
-            putOrRemove(store, Node::BANNER_MOTD, value);
-            return;
         case C::SWITCHES_2950_IPHOSTS:
             hostEntry(store, key, value);
-            return;
-        case C::SWITCHES_2950_VTY_PWD:
-            putOrRemove(store, Node::LINE_VTY_PASSWORD, value);
-            return;
-        case C::SWITCHES_2950_CON_PWD:
-            putOrRemove(store, Node::LINE_CON_PASSWORD, value);
-            return;
-        case C::SWITCHES_2950_VTY_LOG:
-            putOrDefault(store, Node::LINE_VTY_LOGIN, value, true);
-            return;
-        case C::SWITCHES_2950_CON_LOG:
-            putOrDefault(store, Node::LINE_CON_LOGIN, value, false);
-            return;
-        case C::SWITCHES_2950_SERVICEPWD_ENCRYPT:
-            putOrDefault(store, Node::PASSWORD_ENCRYPTION, value, false);
             return;
         case C::SWITCHES_3550_IP_ROUTING:
             if (value.isNone())
@@ -495,15 +526,11 @@ void AssessmentUtility::writeDevice(Node& node, int idx, const AssessmentValue& 
 void AssessmentUtility::writeRouter(Router2600& router, int idx, const AssessmentValue& value, const QString& key)
 {
     Config& store = *router.getRunningConfig();
+    if (writePlainSetting(store, routerSettings, idx, value))
+        return;
     switch (idx) {
     case C::ROUTER_2600_HOSTNAME:
         store.put(QString(Node::HOSTNAME), value.isNone() ? QStringLiteral("Router") : text(value));
-        return;
-    case C::ROUTER_2600_SECRET:
-        putOrRemove(store, Node::ENABLE_SECRET, value);
-        return;
-    case C::ROUTER_2600_ENABLE_PWD:
-        putOrRemove(store, Node::ENABLE_PASSWORD, value);
         return;
     case C::ROUTER_2600_CDPHOLD:
         cdpPair(store, Node::CDP_HOLDTIME_SET, value, 180, [&router](int s) { router.setCdpHoldtime(s); });
@@ -511,44 +538,8 @@ void AssessmentUtility::writeRouter(Router2600& router, int idx, const Assessmen
     case C::ROUTER_2600_CDPTIMER:
         cdpPair(store, Node::CDP_TIMER_SET, value, 60, [&router](int s) { router.setCdpTimer(s); });
         return;
-    case C::ROUTER_2600_BANNER_LOGIN:
-        putOrRemove(store, Node::BANNER_LOGIN, value);
-        return;
-    case C::ROUTER_2600_BANNER_MOTD:
-        putOrRemove(store, Node::BANNER_MOTD, value);
-        return;
     case C::ROUTER_2600_IPHOSTS:
         hostEntry(store, key, value);
-        return;
-    case C::ROUTER_2600_VTY_PWD:
-        putOrRemove(store, Node::LINE_VTY_PASSWORD, value);
-        return;
-    case C::ROUTER_2600_CON_PWD:
-        putOrRemove(store, Node::LINE_CON_PASSWORD, value);
-        return;
-    case C::ROUTER_2600_VTY_LOG:
-        putOrDefault(store, Node::LINE_VTY_LOGIN, value, true);
-        return;
-    case C::ROUTER_2600_CON_LOG:
-        putOrDefault(store, Node::LINE_CON_LOGIN, value, false);
-        return;
-    case C::ROUTER_2600_SERVICEPWD_ENCRYPT:
-        putOrDefault(store, Node::PASSWORD_ENCRYPTION, value, false);
-        return;
-    case C::ROUTER_2600_IP_DOMAIN_LOOKUP:
-        putOrDefault(store, Node::IP_DOMAIN_LOOKUP, value, true);
-        return;
-    case C::ROUTER_2600_FRAME_RELAY_SWITCHING:
-        putOrRemove(store, Node::FRAME_SWITCHING, value);
-        return;
-    case C::ROUTER_2600_IP_CLASSLESS:
-        putOrDefault(store, Node::IS_CLASSLESS, value, true);
-        return;
-    case C::ROUTER_2600_IP_SUBNETZERO:
-        putOrDefault(store, Node::IS_IP_SUBNETZERO, value, true);
-        return;
-    case C::ROUTER_2600_IP_HTTP_SERVER:
-        putOrDefault(store, Node::IS_HTTP_SERVER, value, false);
         return;
     case C::ROUTER_2600_NAT_POOL: {
         const ItemKey fields(key);
@@ -676,12 +667,6 @@ void AssessmentUtility::writeRouter(Router2600& router, int idx, const Assessmen
             router.removeAccessList(id);
         return;
     }
-    case C::ROUTER_2600_AUX_PWD:
-        putOrRemove(store, Node::LINE_AUX_PASSWORD, value);
-        return;
-    case C::ROUTER_2600_AUX_LOG:
-        putOrDefault(store, Node::LINE_AUX_LOGIN, value, false);
-        return;
     case C::ROUTER_2600_CONFIG_REG: {
         const int reg = value.isNone() ? 8450 : low32(value);
         Config* startup = router.getStartupConfig();
