@@ -32,7 +32,7 @@ std::optional<PeerMessage> PeerSession::request(PeerMessage message, const QStri
     {
         QMutexLocker guard(&waiter_->lock());
         serial = nextSerial_++;
-        pending_.insert(serial, Pending{replyId, std::nullopt});
+        pending_.insert(serial, Pending{replyId, message.to, std::nullopt});
     }
     message.serial = serial;
     message.from = getAddress();
@@ -44,6 +44,19 @@ std::optional<PeerMessage> PeerSession::request(PeerMessage message, const QStri
     return reply;
 }
 
+// The sender's bare address must be the addressee's; an addressee named
+// without a domain is compared by user name.
+static bool isFromRecipient(const QString& from, const QString& recipient)
+{
+    if (recipient.isEmpty())
+        return true;
+    const QString bare = from.section(QLatin1Char('/'), 0, 0);
+    const QString wanted = recipient.section(QLatin1Char('/'), 0, 0);
+    if (wanted.contains(QLatin1Char('@')))
+        return bare.compare(wanted, Qt::CaseInsensitive) == 0;
+    return bare.section(QLatin1Char('@'), 0, 0).compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
 void PeerSession::deliver(const PeerMessage& message)
 {
     if (message.isReply()) {
@@ -52,6 +65,11 @@ void PeerSession::deliver(const PeerMessage& message)
             auto it = pending_.find(message.serial);
             if (it == pending_.end() || it->replyId != message.id || it->reply) {
                 KV_LOG_DEBUG(logger, QStringLiteral("dropped unexpected reply ") + message.id);
+                return;
+            }
+            if (!isFromRecipient(message.from, it->recipient)) {
+                KV_LOG_WARN(logger, QStringLiteral("dropped reply ") + message.id + QStringLiteral(" from ")
+                                        + message.from + QStringLiteral(", not the request's addressee"));
                 return;
             }
             it->reply = message;

@@ -48,6 +48,15 @@ public:
     void deliver(const PeerMessage& message);
     void setResponder(Responder responder) { responder_ = std::move(responder); }
 
+    // Whether requests from `bareId` ("user@domain") may be served: on the
+    // messaging server, a contact the user added. Links inside one program
+    // trust every sender.
+    virtual bool isTrustedSender(const QString& bareId) const
+    {
+        Q_UNUSED(bareId);
+        return true;
+    }
+
     ReplyWaiter& waiter() { return *waiter_; }
 
 protected:
@@ -56,6 +65,7 @@ protected:
 private:
     struct Pending {
         QString replyId;
+        QString recipient;  // the request's addressee: only its reply counts
         std::optional<PeerMessage> reply;
     };
     std::unique_ptr<ReplyWaiter> waiter_;
