@@ -30,13 +30,15 @@ bool ServingReplyWaiter::waitFor(const std::function<bool()>& arrived, qint64 ti
         return blocking_.waitFor(ready, timeoutMs);
     }
     QDeadlineTimer deadline(qMax<qint64>(0, timeoutMs));
-    // Wakes the loop at the deadline when nothing else does.
+    // Wakes the loop at the deadline when nothing else does; set anew each
+    // turn, as a timer may fire a little before the deadline.
     QTimer timer;
     timer.setSingleShot(true);
-    timer.start(int(qMin<qint64>(deadline.remainingTime(), std::numeric_limits<int>::max())));
+    timer.setTimerType(Qt::PreciseTimer);
     while (!ready()) {
         if (deadline.hasExpired())
             return ready();
+        timer.start(int(qMin<qint64>(deadline.remainingTime() + 1, std::numeric_limits<int>::max())));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;

@@ -1,6 +1,7 @@
 #include "peer/XMPP.h"
 
 #include "peer/PeerStanza.h"
+#include "peer/ServingReplyWaiter.h"
 #include "peer/XMPPException.h"
 #include "peer/XMPPUser.h"
 #include "util/ApplicationManager.h"
@@ -451,7 +452,8 @@ private:
     QHash<QString, QString> roster_;  // bare address (lower case) -> subscription
 };
 
-XMPP::XMPP(std::unique_ptr<ReplyWaiter> waiter) : PeerSession(std::move(waiter)), alive_(std::make_shared<int>(0))
+XMPP::XMPP(std::unique_ptr<ReplyWaiter> waiter)
+    : PeerSession(waiter ? std::move(waiter) : std::make_unique<ServingReplyWaiter>()), alive_(std::make_shared<int>(0))
 {
     resource_ = ApplicationManager::getProduct() + ApplicationManager::getVersion();
     ConfluoResources::getInstance().add(ConfluoResources::CONFLUO_RESOURCE, resource_);

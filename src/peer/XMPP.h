@@ -38,7 +38,8 @@ public:
     enum class PresenceMode { Available, Chat, Away, ExtendedAway, DoNotDisturb };
 
     // Stores the resource (CONFLUO_RESOURCE: product code and version). The
-    // program has one session (instance()); tests make more.
+    // program has one session (instance()); tests make more. Without a waiter,
+    // requests wait with a ServingReplyWaiter.
     explicit XMPP(std::unique_ptr<ReplyWaiter> waiter = nullptr);
     ~XMPP() override;
 

@@ -75,5 +75,65 @@ TEST_F(XmppSessionTest, ServerWithAnUntrustedCertificateIsRefused)
     EXPECT_TRUE(LogCapture::containsText(QStringLiteral("certificate is not accepted")));
 }
 
+TEST_F(XmppSessionTest, RegistersAnAccountInBandAndRefusesATakenName)
+{
+    static int n = 0;
+    const QString name = QStringLiteral("dave%1x%2").arg(n++).arg(server_->port());
+    XMPP session;
+    session.createAccount(name, QStringLiteral("pw-dave"), QStringLiteral("dave@example.org"));
+    // A registration always ends disconnected; signing in is the caller's next step.
+    EXPECT_FALSE(session.isConnected());
+    EXPECT_TRUE(LogCapture::contains(QStringLiteral("INFO"), QStringLiteral("Successfully created an account for ") + name));
+    session.login(name, QStringLiteral("pw-dave"));
+    EXPECT_TRUE(session.isConnectedAndLoggedIn());
+    session.disconnect();
+
+    XMPP other;
+    try {
+        other.createAccount(name, QStringLiteral("another"), QStringLiteral("e@example.org"));
+        ADD_FAILURE() << "registered a taken name";
+    } catch (const XMPPException& e) {
+        EXPECT_EQ(e.getMessage(), QStringLiteral("Username already taken"));
+        EXPECT_EQ(e.getCode(), XMPP::XMPP_ERROR_USER_EXISTS);
+    }
+    EXPECT_FALSE(LogCapture::containsText(QStringLiteral("pw-dave")));
+    EXPECT_FALSE(LogCapture::containsText(QStringLiteral("another")));
+}
+
+// What goes out for each priority: the protocol's default 0 (the library
+// always writes one) at 0 and below, the protocol's maximum for 128, and
+// nothing at all above 128.
+TEST_F(XmppSessionTest, PresencePriorityGoesOutWithinTheProtocolsRange)
+{
+    const QString erin = newUser(QStringLiteral("erin"), QStringLiteral("pw-erin"));
+    ConfluoResources::getInstance().add(ConfluoResources::CONFLUO_DEBUG, QStringLiteral("true"), false);
+    XMPP session;
+    session.login(erin, QStringLiteral("pw-erin"));
+    ConfluoResources::getInstance().add(ConfluoResources::CONFLUO_DEBUG, QStringLiteral("false"), false);
+    struct Case {
+        int priority;
+        const char* status;
+        const char* sent;
+    };
+    const Case cases[] = {{128, "s128", "<priority>127</priority>"}, {5, "s5", "<priority>5</priority>"},
+                          {0, "s0", "<priority>0</priority>"}, {-5, "s-5", "<priority>0</priority>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.priority);
+        LogCapture::clear();
+        session.sendMyPresence(XMPP::PresenceType::Available, QString::fromLatin1(c.status), c.priority,
+                               XMPP::PresenceMode::Away);
+        const QString status = QStringLiteral("<status>") + QString::fromLatin1(c.status) + QStringLiteral("</status>");
+        ASSERT_TRUE(waitUntil([&] { return LogCapture::containsText(status); }));
+        QString line;
+        for (const QString& l : LogCapture::lines())
+            if (l.contains(status))
+                line = l;
+        EXPECT_TRUE(line.contains(QStringLiteral("<show>away</show>"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QString::fromLatin1(c.sent))) << line.toStdString();
+    }
+    EXPECT_THROW(session.sendMyPresence(XMPP::PresenceType::Available, QStringLiteral("s129"), 129, std::nullopt),
+                 std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace kvtest
