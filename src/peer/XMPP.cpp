@@ -1,6 +1,6 @@
 #include "peer/XMPP.h"
 
-#include "peer/PeerStanza.h"
+#include "peer/PeerCodec.h"
 #include "peer/ServingReplyWaiter.h"
 #include "peer/XMPPException.h"
 #include "peer/XMPPUser.h"
@@ -238,7 +238,7 @@ private:
                                                   gloox::LogAreaAll, this);
         client_->registerConnectionListener(this);
         client_->registerMessageHandler(this);
-        client_->registerStanzaExtension(new PeerStanza());
+        client_->registerStanzaExtension(new PlexavianPacketExtension());
         if (signIn)
             client_->rosterManager()->registerRosterListener(this, false);
         else
@@ -340,18 +340,15 @@ private:
         const QString id = qt(message.id());
         if (!id.startsWith(QLatin1String("request:")) && !id.startsWith(QLatin1String("response:")))
             return;
-        const auto* ext = message.findExtension<PeerStanza>(PeerStanza::kType);
-        if (!ext || !ext->message()) {
+        const auto* ext = message.findExtension<PlexavianPacketExtension>(PlexavianPacketExtension::EXTENSION_TYPE);
+        const auto peer = PeerCodec::toMessage(id, qt(message.from().full()), qt(message.to().full()), ext);
+        if (!peer) {
             KV_LOG_WARN(logger, QStringLiteral("Dropped a malformed peer message ") + id + QStringLiteral(" from ")
                                     + qt(message.from().full()));
             return;
         }
-        PeerMessage peer = *ext->message();
-        peer.id = id;
-        peer.from = qt(message.from().full());
-        peer.to = qt(message.to().full());
         if (onPeerMessage)
-            onPeerMessage(peer);
+            onPeerMessage(*peer);
     }
 
     // RosterListener: a copy of the contact list for other threads.
@@ -848,10 +845,15 @@ void XMPP::transmit(const PeerMessage& message)
     const QString to = message.to.contains(QLatin1Char('@')) ? message.to : getJID(message.to, false);
     const gloox::JID jid(utf8(to));
     const std::string id = utf8(message.id);
-    PeerMessage payload = message;
-    connection->post([jid, id, payload](gloox::Client& client) {
+    auto payload = PeerCodec::toExtension(message);
+    if (!payload) {
+        KV_LOG_WARN(logger, QStringLiteral("Not sent, a value cannot be written: ") + message.id);
+        return;
+    }
+    auto extension = std::make_shared<PlexavianPacketExtension>(std::move(*payload));
+    connection->post([jid, id, extension](gloox::Client& client) {
         IdMessage stanza(jid, id);
-        stanza.addExtension(new PeerStanza(payload));
+        stanza.addExtension(new PlexavianPacketExtension(*extension));
         client.send(stanza);
     });
 }

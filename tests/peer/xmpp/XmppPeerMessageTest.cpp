@@ -25,6 +25,8 @@ protected:
             return;
         alice_ = signedIn(newUser(QStringLiteral("alice"), QStringLiteral("pa")), QStringLiteral("pa"));
         bob_ = signedIn(newUser(QStringLiteral("bob"), QStringLiteral("pb")), QStringLiteral("pb"));
+        // Requests are served only for contacts the user added.
+        befriend(*alice_, *bob_);
     }
     static PeerMessage message(const QString& id, const QString& to)
     {
@@ -40,8 +42,10 @@ protected:
 TEST_F(XmppPeerMessageTest, RequestGetsItsReplyWhileTheWaitingThreadServesPeers)
 {
     QThread* servedOn = nullptr;
+    QString note;
     bob_->setResponder([&](const PeerMessage& request) -> std::optional<PeerMessage> {
         servedOn = QThread::currentThread();
+        note = request.field(QStringLiteral("note"));
         PeerMessage reply;
         reply.id = QStringLiteral("response:has-address");
         reply.set(QStringLiteral("result"), request.field(QStringLiteral("address")) == QLatin1String("10.0.0.1")
@@ -57,6 +61,7 @@ TEST_F(XmppPeerMessageTest, RequestGetsItsReplyWhileTheWaitingThreadServesPeers)
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->field(QStringLiteral("result")), QStringLiteral("true"));
     EXPECT_EQ(reply->from, bob_->getAddress());
+    EXPECT_EQ(note, QStringLiteral("<a&b>]]>"));
     // The peer's request was served on the UI thread, which was waiting for
     // its own request meanwhile.
     EXPECT_EQ(servedOn, QCoreApplication::instance()->thread());
@@ -115,7 +120,7 @@ TEST_F(XmppPeerMessageTest, OnlyTheAddresseesReplyWithItsSerialCounts)
         EXPECT_EQ(reply.has_value(), c.counts);
         ++serial;
     }
-    EXPECT_TRUE(LogCapture::containsText(QStringLiteral("not the request's addressee")));
+    EXPECT_TRUE(LogCapture::containsText(QStringLiteral("dropped a reply that no request waits for")));
 }
 
 TEST_F(XmppPeerMessageTest, PeerMessagesAreServedOnTheUiThreadInArrivalOrder)
@@ -139,10 +144,31 @@ TEST_F(XmppPeerMessageTest, PeerMessagesAreServedOnTheUiThreadInArrivalOrder)
     EXPECT_TRUE(allOnUiThread);
 }
 
+TEST_F(XmppPeerMessageTest, RequestFromAThirdUserIsNotServed)
+{
+    auto carol = signedIn(newUser(QStringLiteral("carol"), QStringLiteral("pc")), QStringLiteral("pc"));
+    int served = 0;
+    bob_->setResponder([&](const PeerMessage&) -> std::optional<PeerMessage> {
+        ++served;
+        PeerMessage reply;
+        reply.id = QStringLiteral("response:has-address");
+        reply.set(QStringLiteral("result"), QStringLiteral("true"));
+        return reply;
+    });
+    const auto refused = carol->request(message(QStringLiteral("request:has-address"), bob_->getUser()),
+                                        QStringLiteral("response:has-address"), 600);
+    EXPECT_FALSE(refused.has_value());
+    EXPECT_EQ(served, 0);
+    // The same request from a contact is served.
+    const auto answered = alice_->request(message(QStringLiteral("request:has-address"), bob_->getUser()),
+                                          QStringLiteral("response:has-address"), 5000);
+    EXPECT_TRUE(answered.has_value());
+    EXPECT_EQ(served, 1);
+}
+
 TEST_F(XmppPeerMessageTest, OnlyContactsTheUserAddedAreTrusted)
 {
     auto carol = signedIn(newUser(QStringLiteral("carol"), QStringLiteral("pc")), QStringLiteral("pc"));
-    befriend(*alice_, *bob_);
     EXPECT_TRUE(alice_->isTrustedSender(bob_->getUser()));
     EXPECT_TRUE(bob_->isTrustedSender(alice_->getUser()));
     EXPECT_EQ(alice_->getSubscription(bob_->getUser()), QStringLiteral("both"));
