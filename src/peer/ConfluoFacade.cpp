@@ -173,6 +173,11 @@ void ConfluoFacade::setNetworkCopies(NetworkCopies copies)
     networkCopies() = std::move(copies);
 }
 
+const ConfluoFacade::NetworkCopies& ConfluoFacade::getNetworkCopies()
+{
+    return networkCopies();
+}
+
 // ---- requests ----
 
 bool ConfluoFacade::canAsk(const Confluo& confluo) const

@@ -52,7 +52,7 @@ public:
     struct NetworkCopies {
         // The network as text for a peer, without its password and templates;
         // none when it does not convert.
-        std::function<std::optional<QString>(const Network& network)> toText;
+        std::function<std::optional<QString>(Network& network)> toText;
         // Builds the read-only copy of a peer's network from its text and opens
         // it for the peer `remoteUser`; false when it cannot be built.
         std::function<bool(const QString& text, const QString& remoteUser)> openCopy;
@@ -60,6 +60,7 @@ public:
         std::function<void(const QString& name)> closeCopy;
     };
     static void setNetworkCopies(NetworkCopies copies);
+    static const NetworkCopies& getNetworkCopies();
 
     // `session` is not owned and must outlive the facade.
     explicit ConfluoFacade(PeerSession& session);
