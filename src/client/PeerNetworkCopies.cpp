@@ -13,6 +13,26 @@ namespace kv {
 
 static auto logger = kv::logging::getLogger("PeerNetworkCopies");
 
+namespace {
+
+std::unique_ptr<Network> readCopy(const QString& text, const QString& remoteUser)
+{
+    std::unique_ptr<Network> copy;
+    try {
+        copy = PeerNetworkText::read(text);
+    } catch (const PlexavianException& e) {
+        KV_LOG_ERROR(logger, QStringLiteral("the network of ") + remoteUser + QStringLiteral(" cannot be built: ")
+                                 + e.getMessage());
+        return nullptr;
+    }
+    // The copy's connector names the peer it stands for.
+    if (auto* confluo = dynamic_cast<Confluo*>(copy->getConfluo()))
+        confluo->setCurrentRemoteUser(confluo->getUserDisplayName(remoteUser));
+    return copy;
+}
+
+}  // namespace
+
 void installPeerNetworkCopies()
 {
     ConfluoFacade::NetworkCopies copies;
@@ -25,17 +45,11 @@ void installPeerNetworkCopies()
             return std::nullopt;
         }
     };
+    copies.readCopy = readCopy;
     copies.openCopy = [](const QString& text, const QString& remoteUser) {
-        std::unique_ptr<Network> copy;
-        try {
-            copy = PeerNetworkText::read(text);
-        } catch (const PlexavianException& e) {
-            KV_LOG_ERROR(logger, QStringLiteral("the network of ") + remoteUser
-                                     + QStringLiteral(" cannot be built: ") + e.getMessage());
+        std::unique_ptr<Network> copy = readCopy(text, remoteUser);
+        if (!copy)
             return false;
-        }
-        if (auto* confluo = dynamic_cast<Confluo*>(copy->getConfluo()))
-            confluo->setCurrentRemoteUser(confluo->getUserDisplayName(remoteUser));
         ClientFrame::getClientFrame()->openMeshdraft(std::move(copy));
         return true;
     };

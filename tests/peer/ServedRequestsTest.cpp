@@ -37,6 +37,10 @@ struct Copies {
             // Bob's text is opened by alice.
             return !text.contains(QLatin1String("beta.pxm")) || aliceBuilds;
         };
+        copies.readCopy = [this](const QString& text, const QString& user) -> std::unique_ptr<kv::Network> {
+            log << QStringLiteral("read ") + text + QStringLiteral(" for ") + user;
+            return std::make_unique<kv::Network>(text.section(QLatin1Char('"'), 1, 1));
+        };
         copies.closeCopy = [this](const QString& name) { log << QStringLiteral("close ") + name; };
         kv::ConfluoFacade::setNetworkCopies(copies);
     }
@@ -160,8 +164,8 @@ TEST_F(ServedRequests, RequestsOverALinkAreServedOnlyForItsPartner)
 {
     ASSERT_EQ(link(), QString());
     kvtest::LogCapture::clear();
-    const char* ids[] = {"request:has-address", "request:ip-config", "request:node", "request:network-disconnect",
-                         "request:rip-updates", "request:conn-routers1"};
+    const char* ids[] = {"request:has-address", "request:ip-config",  "request:node",         "request:network-disconnect",
+                         "request:rip-updates", "request:conn-routers1", "request:network-refresh"};
     for (const char* id : ids) {
         SCOPED_TRACE(id);
         kv::PeerMessage request;
@@ -187,4 +191,36 @@ TEST_F(ServedRequests, RequestsOverALinkAreServedOnlyForItsPartner)
     EXPECT_EQ(reply->field(QStringLiteral("destConfluo")), QStringLiteral("B"));
     EXPECT_EQ(reply->field(QStringLiteral("requestNetwork")), QStringLiteral("beta.pxm"));
     EXPECT_EQ(reply->field(QStringLiteral("requestConfluo")), QStringLiteral("A"));
+}
+
+TEST_F(ServedRequests, RefreshGivesAFreshCopyOfTheFarNetwork)
+{
+    ASSERT_EQ(link(), QString());
+    copies.log.clear();
+    const std::unique_ptr<kv::Network> copy = n.facadeA->refreshNetwork(*n.ca);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getName(), QStringLiteral("beta.pxm"));
+    EXPECT_EQ(copies.log, QStringList{QStringLiteral("read <network name=\"beta.pxm\" /> for bob@lab")});
+    EXPECT_EQ(n.peers.a().countSent(QStringLiteral("request:network-refresh")), 1);
+    // A network that does not convert sends no text: no copy.
+    copies.bobConverts = false;
+    EXPECT_EQ(n.facadeA->refreshNetwork(*n.ca), nullptr);
+    EXPECT_EQ(n.clock.now(), 0);
+}
+
+TEST_F(ServedRequests, AReadOnlyCopyServesNobody)
+{
+    kv::PeerMessage request;
+    request.id = QStringLiteral("request:connected-interface");
+    request.from = QStringLiteral("alice@lab/ALTUM1.0");
+    request.set(QStringLiteral("destNetwork"), QStringLiteral("beta.pxm"));
+    auto reply = n.facadeB->processReceivedMessage(request);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->field(QStringLiteral("connectedInterfaceName")), QStringLiteral("F0/0"));
+    n.beta.setReadOnly(true);
+    reply = n.facadeB->processReceivedMessage(request);
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->has(QStringLiteral("connectedInterfaceName"))) << "as for a network that is not open here";
+    EXPECT_EQ(link(), QStringLiteral("noremotenodes"));
+    EXPECT_FALSE(n.cb->isConnected());
 }
