@@ -511,6 +511,16 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
     reply.id = message.id;
     reply.id.replace(0, qsizetype(sizeof("request") - 1), QStringLiteral("response"));
     const QString& id = message.id;
+    // Replies belong to the requests that wait for them.
+    if (!id.startsWith(QLatin1String("request:")))
+        return std::nullopt;
+    // The session checks this before handing a request over; a listener that
+    // calls in directly gets the same answer.
+    if (!session_->isTrustedSender(bareAccount(message.from))) {
+        KV_LOG_WARN(logger, QStringLiteral("dropped ") + id + QStringLiteral(" from ") + message.from
+                                + QStringLiteral(": not a contact"));
+        return std::nullopt;
+    }
     if (id == QLatin1String(REQUEST_AVAILABLE_NETWORKS)) {
         QStringList names;
         for (Network* network : sharedNetworks_ ? sharedNetworks_() : QList<Network*>()) {

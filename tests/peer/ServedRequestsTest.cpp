@@ -224,3 +224,26 @@ TEST_F(ServedRequests, AReadOnlyCopyServesNobody)
     EXPECT_EQ(link(), QStringLiteral("noremotenodes"));
     EXPECT_FALSE(n.cb->isConnected());
 }
+
+TEST_F(ServedRequests, RequestsFromSomeoneWhoIsNoContactAreDroppedUnanswered)
+{
+    ASSERT_EQ(link(), QString());
+    n.peers.b().setContacts(QStringList{QStringLiteral("carol@lab")});
+    kvtest::LogCapture::clear();
+    EXPECT_FALSE(n.facadeA->hasAddress(*n.ca, LinkedNetworks::addr("10.0.0.2")));
+    EXPECT_EQ(n.clock.now(), 15000) << "alice waited out her time-out";
+    EXPECT_EQ(n.peers.b().countSent(QStringLiteral("response:has-address")), 0);
+    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("dropped request:has-address from alice@lab/ALTUM1.0: not a contact")));
+    // Called directly, as a listener may, the responder answers the same.
+    kv::PeerMessage request;
+    request.id = QStringLiteral("request:node");
+    request.from = QStringLiteral("alice@lab/ALTUM1.0");
+    request.set(QStringLiteral("destNetwork"), QStringLiteral("beta.pxm"));
+    EXPECT_FALSE(n.facadeB->processReceivedMessage(request));
+    n.peers.b().setContacts(std::nullopt);
+    EXPECT_TRUE(n.facadeB->processReceivedMessage(request));
+    // A reply handed to the responder changes nothing.
+    request.id = QStringLiteral("response:node");
+    EXPECT_FALSE(n.facadeB->processReceivedMessage(request));
+    EXPECT_TRUE(n.cb->isConnected());
+}
