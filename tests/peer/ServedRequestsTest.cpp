@@ -4,6 +4,7 @@
 #include "testkit/LinkedNetworks.h"
 
 #include "network/link/LinkConnectionException.h"
+#include "network/packet/Packet.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -246,4 +247,51 @@ TEST_F(ServedRequests, RequestsFromSomeoneWhoIsNoContactAreDroppedUnanswered)
     request.id = QStringLiteral("response:node");
     EXPECT_FALSE(n.facadeB->processReceivedMessage(request));
     EXPECT_TRUE(n.cb->isConnected());
+}
+
+TEST_F(ServedRequests, EachRequestOfThePartnerGetsItsReply)
+{
+    ASSERT_EQ(link(), QString());
+    const QString echo = kv::Packet(kv::Packet::ECHO_REQUEST, LinkedNetworks::addr("10.0.0.1"),
+                                    LinkedNetworks::addr("10.0.0.2")).toXml();
+    const QString rip = kv::Packet(kv::Packet::RIP_UPDATE, LinkedNetworks::addr("10.0.0.1"), std::nullopt).toXml();
+    const struct {
+        const char* id;
+        QMap<QString, QString> fields;
+        const char* reply;  // the reply's fields as name=value, or null for no reply
+    } cases[] = {
+        {"request:connected-interface", {}, "connectedInterfaceName=CONNECTED result=FALSE"},
+        {"request:ip-config", {{"connectedInterfaceName", "F0/0"}}, "ipc=10.0.0.2 255.255.255.0 null"},
+        {"request:has-address", {{"address", "10.0.0.2"}}, "result=true"},
+        {"request:has-address", {{"address", "10.0.0.9"}}, "result=false"},
+        {"request:node", {}, "result=Host"},
+        {"request:packet-received", {{"connectedInterfaceName", "F0/0"}, {"kovrelPacket", echo}}, "result=OK"},
+        {"request:packet-received", {{"connectedInterfaceName", "F0/0"}, {"kovrelPacket", rip}}, nullptr},
+        {"request:conn-routers1", {}, "result=null"},
+        {"request:rip-updates", {}, nullptr},
+        {"request:network-load", {{"result", "/etc/passwd"}}, "result=false"},
+        {"request:network-disconnect", {}, "result=true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        kv::PeerMessage request;
+        request.id = QString::fromLatin1(c.id);
+        request.from = QStringLiteral("alice@lab/ALTUM1.0");
+        request.fields = c.fields;
+        request.set(QStringLiteral("destNetwork"), QStringLiteral("beta.pxm"));
+        const auto reply = n.facadeB->processReceivedMessage(request);
+        if (!c.reply) {
+            EXPECT_FALSE(reply);
+            continue;
+        }
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->id, QString::fromLatin1(c.id).replace(QStringLiteral("request:"), QStringLiteral("response:")));
+        QStringList seen;
+        for (auto it = reply->fields.begin(); it != reply->fields.end(); ++it) {
+            if (!it.key().startsWith(QLatin1String("dest")) && !it.key().startsWith(QLatin1String("request")))
+                seen << it.key() + QLatin1Char('=') + it.value();
+        }
+        EXPECT_EQ(seen.join(QLatin1Char(' ')), QString::fromUtf8(c.reply));
+    }
+    EXPECT_FALSE(n.cb->isConnected()) << "the disconnect unlinked bob's side";
 }
