@@ -17,6 +17,7 @@
 #include "util/Scheduler.h"
 #include "util/UiThread.h"
 #include "xml/NetworkFormat.h"
+#include "xml/PeerNetworkText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot sign in: %s\n", e.what());
         return 1;
     }
+    // The network goes to the peer as text; the peer's copy is built and
+    // kept, where the program opens a read-only window.
+    std::vector<std::unique_ptr<kv::Network>> copies;
+    kv::ConfluoFacade::NetworkCopies texts;
+    texts.toText = [](kv::Network& n) -> std::optional<QString> { return kv::PeerNetworkText::write(n); };
+    texts.readCopy = [](const QString& text, const QString&) { return kv::PeerNetworkText::read(text); };
+    texts.openCopy = [&copies](const QString& text, const QString&) {
+        copies.push_back(kv::PeerNetworkText::read(text));
+        return true;
+    };
+    texts.closeCopy = [](const QString&) {};
+    kv::ConfluoFacade::setNetworkCopies(std::move(texts));
     auto facade = std::make_shared<kv::ConfluoFacade>(session);
     facade->setNetworkLookup([&](const QString& name) {
         return name == network->getName() || name == fileName ? network.get() : nullptr;
@@ -142,6 +156,9 @@ int main(int argc, char** argv)
     const int status = app.exec();
     session.disconnect();
     network->removeAllNodes();
+    for (auto& copy : copies)
+        copy->removeAllNodes();
+    kv::ConfluoFacade::setNetworkCopies({});
     kv::UiThread::setPoster(nullptr);
     kv::Scheduler::setInstance(nullptr);
     return status;

@@ -1,7 +1,9 @@
 // Two programs as two processes on the test server: this test is alice's
 // program; kv_peer_serve is bob's, serving a network it opened from a file.
-// A host behind alice's router pings bob's router once RIP updates have
-// crossed the link both ways, and unlinking takes down bob's side too.
+// Linking opens the copy of bob's network here; a host behind alice's router
+// pings bob's router and the host behind it once RIP updates have crossed the
+// link both ways; a refresh fetches a fresh copy; unlinking closes the copy
+// and takes down bob's side too.
 #include "XmppTestKit.h"
 
 #include "support/TestEnv.h"
@@ -15,6 +17,9 @@
 #include "peer/ConfluoFacade.h"
 #include "util/Scheduler.h"
 #include "xml/NetworkFormat.h"
+#include "xml/PeerNetworkText.h"
+
+#include <map>
 
 #include <QProcess>
 
@@ -66,8 +71,28 @@ kv::Router2600& routerOnConnector(kv::Network& net, const char* hostname, const 
 
 class TwoProgramsTest : public XmppTest {
 protected:
+    // The copies of bob's network that this program opened, by name, where
+    // the program opens a read-only topology window.
+    void installCopies()
+    {
+        kv::ConfluoFacade::NetworkCopies copies;
+        copies.toText = [](kv::Network& network) -> std::optional<QString> { return kv::PeerNetworkText::write(network); };
+        copies.readCopy = [](const QString& text, const QString&) { return kv::PeerNetworkText::read(text); };
+        copies.openCopy = [this](const QString& text, const QString&) {
+            auto copy = kv::PeerNetworkText::read(text);
+            const QString name = copy->getName();
+            openCopies_[name] = std::move(copy);
+            return true;
+        };
+        copies.closeCopy = [this](const QString& name) { openCopies_.erase(name); };
+        kv::ConfluoFacade::setNetworkCopies(std::move(copies));
+    }
+
     void TearDown() override
     {
+        kv::ConfluoFacade::setNetworkCopies({});
+        for (auto& entry : openCopies_)
+            entry.second->removeAllNodes();
         if (bob_) {
             bob_->write("quit\n");
             if (!bob_->waitForFinished(10000))
@@ -111,7 +136,16 @@ protected:
     kv::ManualScheduler clock_;
     kv::Network alpha_{QStringLiteral("alpha.pxm")};
     std::unique_ptr<QProcess> bob_;
+    std::map<QString, std::unique_ptr<kv::Network>> openCopies_;
 };
+
+int routersIn(const kv::Network& network)
+{
+    int n = 0;
+    for (kv::Node* node : network.getNodes())
+        n += node->isRouter() ? 1 : 0;
+    return n;
+}
 
 TEST_F(TwoProgramsTest, HostBehindOneProgramPingsARouterBehindTheOther)
 {
@@ -148,6 +182,7 @@ TEST_F(TwoProgramsTest, HostBehindOneProgramPingsARouterBehindTheOther)
     ASSERT_EQ(first, QStringLiteral("ready"));
 
     // Alice's side: her router, its LAN with a host, and her connector.
+    installCopies();
     kv::ConfluoFacade facade(*alice);
     auto shared = std::shared_ptr<kv::ConfluoFacade>(&facade, [](kv::ConfluoFacade*) {});
     facade.setNetworkLookup([this](const QString& n) { return n == alpha_.getName() ? &alpha_ : nullptr; });
@@ -166,6 +201,9 @@ TEST_F(TwoProgramsTest, HostBehindOneProgramPingsARouterBehindTheOther)
     alpha_.connect(bobAddress, betaAsSeen);
     ASSERT_TRUE(ca->isConnected());
     EXPECT_EQ(ask("linked"), QStringLiteral("yes"));
+    // Linking opened the copy of bob's network here.
+    ASSERT_EQ(openCopies_.size(), 1u);
+    EXPECT_EQ(routersIn(*openCopies_.begin()->second), 1);
 
     // Linking asks both sides for routing updates; then the RIP timers of
     // both programs keep them crossing.
@@ -178,8 +216,17 @@ TEST_F(TwoProgramsTest, HostBehindOneProgramPingsARouterBehindTheOther)
     EXPECT_TRUE(host->ping(ip("172.16.0.5")));
     EXPECT_FALSE(host->ping(ip("172.16.0.9")));
 
-    // Unlinking takes bob's side down as well; nothing crosses any more.
+    // A refresh fetches a fresh copy of bob's network.
+    std::unique_ptr<kv::Network> fresh = facade.refreshNetwork(*ca);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(routersIn(*fresh), 1);
+    EXPECT_EQ(fresh->getNodes().size(), openCopies_.begin()->second->getNodes().size());
+    fresh->removeAllNodes();
+
+    // Unlinking closes the copy and takes bob's side down as well; nothing
+    // crosses any more.
     alpha_.disconnect();
+    EXPECT_TRUE(openCopies_.empty());
     EXPECT_FALSE(ca->isConnected());
     EXPECT_TRUE(answers("linked", QStringLiteral("no")));
     EXPECT_FALSE(host->ping(ip("10.0.0.254")));
