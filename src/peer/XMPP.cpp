@@ -37,6 +37,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace kv {
 
@@ -544,13 +545,29 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
         connection->close();
         throw XMPPException(failure, reached ? -1 : 0);
     }
+    std::shared_ptr<Connection> replaced;
+    {
+        QMutexLocker guard(&lock_);
+        replaced = std::exchange(connection_, connection);
+    }
+    // A lost connection it replaces is closed outside the lock.
+    if (replaced)
+        replaced->close();
+}
+
+std::shared_ptr<XMPP::Connection> XMPP::takeConnection()
+{
     QMutexLocker guard(&lock_);
-    connection_ = connection;
+    std::shared_ptr<Connection> connection;
+    connection.swap(connection_);
+    loggedIn_ = false;
+    user_.clear();
+    return connection;
 }
 
 void XMPP::connect()
 {
-    QMutexLocker guard(&lock_);
+    QMutexLocker operation(&operationLock_);
     if (isConnected()) {
         KV_LOG_INFO(logger, "Already connected to server ... ");
         return;
@@ -569,18 +586,15 @@ void XMPP::login(const QString& user, const QString& password)
     const QString name = user.section(QLatin1Char('@'), 0, 0);
     const QString detail = QStringLiteral("name='") + name + QStringLiteral("' resource='") + resource_
                            + QLatin1Char('\'');
-    QMutexLocker guard(&lock_);
-    if (isLoggedIn() && isConnected()) {
+    QMutexLocker operation(&operationLock_);
+    if (isConnectedAndLoggedIn()) {
         KV_LOG_INFO(logger, "Already logged into server ...");
         return;
     }
     // The library signs in while it opens the stream: a connection opened
-    // without sign-in gives way to a new one.
-    if (connection_) {
-        connection_->close();
-        connection_.reset();
-        loggedIn_ = false;
-    }
+    // without sign-in, or one that was lost, gives way to a new one.
+    if (std::shared_ptr<Connection> old = takeConnection())
+        old->close();
     KV_LOG_INFO(logger, QStringLiteral("Attempting to login to server ... ") + detail);
     try {
         open(true, name, password, QString());
@@ -589,8 +603,11 @@ void XMPP::login(const QString& user, const QString& password)
                                 + e.getMessage());
         throw XMPPException(e.getMessage());
     }
-    loggedIn_ = true;
-    user_ = getJID(name, false);
+    {
+        QMutexLocker guard(&lock_);
+        loggedIn_ = true;
+        user_ = getJID(name, false);
+    }
     KV_LOG_INFO(logger, "Logged into server ...");
 }
 
@@ -598,12 +615,9 @@ void XMPP::createAccount(const QString& user, const QString& password, const QSt
 {
     const QString detail = QStringLiteral("name='") + user + QStringLiteral("' resource='") + resource_
                            + QLatin1Char('\'');
-    QMutexLocker guard(&lock_);
-    if (connection_) {
-        connection_->close();
-        connection_.reset();
-        loggedIn_ = false;
-    }
+    QMutexLocker operation(&operationLock_);
+    if (std::shared_ptr<Connection> old = takeConnection())
+        old->close();
     KV_LOG_INFO(logger, QStringLiteral("Attempting to create an account for ") + user);
     try {
         open(false, user, password, email.isNull() ? QStringLiteral("") : email);
@@ -615,12 +629,11 @@ void XMPP::createAccount(const QString& user, const QString& password, const QSt
         }
         KV_LOG_ERROR(logger, QStringLiteral("problem creating account for ") + user + QStringLiteral(": ")
                                  + e.getMessage());
-        disconnect();
         throw XMPPException(QStringLiteral("Username already taken"), XMPP_ERROR_USER_EXISTS);
     }
     KV_LOG_INFO(logger, QStringLiteral("Successfully created an account for ") + user);
-    connection_->close();
-    connection_.reset();
+    if (std::shared_ptr<Connection> registration = takeConnection())
+        registration->close();
     KV_LOG_INFO(logger, QStringLiteral("Attempting to login to account ") + detail);
     try {
         open(true, user, password, QString());
@@ -633,16 +646,10 @@ void XMPP::createAccount(const QString& user, const QString& password, const QSt
 
 bool XMPP::disconnect()
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (isConnected())
-            KV_LOG_INFO(logger, "Disconnecting from server ...");
-        connection.swap(connection_);
-        loggedIn_ = false;
-        user_.clear();
-    }
-    if (connection)
+    if (isConnected())
+        KV_LOG_INFO(logger, "Disconnecting from server ...");
+    // Closed outside the lock: the library thread ends before this returns.
+    if (std::shared_ptr<Connection> connection = takeConnection())
         connection->close();
     return true;
 }

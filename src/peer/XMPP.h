@@ -107,9 +107,17 @@ protected:
 
 private:
     class Connection;
+    // Opens a connection and waits for the server; on success it becomes the
+    // session's. Throws XMPPException (code 0: the server was not reached).
     void open(bool signIn, const QString& user, const QString& password, const QString& email);
+    // The connection, no longer the session's; the session is signed out.
+    std::shared_ptr<Connection> takeConnection();
     void receive(const PeerMessage& message);
 
+    // Serialises connecting, signing in and registering, which wait for the
+    // server; lock_ guards the state and is never held while waiting, so the
+    // UI thread and the library thread read it at once.
+    QMutex operationLock_;
     mutable QRecursiveMutex lock_;
     std::shared_ptr<Connection> connection_;  // guarded by lock_
     bool loggedIn_ = false;                    // guarded by lock_
