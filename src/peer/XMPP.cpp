@@ -104,7 +104,8 @@ QString describe(gloox::ConnectionError error)
 
 // One connection to the server with its client-library thread. Every call into
 // the library happens on that thread; other threads hand it tasks.
-class XMPP::Connection : public gloox::ConnectionListener,
+class XMPP::Connection : public std::enable_shared_from_this<XMPP::Connection>,
+                         public gloox::ConnectionListener,
                          public gloox::MessageHandler,
                          public gloox::RosterListener,
                          public gloox::RegistrationHandler,
@@ -135,7 +136,14 @@ public:
 
     ~Connection() override
     {
-        close();
+        // The library thread holds this object while it runs: when it goes,
+        // the thread has ended or is ending (and may be the one running this).
+        if (thread_.joinable()) {
+            if (std::this_thread::get_id() == thread_.get_id())
+                thread_.detach();
+            else
+                thread_.join();
+        }
         for (int fd : wake_)
             if (fd >= 0)
                 ::close(fd);
@@ -146,7 +154,7 @@ public:
     // null text. `reached` tells whether the server answered at all.
     QString open(qint64 timeoutMs, bool* reached)
     {
-        thread_ = std::thread([this] { run(); });
+        thread_ = std::thread([self = shared_from_this()] { self->run(); });
         std::unique_lock<std::mutex> guard(stateMutex_);
         const bool done = stateChanged_.wait_for(guard, std::chrono::milliseconds(timeoutMs),
                                                  [this] { return phase_ != Phase::Starting; });
@@ -166,20 +174,27 @@ public:
         wakeUp();
     }
 
-    // Closes the stream and ends the thread; on the library thread itself only
-    // the stream is closed.
+    // Closes the stream, and from now on nothing is reported to the session.
+    // Waits for the library thread to end; one that is still stuck in the
+    // network (a server that takes no connection) is left to end on its own,
+    // so closing never freezes the caller.
     void close()
     {
-        if (!thread_.joinable())
-            return;
-        if (std::this_thread::get_id() == thread_.get_id()) {
-            stop_ = true;
-            return;
-        }
-        post([](gloox::Client& client) { client.disconnect(); });
+        abandoned_ = true;
         stop_ = true;
+        if (!thread_.joinable() || std::this_thread::get_id() == thread_.get_id())
+            return;
+        post([](gloox::Client& client) { client.disconnect(); });
         wakeUp();
-        thread_.join();
+        std::unique_lock<std::mutex> guard(stateMutex_);
+        if (stateChanged_.wait_for(guard, std::chrono::seconds(3), [this] { return finished_; })) {
+            guard.unlock();
+            thread_.join();
+        } else {
+            KV_LOG_WARN(logger, "The connection to the server does not close; it is left to end on its own");
+            guard.unlock();
+            thread_.detach();
+        }
     }
 
     bool isOpen() const { return open_; }
@@ -249,7 +264,7 @@ private:
             registration_->registerRegistrationHandler(this);
         }
 
-        if (!client_->connect(false)) {
+        if (!client_->connect(false) || abandoned_) {
             setPhase(Phase::Failed, describe(gloox::ConnConnectionRefused));
         } else {
             int fd = -1;
@@ -275,6 +290,11 @@ private:
         open_ = false;
         setPhase(Phase::Ended);
         registration_.reset();
+        {
+            std::lock_guard<std::mutex> guard(stateMutex_);
+            finished_ = true;
+            stateChanged_.notify_all();
+        }
         // The client stays until the connection object goes: its roster copy
         // and log handler are ours to release.
         client_->removeConnectionListener(this);
@@ -348,7 +368,7 @@ private:
                                     + qt(message.from().full()));
             return;
         }
-        if (onPeerMessage)
+        if (onPeerMessage && !abandoned_)
             onPeerMessage(*peer);
     }
 
@@ -375,7 +395,7 @@ private:
     }
     bool handleSubscriptionRequest(const gloox::JID& jid, const std::string&) override
     {
-        if (onSubscriptionRequest)
+        if (onSubscriptionRequest && !abandoned_)
             onSubscriptionRequest(qt(jid.bare()));
         return false;  // answered by the program (answerSubscription)
     }
@@ -438,6 +458,8 @@ private:
     std::mutex tasksMutex_;
     std::deque<std::function<void(gloox::Client&)>> tasks_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> abandoned_{false};
+    bool finished_ = false;  // guarded by stateMutex_
     std::atomic<bool> open_{false};
     std::atomic<bool> reached_{false};
     bool certificateRefused_ = false;  // library thread only

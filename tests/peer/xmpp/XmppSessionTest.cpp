@@ -6,6 +6,13 @@
 #include "support/LogCapture.h"
 #include "util/ConfluoResources.h"
 
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using kv::ConfluoResources;
 using kv::XMPP;
 using kv::XMPPException;
@@ -73,6 +80,53 @@ TEST_F(XmppSessionTest, ServerWithAnUntrustedCertificateIsRefused)
     EXPECT_THROW(session.login(carol, QStringLiteral("pw-carol")), XMPPException);
     EXPECT_FALSE(session.isLoggedIn());
     EXPECT_TRUE(LogCapture::containsText(QStringLiteral("certificate is not accepted")));
+}
+
+// A server that is not there, and one that takes the connection but never
+// answers: each sign-in ends with its failure, the second at the time-out.
+TEST_F(XmppSessionTest, UnreachableAndSilentServersFailTheSignInInTime)
+{
+    // A port that listens but is never served, and a port nobody listens on.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int silentPort = ntohs(address.sin_port);
+    const int closed = ::socket(AF_INET, SOCK_STREAM, 0);
+    address.sin_port = 0;
+    ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int closedPort = ntohs(address.sin_port);
+    ::close(closed);
+
+    struct Case {
+        int port;
+        const char* failure;
+    };
+    const Case cases[] = {{closedPort, "The server refused the connection."},
+                          {silentPort, "The server did not answer in time."}};
+    ConfluoResources& r = ConfluoResources::getInstance();
+    r.add(ConfluoResources::CONFLUO_CONNECT_TIMEOUT, QStringLiteral("500"), false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        r.add(ConfluoResources::CONFLUO_PORT, QString::number(c.port), false);
+        QElapsedTimer clock;
+        clock.start();
+        XMPP session;
+        try {
+            session.login(QStringLiteral("nobody"), QStringLiteral("pw-nobody"));
+            ADD_FAILURE() << "signed in";
+        } catch (const XMPPException& e) {
+            EXPECT_EQ(e.getMessage(), QString::fromLatin1(c.failure));
+        }
+        EXPECT_FALSE(session.isConnected());
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+    ::close(silent);
 }
 
 TEST_F(XmppSessionTest, RegistersAnAccountInBandAndRefusesATakenName)
