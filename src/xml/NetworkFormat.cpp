@@ -287,7 +287,11 @@ QString describe(const Network& network, const Path& path)
 
 }  // namespace
 
-void NetworkFile::save(const Network& network, const QString& file)
+void NetworkFile::save(const Network& network, const QString& file) { write(encode(network, file), file); }
+
+void NetworkFile::write(const QByteArray& text, const QString& file) { writeAtomically(text, file); }
+
+QByteArray NetworkFile::encode(const Network& network, const QString& file)
 {
     const QString failed = QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ");
     std::unique_ptr<XmlElement> document;
@@ -313,7 +317,7 @@ void NetworkFile::save(const Network& network, const QString& file)
     } catch (const PlexavianException& e) {
         throw ConvertNetworkException(failed + e.getMessage());
     }
-    writeAtomically(bytes, file);
+    return bytes;
 }
 
 std::unique_ptr<Network> NetworkFile::load(const QString& file)

@@ -113,6 +113,11 @@ public:
     // Writes, checks the written text against the schema, then replaces the
     // file. Throws ConvertNetworkException naming the file; the old file stays.
     static void save(const Network& network, const QString& file);
+    // The same in two steps, so that only the first needs the network's
+    // thread: the checked text of the file, then the replacement of the file
+    // by it (any thread). Both throw as save does.
+    static QByteArray encode(const Network& network, const QString& file);
+    static void write(const QByteArray& text, const QString& file);
     // On the UI thread: the network, attached. Throws BuildNetworkException
     // naming the file and what is wrong.
     static std::unique_ptr<Network> load(const QString& file);

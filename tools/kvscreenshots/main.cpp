@@ -277,7 +277,7 @@ int main(int argc, char** argv)
             window.toolbarItem(g)->setChecked(false);
         window.manageToolbar();
         shoot(&window, prefix + QStringLiteral("meshdraft_toolbar_insert_only"));
-        window.close();
+        window.forcedCloseDown();
     }
     // ---- topology window ----
     {
@@ -405,7 +405,7 @@ int main(int argc, char** argv)
             QTest::mouseMove(canvas, QPoint(640, 420));
             shoot(window.get(), prefix + QStringLiteral("topology_pending_cable"));
             canvas->cancelPendingConn();
-            window->close();
+            window->forcedCloseDown();
         }
         shootNextDialog(prefix + QStringLiteral("dialog_dce_dte_start"));
         SerialTypeDialog::ask(nullptr, QStringLiteral("S0/0"), true);
@@ -422,7 +422,7 @@ int main(int argc, char** argv)
         window->actionDelete_->trigger();
         shootNextDialog(prefix + QStringLiteral("meshdraft_question_clear"));
         window->actionClear_->trigger();
-        window->close();
+        window->forcedCloseDown();
         delete window;
     }
     {
