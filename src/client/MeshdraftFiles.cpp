@@ -55,6 +55,14 @@ bool templatesMayGo(MeshdraftFrame& window)
         == PXDialog::BUTTON_OK;
 }
 
+// A file or folder without any write permission counts as read-only even for
+// a user who could write it anyway, as the desktop's read-only mark does.
+bool isWritable(const QFileInfo& entry)
+{
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return entry.isWritable() && (entry.permissions() & anyWrite);
+}
+
 // Shows the default cursor again at every end of the save dialog.
 struct WaitCursor {
     QWidget* window;
@@ -293,8 +301,14 @@ SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, MeshdraftFr
             PXDialog::OPTION_YES_NO);
         if (answer != PXDialog::BUTTON_YES)
             return {};
-        if (!target.isWritable())
+        if (!isWritable(target))
             return {false, uiText(QStringLiteral("save_fileIsReadOnly"))};
+    }
+    // The new text goes beside the target first, so the folder must take a file.
+    if (const QFileInfo folder(target.absolutePath()); folder.exists() && !isWritable(folder)) {
+        KV_LOG_ERROR(saveLogger, QStringLiteral("Unable to save network: the folder ") + folder.absoluteFilePath()
+                                     + QStringLiteral(" is read-only"));
+        return {false, uiText(QStringLiteral("save_unableToCreate"))};
     }
     // The file holds the new name and no templates; the network takes both
     // only once the file is written, so a failed save changes nothing.
