@@ -172,21 +172,25 @@ private:
     QString error_;
 };
 
-// Writes the finished text of a network file; the old file is replaced only
-// once the new one is complete.
+// Checks the text of a network file against the schema and writes it; the
+// old file is replaced only once the new one is complete, and a text that
+// fails its check is never written.
 class WriteWorker : public BlockingBackgroundWorker {
 public:
     WriteWorker(QWidget* window, QByteArray text, QString file, std::function<void()> done)
         : BlockingBackgroundWorker(window), text_(std::move(text)), file_(std::move(file)), done_(std::move(done))
     {
     }
+    const std::optional<NetworkFile::Flaw>& flaw() const { return flaw_; }
     const QString& error() const { return error_; }
 
 protected:
     void doNonUILogic() override
     {
         try {
-            NetworkFile::write(text_, file_);
+            flaw_ = NetworkFile::check(text_);
+            if (!flaw_)
+                NetworkFile::write(text_, file_);
         } catch (const PlexavianException& e) {
             error_ = e.getMessage();
         } catch (...) {
@@ -199,6 +203,7 @@ private:
     const QByteArray text_;
     const QString file_;
     const std::function<void()> done_;
+    std::optional<NetworkFile::Flaw> flaw_;
     QString error_;
 };
 
@@ -319,26 +324,29 @@ SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, MeshdraftFr
         for (const auto& criteria : templates)
             network.addAssessmentCriteria(criteria);
     };
-    QByteArray text;
+    NetworkFile::Draft draft;
     try {
         network.setName(target.fileName().chopped(std::min<qsizetype>(4, target.fileName().size())));
         network.clearAssessmentCriteria();
-        text = NetworkFile::encode(network, file);
+        draft = NetworkFile::draft(network, file);
     } catch (const PlexavianException& e) {
         restore();
         KV_LOG_ERROR(saveLogger, QStringLiteral("Unable to save network: ") + e.getMessage());
         return {false, uiText(QStringLiteral("save_unableToCreate"))};
     }
-    // The window repaints while the file is written; no input reaches any window meanwhile.
+    // Checked and written on a worker: the window repaints meanwhile, and no
+    // input reaches any window.
     QEventLoop loop;
-    auto worker = std::make_unique<WriteWorker>(window, std::move(text), file, [&loop] { loop.quit(); });
+    auto worker = std::make_unique<WriteWorker>(window, draft.text, file, [&loop] { loop.quit(); });
     WriteWorker* writing = worker.get();
     window->startFileWorker(std::move(worker));
     if (!writing->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!writing->error().isEmpty()) {
+    const QString error = writing->flaw() ? NetworkFile::explain(network, draft, *writing->flaw(), file)
+                                          : writing->error();
+    if (!error.isEmpty()) {
         restore();
-        KV_LOG_ERROR(saveLogger, QStringLiteral("Unable to save network: ") + writing->error());
+        KV_LOG_ERROR(saveLogger, QStringLiteral("Unable to save network: ") + error);
         return {false, uiText(QStringLiteral("save_unableToCreate"))};
     }
     return {true, QString()};

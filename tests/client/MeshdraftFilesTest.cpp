@@ -447,6 +447,34 @@ TEST_F(MeshdraftFilesTest, OpenStopsUnlessTheChangesWereSavedOrGivenUp)
     EXPECT_TRUE(QFileInfo::exists(path("mine.pxm")));
 }
 
+// ---- new ----
+
+TEST_F(MeshdraftFilesTest, NewOpensAnotherWindowAndLeavesThisOneAsItWas)
+{
+    ClientFrame* launcher = ClientFrame::getClientFrame();
+    QPointer<MeshdraftFrame> first = launcher->openMeshdraft();
+    ASSERT_TRUE(first->addDispNode(NodeFactory().makeHostNode()));
+    Network* network = networkOf(first);
+    const auto undo = first->getUndoEdit();
+    EXPECT_SEEN(run(first, [&first] { first->actionNew_->trigger(); }, {}), {});
+    const QList<Network*> shown = launcher->getDisplayedNetworks();
+    ASSERT_EQ(shown.size(), 2);
+    QPointer<MeshdraftFrame> second = launcher->getDisplayedNetwork(shown.at(1));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->windowTitle(), title(QStringLiteral("<new network2>")));
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(networkOf(first), network);
+    EXPECT_EQ(first->windowTitle(), title(QStringLiteral("<new network1>")));
+    EXPECT_EQ(first->getUndoEdit(), undo);
+    second->close();
+    first->forcedCloseDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    // The other tests' windows run without a launcher.
+    delete launcher;
+}
+
 // ---- closing ----
 
 TEST_F(MeshdraftFilesTest, CloseQuestions)
