@@ -304,6 +304,7 @@ TEST_F(MeshdraftFilesTest, TemplatesGoOnlyWithASuccessfulSave)
     lab->setName(QStringLiteral("master"));
     lab->addAssessmentCriteria(std::make_shared<AssessmentCriteriaBase>(QStringLiteral("t1")));
     MeshdraftFrame* w = window(std::move(lab));
+    EXPECT_TRUE(uiText(QStringLiteral("kovrel_removeAssessCriteria")).endsWith(QStringLiteral("save? ")));
     // Cancel at the warning: no chooser, nothing written.
     EXPECT_SEEN(run(w, [w] { w->actionSave_->trigger(); }, {"cancel"}), QStringList{Templates});
     EXPECT_TRUE(QDir(folder_).isEmpty());
@@ -476,6 +477,26 @@ TEST_F(MeshdraftFilesTest, NewOpensAnotherWindowAndLeavesThisOneAsItWas)
 }
 
 // ---- closing ----
+
+TEST_F(MeshdraftFilesTest, CancelAtTheSaveQuestionCancelsTheExit)
+{
+    ClientFrame* launcher = ClientFrame::getClientFrame();
+    QPointer<MeshdraftFrame> w = launcher->openMeshdraft();
+    w->getMeshdraft()->nodeWasMoved();
+    {
+        DialogScript script({"cancel"});
+        launcher->closeDown();
+        EXPECT_TRUE(QTest::qWaitFor([launcher] { return !launcher->isExiting(); }, 10000));
+        // Asked once, and the program's own exit question never came.
+        EXPECT_SEEN(script.seen, {Save});
+    }
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(launcher->getDisplayedNetworks().size(), 1);
+    w->forcedCloseDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete launcher;
+}
 
 TEST_F(MeshdraftFilesTest, CloseQuestions)
 {
