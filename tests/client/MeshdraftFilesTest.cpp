@@ -448,6 +448,20 @@ TEST_F(MeshdraftFilesTest, OpenStopsUnlessTheChangesWereSavedOrGivenUp)
     EXPECT_TRUE(QFileInfo::exists(path("mine.pxm")));
 }
 
+TEST_F(MeshdraftFilesTest, CtrlSAndCtrlOOnTheCanvasReachTheChoosers)
+{
+    MeshdraftFrame* w = window(nullptr, false);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->getMeshdraft()->setFocus();
+    EXPECT_SEEN(run(w, [w] { QTest::keyClick(w->getMeshdraft(), Qt::Key_S, Qt::ControlModifier); }, {"reject"}),
+                {"chooser Save... [<new network1>]"});
+    QApplication::setActiveWindow(w);
+    w->getMeshdraft()->setFocus();
+    EXPECT_SEEN(run(w, [w] { QTest::keyClick(w->getMeshdraft(), Qt::Key_O, Qt::ControlModifier); }, {"reject"}),
+                {"chooser Open... []"});
+}
+
 // ---- new ----
 
 TEST_F(MeshdraftFilesTest, NewOpensAnotherWindowAndLeavesThisOneAsItWas)
