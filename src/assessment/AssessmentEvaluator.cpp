@@ -1,5 +1,6 @@
 #include "assessment/AssessmentEvaluator.h"
 
+#include "assessment/Examora.h"
 #include "network/Network.h"
 #include "network/device/Config.h"
 #include "network/device/Host.h"
@@ -114,6 +115,44 @@ QStringList AssessmentEvaluator::assessAll(
         }
     }
     return failures;
+}
+
+QStringList AssessmentEvaluator::runAssessment(Examora& session, const std::optional<QStringList>& names,
+                                               const AssessmentCriteria& criteria)
+{
+    const std::shared_ptr<Network> master = session.getNetwork();
+    if (!master) {
+        LOG4CXX_WARN(logger(), "No master network to assess against");
+        return {};
+    }
+    // The session's own references keep each test network alive through its assessment.
+    QList<std::shared_ptr<Network>> held;
+    if (names) {
+        for (const QString& name : *names) {
+            LOG4CXX_INFO(logger(), "tn=" << logging::text(name));
+            if (std::shared_ptr<Network> test = session.getTestNetwork(name))
+                held << test;
+            else
+                LOG4CXX_WARN(logger(), "No test network named " << logging::text(name) << "; skipped");
+        }
+    } else {
+        for (const std::shared_ptr<Network>& test : session.getTestNetworks())
+            held << test;
+    }
+    QList<Network*> tests;
+    for (const std::shared_ptr<Network>& test : held)
+        tests << test.get();
+    return assessAll(*master, tests, criteria,
+                     [&session](const std::shared_ptr<AssessmentReport>& report) { session.addReport(report); });
+}
+
+QStringList AssessmentEvaluator::runAssessment(Examora& session)
+{
+    const std::shared_ptr<Network> master = session.getNetwork();
+    if (!master)
+        return {};
+    const AssessmentCriteria criteria(master.get());
+    return runAssessment(session, std::nullopt, criteria);
 }
 
 std::optional<AssessmentReportItems> AssessmentEvaluator::getConfigsReport() const

@@ -15,6 +15,7 @@ namespace kv {
 
 class AccessListEntry;
 class Config;
+class Examora;
 class Host;
 class IPProtocol;
 class IPRoute;
@@ -52,6 +53,14 @@ public:
     // one text per test network that failed ("name: reason").
     virtual QStringList assessAll(
         Network& master, const QList<Network*>& tests, const AssessmentCriteria& criteria, const ReportSink& sink);
+    // The session's test networks named in `names` (in order; none: all of
+    // them, in the session's order) against its master: each report goes to
+    // the session. An unknown name is skipped with a warning. Returns the
+    // failures as assessAll does; without a master, nothing is assessed.
+    virtual QStringList runAssessment(Examora& session, const std::optional<QStringList>& names,
+                                      const AssessmentCriteria& criteria);
+    // All test networks with a new template of the master, every item assessed.
+    virtual QStringList runAssessment(Examora& session);
     // The report items of the last test network; none when it had none.
     virtual std::optional<AssessmentReportItems> getConfigsReport() const;
 
