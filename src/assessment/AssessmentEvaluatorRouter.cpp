@@ -551,8 +551,9 @@ void AssessmentEvaluator::checkInterface(const QString& portName, const Assessme
     NodeInterface* ours = getPort(&master, portName);
     if (!ours)
         return;
+    // A port without a group of its own may still have sub-interface groups.
     if (!group(portItems, master.getName() + QLatin1Char(' ') + portName))
-        return;
+        portItems = nullptr;
     NodeInterface* theirs = getPort(test, portName);
     const bool ethernet = dynamic_cast<EthernetInterface*>(ours) != nullptr;
     const bool fast = dynamic_cast<FastEthernetInterface*>(ours) != nullptr;
@@ -588,7 +589,8 @@ void AssessmentEvaluator::checkInterface(const QString& portName, const Assessme
         return key ? Value(*key) : Value();
     };
 
-    for (int idx = 0; idx < static_cast<int>(portItems->size()); ++idx) {
+    const int positions = portItems ? static_cast<int>(portItems->size()) : 0;
+    for (int idx = 0; idx < positions; ++idx) {
         const ItemPtr item = at(portItems, idx);
         if (!assessed(item))
             continue;

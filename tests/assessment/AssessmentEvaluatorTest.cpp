@@ -7,10 +7,15 @@
 #include "network/packet/AccessList.h"
 #include "network/port/Connection.h"
 #include "network/port/EthernetInterface.h"
+#include "network/port/LoopbackInterface.h"
+#include "network/port/NodePorts.h"
 #include "network/port/SerialInterface.h"
+#include "network/port/SubInterface.h"
 #include "network/router/Router2600.h"
+#include "network/routing/BgpProtocol.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPRoute.h"
+#include "network/routing/IsisProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/switch/Switch1900.h"
@@ -94,6 +99,10 @@ protected:
             out << r.getLabel() + QStringLiteral(" | ") + text(r.getTestItem()) + QStringLiteral(" | ")
                     + text(r.getMasterItem()) + (r.isCorrect() ? QStringLiteral(" | pass") : QStringLiteral(" | fail"));
         return out;
+    }
+    static NodeInterface* getPortOf(Node* device, const char* name)
+    {
+        return E::getPort(device, QString::fromLatin1(name));
     }
     static std::string counts(const AssessmentReport& report) { return report.getSummary()[1].toStdString(); }
 
@@ -492,6 +501,95 @@ TEST_F(AssessmentEvaluatorTest, ReadingTranslationsMakesNoTranslator)
             << idx;
     }
     EXPECT_EQ(r->getRunningConfig()->findNat(), nullptr);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(AssessmentEvaluatorTest, LoopbacksSubInterfacesTranslationsAndProtocolsTheTestRouterLacks)
+{
+    auto [r, rt] = both<Router2600>();
+    (void)rt;
+    r->getRunningPorts()->add(std::make_unique<LoopbackInterface>(qint64(0), r));
+    getPortOf(r, "LOOP0")->getIPConfig().setIPAddress(ip("1.1.1.1"), ip("255.255.255.255"));
+    NodeInterface* f00 = r->getInterface(QStringLiteral("F0/0"));
+    SubInterface* sub = f00->addSubInterface(std::make_unique<SubInterface>(QStringLiteral("F0/0.5"), f00));
+    sub->setTrunkEncapsulation(QStringLiteral("dot1Q"));
+    sub->setVlanId(5);
+    NetworkAddressTranslator* nat = r->getRunningConfig()->getNat();
+    nat->defineOutsideTranslation(NetworkAddressTranslator::SOURCE, ip("9.9.9.9"), ip("10.0.0.9"));
+    r->createBgpProtocol(65000);
+    auto* bgp = static_cast<BgpProtocol*>(r->getBgpProtocol());
+    bgp->addNetwork(BgpNetwork(ip("10.0.0.0"), ip("255.0.0.0")));
+    bgp->addNeighbor(ip("2.2.2.2"), 65001);
+    const QString p = QStringLiteral("PROTOCOL Config:");
+    const QString g = QStringLiteral("Interface Config:");
+    C::CriteriaMap map;
+    map.insert(QStringLiteral("Router 2600A"),
+        items(29,
+            {item(21, QStringLiteral("Router 2600 Config: NAT Inside Destination")),
+                item(22, QStringLiteral("Router 2600 Config: NAT Outside Static"))}));
+    map.insert(QStringLiteral("Router 2600A_Loopback0"), items(36, {item(12, g + " IP Address")}));
+    map.insert(QStringLiteral("Router 2600A_F0/0_5"), items(36, {item(32, g + " Encapsulation")}));
+    map.insert(QStringLiteral("Router 2600A_BGP"),
+        items(14, {item(8, p + " Network"), item(9, p + " Neighbor"), item(7, p + " Synchronization")}));
+    const auto report = assess(map);
+    EXPECT_EQ(lines(rows(*report)),
+        lines(QStringList({
+            // The stored label keeps its group prefix; the report shows what follows it.
+            " NAT Inside Destination for 2600 Router A | test has all NAT inside "
+            "destination dynamic translations as master | N/A | pass",
+            " NAT Outside Static for 2600 Router A |  NAT translation not in user | "
+            "global address: 9.9.9.9 local address: 10.0.0.9 | fail",
+            "2600 Router A BGP     Network | is NULL | 10.0.0.0 | fail",
+            "2600 Router A BGP     Neighbor | Not Set | 2.2.2.2 remote-as 65001 | fail",
+            "2600 Router A  Synchronization |  | Yes | fail",
+            "2600 Router A F0/0.5     Encapsulation | Not In Network | dot1Q  Vlan 5 | fail",
+            "2600 Router A Loopback 0 IP Address | Not In Network | 1.1.1.1  /  255.255.255.255 | fail",
+        })));
+    EXPECT_EQ(counts(*report), "1 out of 7");
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(AssessmentEvaluatorTest, RipIsisAndIpRoutingAgainstADeviceThatNeverRanThem)
+{
+    auto [r, rt] = both<Router2600>();
+    auto [s, st] = both<Switch3550>();
+    (void)st;
+    r->getRunningConfig()->putBoolean(QString(Node::IS_RIP_RUNNING), true);
+    r->getRunningConfig()->putBoolean(QString(Node::IS_RIP2_RUNNING), true);
+    r->getRipProtocol()->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
+    auto* isis = static_cast<IsisProtocol*>(r->getIsisProtocol());
+    isis->addNET(ip("0.0.0.49"), ip("0.0.0.1"), ip("0.0.0.0"));
+    isis->setLevel(2, false);
+    s->getRunningConfig()->putBoolean(QString(Node::IS_IP_ROUTING), true);
+    const QString p = QStringLiteral("PROTOCOL Config:");
+    C::CriteriaMap map;
+    map.insert(QStringLiteral("Router 2600A_RIP"),
+        items(14, {item(13, p + " Version"), item(0, p + " Networks"), item(1, p + " Default Information")}));
+    map.insert(QStringLiteral("Router 2600A_ISIS"), items(14, {item(5, p + " NET"), item(6, p + " Level")}));
+    map.insert(QStringLiteral("Switch 3550A"), items(20, {item(19, QStringLiteral("Switch 3550 Config: IP Routing"))}));
+    const auto report = assess(map);
+    EXPECT_EQ(lines(rows(*report)),
+        lines(QStringList({
+            "2600 Router A RIP     Version | Not Set | Version 2 | fail",
+            "2600 Router A RIP     Networks | Not Set | 10.0.0.0 | fail",
+            // Both flags are off, but the test router does not run RIP.
+            "2600 Router A RIP     Default Information | No | No | fail",
+            "2600 Router A ISIS     NET | Not Set | 49.0000.0000.0001.00 | fail",
+            // Level 0 has no choice text.
+            "2600 Router A  Level | (none) | level-2-only | fail",
+            "3550 Switch A  IP Routing | No | Yes | fail",
+        })));
+    EXPECT_EQ(rt->getRunningConfig()->getIsisProtocol(), nullptr);
 }
 
 }  // namespace
