@@ -388,6 +388,10 @@ std::optional<std::optional<QString>> declaredSchema(const QByteArray& bytes)
     std::unique_ptr<x::SAX2XMLReader> reader(x::XMLReaderFactory::createXMLReader());
     reader->setFeature(x::XMLUni::fgSAX2CoreNameSpaces, true);
     reader->setFeature(x::XMLUni::fgSAX2CoreValidation, false);
+    // Else the root's schema location is fetched before its start tag is
+    // reported, and the resolver's refusal ends the scan unseen.
+    reader->setFeature(x::XMLUni::fgXercesSchema, false);
+    reader->setFeature(x::XMLUni::fgXercesLoadSchema, false);
     reader->setFeature(x::XMLUni::fgXercesLoadExternalDTD, false);
     reader->setFeature(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
     RootReader root;
