@@ -79,6 +79,27 @@ TEST_F(FenraLoadTest, TheProgramsOwnLoadsFindTheDialectByContent)
         n->removeAllNodes();
 }
 
+// The lab written by hand for the golden scenario reads alike through both readers.
+TEST_F(FenraLoadTest, TheHandWrittenLabReadsThroughBothReaders)
+{
+    const QByteArray bytes = kvtest::readFile(kvtest::sourcePath(QStringLiteral("tests/golden/networks/fenra_lab.pxm")));
+    ASSERT_FALSE(bytes.isEmpty());
+    auto own = kv::NetworkDirector::buildNetwork(bytes, kFenra);
+    auto current = kv::NetworkDirector::buildNetwork(bytes, kv::XMLConstants::KV5_DOM_NETWORK_BUILDER);
+    EXPECT_EQ(describe(*own), QStringLiteral("fenra lab, Host A -, 2600 Router A Edge, 2600 Router B Core"));
+    // Written out again alike, but for the routers' clocks, which the file does not set.
+    auto written = [](const Network& n) {
+        QByteArray out;
+        for (const QByteArray& line : kvtest::toBytes(n).split('\n'))
+            if (!line.contains("name=\"CLOCK\""))
+                out += line + '\n';
+        return out;
+    };
+    EXPECT_EQ(written(*own), written(*current)) << kvtest::lineDiff(written(*own), written(*current)).toStdString();
+    own->removeAllNodes();
+    current->removeAllNodes();
+}
+
 // Hostile text fails with what is wrong and where, quickly, naming no password.
 TEST_F(FenraLoadTest, HostileFilesFailCleanly)
 {
