@@ -3,12 +3,12 @@
 
 #include "FenraTestKit.h"
 #include "XmlTestKit.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
 #include "network/DetachedBuild.h"
 #include "xml/KV4FenraDOMNetworkBuilder.h"
 
-#include <QElapsedTimer>
 
 #include <thread>
 
@@ -100,7 +100,7 @@ TEST_F(FenraLoadTest, TheHandWrittenLabReadsThroughBothReaders)
     current->removeAllNodes();
 }
 
-// Hostile text fails with what is wrong and where, quickly, naming no password.
+// Hostile text fails with what is wrong and where, naming no password.
 TEST_F(FenraLoadTest, HostileFilesFailCleanly)
 {
     const QByteArray head = "<?xml version=\"1.0\"?>\n";
@@ -142,8 +142,7 @@ TEST_F(FenraLoadTest, HostileFilesFailCleanly)
         {"empty", "  \n", "the file is empty"},
     };
     for (const auto& row : rows) {
-        QElapsedTimer took;
-        took.start();
+        kvtest::LogCapture::clear();
         QString failure = QStringLiteral("no failure");
         try {
             kv::NetworkDirector::buildNetwork(row.text, kFenra);
@@ -152,6 +151,7 @@ TEST_F(FenraLoadTest, HostileFilesFailCleanly)
         }
         EXPECT_TRUE(failure.contains(QString::fromLatin1(row.reason))) << row.name << ": " << failure.toStdString();
         EXPECT_FALSE(failure.contains(QStringLiteral("Orchid"))) << row.name;
+        EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("Orchid"))) << row.name;
         EXPECT_FALSE(clock.hasPendingTimers()) << row.name;
     }
 }

@@ -190,9 +190,10 @@ TEST_F(FenraReaderTest, EachRowReadsAsTheDialectSays)
                      out << QString::number(d->getDimension()->width()) + QLatin1Char('x')
                              + QString::number(d->getDimension()->height()) + QLatin1Char('@')
                              + QString::number(d->getPoint()->x()) + QLatin1Char(',') + QString::number(d->getPoint()->y());
-             return out.join(QLatin1Char(' '));
+             return out.join(QLatin1Char(' ')) + QLatin1Char(' ')
+                 + flag(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("Unknown element name - dimension")));
          },
-         QStringLiteral("43x57@10,20 135x41@10,20")},
+         QStringLiteral("43x57@10,20 135x41@10,20 true")},
         {"delayed run flags start the protocol once the router is in",
          document(router(parms(QStringLiteral("IS_OSPF_RUN"), QStringLiteral("boolean"), QStringLiteral("TRUE")), {}, {},
                          parms(QStringLiteral("IS_BGP_RUN"), QStringLiteral("boolean"), QStringLiteral("true")))),
