@@ -224,6 +224,27 @@ TEST_F(FenraReaderTest, EachRowReadsAsTheDialectSays)
         {"a comment among the devices",
          document(QStringLiteral("<!-- lab --> ") + device({QStringLiteral("host")})), nullptr,
          QStringLiteral("a comment stands among the elements")},
+        {"a first-edition file, whose schema is not built in yet",
+         document({}, {}, QStringLiteral("<hostCounter>1</hostCounter>"), QStringLiteral("brevo4_0.xsd")), nullptr,
+         QStringLiteral("network files of version 4, first edition (schema \"brevo4_0.xsd\") are not supported yet")},
+        // Either would leave a cable end unreachable or a port with two cables.
+        {"two devices of one type and id", document(device({QStringLiteral("host")}) + device({QStringLiteral("host")})),
+         nullptr, QStringLiteral("the file holds two devices Host A")},
+        {"two cables on one port",
+         document(device({QStringLiteral("host")}) + router({}),
+                  connection(QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router A F0/0"))
+                      + connection(QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router A F0/1"))),
+         nullptr, QStringLiteral("which another cable of the file holds")},
+        {"a flag written 1 reads false, one written true reads true",
+         document(device({QStringLiteral("host"), QStringLiteral("A"), {}, {}, {}, {}, QStringLiteral("<changed>1</changed>")})
+                  + device({QStringLiteral("host"), QStringLiteral("B"), {}, {}, {}, {}, QStringLiteral("<changed>true</changed>")})),
+         [](const Network& n) {
+             QStringList out;
+             for (Node* node : n.getNodes())
+                 out << flag(dynamic_cast<kv::AbstractNode*>(node)->hasChanged());
+             return out.join(QLatin1Char(' '));
+         },
+         QStringLiteral("false true")},
         {"blanks between elements", document(QStringLiteral("\n  ") + device({QStringLiteral("host")}) + QStringLiteral("\n")),
          [](const Network& n) { return QString::number(n.getNodes().size()); }, QStringLiteral("1")},
         // ---- ports ----
