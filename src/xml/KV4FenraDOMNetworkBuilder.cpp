@@ -9,8 +9,12 @@
 namespace kv {
 
 const QStringList KV4FenraDOMNetworkBuilder::routerDelayedParmAry = {
-    QStringLiteral("IS_RIP_RUN"),  QStringLiteral("IS_IGRP_RUN"), QStringLiteral("IS_EIGRP_RUN"),
-    QStringLiteral("IS_OSPF_RUN"), QStringLiteral("IS_ISIS_RUN"), QStringLiteral("IS_BGP_RUN"),
+    QStringLiteral("IS_RIP_RUN"),
+    QStringLiteral("IS_IGRP_RUN"),
+    QStringLiteral("IS_EIGRP_RUN"),
+    QStringLiteral("IS_OSPF_RUN"),
+    QStringLiteral("IS_ISIS_RUN"),
+    QStringLiteral("IS_BGP_RUN"),
 };
 
 namespace {
@@ -21,9 +25,9 @@ auto logger = logging::getLogger("KV4FenraDOMNetworkBuilder");
 // clocking end instead.
 const ReadingRules& fenraRules()
 {
-    static const ReadingRules rules{logger, KV4FenraDOMNetworkBuilder::routerDelayedParmAry,
-                                    ReadingRules::Numbers::Exact, ReadingRules::Passwords::Fields,
-                                    ReadingRules::ClockSide::CableSide, ReadingRules::Distances::Bounded};
+    static const ReadingRules rules {logger, KV4FenraDOMNetworkBuilder::routerDelayedParmAry,
+        ReadingRules::Numbers::Exact, ReadingRules::Passwords::Fields, ReadingRules::ClockSide::CableSide,
+        ReadingRules::Distances::Bounded};
     return rules;
 }
 

@@ -162,12 +162,19 @@ private:
     {
         LOG4CXX_WARN(logger, "Unknown element name - " << logging::text(e.name()));
     }
+    // The text a number is read from, or none when the rules refuse its form.
+    std::optional<QStringView> numberText(const QString& text) const
+    {
+        if (rules_.numbers == ReadingRules::Numbers::Trimmed)
+            return QStringView(text).trimmed();
+        return isPlainNumber(text) ? std::optional<QStringView>(text) : std::nullopt;
+    }
     // `where` names the element that holds the number.
     qint64 toLong(const QString& text, const QString& where) const
     {
         bool ok = false;
-        const QStringView number = rules_.numbers == ReadingRules::Numbers::Exact ? QStringView(text) : QStringView(text).trimmed();
-        const qint64 v = rules_.numbers == ReadingRules::Numbers::Trimmed || isPlainNumber(number) ? number.toLongLong(&ok, 10) : 0;
+        const auto number = numberText(text);
+        const qint64 v = number ? number->toLongLong(&ok, 10) : 0;
         if (!ok)
             fail(QStringLiteral("<") + where + QStringLiteral("> holds \"") + text
                  + QStringLiteral("\", which is not a number"));
@@ -176,8 +183,8 @@ private:
     int toInt(const QString& text, const QString& where) const
     {
         bool ok = false;
-        const QStringView number = rules_.numbers == ReadingRules::Numbers::Exact ? QStringView(text) : QStringView(text).trimmed();
-        const int v = rules_.numbers == ReadingRules::Numbers::Trimmed || isPlainNumber(number) ? number.toInt(&ok, 10) : 0;
+        const auto number = numberText(text);
+        const int v = number ? number->toInt(&ok, 10) : 0;
         if (!ok)
             fail(QStringLiteral("<") + where + QStringLiteral("> holds \"") + text
                  + QStringLiteral("\", which is not a 32-bit number"));

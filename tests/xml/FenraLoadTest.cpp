@@ -9,7 +9,6 @@
 #include "network/DetachedBuild.h"
 #include "xml/KV4FenraDOMNetworkBuilder.h"
 
-
 #include <thread>
 
 namespace {
@@ -21,16 +20,16 @@ constexpr int kFenra = kv::XMLConstants::KV4_FENRA_DOM_NETWORK_BUILDER;
 
 QByteArray lab()
 {
-    Device r{QStringLiteral("router2600")};
+    Device r {QStringLiteral("router2600")};
     r.running = QStringLiteral("<parms><parm name=\"HOSTNAME\" type=\"string\">Edge</parm>"
                                "<parm name=\"ENABLE_PASSWORD\" type=\"password\">Orchid:15:false</parm></parms>");
     return document(device({QStringLiteral("host")}) + device(r),
-                    connection(QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router A F0/0")));
+        connection(QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router A F0/0")));
 }
 
 QString describe(const Network& n)
 {
-    QStringList out{n.getName()};
+    QStringList out {n.getName()};
     for (kv::Node* node : n.getNodes())
         out << node->getType() + QLatin1Char(' ') + node->getId().value_or(QString()) + QLatin1Char(' ')
                 + node->getRunningConfig()->getString(QString(kv::Node::HOSTNAME)).value_or(QStringLiteral("-"));
@@ -72,8 +71,9 @@ TEST_F(FenraLoadTest, TheProgramsOwnLoadsFindTheDialectByContent)
         builder->buildNetwork(current5);
         ADD_FAILURE() << "a current-format file read as version 4";
     } catch (const kv::BuildNetworkException& e) {
-        EXPECT_EQ(e.getMessage(), QStringLiteral("the file names the schema \"kv5.xsd\" of another format, not "
-                                                 "\"kovrel4_0_fenra.xsd\""));
+        EXPECT_EQ(e.getMessage(),
+            QStringLiteral("the file names the schema \"kv5.xsd\" of another format, not "
+                           "\"kovrel4_0_fenra.xsd\""));
     }
     for (auto* n : {loaded.get(), current.get(), own.get()})
         n->removeAllNodes();
@@ -82,7 +82,8 @@ TEST_F(FenraLoadTest, TheProgramsOwnLoadsFindTheDialectByContent)
 // The lab written by hand for the golden scenario reads alike through both readers.
 TEST_F(FenraLoadTest, TheHandWrittenLabReadsThroughBothReaders)
 {
-    const QByteArray bytes = kvtest::readFile(kvtest::sourcePath(QStringLiteral("tests/golden/networks/fenra_lab.pxm")));
+    const QByteArray bytes
+        = kvtest::readFile(kvtest::sourcePath(QStringLiteral("tests/golden/networks/fenra_lab.pxm")));
     ASSERT_FALSE(bytes.isEmpty());
     auto own = kv::NetworkDirector::buildNetwork(bytes, kFenra);
     auto current = kv::NetworkDirector::buildNetwork(bytes, kv::XMLConstants::KV5_DOM_NETWORK_BUILDER);
@@ -110,11 +111,11 @@ TEST_F(FenraLoadTest, HostileFilesFailCleanly)
     QByteArray nested;
     for (int i = 0; i < 100000; ++i)
         nested += "<x>";
-    Device keyed{QStringLiteral("host")};
+    Device keyed {QStringLiteral("host")};
     keyed.runningPorts = port(QStringLiteral("ethernet"), QStringLiteral("E0/0"),
-                              QStringLiteral("<primaryIpConfig/><ospfAuthenticationKeyMap><ospfAuthenticationKeyEntry key=\"1\">"
-                                             "<ospfEncryptionLevel>0</ospfEncryptionLevel><ospfPassword>%1"
-                                             "</ospfPassword></ospfAuthenticationKeyEntry></ospfAuthenticationKeyMap>"));
+        QStringLiteral("<primaryIpConfig/><ospfAuthenticationKeyMap><ospfAuthenticationKeyEntry key=\"1\">"
+                       "<ospfEncryptionLevel>0</ospfEncryptionLevel><ospfPassword>%1"
+                       "</ospfPassword></ospfAuthenticationKeyEntry></ospfAuthenticationKeyMap>"));
     const QByteArray deep = document(device(keyed)).replace("%1", nested);
     QByteArray password = lab();
     password.replace("Orchid:15:false", "Orchid-secret");
@@ -124,20 +125,23 @@ TEST_F(FenraLoadTest, HostileFilesFailCleanly)
         const char* reason;
     } rows[] = {
         {"billion laughs",
-         head + "<!DOCTYPE network [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-                "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>\n"
-             + root + "&d;</network>",
-         "a DOCTYPE is not allowed"},
+            head
+                + "<!DOCTYPE network [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                  "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>\n"
+                + root + "&d;</network>",
+            "a DOCTYPE is not allowed"},
         {"an external entity",
-         head + "<!DOCTYPE network [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n" + root + "&x;</network>",
-         "a DOCTYPE is not allowed"},
+            head + "<!DOCTYPE network [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n" + root + "&x;</network>",
+            "a DOCTYPE is not allowed"},
         {"deep nesting", deep, "nested too deeply"},
-        {"20-digit counter", QByteArray(lab()).replace("<hostCounter>1</hostCounter>", "<hostCounter>12345678901234567890</hostCounter>"),
-         "line "},
+        {"20-digit counter",
+            QByteArray(lab()).replace(
+                "<hostCounter>1</hostCounter>", "<hostCounter>12345678901234567890</hostCounter>"),
+            "line "},
         {"a truncated file", lab().left(lab().size() / 2), "line "},
         {"a malformed password", password, "the password setting ENABLE_PASSWORD is not of the form text:level:flag"},
         {"a processing instruction", QByteArray(lab()).replace("<devices>", "<devices><?run now?>"),
-         "a processing instruction stands among the elements"},
+            "a processing instruction stands among the elements"},
         {"not XML", "\x01\x02 network", "line "},
         {"empty", "  \n", "the file is empty"},
     };

@@ -16,8 +16,9 @@ namespace kvtest::fenra {
 
 // A port element; `body` is its content after the optional description (at
 // least the required primaryIpConfig).
-inline QString port(const QString& element, const QString& name, const QString& body = QStringLiteral("<primaryIpConfig/>"),
-                    const QString& attrs = QStringLiteral("shutdown=\"false\" isisEnabled=\"false\""))
+inline QString port(const QString& element, const QString& name,
+    const QString& body = QStringLiteral("<primaryIpConfig/>"),
+    const QString& attrs = QStringLiteral("shutdown=\"false\" isisEnabled=\"false\""))
 {
     return QStringLiteral("<%1 type=\"%2\" %3>%4</%1>").arg(element, name, attrs, body);
 }
@@ -67,21 +68,22 @@ inline QString typeOf(const QString& model)
 struct Device {
     QString model;
     QString id = QStringLiteral("A");
-    QString running = {};         // the running configuration's content
-    QString runningPorts = {};    // the running port list; empty: the model's plain ports
+    QString running = {};  // the running configuration's content
+    QString runningPorts = {};  // the running port list; empty: the model's plain ports
     QString startup = {};
     QString startupPorts = {};
-    QString head = {};            // after pingErrors: changed, macAddress
+    QString head = {};  // after pingErrors: changed, macAddress
 };
 
 inline QString device(const Device& d)
 {
     const bool startup = d.model == QLatin1String("router2600") || d.model == QLatin1String("switch2950")
         || d.model == QLatin1String("switch3550");
-    QString out = QStringLiteral("<%1 id=\"%2\" type=\"%3\"><dimension height=\"1\" width=\"1\"/><point x=\"10\" y=\"20\"/>"
-                                 "<pingErrors/>%4<runningConfig>%5</runningConfig><runningInterfaces>%6</runningInterfaces>")
-                      .arg(d.model, d.id, typeOf(d.model), d.head, d.running,
-                           d.runningPorts.isEmpty() ? ports(d.model) : d.runningPorts);
+    QString out
+        = QStringLiteral("<%1 id=\"%2\" type=\"%3\"><dimension height=\"1\" width=\"1\"/><point x=\"10\" y=\"20\"/>"
+                         "<pingErrors/>%4<runningConfig>%5</runningConfig><runningInterfaces>%6</runningInterfaces>")
+              .arg(d.model, d.id, typeOf(d.model), d.head, d.running,
+                  d.runningPorts.isEmpty() ? ports(d.model) : d.runningPorts);
     if (startup)
         out += QStringLiteral("<startupConfig>%1</startupConfig><startupInterfaces>%2</startupInterfaces>")
                    .arg(d.startup, d.startupPorts.isEmpty() ? ports(d.model) : d.startupPorts);
@@ -90,7 +92,7 @@ inline QString device(const Device& d)
 
 // A cable's element.
 inline QString connection(const QString& from, const QString& to, const QString& color = QStringLiteral("green"),
-                          const QString& clockSide = {})
+    const QString& clockSide = {})
 {
     // "2600 Router A F0/0": type text, id, port.
     auto ref = [](const char* element, const QString& end) {
@@ -102,14 +104,15 @@ inline QString connection(const QString& from, const QString& to, const QString&
     };
     return QStringLiteral("<connection name=\"c\" color=\"%1\">%2%3%4</connection>")
         .arg(color, clockSide.isNull() ? QString() : QStringLiteral("<clockSide>%1</clockSide>").arg(clockSide),
-             ref("initiatingDevice", from), ref("destinationDevice", to));
+            ref("initiatingDevice", from), ref("destinationDevice", to));
 }
 
 // A whole document; `counters` stands between backgroundRGB and devices.
 inline QByteArray document(const QString& devices, const QString& connections = {},
-                           const QString& counters = QStringLiteral("<hostCounter>1</hostCounter><router2600Counter>1</router2600Counter>"
-                                                                    "<switch1900Counter>1</switch1900Counter><switch2950Counter>1</switch2950Counter>"),
-                           const QString& schema = QStringLiteral("kovrel4_0_fenra.xsd"))
+    const QString& counters
+    = QStringLiteral("<hostCounter>1</hostCounter><router2600Counter>1</router2600Counter>"
+                     "<switch1900Counter>1</switch1900Counter><switch2950Counter>1</switch2950Counter>"),
+    const QString& schema = QStringLiteral("kovrel4_0_fenra.xsd"))
 {
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                   "<network xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
