@@ -74,6 +74,12 @@ const Schema* schemaOf(Dialect dialect)
     return nullptr;
 }
 
+QString firstEditionUnsupported(const QString& name)
+{
+    return QStringLiteral("network files of version 4, first edition (schema \"") + name
+        + QStringLiteral("\") are not supported yet");
+}
+
 QString noSchema(Dialect dialect)
 {
     const Schema* schema = schemaOf(dialect);
@@ -424,9 +430,8 @@ void checkSchemaName(const std::optional<QString>& name, Dialect dialect)
     const Schema* schema = schemaOf(dialect);
     if (schema && name->endsWith(QLatin1String(schema->name)))
         return;
-    if (name->endsWith(QLatin1String(NetworkDocumentParser::BREVO_SCHEMA_NAME)))
-        fail(QStringLiteral("network files of version 4, first edition (schema \"") + *name
-             + QStringLiteral("\") are not supported yet"));
+    if (!schema || name->endsWith(QLatin1String(NetworkDocumentParser::BREVO_SCHEMA_NAME)))
+        fail(firstEditionUnsupported(*name));
     for (const Dialect other : {Dialect::Current, Dialect::Version4Third}) {
         if (name->endsWith(QLatin1String(schemaOf(other)->name)))
             fail(QStringLiteral("the file names the schema \"") + *name + QStringLiteral("\" of another format, not \"")
@@ -468,7 +473,7 @@ std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& byte
         checkSchemaName(*named, dialect);
     const Schema* schema = schemaOf(dialect);
     if (!schema)
-        checkSchemaName(QString::fromLatin1(BREVO_SCHEMA_NAME), dialect);
+        fail(firstEditionUnsupported(QString::fromLatin1(BREVO_SCHEMA_NAME)));
     x::XMLGrammarPool* pool = grammarPool(dialect, *schema);
 
     // Before the reader, which it outlives, as does everything the parse throws.
