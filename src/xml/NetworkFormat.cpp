@@ -25,7 +25,7 @@ namespace {
 auto directorLogger = logging::getLogger("NetworkDirector");
 auto factoryLogger = logging::getLogger("NetworkBuilderFactory");
 
-// The version-4 dialects come with their own readers and writers later; until
+// The first edition's reader and both version-4 writers come later; until
 // then their codes answer clearly instead of reading a file wrongly.
 class UnsupportedBuilder : public NetworkBuilder {
 public:
