@@ -93,7 +93,9 @@ public:
     kv::Network* createGeneratedNetwork() override
     {
         ++copies;
-        generated_.reset();
+        // Networks belong to the UI thread: an earlier copy is dropped there, with the session.
+        if (generated_)
+            replaced_.push_back(std::move(generated_));
         if (!prepared)
             return nullptr;
         generated_ = std::move(prepared);
@@ -155,6 +157,7 @@ public:
 private:
     kv::Network* master_;
     std::unique_ptr<kv::Network> generated_;
+    std::vector<std::unique_ptr<kv::Network>> replaced_;
 };
 
 }  // namespace kvtest
