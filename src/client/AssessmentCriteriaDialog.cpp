@@ -431,14 +431,19 @@ void fillEditors(AssessmentTreeNode& node, const Value& value)
 // Copies the master network on its own thread; the dialog hears of it on the UI thread.
 class AssessmentCriteriaDialog::CopyWorker : public BackgroundWorker {
 public:
-    explicit CopyWorker(AssessmentCriteriaDialog* dialog) : dialog_(dialog), session_(dialog->session_) {}
+    CopyWorker(AssessmentCriteriaDialog* dialog, std::function<std::shared_ptr<Network>()> job)
+        : dialog_(dialog), session_(dialog->session_), job_(std::move(job))
+    {
+    }
 
 protected:
-    std::any construct() override { return session_->createGeneratedNetwork(); }
+    std::any construct() override { return job_ ? job_() : std::shared_ptr<Network>(); }
     void finished() override
     {
+        auto copy = std::any_cast<std::shared_ptr<Network>>(getValue());
+        Network* generated = session_->finishGeneratedCopy(std::move(copy));
         if (dialog_)
-            dialog_->copyFinished(std::any_cast<Network*>(getValue()), false);
+            dialog_->copyFinished(generated, false);
     }
     void failed(const QString&) override
     {
@@ -449,6 +454,7 @@ protected:
 private:
     QPointer<AssessmentCriteriaDialog> dialog_;
     TemplateEditorSession* session_;
+    std::function<std::shared_ptr<Network>()> job_;
 };
 
 AssessmentCriteriaDialog::AssessmentCriteriaDialog(QWidget* owner, TemplateEditorSession* session,
@@ -463,7 +469,8 @@ AssessmentCriteriaDialog::AssessmentCriteriaDialog(QWidget* owner, TemplateEdito
     layOut();
     if (isValueMode()) {
         setWindowTitle(text(QStringLiteral("editValuesDialogTitle")));
-        copier_ = std::make_unique<CopyWorker>(this);
+        // Only the copy runs on the worker; the session takes it back on this thread.
+        copier_ = std::make_unique<CopyWorker>(this, session_->startGeneratedCopy());
         copier_->start();
         if (Resources::getInstance().getBoolean(EXPAND_VALUES))
             tree_->expandNode(tree_->getRoot(), true);

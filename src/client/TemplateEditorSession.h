@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace kv {
@@ -21,9 +22,13 @@ public:
 
     virtual Network* getNetwork() const = 0;
     virtual Network* getGeneratedNetwork() const = 0;
-    // Copies the master network into a fresh generated test network and
-    // returns it, or none when the copy cannot be made. Runs on a worker thread.
-    virtual Network* createGeneratedNetwork() = 0;
+    // The copy of the master network in two halves. On the UI thread: drops
+    // the generated network and returns the job that makes the copy; the job
+    // runs on a worker and gives none when the copy cannot be made.
+    virtual std::function<std::shared_ptr<Network>()> startGeneratedCopy() = 0;
+    // On the UI thread: the finished copy becomes the generated network
+    // (none stays none); returns it.
+    virtual Network* finishGeneratedCopy(std::shared_ptr<Network> copy) = 0;
     // None for an unknown name; a fresh template of the master for a null
     // name; the full template for the default name.
     virtual std::shared_ptr<AssessmentCriteria> getCriteria(const QString& name) = 0;

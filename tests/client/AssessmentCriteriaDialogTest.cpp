@@ -1,6 +1,9 @@
 #include "client/AssessmentCriteriaDialog.h"
 #include "client/AssessmentCriteriaTree.h"
 #include "client/AssessmentTreeNode.h"
+#include "client/ExamoraEditorSession.h"
+#include "assessment/Examora.h"
+#include "util/Random.h"
 #include "client/PXDialog.h"
 #include "ClientTestKit.h"
 #include "support/LogCapture.h"
@@ -56,9 +59,15 @@ bool waitFor(const std::function<bool()>& done)
     return done();
 }
 
+// Router A, wherever the network lists it.
 Router2600* routerOf(Network* network)
 {
-    return static_cast<Router2600*>(network->getNodes().at(0));
+    for (Node* node : network->getNodes()) {
+        auto* router = dynamic_cast<Router2600*>(node);
+        if (router && router->getId() == QStringLiteral("A"))
+            return router;
+    }
+    return nullptr;
 }
 
 QString hostnameOf(Network* network)
@@ -380,6 +389,96 @@ TEST_F(AssessmentCriteriaDialogTest, ExpandAllValuesIsRemembered)
     again->expandValuesBox()->setChecked(false);
     EXPECT_FALSE(Resources::getInstance().getBoolean(QStringLiteral("jqExpandValuesSetting")));
     EXPECT_TRUE(again->getTree()->getRoot()->treeItem()->isExpanded());
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// Items of a full template whose values differ between two networks.
+int differences(Network* master, Network* test)
+{
+    C criteria(master);
+    int count = 0;
+    std::function<void(const AssessmentItems&)> walk = [&](const AssessmentItems& items) {
+        for (const auto& item : items) {
+            if (!item)
+                continue;
+            if (item->hasChildren()) {
+                walk(*item->getChildren());
+                continue;
+            }
+            if (item->getIdx() < 0 || item->getKey() == QLatin1String("Network"))
+                continue;
+            Value a;
+            Value b;
+            try {
+                a = item->getValue(master);
+                b = item->getValue(test);
+            } catch (const std::exception&) {
+                ++count;
+                continue;
+            }
+            if (!(a == b))
+                ++count;
+        }
+    };
+    for (auto it = criteria.getCriteria().cbegin(); it != criteria.getCriteria().cend(); ++it)
+        walk(it.value());
+    return count;
+}
+
+class ExamoraValuesDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Scheduler::setInstance(&clock);
+        RandomSource::setInstance(&random);
+        examora.setNetwork(std::shared_ptr<Network>(kvtest::makeMasterLab(2)));
+    }
+    void TearDown() override
+    {
+        AssessmentCriteriaDialog::setTestNetworkSaver(nullptr);
+        examora.setGeneratedNetwork(nullptr);
+        examora.setNetwork(nullptr);
+        RandomSource::setInstance(nullptr);
+        Scheduler::setInstance(nullptr);
+    }
+    ManualScheduler clock;
+    SeededRandom random {7};
+    Examora examora;
+    ExamoraEditorSession session {examora};
+};
+
+TEST_F(ExamoraValuesDialogTest, CreateTestWritesTypedValuesAndCountedChanges)
+{
+    for (int count : {0, 3}) {
+        SCOPED_TRACE(count);
+        int saved = 0;
+        AssessmentCriteriaDialog::setTestNetworkSaver([&saved](QWidget*) { return ++saved > 0; });
+        AssessmentCriteriaDialog dialog(nullptr, &session, Examora::DEFAULT_CRITERIA_NAME(), false);
+        ASSERT_TRUE(waitFor([&] { return dialog.isCopyReady(); }));
+        Network* generated = examora.getGeneratedNetwork().get();
+        ASSERT_NE(generated, nullptr);
+        EXPECT_NE(generated, examora.getNetwork().get());
+        EXPECT_EQ(differences(examora.getNetwork().get(), generated), 0);
+        auto criteria = dialog.getAssessmentCriteria();
+        const auto& hostname = (*criteria->getValues(QStringLiteral("Router 2600A")))[C::ROUTER_2600_HOSTNAME];
+        nodeOf(dialog.getTree(), hostname.get())->getTextField()->setText(QStringLiteral("Lab7"));
+        dialog.randomSpinner()->setValue(count);
+        dialog.createTest();
+        EXPECT_EQ(saved, 1);
+        EXPECT_EQ(hostnameOf(generated), QStringLiteral("Lab7"));
+        EXPECT_EQ(hostnameOf(examora.getNetwork().get()), QStringLiteral("R1"));
+        const int changed = differences(examora.getNetwork().get(), generated);
+        if (count == 0)
+            EXPECT_EQ(changed, 1);
+        else
+            EXPECT_GT(changed, 1);
+        EXPECT_TRUE(examora.hasChanged());
+    }
 }
 
 }  // namespace

@@ -90,15 +90,16 @@ public:
 
     kv::Network* getNetwork() const override { return master_; }
     kv::Network* getGeneratedNetwork() const override { return generated_.get(); }
-    kv::Network* createGeneratedNetwork() override
+    std::function<std::shared_ptr<kv::Network>()> startGeneratedCopy() override
     {
         ++copies;
-        // Networks belong to the UI thread: an earlier copy is dropped there, with the session.
-        if (generated_)
-            replaced_.push_back(std::move(generated_));
-        if (!prepared)
-            return nullptr;
-        generated_ = std::move(prepared);
+        generated_.reset();
+        std::shared_ptr<kv::Network> copy(std::move(prepared));
+        return [copy] { return copy; };
+    }
+    kv::Network* finishGeneratedCopy(std::shared_ptr<kv::Network> copy) override
+    {
+        generated_ = std::move(copy);
         return generated_.get();
     }
     std::shared_ptr<kv::AssessmentCriteria> getCriteria(const QString& name) override
@@ -156,8 +157,7 @@ public:
 
 private:
     kv::Network* master_;
-    std::unique_ptr<kv::Network> generated_;
-    std::vector<std::unique_ptr<kv::Network>> replaced_;
+    std::shared_ptr<kv::Network> generated_;
 };
 
 }  // namespace kvtest
