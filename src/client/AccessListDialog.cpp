@@ -67,6 +67,8 @@ QListWidget* choiceList(const QStringList& items, int selected, int rows)
     const int rowHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : 16;
     list->setFixedHeight(rowHeight * rows + 2 * list->frameWidth() + 2);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFixedWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8);
     return list;
 }
 
