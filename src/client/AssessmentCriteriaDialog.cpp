@@ -708,10 +708,12 @@ bool AssessmentCriteriaDialog::validateFields()
         setValueForModifiedNodes(tree_->getRoot());
         return true;
     } catch (const AssessmentValueException& e) {
-        KV_LOG_ERROR(logger, QStringLiteral("Problem setting value: ") + QString::fromUtf8(e.what()));
+        // The reason and the item's key only: the message may quote the value.
+        KV_LOG_ERROR(logger, QStringLiteral("Problem setting value: ") + AssessmentValueException::reasonName(e.getReason())
+                                 + QStringLiteral(" for ") + e.getKey());
         showError(e.getMessage().isEmpty() ? text(QStringLiteral("aveUnexpected")) : e.getMessage());
-    } catch (const std::exception& e) {
-        KV_LOG_ERROR(logger, QStringLiteral("Problem setting value: ") + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        KV_LOG_ERROR(logger, QStringLiteral("Problem setting value: an unexpected failure"));
         showError(text(QStringLiteral("aveUnexpected")));
     }
     return false;
@@ -826,9 +828,8 @@ void AssessmentCriteriaDialog::refreshValueForAllNodes(AssessmentTreeNode* node)
         item.clearValue();
         try {
             fillEditors(*node, item.getValue(session_->getNetwork()));
-        } catch (const std::exception& e) {
-            KV_LOG_WARN(logger, QStringLiteral("Unable to read the master's value of ") + item.getKey()
-                                    + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        } catch (const std::exception&) {
+            KV_LOG_WARN(logger, QStringLiteral("Unable to read the master's value of ") + item.getKey());
         }
         node->setModified(false);
         item.clearValue();

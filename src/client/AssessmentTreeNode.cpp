@@ -388,10 +388,9 @@ std::vector<QWidget*> AssessmentTreeNode::getValueComponents(AssessmentCriteriaI
     AssessmentValue value;
     try {
         value = item.getValue(network);
-    } catch (const std::exception& e) {
-        // An item whose setting cannot be read opens marked; the reason names no value.
-        KV_LOG_WARN(logger, QStringLiteral("Unable to read the value of ") + item.getKey() + QStringLiteral(": ")
-                                + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        // An item whose setting cannot be read opens marked; the log names the key, not the value.
+        KV_LOG_WARN(logger, QStringLiteral("Unable to read the value of ") + item.getKey());
         broken_ = true;
     }
     const bool modified = item.hasValue();

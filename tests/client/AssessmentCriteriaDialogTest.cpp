@@ -4,6 +4,7 @@
 #include "client/ExamoraEditorSession.h"
 #include "assessment/Examora.h"
 #include "util/Random.h"
+#include "client/Helpers.h"
 #include "client/PXDialog.h"
 #include "ClientTestKit.h"
 #include "support/LogCapture.h"
@@ -172,7 +173,10 @@ TEST_F(AssessmentCriteriaDialogTest, NewTemplateChecksNameThenTicks)
         {QStringLiteral(" Lab 1 "), true, QStringLiteral("The name Lab 1 already exists. Please choose another name.")},
         {QStringLiteral("Full Network (All items selected)"), true,
          QStringLiteral("The name Full Network (All items selected) already exists. Please choose another name.")},
+        // A name that looks like markup is shown as typed.
+        {QStringLiteral("<i>Lab</i>"), true, QStringLiteral("The name <i>Lab</i> already exists. Please choose another name.")},
     };
+    session->stored.insert(QStringLiteral("<i>Lab</i>"), stored);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         AssessmentCriteriaDialog dialog(nullptr, session.get());
@@ -198,6 +202,24 @@ TEST_F(AssessmentCriteriaDialogTest, NewTemplateChecksNameThenTicks)
     // Compared without the blanks, stored with them.
     ASSERT_TRUE(session->stored.contains(QStringLiteral(" New ")));
     EXPECT_EQ(session->stored.value(QStringLiteral(" New "))->getDescription(), QStringLiteral("Routers only"));
+}
+
+TEST_F(AssessmentCriteriaDialogTest, ButtonImagesExistInBothLanguages)
+{
+    for (const char* lang : {"en", "ja"}) {
+        for (const char* name : {"save", "savevalues", "createtest", "resetvalues", "ok", "cancel"})
+            for (const char* state : {"enabled", "rollover", "pressed", "disabled"})
+                EXPECT_FALSE(DeviceImageRetriever::getInstance()
+                                 .findImage(QStringLiteral("%1_btn_%2_%3.png").arg(QLatin1String(lang), QLatin1String(state),
+                                                                                   QLatin1String(name)))
+                                 .isNull())
+                    << lang << " " << name << " " << state;
+        for (const char* state : {"enabled", "pressed", "disabled"})
+            EXPECT_FALSE(DeviceImageRetriever::getInstance()
+                             .findImage(QStringLiteral("%1_btn_%2_edit_small.png").arg(QLatin1String(lang), QLatin1String(state)))
+                             .isNull())
+                << lang << " " << state;
+    }
 }
 
 TEST_F(AssessmentCriteriaDialogTest, StoredAndDefaultTemplatesInTemplateMode)
@@ -286,6 +308,9 @@ TEST_F(AssessmentCriteriaDialogTest, AFailedCheckWritesNothing)
     EXPECT_FALSE(routerItem(C::ROUTER_2600_HOSTNAME)->hasValue());
     EXPECT_EQ(hostnameOf(generated), QStringLiteral("R1"));
     EXPECT_FALSE(session->changed);
+    // The log names the row, never what was typed into it.
+    EXPECT_TRUE(kvtest::LogCapture::containsText(QStringLiteral("Problem setting value")));
+    EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("10.0.0.256")));
 
     route->getTextField3()->setText(QStringLiteral("10.1.0.3"));
     ASSERT_TRUE(dialog->save());
