@@ -501,6 +501,16 @@ int AssessmentCriteriaDialog::showValueDialog(QWidget* owner, TemplateEditorSess
     return dialog.exec();
 }
 
+AssessmentValue AssessmentCriteriaDialog::valueFromEditors(AssessmentTreeNode& node)
+{
+    return editorValue(node);
+}
+
+bool AssessmentCriteriaDialog::isNetworkEntityTitle(const QString& text)
+{
+    return isNet(text);
+}
+
 void AssessmentCriteriaDialog::setTestNetworkSaver(TestNetworkSaver saver)
 {
     testNetworkSaver() = std::move(saver);

@@ -76,6 +76,12 @@ public:
     void refreshValueForAllNodes(AssessmentTreeNode* node);
     void setExpandValues(bool expand);
 
+    // The value a row's editors hold, checked as saving checks it; a failed
+    // check marks the row in error and throws AssessmentValueException.
+    static AssessmentValue valueFromEditors(AssessmentTreeNode& node);
+    // The network entity title check of the IS-IS title field.
+    static bool isNetworkEntityTitle(const QString& text);
+
     QLineEdit* nameField() const { return nameFld_; }
     QLabel* nameLabel() const { return nameLbl_; }
     QPlainTextEdit* descriptionField() const { return descFld_; }

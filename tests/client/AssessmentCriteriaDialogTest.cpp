@@ -1,6 +1,7 @@
 #include "client/AssessmentCriteriaDialog.h"
 #include "client/AssessmentCriteriaTree.h"
 #include "client/AssessmentTreeNode.h"
+#include "assessment/AssessmentValueException.h"
 #include "client/ExamoraEditorSession.h"
 #include "assessment/Examora.h"
 #include "util/Random.h"
@@ -504,6 +505,80 @@ TEST_F(ExamoraValuesDialogTest, CreateTestWritesTypedValuesAndCountedChanges)
             EXPECT_GT(changed, 1);
         EXPECT_TRUE(examora.hasChanged());
     }
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(AssessmentValueChecksTest, EditorsAreReadAndCheckedByDataType)
+{
+    ManualScheduler clock;
+    Scheduler::setInstance(&clock);
+    using Reason = AssessmentValueException::Reason;
+    struct Case {
+        const char* name;
+        int dataType;
+        QString key;
+        Value shown;
+        std::function<void(AssessmentTreeNode&)> edit;
+        std::optional<Reason> refused;
+        Value expected;
+    };
+    const auto text = [](QString t) { return [t](AssessmentTreeNode& n) { n.getTextField()->setText(t); }; };
+    const Value pool(Value::List{QStringLiteral("pool"), kvtest::addr("1.1.1.1"), kvtest::addr("1.1.1.10"),
+                                 kvtest::addr("255.255.255.0")});
+    const Case cases[] = {
+        {"blank text", C::DATA_TYPE_STRING, QStringLiteral("Router 2600A"), Value(QStringLiteral("R1")), text(QStringLiteral("  ")),
+         Reason::EMPTY, Value()},
+        {"text kept as typed", C::DATA_TYPE_STRING, QStringLiteral("Router 2600A"), Value(QStringLiteral("R1")),
+         text(QStringLiteral(" R2 ")), std::nullopt, Value(QStringLiteral(" R2 "))},
+        {"nat pool without a name", C::DATA_TYPE_NAT_POOL, QStringLiteral("Router 2600A"), pool, text(QString()),
+         Reason::INVALID, Value()},
+        {"nat pool", C::DATA_TYPE_NAT_POOL, QStringLiteral("Router 2600A"), pool, text(QStringLiteral("p2")), std::nullopt,
+         Value(Value::List{QStringLiteral("p2"), kvtest::addr("1.1.1.1"), kvtest::addr("1.1.1.10"),
+                           kvtest::addr("255.255.255.0")})},
+        {"address with a trailing dot", C::DATA_TYPE_ADDRESS, QStringLiteral("HostA"), Value(kvtest::addr("10.0.0.5")),
+         text(QStringLiteral("10.0.0.1.")), std::nullopt, Value(kvtest::addr("10.0.0.1"))},
+        {"address past 255", C::DATA_TYPE_ADDRESS, QStringLiteral("HostA"), Value(kvtest::addr("10.0.0.5")),
+         text(QStringLiteral("10.0.0.256")), Reason::INVALID, Value()},
+        {"address of three parts", C::DATA_TYPE_ADDRESS, QStringLiteral("HostA"), Value(kvtest::addr("10.0.0.5")),
+         text(QStringLiteral("10.0.0")), Reason::INVALID, Value()},
+        {"password with a level", C::DATA_TYPE_PASSWORD, QStringLiteral("Switch 1900A_true_15"),
+         Value(Password(QStringLiteral("x"))), text(QStringLiteral("s3")), std::nullopt,
+         Value(Password(QStringLiteral("s3"), QStringLiteral("15"), true))},
+        {"password without a level", C::DATA_TYPE_PASSWORD, QStringLiteral("Router 2600A_false"),
+         Value(Password(QStringLiteral("x"))), text(QStringLiteral("s3")), std::nullopt,
+         Value(Password(QStringLiteral("s3"), std::nullopt, false))},
+        {"blank password", C::DATA_TYPE_PASSWORD, QStringLiteral("Router 2600A_false"), Value(Password(QStringLiteral("x"))),
+         text(QString()), Reason::EMPTY, Value()},
+        {"number and blank text", C::DATA_TYPE_LONG_STRING, QStringLiteral("Router 2600A"),
+         Value(Value::List{qint64(1), QStringLiteral("k")}), text(QString()), Reason::EMPTY, Value()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = std::make_shared<AssessmentCriteriaItem>(true, QStringLiteral("Config: Thing"), c.key, 1, c.dataType,
+                                                             0, 100);
+        item->resetValue(c.shown);
+        AssessmentTreeNode node(nullptr, item, nullptr, false);
+        c.edit(node);
+        try {
+            const Value read = AssessmentCriteriaDialog::valueFromEditors(node);
+            EXPECT_FALSE(c.refused.has_value());
+            EXPECT_TRUE(read == c.expected) << read.toText().toStdString();
+        } catch (const AssessmentValueException& e) {
+            ASSERT_TRUE(c.refused.has_value());
+            EXPECT_EQ(e.getReason(), *c.refused);
+            EXPECT_TRUE(node.isError());
+        }
+    }
+    for (const char* good : {"49.0001.0000.0000.0001.00", "49.0001.0000.0000.0001.00.extra"})
+        EXPECT_TRUE(AssessmentCriteriaDialog::isNetworkEntityTitle(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"49.0001.1921.6800.1001.00", "49.0001.0000.0001", "4a.0001.0000.0000.0001.00"})
+        EXPECT_FALSE(AssessmentCriteriaDialog::isNetworkEntityTitle(QString::fromLatin1(bad))) << bad;
+    Scheduler::setInstance(nullptr);
 }
 
 }  // namespace
