@@ -277,12 +277,23 @@ QDoubleSpinBox* AssessmentTreeNode::buildSpinner(const std::optional<qint64>& va
     auto* spinner = new QDoubleSpinBox;
     spinner->setDecimals(0);
     spinner->setSingleStep(1);
-    if (min > max)
+    // Items made without limits (-1 to -1) take any whole number. A value
+    // outside the item's limits is shown as it is, not clamped (saving would
+    // then write the clamped number), and the row opens marked.
+    const bool unlimited = min == -1 && max == -1;
+    double low = unlimited ? -2147483648.0 : double(min);
+    double high = unlimited ? 4294967295.0 : double(std::max(min, max));
+    if (!unlimited && min > max)
         broken_ = true;
-    spinner->setRange(double(min), double(std::max(min, max)));
-    if (!value || *value < min || *value > max)
+    if (!value) {
         broken_ = true;
-    spinner->setValue(value ? double(*value) : double(min));
+    } else if (!unlimited && (*value < min || *value > max)) {
+        broken_ = true;
+        low = std::min(low, double(*value));
+        high = std::max(high, double(*value));
+    }
+    spinner->setRange(low, high);
+    spinner->setValue(value ? double(*value) : low);
     connect(spinner, &QDoubleSpinBox::valueChanged, this, [this] { setModified(true); });
     if (modified)
         setModified(true);

@@ -99,6 +99,8 @@ TEST_F(AssessmentTreeNodeTest, EachDataTypeGetsItsEditors)
         {"number and text", C::DATA_TYPE_LONG_STRING, Value(Value::List{qint64(7), QStringLiteral("key")}), 1, 255, {},
          {QStringLiteral("f:key"), QStringLiteral("n:7")}},
         {"number", C::DATA_TYPE_LONG, Value(qint32(12)), 1, 128, {}, {QStringLiteral("n:12")}},
+        {"number of an item without limits", C::DATA_TYPE_LONG_STRING, Value(Value::List{qint64(7), QStringLiteral("pool")}),
+         -1, -1, {}, {QStringLiteral("f:pool"), QStringLiteral("n:7")}},
         {"address", C::DATA_TYPE_ADDRESS, Value(addr("10.0.0.9")), -1, -1, {}, {QStringLiteral("f:10.0.0.9")}},
         {"ospf", C::DATA_TYPE_OSPF_NETWORK, Value(OspfNetwork{addr("10.0.0.0"), addr("0.0.0.255"), 3}), 0, 4294967295LL,
          {}, {QStringLiteral("f:10.0.0.0"), QStringLiteral("f:0.0.0.255"), QStringLiteral("n:3")}},
@@ -145,8 +147,10 @@ TEST_F(AssessmentTreeNodeTest, ValuesOutsideWhatTheEditorsShowOpenTheRowInError)
     auto inList = item(C::DATA_TYPE_LIST, Value(qint32(7)));
     inList->setPossibleValues(duplex);
     const Case cases[] = {
-        {"number above the maximum", item(C::DATA_TYPE_LONG, Value(qint64(300)), 1, 255), QStringLiteral("n:255")},
-        {"number below the minimum", item(C::DATA_TYPE_LONG, Value(qint64(0)), 1, 255), QStringLiteral("n:1")},
+        // Shown as they are, not clamped: saving the row must not write another number.
+        {"number above the maximum", item(C::DATA_TYPE_LONG, Value(qint64(300)), 1, 255), QStringLiteral("n:300")},
+        {"number below the minimum", item(C::DATA_TYPE_LONG, Value(qint64(0)), 1, 255), QStringLiteral("n:0")},
+        {"limits the wrong way round", item(C::DATA_TYPE_LONG, Value(qint64(3)), 5, 2), QStringLiteral("n:3")},
         {"choice not in the list", inList, QStringLiteral("c:")},
         {"route missing", item(C::DATA_TYPE_DEFAULT_ROUTE, Value(std::shared_ptr<IPRoute>())), QStringLiteral("f:null")},
         {"list part missing", item(C::DATA_TYPE_IP_MASK, Value(Value::List{addr("10.0.0.1")})),
