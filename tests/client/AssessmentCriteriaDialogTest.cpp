@@ -583,3 +583,23 @@ TEST(AssessmentValueChecksTest, EditorsAreReadAndCheckedByDataType)
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(ExamoraValuesDialogTest, ClosingBeforeTheCopyEndsLosesNothing)
+{
+    for (int i = 0; i < 3; ++i) {
+        auto dialog = std::make_unique<AssessmentCriteriaDialog>(nullptr, &session, Examora::DEFAULT_CRITERIA_NAME(), false);
+        dialog->cancel();
+        dialog.reset();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(examora.getGeneratedNetwork(), nullptr);
+    AssessmentCriteriaDialog dialog(nullptr, &session, Examora::DEFAULT_CRITERIA_NAME(), false);
+    ASSERT_TRUE(waitFor([&] { return dialog.isCopyReady(); }));
+    EXPECT_NE(examora.getGeneratedNetwork(), nullptr);
+}
+
+}  // namespace
+}  // namespace kv
