@@ -435,6 +435,8 @@ public:
         : dialog_(dialog), session_(dialog->session_), job_(std::move(job))
     {
     }
+    // The job runs on the worker: it must end before the job goes.
+    ~CopyWorker() override { get(); }
 
 protected:
     std::any construct() override { return job_ ? job_() : std::shared_ptr<Network>(); }
