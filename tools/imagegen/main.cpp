@@ -1011,6 +1011,45 @@ int main(int argc, char** argv)
         ok &= save(mark, QStringLiteral("line%1.gif").arg(t));
     }
 
+    // ---- sharing feature: the five status icons (16 by 16) ----
+    {
+        struct StatusIcon {
+            const char* name;
+            QColor fill;
+            int mark;  // 0 none, 1 bar, 2 clock, 3 arrow, 4 hollow
+        };
+        const StatusIcon icons[] = {
+            {"online", QColor(0x2e, 0xa0, 0x3c), 0},      {"busy", QColor(0xd0, 0x2a, 0x2a), 1},
+            {"beRightBack", QColor(0xe8, 0x8a, 0x1a), 3}, {"away", QColor(0xe8, 0xc0, 0x20), 2},
+            {"offline", QColor(0x9a, 0x9a, 0x9a), 4},
+        };
+        for (const StatusIcon& s : icons) {
+            QImage image = canvas(16, 16);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(s.fill.darker(150), 1));
+            p.setBrush(s.mark == 4 ? QColor(0xe8, 0xe8, 0xe8) : s.fill);
+            p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+            if (s.mark == 1) {
+                p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
+            } else if (s.mark == 2) {
+                p.drawLine(QPointF(8, 8), QPointF(8, 4.5));
+                p.drawLine(QPointF(8, 8), QPointF(10.5, 10));
+            } else if (s.mark == 3) {
+                p.drawLine(QPointF(5, 8), QPointF(11, 8));
+                p.drawLine(QPointF(5, 8), QPointF(7.5, 5.5));
+                p.drawLine(QPointF(5, 8), QPointF(7.5, 10.5));
+            } else if (s.mark == 4) {
+                p.setPen(QPen(s.fill.darker(130), 1.5));
+                p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+                p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+            }
+            p.end();
+            ok &= save(image, QStringLiteral("confluo/images/") + QLatin1String(s.name) + QStringLiteral(".png"));
+        }
+    }
+
     QFile list(outDir + QStringLiteral("/gifs.txt"));
     ok &= list.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QTextStream(&list) << gifs.join(QLatin1Char('\n')) << '\n';
