@@ -79,6 +79,11 @@ public:
 
     void selectionChanged(Meshdraft& canvas) override;
 
+    // The assessment window, opened by Ctrl+A. Until that window installs its
+    // opener the action is shown disabled; windows made afterwards enable it.
+    using ExamoraOpener = std::function<void(MeshdraftFrame& owner)>;
+    static void setExamoraOpener(ExamoraOpener opener);
+
     // Shows the device palette: made on first use, else brought forward.
     void openDeviceList();
     // The toolbar's groups and their check items (the View menu's Toolbars submenu shows them).

@@ -1,6 +1,7 @@
 #include "client/DeviceList.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
+#include "client/PXFrame.h"
 #include "network/Network.h"
 #include "network/device/Node.h"
 #include "util/Resources.h"
@@ -236,6 +237,104 @@ TEST_F(MeshdraftMenusTest, ClosingTheLastWindowEndsTheProgramWhileThePaletteIsOp
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(5); });
     guard.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kv;
+
+// The File, View, Tools and Help menus of a writable window, and the Tools
+// entries of windows still to come: disabled until their opener is installed.
+class MeshdraftToolsMenuTest : public MeshdraftMenusTest {
+protected:
+    void TearDown() override
+    {
+        MeshdraftFrame::setExamoraOpener({});
+        PXFrame::setConfluoManagerOpener({});
+        MeshdraftMenusTest::TearDown();
+    }
+};
+
+TEST_F(MeshdraftToolsMenuTest, FileViewToolsAndHelpMenusInOrder)
+{
+    MeshdraftFrame* w = window();
+    QStringList titles;
+    for (QAction* a : w->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({"File", "Edit", "View", "Insert", "Tools", "Help"}));
+    const std::pair<const char*, QStringList> rows[] = {
+        {"File", {"New...", "-", "Open...", "Save...", "-", "Print...", "-", "Close"}},
+        {"View", {"Labs", "Console", "-", "Toolbars", "-", "IP Addresses", "Port Numbers", "Hostnames", "Tooltips",
+                  "Line Thickness"}},
+        {"Tools", {"Device List", "Examora", "Cfgvault", "Confluo Manager", "Tracelet Monitor", "-", "Preferences"}},
+    };
+    for (const auto& [title, expected] : rows) {
+        QMenu* menu = barMenu(w, QLatin1String(title));
+        ASSERT_NE(menu, nullptr) << title;
+        EXPECT_EQ(entries(menu), expected) << title;
+    }
+    EXPECT_EQ(entries(submenu(barMenu(w, QStringLiteral("View")), QStringLiteral("Toolbars"))),
+              QStringList({"File", "Edit", "Insert", "Tools"}));
+    const QStringList help = entries(barMenu(w, QStringLiteral("Help")));
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_TRUE(help.last().startsWith(QStringLiteral("About "))) << qPrintable(help.join(u'|'));
+    // The popup's last entry is a Help menu of its own; New and Close are not in the popup.
+    const QList<QAction*> popup = w->popupMenu()->actions();
+    ASSERT_FALSE(popup.isEmpty());
+    ASSERT_NE(popup.last()->menu(), nullptr);
+    EXPECT_EQ(popup.last()->text(), QStringLiteral("Help"));
+    EXPECT_NE(popup.last()->menu(), barMenu(w, QStringLiteral("Help")));
+    for (const char* name : {"menu_new", "close"})
+        EXPECT_FALSE(popup.contains(w->findChild<QAction*>(QLatin1String(name)))) << name;
+}
+
+TEST_F(MeshdraftToolsMenuTest, LaterToolWindowsOpenThroughTheirOpenerOnceInstalled)
+{
+    struct Row {
+        const char* action;
+        QKeyCombination stroke;
+    };
+    const Row rows[] = {{"examora", Qt::CTRL | Qt::Key_A}, {"confluoManager", Qt::CTRL | Qt::Key_M}};
+    {
+        // Without an opener: shown, disabled, and the stroke does nothing.
+        MeshdraftFrame* w = focusedWindow();
+        for (const Row& row : rows) {
+            EXPECT_FALSE(w->findChild<QAction*>(QLatin1String(row.action))->isEnabled()) << row.action;
+            key(w->getMeshdraft(), row.stroke);
+        }
+        window_.reset();
+    }
+    QStringList opened;
+    MeshdraftFrame::setExamoraOpener([&opened](MeshdraftFrame& owner) { opened << "examora:" + owner.windowTitle(); });
+    PXFrame::setConfluoManagerOpener([&opened](PXFrame& owner) { opened << "manager:" + owner.windowTitle(); });
+    MeshdraftFrame* w = focusedWindow();
+    for (const Row& row : rows) {
+        EXPECT_TRUE(w->findChild<QAction*>(QLatin1String(row.action))->isEnabled()) << row.action;
+        key(w->getMeshdraft(), row.stroke);
+    }
+    // The toolbar buttons run the same actions.
+    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("examora")), Qt::LeftButton);
+    const QString title = w->windowTitle();
+    EXPECT_EQ(opened, QStringList({"examora:" + title, "manager:" + title, "examora:" + title}));
+}
+
+TEST_F(MeshdraftToolsMenuTest, EditEntriesFollowTheSelection)
+{
+    MeshdraftFrame* w = window();
+    auto states = [w] {
+        QString s;
+        for (const char* name : {"editCut", "editCopy", "editDelete", "editPaste", "clear", "editUndo"})
+            s += w->findChild<QAction*>(QLatin1String(name))->isEnabled() ? QLatin1Char('x') : QLatin1Char('.');
+        return s;
+    };
+    // Columns: Cut, Copy, Delete, Paste, Clear, Undo.
+    EXPECT_EQ(states(), QStringLiteral("...xx."));
+    w->actionAddHost_->trigger();  // the new view is selected, the insertion is the undo record
+    EXPECT_EQ(states(), QStringLiteral("xxxxxx"));
+    w->getMeshdraft()->setSelections({});
+    EXPECT_EQ(states(), QStringLiteral("...xxx"));
 }
 
 }  // namespace
