@@ -16,6 +16,7 @@ namespace kv {
 
 class ClientFrame;
 class Connection;
+class DisplayableDocument;
 class DisplayableNode;
 class KovrelUndoableEdit;
 class Network;
@@ -65,6 +66,20 @@ public:
     // Inserts a view 5 pixels in from the visible area's top-left corner and
     // makes it the undo record; false (and no record) when the canvas refuses it.
     bool addDispNode(std::unique_ptr<DisplayableNode> view);
+    // ---- attachments (AttachmentActions.cpp) ----
+    // Insert > File: the file the user picks is attached.
+    void attachFile();
+    // Reads the file on a blocking worker and attaches it, asking before it
+    // replaces an attachment of the same name; a failed read changes nothing.
+    // Returns at once.
+    void attachFileAt(const QString& path);
+    // Puts the view 5 pixels in from the visible area's top-left corner and
+    // stores that point in its attachment; no undo record.
+    bool addDispDocument(std::unique_ptr<DisplayableDocument> view);
+    // The file chooser of Insert > File: the path picked, or empty.
+    using AttachmentChooser = std::function<QString(QWidget* owner)>;
+    static void setAttachmentChooser(AttachmentChooser chooser);
+
     // Prints the canvas; false when the printing failed (after the error dialog).
     bool printNetwork();
     bool printNetworkOn(QPrinter& printer);
@@ -181,6 +196,7 @@ private:
     QList<QAction*> toolbarButtons_;
     std::unique_ptr<PXFrameController> controller_;
     std::vector<std::unique_ptr<OpenConsoleWorker>> consoleWorkers_;
+    std::vector<std::unique_ptr<BlockingBackgroundWorker>> attachWorkers_;
     bool followingChildren_ = false;
     bool closed_ = false;
 };

@@ -139,6 +139,7 @@ void MeshdraftFrame::createActions()
     connect(actionDeviceList_, &QAction::triggered, this, [this] { openDeviceList(); });
     connect(actionCfgvault_, &QAction::triggered, this, [this] { CfgvaultUI::showCfgvault(mainFrame_); });
     connect(actionClose_, &QAction::triggered, this, [this] { close(); });
+    connect(actionAddAttachment_, &QAction::triggered, this, [this] { attachFile(); });
     connect(actionExamora_, &QAction::triggered, this, [this] {
         if (examoraOpener())
             examoraOpener()(*this);
@@ -158,7 +159,7 @@ void MeshdraftFrame::createActions()
     }
     // The actions of features still to come are shown, disabled; Paste and
     // Clear until the editing actions are installed.
-    for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_, actionAddAttachment_})
+    for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_})
         later->setEnabled(false);
     actionExamora_->setEnabled(static_cast<bool>(examoraOpener()));
     createViewSwitches();

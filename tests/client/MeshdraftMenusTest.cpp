@@ -128,23 +128,21 @@ TEST_F(MeshdraftMenusTest, EachKeyStrokeTriggersItsAction)
 TEST_F(MeshdraftMenusTest, ActionsOfLaterPartsAreShownDisabled)
 {
     MeshdraftFrame* w = focusedWindow();
-    // Of the windows and dialogs still to come (opening and saving, attachments,
-    // assessment, sharing), shown but disabled; the palette and
-    // inserting work.
+    // Of the windows and dialogs still to come (opening and saving, assessment,
+    // sharing), shown but disabled; the palette, attaching and inserting work.
     QString states;
-    for (const char* name : {"menu_new", "menu_open", "menu_save", "kovrel_addAttachment", "examora", "confluoManager",
+    for (const char* name : {"menu_new", "menu_open", "menu_save", "examora", "confluoManager", "kovrel_addAttachment",
              "kovrel_devlist", "kovrel_addHost", "kovrel_addConfluo", "kovrel_addRouter2600", "kovrel_addSwitch1900",
              "kovrel_addSwitch2950", "kovrel_addSwitch3550"}) {
         QAction* a = w->findChild<QAction*>(QLatin1String(name));
         ASSERT_NE(a, nullptr) << name;
         states += a->isEnabled() ? QLatin1Char('x') : QLatin1Char('.');
     }
-    EXPECT_EQ(states, QStringLiteral("......xxxxxxx"));
+    EXPECT_EQ(states, QStringLiteral(".....xxxxxxxx"));
     // A disabled action's stroke does nothing; its button is disabled too.
     key(w->getMeshdraft(), Qt::CTRL | Qt::Key_S);
-    key(w->getMeshdraft(), Qt::ALT | Qt::Key_F);
     EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("save"))->isEnabled());
-    EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("file"))->isEnabled());
+    EXPECT_TRUE(w->findChild<QToolButton*>(QStringLiteral("file"))->isEnabled());
     EXPECT_TRUE(w->getMeshdraft()->getDispNodes().isEmpty());
 
     // Alt+S inserts a 1900 switch, Alt+T a 2950; the canvas keeps the focus for the next stroke.
