@@ -4,6 +4,7 @@
 #include "client/KovrelUndoableEdit.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
+#include "client/Workers.h"
 #include "network/Network.h"
 #include "util/ApplicationManager.h"
 #include "util/Resources.h"
@@ -159,6 +160,22 @@ TEST_F(AttachmentsTest, AttachedFilesAreNamedAtTheirLastDotAndPlacedAtTheVisible
     w->actionAddAttachment_->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(w->getMeshdraft()->getDispDocuments().size(), 4);
+}
+
+TEST_F(AttachmentsTest, TheFileIsReadOffTheWindowsThreadWhileItsInputIsBlocked)
+{
+    MeshdraftFrame* w = window();
+    const QByteArray big(8 * 1024 * 1024, 'x');
+    const QString path = file(QStringLiteral("big.bin"), big);
+    w->attachFileAt(path);
+    // Back at once: the window paints on while the worker reads; only its input waits.
+    EXPECT_TRUE(w->getMeshdraft()->getDispDocuments().isEmpty());
+    GlassPane* pane = GlassPane::mount(w, false);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->runningWorkers(), 1);
+    ASSERT_TRUE(waitUntil([w] { return !w->getMeshdraft()->getDispDocuments().isEmpty(); }));
+    EXPECT_EQ(pane->runningWorkers(), 0);
+    EXPECT_EQ(w->getMeshdraft()->getNetwork()->getAttachment(QStringLiteral("big.bin"))->getData().size(), big.size());
 }
 
 TEST_F(AttachmentsTest, AttachmentIsSavedWithTheNetworkAndComesBackWhereItWasMoved)
