@@ -1,4 +1,5 @@
 #include "client/DeviceList.h"
+#include "client/DisplayableDocument.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
 #include "client/PXFrame.h"
@@ -327,12 +328,22 @@ TEST_F(MeshdraftToolsMenuTest, EditEntriesFollowTheSelection)
             s += w->findChild<QAction*>(QLatin1String(name))->isEnabled() ? QLatin1Char('x') : QLatin1Char('.');
         return s;
     };
-    // Columns: Cut, Copy, Delete, Paste, Clear, Undo.
+    auto consoles = [w] { return w->consolesMenu()->isEnabled() && w->consolesPopupMenu()->isEnabled(); };
+    // Columns: Cut, Copy, Delete, Paste, Clear, Undo. An empty network has no consoles to list.
     EXPECT_EQ(states(), QStringLiteral("...xx."));
+    EXPECT_FALSE(consoles());
     w->actionAddHost_->trigger();  // the new view is selected, the insertion is the undo record
     EXPECT_EQ(states(), QStringLiteral("xxxxxx"));
+    EXPECT_TRUE(consoles());
     w->getMeshdraft()->setSelections({});
     EXPECT_EQ(states(), QStringLiteral("...xxx"));
+    // A document view counts as a selection too; it brings no console.
+    w->setUndoEdit(nullptr);
+    auto document = std::make_unique<DisplayableDocument>(Attachment(QStringLiteral("notes.txt"), "n"));
+    w->getMeshdraft()->getNetwork()->addAttachment(*document->getAttachment());
+    ASSERT_TRUE(w->addDispDocument(std::move(document)));
+    EXPECT_EQ(states(), QStringLiteral("xxxxx."));
+    EXPECT_EQ(w->getConsoleList().size(), 1);
 }
 
 }  // namespace

@@ -581,6 +581,31 @@ int main(int argc, char** argv)
             shoot(menu->menu(), prefix + QStringLiteral("meshdraft_menubar_") + QLatin1String(names[m++]));
             menu->menu()->hide();
         }
+        // The question before an attachment is opened (closed unanswered: nothing is written).
+        if (DisplayableDocument* view = window.getMeshdraft()->getDisplayableDocument(QStringLiteral("lab1.txt"))) {
+            shootNextDialog(prefix + QStringLiteral("dialog_open_attachment"));
+            window.getMeshdraft()->openAttachment(*view);
+        }
+        // The error of a file that cannot be read, shown once the worker has tried.
+        {
+            bool shown = false;
+            auto* poll = new QTimer(&window);
+            QObject::connect(poll, &QTimer::timeout, [poll, &shown, name = prefix + QStringLiteral("dialog_attachment_unreadable")] {
+                QWidget* d = QApplication::activeModalWidget();
+                if (!d || !d->isVisible())
+                    return;
+                poll->stop();
+                shoot(d, name);
+                d->close();
+                shown = true;
+            });
+            poll->start(10);
+            window.attachFileAt(QDir::temp().filePath(QStringLiteral("kvscreenshots-no-such-file.txt")));
+            for (int i = 0; i < 500 && !shown; ++i)
+                QTest::qWait(10);
+            if (!shown)
+                ++failures;
+        }
         window.close();
     }
     Scheduler::setInstance(nullptr);
