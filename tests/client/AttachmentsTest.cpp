@@ -291,6 +291,23 @@ TEST_F(AttachmentsTest, DeletingADocumentViewTakesItsAttachmentAndUndoBringsItBa
     EXPECT_TRUE(w->getMeshdraft()->getNetwork()->getAttachment(QStringLiteral("notes.txt")));
 }
 
+TEST_F(AttachmentsTest, DocumentViewsSizeTheDrawingAndMoveInAReadOnlyNetworkToo)
+{
+    auto network = std::make_unique<Network>(QStringLiteral("copy"));
+    Attachment attachment(QStringLiteral("notes.txt"), "n");
+    attachment.setPoint(QPoint(100, 50));
+    network->addAttachment(attachment);
+    network->setReadOnly(true);
+    MeshdraftFrame* w = window(std::move(network));
+    EXPECT_EQ(w->getMeshdraft()->getNetworkSize(), QSize(270, 220));
+    DisplayableDocument* view = w->getMeshdraft()->getDispDocuments().value(0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pos(), QPoint(100, 50));
+    EXPECT_TRUE(w->getMeshdraft()->dragDocument(*view, QPoint(-view->getXOffset(), -view->getYOffset()) + QPoint(30, 20)));
+    EXPECT_EQ(view->pos(), QPoint(130, 70));
+    EXPECT_EQ(w->getMeshdraft()->getNetwork()->getAttachment(QStringLiteral("notes.txt"))->getPoint(), QPoint(130, 70));
+}
+
 // ---- opening ----
 
 TEST_F(AttachmentsTest, OpeningAsksFirstThenWritesIntoTheAttachmentsFolderAndHandsThePathOver)
