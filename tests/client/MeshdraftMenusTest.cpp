@@ -347,3 +347,25 @@ TEST_F(MeshdraftToolsMenuTest, EditEntriesFollowTheSelection)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace kv;
+
+TEST_F(MeshdraftMenusTest, AViewerHasOnlyRefreshAndNoPopupShortcutsOrToolbar)
+{
+    auto network = std::make_unique<Network>(QStringLiteral("copy"));
+    network->setReadOnly(true);
+    window_ = std::make_unique<MeshdraftFrame>(nullptr, std::move(network));
+    MeshdraftFrame* w = window_.get();
+    ASSERT_EQ(w->menuBar()->actions().size(), 1);
+    QMenu* view = w->menuBar()->actions().at(0)->menu();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(entries(view), QStringList({"Refresh"}));
+    EXPECT_EQ(w->popupMenu(), nullptr);
+    EXPECT_TRUE(w->getMeshdraft()->actions().isEmpty());
+    EXPECT_FALSE(w->toolBar()->isVisibleTo(w));
+    EXPECT_EQ(w->actionAddAttachment_, nullptr);
+}
+
+}  // namespace
