@@ -18,7 +18,8 @@ const QColor kSelectionColour(Qt::yellow);
 DisplayableDocument::DisplayableDocument(std::optional<Attachment> attachment) : attachment_(std::move(attachment))
 {
     setFocusPolicy(Qt::NoFocus);
-    setContextMenuPolicy(Qt::PreventContextMenu);
+    // A right click goes to the canvas, which shows the window's popup: a document has no back panel.
+    setContextMenuPolicy(Qt::NoContextMenu);
     setAttribute(Qt::WA_NoSystemBackground);
     QPalette labelColours = palette();
     labelColours.setColor(QPalette::WindowText, kLabelColour);

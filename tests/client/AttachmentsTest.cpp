@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -306,6 +307,19 @@ TEST_F(AttachmentsTest, DocumentViewsSizeTheDrawingAndMoveInAReadOnlyNetworkToo)
     EXPECT_TRUE(w->getMeshdraft()->dragDocument(*view, QPoint(-view->getXOffset(), -view->getYOffset()) + QPoint(30, 20)));
     EXPECT_EQ(view->pos(), QPoint(130, 70));
     EXPECT_EQ(w->getMeshdraft()->getNetwork()->getAttachment(QStringLiteral("notes.txt"))->getPoint(), QPoint(130, 70));
+}
+
+TEST_F(AttachmentsTest, ARightClickOnADocumentViewShowsTheWindowsPopup)
+{
+    MeshdraftFrame* w = window();
+    w->show();
+    attach(w, file(QStringLiteral("notes.txt"), "n"));
+    DisplayableDocument* view = w->getMeshdraft()->getDispDocuments().value(0);
+    ASSERT_NE(view, nullptr);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view, &e);
+    EXPECT_TRUE(w->popupMenu()->isVisible());
+    w->popupMenu()->hide();
 }
 
 // ---- opening ----
