@@ -119,6 +119,15 @@ const QString kDestNetwork = QStringLiteral("destNetwork");
 const QString kDestConfluo = QStringLiteral("destConfluo");
 const QString kRequestNetwork = QStringLiteral("requestNetwork");
 const QString kRequestConfluo = QStringLiteral("requestConfluo");
+const QString kNetwork = QStringLiteral("network");
+
+ConfluoFacade::NetworkCopies& networkCopies()
+{
+    static ConfluoFacade::NetworkCopies copies;
+    return copies;
+}
+
+const char* const kNotConverted = "Crap, the network didn't convert into XML";
 
 }  // namespace
 
@@ -157,6 +166,11 @@ PeerSession& ConfluoFacade::programSession()
 void ConfluoFacade::setProgramSession(PeerSession* session)
 {
     installedSession = session;
+}
+
+void ConfluoFacade::setNetworkCopies(NetworkCopies copies)
+{
+    networkCopies() = std::move(copies);
 }
 
 // ---- requests ----
@@ -357,6 +371,16 @@ bool ConfluoFacade::connectToRemoteNetwork(Network& local, const QString&, const
     request.set(kDestNetwork, remoteNetwork).set(kDestConfluo, QStringLiteral("A"));
     request.set(kRequestNetwork, local.getName());
     request.set(kRequestConfluo, own ? own->getId().value_or(QString()) : QString());
+    const NetworkCopies& copies = networkCopies();
+    if (copies.toText) {
+        // A network that does not convert is not sent, and nothing is linked.
+        const std::optional<QString> text = copies.toText(local);
+        if (!text) {
+            KV_LOG_ERROR(logger, kNotConverted);
+            return false;
+        }
+        request.set(kNetwork, *text);
+    }
     const auto reply =
         ask(request, QString(RESPONSE_NETWORK_CONNECT), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
             QStringLiteral("packet was null, we didn't receive a response:network-connect response."));
@@ -367,7 +391,40 @@ bool ConfluoFacade::connectToRemoteNetwork(Network& local, const QString&, const
                                 + QStringLiteral(": it runs another product or version"));
         return false;
     }
-    return reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    // A peer that sends its network without a result has accepted as well.
+    const bool accepted = reply->has(kResult)
+        ? reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        : reply->has(kNetwork);
+    if (!accepted)
+        return false;
+    if (copies.openCopy && reply->has(kNetwork) && !copies.openCopy(reply->field(kNetwork), remoteUser)) {
+        // The far side has linked its connector already: undo that there.
+        KV_LOG_ERROR(logger, QStringLiteral("the copy of ") + remoteNetwork + QStringLiteral(" from ") + remoteUser
+                                 + QStringLiteral(" cannot be built; the link is taken down again"));
+        PeerMessage undo;
+        undo.id = QString(REQUEST_NETWORK_DISCONNECT);
+        undo.to = remoteUser;
+        undo.fields = request.fields;
+        undo.fields.remove(kNetwork);
+        ask(undo, QString(RESPONSE_NETWORK_DISCONNECT), ConfluoResources::CONFLUO_MESSAGE_SHORT_TIMEOUT,
+            QStringLiteral("packet was null, we didn't receive a disconnect response:network-disconnect response"));
+        return false;
+    }
+    return true;
+}
+
+QStringList ConfluoFacade::getAvailableNetworks(const QString& remoteUser)
+{
+    if (!session_->isConnectedAndLoggedIn())
+        return {};
+    PeerMessage request;
+    request.id = QString(REQUEST_AVAILABLE_NETWORKS);
+    request.to = remoteUser;
+    const auto reply = ask(request, QString(RESPONSE_AVAILABLE_NETWORKS), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+                           QStringLiteral("packet was null, we didn't receive a response"));
+    if (!reply)
+        return {};
+    return reply->list.value_or(QStringList());
 }
 
 bool ConfluoFacade::disconnectFromNetwork(Confluo& confluo)
@@ -385,6 +442,8 @@ bool ConfluoFacade::disconnectFromNetwork(Confluo& confluo)
 
 void ConfluoFacade::disconnect(Confluo& confluo)
 {
+    if (const auto remote = confluo.getCurrentRemoteNetwork(); remote && networkCopies().closeCopy)
+        networkCopies().closeCopy(*remote);
     confluo.setCurrentRemoteUser(std::nullopt);
     confluo.setCurrentRemoteNetwork(std::nullopt);
     confluo.connectionStatusUpdate(Confluo::DISCONNECTED);
@@ -418,17 +477,40 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
     PeerMessage reply;
     reply.id = message.id;
     reply.id.replace(0, qsizetype(sizeof("request") - 1), QStringLiteral("response"));
-    Confluo* confluo = servedConfluo(message);
     const QString& id = message.id;
+    if (id == QLatin1String(REQUEST_AVAILABLE_NETWORKS)) {
+        QStringList names;
+        for (Network* network : sharedNetworks_ ? sharedNetworks_() : QList<Network*>()) {
+            if (network && !network->isReadOnly() && network->getConfluo())
+                names << network->getName();
+        }
+        reply.list = names;
+        return reply;
+    }
+    // A peer names the path of a file here: nothing is opened or closed for it.
+    if (id == QLatin1String(REQUEST_NETWORK_LOAD) || id == QLatin1String(REQUEST_NETWORK_UNLOAD)) {
+        KV_LOG_WARN(logger, QStringLiteral("refused ") + id + QStringLiteral(" from ") + message.from
+                                + QStringLiteral(": a peer opens or closes no network files here"));
+        reply.set(kResult, QStringLiteral("false"));
+        return reply;
+    }
+    // Addressed back to the sender's network and connector.
+    const std::pair<QString, QString> swapped[] = {{kDestNetwork, kRequestNetwork}, {kDestConfluo, kRequestConfluo},
+                                                   {kRequestNetwork, kDestNetwork}, {kRequestConfluo, kDestConfluo}};
+    for (const auto& names : swapped) {
+        if (message.has(names.second))
+            reply.set(names.first, message.field(names.second));
+    }
+    Confluo* confluo = servedConfluo(message);
     // Only the peer that the connector is linked to may use the link; the two
     // requests that set a link up come before there is one.
     const bool opensLink = id == QLatin1String(REQUEST_CONNECTED_INTERFACE) || id == QLatin1String(REQUEST_NETWORK_CONNECT);
     if (confluo && !opensLink
         && !(confluo->isConnected() && !confluo->getRemoteConfluo()
              && confluo->getCurrentRemoteUser().value_or(QString()).compare(bareAccount(message.from), Qt::CaseInsensitive) == 0)) {
-        KV_LOG_WARN(logger, QStringLiteral("ignored ") + id + QStringLiteral(" from ") + message.from
+        KV_LOG_WARN(logger, QStringLiteral("dropped ") + id + QStringLiteral(" from ") + message.from
                                 + QStringLiteral(": the connector is not linked to that user"));
-        confluo = nullptr;
+        return std::nullopt;
     }
     Network* network = confluo ? confluo->getNetwork() : nullptr;
 
@@ -540,7 +622,20 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
         return reply;
     }
     if (id == QLatin1String(REQUEST_NETWORK_CONNECT)) {
-        const bool accepted = confluo && !confluo->isConnected() && resourceOf(message.from) == session_->getResource();
+        bool accepted = confluo && !confluo->isConnected() && resourceOf(message.from) == session_->getResource();
+        const NetworkCopies& copies = networkCopies();
+        if (accepted && copies.toText) {
+            // A network that does not convert is not sent, and nothing is linked.
+            if (const std::optional<QString> text = copies.toText(*network)) {
+                reply.set(kNetwork, *text);
+            } else {
+                KV_LOG_ERROR(logger, kNotConverted);
+                accepted = false;
+            }
+        }
+        if (accepted && copies.openCopy && message.has(kNetwork) && !copies.openCopy(message.field(kNetwork), message.from))
+            KV_LOG_ERROR(logger, QStringLiteral("the copy of ") + message.field(kRequestNetwork) + QStringLiteral(" from ")
+                                     + message.from + QStringLiteral(" cannot be built"));
         if (accepted) {
             confluo->setCurrentRemoteUser(bareAccount(message.from));
             confluo->setCurrentRemoteNetwork(message.field(kRequestNetwork));

@@ -37,6 +37,30 @@ public:
     // The open network of this program with that name, or none.
     using NetworkLookup = std::function<Network*(const QString& name)>;
 
+    static constexpr QLatin1String REQUEST_AVAILABLE_NETWORKS{"request:available-networks"};
+    static constexpr QLatin1String RESPONSE_AVAILABLE_NETWORKS{"response:available-networks"};
+    static constexpr QLatin1String REQUEST_NETWORK_LOAD{"request:network-load"};
+    static constexpr QLatin1String RESPONSE_NETWORK_LOAD{"response:network-load"};
+    static constexpr QLatin1String REQUEST_NETWORK_UNLOAD{"request:network-unload"};
+    static constexpr QLatin1String RESPONSE_NETWORK_UNLOAD{"response:network-unload"};
+
+    // The networks open here that take part in sharing (writable, in window order).
+    using SharedNetworks = std::function<QList<Network*>()>;
+
+    // What the program does with whole networks on a link; the windows layer
+    // installs it. Without it a link carries no network text.
+    struct NetworkCopies {
+        // The network as text for a peer, without its password and templates;
+        // none when it does not convert.
+        std::function<std::optional<QString>(const Network& network)> toText;
+        // Builds the read-only copy of a peer's network from its text and opens
+        // it for the peer `remoteUser`; false when it cannot be built.
+        std::function<bool(const QString& text, const QString& remoteUser)> openCopy;
+        // Closes the open copy of the peer's network of that name, if any.
+        std::function<void(const QString& name)> closeCopy;
+    };
+    static void setNetworkCopies(NetworkCopies copies);
+
     // `session` is not owned and must outlive the facade.
     explicit ConfluoFacade(PeerSession& session);
 
@@ -48,6 +72,11 @@ public:
 
     void setDeviceFactory(DeviceFactory factory) { deviceFactory_ = std::move(factory); }
     void setNetworkLookup(NetworkLookup lookup) { networkLookup_ = std::move(lookup); }
+    void setSharedNetworks(SharedNetworks networks) { sharedNetworks_ = std::move(networks); }
+
+    // The names of the networks that a contact's program offers for linking;
+    // empty when not signed in or no reply came.
+    QStringList getAvailableNetworks(const QString& remoteUser);
 
     // The requests of PeerLink, over the messaging session.
     std::optional<QString> receivedPacket(Confluo& confluo, const Packet& packet, const QString& portName) override;
@@ -87,6 +116,7 @@ private:
     PeerSession* session_;
     DeviceFactory deviceFactory_;
     NetworkLookup networkLookup_;
+    SharedNetworks sharedNetworks_;
 };
 
 // Encoding of the values that the messages carry as text.

@@ -2,6 +2,9 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace kv {
 
@@ -15,6 +18,8 @@ struct PeerMessage {
     QString to;
     quint64 serial = 0;
     QMap<QString, QString> fields;
+    // The list of texts of the payload (network names); none when not sent.
+    std::optional<QStringList> list;
 
     bool isReply() const { return id.startsWith(QLatin1String("response:")); }
     bool has(const QString& name) const { return fields.contains(name); }

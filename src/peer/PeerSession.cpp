@@ -8,6 +8,21 @@ namespace kv {
 
 static auto logger = kv::logging::getLogger("PeerSession");
 
+namespace {
+
+QString bareAccount(const QString& address)
+{
+    const qsizetype slash = address.indexOf(QLatin1Char('/'));
+    return slash < 0 ? address : address.left(slash);
+}
+
+bool sameAccount(const QString& a, const QString& b)
+{
+    return bareAccount(a).compare(bareAccount(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 PeerSession::PeerSession(std::unique_ptr<ReplyWaiter> waiter) : waiter_(std::move(waiter))
 {
     if (!waiter_)
@@ -32,7 +47,7 @@ std::optional<PeerMessage> PeerSession::request(PeerMessage message, const QStri
     {
         QMutexLocker guard(&waiter_->lock());
         serial = nextSerial_++;
-        pending_.insert(serial, Pending{replyId, std::nullopt});
+        pending_.insert(serial, Pending{replyId, bareAccount(message.to), std::nullopt});
     }
     message.serial = serial;
     message.from = getAddress();
@@ -47,16 +62,27 @@ std::optional<PeerMessage> PeerSession::request(PeerMessage message, const QStri
 void PeerSession::deliver(const PeerMessage& message)
 {
     if (message.isReply()) {
+        // A reply meant for another resource of this account is that program's.
+        const qsizetype slash = message.to.indexOf(QLatin1Char('/'));
+        const bool forUs = message.to.isEmpty()
+            || (sameAccount(message.to, getUser()) && (slash < 0 || message.to.mid(slash + 1) == getResource()));
         {
             QMutexLocker guard(&waiter_->lock());
             auto it = pending_.find(message.serial);
-            if (it == pending_.end() || it->replyId != message.id || it->reply) {
-                KV_LOG_DEBUG(logger, QStringLiteral("dropped unexpected reply ") + message.id);
+            if (!forUs || it == pending_.end() || it->replyId != message.id || it->reply
+                || !sameAccount(message.from, it->recipient)) {
+                KV_LOG_WARN(logger, QStringLiteral("dropped a reply that no request waits for: ") + message.id
+                                        + QStringLiteral(" from ") + message.from);
                 return;
             }
             it->reply = message;
         }
         waiter_->wake();
+        return;
+    }
+    if (!isTrustedSender(bareAccount(message.from))) {
+        KV_LOG_WARN(logger, QStringLiteral("dropped ") + message.id + QStringLiteral(" from ") + message.from
+                                + QStringLiteral(": not a contact"));
         return;
     }
     if (!responder_)
@@ -65,8 +91,8 @@ void PeerSession::deliver(const PeerMessage& message)
     if (!reply)
         return;
     reply->serial = message.serial;
-    const qsizetype slash = message.from.indexOf(QLatin1Char('/'));
-    reply->to = slash < 0 ? message.from : message.from.left(slash);
+    // Back to the sender's program, resource and all.
+    reply->to = message.from;
     reply->from = getAddress();
     transmit(*reply);
 }

@@ -35,6 +35,9 @@ public:
     virtual QString getResource() const = 0;
     // The account and resource as a sender address: "user@domain/resource".
     QString getAddress() const { return getUser() + QLatin1Char('/') + getResource(); }
+    // Whether requests from this account ("user@domain") are served: only a
+    // contact the user added. The messaging session answers from its roster.
+    virtual bool isTrustedSender(const QString& bareId) const { return true; }
 
     // Sends without waiting for a reply.
     void send(PeerMessage message);
@@ -42,9 +45,11 @@ public:
     // none when none came in time (a silent peer is no error).
     std::optional<PeerMessage> request(PeerMessage message, const QString& replyId, qint64 timeoutMs);
 
-    // A message from a peer: a reply goes to the request that waits for it
-    // (an unexpected or late one is dropped); a request goes to the responder,
-    // whose answer is sent back to the requester with the request's serial.
+    // A message from a peer: a reply goes to the request that waits for it, and
+    // only when it comes from that request's recipient, to this resource, with
+    // the request's serial and reply id (anything else, a late reply too, is
+    // dropped); a request from a trusted sender goes to the responder, whose
+    // answer is sent back to the requester with the request's serial.
     void deliver(const PeerMessage& message);
     void setResponder(Responder responder) { responder_ = std::move(responder); }
 
@@ -56,6 +61,7 @@ protected:
 private:
     struct Pending {
         QString replyId;
+        QString recipient;  // the account asked, without resource
         std::optional<PeerMessage> reply;
     };
     std::unique_ptr<ReplyWaiter> waiter_;

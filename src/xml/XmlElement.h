@@ -27,6 +27,10 @@ public:
     void setAttribute(const QString& name, const QString& value);
     // For a reader that sets each name once: no search for an earlier value.
     void addAttribute(const QString& name, const QString& value) { attributes_.append({name, value}); }
+    void removeAttribute(const QString& name)
+    {
+        attributes_.removeIf([&](const std::pair<QString, QString>& a) { return a.first == name; });
+    }
     void reserveAttributes(qsizetype count) { attributes_.reserve(count); }
     std::optional<QString> attribute(const QString& name) const { return attributeOf(name); }
     std::optional<QString> attribute(QLatin1String name) const { return attributeOf(name); }

@@ -507,14 +507,14 @@ TEST_F(TwoPrograms, AMalformedPacketFromThePeerIsRejected)
     EXPECT_TRUE(seenB.seen.isEmpty());
     EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("rejected a malformed packet from alice@lab")));
 
-    // A well-formed packet from a user the connector is not linked to is not delivered either.
+    // A well-formed packet from a user the connector is not linked to is dropped unanswered.
     kv::Packet echo(kv::Packet::ECHO_REQUEST, ip("10.0.0.1"), ip("10.0.0.2"));
     request.set(QStringLiteral("kovrelPacket"), echo.toXml());
     request.from = QStringLiteral("mallory@lab/ALTUM1.0");
-    const auto refused = facadeB->processReceivedMessage(request);
-    ASSERT_TRUE(refused);
-    EXPECT_FALSE(refused->has(QStringLiteral("result")));
+    EXPECT_FALSE(facadeB->processReceivedMessage(request));
     EXPECT_TRUE(seenB.seen.isEmpty());
+    EXPECT_TRUE(kvtest::LogCapture::contains(
+        QStringLiteral("WARN"), QStringLiteral("dropped request:packet-received from mallory@lab/ALTUM1.0: the connector is not linked to that user")));
 }
 
 TEST(RemotePortProxyTest, UnlinkedProxiesAnswerForThemselves)

@@ -1,5 +1,7 @@
 #include "ScenarioRunner.h"
 
+#include "assessment/AssessmentCriteria.h"
+#include "assessment/Examora.h"
 #include "console/Console.h"
 #include "console/ConsoleController.h"
 #include "console/ConsoleView.h"
@@ -18,6 +20,7 @@
 #include "xml/NetworkFormat.h"
 #include "xml/XMLException.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -195,6 +198,10 @@ QString ScenarioRunner::usage()
         "  @logcheck TEXT...      report, for each text, whether any file in log/ holds it\n"
         "  @monitor FILE          write the packet monitor's text export of every packet\n"
         "                         so far to FILE and report it (line ends shown as LF)\n"
+        "  @assess-generate SEED FILE [RANDOM [REMOVE]]\n"
+        "                         write a test network of this network, with the full\n"
+        "                         template, RANDOM random changes and REMOVE removals\n"
+        "                         drawn from SEED, to FILE and report its digest\n"
         "\n"
         "Keys of @keys, besides plain characters:\n"
         "  ^A ... ^Z              Ctrl with that letter (^C abandons the line or a\n"
@@ -327,6 +334,56 @@ void ScenarioRunner::runLine(const QString& raw)
         logCheck(rest);
     } else if (directive == QLatin1String("@monitor")) {
         monitor(args);
+    } else if (directive == QLatin1String("@assess-generate")) {
+        // @assess-generate SEED FILE [RANDOM [REMOVE]]: a test network of this
+        // network as master, with the full template and that many random
+        // changes and removals, written to FILE; the report names the copy, a
+        // digest of the file and the items that could not be written.
+        if (args.size() < 2 || args.size() > 4)
+            fail(QStringLiteral("@assess-generate needs a seed, a file and up to two counts"));
+        const std::optional<std::uint64_t> seed = Examora::parseSeed(args.at(0));
+        if (!seed) {
+            // As the program refuses a typed seed: nothing is generated.
+            refusals_ << QStringLiteral("@assess-generate ") + args.at(0)
+                    + QStringLiteral(": the seed must be an unsigned 64-bit number");
+            return;
+        }
+        int counts[2] = {0, 0};
+        for (int i = 2; i < args.size(); ++i) {
+            bool ok = false;
+            counts[i - 2] = args.at(i).toInt(&ok);
+            if (!ok || counts[i - 2] < 0)
+                fail(QStringLiteral("@assess-generate: a count must be a number from 0, not \"") + args.at(i) + u'"');
+        }
+        if (!network_)
+            fail(QStringLiteral("@assess-generate needs a network"));
+        Examora session;
+        session.setNetwork(std::shared_ptr<Network>(network_.get(), [](Network*) {}));
+        const std::shared_ptr<AssessmentCriteria> full = session.getCriteria(Examora::DEFAULT_CRITERIA_NAME());
+        full->setNoOfRandomChanges(counts[0]);
+        full->setNoOfRemoveChanges(counts[1]);
+        QStringList failures;
+        const std::shared_ptr<Network> test = session.generateTestNetwork(*full, *seed, &failures);
+        QString report = QStringLiteral("=== assess-generate ") + args.join(u' ') + QStringLiteral(" ===\n");
+        try {
+            if (!test)
+                throw ConvertNetworkException(QStringLiteral("the master could not be copied"));
+            NetworkFile::save(*test, args.at(1));
+            QFile written(args.at(1));
+            if (!written.open(QIODevice::ReadOnly))
+                throw ConvertNetworkException(QStringLiteral("cannot read back ") + args.at(1));
+            report += QStringLiteral("test network ") + test->getName() + QStringLiteral(", ")
+                + QString::number(test->getNodes().size()) + QStringLiteral(" devices, sha256 ")
+                + QString::fromLatin1(QCryptographicHash::hash(written.readAll(), QCryptographicHash::Sha256)
+                                          .toHex()
+                                          .left(16))
+                + u'\n';
+        } catch (const ConvertNetworkException& e) {
+            report += QStringLiteral("not written: ") + e.getMessage() + u'\n';
+        }
+        for (const QString& failure : failures)
+            report += QStringLiteral("not set: ") + failure + u'\n';
+        reports_ << report;
     } else {
         fail(QStringLiteral("unknown directive ") + directive + QStringLiteral(" (kvscenario --help lists them)"));
     }

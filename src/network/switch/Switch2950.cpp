@@ -5,6 +5,7 @@
 #include "network/Network.h"
 #include "network/packet/Packet.h"
 #include "network/routing/RouteException.h"
+#include "util/Clock.h"
 #include "util/Scheduler.h"
 
 #include <QDateTime>
@@ -75,7 +76,7 @@ void Switch2950::buildSwitch()
 
 void Switch2950::loadDefaultProperties(Config& store)
 {
-    store.put(Node::CLOCK, ConfigValue(QDateTime::currentDateTime()));
+    store.put(Node::CLOCK, ConfigValue(Clock::currentDateTime()));
     store.put(Node::HOSTNAME, QStringLiteral("switch"));
     store.putBoolean(Node::PASSWORD_ENCRYPTION, false);
     store.putBoolean(Node::IS_CONFIG_ERASED, true);
