@@ -23,10 +23,9 @@ public:
     explicit DisplayableDocument(std::optional<Attachment> attachment);
 
     const std::optional<Attachment>& getAttachment() const { return attachment_; }
-    // Takes the new content; the view keeps its place and its text.
+    // Takes the new content; the view keeps its place and its text (the full
+    // name of the attachment it was made for, or "Unknown document").
     void setAttachment(const Attachment& attachment);
-    // The full name of the attachment shown, or "Unknown document".
-    QString documentName() const { return text(); }
 
     void setNodeSelected(bool selected) override;
     void setDocumentSelected(bool selected);
