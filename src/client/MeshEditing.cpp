@@ -93,10 +93,10 @@ void MeshdraftBoard::addAttachment(const Attachment& attachment)
         canvas_.storeAttachment(*shown);
         return;
     }
-    canvas_.getNetwork()->addAttachment(attachment);
     auto* view = new DisplayableDocument(attachment);
     view->move(attachment.getPoint().value_or(QPoint()));
     canvas_.add(view);
+    canvas_.storeAttachment(*view);
 }
 
 void MeshdraftBoard::removeAttachment(const Attachment& attachment)

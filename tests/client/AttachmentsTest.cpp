@@ -286,7 +286,9 @@ TEST_F(AttachmentsTest, DeletingADocumentViewTakesItsAttachmentAndUndoBringsItBa
     w->actionDelete_->trigger();
     EXPECT_TRUE(w->getMeshdraft()->getDispDocuments().isEmpty());
     EXPECT_TRUE(w->getMeshdraft()->getNetwork()->getAttachments().isEmpty());
+    w->getMeshdraft()->changesSaved();
     w->actionUndo_->trigger();
+    EXPECT_TRUE(w->getMeshdraft()->hasNetworkChanged());
     ASSERT_EQ(w->getMeshdraft()->getDispDocuments().size(), 1);
     EXPECT_EQ(w->getMeshdraft()->getDispDocuments().at(0)->pos(), QPoint(5, 5));
     EXPECT_TRUE(w->getMeshdraft()->getNetwork()->getAttachment(QStringLiteral("notes.txt")));
