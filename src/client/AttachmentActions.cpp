@@ -108,16 +108,19 @@ private:
     QString error_;
 };
 
+// The chooser over the window, in the remembered folder, which it leaves as it was.
+QString chooseInDialog(QWidget* owner)
+{
+    QFileDialog dialog(owner, uiText(QStringLiteral("kovrel_addMenu")), ApplicationManager::getLastDirectoryUsed());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                    : QString();
+}
+
 MeshdraftFrame::AttachmentChooser& attachmentChooser()
 {
-    static MeshdraftFrame::AttachmentChooser choose = [](QWidget* owner) {
-        // The remembered folder is read, and left as it was.
-        QFileDialog dialog(owner, uiText(QStringLiteral("kovrel_addMenu")), ApplicationManager::getLastDirectoryUsed());
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                        : QString();
-    };
+    static MeshdraftFrame::AttachmentChooser choose = chooseInDialog;
     return choose;
 }
 
@@ -135,13 +138,11 @@ void startWorker(std::vector<std::unique_ptr<BlockingBackgroundWorker>>& workers
 
 void MeshdraftFrame::setAttachmentChooser(AttachmentChooser chooser)
 {
-    attachmentChooser() = chooser ? std::move(chooser) : AttachmentChooser();
+    attachmentChooser() = chooser ? std::move(chooser) : AttachmentChooser(chooseInDialog);
 }
 
 void MeshdraftFrame::attachFile()
 {
-    if (!attachmentChooser())
-        return;
     const QString path = attachmentChooser()(this);
     if (!path.isEmpty())
         attachFileAt(path);

@@ -76,7 +76,8 @@ public:
     // Puts the view 5 pixels in from the visible area's top-left corner and
     // stores that point in its attachment; no undo record.
     bool addDispDocument(std::unique_ptr<DisplayableDocument> view);
-    // The file chooser of Insert > File: the path picked, or empty.
+    // The file chooser of Insert > File: the path picked, or empty. None
+    // restores the file dialog.
     using AttachmentChooser = std::function<QString(QWidget* owner)>;
     static void setAttachmentChooser(AttachmentChooser chooser);
 

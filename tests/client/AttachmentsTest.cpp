@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -161,6 +162,30 @@ TEST_F(AttachmentsTest, AttachedFilesAreNamedAtTheirLastDotAndPlacedAtTheVisible
     w->actionAddAttachment_->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(w->getMeshdraft()->getDispDocuments().size(), 4);
+}
+
+TEST_F(AttachmentsTest, TheChooserOpensOverTheWindowInTheRememberedFolderAndLeavesIt)
+{
+    MeshdraftFrame::setAttachmentChooser({});
+    MeshdraftFrame* w = window();
+    const QString remembered = ApplicationManager::getLastDirectoryUsed();
+    QString title;
+    QString folder;
+    QWidget* parent = nullptr;
+    kvtest::answerNextDialog(QString(), [&](QWidget* d) {
+        title = d->windowTitle();
+        parent = d->parentWidget();
+        if (auto* chooser = qobject_cast<QFileDialog*>(d))
+            folder = chooser->directory().absolutePath();
+    });
+    w->actionAddAttachment_->trigger();
+    EXPECT_EQ(title, QStringLiteral("Insert"));
+    EXPECT_EQ(parent, w);
+    EXPECT_EQ(QDir(folder), QDir(remembered));
+    // Closed without a file: nothing is attached and the remembered folder stays.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->getMeshdraft()->getDispDocuments().isEmpty());
+    EXPECT_EQ(ApplicationManager::getLastDirectoryUsed(), remembered);
 }
 
 TEST_F(AttachmentsTest, TheFileIsReadOffTheWindowsThreadWhileItsInputIsBlocked)
