@@ -61,12 +61,13 @@ template <typename F> bool guarded(const AssessmentCriteriaItem& item, QStringLi
     return false;
 }
 
+// What a student must not get. Timers are stopped apart, on the owner's
+// thread, since stopping them may make a device's debug timers.
 void strip(Network& network, const QString& masterDisplayName)
 {
     network.setName(masterDisplayName + QStringLiteral("_test.pxm"));
     network.setPassword(std::nullopt);
     network.clearAssessmentCriteria();
-    network.stopAllTimers();
     network.setSleuthixEnabled(false);
 }
 
@@ -344,6 +345,12 @@ std::unique_ptr<Network> Examora::buildTestNetwork(const QByteArray& utf8, const
     return network;
 }
 
+void Examora::attachTestNetwork(Network& network)
+{
+    network.attach();
+    network.stopAllTimers();
+}
+
 std::shared_ptr<Network> Examora::createGeneratedNetwork()
 {
     QMutexLocker lock(&generating_);
@@ -362,15 +369,13 @@ std::shared_ptr<Network> Examora::createGeneratedNetwork()
     }
     std::unique_ptr<Network> built;
     try {
-        built = NetworkDirector::buildDetachedNetwork(text, DetachedBuild::Origin::forThisThread(),
-                                                      XMLConstants::KV5_DOM_NETWORK_BUILDER);
+        built = buildTestNetwork(text, network_->getDisplayName(), DetachedBuild::Origin::forThisThread());
     } catch (const BuildNetworkException& e) {
         KV_LOG_ERROR(logger(), QStringLiteral("***********  Unable to build test network: ") + e.getMessage());
         finished();
         return nullptr;
     }
-    built->attach();
-    strip(*built, network_->getDisplayName());
+    attachTestNetwork(*built);
     generatedNetwork_ = std::shared_ptr<Network>(std::move(built));
     finished();
     return generatedNetwork_;

@@ -161,14 +161,15 @@ public:
     // dropped), within the unsigned 64-bit range; anything else is none.
     static std::optional<std::uint64_t> parseSeed(const QString& text);
 
-    // The two halves of the copy, for a generation on a worker: the master's
-    // file text in UTF-8, taken on the master's thread, and the test network
-    // built from it on any thread (detached with a worker's origin), stripped
-    // as createGeneratedNetwork strips it. Both throw the file layer's
-    // exceptions.
+    // The copy in three steps, for a generation on a worker: the master's
+    // file text in UTF-8, taken on the master's thread; the test network
+    // built from it on any thread (detached), named and stripped of password,
+    // templates and troubleshooting; and, back on the owner's thread, attached
+    // with its timers stopped. The first two throw the file layer's exceptions.
     static QByteArray masterText(const Network& master);
     static std::unique_ptr<Network> buildTestNetwork(const QByteArray& utf8, const QString& masterDisplayName,
                                                      const DetachedBuild::Origin& origin);
+    static void attachTestNetwork(Network& network);
 
 private:
     void updateValue(const std::shared_ptr<AssessmentCriteriaItem>& item, Network* network, bool changesOnly,

@@ -157,9 +157,9 @@ void MeshdraftFrame::createActions()
         auto maker = make;
         connect(action, &QAction::triggered, this, [this, maker] { addDispNode((NodeFactory().*maker)()); });
     }
-    // The actions of features still to come are shown, disabled; Paste and
-    // Clear until the editing actions are installed.
-    for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_})
+    // Paste and Clear wait for the editing actions to be installed.
+    connectFileActions();
+    for (PXAction* later : {actionClear_, actionPaste_})
         later->setEnabled(false);
     actionExamora_->setEnabled(static_cast<bool>(examoraOpener()));
     createViewSwitches();

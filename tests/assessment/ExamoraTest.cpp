@@ -11,6 +11,7 @@
 #include "xml/NetworkFormat.h"
 
 #include <stdexcept>
+#include <thread>
 
 namespace kvtest {
 namespace {
@@ -230,6 +231,23 @@ TEST_F(ExamoraTest, TheTestNetworkLacksPasswordTemplatesAndTroubleshooting)
     EXPECT_FALSE(text(*generated).contains("instructor"));
     EXPECT_EQ(text(*network), before) << "the master stays as it was";
     EXPECT_TRUE(session.getTestNetworks().isEmpty());
+}
+
+TEST_F(ExamoraTest, AWorkerBuildsTheCopyFromTheMastersText)
+{
+    // The master is written where it lives; only its text goes to the worker.
+    const QByteArray utf8 = Examora::masterText(*network);
+    const kv::DetachedBuild::Origin origin = kv::DetachedBuild::Origin::forWorker();
+    std::unique_ptr<kv::Network> built;
+    std::thread worker([&] { built = Examora::buildTestNetwork(utf8, QStringLiteral("lab1"), origin); });
+    worker.join();
+    ASSERT_NE(built, nullptr);
+    Examora::attachTestNetwork(*built);
+    EXPECT_EQ(built->getName(), QStringLiteral("lab1_test.pxm"));
+    EXPECT_FALSE(built->getPassword());
+    EXPECT_TRUE(built->getAssessmentCriteria().isEmpty());
+    EXPECT_EQ(built->getNodes().size(), network->getNodes().size());
+    built->removeAllNodes();
 }
 
 TEST_F(ExamoraTest, OneSeedGivesTheSameTestNetworkByteForByte)

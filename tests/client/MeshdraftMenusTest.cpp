@@ -129,8 +129,8 @@ TEST_F(MeshdraftMenusTest, EachKeyStrokeTriggersItsAction)
 TEST_F(MeshdraftMenusTest, ActionsOfLaterPartsAreShownDisabled)
 {
     MeshdraftFrame* w = focusedWindow();
-    // Of the windows and dialogs still to come (opening and saving, assessment,
-    // sharing), shown but disabled; the palette, attaching and inserting work.
+    // Of the windows still to come (assessment, sharing), shown but disabled;
+    // the file actions, the palette, attaching and inserting work.
     QString states;
     for (const char* name : {"menu_new", "menu_open", "menu_save", "examora", "confluoManager", "kovrel_addAttachment",
              "kovrel_devlist", "kovrel_addHost", "kovrel_addConfluo", "kovrel_addRouter2600", "kovrel_addSwitch1900",
@@ -139,10 +139,10 @@ TEST_F(MeshdraftMenusTest, ActionsOfLaterPartsAreShownDisabled)
         ASSERT_NE(a, nullptr) << name;
         states += a->isEnabled() ? QLatin1Char('x') : QLatin1Char('.');
     }
-    EXPECT_EQ(states, QStringLiteral(".....xxxxxxxx"));
+    EXPECT_EQ(states, QStringLiteral("xxx..xxxxxxxx"));
     // A disabled action's stroke does nothing; its button is disabled too.
-    key(w->getMeshdraft(), Qt::CTRL | Qt::Key_S);
-    EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("save"))->isEnabled());
+    key(w->getMeshdraft(), Qt::CTRL | Qt::Key_A);
+    EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("examora"))->isEnabled());
     EXPECT_TRUE(w->findChild<QToolButton*>(QStringLiteral("file"))->isEnabled());
     EXPECT_TRUE(w->getMeshdraft()->getDispNodes().isEmpty());
 
