@@ -805,6 +805,27 @@ bool drawAssessmentEditorButtons()
     return ok;
 }
 
+// ---- attachments ----
+// The picture of an attached file on the canvas: a sheet with text lines and a
+// paper clip over its left edge, large enough to read on the dark canvas.
+bool drawInsertFile()
+{
+    QImage image = canvas(40, 44);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor ink(0x30, 0x30, 0x30);
+    drawSheet(p, ink, QRectF(8.5, 3.5, 27, 37));
+    p.setPen(QPen(QColor(0x90, 0x90, 0x90), 1.5));
+    for (int y = 15; y <= 33; y += 6)
+        p.drawLine(QPointF(14, y), QPointF(31, y));
+    p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(4, 6, 8, 20), 4, 4);
+    p.drawLine(QPointF(8, 11), QPointF(8, 22));
+    p.end();
+    return save(image, QStringLiteral("insertfile.png"));
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -1049,6 +1070,7 @@ int main(int argc, char** argv)
             ok &= save(image, QStringLiteral("confluo/images/") + QLatin1String(s.name) + QStringLiteral(".png"));
         }
     }
+    ok &= drawInsertFile();
 
     QFile list(outDir + QStringLiteral("/gifs.txt"));
     ok &= list.open(QIODevice::WriteOnly | QIODevice::Truncate);

@@ -21,6 +21,7 @@
 #include "client/HowToHelpUI.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftCabling.h"
+#include "client/DisplayableDocument.h"
 #include "client/MeshdraftFrame.h"
 #include "client/PXAction.h"
 #include "client/PXDialog.h"
@@ -657,6 +658,57 @@ int main(int argc, char** argv)
         confluo->setCurrentRemoteUser(std::nullopt);
         window->forcedCloseDown();
         delete window;
+    }
+    // ---- topology window: attachments, and every menu of the menu bar ----
+    {
+        auto network = std::make_unique<Network>(QStringLiteral("lab 1"));
+        for (const auto& [name, at] : {std::pair<const char*, QPoint>{"lab1.txt", QPoint(40, 180)},
+                                       std::pair<const char*, QPoint>{"topology.pdf", QPoint(160, 180)}}) {
+            Attachment attachment(QLatin1String(name), QByteArray("attached"));
+            attachment.setPoint(at);
+            network->addAttachment(attachment);
+        }
+        MeshdraftFrame window(nullptr, std::move(network));
+        window.addDispNode(NodeFactory().makeRouter2600Node());
+        if (DisplayableDocument* view = window.getMeshdraft()->getDisplayableDocument(QStringLiteral("lab1.txt")))
+            window.getMeshdraft()->setSelections({view});
+        shoot(&window, prefix + QStringLiteral("meshdraft_attachments"));
+        const char* const names[] = {"file", "edit", "view", "insert", "tools", "help"};
+        int m = 0;
+        for (QAction* menu : window.menuBar()->actions()) {
+            if (!menu->menu() || m >= 6)
+                continue;
+            menu->menu()->popup(window.mapToGlobal(QPoint(0, 0)));
+            shoot(menu->menu(), prefix + QStringLiteral("meshdraft_menubar_") + QLatin1String(names[m++]));
+            menu->menu()->hide();
+        }
+        // The question before an attachment is opened (closed unanswered: nothing is written).
+        if (DisplayableDocument* view = window.getMeshdraft()->getDisplayableDocument(QStringLiteral("lab1.txt"))) {
+            shootNextDialog(prefix + QStringLiteral("dialog_open_attachment"));
+            window.getMeshdraft()->openAttachment(*view);
+        }
+        // The error of a file that cannot be read, shown once the worker has tried.
+        {
+            bool shown = false;
+            auto* poll = new QTimer(&window);
+            QObject::connect(poll, &QTimer::timeout, [poll, &shown, name = prefix + QStringLiteral("dialog_attachment_unreadable")] {
+                QWidget* d = QApplication::activeModalWidget();
+                if (!d || !d->isVisible())
+                    return;
+                poll->stop();
+                shoot(d, name);
+                d->close();
+                shown = true;
+            });
+            poll->start(10);
+            window.attachFileAt(QDir::temp().filePath(QStringLiteral("kvscreenshots-no-such-file.txt")));
+            for (int i = 0; i < 500 && !shown; ++i)
+                QTest::qWait(10);
+            if (!shown)
+                ++failures;
+        }
+        // Closed without its save question.
+        window.forcedCloseDown();
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
