@@ -410,11 +410,12 @@ bool ConfluoManager::removeContact(const std::shared_ptr<ContactStatus>& contact
         return false;
     KV_LOG_INFO(logger(), contact->toString());
     try {
+        // The removed contact no longer sees the user's status: "unsubscribed"
+        // (a "subscribed" would grant it again), sent before the entry goes.
         const QString subscription = contact->getSubscriptionStatus();
-        session().removeEntry(contact->getUser());
-        // The removed contact no longer sees the user's status: "unsubscribed".
         if (subscription == QLatin1String("both") || subscription == QLatin1String("from"))
             session().answerSubscription(contact->getUser(), false);
+        session().removeEntry(contact->getUser());
     } catch (const XMPPException& e) {
         KV_LOG_ERROR(logger(), e.getMessage());
         return false;
