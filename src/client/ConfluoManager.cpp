@@ -212,12 +212,16 @@ QWidget* ConfluoManager::createMyStatusPanel(const Status* status)
     row->setSpacing(5);
     auto* caption = new QLabel(text("myStatus").toHtmlEscaped() + QLatin1Char(':'));
     caption->setFont(applicationFont());
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("statusIcon"));
     auto* label = new QLabel;
     label->setObjectName(QStringLiteral("statusLabel"));
+    label->setTextFormat(Qt::PlainText);
     auto* arrow = new ArrowLabel(statusPopup_);
     arrow->setObjectName(QStringLiteral("statusArrow"));
     arrow->setPixmap(ConfluoImageCache::getImageIcon(QStringLiteral("downArrow"), QStringLiteral(".gif")).pixmap(12, 12));
     row->addWidget(caption);
+    row->addWidget(icon);
     row->addWidget(label);
     row->addWidget(arrow);
     row->addStretch();
@@ -225,8 +229,10 @@ QWidget* ConfluoManager::createMyStatusPanel(const Status* status)
     // Every status line follows the status, not only the last one made.
     statusLabels_.removeAll(nullptr);
     statusLabels_.append(label);
+    statusIcons_.removeAll(nullptr);
+    statusIcons_.append(icon);
     label->setText(shown.getTitle());
-    label->setToolTip(shown.getTitle().toHtmlEscaped());
+    icon->setPixmap(shown.getImageIcon().pixmap(16, 16));
     return panel;
 }
 
@@ -235,6 +241,11 @@ void ConfluoManager::showStatus(const Status& status)
     for (const QPointer<QLabel>& label : statusLabels_) {
         if (label)
             label->setText(status.getTitle());
+    }
+    const QPixmap icon = status.getImageIcon().pixmap(16, 16);
+    for (const QPointer<QLabel>& label : statusIcons_) {
+        if (label)
+            label->setPixmap(icon);
     }
 }
 

@@ -106,6 +106,7 @@ private:
     QWidget* contactsArea_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QList<QPointer<QLabel>> statusLabels_;
+    QList<QPointer<QLabel>> statusIcons_;
     QAction* signInAction_ = nullptr;
     QAction* signOutAction_ = nullptr;
     QAction* autoSignInAction_ = nullptr;
