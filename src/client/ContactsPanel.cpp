@@ -164,6 +164,7 @@ void ContactsPanel::clearContacts()
     tree_->clear();
     rows_.clear();
     owners_.clear();
+    rowUpdatesOf_.clear();
     selected_.reset();
     contactsGroups_.clear();
 }
@@ -203,6 +204,7 @@ QTreeWidgetItem* ContactsPanel::checkGroup(const QString& group)
 void ContactsPanel::refreshRow(QTreeWidgetItem* item)
 {
     ++rowUpdates_;
+    ++rowUpdatesOf_[contactOf(item)];
     tree_->viewport()->update(tree_->visualItemRect(item));
 }
 

@@ -55,6 +55,7 @@ public:
     QStringList listing() const;
     // Repaints asked for single rows so far (a presence changes one row).
     int rowUpdates() const { return rowUpdates_; }
+    int rowUpdates(const ContactStatus* contact) const { return rowUpdatesOf_.value(contact); }
 
 private:
     int getGroupIndex(const QString& group);
@@ -77,6 +78,7 @@ private:
     bool showOfflineContacts_ = true;
     ContactSource source_;
     int rowUpdates_ = 0;
+    QHash<const ContactStatus*, int> rowUpdatesOf_;
     std::shared_ptr<int> alive_;
 };
 
