@@ -524,7 +524,10 @@ XMPP::~XMPP()
         QMutexLocker guard(&lock_);
         connection.swap(connection_);
     }
-    connection.reset();
+    // The library thread holds the connection: without a close it would run
+    // on after the session, into the end of the process.
+    if (connection)
+        connection->close();
 }
 
 XMPP& XMPP::instance()
