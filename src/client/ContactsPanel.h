@@ -54,6 +54,7 @@ public:
     // two blanks with their ids (tests and benchmarks).
     QStringList listing() const;
     // Repaints asked for single rows so far (a presence changes one row).
+    int contactCount() const { return int(rows_.size()); }
     int rowUpdates() const { return rowUpdates_; }
     int rowUpdates(const ContactStatus* contact) const { return rowUpdatesOf_.value(contact); }
 
