@@ -86,9 +86,8 @@ void PresencePacketListener::processPacket(const XMPP::Presence& presence)
         } else {
             contact->setHasSignedOn(false);
             if (panel) {
-                if (panel->getShowOfflineContacts())
-                    panel->addContact(contact);  // the row turns Offline
-                else
+                // A listed row turns Offline through the roster listener's refresh.
+                if (!panel->getShowOfflineContacts())
                     panel->removeContact(contact, contact->getGroup());
             }
         }

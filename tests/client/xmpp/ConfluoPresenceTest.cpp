@@ -74,9 +74,12 @@ TEST_F(ConfluoPresenceTest, PresencesReachTheTreeAndAnUpdateChangesOneRow)
     EXPECT_EQ(host.panel.rowUpdates(host.contacts.find(carolId).get()), carolUpdates);
     EXPECT_EQ(host.panel.listing().size(), 3);
 
-    // Signing off leaves the row, shown Offline (offline contacts are listed).
+    // Signing off leaves the row, repainted Offline (offline contacts are listed).
+    const int beforeOff = host.panel.rowUpdates(host.contacts.find(amyId).get());
     amy->disconnect();
     ASSERT_TRUE(waitUntil([&] { return rowText(host, amyId) == amyName + QStringLiteral("(Offline)"); }));
+    ASSERT_TRUE(waitUntil([&] { return host.panel.rowUpdates(host.contacts.find(amyId).get()) > beforeOff; }));
+    EXPECT_EQ(host.panel.listing().size(), 3);
     EXPECT_FALSE(host.contacts.find(amyId)->getHasSignedOn());
 }
 
