@@ -58,6 +58,17 @@ public:
         setPalette(p);
     }
     QSize sizeHint() const override { return {770, 472}; }
+
+protected:
+    // The pages keep their "&nbsp" without a semicolon, which browsers read as a
+    // blank; the view is shown the same blank, the file stays as written.
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type == QTextDocument::HtmlResource && resource.typeId() == QMetaType::QByteArray)
+            resource = resource.toByteArray().replace("<td>&nbsp</td>", "<td>&nbsp;</td>");
+        return resource;
+    }
 };
 
 class SecondaryBackground : public QWidget {
@@ -221,7 +232,8 @@ AssessmentReportDialog::AssessmentReportDialog(QWidget* owner, const QList<Asses
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(content);
-    adjustSize();
+    // The size the contents ask for (adjustSize would cap it at part of the screen).
+    resize(sizeHint());
 }
 
 AssessmentReportDialog::~AssessmentReportDialog() = default;
