@@ -4,6 +4,7 @@
 #include "network/device/Config.h"
 #include "network/device/Node.h"
 #include "util/Logging.h"
+#include "xml/KV4FenraDOMNetworkBuilder.h"
 #include "xml/KV5DOMNetworkBuilder.h"
 #include "xml/KV5DOMNetworkConverter.h"
 #include "xml/NetworkDocumentParser.h"
@@ -24,7 +25,7 @@ namespace {
 auto directorLogger = logging::getLogger("NetworkDirector");
 auto factoryLogger = logging::getLogger("NetworkBuilderFactory");
 
-// The version-4 dialects come with their own readers and writers later; until
+// The first edition's reader and both version-4 writers come later; until
 // then their codes answer clearly instead of reading a file wrongly.
 class UnsupportedBuilder : public NetworkBuilder {
 public:
@@ -65,8 +66,8 @@ NetworkBuilder* NetworkBuilderFactory::getNetworkBuilder(int type)
         return it->second.get();
     std::unique_ptr<NetworkBuilder> made;
     switch (type) {
-    case XMLConstants::KV4_DOM_NETWORK_BUILDER:
-    case XMLConstants::KV4_FENRA_DOM_NETWORK_BUILDER: made = std::make_unique<UnsupportedBuilder>(); break;
+    case XMLConstants::KV4_DOM_NETWORK_BUILDER: made = std::make_unique<UnsupportedBuilder>(); break;
+    case XMLConstants::KV4_FENRA_DOM_NETWORK_BUILDER: made = std::make_unique<KV4FenraDOMNetworkBuilder>(); break;
     case XMLConstants::KV5_DOM_NETWORK_BUILDER: made = std::make_unique<KV5DOMNetworkBuilder>(); break;
     default: return nullptr;
     }
@@ -289,31 +290,53 @@ QString describe(const Network& network, const Path& path)
 
 void NetworkFile::save(const Network& network, const QString& file)
 {
+    const Draft d = draft(network, file);
+    if (const std::optional<Flaw> flaw = check(d.text))
+        throw ConvertNetworkException(explain(network, d, *flaw, file));
+    write(d.text, file);
+}
+
+void NetworkFile::write(const QByteArray& text, const QString& file) { writeAtomically(text, file); }
+
+NetworkFile::Draft NetworkFile::draft(const Network& network, const QString& file)
+{
     const QString failed = QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ");
-    std::unique_ptr<XmlElement> document;
-    QByteArray bytes;
+    Draft d;
     try {
-        document = NetworkDirector::convertNetwork(&network);
-        bytes = document->toDocument();
-        // A file this program could not read back is never written.
-        NetworkDocumentParser::parse(bytes);
+        d.document = NetworkDirector::convertNetwork(&network);
+        d.text = d.document->toDocument();
     } catch (const XmlElement::UnwritableText& e) {
         Path path;
-        pathTo(*document, e.where(), path);
+        pathTo(*d.document, e.where(), path);
         throw ConvertNetworkException(failed + describe(network, path) + QStringLiteral(": ")
                                       + QString::fromStdString(e.what()));
-    } catch (const NetworkDocumentParser::InvalidDocument& e) {
-        // The text was never written, so its line numbers would point nowhere.
-        LineFinder finder{e.line()};
-        finder.walk(*document);
-        const Path& path = finder.starting.empty() ? finder.ending : finder.starting;
-        throw ConvertNetworkException(failed + describe(network, path)
-                                      + QStringLiteral(" holds what a network file cannot store (") + e.problem()
-                                      + QLatin1Char(')'));
     } catch (const PlexavianException& e) {
         throw ConvertNetworkException(failed + e.getMessage());
     }
-    writeAtomically(bytes, file);
+    return d;
+}
+
+std::optional<NetworkFile::Flaw> NetworkFile::check(const QByteArray& text)
+{
+    // A file this program could not read back is never written.
+    try {
+        NetworkDocumentParser::parse(text);
+    } catch (const NetworkDocumentParser::InvalidDocument& e) {
+        return Flaw{e.line(), e.problem()};
+    } catch (const PlexavianException& e) {
+        return Flaw{0, e.getMessage()};
+    }
+    return std::nullopt;
+}
+
+QString NetworkFile::explain(const Network& network, const Draft& draft, const Flaw& flaw, const QString& file)
+{
+    // The text was never written, so its line numbers would point nowhere.
+    LineFinder finder{flaw.line};
+    finder.walk(*draft.document);
+    const Path& path = finder.starting.empty() ? finder.ending : finder.starting;
+    return QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ") + describe(network, path)
+        + QStringLiteral(" holds what a network file cannot store (") + flaw.problem + QLatin1Char(')');
 }
 
 std::unique_ptr<Network> NetworkFile::load(const QString& file)
