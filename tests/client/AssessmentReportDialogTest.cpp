@@ -3,6 +3,11 @@
 // as and printing to PDF.
 #include "ClientTestKit.h"
 
+#include "assessment/AssessmentCriteria.h"
+#include "assessment/AssessmentEvaluator.h"
+#include "network/addr/IPConfig.h"
+#include "util/Scheduler.h"
+
 #include "client/AssessmentReportDialog.h"
 #include "client/AssessmentReportPage.h"
 #include "client/PXDialog.h"
@@ -39,19 +44,31 @@ kv::Address ip(const char* text)
     return kv::Address(QString::fromLatin1(text));
 }
 
-// One host assessed in one test network: its address right, its mask wrong,
-// its gateway missing from the test network.
+// One host assessed in one test network by the engine: the student's copy
+// has the address right, the mask wrong and no gateway.
+std::unique_ptr<kv::Network> oneHost(const QString& name, const char* mask, std::optional<kv::Address> gateway)
+{
+    auto network = std::make_unique<kv::Network>(name);
+    auto* host = static_cast<kv::Host*>(network->add(std::make_unique<kv::Host>()));
+    kv::IPConfig& config = host->getE00Interface()->getIPConfig();
+    config.setIPAddress(ip("10.0.0.2"), ip(mask));
+    config.setDefaultGateway(gateway);
+    return network;
+}
+
 AssessmentReport oneHostReport()
 {
-    const kv::AssessmentReportItems items{
-        AssessmentReportItem(QStringLiteral("HOST_1:Host1 IP Address"), AssessmentValue(ip("10.0.0.2")),
-                             AssessmentValue(ip("10.0.0.2")), true),
-        AssessmentReportItem(QStringLiteral("HOST_1:Host1 Subnet Mask"), AssessmentValue(ip("255.255.0.0")),
-                             AssessmentValue(ip("255.255.255.0")), false),
-        AssessmentReportItem(QStringLiteral("HOST_1:Host1 Default Gateway"), AssessmentValue(),
-                             AssessmentValue(ip("10.0.0.1")), false)};
-    return AssessmentReport(QStringLiteral("lab"), QStringLiteral("lab_test"), QStringLiteral("Full Network (All items selected)"),
-                            3, 1, items);
+    kv::ManualScheduler scheduler;
+    kv::Scheduler::setInstance(&scheduler);
+    const auto master = oneHost(QStringLiteral("lab"), "255.255.255.0", ip("10.0.0.1"));
+    const auto test = oneHost(QStringLiteral("lab_test"), "255.255.0.0", std::nullopt);
+    kv::AssessmentCriteria criteria(master.get());
+    criteria.setName(QStringLiteral("Full Network (All items selected)"));
+    const AssessmentReport report = *kv::AssessmentEvaluator().assess(*master, *test, criteria);
+    master->removeAllNodes();
+    test->removeAllNodes();
+    kv::Scheduler::setInstance(nullptr);
+    return report;
 }
 
 // A report long enough for several printed pages.
