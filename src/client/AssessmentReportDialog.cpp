@@ -244,6 +244,16 @@ void AssessmentReportDialog::show(QWidget* owner, const QList<AssessmentReport>&
     viewer.exec();
 }
 
+void AssessmentReportDialog::show(QWidget* owner, const QList<std::shared_ptr<AssessmentReport>>& reports)
+{
+    QList<AssessmentReport> shown;
+    for (const std::shared_ptr<AssessmentReport>& report : reports) {
+        if (report)
+            shown.append(*report);
+    }
+    show(owner, shown);
+}
+
 QWidget* AssessmentReportDialog::buildEditor()
 {
     const AssessmentReportPage pages(reports_, AssessmentReportPage::currentDate());

@@ -51,6 +51,8 @@ public:
     // Builds a viewer over the owner and shows it modally; returns when it is closed.
     using QDialog::show;
     static void show(QWidget* owner, const QList<AssessmentReport>& reports);
+    // The same for the session's reports (Examora::getReport), in the given order.
+    static void show(QWidget* owner, const QList<std::shared_ptr<AssessmentReport>>& reports);
 
     int getViewType() const { return viewType_; }
     // Sets the view and stores it as the setting jqfReportViewType.

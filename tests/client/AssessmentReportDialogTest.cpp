@@ -339,6 +339,31 @@ TEST_F(AssessmentReportDialogTest, OnlyThePagesOwnAnchorsAreFollowed)
     EXPECT_EQ(viewer.editor()->source(), source);
 }
 
+TEST_F(AssessmentReportDialogTest, ShowIsModalAndOkClosesIt)
+{
+    QString title;
+    kvtest::answerNextDialog(QStringLiteral("button_ok"), [&title](QWidget* w) { title = w->windowTitle(); });
+    AssessmentReportDialog::show(nullptr, QList<std::shared_ptr<AssessmentReport>>{std::make_shared<AssessmentReport>(oneHostReport())});
+    EXPECT_EQ(title.toStdString(), "Reports");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(AssessmentReportDialogTest, ValuesNeverReachTheLog)
+{
+    const kv::AssessmentReportItems items{AssessmentReportItem(QStringLiteral("R:Enable Secret"),
+                                                               AssessmentValue(QStringLiteral("studentS3cret")),
+                                                               AssessmentValue(QStringLiteral("masterS3cret")), false)};
+    kvtest::LogCapture::clear();
+    {
+        AssessmentReportDialog viewer(nullptr, {AssessmentReport(QStringLiteral("m"), QStringLiteral("t"), QStringLiteral("c"), 1, 0, items)});
+        viewer.show();
+        QTest::mouseClick(viewer.findChild<QRadioButton*>(QStringLiteral("viewIncorrect")), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(viewer.editor()->toPlainText().contains(QStringLiteral("masterS3cret")));
+    }
+    EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("S3cret")));
+}
+
 // ---- Save as ----
 
 TEST_F(AssessmentReportDialogTest, SaveAsNames)
