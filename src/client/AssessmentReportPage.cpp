@@ -151,7 +151,10 @@ QString AssessmentReportPage::testNetworks() const
 QString AssessmentReportPage::buildPage(int viewType, bool withImages) const
 {
     QString page;
-    page.reserve(4096);
+    qsizetype rows = 0;
+    for (const AssessmentReport& report : reports_)
+        rows += report.getReportItems().size();
+    page.reserve(4096 + reports_.size() * 1024 + rows * 420);
     page += QStringLiteral("<html>");
     page += QStringLiteral("<head><title>") + text("jqReportTitle") + QStringLiteral("</title></head>");
     page += QStringLiteral("<body><table border=\"0\" width=\"100%\"><tr><td><table border='0'><tr>");
@@ -171,59 +174,69 @@ QString AssessmentReportPage::buildPage(int viewType, bool withImages) const
     page += QStringLiteral("  ") + master + fontTd;
     page += QStringLiteral("</tr><tr><td>&nbsp</td></tr><tr>");
     page += QStringLiteral("<td  colspan=\"2\">");
-    for (const AssessmentReport& report : reports_)
-        page += buildReport(report, viewType, withImages) + QStringLiteral("<br><br><br>");
+    for (const AssessmentReport& report : reports_) {
+        appendReport(page, report, viewType, withImages);
+        page += u"<br><br><br>";
+    }
     page += QStringLiteral("</td></tr></table></body></html>");
     return page;
 }
 
 QString AssessmentReportPage::buildReport(const AssessmentReport& report, int viewType, bool withImages) const
 {
-    const QString name = escape(report.getTestName());
     QString out;
-    out += QStringLiteral("<table border='0' width='100%'><tr><td><table border='0' width='100%'><tr>");
-    out += tdLeftCol3Font + QStringLiteral("<h2><a name=\"") + name + QStringLiteral("\">") + name
-        + QStringLiteral("</a></h2>") + fontTd;
-    out += QStringLiteral("</tr><tr>");
-    out += tdFont + QStringLiteral("<strong>") + text("jqTemplateTxt") + QStringLiteral(":</strong>") + fontTd;
-    out += tdFont + escape(report.getCriteriaName()) + fontTd;
-    out += QStringLiteral("</tr><tr>");
-    out += tdFont + QStringLiteral("<strong>") + text("jqResultsTxt") + QStringLiteral(":</strong>") + fontTd;
+    appendReport(out, report, viewType, withImages);
+    return out;
+}
+
+void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages) const
+{
+    // Appended piece by piece into one growing text: a page of many large reports
+    // is built without copying any section twice.
+    const QString name = escape(report.getTestName());
+    const auto add = [&out](std::initializer_list<QStringView> pieces) {
+        for (const QStringView piece : pieces)
+            out += piece;
+    };
+    add({u"<table border='0' width='100%'><tr><td><table border='0' width='100%'><tr>", tdLeftCol3Font,
+         u"<h2><a name=\"", name, u"\">", name, u"</a></h2>", fontTd, u"</tr><tr>"});
+    const QString templateLabel = text("jqTemplateTxt");
+    const QString criteria = escape(report.getCriteriaName());
+    add({tdFont, u"<strong>", templateLabel, u":</strong>", fontTd, tdFont, criteria, fontTd, u"</tr><tr>"});
     const QVariantList arguments{wholeNumber(report.getUserMatches()), wholeNumber(report.getMasterPossible()),
                                  AssessmentReport::formatScore(report.getScore())};
-    out += tdFont + Resources::getInstance().getFormattedString(QStringLiteral("jqResultsAnswerTxt"), arguments) + fontTd;
-    out += tdRightFont + QStringLiteral("<a href=\"#top\">") + text("jqTopTxt") + QStringLiteral("</a>") + fontTd;
-    out += QStringLiteral("</tr></table></td></tr>");
+    const QString results = text("jqResultsTxt");
+    const QString answer = Resources::getInstance().getFormattedString(QStringLiteral("jqResultsAnswerTxt"), arguments);
+    const QString top = text("jqTopTxt");
+    add({tdFont, u"<strong>", results, u":</strong>", fontTd, tdFont, answer, fontTd, tdRightFont, u"<a href=\"#top\">", top,
+         u"</a>", fontTd, u"</tr></table></td></tr>"});
     const AssessmentReportItems& items = report.getReportItems();
     if (!items.isEmpty()) {
-        out += QStringLiteral("<tr><td colspan='1'><table border='1' cellpadding='5' width='100%'><tr>");
-        for (const char* key : {"jqNameTxt", "jqExpectedAnswerTxt", "jqYourAnswerTxt", "jqResultTxt"})
-            out += thFont + text(key) + fontTh;
-        out += QStringLiteral("</tr>");
+        out.reserve(out.size() + items.size() * 420 + 512);
+        out += u"<tr><td colspan='1'><table border='1' cellpadding='5' width='100%'><tr>";
+        for (const char* key : {"jqNameTxt", "jqExpectedAnswerTxt", "jqYourAnswerTxt", "jqResultTxt"}) {
+            const QString header = text(key);
+            add({thFont, header, fontTh});
+        }
+        out += u"</tr>";
+        const QString correctMark = withImages ? fontMinusOne + QStringLiteral("<img src=\"greencheck.gif\">")
+                                               : QStringLiteral("<strong>") + fontGreen + QStringLiteral("Correct");
+        const QString incorrectMark = withImages ? fontMinusOne + QStringLiteral("<img src=\"redx.gif\">")
+                                                 : QStringLiteral("<strong>") + fontRed + QStringLiteral("Incorrect");
+        const QStringView markEnd = withImages ? QStringView() : QStringView(u"</strong>");
         for (const AssessmentReportItem& item : items) {
             if (!listed(item, viewType))
                 continue;
-            out += QStringLiteral("<tr>");
-            out += QStringLiteral("<td width=\"40%\">") + fontMinusOne + escape(item.getLabel()) + fontTd;
-            out += QStringLiteral("<td width=\"25%\">") + fontMinusOne + escape(displayValue(item.getMasterItem()))
-                + fontTd;
-            out += QStringLiteral("<td width=\"25%\">") + fontMinusOne + escape(displayValue(item.getTestItem()))
-                + fontTd;
-            if (withImages)
-                out += QStringLiteral("<td width=\"10%\" align=\"center\">") + fontMinusOne
-                    + (item.isCorrect() ? QStringLiteral("<img src=\"greencheck.gif\">")
-                                        : QStringLiteral("<img src=\"redx.gif\">"))
-                    + fontTd;
-            else
-                out += QStringLiteral("<td width=\"10%\" align=\"center\"><strong>")
-                    + (item.isCorrect() ? fontGreen + QStringLiteral("Correct") : fontRed + QStringLiteral("Incorrect"))
-                    + QStringLiteral("</strong>") + fontTd;
-            out += QStringLiteral("</tr>");
+            const QString label = escape(item.getLabel());
+            const QString expected = escape(displayValue(item.getMasterItem()));
+            const QString yours = escape(displayValue(item.getTestItem()));
+            add({u"<tr><td width=\"40%\">", fontMinusOne, label, fontTd, u"<td width=\"25%\">", fontMinusOne, expected, fontTd,
+                 u"<td width=\"25%\">", fontMinusOne, yours, fontTd, u"<td width=\"10%\" align=\"center\">",
+                 item.isCorrect() ? correctMark : incorrectMark, markEnd, fontTd, u"</tr>"});
         }
-        out += QStringLiteral("</table></td></tr>");
+        out += u"</table></td></tr>";
     }
-    out += QStringLiteral("</table>");
-    return out;
+    out += u"</table>";
 }
 
 QUrl AssessmentReportPage::writePage(const QString& folder, int viewType, bool withImages, const QString& page)

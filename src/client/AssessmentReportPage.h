@@ -58,6 +58,7 @@ public:
 
 private:
     QString testNetworks() const;
+    void appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages) const;
     QList<AssessmentReport> reports_;
     QString date_;
 };
