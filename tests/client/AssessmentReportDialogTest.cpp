@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -242,6 +243,12 @@ TEST_F(AssessmentReportDialogTest, SixPagesInUtf8WithAByteOrderMarkAndLocalFileL
     EXPECT_EQ(at.incorrect, QUrl::fromLocalFile(folder_ + QStringLiteral("/Incorrect_WI.html")));
     EXPECT_EQ(at.correct, QUrl::fromLocalFile(folder_ + QStringLiteral("/Correct_WI.html")));
     EXPECT_TRUE(at.both.isLocalFile());
+    // The view reads the pages as UTF-8 and shows no byte-order mark.
+    AssessmentReportDialog viewer(nullptr, {report});
+    const QString shown = viewer.editor()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\u8a66\u9a13")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("\u30db\u30b9\u30c8")));
+    EXPECT_FALSE(shown.contains(QChar(0xFEFF)));
 }
 
 TEST_F(AssessmentReportDialogTest, ReportsFolderIsAPlainNameInsideThePerUserFolder)
@@ -466,6 +473,21 @@ TEST_F(AssessmentReportDialogTest, PrintingToPdfSpreadsALongReportOverPages)
     const int pages = printed(300);
     EXPECT_GT(pages, 3);
     EXPECT_LT(pages, 40);
+}
+
+TEST_F(AssessmentReportDialogTest, PrintAsksFirstAndACancelledDialogPrintsNothing)
+{
+    AssessmentReportDialog viewer(nullptr, {oneHostReport()});
+    viewer.show();
+    bool asked = false;
+    kvtest::answerNextDialog(QString(), [&asked](QWidget* w) { asked = qobject_cast<QPrintDialog*>(w) != nullptr; });
+    kvtest::LogCapture::clear();
+    QTest::mouseClick(viewer.findChild<QWidget*>(QStringLiteral("button_print")), Qt::LeftButton);
+    viewer.waitForPrint();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(QApplication::activeModalWidget(), &viewer);
+    EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("Problem printing table")));
 }
 
 TEST_F(AssessmentReportDialogTest, AFailedPrintIsLoggedAndShown)
