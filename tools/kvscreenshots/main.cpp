@@ -10,6 +10,7 @@
 #include "client/ExamoraEditorSession.h"
 #include "network/packet/AccessList.h"
 #include "client/AboutDialog.h"
+#include "client/AssessmentReportDialog.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/DeviceBack.h"
@@ -58,6 +59,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -709,6 +711,37 @@ int main(int argc, char** argv)
         }
         // Closed without its save question.
         window.forcedCloseDown();
+    }
+    // ---- report viewer, in each view ----
+    {
+        // The pages' images, as start-up places them beside the pages.
+        const QString reports = AssessmentReportPage::reportsFolder();
+        QDir().mkpath(reports);
+        const QString images = QCoreApplication::applicationDirPath() + QStringLiteral("/../working/docs/images/");
+        for (const char* image : {"examora_enabled.png", "greencheck.gif", "redx.gif"})
+            QFile::copy(images + QLatin1String(image), reports + u'/' + QLatin1String(image));
+        const auto item = [](const char* label, const char* expected, const char* yours) {
+            return AssessmentReportItem(QLatin1String(label), AssessmentValue(QLatin1String(yours)),
+                                        AssessmentValue(QLatin1String(expected)), QLatin1String(expected) == QLatin1String(yours));
+        };
+        const AssessmentReportItems first{item("R:Router0 Hostname", "R1", "R1"), item("R:Router0 F0/0 IP Address", "10.0.0.1", "10.0.0.9"),
+                                          item("H:Host0 IP Address", "10.0.0.2", "10.0.0.2"),
+                                          item("H:Host0 Default Gateway", "10.0.0.1", "null")};
+        const AssessmentReportItems second{item("R:Router0 Hostname", "R1", "R1"), item("H:Host0 IP Address", "10.0.0.2", "10.0.0.2")};
+        const QList<AssessmentReport> list{
+            AssessmentReport(QStringLiteral("lab"), QStringLiteral("lab_test"), QStringLiteral("Full Network (All items selected)"), 4, 2, first),
+            AssessmentReport(QStringLiteral("lab"), QStringLiteral("lab_test2"), QStringLiteral("Full Network (All items selected)"), 2, 2, second)};
+        Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QStringLiteral("0"), false);
+        AssessmentReportDialog viewer(nullptr, list);
+        const std::pair<const char*, const char*> views[] = {
+            {"viewBoth", "report_viewer_both"}, {"viewIncorrect", "report_viewer_incorrect"}, {"viewCorrect", "report_viewer_correct"}};
+        for (const auto& [button, name] : views) {
+            viewer.findChild<QRadioButton*>(QLatin1String(button))->click();
+            QCoreApplication::processEvents();
+            shoot(&viewer, prefix + QLatin1String(name));
+        }
+        viewer.close();
+        Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QStringLiteral("0"), false);
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
