@@ -5,6 +5,7 @@
 #include "network/device/Node.h"
 #include "util/Logging.h"
 #include "xml/KV4DOMNetworkBuilder.h"
+#include "xml/KV4DOMNetworkConverter.h"
 #include "xml/KV4FenraDOMNetworkBuilder.h"
 #include "xml/KV5DOMNetworkBuilder.h"
 #include "xml/KV5DOMNetworkConverter.h"
@@ -26,7 +27,7 @@ namespace {
 auto directorLogger = logging::getLogger("NetworkDirector");
 auto factoryLogger = logging::getLogger("NetworkBuilderFactory");
 
-// The version-4 writers come later; until then their codes answer clearly
+// The third edition's writer comes later; until then its code answers clearly
 // instead of writing a file wrongly.
 class UnsupportedConverter : public NetworkConverter {
 public:
@@ -84,7 +85,7 @@ NetworkConverter* NetworkConverterFactory::getNetworkConverter(int type)
         return it->second.get();
     std::unique_ptr<NetworkConverter> made;
     switch (type) {
-    case XMLConstants::KV4_DOM_NETWORK_CONVERTER:
+    case XMLConstants::KV4_DOM_NETWORK_CONVERTER: made = std::make_unique<KV4DOMNetworkConverter>(); break;
     case XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER: made = std::make_unique<UnsupportedConverter>(); break;
     case XMLConstants::KV5_DOM_NETWORK_CONVERTER: made = std::make_unique<KV5DOMNetworkConverter>(); break;
     default: return nullptr;
