@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the reader of version-4 first-edition files: it
-// must refuse with its own failure or build a network, never crash or hang,
-// and a network it built must save as a current-format file that reads again.
+// must refuse with its own failure or build a network, never crash or hang;
+// a network it built must save as a current-format file that reads again, and
+// a first-edition file its writer gives must read again through this reader.
 #include "network/Network.h"
 #include "util/Scheduler.h"
 #include "xml/NetworkFormat.h"
@@ -36,6 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         back->removeAllNodes();
     } catch (const kv::XMLException& e) {
         std::fprintf(stderr, "a read network does not save and read again: %s\n", e.what());
+        std::abort();
+    }
+    QByteArray first;
+    try {
+        first = kv::XMLHelper::documentToBytes(
+            *kv::NetworkDirector::convertNetwork(network.get(), kv::XMLConstants::KV4_DOM_NETWORK_CONVERTER));
+    } catch (const kv::ConvertNetworkException&) {
+        // A refusal by name is an answer; only a written file must read again.
+    }
+    try {
+        if (!first.isEmpty())
+            kv::NetworkDirector::buildNetwork(first, kv::XMLConstants::KV4_DOM_NETWORK_BUILDER)->removeAllNodes();
+    } catch (const kv::XMLException& e) {
+        std::fprintf(stderr, "a first-edition file written does not read again: %s\n", e.what());
         std::abort();
     }
     network->removeAllNodes();
