@@ -237,6 +237,8 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
             nullptr, QStringLiteral("the device 2600 Router Z")},
         {"a third-edition schema", document({}, {}, counters(), QStringLiteral("kovrel4_0_fenra.xsd")), nullptr,
             QStringLiteral("the file names the schema \"kovrel4_0_fenra.xsd\" of another format, not \"brevo4_0.xsd\"")},
+        {"an unknown schema", document({}, {}, counters(), QStringLiteral("other.xsd")), nullptr,
+            QStringLiteral("the file names the unknown schema \"other.xsd\"")},
         {"no schema", QByteArray(document({})).replace("xsi:noNamespaceSchemaLocation=\"brevo4_0.xsd\" ", ""),
             nullptr, QStringLiteral("the file names no schema (a network file names \"brevo4_0.xsd\")")},
         {"a schema path ending in the built-in name reads nothing from it",

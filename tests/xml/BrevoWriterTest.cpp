@@ -11,6 +11,8 @@
 #include "network/port/SerialInterface.h"
 #include "xml/KV4DOMNetworkConverter.h"
 
+#include <thread>
+
 using namespace kv;
 using kvtest::ip;
 
@@ -210,6 +212,33 @@ TEST_F(BrevoWriterTest, TheHandWrittenLabWritesAndReadsBack)
     EXPECT_EQ(back->getName(), QStringLiteral("brevo lab"));
     lab->removeAllNodes();
     back->removeAllNodes();
+}
+
+// The factory keeps one writer per code; two saves on it at once each write their own network.
+TEST_F(BrevoWriterTest, TwoSavesAtOnceFromTwoThreads)
+{
+    Network other(QStringLiteral("other"));
+    other.add(std::make_unique<Switch1900>());
+    add(std::make_unique<Router2600>());
+    const QByteArray expected[2] = {written(network), written(other)};
+    const Network* networks[2] = {&network, &other};
+    QList<QByteArray> seen[2];
+    auto save = [&networks, &seen](int which) {
+        for (int i = 0; i < 25; ++i) {
+            try {
+                seen[which] << XMLHelper::documentToBytes(*NetworkDirector::convertNetwork(networks[which], kWriter));
+            } catch (const ConvertNetworkException& e) {
+                seen[which] << e.getMessage().toUtf8();
+            }
+        }
+    };
+    std::thread first(save, 0);
+    std::thread second(save, 1);
+    first.join();
+    second.join();
+    for (int which = 0; which < 2; ++which)
+        EXPECT_EQ(seen[which], QList<QByteArray>(25, expected[which])) << which;
+    other.removeAllNodes();
 }
 
 }  // namespace
