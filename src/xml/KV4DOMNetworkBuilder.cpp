@@ -22,9 +22,8 @@ auto logger = logging::getLogger("KV4DOMNetworkBuilder");
 // The dialect keeps the serial clock flag on the port (hasClock).
 const ReadingRules& firstEditionRules()
 {
-    static const ReadingRules rules {logger, KV4DOMNetworkBuilder::routerDelayedParmAry,
-        ReadingRules::Numbers::Exact, ReadingRules::Passwords::Fields, ReadingRules::ClockSide::PortFlag,
-        ReadingRules::Distances::Bounded};
+    static const ReadingRules rules {logger, KV4DOMNetworkBuilder::routerDelayedParmAry, ReadingRules::Numbers::Exact,
+        ReadingRules::Passwords::Fields, ReadingRules::ClockSide::PortFlag, ReadingRules::Distances::Bounded};
     return rules;
 }
 

@@ -136,17 +136,19 @@ void Writer::convertDevices(XmlElement& devices, const Network& n)
     std::vector<std::vector<Node*>> order(elements.size());
     int connectors = 0;
     for (Node* node : n.getNodes()) {
-        LOG4CXX_INFO(logger, "Device type=" << logging::text(node->getType())
-                                            << " id=" << logging::text(node->getId().value_or(QString())));
+        LOG4CXX_INFO(logger,
+            "Device type=" << logging::text(node->getType())
+                           << " id=" << logging::text(node->getId().value_or(QString())));
         const DeviceKind* kind = deviceKindOfType(node->getType());
         auto* device = dynamic_cast<AbstractNode*>(node);
         const qsizetype slot = kind ? elements.indexOf(kind->element) : -1;
         // The dialect holds at most two connector devices.
         const bool tooMany = slot == elements.indexOf(QStringLiteral("confluo")) && ++connectors > 2;
         if (slot < 0 || !device || tooMany) {
-            LOG4CXX_WARN(logger, "Unable to convert device type '" << logging::text(node->getType())
-                                                                   << "': " << logging::text(deviceName(*node))
-                                                                   << " and its cables are left out");
+            LOG4CXX_WARN(logger,
+                "Unable to convert device type '" << logging::text(node->getType())
+                                                  << "': " << logging::text(deviceName(*node))
+                                                  << " and its cables are left out");
             continue;
         }
         auto e = std::make_unique<XmlElement>(kind->element);
@@ -235,8 +237,9 @@ void Writer::convertParms(XmlElement& parent, Config& store)
         } else if (const auto* l = std::get_if<qint64>(&value)) {
             // The dialect has no long setting: one that fits is an int.
             if (*l < std::numeric_limits<int>::min() || *l > std::numeric_limits<int>::max()) {
-                LOG4CXX_WARN(logger, "A version-4 file cannot hold the number " << *l << " of the setting "
-                                                                                << logging::text(key) << ": left out");
+                LOG4CXX_WARN(logger,
+                    "A version-4 file cannot hold the number " << *l << " of the setting " << logging::text(key)
+                                                               << ": left out");
                 continue;
             }
             type = QStringLiteral("int");
@@ -338,8 +341,8 @@ void Writer::convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map,
         const IPProtocol::NetworkStatement& s = it.value();
         if (ospf) {
             entry.add(QStringLiteral("networkAddress"), s.network.toString());
-            entry.add(QStringLiteral("wildcardAddress"),
-                s.wildcard ? s.wildcard->toString() : QStringLiteral("0.0.0.0"));
+            entry.add(
+                QStringLiteral("wildcardAddress"), s.wildcard ? s.wildcard->toString() : QStringLiteral("0.0.0.0"));
             entry.add(QStringLiteral("areaNumber"), num(s.area));
         } else {
             entry.setText(s.network.toString());
@@ -526,11 +529,20 @@ void Writer::convertDeviceInterface(XmlElement& e, NodeInterface& port)
         QStringList entries;
         for (const auto& [kind, number] : port.getPassiveProtocols()) {
             switch (kind) {
-            case RoutingProtocol::Rip: entries << QStringLiteral("RIP:1"); break;
-            case RoutingProtocol::Eigrp: entries << QStringLiteral("EIGRP:") + num(number); break;
-            case RoutingProtocol::Igrp: entries << QStringLiteral("IGRP:") + num(number); break;
-            case RoutingProtocol::Ospf: entries << QStringLiteral("OSPF:") + num(number); break;
-            default: break;
+            case RoutingProtocol::Rip:
+                entries << QStringLiteral("RIP:1");
+                break;
+            case RoutingProtocol::Eigrp:
+                entries << QStringLiteral("EIGRP:") + num(number);
+                break;
+            case RoutingProtocol::Igrp:
+                entries << QStringLiteral("IGRP:") + num(number);
+                break;
+            case RoutingProtocol::Ospf:
+                entries << QStringLiteral("OSPF:") + num(number);
+                break;
+            default:
+                break;
             }
         }
         entries.sort();
@@ -597,7 +609,8 @@ void Writer::convertSerialAdditions(XmlElement& e, SerialInterface& port)
         QString encapsulation = port.getEncapsulationProtocol();
         // The dialect knows frame relay without the IETF framing only.
         if (encapsulation == QLatin1String("frame-relay ietf")) {
-            LOG4CXX_WARN(logger, "A version-4 first-edition file holds no IETF framing: "
+            LOG4CXX_WARN(logger,
+                "A version-4 first-edition file holds no IETF framing: "
                     << logging::text(current_ ? deviceName(*current_) : QString()) << ' '
                     << logging::text(port.getName()) << " is written as frame-relay");
             encapsulation = QStringLiteral("frame-relay");

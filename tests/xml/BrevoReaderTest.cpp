@@ -6,12 +6,12 @@
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
+#include "network/link/Confluo.h"
 #include "network/packet/AccessList.h"
 #include "network/port/EthernetInterface.h"
 #include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
-#include "network/link/Confluo.h"
 #include "network/routing/IPRoute.h"
 #include "xml/KV4DOMNetworkBuilder.h"
 
@@ -176,7 +176,8 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
         }
         return out.join(QStringLiteral(", "));
     };
-    const QString clocked = serial(QStringLiteral("S0/0"), QStringLiteral("<clockRate>64000</clockRate><hasClock>true</hasClock>"));
+    const QString clocked
+        = serial(QStringLiteral("S0/0"), QStringLiteral("<clockRate>64000</clockRate><hasClock>true</hasClock>"));
     const QString defaultDuplex = dynamic_cast<kv::EthernetInterface*>(kv::Host().getInterface(QStringLiteral("E0/0")))
                                       ->getDuplexMode()
                                       .getName();
@@ -185,8 +186,7 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
         "<serial type=\"S0/0\" shutdown=\"%2\" cdpEnabled=\"true\"><primaryIpConfig>%3</primaryIpConfig></serial>");
     const Row rows[] = {
         // ---- set-up, devices and connections ----
-        {"names and counters",
-            document({}, {}, counters() + QStringLiteral("<confluoCounter>4</confluoCounter>")),
+        {"names and counters", document({}, {}, counters() + QStringLiteral("<confluoCounter>4</confluoCounter>")),
             [](const Network& n) {
                 return n.getName() + QLatin1Char(' ') + QString::number(n.getBackgroundColorRGB()) + QLatin1Char(' ')
                     + QString::number(n.getConfluoCounter());
@@ -218,12 +218,13 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
             document(deviceOf({QStringLiteral("router2600"), QStringLiteral("A"), {},
                          ports(QStringLiteral("router2600"), {{QStringLiteral("S0/0"), clocked}})})
                     + deviceOf({QStringLiteral("router2600"), QStringLiteral("B")}),
-                connection(QStringLiteral("2600 Router A S0/0"), QStringLiteral("2600 Router B S0/0"),
-                    QStringLiteral("red"))),
+                connection(
+                    QStringLiteral("2600 Router A S0/0"), QStringLiteral("2600 Router B S0/0"), QStringLiteral("red"))),
             clockLook, QStringLiteral("A true 64000, B false 0")},
         {"a white cable stays white",
             document(deviceOf({QStringLiteral("host")}) + router({}),
-                connection(QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router A F0/0"), QStringLiteral("white"))),
+                connection(
+                    QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router A F0/0"), QStringLiteral("white"))),
             [](const Network& n) {
                 const auto& c = n.getNodes().first()->getInterface(QStringLiteral("E0/0"))->getConnection();
                 if (!c)
@@ -236,17 +237,17 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
                 connection(QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router Z F0/0"))),
             nullptr, QStringLiteral("the device 2600 Router Z")},
         {"a third-edition schema", document({}, {}, counters(), QStringLiteral("kovrel4_0_fenra.xsd")), nullptr,
-            QStringLiteral("the file names the schema \"kovrel4_0_fenra.xsd\" of another format, not \"brevo4_0.xsd\"")},
+            QStringLiteral(
+                "the file names the schema \"kovrel4_0_fenra.xsd\" of another format, not \"brevo4_0.xsd\"")},
         {"an unknown schema", document({}, {}, counters(), QStringLiteral("other.xsd")), nullptr,
             QStringLiteral("the file names the unknown schema \"other.xsd\"")},
-        {"no schema", QByteArray(document({})).replace("xsi:noNamespaceSchemaLocation=\"brevo4_0.xsd\" ", ""),
-            nullptr, QStringLiteral("the file names no schema (a network file names \"brevo4_0.xsd\")")},
+        {"no schema", QByteArray(document({})).replace("xsi:noNamespaceSchemaLocation=\"brevo4_0.xsd\" ", ""), nullptr,
+            QStringLiteral("the file names no schema (a network file names \"brevo4_0.xsd\")")},
         {"a schema path ending in the built-in name reads nothing from it",
             document({}, {}, counters(), QStringLiteral("http://192.0.2.1/files/brevo4_0.xsd")),
             [](const Network& n) { return n.getName(); }, QStringLiteral("lab")},
-        {"a comment among the devices",
-            document(QStringLiteral("<!-- lab --> ") + deviceOf({QStringLiteral("host")})), nullptr,
-            QStringLiteral("a comment stands among the elements")},
+        {"a comment among the devices", document(QStringLiteral("<!-- lab --> ") + deviceOf({QStringLiteral("host")})),
+            nullptr, QStringLiteral("a comment stands among the elements")},
         // ---- the connector ----
         {"two connectors", document(confluo(QStringLiteral("A")) + confluo(QStringLiteral("B"))),
             [](const Network& n) {
@@ -254,8 +255,8 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
             },
             QStringLiteral("2 Confluo")},
         {"a connector's Fast Ethernet port takes no description",
-            document(confluo(QStringLiteral("A"), confluoPorts.arg(QStringLiteral("<description>d</description>"),
-                                                      QStringLiteral("false"), QString()))),
+            document(confluo(QStringLiteral("A"),
+                confluoPorts.arg(QStringLiteral("<description>d</description>"), QStringLiteral("false"), QString()))),
             nullptr, QStringLiteral("Method setDescription not in FastEthernetInterfaceProxy.")},
         {"a connector's serial port keeps no address but its shutdown",
             document(confluo(QStringLiteral("A"),
@@ -294,15 +295,17 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
             document(hostWithEthernet(QStringLiteral("<primaryIpConfig/><vlanId>+5</vlanId>"))), nullptr,
             QStringLiteral("<vlanId> holds \"+5\"")},
         {"a 20-digit number",
-            document(router({}, {{QStringLiteral("S0/0"),
-                serial(QStringLiteral("S0/0"), QStringLiteral("<bandwidth>12345678901234567890</bandwidth>"))}})),
+            document(router({},
+                {{QStringLiteral("S0/0"),
+                    serial(QStringLiteral("S0/0"), QStringLiteral("<bandwidth>12345678901234567890</bandwidth>"))}})),
             nullptr, QStringLiteral("line ")},
         // ---- configurations ----
         {"a parameter without a type is warned about and not stored",
             document(router(QStringLiteral("<parms><parm name=\"MOTD\">hi</parm></parms>"))),
             [](const Network& n) {
                 return flag(routerOf(n)->getRunningConfig()->contains(QStringLiteral("MOTD"))) + QLatin1Char(' ')
-                    + flag(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("Unknown parameter type - ")));
+                    + flag(kvtest::LogCapture::contains(
+                        QStringLiteral("WARN"), QStringLiteral("Unknown parameter type - ")));
             },
             QStringLiteral("false true")},
         {"an encrypted password of three fields",
@@ -359,15 +362,16 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
 // The program's own loads (the current reader) open a first-edition file by its own dialect's rules.
 TEST_F(BrevoReaderTest, TheCurrentReaderOpensTheFirstEdition)
 {
-    const QByteArray text = document(router(parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"),
-                                                  QStringLiteral("Orchid:15:false")),
-                                         {{QStringLiteral("S0/0"), serial(QStringLiteral("S0/0"), QStringLiteral("<hasClock>true</hasClock>"))}})
+    const QByteArray text = document(
+        router(parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:15:false")),
+            {{QStringLiteral("S0/0"), serial(QStringLiteral("S0/0"), QStringLiteral("<hasClock>true</hasClock>"))}})
         + confluo());
     QString failure;
     auto network = read(text, failure, kv::XMLConstants::KV5_DOM_NETWORK_BUILDER);
     ASSERT_TRUE(network) << failure.toStdString();
     EXPECT_EQ(passwordOf(*network, "ENABLE_PASSWORD"), QStringLiteral("Orchid 15 false"));
-    EXPECT_TRUE(dynamic_cast<kv::SerialInterface*>(routerOf(*network)->getInterface(QStringLiteral("S0/0")))->hasClock());
+    EXPECT_TRUE(
+        dynamic_cast<kv::SerialInterface*>(routerOf(*network)->getInterface(QStringLiteral("S0/0")))->hasClock());
     EXPECT_TRUE(confluoOf(*network));
     network->removeAllNodes();
 }

@@ -26,8 +26,7 @@ inline QString deviceOf(const Device& d)
 }
 
 // A connector device; `ports` replaces its two plain ports.
-inline QString confluo(const QString& id = QStringLiteral("A"), const QString& ports = {},
-    const QString& running = {})
+inline QString confluo(const QString& id = QStringLiteral("A"), const QString& ports = {}, const QString& running = {})
 {
     return QStringLiteral("<confluo id=\"%1\" type=\"Confluo\"><dimension height=\"1\" width=\"1\"/>"
                           "<point x=\"5\" y=\"6\"/><pingErrors/><runningConfig>%2</runningConfig>"
@@ -41,9 +40,9 @@ inline QString confluo(const QString& id = QStringLiteral("A"), const QString& p
 
 inline const QString& counters()
 {
-    static const QString text = QStringLiteral(
-        "<hostCounter>1</hostCounter><router2600Counter>1</router2600Counter>"
-        "<switch1900Counter>1</switch1900Counter><switch2950Counter>1</switch2950Counter>");
+    static const QString text
+        = QStringLiteral("<hostCounter>1</hostCounter><router2600Counter>1</router2600Counter>"
+                         "<switch1900Counter>1</switch1900Counter><switch2950Counter>1</switch2950Counter>");
     return text;
 }
 

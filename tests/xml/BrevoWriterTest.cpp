@@ -103,11 +103,17 @@ TEST_F(BrevoWriterTest, DevicesTheDialectCannotHoldAreLeftOutWithTheirCables)
     QStringList seen;
     for (Node* node : back.getNodes())
         seen << node->getType() + QLatin1Char(' ') + node->getId().value_or(QString());
-    EXPECT_EQ(seen, (QStringList{"Host A", "2600 Router A"}));
-    EXPECT_TRUE(back.getNode(QStringLiteral("Host"), QStringLiteral("A"))->getInterface(QStringLiteral("E0/0"))->getConnection());
-    EXPECT_FALSE(back.getNode(QStringLiteral("2600 Router"), QStringLiteral("A"))->getInterface(QStringLiteral("F0/1"))->getConnection());
-    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("Unable to convert device type '3550 Switch'")));
-    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("Unable to convert device type '4000 Switch'")));
+    EXPECT_EQ(seen, (QStringList {"Host A", "2600 Router A"}));
+    EXPECT_TRUE(back.getNode(QStringLiteral("Host"), QStringLiteral("A"))
+                    ->getInterface(QStringLiteral("E0/0"))
+                    ->getConnection());
+    EXPECT_FALSE(back.getNode(QStringLiteral("2600 Router"), QStringLiteral("A"))
+                     ->getInterface(QStringLiteral("F0/1"))
+                     ->getConnection());
+    EXPECT_TRUE(kvtest::LogCapture::contains(
+        QStringLiteral("WARN"), QStringLiteral("Unable to convert device type '3550 Switch'")));
+    EXPECT_TRUE(kvtest::LogCapture::contains(
+        QStringLiteral("WARN"), QStringLiteral("Unable to convert device type '4000 Switch'")));
     EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("INFO"), QStringLiteral("Device type=Host id=A")));
 }
 
@@ -129,16 +135,17 @@ TEST_F(BrevoWriterTest, APasswordTheDialectCannotHoldFailsByDeviceAndKey)
         kvtest::LogCapture::clear();
         r.getRunningConfig()->put(QStringLiteral("ENABLE_SECRET"), ConfigValue(row.password));
         const QString failure = conversionFailure();
-        EXPECT_EQ(failure, QStringLiteral("the password setting ENABLE_SECRET of 2600 Router A holds \":\" or an empty "
-                                          "field, which a version-4 file cannot hold"))
+        EXPECT_EQ(failure,
+            QStringLiteral("the password setting ENABLE_SECRET of 2600 Router A holds \":\" or an empty "
+                           "field, which a version-4 file cannot hold"))
             << row.name;
         if (!row.password.getValueIgnoreEncryption().isEmpty()) {
             EXPECT_FALSE(kvtest::LogCapture::containsText(row.password.getValueIgnoreEncryption())) << row.name;
             EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("Orchid"))) << row.name;
         }
     }
-    r.getRunningConfig()->put(QStringLiteral("ENABLE_SECRET"),
-        ConfigValue(Password(QStringLiteral("Orchid"), QStringLiteral("15"), true)));
+    r.getRunningConfig()->put(
+        QStringLiteral("ENABLE_SECRET"), ConfigValue(Password(QStringLiteral("Orchid"), QStringLiteral("15"), true)));
     Network& back = readBack();
     const auto p = back.getNodes().first()->getRunningConfig()->getPassword(QStringLiteral("ENABLE_SECRET"));
     ASSERT_TRUE(p);
@@ -203,7 +210,8 @@ TEST_F(BrevoWriterTest, ASerialPortEndsWithItsClockFlag)
 // it again, reads back to the same network.
 TEST_F(BrevoWriterTest, TheHandWrittenLabWritesAndReadsBack)
 {
-    const QByteArray bytes = kvtest::readFile(kvtest::sourcePath(QStringLiteral("tests/golden/networks/brevo_lab.pxm")));
+    const QByteArray bytes
+        = kvtest::readFile(kvtest::sourcePath(QStringLiteral("tests/golden/networks/brevo_lab.pxm")));
     ASSERT_FALSE(bytes.isEmpty());
     auto lab = NetworkDirector::buildNetwork(bytes, kReader);
     const QByteArray first = written(*lab);
