@@ -345,6 +345,12 @@ void Writer::convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map,
                 QStringLiteral("wildcardAddress"), s.wildcard ? s.wildcard->toString() : QStringLiteral("0.0.0.0"));
             entry.add(QStringLiteral("areaNumber"), num(s.area));
         } else {
+            if (s.wildcard || s.area != 0)
+                LOG4CXX_WARN(logger,
+                    "A version-4 first-edition file holds no wildcard mask of the statement "
+                        << logging::text(it.key()) << " of "
+                        << logging::text(current_ ? deviceName(*current_) : QString())
+                        << ": the network alone is written");
             entry.setText(s.network.toString());
         }
         entry.setAttribute(QStringLiteral("key"), it.key());
