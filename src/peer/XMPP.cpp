@@ -524,8 +524,9 @@ XMPP::~XMPP()
         QMutexLocker guard(&lock_);
         connection.swap(connection_);
     }
-    // The library thread holds the connection: without a close it would run
-    // on after the session, into the end of the process.
+    // The library thread holds the connection too: without closing it, it
+    // would stay signed in after the session is gone, and meet the server's
+    // end of the stream while the process exits.
     if (connection)
         connection->close();
 }
