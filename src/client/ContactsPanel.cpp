@@ -161,6 +161,7 @@ void ContactsPanel::initiateConversation()
 
 void ContactsPanel::clearContacts()
 {
+    owner_.check("ContactsPanel::clearContacts");
     tree_->clear();
     rows_.clear();
     owners_.clear();
@@ -210,6 +211,7 @@ void ContactsPanel::refreshRow(QTreeWidgetItem* item)
 
 void ContactsPanel::checkAddEntry(const ContactPtr& contact)
 {
+    owner_.check("ContactsPanel::checkAddEntry");
     if (!contact || contact->isRemoved())
         return;
     if (!showOfflineContacts_ && !contact->isOnline())

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "util/ThreadOwner.h"
+
 #include <functional>
 #include <memory>
 
@@ -68,6 +70,7 @@ private:
     static QString contactKey(const ContactStatus& contact);
     void post(std::function<void(ContactsPanel&)> task);
 
+    ThreadOwner owner_;
     QTreeWidget* tree_ = nullptr;
     ContactRenderer* renderer_ = nullptr;
     // Group key -> the sorted contact keys of that group.

@@ -46,6 +46,7 @@ void DialogTracker::forget(QObject* gone)
 
 void DialogTracker::removeDialog(QWidget* dialog)
 {
+    owner_.check("DialogTracker::removeDialog");
     if (!dialog)
         return;
     bool found = false;
@@ -66,6 +67,7 @@ void DialogTracker::removeDialog(QWidget* dialog)
 
 void DialogTracker::kill()
 {
+    owner_.check("DialogTracker::kill");
     for (qsizetype i = 0; i < list_.size();) {
         QWidget* window = list_.at(i).data();
         if (!window) {
@@ -96,6 +98,7 @@ bool DialogTracker::containsDialog(const std::type_info& type)
 
 void DialogTracker::addDialog(QWidget* dialog, bool killable, bool removeOnClose)
 {
+    owner_.check("DialogTracker::addDialog");
     if (!dialog)
         return;
     if (removeOnClose)

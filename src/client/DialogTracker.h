@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "util/ThreadOwner.h"
+
 #include <typeinfo>
 
 namespace kv {
@@ -42,6 +44,7 @@ private:
     class CloseWatcher;
     void forget(QObject* gone);
 
+    ThreadOwner owner_;
     QList<QPointer<QWidget>> list_;
     QHash<const QWidget*, QString> killDialogs_;
 };
