@@ -902,6 +902,15 @@ int main(int argc, char** argv)
         }
     }
 
+    // The report viewer's Print and Save buttons.
+    for (const Label& l : {Label{"print", "Print", "\u5370\u5237", false}, Label{"save", "Save", "\u4fdd\u5b58", false}}) {
+        for (const char* state : {"enabled", "rollover", "pressed"}) {
+            const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".png");
+            ok &= save(button(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state), QStringLiteral("en_btn_") + tail);
+            ok &= save(button(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state), QStringLiteral("ja_btn_") + tail);
+        }
+    }
+
     // Console toolbar buttons; the console disables none of them (the topology set below adds disabled looks).
     const QColor ink(0x30, 0x30, 0x30);
     const std::pair<const char*, std::function<void(QPainter&)>> tools[] = {

@@ -7,6 +7,8 @@
 #include "client/SignInDialog.h"
 #include "client/StatusMenuFactory.h"
 #include "client/CfgvaultUI.h"
+#include "client/ContactsPanel.h"
+#include <QTreeWidget>
 #include "assessment/Examora.h"
 #include "client/AccessListDialog.h"
 #include "client/AssessmentCriteriaDialog.h"
@@ -15,6 +17,7 @@
 #include "client/ExamoraEditorSession.h"
 #include "network/packet/AccessList.h"
 #include "client/AboutDialog.h"
+#include "client/AssessmentReportDialog.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/DeviceBack.h"
@@ -63,6 +66,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -664,6 +668,31 @@ int main(int argc, char** argv)
         window->forcedCloseDown();
         delete window;
     }
+    // ---- sharing feature: the contact tree with a contact in every status ----
+    {
+        ContactsPanel panel;
+        panel.resize(220, 300);
+        const std::pair<const char*, std::optional<XMPP::PresenceMode>> people[] = {
+            {"alice", XMPP::PresenceMode::Available}, {"bob", XMPP::PresenceMode::DoNotDisturb},
+            {"carol", XMPP::PresenceMode::ExtendedAway}, {"dave", XMPP::PresenceMode::Away},
+            {"erin", std::nullopt}, {"frank", XMPP::PresenceMode::Chat},
+        };
+        for (const auto& person : people) {
+            auto contact = std::make_shared<ContactStatus>(QLatin1String(person.first) + QStringLiteral("@confluo.plexavian.com"));
+            if (person.second)
+                contact->addResource(QStringLiteral("brevo5.0"), 0, person.second, QString());
+            panel.checkAddEntry(contact);
+        }
+        auto friendContact = std::make_shared<ContactStatus>(QStringLiteral("grace@confluo.plexavian.com"));
+        friendContact->setTempGroup(QStringLiteral("Friends"));
+        panel.checkAddEntry(friendContact);
+        panel.show();
+        QCoreApplication::processEvents();
+        shoot(&panel, prefix + QStringLiteral("confluo_contacts"));
+        panel.getTree()->setCurrentItem(panel.getTree()->topLevelItem(1)->child(4));
+        QCoreApplication::processEvents();
+        shoot(&panel, prefix + QStringLiteral("confluo_contacts_offline_selected"));
+    }
     // ---- topology window: attachments, and every menu of the menu bar ----
     {
         auto network = std::make_unique<Network>(QStringLiteral("lab 1"));
@@ -745,6 +774,37 @@ int main(int argc, char** argv)
         AddContactDialog addContact(&manager, QString(), {});
         shoot(&addContact, prefix + QStringLiteral("confluo_add_contact"));
         addContact.hide();
+    }
+    // ---- report viewer, in each view ----
+    {
+        // The pages' images, as start-up places them beside the pages.
+        const QString reports = AssessmentReportPage::reportsFolder();
+        QDir().mkpath(reports);
+        const QString images = QCoreApplication::applicationDirPath() + QStringLiteral("/../working/docs/images/");
+        for (const char* image : {"examora_enabled.png", "greencheck.gif", "redx.gif"})
+            QFile::copy(images + QLatin1String(image), reports + u'/' + QLatin1String(image));
+        const auto item = [](const char* label, const char* expected, const char* yours) {
+            return AssessmentReportItem(QLatin1String(label), AssessmentValue(QLatin1String(yours)),
+                                        AssessmentValue(QLatin1String(expected)), QLatin1String(expected) == QLatin1String(yours));
+        };
+        const AssessmentReportItems first{item("R:Router0 Hostname", "R1", "R1"), item("R:Router0 F0/0 IP Address", "10.0.0.1", "10.0.0.9"),
+                                          item("H:Host0 IP Address", "10.0.0.2", "10.0.0.2"),
+                                          item("H:Host0 Default Gateway", "10.0.0.1", "null")};
+        const AssessmentReportItems second{item("R:Router0 Hostname", "R1", "R1"), item("H:Host0 IP Address", "10.0.0.2", "10.0.0.2")};
+        const QList<AssessmentReport> list{
+            AssessmentReport(QStringLiteral("lab"), QStringLiteral("lab_test"), QStringLiteral("Full Network (All items selected)"), 4, 2, first),
+            AssessmentReport(QStringLiteral("lab"), QStringLiteral("lab_test2"), QStringLiteral("Full Network (All items selected)"), 2, 2, second)};
+        Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QStringLiteral("0"), false);
+        AssessmentReportDialog viewer(nullptr, list);
+        const std::pair<const char*, const char*> views[] = {
+            {"viewBoth", "report_viewer_both"}, {"viewIncorrect", "report_viewer_incorrect"}, {"viewCorrect", "report_viewer_correct"}};
+        for (const auto& [button, name] : views) {
+            viewer.findChild<QRadioButton*>(QLatin1String(button))->click();
+            QCoreApplication::processEvents();
+            shoot(&viewer, prefix + QLatin1String(name));
+        }
+        viewer.close();
+        Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QStringLiteral("0"), false);
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
