@@ -1,6 +1,8 @@
 #include "client/AddContactDialog.h"
 
 #include "client/ConfluoDialogParts.h"
+#include "client/DialogTracker.h"
+#include "client/LanguageFilter.h"
 #include "peer/XMPP.h"
 #include "util/ConfluoResources.h"
 #include "util/Logging.h"
@@ -61,8 +63,12 @@ AddContactDialog::AddContactDialog(QWidget* owner, const QString& contactId, Ros
 
 void AddContactDialog::open(QWidget* owner, const QString& contactId, Roster roster)
 {
-    AddContactDialog dialog(owner, contactId, std::move(roster));
-    dialog.exec();
+    // Listed with the feature's dialogs, which going Offline closes; the list disposes of it.
+    QPointer<AddContactDialog> dialog = new AddContactDialog(owner, contactId, std::move(roster));
+    DialogTracker::getInstance().addDialog(dialog, true, true);
+    dialog->exec();
+    if (dialog)
+        DialogTracker::getInstance().removeDialog(dialog);
 }
 
 void AddContactDialog::setLanguageFilter(std::function<bool(const QString&)> filter)
@@ -88,7 +94,7 @@ bool AddContactDialog::validateFields()
         return false;
     }
     const auto& filter = filterSlot();
-    if (filter && filter(id)) {
+    if (filter ? filter(id) : LanguageFilter::filter(id)) {
         showMessageDialog(this, windowTitle(), MESSAGE_WARN,
                           texts.get(QStringLiteral("inappropriateLanguageAddContact")));
         contactIdField_->setText(QStringLiteral(" "));

@@ -26,7 +26,7 @@ public:
 
     // Builds the dialog, shows it modally and returns when it has closed.
     static void open(QWidget* owner, const QString& contactId, Roster roster);
-    // The word check of contact names; until one is installed nothing is refused.
+    // Replaces the word check of contact names (the word filter when none).
     static void setLanguageFilter(std::function<bool(const QString&)> filter);
 
     QLineEdit* contactIdField() const { return contactIdField_; }

@@ -2,6 +2,7 @@
 
 #include "client/ConfluoDialogParts.h"
 #include "client/Helpers.h"
+#include "client/LanguageFilter.h"
 #include "client/Workers.h"
 #include "peer/XMPP.h"
 #include "peer/XMPPException.h"
@@ -160,7 +161,7 @@ void ConfluoInfoDialog::setLanguageFilter(std::function<bool(const QString&)> fi
 bool ConfluoInfoDialog::languageFilter(const QString& text)
 {
     const auto& filter = filterSlot();
-    return filter && filter(text);
+    return filter ? filter(text) : LanguageFilter::filter(text);
 }
 
 bool ConfluoInfoDialog::isValidEmailAddress(const QString& text)

@@ -54,7 +54,7 @@ public:
     bool isConfluoAccountCreated() const { return confluoAccountCreated_; }
     // One address after RFC 822 (dot-atoms, no quoting) with exactly one "@".
     static bool isValidEmailAddress(const QString& text);
-    // The word check of names and addresses; until one is installed nothing is refused.
+    // Replaces the word check of names and addresses (the word filter when none).
     static void setLanguageFilter(std::function<bool(const QString&)> filter);
     static bool languageFilter(const QString& text);
 

@@ -2,6 +2,8 @@
 
 #include "client/AddContactDialog.h"
 #include "client/ConfluoImageCache.h"
+#include "client/ContactsPanel.h"
+#include "client/DialogTracker.h"
 #include "client/Helpers.h"
 #include "client/PXDialog.h"
 #include "client/SignInDialog.h"
@@ -88,6 +90,7 @@ ConfluoManager::ConfluoManager(XMPP* session, QWidget* parent) : QMainWindow(par
 ConfluoManager::~ConfluoManager()
 {
     *alive_ = false;
+    listeners_.reset();
     if (autoSignInThread_.joinable())
         autoSignInThread_.join();
 }
@@ -135,40 +138,20 @@ void ConfluoManager::buildMenu()
     QMenu* tools = bar->addMenu(text("tools"));
     contactMenu_ = tools->addMenu(text("contacts"));
     contactMenu_->setObjectName(QStringLiteral("contactMenu"));
-    addContactAction_ = contactMenu_->addAction(text("addContact"), this, [this] {
-        QPointer<ConfluoManager> self(this);
-        AddContactDialog::Roster roster;
-        roster.alreadyAdded = [self](const QString& a) { return self && self->contactAlreadyAdded(a); };
-        roster.add = [self](const QString& a, const QString& n, const QString& g) {
-            if (!self)
-                return false;
-            std::shared_ptr<ContactStatus> contact = self->getContactStatus(a);
-            contact->setTempGroup(g);
-            contact->setRemoved(false);
-            return self->addContact(a, n, g);
-        };
-        roster.finished = [self](const QString& a, bool added) {
-            if (!self || added)
-                return;
-            std::shared_ptr<ContactStatus> contact = self->getContactStatus(a);
-            contact->setTempGroup(QString());
-            contact->setRemoved(true);
-        };
-        AddContactDialog::open(this, QString(), roster);
-    });
+    addContactAction_ = contactMenu_->addAction(text("addContact"), this, [this] { openAddContactDialog(QString()); });
     addContactAction_->setObjectName(QStringLiteral("addContact"));
     removeContactAction_ = contactMenu_->addAction(text("removeContact"), this, [this] {
         const QString title = text("removeContact");
-        if (!selected_) {
+        const std::shared_ptr<ContactStatus> selected = panel_->getSelectedContact();
+        if (!selected) {
             PXDialog::showMessageDialog(this, title, PXDialog::MESSAGE_INFO, text("selectContactToRemove"));
             return;
         }
         if (PXDialog::showConfirmDialog(this, title, PXDialog::MESSAGE_QUESTION, text("sureRemoveContact"))
             != PXDialog::BUTTON_YES)
             return;
-        if (!removeContact(selected_))
+        if (!removeContact(selected))
             PXDialog::showMessageDialog(this, title, PXDialog::MESSAGE_ERROR, text("unableToRemoveContact"));
-        selected_.reset();
     });
     removeContactAction_->setObjectName(QStringLiteral("removeContact"));
     statusMenu_ = StatusMenuFactory::getMenu(this, this);
@@ -192,6 +175,9 @@ void ConfluoManager::initComponents()
     contactsArea_->setMinimumSize(220, 300);
     auto* area = new QGridLayout(contactsArea_);
     area->setContentsMargins(0, 0, 0, 0);
+    panel_ = new ContactsPanel;
+    panel_->setContactSource([this] { return reloadContacts(); });
+    area->addWidget(panel_, 0, 0);
     grid->addWidget(contactsArea_, 0, 0);
     grid->setRowStretch(0, 1);
     grid->addWidget(createMyStatusPanel(nullptr), 1, 0, Qt::AlignLeft);
@@ -200,6 +186,44 @@ void ConfluoManager::initComponents()
     awayTimer_ = std::make_unique<Timer>(ConfluoResources::getInstance().getInt(QStringLiteral("awayTime")),
                                          [this] { awayTimerFired(); });
     awayTimer_->setRepeats(true);
+    listeners_ = std::make_unique<ConfluoListeners>(session(), *this);
+}
+
+void ConfluoManager::openAddContactDialog(const QString& contactId)
+{
+    QPointer<ConfluoManager> self(this);
+    AddContactDialog::Roster roster;
+    roster.alreadyAdded = [self](const QString& a) { return self && self->contactAlreadyAdded(a); };
+    roster.add = [self](const QString& a, const QString& n, const QString& g) {
+        if (!self)
+            return false;
+        std::shared_ptr<ContactStatus> contact = self->getContactStatus(a);
+        contact->setTempGroup(g);
+        contact->setRemoved(false);
+        return self->addContact(a, n, g);
+    };
+    roster.finished = [self](const QString& a, bool added) {
+        if (!self)
+            return;
+        std::shared_ptr<ContactStatus> contact = self->getContactStatus(a);
+        if (!added) {
+            contact->setTempGroup(QString());
+            contact->setRemoved(true);
+        }
+        self->panel_->addContact(contact);
+    };
+    AddContactDialog::open(this, contactId, roster);
+}
+
+QList<ConfluoContacts::ContactPtr> ConfluoManager::reloadContacts()
+{
+    QList<ConfluoContacts::ContactPtr> list;
+    for (const QString& user : session().getRosterList()) {
+        ConfluoContacts::ContactPtr contact = getContactStatus(user);
+        contact->setSubscriptionStatus(session().getSubscription(user));
+        list.append(contact);
+    }
+    return list;
 }
 
 QWidget* ConfluoManager::createMyStatusPanel(const Status* status)
@@ -332,6 +356,7 @@ void ConfluoManager::loginSucceeded(const QString& id, const QString& password)
                                                   QStringLiteral("Available"));
     }
     setStatus(&StatusFactory::getStatus(XMPP::PresenceMode::Available));
+    panel_->reloadContacts();
     setMenusEnabled(true);
     unsetCursor();
     signedIn_ = true;
@@ -353,7 +378,7 @@ void ConfluoManager::signOutNow()
     session().disconnect();
     setMenusEnabled(false);
     contacts_.clear();
-    selected_.reset();
+    panel_->clearContacts();
 }
 
 void ConfluoManager::close(bool warn)
@@ -393,6 +418,9 @@ bool ConfluoManager::setStatus(const Status* status)
     }
     currentStatus_ = status;
     showStatus(*status);
+    // Offline closes the feature's dialogs (sign-in, add-contact, the questions).
+    if (offline)
+        DialogTracker::getInstance().kill();
     ConfluoImageCache::getImageIcon(status->getMode());
     return true;
 }
@@ -432,6 +460,7 @@ bool ConfluoManager::removeContact(const std::shared_ptr<ContactStatus>& contact
         return false;
     }
     contact->setRemoved(true);
+    panel_->removeContact(contact, text("contactsGroup"));
     contacts_.remove(contact->getUser());
     return true;
 }
@@ -450,7 +479,7 @@ bool ConfluoManager::subscribeToContact(const std::shared_ptr<ContactStatus>& co
 bool ConfluoManager::contactAlreadyAdded(const QString& id)
 {
     std::shared_ptr<ContactStatus> contact = getContactStatus(id);
-    return session().rosterContains(id) && !contact->isRemoved();
+    return session().rosterContains(id) && panel_->isInTree(contact.get());
 }
 
 QHash<QString, ConfluoContacts::ContactPtr> ConfluoManager::getContactStatusMap() const
@@ -465,7 +494,7 @@ QString ConfluoManager::getMyName() const
     return session().getJID();
 }
 
-bool ConfluoManager::isConnectedToInternet()
+bool ConfluoManager::probeInternet()
 {
     QString probe = ConfluoResources::getInstance().get(QStringLiteral("CONFLUO_INTERNET_PROBE"));
     const qsizetype colon = probe.lastIndexOf(QLatin1Char(':'));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/ConfluoContacts.h"
+#include "client/ConfluoListeners.h"
 #include "client/ContactStatus.h"
 
 #include <QMainWindow>
@@ -23,7 +24,7 @@ class XMPP;
 // It owns the session-level state (signed in, current status, the contact
 // table, the away timer). Connecting and signing in run on a worker; the
 // window is only ever changed on the UI thread.
-class ConfluoManager : public QMainWindow {
+class ConfluoManager : public QMainWindow, public ConfluoHost {
 public:
     // `session`: the messaging session (the program's when null).
     explicit ConfluoManager(XMPP* session = nullptr, QWidget* parent = nullptr);
@@ -40,11 +41,11 @@ public:
     // Signs out on the UI thread; callable from any thread.
     void signOut();
     // Hides the window and signs out; `warn` asks first while signed in.
-    void close(bool warn);
+    void close(bool warn) override;
     // Applies a status; false only for none.
     bool setStatus(const Status* status);
     const Status* getStatus() const { return currentStatus_; }
-    bool getSignedIn() const { return signedIn_; }
+    bool getSignedIn() const override { return signedIn_; }
     void setMenusEnabled(bool enabled);
 
     // Roster changes; false when the session refused.
@@ -54,7 +55,16 @@ public:
     bool contactAlreadyAdded(const QString& id);
     // Whether the probe address (CONFLUO_INTERNET_PROBE, host:port) takes a
     // connection within a few seconds. Blocks its caller.
-    static bool isConnectedToInternet();
+    static bool probeInternet();
+    bool isConnectedToInternet() override { return probeInternet(); }
+
+    // What the session's listeners reach.
+    ConfluoContacts& getContacts() override { return contacts_; }
+    ContactsPanel* getContactsPanel() override { return panel_; }
+    QWidget* dialogParent() override { return this; }
+    void openAddContactDialog(const QString& contactId) override;
+    // The contacts of the session's roster, in roster order, with their subscriptions.
+    QList<ConfluoContacts::ContactPtr> reloadContacts();
 
     ConfluoContacts& contacts() { return contacts_; }
     std::shared_ptr<ContactStatus> getContactStatus(const QString& id) { return contacts_.getContactStatus(id); }
@@ -75,8 +85,6 @@ public:
     QAction* joinChatroomAction() const { return joinChatroomAction_; }
     // The widget where the contact tree goes.
     QWidget* contactsArea() const { return contactsArea_; }
-    // The contact the Remove Contact item works on (the tree's selection).
-    void setSelectedContact(std::shared_ptr<ContactStatus> contact) { selected_ = std::move(contact); }
     // A status line for a status (none: Offline); its label follows every status change.
     QWidget* createMyStatusPanel(const Status* status);
 
@@ -102,7 +110,8 @@ private:
     ConfluoContacts contacts_;
     std::unique_ptr<Timer> awayTimer_;
     const Status* currentStatus_ = nullptr;
-    std::shared_ptr<ContactStatus> selected_;
+    ContactsPanel* panel_ = nullptr;
+    std::unique_ptr<ConfluoListeners> listeners_;
     QWidget* contactsArea_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QList<QPointer<QLabel>> statusLabels_;

@@ -2,6 +2,7 @@
 
 #include "client/ConfluoDialogParts.h"
 #include "client/ConfluoInfoDialog.h"
+#include "client/DialogTracker.h"
 #include "client/Helpers.h"
 #include "client/Workers.h"
 #include "util/ConfluoResources.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMutex>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <list>
@@ -170,8 +172,12 @@ SignInDialog::SignInDialog(QWidget* owner, const QString& id, const QString& pas
 
 void SignInDialog::open(QWidget* owner, const QString& id, const QString& password, SignInFn signIn)
 {
-    SignInDialog dialog(owner, id, password, std::move(signIn));
-    dialog.exec();
+    // Listed with the feature's dialogs, which going Offline closes; the list disposes of it.
+    QPointer<SignInDialog> dialog = new SignInDialog(owner, id, password, std::move(signIn));
+    DialogTracker::getInstance().addDialog(dialog, true, true);
+    dialog->exec();
+    if (dialog)
+        DialogTracker::getInstance().removeDialog(dialog);
 }
 
 QString SignInDialog::bannerHtml()

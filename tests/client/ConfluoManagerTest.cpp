@@ -191,9 +191,9 @@ TEST_F(ConfluoManagerTest, InternetProbeUsesItsSetting)
 {
     ConfluoResources& settings = ConfluoResources::getInstance();
     settings.add(QStringLiteral("CONFLUO_INTERNET_PROBE"), QStringLiteral("127.0.0.1:1"), false);
-    EXPECT_FALSE(ConfluoManager::isConnectedToInternet());
+    EXPECT_FALSE(ConfluoManager::probeInternet());
     settings.add(QStringLiteral("CONFLUO_INTERNET_PROBE"), QStringLiteral("nonsense"), false);
-    EXPECT_FALSE(ConfluoManager::isConnectedToInternet());
+    EXPECT_FALSE(ConfluoManager::probeInternet());
 }
 
 TEST_F(ConfluoManagerTest, StartUpSignsInOnlyWithAStoredSignInTheUserChose)
