@@ -13,6 +13,7 @@
 #include "assessment/AssessmentFileFormat.h"
 #endif
 #include "network/link/PeerLink.h"
+#include "client/ConfluoManager.h"
 #include "peer/ConfluoFacade.h"
 #include "client/PeerNetworkCopies.h"
 #include "client/PeerServing.h"
@@ -494,10 +495,14 @@ int runApplication(int argc, char** argv)
     int rc = 0;
     {
         const std::optional<int> ended = Client::main(args);
+        // Only a user who chose Auto Sign In and saved the sign-in is signed in unasked.
+        if (!ended && Resources::getInstance().getBoolean(QStringLiteral("autoSignInConfluo")))
+            ConfluoManager::getInstance()->autoSignInAtStartup();
         rc = ended ? *ended : app.exec();
         // The closed windows (and the networks their canvases own) go before the scheduler.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete ClientFrame::getExistingClientFrame();
+        delete ConfluoManager::existingInstance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Client::waitForFolderWorkers();
     }

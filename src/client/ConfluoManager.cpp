@@ -95,12 +95,25 @@ ConfluoManager::~ConfluoManager()
         autoSignInThread_.join();
 }
 
-ConfluoManager* ConfluoManager::getInstance()
+namespace {
+QPointer<ConfluoManager>& programManager()
 {
     static QPointer<ConfluoManager> instance;
+    return instance;
+}
+}  // namespace
+
+ConfluoManager* ConfluoManager::getInstance()
+{
+    QPointer<ConfluoManager>& instance = programManager();
     if (!instance)
         instance = new ConfluoManager;
     return instance;
+}
+
+ConfluoManager* ConfluoManager::existingInstance()
+{
+    return programManager();
 }
 
 XMPP& ConfluoManager::session() const

@@ -32,6 +32,8 @@ public:
 
     // The program's manager, made hidden on first use (UI thread).
     static ConfluoManager* getInstance();
+    // The program's manager when one was made, else null (the program's end deletes it).
+    static ConfluoManager* existingInstance();
 
     // Opens the sign-in dialog filled with the remembered sign-in.
     void signIn();

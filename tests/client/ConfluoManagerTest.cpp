@@ -5,6 +5,7 @@
 #include "client/StatusMenuFactory.h"
 #include "peer/XMPP.h"
 #include "util/ConfluoResources.h"
+#include "util/Resources.h"
 #include "util/Scheduler.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,35 @@ TEST_F(ConfluoManagerTest, StartUpSignsInOnlyWithAStoredSignInTheUserChose)
     settings.setRememberedPassword(QStringLiteral("pw"), false);
     // Auto Sign In is off.
     EXPECT_FALSE(manager->autoSignInAtStartup());
+    // Chosen: it signs in with the stored sign-in on a thread of its own (here
+    // the server cannot be reached, so the failure is reported).
+    Resources::getInstance().add(QStringLiteral("autoSignInConfluo"), QStringLiteral("true"), false);
+    settings.add(ConfluoResources::CONFLUO_DOMAIN, QStringLiteral("127.0.0.1"), false);
+    settings.add(ConfluoResources::CONFLUO_PORT, QStringLiteral("1"), false);
+    {
+        ConfluoManager chosen(session.get());
+        bool reported = false;
+        std::function<void()> poll = [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (d && d->findChild<QLabel*>(QStringLiteral("message"))) {
+                reported = d->findChild<QLabel*>(QStringLiteral("message"))->text()
+                           == PXDialog::messageHtml(text("unableToSignIn"), false);
+                QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("button_ok")), Qt::LeftButton);
+                return;
+            }
+            QTimer::singleShot(10, poll);
+        };
+        QTimer::singleShot(10, poll);
+        EXPECT_TRUE(chosen.autoSignInAtStartup());
+        EXPECT_TRUE(waitFor([&] { return reported; }));
+        // Without a saved sign-in nothing happens.
+        settings.add(ConfluoResources::CONFLUO_SAVE_SIGN_IN_INFO, QStringLiteral("false"), false);
+        ConfluoManager unsaved(session.get());
+        EXPECT_FALSE(unsaved.autoSignInAtStartup());
+    }
+    Resources::getInstance().add(QStringLiteral("autoSignInConfluo"), QStringLiteral("false"), false);
+    settings.add(ConfluoResources::CONFLUO_DOMAIN, QStringLiteral("confluo.plexavian.com"), false);
+    settings.add(ConfluoResources::CONFLUO_PORT, QStringLiteral("5222"), false);
     settings.add(ConfluoResources::CONFLUO_SAVE_SIGN_IN_INFO, QStringLiteral("false"), false);
     settings.setRememberedPassword(QString(), false);
 }
