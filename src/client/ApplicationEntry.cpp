@@ -482,6 +482,8 @@ int runApplication(int argc, char** argv)
     MeshdraftCabling::install();
     // The launcher's first topology window brings the device palette when the setting asks for it.
     ClientFrame::setDevicePaletteShower([] { DeviceList::showWindow(); });
+    // The Tools entry of the topology window opens the multi-user manager.
+    ConfluoManager::installOpener();
     // Every frame's Help menu reports a problem through this form.
     ReportProblemDialog::install();
 #ifdef KV_HAVE_ASSESSMENT

@@ -6,6 +6,7 @@
 #include "client/DialogTracker.h"
 #include "client/Helpers.h"
 #include "client/PXDialog.h"
+#include "client/PXFrame.h"
 #include "client/SignInDialog.h"
 #include "client/StatusMenuFactory.h"
 #include "peer/XMPP.h"
@@ -114,6 +115,19 @@ ConfluoManager* ConfluoManager::getInstance()
 ConfluoManager* ConfluoManager::existingInstance()
 {
     return programManager();
+}
+
+void ConfluoManager::showManager()
+{
+    ConfluoManager* manager = getInstance();
+    manager->setVisible(true);
+    manager->raise();
+    manager->activateWindow();
+}
+
+void ConfluoManager::installOpener()
+{
+    PXFrame::setConfluoManagerOpener([](PXFrame&) { showManager(); });
 }
 
 XMPP& ConfluoManager::session() const

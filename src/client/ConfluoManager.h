@@ -34,6 +34,10 @@ public:
     static ConfluoManager* getInstance();
     // The program's manager when one was made, else null (the program's end deletes it).
     static ConfluoManager* existingInstance();
+    // Shows the program's manager in front (the topology window's Tools entry, Ctrl+M).
+    static void showManager();
+    // Makes the Tools entry of every application frame open the manager.
+    static void installOpener();
 
     // Opens the sign-in dialog filled with the remembered sign-in.
     void signIn();

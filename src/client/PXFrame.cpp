@@ -2,7 +2,6 @@
 
 #include "client/AboutDialog.h"
 #include "client/BrowserLauncher.h"
-#include "client/ConfluoManager.h"
 #include "client/Helpers.h"
 #include "client/HowToHelpUI.h"
 #include "client/PXDialog.h"

@@ -138,6 +138,20 @@ TEST_F(ConfluoManagerTest, StatusComboShowsFourRowsAndHandsOfflineToTheManager)
     delete box;
 }
 
+TEST_F(ConfluoManagerTest, ToolsEntryShowsTheProgramsManager)
+{
+    EXPECT_EQ(ConfluoManager::existingInstance(), nullptr);
+    ConfluoManager::showManager();
+    ConfluoManager* program = ConfluoManager::existingInstance();
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->isVisible());
+    EXPECT_EQ(ConfluoManager::getInstance(), program);
+    program->close(true);
+    EXPECT_FALSE(program->isVisible());
+    delete program;
+    EXPECT_EQ(ConfluoManager::existingInstance(), nullptr);
+}
+
 TEST_F(ConfluoManagerTest, ClosingSignedOutAsksNothingAndHides)
 {
     manager->show();
