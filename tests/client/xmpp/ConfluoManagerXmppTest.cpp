@@ -1,6 +1,8 @@
 // The manager window against the test server: sign-in, statuses, contacts.
 #include "XmppTestKit.h"
 
+#include "ClientTestKit.h"
+
 #include "client/ConfluoInfoDialog.h"
 #include "client/ConfluoManager.h"
 #include "peer/XMPP.h"
@@ -141,6 +143,21 @@ TEST_F(ConfluoManagerXmppTest, RemovingAContactThatSeesTheUserAnswersUnsubscribe
     EXPECT_TRUE(logged(QStringLiteral("unsubscribed")));
     EXPECT_FALSE(LogCapture::containsText(QStringLiteral("type='subscribed'")));
     EXPECT_TRUE(waitUntil([&] { return !session->rosterContains(address); }));
+}
+
+TEST_F(ConfluoManagerXmppTest, ASubscriptionAnsweredNoLeavesTheAskerWithoutTheUsersStatus)
+{
+    const QString user = signIn(QStringLiteral("uma"), QStringLiteral("pw-uma"));
+    const QString vic = newUser(QStringLiteral("vic"), QStringLiteral("pw-vic"));
+    auto other = signedIn(vic, QStringLiteral("pw-vic"));
+    QString question;
+    answerNextDialog(QStringLiteral("button_no"), [&](QWidget* d) { question = d->windowTitle(); }, 100000);
+    other->addEntry(session->getUser(), QStringLiteral("u"), QStringLiteral("Contacts"));
+    ASSERT_TRUE(waitUntil([&] { return !question.isEmpty(); }));
+    EXPECT_EQ(question, QStringLiteral("Subscription Request"));
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(other->getSubscription(session->getUser()), QStringLiteral("none"));
+    (void)user;
 }
 
 TEST_F(ConfluoManagerXmppTest, NoPasswordInAnyLogOrFileAfterRegisteringSigningInAndRemembering)
