@@ -5,6 +5,7 @@
 #include "network/device/Node.h"
 #include "util/Logging.h"
 #include "xml/KV4FenraDOMNetworkBuilder.h"
+#include "xml/KV4FenraDOMNetworkConverter.h"
 #include "xml/KV5DOMNetworkBuilder.h"
 #include "xml/KV5DOMNetworkConverter.h"
 #include "xml/NetworkDocumentParser.h"
@@ -91,8 +92,10 @@ NetworkConverter* NetworkConverterFactory::getNetworkConverter(int type)
         return it->second.get();
     std::unique_ptr<NetworkConverter> made;
     switch (type) {
-    case XMLConstants::KV4_DOM_NETWORK_CONVERTER:
-    case XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER: made = std::make_unique<UnsupportedConverter>(); break;
+    case XMLConstants::KV4_DOM_NETWORK_CONVERTER: made = std::make_unique<UnsupportedConverter>(); break;
+    case XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER:
+        made = std::make_unique<KV4FenraDOMNetworkConverter>();
+        break;
     case XMLConstants::KV5_DOM_NETWORK_CONVERTER: made = std::make_unique<KV5DOMNetworkConverter>(); break;
     default: return nullptr;
     }
@@ -288,9 +291,9 @@ QString describe(const Network& network, const Path& path)
 
 }  // namespace
 
-void NetworkFile::save(const Network& network, const QString& file)
+void NetworkFile::save(const Network& network, const QString& file, int type)
 {
-    const Draft d = draft(network, file);
+    const Draft d = draft(network, file, type);
     if (const std::optional<Flaw> flaw = check(d.text))
         throw ConvertNetworkException(explain(network, d, *flaw, file));
     write(d.text, file);
@@ -298,12 +301,12 @@ void NetworkFile::save(const Network& network, const QString& file)
 
 void NetworkFile::write(const QByteArray& text, const QString& file) { writeAtomically(text, file); }
 
-NetworkFile::Draft NetworkFile::draft(const Network& network, const QString& file)
+NetworkFile::Draft NetworkFile::draft(const Network& network, const QString& file, int type)
 {
     const QString failed = QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ");
     Draft d;
     try {
-        d.document = NetworkDirector::convertNetwork(&network);
+        d.document = NetworkDirector::convertNetwork(&network, type);
         d.text = d.document->toDocument();
     } catch (const XmlElement::UnwritableText& e) {
         Path path;
@@ -320,7 +323,7 @@ std::optional<NetworkFile::Flaw> NetworkFile::check(const QByteArray& text)
 {
     // A file this program could not read back is never written.
     try {
-        NetworkDocumentParser::parse(text);
+        NetworkDocumentParser::parse(text, NetworkDocumentParser::dialectOf(text));
     } catch (const NetworkDocumentParser::InvalidDocument& e) {
         return Flaw{e.line(), e.problem()};
     } catch (const PlexavianException& e) {

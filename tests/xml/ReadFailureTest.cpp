@@ -176,8 +176,8 @@ TEST_F(ReadFailureTest, FactoriesKeepOneObjectPerCodeAndRefuseVersionFour)
     ASSERT_NE(readers.getNetworkBuilder(2), nullptr);
     EXPECT_THROW(readers.getNetworkBuilder(2)->buildNetwork(sample()), BuildNetworkException);
     EXPECT_THROW(readers.getNetworkBuilder(8)->buildNetwork(), BuildNetworkException);
-    ASSERT_NE(writers.getNetworkConverter(32), nullptr);
-    EXPECT_THROW(writers.getNetworkConverter(32)->convertNetwork(&network), ConvertNetworkException);
+    ASSERT_NE(writers.getNetworkConverter(16), nullptr);
+    EXPECT_THROW(writers.getNetworkConverter(16)->convertNetwork(&network), ConvertNetworkException);
     EXPECT_THROW(writers.getNetworkConverter(64)->convertNetwork(nullptr), ConvertNetworkException);
 }
 
