@@ -357,7 +357,9 @@ void cutToThirdEdition(Network& n)
 TEST_F(FenraWriterTest, RandomNetworksCutToTheEditionWriteAndReadBackEqual)
 {
     kvtest::Holds third;
-    third.laterModels = false;
+    third.models.remove(kvtest::Holds::WirelessHost);
+    third.models.remove(kvtest::Holds::Router3200);
+    third.models.remove(kvtest::Holds::Connector);
     third.networkExtras = false;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         std::unique_ptr<Network> original = kvtest::Randomiser(seed, third).build();

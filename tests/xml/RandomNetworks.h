@@ -9,6 +9,8 @@
 #include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
 
+#include <QSet>
+
 #include <random>
 
 namespace kvtest {
@@ -20,7 +22,9 @@ using namespace kv;
 // format carries; each must save and read back to the same model state.
 // The models and network-wide settings a format holds.
 struct Holds {
-    bool laterModels = true;  // wireless hosts, 3200 routers, the connector
+    enum Model { Host, WirelessHost, Router2600, Router3200, Switch1900, Switch2950, Switch3550, Switch4000, Connector };
+    QSet<int> models = {Host, WirelessHost, Router2600, Router3200, Switch1900, Switch2950, Switch3550, Switch4000,
+                        Connector};
     bool networkExtras = true;  // network password, trace switch, attachments
 };
 
@@ -37,7 +41,7 @@ public:
         for (int i = 0; i < devices; ++i) {
             AbstractNode* d = nullptr;
             const int model = pick(0, 8);
-            if (!holds_.laterModels && (model == 1 || model == 3 || model == 8))
+            if (!holds_.models.contains(model))
                 continue;
             switch (model) {
             case 0: d = &b.add(std::make_unique<Host>()); break;
