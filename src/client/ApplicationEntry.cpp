@@ -2,7 +2,6 @@
 
 #include "client/ClientFrame.h"
 #include "client/MeshdraftCabling.h"
-#include "client/ReportProblemDialog.h"
 #include "client/DeviceList.h"
 #include "client/Helpers.h"
 #include "client/HowToHelpUI.h"
@@ -16,6 +15,7 @@
 #include "network/link/PeerLink.h"
 #include "peer/ConfluoFacade.h"
 #include "client/PeerNetworkCopies.h"
+#include "client/PeerServing.h"
 #include "util/ApplicationManager.h"
 #include "util/FileHelper.h"
 #include "util/Logging.h"
@@ -475,6 +475,8 @@ int runApplication(int argc, char** argv)
     PeerLink::setFactory([] { return std::make_shared<ConfluoFacade>(ConfluoFacade::programSession()); });
     // A link shows each side a read-only copy of the other's network.
     installPeerNetworkCopies();
+    // Contacts' programs ask about the networks open here through the messaging session.
+    installPeerServing();
     // A right-click on a device view opens its back panel, where ports are cabled.
     MeshdraftCabling::install();
     // The launcher's first topology window brings the device palette when the setting asks for it.
@@ -499,6 +501,7 @@ int runApplication(int argc, char** argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Client::waitForFolderWorkers();
     }
+    endPeerServing();
     UiThread::setPoster(nullptr);
     Scheduler::setInstance(nullptr);
     return rc;
