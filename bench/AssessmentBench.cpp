@@ -204,21 +204,15 @@ void BM_Assess(benchmark::State& state)
 
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
-    std::vector<kv::bench::Figure> figures{{run.benchmark_name() + " ms", kv::bench::timePerIteration(run, 1e3, true)}};
-    const auto peak = run.counters.find("peak MB");
-    if (peak != run.counters.end())
-        figures.push_back({run.benchmark_name() + " peak MB", peak->second.value});
-    return figures;
+    return kv::bench::millisecondsAndCounters(run, {{"peak MB"}});
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    kv::bench::Options options = kv::bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
-    int restCount = static_cast<int>(options.rest.size());
-    QCoreApplication app(restCount, options.rest.data());
-    kv::bench::configureLogging();
+    kv::bench::CoreBench program(argc, argv);
+    const kv::bench::Options& options = program.options;
     kv::installAssessmentFileFormat();
     if (options.smoke)
         generations = 10;
@@ -234,5 +228,5 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(generations);
-    return kv::bench::runWithReferences(restCount, options.rest, options.references, options.smoke, figuresOf);
+    return program.run(figuresOf);
 }

@@ -168,11 +168,7 @@ void tickRoot(benchmark::State& state)
 
 std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
-    const std::string name = run.benchmark_name();
-    std::vector<bench::Figure> out {{name + " ms", bench::timePerIteration(run, 1e3, true)}};
-    if (const auto it = run.counters.find("rows"); it != run.counters.end())
-        out.push_back({name + " rows", it->second.value});
-    return out;
+    return bench::millisecondsAndCounters(run, {{"rows"}});
 }
 
 }  // namespace
