@@ -6,6 +6,7 @@
 // the last change, and the assessment of each generated network. Our goals:
 // 50 ms per template, 150 ms per generation, 20 ms per assessment. Peak
 // memory is the process's peak resident size after the runs.
+#include "BenchCable.h"
 #include "BenchSupport.h"
 
 #include "assessment/AssessmentCriteria.h"
@@ -37,15 +38,7 @@ kv::Address ip(const QString& text)
     return kv::Address(text);
 }
 
-void cable(kv::Node& a, const QString& pa, kv::Node& b, const QString& pb)
-{
-    kv::NodeInterface* x = a.getInterface(pa);
-    kv::NodeInterface* y = b.getInterface(pb);
-    auto link = x->createConnection(&a);
-    link->setDestination(&b, y);
-    x->setConnection(link);
-    y->setConnection(link);
-}
+using kv::bench::cable;
 
 void address(kv::Node& n, const char* port, const QString& address, const char* mask = "255.255.255.0")
 {

@@ -6,6 +6,7 @@
 // chained by serial cables); a tenth of each with --smoke. The load runs
 // report "x_xmllint", their time over the reference's, each load paired with
 // a reference run; without xmllint on the path the reference is left out.
+#include "BenchCable.h"
 #include "BenchSupport.h"
 
 #include "network/Network.h"
@@ -41,15 +42,7 @@ int scale = 10;
 
 enum class Mix { Hosts, RoutersAndSwitches };
 
-void cable(kv::Node& a, const QString& pa, kv::Node& b, const QString& pb)
-{
-    kv::NodeInterface* x = a.getInterface(pa);
-    kv::NodeInterface* y = b.getInterface(pb);
-    auto link = x->createConnection(&a);
-    link->setDestination(&b, y);
-    x->setConnection(link);
-    y->setConnection(link);
-}
+using kv::bench::cable;
 
 void address(kv::Node& n, const char* port, const QString& ip)
 {

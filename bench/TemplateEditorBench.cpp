@@ -4,6 +4,7 @@
 // dialog (the tree with every row's editors, shown, and the master's copy
 // there), and one tick on the root of the template dialog's tree (every row
 // unticked or ticked, then drawn). Our goals: under 2 s to open, under 50 ms a tick.
+#include "BenchCable.h"
 #include "WidgetBench.h"
 
 #include "assessment/AssessmentFileFormat.h"
@@ -35,15 +36,7 @@ namespace {
 
 using namespace kv;
 
-void cable(Node& a, const QString& pa, Node& b, const QString& pb)
-{
-    NodeInterface* x = a.getInterface(pa);
-    NodeInterface* y = b.getInterface(pb);
-    auto link = x->createConnection(&a);
-    link->setDestination(&b, y);
-    x->setConnection(link);
-    y->setConnection(link);
-}
+using kv::bench::cable;
 
 void address(Node& n, const char* port, const Address& address, const Address& mask)
 {
