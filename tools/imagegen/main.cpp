@@ -885,6 +885,7 @@ int main(int argc, char** argv)
                             {"close", "Close", "\u9589\u3058\u308b", false},
                             {"clear", "Clear", "\u30af\u30ea\u30a2", false},
                             {"connect", "Connect", "\u63a5\u7d9a", true},
+                            {"disconnect", "Disconnect", "\u5207\u65ad", true},
                             // The colour chooser's buttons.
                             {"other", "Other...", "\u305d\u306e\u4ed6...", false},
                             {"default", "Default", "\u30c7\u30d5\u30a9\u30eb\u30c8", false},
