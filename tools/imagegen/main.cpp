@@ -73,6 +73,9 @@ QImage button(const QString& label, const QString& family, const char* state)
     QFont font(family);
     font.setPixelSize(14);
     font.setBold(true);
+    // A long label ("Disconnect") gets a smaller font rather than spilling over the edge.
+    while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(label) > 70)
+        font.setPixelSize(font.pixelSize() - 1);
     p.setFont(font);
     p.setPen(text);
     p.drawText(QRect(0, s == QLatin1String("pressed") ? 1 : 0, 79, 33), Qt::AlignCenter, label);
