@@ -5,6 +5,7 @@
 #include "peer/testkit/LinkedNetworks.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QTableView>
 
@@ -174,6 +175,13 @@ TEST_F(ConnectorDialog, ALinkingFailureShowsItsTextAndLeavesTheDeviceUnlinked)
 TEST_F(ConnectorDialog, AContactsNetworkIsLinkedAPingCrossesAndItIsUnlinked)
 {
     bobOnline();
+    // While bob's program is asked for its networks, the window shows it is busy.
+    std::optional<Qt::CursorShape> cursorWhileAsked;
+    facadeB->setSharedNetworks([&] {
+        cursorWhileAsked = QApplication::overrideCursor() ? std::optional(QApplication::overrideCursor()->shape())
+                                                          : std::optional<Qt::CursorShape>(Qt::ArrowCursor);
+        return QList<kv::Network*>{&beta};
+    });
     runDialog([&](ConfluoConfigUI& d) {
         ASSERT_EQ(d.userChoice()->count(), 2);
         EXPECT_EQ(d.userChoice()->itemText(1), QStringLiteral("bob(Online)"));
@@ -185,6 +193,8 @@ TEST_F(ConnectorDialog, AContactsNetworkIsLinkedAPingCrossesAndItIsUnlinked)
         d.networkTable()->selectRow(0);
         QTest::mouseClick(d.connectButton(), Qt::LeftButton);
     });
+    EXPECT_EQ(cursorWhileAsked, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_TRUE(ca->isConnected());
     EXPECT_EQ(ca->getCurrentRemoteUser(), QStringLiteral("bob@lab"));
     EXPECT_EQ(ca->getCurrentRemoteNetwork(), QStringLiteral("beta.pxm"));
