@@ -389,7 +389,12 @@ private:
     // RosterListener: a copy of the contact list for other threads.
     void handleItemAdded(const gloox::JID& jid) override { refreshRosterItem(jid); }
     void handleItemSubscribed(const gloox::JID& jid) override { refreshRosterItem(jid); }
-    void handleItemRemoved(const gloox::JID& jid) override { refreshRosterItem(jid); }
+    void handleItemRemoved(const gloox::JID& jid) override
+    {
+        // The library still holds the item while it tells of the removal.
+        std::lock_guard<std::mutex> guard(rosterMutex_);
+        roster_.remove(qt(jid.bare()).toLower());
+    }
     void handleItemUpdated(const gloox::JID& jid) override { refreshRosterItem(jid); }
     void handleItemUnsubscribed(const gloox::JID& jid) override { refreshRosterItem(jid); }
     void handleRoster(const gloox::Roster& roster) override

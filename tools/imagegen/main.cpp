@@ -1085,6 +1085,19 @@ int main(int argc, char** argv)
     }
     ok &= drawInsertFile();
 
+    // ---- multi-user manager: the arrow that opens the status popup (12 by 12) ----
+    {
+        QImage image = canvas(12, 12);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x30, 0x30, 0x30));
+        const QPointF tip[] = {QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)};
+        p.drawPolygon(tip, 3);
+        p.end();
+        ok &= save(image, QStringLiteral("confluo/images/downArrow.gif"));
+    }
+
     QFile list(outDir + QStringLiteral("/gifs.txt"));
     ok &= list.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QTextStream(&list) << gifs.join(QLatin1Char('\n')) << '\n';

@@ -1,6 +1,11 @@
 // Writes a PNG of every window and dialog state of one edition in one
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
+#include "client/AddContactDialog.h"
+#include "client/ConfluoInfoDialog.h"
+#include "client/ConfluoManager.h"
+#include "client/SignInDialog.h"
+#include "client/StatusMenuFactory.h"
 #include "client/CfgvaultUI.h"
 #include "client/ContactsPanel.h"
 #include <QTreeWidget>
@@ -741,6 +746,37 @@ int main(int argc, char** argv)
         }
         // Closed without its save question.
         window.forcedCloseDown();
+    }
+    // ---- multi-user manager: the window signed out and in, its status menu, its dialogs ----
+    {
+        ConfluoManager manager;
+        shoot(&manager, prefix + QStringLiteral("confluo_manager_signed_out"));
+        // The signed-in look (no server here: the menus and status as a sign-in leaves them).
+        manager.setMenusEnabled(true);
+        manager.setStatus(&StatusFactory::getStatus(XMPP::PresenceMode::Available));
+        shoot(&manager, prefix + QStringLiteral("confluo_manager_signed_in"));
+        manager.statusMenu()->popup(manager.mapToGlobal(QPoint(0, 0)));
+        shoot(manager.statusMenu(), prefix + QStringLiteral("confluo_status_menu"));
+        manager.statusMenu()->hide();
+        manager.statusPopupMenu()->popup(manager.mapToGlobal(QPoint(0, 0)));
+        shoot(manager.statusPopupMenu(), prefix + QStringLiteral("confluo_status_popup"));
+        manager.statusPopupMenu()->hide();
+        manager.setStatus(&StatusFactory::getStatus(std::nullopt));
+        manager.hide();
+
+        SignInDialog signIn(&manager, QString(), QString(), {});
+        shoot(&signIn, prefix + QStringLiteral("confluo_sign_in"));
+        signIn.hide();
+        ConfluoInfoDialog registration(nullptr, [](const QString&, const QString&, const QString&) {});
+        registration.nameField()->setText(QStringLiteral("two words"));
+        shoot(&registration, prefix + QStringLiteral("confluo_registration"));
+        shootNextDialog(prefix + QStringLiteral("confluo_registration_error"));
+        registration.okButtonClicked();
+        shoot(&registration, prefix + QStringLiteral("confluo_registration_after_error"));
+        registration.hide();
+        AddContactDialog addContact(&manager, QString(), {});
+        shoot(&addContact, prefix + QStringLiteral("confluo_add_contact"));
+        addContact.hide();
     }
     // ---- report viewer, in each view ----
     {
