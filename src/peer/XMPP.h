@@ -91,6 +91,24 @@ public:
     // Called on the UI thread for every request for status notification.
     void setSubscriptionRequestHandler(std::function<void(const QString& bareAddress)> handler);
 
+    // A chat, headline or normal message with a body, as the conversation
+    // windows take it; `from` is the sender's full address.
+    struct ChatMessage {
+        enum class Type { Chat, Headline, Normal };
+        Type type = Type::Chat;
+        QString id;
+        QString from;
+        QString subject;  // null when the message has none
+        QString body;
+    };
+    // Called on the UI thread for every such message, in order of arrival
+    // (after the peer messages that came before it).
+    void setChatMessageHandler(std::function<void(const ChatMessage& message)> handler);
+    // Sends a chat message to `to` (an address, or a name under the domain)
+    // with the packet id "nl:chat" unless one is given. False, nothing sent,
+    // when not signed in.
+    bool sendChat(const QString& to, const QString& body, const QString& packetId = QString());
+
     bool rosterContains(const QString& user) const;
     // The contact's subscription, "none", "to", "from" or "both"; null when
     // not in the contact list.
@@ -124,6 +142,7 @@ private:
     QString user_;                             // the signed-in bare address, guarded by lock_
     QString resource_;
     std::function<void(const QString&)> subscriptionHandler_;
+    std::function<void(const ChatMessage&)> chatHandler_;
     std::shared_ptr<int> alive_;
 };
 
