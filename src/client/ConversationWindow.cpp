@@ -152,7 +152,11 @@ void ConversationArea::insertNow(const QString& fragment)
     // Each line starts its own paragraph so that it keeps its own layout.
     if (!document()->isEmpty())
         end.insertBlock();
-    end.insertHtml(fragment);
+    // The lines write "&nbsp" without its ";", which this HTML reader takes literally.
+    static const QRegularExpression bareNbsp(QStringLiteral("&nbsp(?!;)"));
+    QString html = fragment;
+    html.replace(bareNbsp, QStringLiteral("&nbsp;"));
+    end.insertHtml(html);
     if (followEnd) {
         moveToEnd();
         bar->setValue(bar->maximum());
