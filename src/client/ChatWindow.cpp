@@ -101,7 +101,8 @@ void ChatWindow::sendMessage()
         conversationArea->append(notSentLine(typed));
         return;
     }
-    appendConversationWindow(userPart(session().getJID()), typed, QStringLiteral("black"));
+    // The signed-in address: the remembered name may differ from it.
+    appendConversationWindow(userPart(session().getUser()), typed, QStringLiteral("black"));
     textArea_->setText(QString());
 }
 
