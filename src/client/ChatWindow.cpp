@@ -43,6 +43,7 @@ ChatWindow::ChatWindow(std::shared_ptr<ContactStatus> c, XMPP* s) : Conversation
     split->addWidget(textArea_);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
+    split->setSizes({250, 60});
     layout->addWidget(split, 1);
     auto* bottom = new QHBoxLayout();
     bottom->addWidget(statusLabel);

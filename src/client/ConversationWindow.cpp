@@ -200,7 +200,14 @@ InputTextArea::InputTextArea(Conversation& owner, QWidget* parent) : QWidget(par
     textArea_->setFont(QFont(QStringLiteral("SansSerif"), 12));
     textArea_->installEventFilter(this);
     sendButton_ = new QPushButton(this);
-    sendButton_->setIcon(ConfluoImageCache::getImageIcon(QStringLiteral("sendButton_up"), QStringLiteral(".png")));
+    QIcon icon;
+    const QString ext = ConfluoImageCache::IMAGE_EXTENSION;
+    icon.addPixmap(ConfluoImageCache::getImageIcon(QStringLiteral("sendButton_up"), ext).pixmap(32, 32), QIcon::Normal);
+    icon.addPixmap(ConfluoImageCache::getImageIcon(QStringLiteral("sendButton_down"), ext).pixmap(32, 32), QIcon::Active);
+    icon.addPixmap(ConfluoImageCache::getImageIcon(QStringLiteral("sendButton_disabled"), ext).pixmap(32, 32),
+                   QIcon::Disabled);
+    sendButton_->setIcon(icon);
+    sendButton_->setFixedSize(38, 38);
     sendButton_->setFocusPolicy(Qt::NoFocus);
     sendButton_->setFlat(true);
     sendButton_->setIconSize(QSize(32, 32));
