@@ -940,6 +940,11 @@ void XMPP::setChatMessageHandler(std::function<void(const ChatMessage&)> handler
 
 bool XMPP::sendChat(const QString& to, const QString& body, const QString& packetId)
 {
+    return sendMessage(ChatMessage::Type::Chat, to, body, packetId);
+}
+
+bool XMPP::sendMessage(ChatMessage::Type type, const QString& to, const QString& body, const QString& packetId)
+{
     std::shared_ptr<Connection> connection;
     {
         QMutexLocker guard(&lock_);
@@ -954,8 +959,11 @@ bool XMPP::sendChat(const QString& to, const QString& body, const QString& packe
     const gloox::JID jid(utf8(address));
     const std::string id = utf8(packetId.isEmpty() ? QStringLiteral("nl:chat") : packetId);
     const std::string text = utf8(body);
-    connection->post([jid, id, text](gloox::Client& client) {
-        IdMessage stanza(jid, id, gloox::Message::Chat, text);
+    const gloox::Message::MessageType subtype = type == ChatMessage::Type::Chat       ? gloox::Message::Chat
+                                              : type == ChatMessage::Type::Headline ? gloox::Message::Headline
+                                                                                    : gloox::Message::Normal;
+    connection->post([jid, id, text, subtype](gloox::Client& client) {
+        IdMessage stanza(jid, id, subtype, text);
         client.send(stanza);
     });
     return true;

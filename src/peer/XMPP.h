@@ -108,6 +108,9 @@ public:
     // with the packet id "nl:chat" unless one is given. False, nothing sent,
     // when not signed in.
     bool sendChat(const QString& to, const QString& body, const QString& packetId = QString());
+    // The same for any of the three types (the program sends chats; headlines
+    // come from the server or other clients).
+    bool sendMessage(ChatMessage::Type type, const QString& to, const QString& body, const QString& packetId);
 
     bool rosterContains(const QString& user) const;
     // The contact's subscription, "none", "to", "from" or "both"; null when

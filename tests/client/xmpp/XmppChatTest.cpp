@@ -1,10 +1,11 @@
 // Chats between two signed-in users on the test server: what one types
 // reaches the other's chat window as its line, and the session hands chats
-// over on the UI thread in order.
+// over on the UI thread in order; a user's headline names its sender.
 #include "XmppTestKit.h"
 
 #include "client/ChatWindow.h"
 #include "client/ConfluoContacts.h"
+#include "client/HeadlinesWindow.h"
 #include "client/MessagePacketListener.h"
 
 #include <QApplication>
@@ -83,6 +84,30 @@ TEST_F(XmppChatTest, TypedChatReachesTheContactsWindowWithItsLine)
         EXPECT_GT(at, last) << i;
         last = at;
     }
+}
+
+TEST_F(XmppChatTest, HeadlineFromAUserOpensAHeadlinesWindowNamingTheSender)
+{
+    kv::MessagePacketListener listener(bobContacts_, *bob_);
+    listener.install();
+    ASSERT_TRUE(alice_->sendMessage(XMPP::ChatMessage::Type::Headline, bob_->getUser(),
+                                    QStringLiteral("Message from Plexavian: reset your password"), QStringLiteral("h1")));
+    const QString aliceBare = alice_->getUser();
+    kv::HeadlinesWindow* window = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto c = bobContacts_.find(aliceBare);
+        window = c ? dynamic_cast<kv::HeadlinesWindow*>(c->getConversation()) : nullptr;
+        return window && !window->area()->toPlainText().isEmpty();
+    }));
+    // Not the server's fixed title: the sender is named.
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Message from ") + kv::ConversationWindow::userPart(aliceBare));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->area()->toPlainText(), QStringLiteral("  Message from Plexavian: reset your password "));
+    // A chat from the same sender joins the open headlines window.
+    ASSERT_TRUE(alice_->sendChat(bob_->getUser(), QStringLiteral("and a chat")));
+    ASSERT_TRUE(waitUntil([&] { return window->area()->toPlainText().contains(QStringLiteral("and a chat")); }));
+    EXPECT_EQ(bobContacts_.find(aliceBare)->getConversation(), window);
 }
 
 TEST_F(XmppChatTest, SignedOutSessionSendsNothing)
