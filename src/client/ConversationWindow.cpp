@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace kv {
 
@@ -37,12 +38,23 @@ ConversationArea::Opener& opener()
     return o;
 }
 
+// The pane's document: it reads nothing, where a plain document would read a
+// local file named by a received line.
+class PaneDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+
 }  // namespace
 
 // ---- ConversationArea ----
 
 ConversationArea::ConversationArea()
 {
+    setDocument(new PaneDocument(this));
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);

@@ -148,6 +148,9 @@ TEST(ConversationAreaTest, NeverLoadsAResource)
     EXPECT_FALSE(area.document()
                      ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.org/track.png")))
                      .isValid());
+    // Nor a file of this machine, which a plain text browser would read.
+    const QUrl local = QUrl::fromLocalFile(QCoreApplication::applicationFilePath());
+    EXPECT_FALSE(area.document()->resource(QTextDocument::StyleSheetResource, local).isValid());
 }
 
 TEST(ChatWindowTest, SendButtonFollowsTheText)
