@@ -76,7 +76,8 @@ void ConversationArea::loadStyleSheet(const QFont& font)
 {
     // Later rules win, as the sheet grows.
     styleSheet_ += styleRules(font);
-    document()->setDefaultStyleSheet(styleSheet_);
+    // This HTML reader colours links only by a rule of their own.
+    document()->setDefaultStyleSheet(styleSheet_ + QStringLiteral("a { color: #5B62BC; text-decoration: underline }\n"));
     setFont(font);
 }
 

@@ -10,6 +10,7 @@
 #include "ClientTestKit.h"
 
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,20 @@ TEST(ConversationAreaTest, AppendStoresAndInserts)
     EXPECT_TRUE(area.toPlainText().isEmpty());  // inserted later, on the UI thread
     drain();
     EXPECT_EQ(area.toPlainText(), QStringLiteral("first\nsecond"));
+}
+
+TEST(ConversationAreaTest, StyleSheetRulesAndLinkColour)
+{
+    EXPECT_EQ(ConversationArea::styleRules(QFont(QStringLiteral("SansSerif"), 12)),
+              QStringLiteral("body { font-size: 12; font-family: SansSerif; font-style: normal; font-weight: normal;  }\n"
+                             "body a { color: #5B62BC; text-decoration: underline }\n"));
+    ConversationArea area;
+    area.append(ChatWindow::chatLine(QStringLiteral("ann"), QStringLiteral("see http://a.org"), QStringLiteral("black")));
+    drain();
+    QTextCursor cursor = area.document()->find(QStringLiteral("http://a.org"));
+    ASSERT_FALSE(cursor.isNull());
+    EXPECT_TRUE(cursor.charFormat().isAnchor());
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(0x5B, 0x62, 0xBC));
 }
 
 TEST(ConversationAreaTest, ScrollRuleKeepsTheReadersPlace)
