@@ -120,7 +120,11 @@ QVariant ConversationArea::loadResource(int, const QUrl&)
     return QVariant();
 }
 
-QString ConversationArea::getLastHTML() const { return lastHTML_; }
+QString ConversationArea::getLastHTML() const
+{
+    QMutexLocker guard(&lastLock_);
+    return lastHTML_;
+}
 
 QString ConversationArea::storedForm(const QString& html)
 {
@@ -140,6 +144,7 @@ QString ConversationArea::insertedForm(const QString& html)
 void ConversationArea::append(const QString& html)
 {
     const QString fragment = insertedForm(html);
+    QMutexLocker guard(&lastLock_);
     lastHTML_ = storedForm(html);
     // Queued even on the UI thread, so every caller's lines keep their order.
     QPointer<ConversationArea> self(this);
@@ -212,6 +217,14 @@ InputTextArea::InputTextArea(Conversation& owner, QWidget* parent) : QWidget(par
     textArea_->setFrameShape(QFrame::NoFrame);
     textArea_->setFont(QFont(QStringLiteral("SansSerif"), 12));
     textArea_->installEventFilter(this);
+    textArea_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(textArea_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(textArea_);
+        menu.addAction(text("cut"), textArea_, &QPlainTextEdit::cut);
+        menu.addAction(text("copy"), textArea_, &QPlainTextEdit::copy);
+        menu.addAction(text("paste"), textArea_, &QPlainTextEdit::paste);
+        menu.exec(textArea_->mapToGlobal(at));
+    });
     sendButton_ = new QPushButton(this);
     QIcon icon;
     const QString ext = ConfluoImageCache::IMAGE_EXTENSION;

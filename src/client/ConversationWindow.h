@@ -3,6 +3,7 @@
 #include "client/ContactStatus.h"
 
 #include <QLabel>
+#include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
@@ -63,7 +64,8 @@ protected:
 private:
     void insertNow(const QString& fragment);
 
-    QString lastHTML_;
+    mutable QMutex lastLock_;
+    QString lastHTML_;  // guarded by lastLock_: append runs on any thread
     QString styleSheet_;
 };
 
