@@ -1,15 +1,19 @@
 #include "client/ChatWindow.h"
 #include "client/ConfluoContacts.h"
+#include "client/ContactsPanel.h"
 #include "client/ContactsPopupMenu.h"
 #include "client/HeadlinesWindow.h"
 #include "client/MessagePacketListener.h"
 #include "client/PXDialog.h"
 #include "peer/XMPP.h"
 #include "util/Clock.h"
+#include "util/UiThread.h"
 
 #include "ClientTestKit.h"
 
+#include <QContextMenuEvent>
 #include <QScrollBar>
+#include <QTreeWidget>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -339,4 +343,62 @@ TEST(ContactsPopupMenuTest, ItemsAndRemoveQuestion)
     kvtest::answerNextDialog(QStringLiteral("button_yes"));
     menu.removeItem()->trigger();
     EXPECT_EQ(removals, 1);
+}
+
+TEST(ContactsPanelChatTest, DoubleClickOpensOrRaisesTheChatAndThePopupActsOnTheClickedContact)
+{
+    ContactsPanel panel;
+    panel.resize(240, 300);
+    panel.show();
+    auto ann = contact(QStringLiteral("ann@confluo.plexavian.com"));
+    auto bob = contact(QStringLiteral("bob@confluo.plexavian.com"));
+    for (const auto& c : {ann, bob}) {
+        c->addResource(QStringLiteral("r"), 1, XMPP::PresenceMode::Available, QString());
+        panel.addContact(c);
+    }
+    UiThread::builtIn().runPending();
+    QTreeWidget* tree = panel.getTree();
+    tree->expandAll();
+    // One group, its contacts in order: ann, bob.
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    QTreeWidgetItem* annRow = tree->topLevelItem(0)->child(0);
+    QTreeWidgetItem* bobRow = tree->topLevelItem(0)->child(1);
+    ASSERT_TRUE(annRow && bobRow);
+
+    const QPoint annAt = tree->visualItemRect(annRow).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, annAt);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, annAt);
+    auto* chat = dynamic_cast<ChatWindow*>(ann->getConversation());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(chat->isVisible());
+    EXPECT_EQ(chat->windowTitle(), QStringLiteral("ann - Chat"));
+    // Closed, then opened again: the same window, its clean-up stopped.
+    chat->close();
+    EXPECT_TRUE(chat->timerActive());
+    panel.initiateConversation();
+    EXPECT_EQ(ann->getConversation(), chat);
+    EXPECT_TRUE(chat->isVisible());
+    EXPECT_FALSE(chat->timerActive());
+
+    // The popup gesture on Bob (Ann still selected) opens the menu for Bob.
+    QList<QString> opened;
+    ContactsPopupMenu::Actions actions;
+    actions.openChat = [&](const ContactsPopupMenu::ContactPtr& c) {
+        opened << c->getUser();
+        panel.initiateConversation();
+    };
+    ContactsPopupMenu menu(actions, &panel);
+    panel.setPopupMenu(&menu);
+    const QPoint bobAt = tree->visualItemRect(bobRow).center();
+    QContextMenuEvent gesture(QContextMenuEvent::Mouse, bobAt, tree->viewport()->mapToGlobal(bobAt));
+    QCoreApplication::sendEvent(tree->viewport(), &gesture);
+    EXPECT_EQ(menu.contact(), bob);
+    EXPECT_FALSE(menu.subscribeItem()->isEnabled());
+    menu.chatItem()->trigger();
+    menu.hide();
+    EXPECT_EQ(opened, QList<QString>{bob->getUser()});
+    EXPECT_NE(dynamic_cast<ChatWindow*>(bob->getConversation()), nullptr);
+    delete ann->getConversation();
+    delete bob->getConversation();
 }
