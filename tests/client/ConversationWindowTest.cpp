@@ -1,5 +1,6 @@
 #include "client/ChatWindow.h"
 #include "client/ConfluoContacts.h"
+#include "client/ConfluoListeners.h"
 #include "client/ContactsPanel.h"
 #include "client/ContactsPopupMenu.h"
 #include "client/HeadlinesWindow.h"
@@ -401,4 +402,49 @@ TEST(ContactsPanelChatTest, DoubleClickOpensOrRaisesTheChatAndThePopupActsOnTheC
     EXPECT_NE(dynamic_cast<ChatWindow*>(bob->getConversation()), nullptr);
     delete ann->getConversation();
     delete bob->getConversation();
+}
+
+namespace {
+class NoManager : public ConfluoHost {
+public:
+    ConfluoContacts& getContacts() override { return contacts; }
+    ContactsPanel* getContactsPanel() override { return nullptr; }
+    bool getSignedIn() const override { return true; }
+    void close(bool) override {}
+    bool isConnectedToInternet() override { return true; }
+    QWidget* dialogParent() override { return nullptr; }
+    void openAddContactDialog(const QString&) override {}
+    ConfluoContacts contacts;
+};
+}  // namespace
+
+TEST(ChatWindowTest, FirstResourceSignsOnLastSignsOff)
+{
+    XMPP session;
+    NoManager host;
+    PresencePacketListener listener(session, host);
+    auto ann = host.contacts.getContactStatus(QStringLiteral("ann@confluo.plexavian.com"));
+    ChatWindow window(ann, &session);
+    ann->setConversation(&window);
+    using P = XMPP::PresenceType;
+    const auto lines = [&window] {
+        drain();
+        return window.area()->toPlainText().count(QStringLiteral("signed"));
+    };
+    listener.performPresenceTasks(*ann, P::Available);  // the first resource
+    ann->addResource(QStringLiteral("a"), 1, XMPP::PresenceMode::Available, QString());
+    ann->setHasSignedOn(true);
+    EXPECT_EQ(lines(), 1);
+    listener.performPresenceTasks(*ann, P::Available);  // a second one: no note
+    ann->addResource(QStringLiteral("b"), 1, XMPP::PresenceMode::Available, QString());
+    listener.performPresenceTasks(*ann, P::Unavailable);  // one of two leaves
+    ann->removeResource(QStringLiteral("b"));
+    EXPECT_EQ(lines(), 1);
+    EXPECT_TRUE(ann->getHasSignedOn());
+    listener.performPresenceTasks(*ann, P::Unavailable);  // the last leaves
+    EXPECT_EQ(lines(), 2);
+    EXPECT_TRUE(window.area()->toPlainText().endsWith(QStringLiteral("I've signed off. ")));
+    EXPECT_FALSE(ann->getHasSignedOn());
+    EXPECT_FALSE(window.isVisible());  // notes neither show nor beep
+    ann->setConversation(nullptr);
 }
