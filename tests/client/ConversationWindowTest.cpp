@@ -211,6 +211,20 @@ TEST(ChatWindowTest, SignedOutChatShowsNotSentAndKeepsTheText)
     EXPECT_EQ(window.input()->getText(), QStringLiteral("are you there?"));
 }
 
+TEST(ChatWindowTest, FlaggedWordIsRefusedWithTheWarning)
+{
+    XMPP session;
+    ChatWindow window(contact(QStringLiteral("ann@confluo.plexavian.com")), &session);
+    window.input()->textField()->setPlainText(QStringLiteral("you moron"));
+    QString title;
+    kvtest::answerNextDialog(QStringLiteral("button_ok"), [&title](QWidget* dialog) { title = dialog->windowTitle(); });
+    QTest::keyClick(window.input()->textField(), Qt::Key_Return);
+    EXPECT_EQ(title, QStringLiteral("Inappropriate Language"));
+    EXPECT_EQ(window.input()->getText(), QStringLiteral(" "));
+    drain();
+    EXPECT_TRUE(window.area()->toPlainText().isEmpty());  // neither sent nor shown
+}
+
 TEST(ChatWindowTest, ReceivingSignOnAndCleanUp)
 {
     Clock::pin([] { return QDateTime(QDate(2026, 3, 4), QTime(15, 7)); });
