@@ -2,6 +2,7 @@
 #include "client/ConfluoContacts.h"
 #include "client/ConfluoListeners.h"
 #include "client/ContactsPanel.h"
+#include "client/DialogTracker.h"
 #include "client/ContactsPopupMenu.h"
 #include "client/HeadlinesWindow.h"
 #include "client/MessagePacketListener.h"
@@ -257,6 +258,20 @@ TEST(ChatWindowTest, ReceivingSignOnAndCleanUp)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     Clock::pin({});
+}
+
+TEST(ChatWindowTest, SignOutClosesTheConversations)
+{
+    XMPP session;
+    auto ann = contact(QStringLiteral("ann@confluo.plexavian.com"));
+    QPointer<ChatWindow> chat(new ChatWindow(ann, &session));
+    ann->setConversation(chat);
+    chat->show();
+    EXPECT_TRUE(DialogTracker::getInstance().isListed(chat));
+    DialogTracker::getInstance().kill();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(chat.isNull());
+    EXPECT_EQ(ann->getConversation(), nullptr);
 }
 
 TEST(HeadlinesWindowTest, TitleNamesTheSender)
