@@ -1,7 +1,15 @@
 #include "client/ConfluoManager.h"
 
 #include "client/AddContactDialog.h"
+#include "client/ConfluoConfigUI.h"
 #include "client/ConfluoImageCache.h"
+#include "client/ClientFrame.h"
+#include "client/ContactsPopupMenu.h"
+#include "client/MessagePacketListener.h"
+#include "network/Network.h"
+#include "network/link/Confluo.h"
+#include "network/link/PeerLink.h"
+#include "network/port/NodeInterface.h"
 #include "client/ContactsPanel.h"
 #include "client/DialogTracker.h"
 #include "client/Helpers.h"
@@ -91,6 +99,9 @@ ConfluoManager::ConfluoManager(XMPP* session, QWidget* parent) : QMainWindow(par
 ConfluoManager::~ConfluoManager()
 {
     *alive_ = false;
+    if (messages_)
+        session().setChatMessageHandler({});
+    messages_.reset();
     listeners_.reset();
     if (autoSignInThread_.joinable())
         autoSignInThread_.join();
@@ -128,6 +139,24 @@ void ConfluoManager::showManager()
 void ConfluoManager::installOpener()
 {
     PXFrame::setConfluoManagerOpener([](PXFrame&) { showManager(); });
+    // The connector dialog offers the contacts that are online now.
+    ConfluoConfigUI::setContactSource([] {
+        ConfluoManager* manager = existingInstance();
+        return manager ? manager->contacts().getOnlineContactStatusMap() : QHash<QString, ConfluoContacts::ContactPtr>();
+    });
+}
+
+void ConfluoManager::unlinkRemoteConnectors()
+{
+    ClientFrame* frame = ClientFrame::getExistingClientFrame();
+    if (!frame)
+        return;
+    for (Network* network : frame->getDisplayedNetworks()) {
+        auto* confluo = dynamic_cast<Confluo*>(network->getConfluo());
+        // A connector linked inside this program has a local counterpart and stays.
+        if (confluo && !confluo->getRemoteConfluo() && confluo->isConnected())
+            confluo->getFacade().disconnectFromNetwork(*confluo);
+    }
 }
 
 XMPP& ConfluoManager::session() const
@@ -214,6 +243,15 @@ void ConfluoManager::initComponents()
                                          [this] { awayTimerFired(); });
     awayTimer_->setRepeats(true);
     listeners_ = std::make_unique<ConfluoListeners>(session(), *this);
+    // Chats, headlines and notices reach the sender's conversation window.
+    messages_ = std::make_unique<MessagePacketListener>(contacts_, session());
+    messages_->install();
+    ContactsPopupMenu::Actions actions;
+    // The popup gesture has selected the contact's row.
+    actions.openChat = [this](const ContactsPopupMenu::ContactPtr&) { panel_->initiateConversation(); };
+    actions.removeContact = [this](const ContactsPopupMenu::ContactPtr& c) { return removeContact(c); };
+    actions.subscribeToContact = [this](const ContactsPopupMenu::ContactPtr& c) { return subscribeToContact(c); };
+    panel_->setPopupMenu(new ContactsPopupMenu(actions, this));
 }
 
 void ConfluoManager::openAddContactDialog(const QString& contactId)
@@ -445,9 +483,12 @@ bool ConfluoManager::setStatus(const Status* status)
     }
     currentStatus_ = status;
     showStatus(*status);
-    // Offline closes the feature's dialogs (sign-in, add-contact, the questions).
-    if (offline)
+    // Offline closes the feature's dialogs (sign-in, add-contact, the questions)
+    // and ends the links to contacts' networks.
+    if (offline) {
         DialogTracker::getInstance().kill();
+        unlinkRemoteConnectors();
+    }
     ConfluoImageCache::getImageIcon(status->getMode());
     return true;
 }

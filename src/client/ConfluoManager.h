@@ -16,6 +16,7 @@ class QMenu;
 
 namespace kv {
 
+class MessagePacketListener;
 class Timer;
 class XMPP;
 
@@ -36,8 +37,12 @@ public:
     static ConfluoManager* existingInstance();
     // Shows the program's manager in front (the topology window's Tools entry, Ctrl+M).
     static void showManager();
-    // Makes the Tools entry of every application frame open the manager.
+    // Makes the Tools entry of every application frame open the manager, and
+    // gives the connector dialog the online contacts.
     static void installOpener();
+    // Unlinks the connectors of the open networks that are linked to a
+    // contact's network (Offline).
+    static void unlinkRemoteConnectors();
 
     // Opens the sign-in dialog filled with the remembered sign-in.
     void signIn();
@@ -118,6 +123,7 @@ private:
     const Status* currentStatus_ = nullptr;
     ContactsPanel* panel_ = nullptr;
     std::unique_ptr<ConfluoListeners> listeners_;
+    std::unique_ptr<MessagePacketListener> messages_;
     QWidget* contactsArea_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QList<QPointer<QLabel>> statusLabels_;

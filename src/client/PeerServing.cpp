@@ -1,6 +1,7 @@
 #include "client/PeerServing.h"
 
 #include "client/ClientFrame.h"
+#include "client/ConfluoManager.h"
 #include "client/PXDialog.h"
 #include "network/Network.h"
 #include "peer/ConfluoFacade.h"
@@ -39,8 +40,11 @@ void showProductMismatch(const QString& ownResource, const QString& peerResource
         QStringLiteral("productMismatchMsg"),
         QVariantList{ApplicationManager::getApplicationName(ownResource),
                      ApplicationManager::getApplicationName(peerResource)});
-    // Over the launcher until the multi-user manager window exists.
-    PXDialog::showMessageDialog(ClientFrame::getExistingClientFrame(), texts.get(QStringLiteral("productMismatchTitle")),
+    // Over the multi-user manager window, or the launcher when there is none.
+    QWidget* owner = ConfluoManager::existingInstance();
+    if (!owner)
+        owner = ClientFrame::getExistingClientFrame();
+    PXDialog::showMessageDialog(owner, texts.get(QStringLiteral("productMismatchTitle")),
                                 PXDialog::MESSAGE_WARN, message, PXDialog::OPTION_OK);
 }
 

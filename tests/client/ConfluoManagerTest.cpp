@@ -1,6 +1,13 @@
 #include "client/ConfluoManager.h"
 
 #include "ClientTestKit.h"
+#include "client/ClientFrame.h"
+#include "client/ContactStatus.h"
+#include "network/Network.h"
+#include "network/link/Confluo.h"
+#include "network/port/NodeInterface.h"
+#include "peer/ConfluoFacade.h"
+#include "peer/InProcessPeerLink.h"
 #include "client/PXDialog.h"
 #include "client/StatusMenuFactory.h"
 #include "peer/XMPP.h"
@@ -250,6 +257,47 @@ TEST_F(ConfluoManagerTest, StartUpSignsInOnlyWithAStoredSignInTheUserChose)
     settings.add(ConfluoResources::CONFLUO_PORT, QStringLiteral("5222"), false);
     settings.add(ConfluoResources::CONFLUO_SAVE_SIGN_IN_INFO, QStringLiteral("false"), false);
     settings.setRememberedPassword(QString(), false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfluoManagerTest, OfflineUnlinksTheConnectorsLinkedToContactsNetworksOnly)
+{
+    // Two programs in this process: alice's connector is linked to bob's network.
+    kv::InProcessPeerLink link(QStringLiteral("alice@lab"), QStringLiteral("bob@lab"), QStringLiteral("ALTUM1.0"),
+                               std::make_unique<kv::ManualReplyWaiter>(clock),
+                               std::make_unique<kv::ManualReplyWaiter>(clock));
+    ClientFrame* launcher = ClientFrame::getClientFrame();
+    auto remote = std::make_unique<Network>(QStringLiteral("alpha.pxm"));
+    auto* linked = static_cast<Confluo*>(remote->add(std::make_unique<Confluo>()));
+    linked->setFacade(std::make_shared<ConfluoFacade>(link.a()));
+    linked->setCurrentRemoteUser(QStringLiteral("bob@lab"));
+    linked->setCurrentRemoteNetwork(QStringLiteral("beta.pxm"));
+    linked->connectionStatusUpdate(Confluo::CONNECTED_TO_NETWORK);
+    launcher->openMeshdraft(std::move(remote));
+    // Two networks of this program linked to each other stay linked.
+    auto left = std::make_unique<Network>(QStringLiteral("left.pxm"));
+    auto right = std::make_unique<Network>(QStringLiteral("right.pxm"));
+    auto* l = static_cast<Confluo*>(left->add(std::make_unique<Confluo>()));
+    auto* r = static_cast<Confluo*>(right->add(std::make_unique<Confluo>()));
+    l->setRemoteConfluo(r);
+    r->setRemoteConfluo(l);
+    launcher->openMeshdraft(std::move(left));
+    launcher->openMeshdraft(std::move(right));
+
+    manager->setStatus(&StatusFactory::getStatus(XMPP::PresenceMode::Away));
+    EXPECT_TRUE(linked->isConnected()) << "only Offline ends the links";
+    manager->setStatus(&StatusFactory::getStatus(std::nullopt));
+    EXPECT_FALSE(linked->isConnected());
+    EXPECT_EQ(link.a().countSent(QStringLiteral("request:network-disconnect")), 1);
+    EXPECT_EQ(l->getRemoteConfluo(), r);
+
+    l->setRemoteConfluo(nullptr);
+    r->setRemoteConfluo(nullptr);
+    launcher->releaseWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
