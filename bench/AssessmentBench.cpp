@@ -3,11 +3,13 @@
 // hosts (one per switch). Figures: the full template's build, and test-network
 // generation with that template, 20 random changes and 5 removals, seeds 1 to
 // 100 (1 to 10 with --smoke), each generation timed from the master's copy to
-// the last change. Our goals: 50 ms per template, 150 ms per generation. Peak
+// the last change, and the assessment of each generated network. Our goals:
+// 50 ms per template, 150 ms per generation, 20 ms per assessment. Peak
 // memory is the process's peak resident size after the runs.
 #include "BenchSupport.h"
 
 #include "assessment/AssessmentCriteria.h"
+#include "assessment/AssessmentEvaluator.h"
 #include "assessment/AssessmentFileFormat.h"
 #include "assessment/Examora.h"
 #include "network/Network.h"
@@ -169,7 +171,36 @@ void BM_Generate(benchmark::State& state)
     state.counters["peak MB"] = peakMegabytes();
 }
 
-// ---- assessment: the evaluation engine's run of the generated networks goes here ----
+// ---- assessment ----
+
+// Each generated test network (seeds 1 to N, generation untimed) scored
+// against the master with the full template. Our goal: 20 ms per assessment.
+void BM_Assess(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::uint64_t seed = 1;
+    double points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::shared_ptr<kv::Network> test = f.session.generateTestNetwork(*f.full, seed++);
+        f.session.setGeneratedNetwork(nullptr);
+        if (!test) {
+            state.SkipWithError("the master could not be copied");
+            break;
+        }
+        state.ResumeTiming();
+        kv::AssessmentEvaluator evaluator;
+        const std::shared_ptr<kv::AssessmentReport> report = evaluator.assess(*f.master, *test, *f.full);
+        benchmark::DoNotOptimize(report);
+        state.PauseTiming();
+        points = report->getMasterPossible();
+        test->removeAllNodes();
+        test.reset();
+        state.ResumeTiming();
+    }
+    state.counters["points"] = points;
+    state.counters["peak MB"] = peakMegabytes();
+}
 
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
@@ -196,6 +227,10 @@ int main(int argc, char** argv)
         ->UseRealTime()
         ->Iterations(options.smoke ? 1 : 20);
     benchmark::RegisterBenchmark("assessment/generate/50devices", BM_Generate)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(generations);
+    benchmark::RegisterBenchmark("assessment/assess/50devices", BM_Assess)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(generations);

@@ -17,9 +17,12 @@ const log4cxx::LoggerPtr& logger()
 
 }  // namespace
 
-AssessmentReportItem::AssessmentReportItem(const QString& label, const AssessmentValue& testValue,
-                                           const AssessmentValue& masterValue, bool isCorrect)
-    : label_(label), testValue_(testValue), masterValue_(masterValue), isCorrect_(isCorrect)
+AssessmentReportItem::AssessmentReportItem(
+    const QString& label, const AssessmentValue& testValue, const AssessmentValue& masterValue, bool isCorrect)
+    : label_(label),
+      testValue_(testValue),
+      masterValue_(masterValue),
+      isCorrect_(isCorrect)
 {
 }
 
@@ -30,7 +33,7 @@ QString AssessmentReportItem::getLabel() const
 }
 
 AssessmentReport::AssessmentReport(const QString& masterName, const QString& testName, const QString& criteriaName,
-                                   int masterMatches, int userMatches, const AssessmentReportItems& reportItems)
+    int masterMatches, int userMatches, const AssessmentReportItems& reportItems)
     : userMatches_(userMatches),
       masterMatches_(masterMatches),
       masterName_(masterName),
@@ -56,7 +59,7 @@ std::array<QString, 4> AssessmentReport::getSummary() const
     if (percentCorrect_ < 1.0)
         LOG4CXX_INFO(logger(), "score < 1    score=" << percentCorrect_);
     return {testName_, QString::number(userMatches_) + QStringLiteral(" out of ") + QString::number(masterMatches_),
-            formatScore(percentCorrect_), getKey()};
+        formatScore(percentCorrect_), getKey()};
 }
 
 }  // namespace kv

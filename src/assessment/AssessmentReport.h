@@ -14,8 +14,8 @@ namespace kv {
 // prefix and a colon in front of the part that is shown.
 class AssessmentReportItem {
 public:
-    AssessmentReportItem(const QString& label, const AssessmentValue& testValue, const AssessmentValue& masterValue,
-                         bool isCorrect);
+    AssessmentReportItem(
+        const QString& label, const AssessmentValue& testValue, const AssessmentValue& masterValue, bool isCorrect);
     virtual ~AssessmentReportItem() = default;
 
     virtual bool isCorrect() const { return isCorrect_; }
@@ -41,8 +41,8 @@ using AssessmentReportItems = QList<AssessmentReportItem>;
 class AssessmentReport {
 public:
     // Note the order: the master's count comes before the test network's.
-    AssessmentReport(const QString& masterName, const QString& testName, const QString& criteriaName,
-                     int masterMatches, int userMatches, const AssessmentReportItems& reportItems);
+    AssessmentReport(const QString& masterName, const QString& testName, const QString& criteriaName, int masterMatches,
+        int userMatches, const AssessmentReportItems& reportItems);
     virtual ~AssessmentReport() = default;
 
     virtual double getUserMatches() const { return userMatches_; }

@@ -325,9 +325,10 @@ Value routerValue(Router2600& router, int idx, const QString& name)
     case C::ROUTER_2600_IP_HTTP_SERVER:
         return store.getBoolean(Node::IS_HTTP_SERVER);
     case C::ROUTER_2600_NAT_POOL: {
-        NetworkAddressTranslator* nat = store.getNat();
+        // A router that never translated reads as a fresh translator, without making one.
+        NetworkAddressTranslator* nat = store.findNat();
         if (!nat)
-            return {};
+            return Value::Map();
         Value::Map pools;
         for (auto it = nat->getNatPool().cbegin(); it != nat->getNatPool().cend(); ++it)
             pools.insert(it.key(), Value::AddressArray{it.value()[0], it.value()[1], it.value()[2]});
@@ -338,9 +339,9 @@ Value routerValue(Router2600& router, int idx, const QString& name)
     case C::ROUTER_2600_NAT_IN_DEST_DYNAMIC:
     case C::ROUTER_2600_NAT_OUT_SOURCE_STATIC:
     case C::ROUTER_2600_NAT_OUT_SOURCE_DYNAMIC: {
-        NetworkAddressTranslator* nat = store.getNat();
+        NetworkAddressTranslator* nat = store.findNat();
         if (!nat)
-            return {};
+            return Value::List();
         const QString kind = idx == C::ROUTER_2600_NAT_IN_SOURCE_STATIC || idx == C::ROUTER_2600_NAT_OUT_SOURCE_STATIC
             ? QStringLiteral("STATIC")
             : QStringLiteral("DYNAMIC");

@@ -55,8 +55,8 @@ private:
 // sub-interface or routing process, named by its element index, and the key
 // operations that items, readers, writers and the value errors share.
 //
-// Reading changes no setting and creates no process; a table the device's
-// store makes empty on first use may come into being. Every failure is an
+// Reading changes no setting and creates no process or address translator.
+// Every failure is an
 // AssessmentValueException: a port of the wrong kind or a missing router, VLAN
 // or port is ERROR, a malformed key or number INVALID.
 class AssessmentUtility {

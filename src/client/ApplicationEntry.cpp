@@ -15,6 +15,7 @@
 #endif
 #include "network/link/PeerLink.h"
 #include "peer/ConfluoFacade.h"
+#include "client/PeerNetworkCopies.h"
 #include "util/ApplicationManager.h"
 #include "util/FileHelper.h"
 #include "util/Logging.h"
@@ -472,6 +473,8 @@ int runApplication(int argc, char** argv)
     UiThread::setPoster(&poster);
     // Connector devices reach other programs through the messaging session.
     PeerLink::setFactory([] { return std::make_shared<ConfluoFacade>(ConfluoFacade::programSession()); });
+    // A link shows each side a read-only copy of the other's network.
+    installPeerNetworkCopies();
     // A right-click on a device view opens its back panel, where ports are cabled.
     MeshdraftCabling::install();
     // The launcher's first topology window brings the device palette when the setting asks for it.

@@ -121,6 +121,7 @@ MeshdraftFrame::~MeshdraftFrame()
 {
     closed_ = true;
     consoleWorkers_.clear();
+    fileWorkers_.clear();
     if (meshdraftPanel_) {
         // A window that goes without closing leaves no registry entry on a network about to go with it.
         ClientFrame::replaceNetwork(meshdraftPanel_->getNetwork(), nullptr);
@@ -177,11 +178,12 @@ static MeshdraftFrame::CloseQuestion& closeQuestion()
 
 void MeshdraftFrame::setCloseQuestion(CloseQuestion question) { closeQuestion() = std::move(question); }
 
-bool MeshdraftFrame::prepareToClose() { return !closeQuestion() || closeQuestion()(*this); }
+bool MeshdraftFrame::prepareToClose() { return closeQuestion() ? closeQuestion()(*this) : askCloseQuestions(); }
 
 void MeshdraftFrame::closeEvent(QCloseEvent* e)
 {
-    if (!closed_ && !prepareToClose()) {
+    // A file being read or written finishes first.
+    if (!closed_ && (isFileWorkRunning() || !prepareToClose())) {
         e->ignore();
         return;
     }

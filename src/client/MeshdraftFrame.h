@@ -14,6 +14,7 @@ class QScrollArea;
 
 namespace kv {
 
+class BlockingBackgroundWorker;
 class ClientFrame;
 class Connection;
 class DisplayableNode;
@@ -55,12 +56,22 @@ public:
     void changeBackgroundTo(const std::optional<QColor>& colour);
     // Closes without asking.
     void forcedCloseDown();
-    // Whether the window may close: its close questions (a linked network,
-    // unsaved changes) plug in through setCloseQuestion; without one it may.
-    // The close box and the launcher's exit ask it.
+    // Whether the window may close: the question about a linked connector
+    // device, then the save question (askToSaveChanges). The close box and
+    // the launcher's exit ask it; a question set through setCloseQuestion
+    // (tests of the launcher) replaces them.
     bool prepareToClose();
     using CloseQuestion = std::function<bool(MeshdraftFrame&)>;
     static void setCloseQuestion(CloseQuestion question);
+    // ---- files (MeshdraftFiles.cpp) ----
+    // Asks to save unsaved changes; false when the user cancelled, or said
+    // Yes and the network was not saved after all.
+    bool askToSaveChanges();
+    // The template warning, then the save dialog; true when the network was written.
+    bool saveNetwork();
+    // Runs a file worker owned by the window; the window does not close while one runs.
+    void startFileWorker(std::unique_ptr<BlockingBackgroundWorker> worker);
+    bool isFileWorkRunning() const;
 
     // Inserts a view 5 pixels in from the visible area's top-left corner and
     // makes it the undo record; false (and no record) when the canvas refuses it.
@@ -161,6 +172,8 @@ private:
     QMenu* createToolbarsMenu();
     void toggleToolbarGroup(PXAction* item, const QString& setting);
     void buildWindowsMenus();
+    void connectFileActions();
+    bool askCloseQuestions();
     void openConsoleInBackground(DisplayableNode* view);
     static int consolesSubmenuOf(const DisplayableNode& view);
 
@@ -176,6 +189,7 @@ private:
     QList<QAction*> toolbarButtons_;
     std::unique_ptr<PXFrameController> controller_;
     std::vector<std::unique_ptr<OpenConsoleWorker>> consoleWorkers_;
+    std::vector<std::unique_ptr<BlockingBackgroundWorker>> fileWorkers_;
     bool followingChildren_ = false;
     bool closed_ = false;
 };

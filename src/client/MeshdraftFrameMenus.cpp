@@ -143,8 +143,8 @@ void MeshdraftFrame::createActions()
         connect(action, &QAction::triggered, this, [this, maker] { addDispNode((NodeFactory().*maker)()); });
     }
     // The actions of features still to come are shown, disabled.
-    for (PXAction* later : {actionNew_, actionLoad_, actionSave_, actionClear_, actionPaste_, actionAddAttachment_,
-                            actionExamora_, actionConfluo_})
+    connectFileActions();
+    for (PXAction* later : {actionClear_, actionPaste_, actionAddAttachment_, actionExamora_, actionConfluo_})
         later->setEnabled(false);
     createViewSwitches();
     actionUndo_->setEnabled(false);

@@ -62,10 +62,12 @@ QList<int> PXDialog::buttonsOf(int optionType)
 QString PXDialog::messageHtml(const QString& message, bool isInput)
 {
     // Outside text (a file or device name) must not become markup; the line
-    // breaks that callers put in stay line breaks.
+    // breaks and the emphasis that the bundle's texts use stay as they are.
     static const QRegularExpression br(QStringLiteral("&lt;br\\s*/?&gt;"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression em(QStringLiteral("&lt;(/?)em&gt;"), QRegularExpression::CaseInsensitiveOption);
     QString body = message.toHtmlEscaped();
     body.replace(br, QStringLiteral("<br>"));
+    body.replace(em, QStringLiteral("<\\1em>"));
     return QStringLiteral("<html><body>") + body + (isInput ? QStringLiteral("<br>&nbsp;") : QString())
         + QStringLiteral("</body></html>");
 }
@@ -173,7 +175,7 @@ QWidget* PXDialog::buildButton(int code)
         connect(b, &QToolButton::clicked, this, [this, code] {
             value_ = code;
             if (isInput_)
-                inputValue_ = inputField_ ? inputField_->text().trimmed() : QString();
+                inputValue_ = inputText();
             close();
         });
         button = b;
@@ -183,7 +185,7 @@ QWidget* PXDialog::buildButton(int code)
         connect(b, &QPushButton::clicked, this, [this, code] {
             value_ = code;
             if (isInput_)
-                inputValue_ = inputField_ ? inputField_->text().trimmed() : QString();
+                inputValue_ = inputText();
             close();
         });
         button = b;
@@ -191,6 +193,14 @@ QWidget* PXDialog::buildButton(int code)
     button->setObjectName(QStringLiteral("button_") + name);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+QString PXDialog::inputText() const
+{
+    if (!inputField_)
+        return QString();
+    // A password is compared exactly as typed, blanks included.
+    return inputField_->echoMode() == QLineEdit::Password ? inputField_->text() : inputField_->text().trimmed();
 }
 
 int PXDialog::run(PXDialog& dialog)

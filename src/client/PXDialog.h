@@ -46,7 +46,7 @@ public:
     // The trimmed text for OK or YES; none for NO, CANCEL or the close box.
     static std::optional<QString> showInputDialog(QWidget* parent, const QString& title, int messageType,
                                                   const QString& message, int optionType = OPTION_OK_CANCEL);
-    // The same with the typed characters masked (passwords).
+    // The same with the typed characters masked (passwords), and the text as typed, not trimmed.
     static std::optional<QString> showPasswordDialog(QWidget* parent, const QString& title, int messageType,
                                                      const QString& message, int optionType = OPTION_OK_CANCEL);
 
@@ -71,6 +71,7 @@ protected:
 
 private:
     static int run(PXDialog& dialog);
+    QString inputText() const;
     void buildMainPanel();
     QWidget* buildButton(int code);
 

@@ -1,6 +1,7 @@
 #include "client/ReportProblemDialog.h"
 
 #include "client/Helpers.h"
+#include "client/NetworkFileFilter.h"
 #include "client/PXAction.h"
 #include "client/PXDialog.h"
 #include "client/PXFrame.h"
@@ -51,7 +52,7 @@ ReportProblemDialog::FileChooser& fileChooser()
     static ReportProblemDialog::FileChooser choose = [](QWidget* owner) {
         QFileDialog dialog(owner, text("rpdAddNetworkTitle2"), ApplicationManager::getLastDirectoryUsed());
         dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setNameFilter(QStringLiteral("Network Files (*.pxm)"));
+        NetworkFileFilter::install(dialog);
         dialog.setLabelText(QFileDialog::Accept, text("rpdAddNetworkTitle2"));
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     };

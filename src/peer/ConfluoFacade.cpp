@@ -1,6 +1,7 @@
 #include "peer/ConfluoFacade.h"
 
 #include "util/ConfluoResources.h"
+#include "peer/PeerCodec.h"
 #include "peer/PeerSession.h"
 #include "network/device/Config.h"
 #include "network/link/Confluo.h"
@@ -173,6 +174,11 @@ void ConfluoFacade::setNetworkCopies(NetworkCopies copies)
     networkCopies() = std::move(copies);
 }
 
+const ConfluoFacade::NetworkCopies& ConfluoFacade::getNetworkCopies()
+{
+    return networkCopies();
+}
+
 // ---- requests ----
 
 bool ConfluoFacade::canAsk(const Confluo& confluo) const
@@ -190,6 +196,12 @@ PeerMessage ConfluoFacade::linkRequest(Confluo& confluo, const QString& id) cons
     message.set(kRequestNetwork, confluo.getNetwork() ? confluo.getNetwork()->getName() : QString());
     message.set(kRequestConfluo, confluo.getId().value_or(QString()));
     return message;
+}
+
+void ConfluoFacade::logReply(const PeerMessage& reply) const
+{
+    if (const auto extension = PeerCodec::toExtension(reply))
+        KV_LOG_INFO(logger, extension->toString());
 }
 
 std::optional<PeerMessage> ConfluoFacade::ask(const PeerMessage& request, const QString& replyId,
@@ -352,6 +364,7 @@ ConfluoFacade::getConnectedInterfaceName(const QString& remoteUser, const QStrin
             QStringLiteral("packet was null, we didn't receive a response:connected-interface response."));
     if (!reply)
         return std::nullopt;
+    logReply(*reply);
     std::optional<QString> port;
     if (reply->has(kPort))
         port = reply->field(kPort);
@@ -395,6 +408,7 @@ bool ConfluoFacade::connectToRemoteNetwork(Network& local, const QString&, const
     const bool accepted = reply->has(kResult)
         ? reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
         : reply->has(kNetwork);
+    logReply(*reply);
     if (!accepted)
         return false;
     if (copies.openCopy && reply->has(kNetwork) && !copies.openCopy(reply->field(kNetwork), remoteUser)) {
@@ -424,7 +438,23 @@ QStringList ConfluoFacade::getAvailableNetworks(const QString& remoteUser)
                            QStringLiteral("packet was null, we didn't receive a response"));
     if (!reply)
         return {};
+    logReply(*reply);
     return reply->list.value_or(QStringList());
+}
+
+std::unique_ptr<Network> ConfluoFacade::refreshNetwork(Confluo& confluo)
+{
+    KV_LOG_INFO(logger, "entry");
+    if (!canAsk(confluo))
+        return nullptr;
+    const auto reply =
+        ask(linkRequest(confluo, QString(REQUEST_NETWORK_REFRESH)), QString(RESPONSE_NETWORK_REFRESH),
+            ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+            QStringLiteral("packet was null, we didn't receive a response:network-refresh response"));
+    const NetworkCopies& copies = networkCopies();
+    if (!reply || !reply->has(kNetwork) || !copies.readCopy)
+        return nullptr;
+    return copies.readCopy(reply->field(kNetwork), confluo.getCurrentRemoteUser().value_or(QString()));
 }
 
 bool ConfluoFacade::disconnectFromNetwork(Confluo& confluo)
@@ -461,6 +491,9 @@ void ConfluoFacade::serve()
 Confluo* ConfluoFacade::servedConfluo(const PeerMessage& message) const
 {
     Network* network = networkLookup_ ? networkLookup_(message.field(kDestNetwork)) : nullptr;
+    // A read-only network is a copy of a peer's and serves nobody.
+    if (network && network->isReadOnly())
+        return nullptr;
     return network ? dynamic_cast<Confluo*>(network->getConfluo()) : nullptr;
 }
 
@@ -478,6 +511,16 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
     reply.id = message.id;
     reply.id.replace(0, qsizetype(sizeof("request") - 1), QStringLiteral("response"));
     const QString& id = message.id;
+    // Replies belong to the requests that wait for them.
+    if (!id.startsWith(QLatin1String("request:")))
+        return std::nullopt;
+    // The session checks this before handing a request over; a listener that
+    // calls in directly gets the same answer.
+    if (!session_->isTrustedSender(bareAccount(message.from))) {
+        KV_LOG_WARN(logger, QStringLiteral("dropped ") + id + QStringLiteral(" from ") + message.from
+                                + QStringLiteral(": not a contact"));
+        return std::nullopt;
+    }
     if (id == QLatin1String(REQUEST_AVAILABLE_NETWORKS)) {
         QStringList names;
         for (Network* network : sharedNetworks_ ? sharedNetworks_() : QList<Network*>()) {
@@ -642,6 +685,19 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
             confluo->connectionStatusUpdate(Confluo::CONNECTED_TO_NETWORK);
         }
         reply.set(kResult, accepted ? QStringLiteral("true") : QStringLiteral("false"));
+        return reply;
+    }
+    if (id == QLatin1String(REQUEST_NETWORK_REFRESH)) {
+        // Only the partner asks (the check above); it gets the network as it is now.
+        if (!network)
+            return std::nullopt;
+        const NetworkCopies& copies = networkCopies();
+        if (copies.toText) {
+            if (const std::optional<QString> text = copies.toText(*network))
+                reply.set(kNetwork, *text);
+            else
+                KV_LOG_ERROR(logger, kNotConverted);
+        }
         return reply;
     }
     if (id == QLatin1String(REQUEST_NETWORK_DISCONNECT)) {

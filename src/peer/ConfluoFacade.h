@@ -39,6 +39,8 @@ public:
 
     static constexpr QLatin1String REQUEST_AVAILABLE_NETWORKS{"request:available-networks"};
     static constexpr QLatin1String RESPONSE_AVAILABLE_NETWORKS{"response:available-networks"};
+    static constexpr QLatin1String REQUEST_NETWORK_REFRESH{"request:network-refresh"};
+    static constexpr QLatin1String RESPONSE_NETWORK_REFRESH{"response:network-refresh"};
     static constexpr QLatin1String REQUEST_NETWORK_LOAD{"request:network-load"};
     static constexpr QLatin1String RESPONSE_NETWORK_LOAD{"response:network-load"};
     static constexpr QLatin1String REQUEST_NETWORK_UNLOAD{"request:network-unload"};
@@ -52,14 +54,18 @@ public:
     struct NetworkCopies {
         // The network as text for a peer, without its password and templates;
         // none when it does not convert.
-        std::function<std::optional<QString>(const Network& network)> toText;
+        std::function<std::optional<QString>(Network& network)> toText;
         // Builds the read-only copy of a peer's network from its text and opens
         // it for the peer `remoteUser`; false when it cannot be built.
         std::function<bool(const QString& text, const QString& remoteUser)> openCopy;
+        // Builds the read-only copy of a peer's network from its text for the
+        // peer `remoteUser`, without opening it; none when it cannot be built.
+        std::function<std::unique_ptr<Network>(const QString& text, const QString& remoteUser)> readCopy;
         // Closes the open copy of the peer's network of that name, if any.
         std::function<void(const QString& name)> closeCopy;
     };
     static void setNetworkCopies(NetworkCopies copies);
+    static const NetworkCopies& getNetworkCopies();
 
     // `session` is not owned and must outlive the facade.
     explicit ConfluoFacade(PeerSession& session);
@@ -77,6 +83,9 @@ public:
     // The names of the networks that a contact's program offers for linking;
     // empty when not signed in or no reply came.
     QStringList getAvailableNetworks(const QString& remoteUser);
+    // A fresh read-only copy of the far network, for the caller to open; none
+    // when not linked, not signed in, no reply came or the copy cannot be built.
+    std::unique_ptr<Network> refreshNetwork(Confluo& confluo);
 
     // The requests of PeerLink, over the messaging session.
     std::optional<QString> receivedPacket(Confluo& confluo, const Packet& packet, const QString& portName) override;
@@ -109,6 +118,7 @@ private:
     std::optional<PeerMessage> ask(const PeerMessage& request, const QString& replyId, const QString& timeoutKey,
                                    const QString& timeoutText);
     Confluo* servedConfluo(const PeerMessage& message) const;
+    void logReply(const PeerMessage& reply) const;
     // The port of the served network across the cable from the connector's named
     // port (the cabled one when no name is given), or none.
     static NodeInterface* portAcross(Confluo& confluo, const QString& portName);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace kv {
 
 // One side of two programs joined inside this process: what it sends is
@@ -24,6 +26,9 @@ public:
     void setResource(const QString& resource) { resource_ = resource; }
     // A side that does not answer takes no request in (a peer gone silent).
     void setAnswering(bool on) { answering_ = on; }
+    // The accounts whose requests this side serves; none serves everyone.
+    void setContacts(std::optional<QStringList> contacts) { contacts_ = std::move(contacts); }
+    bool isTrustedSender(const QString& bareId) const override { return !contacts_ || contacts_->contains(bareId); }
     bool isAnswering() const { return answering_; }
     // The ids of every message this side sent, in order.
     const QStringList& sentIds() const { return sent_; }
@@ -39,6 +44,7 @@ private:
     InProcessPeerSession* peer_ = nullptr;
     bool signedIn_ = true;
     bool answering_ = true;
+    std::optional<QStringList> contacts_;
     QStringList sent_;
 };
 

@@ -289,31 +289,53 @@ QString describe(const Network& network, const Path& path)
 
 void NetworkFile::save(const Network& network, const QString& file)
 {
+    const Draft d = draft(network, file);
+    if (const std::optional<Flaw> flaw = check(d.text))
+        throw ConvertNetworkException(explain(network, d, *flaw, file));
+    write(d.text, file);
+}
+
+void NetworkFile::write(const QByteArray& text, const QString& file) { writeAtomically(text, file); }
+
+NetworkFile::Draft NetworkFile::draft(const Network& network, const QString& file)
+{
     const QString failed = QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ");
-    std::unique_ptr<XmlElement> document;
-    QByteArray bytes;
+    Draft d;
     try {
-        document = NetworkDirector::convertNetwork(&network);
-        bytes = document->toDocument();
-        // A file this program could not read back is never written.
-        NetworkDocumentParser::parse(bytes);
+        d.document = NetworkDirector::convertNetwork(&network);
+        d.text = d.document->toDocument();
     } catch (const XmlElement::UnwritableText& e) {
         Path path;
-        pathTo(*document, e.where(), path);
+        pathTo(*d.document, e.where(), path);
         throw ConvertNetworkException(failed + describe(network, path) + QStringLiteral(": ")
                                       + QString::fromStdString(e.what()));
-    } catch (const NetworkDocumentParser::InvalidDocument& e) {
-        // The text was never written, so its line numbers would point nowhere.
-        LineFinder finder{e.line()};
-        finder.walk(*document);
-        const Path& path = finder.starting.empty() ? finder.ending : finder.starting;
-        throw ConvertNetworkException(failed + describe(network, path)
-                                      + QStringLiteral(" holds what a network file cannot store (") + e.problem()
-                                      + QLatin1Char(')'));
     } catch (const PlexavianException& e) {
         throw ConvertNetworkException(failed + e.getMessage());
     }
-    writeAtomically(bytes, file);
+    return d;
+}
+
+std::optional<NetworkFile::Flaw> NetworkFile::check(const QByteArray& text)
+{
+    // A file this program could not read back is never written.
+    try {
+        NetworkDocumentParser::parse(text);
+    } catch (const NetworkDocumentParser::InvalidDocument& e) {
+        return Flaw{e.line(), e.problem()};
+    } catch (const PlexavianException& e) {
+        return Flaw{0, e.getMessage()};
+    }
+    return std::nullopt;
+}
+
+QString NetworkFile::explain(const Network& network, const Draft& draft, const Flaw& flaw, const QString& file)
+{
+    // The text was never written, so its line numbers would point nowhere.
+    LineFinder finder{flaw.line};
+    finder.walk(*draft.document);
+    const Path& path = finder.starting.empty() ? finder.ending : finder.starting;
+    return QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ") + describe(network, path)
+        + QStringLiteral(" holds what a network file cannot store (") + flaw.problem + QLatin1Char(')');
 }
 
 std::unique_ptr<Network> NetworkFile::load(const QString& file)

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace kv {
 
@@ -113,6 +114,24 @@ public:
     // Writes, checks the written text against the schema, then replaces the
     // file. Throws ConvertNetworkException naming the file; the old file stays.
     static void save(const Network& network, const QString& file);
+    // The same in steps, for a window that writes on a worker. Only `draft`
+    // and `explain` need the network's thread. The draft is the document and
+    // its text (throws as save does); `check` (any thread) tests the text
+    // against the schema; a flawed draft is explained in the network's terms
+    // by `explain`, the message save would throw; `write` (any thread)
+    // replaces the file as save does.
+    struct Draft {
+        std::unique_ptr<XmlElement> document;
+        QByteArray text;
+    };
+    struct Flaw {
+        int line;
+        QString problem;
+    };
+    static Draft draft(const Network& network, const QString& file);
+    static std::optional<Flaw> check(const QByteArray& text);
+    static QString explain(const Network& network, const Draft& draft, const Flaw& flaw, const QString& file);
+    static void write(const QByteArray& text, const QString& file);
     // On the UI thread: the network, attached. Throws BuildNetworkException
     // naming the file and what is wrong.
     static std::unique_ptr<Network> load(const QString& file);

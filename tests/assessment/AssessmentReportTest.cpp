@@ -21,8 +21,7 @@ protected:
 
     static AssessmentReport report(int masterMatches, int userMatches, const QString& test = QStringLiteral("lab1"))
     {
-        return AssessmentReport(QStringLiteral("master"), test, QStringLiteral("Full"), masterMatches, userMatches,
-                                {});
+        return AssessmentReport(QStringLiteral("master"), test, QStringLiteral("Full"), masterMatches, userMatches, {});
     }
 
     QLocale saved_;
@@ -51,8 +50,8 @@ TEST_F(AssessmentReportTest, SummaryGivesCountsScoreAndKey)
         EXPECT_DOUBLE_EQ(r.getScore(), row.score) << row.results.toStdString();
         EXPECT_EQ(r.getUserMatches(), row.user);
         EXPECT_EQ(r.getMasterPossible(), row.master);
-        const std::array<QString, 4> expected = {QStringLiteral("lab1"), row.results, row.percent,
-                                                 QStringLiteral("masterlab1Full")};
+        const std::array<QString, 4> expected
+            = {QStringLiteral("lab1"), row.results, row.percent, QStringLiteral("masterlab1Full")};
         EXPECT_EQ(r.getSummary(), expected);
     }
 }
@@ -93,7 +92,8 @@ TEST_F(AssessmentReportTest, SameNamesGiveEqualKeysAndTheTimeIsTaken)
 TEST_F(AssessmentReportTest, KeepsItemsInOrderWithTheirValues)
 {
     const AssessmentReportItems items = {
-        AssessmentReportItem(QStringLiteral("Router 2600A:Hostname"), QStringLiteral("R9"), QStringLiteral("R1"), false),
+        AssessmentReportItem(
+            QStringLiteral("Router 2600A:Hostname"), QStringLiteral("R9"), QStringLiteral("R1"), false),
         AssessmentReportItem(QStringLiteral("Enable"), true, true, true),
     };
     const AssessmentReport r(QStringLiteral("m"), QStringLiteral("t"), QStringLiteral("c"), 2, 1, items);

@@ -292,7 +292,7 @@ TEST(CfgvaultLauncherTest, FollowsTheTopologyWindows)
     second->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(networkNames(), QStringList{QStringLiteral("<new network1>")});
-    first->close();
+    first->forcedCloseDown();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CfgvaultUI::getInstance(), nullptr);
     EXPECT_TRUE(launcher->getDisplayedNetworks().isEmpty());

@@ -33,9 +33,9 @@ protected:
     void TearDown() override
     {
         QGuiApplication::clipboard()->clear();
-        // Closed first, so that the launcher's registry lets their networks go.
+        // Closed first, without the save question, so that the launcher's registry lets their networks go.
         for (MeshdraftFrame* w : windows_) {
-            w->close();
+            w->forcedCloseDown();
             delete w;
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

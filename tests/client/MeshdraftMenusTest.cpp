@@ -127,7 +127,7 @@ TEST_F(MeshdraftMenusTest, EachKeyStrokeTriggersItsAction)
 TEST_F(MeshdraftMenusTest, ActionsOfLaterPartsAreShownDisabled)
 {
     MeshdraftFrame* w = focusedWindow();
-    // Of the windows and dialogs still to come (opening and saving, attachments,
+    // Of the windows and dialogs still to come (attachments,
     // assessment, sharing), shown but disabled; the palette and
     // inserting work.
     QString states;
@@ -138,11 +138,9 @@ TEST_F(MeshdraftMenusTest, ActionsOfLaterPartsAreShownDisabled)
         ASSERT_NE(a, nullptr) << name;
         states += a->isEnabled() ? QLatin1Char('x') : QLatin1Char('.');
     }
-    EXPECT_EQ(states, QStringLiteral("......xxxxxxx"));
+    EXPECT_EQ(states, QStringLiteral("xxx...xxxxxxx"));
     // A disabled action's stroke does nothing; its button is disabled too.
-    key(w->getMeshdraft(), Qt::CTRL | Qt::Key_S);
     key(w->getMeshdraft(), Qt::ALT | Qt::Key_F);
-    EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("save"))->isEnabled());
     EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("file"))->isEnabled());
     EXPECT_TRUE(w->getMeshdraft()->getDispNodes().isEmpty());
 

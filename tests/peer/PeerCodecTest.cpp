@@ -4,6 +4,9 @@
 #include "peer/PeerCodec.h"
 
 #include "network/packet/PacketXmlReader.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,23 @@ TEST(PeerCodecTest, EveryFieldAndNestedFormRoundTrips)
         const PlexavianPacketExtension back = roundTrip(e);
         // The writer puts out every field, so equal texts mean equal fields.
         EXPECT_EQ(back.toXML(), e.toXML());
+    }
+}
+
+TEST(PeerCodecTest, EveryNestedFormOfAPacketCrossesInside)
+{
+    // The packet reader's own seeds: routing tables, link-state databases, VLAN
+    // lists, DHCP offers, neighbours, TCP data and relays.
+    for (const char* name : {"rip.xml", "ospf.xml", "dhcp.xml", "vtp.xml", "hello.xml", "echo.xml"}) {
+        SCOPED_TRACE(name);
+        QFile file(kvtest::sourcePath(QStringLiteral("tests/network/fuzz/corpus/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const kv::Packet packet = kv::PacketXmlReader::read(file.readAll());
+        PlexavianPacketExtension e(QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("A"));
+        e.setKovrelPacket(packet);
+        const PlexavianPacketExtension back = roundTrip(e);
+        ASSERT_TRUE(back.getKovrelPacket());
+        EXPECT_EQ(back.getKovrelPacket()->toXml(), packet.toXml());
     }
 }
 

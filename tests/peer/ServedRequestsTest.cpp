@@ -4,6 +4,7 @@
 #include "testkit/LinkedNetworks.h"
 
 #include "network/link/LinkConnectionException.h"
+#include "network/packet/Packet.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,10 @@ struct Copies {
             log << QStringLiteral("open ") + text + QStringLiteral(" for ") + user;
             // Bob's text is opened by alice.
             return !text.contains(QLatin1String("beta.pxm")) || aliceBuilds;
+        };
+        copies.readCopy = [this](const QString& text, const QString& user) -> std::unique_ptr<kv::Network> {
+            log << QStringLiteral("read ") + text + QStringLiteral(" for ") + user;
+            return std::make_unique<kv::Network>(text.section(QLatin1Char('"'), 1, 1));
         };
         copies.closeCopy = [this](const QString& name) { log << QStringLiteral("close ") + name; };
         kv::ConfluoFacade::setNetworkCopies(copies);
@@ -160,8 +165,8 @@ TEST_F(ServedRequests, RequestsOverALinkAreServedOnlyForItsPartner)
 {
     ASSERT_EQ(link(), QString());
     kvtest::LogCapture::clear();
-    const char* ids[] = {"request:has-address", "request:ip-config", "request:node", "request:network-disconnect",
-                         "request:rip-updates", "request:conn-routers1"};
+    const char* ids[] = {"request:has-address", "request:ip-config",  "request:node",         "request:network-disconnect",
+                         "request:rip-updates", "request:conn-routers1", "request:network-refresh"};
     for (const char* id : ids) {
         SCOPED_TRACE(id);
         kv::PeerMessage request;
@@ -187,4 +192,106 @@ TEST_F(ServedRequests, RequestsOverALinkAreServedOnlyForItsPartner)
     EXPECT_EQ(reply->field(QStringLiteral("destConfluo")), QStringLiteral("B"));
     EXPECT_EQ(reply->field(QStringLiteral("requestNetwork")), QStringLiteral("beta.pxm"));
     EXPECT_EQ(reply->field(QStringLiteral("requestConfluo")), QStringLiteral("A"));
+}
+
+TEST_F(ServedRequests, RefreshGivesAFreshCopyOfTheFarNetwork)
+{
+    ASSERT_EQ(link(), QString());
+    copies.log.clear();
+    const std::unique_ptr<kv::Network> copy = n.facadeA->refreshNetwork(*n.ca);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getName(), QStringLiteral("beta.pxm"));
+    EXPECT_EQ(copies.log, QStringList{QStringLiteral("read <network name=\"beta.pxm\" /> for bob@lab")});
+    EXPECT_EQ(n.peers.a().countSent(QStringLiteral("request:network-refresh")), 1);
+    // A network that does not convert sends no text: no copy.
+    copies.bobConverts = false;
+    EXPECT_EQ(n.facadeA->refreshNetwork(*n.ca), nullptr);
+    EXPECT_EQ(n.clock.now(), 0);
+}
+
+TEST_F(ServedRequests, AReadOnlyCopyServesNobody)
+{
+    kv::PeerMessage request;
+    request.id = QStringLiteral("request:connected-interface");
+    request.from = QStringLiteral("alice@lab/ALTUM1.0");
+    request.set(QStringLiteral("destNetwork"), QStringLiteral("beta.pxm"));
+    auto reply = n.facadeB->processReceivedMessage(request);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->field(QStringLiteral("connectedInterfaceName")), QStringLiteral("F0/0"));
+    n.beta.setReadOnly(true);
+    reply = n.facadeB->processReceivedMessage(request);
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->has(QStringLiteral("connectedInterfaceName"))) << "as for a network that is not open here";
+    EXPECT_EQ(link(), QStringLiteral("noremotenodes"));
+    EXPECT_FALSE(n.cb->isConnected());
+}
+
+TEST_F(ServedRequests, RequestsFromSomeoneWhoIsNoContactAreDroppedUnanswered)
+{
+    ASSERT_EQ(link(), QString());
+    n.peers.b().setContacts(QStringList{QStringLiteral("carol@lab")});
+    kvtest::LogCapture::clear();
+    EXPECT_FALSE(n.facadeA->hasAddress(*n.ca, LinkedNetworks::addr("10.0.0.2")));
+    EXPECT_EQ(n.clock.now(), 15000) << "alice waited out her time-out";
+    EXPECT_EQ(n.peers.b().countSent(QStringLiteral("response:has-address")), 0);
+    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("dropped request:has-address from alice@lab/ALTUM1.0: not a contact")));
+    // Called directly, as a listener may, the responder answers the same.
+    kv::PeerMessage request;
+    request.id = QStringLiteral("request:node");
+    request.from = QStringLiteral("alice@lab/ALTUM1.0");
+    request.set(QStringLiteral("destNetwork"), QStringLiteral("beta.pxm"));
+    EXPECT_FALSE(n.facadeB->processReceivedMessage(request));
+    n.peers.b().setContacts(std::nullopt);
+    EXPECT_TRUE(n.facadeB->processReceivedMessage(request));
+    // A reply handed to the responder changes nothing.
+    request.id = QStringLiteral("response:node");
+    EXPECT_FALSE(n.facadeB->processReceivedMessage(request));
+    EXPECT_TRUE(n.cb->isConnected());
+}
+
+TEST_F(ServedRequests, EachRequestOfThePartnerGetsItsReply)
+{
+    ASSERT_EQ(link(), QString());
+    const QString echo = kv::Packet(kv::Packet::ECHO_REQUEST, LinkedNetworks::addr("10.0.0.1"),
+                                    LinkedNetworks::addr("10.0.0.2")).toXml();
+    const QString rip = kv::Packet(kv::Packet::RIP_UPDATE, LinkedNetworks::addr("10.0.0.1"), std::nullopt).toXml();
+    const struct {
+        const char* id;
+        QMap<QString, QString> fields;
+        const char* reply;  // the reply's fields as name=value, or null for no reply
+    } cases[] = {
+        {"request:connected-interface", {}, "connectedInterfaceName=CONNECTED result=FALSE"},
+        {"request:ip-config", {{"connectedInterfaceName", "F0/0"}}, "ipc=10.0.0.2 255.255.255.0 null"},
+        {"request:has-address", {{"address", "10.0.0.2"}}, "result=true"},
+        {"request:has-address", {{"address", "10.0.0.9"}}, "result=false"},
+        {"request:node", {}, "result=Host"},
+        {"request:packet-received", {{"connectedInterfaceName", "F0/0"}, {"kovrelPacket", echo}}, "result=OK"},
+        {"request:packet-received", {{"connectedInterfaceName", "F0/0"}, {"kovrelPacket", rip}}, nullptr},
+        {"request:conn-routers1", {}, "result=null"},
+        {"request:rip-updates", {}, nullptr},
+        {"request:network-load", {{"result", "/etc/passwd"}}, "result=false"},
+        {"request:network-disconnect", {}, "result=true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        kv::PeerMessage request;
+        request.id = QString::fromLatin1(c.id);
+        request.from = QStringLiteral("alice@lab/ALTUM1.0");
+        request.fields = c.fields;
+        request.set(QStringLiteral("destNetwork"), QStringLiteral("beta.pxm"));
+        const auto reply = n.facadeB->processReceivedMessage(request);
+        if (!c.reply) {
+            EXPECT_FALSE(reply);
+            continue;
+        }
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->id, QString::fromLatin1(c.id).replace(QStringLiteral("request:"), QStringLiteral("response:")));
+        QStringList seen;
+        for (auto it = reply->fields.begin(); it != reply->fields.end(); ++it) {
+            if (!it.key().startsWith(QLatin1String("dest")) && !it.key().startsWith(QLatin1String("request")))
+                seen << it.key() + QLatin1Char('=') + it.value();
+        }
+        EXPECT_EQ(seen.join(QLatin1Char(' ')), QString::fromUtf8(c.reply));
+    }
+    EXPECT_FALSE(n.cb->isConnected()) << "the disconnect unlinked bob's side";
 }

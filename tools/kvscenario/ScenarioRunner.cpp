@@ -1,6 +1,7 @@
 #include "ScenarioRunner.h"
 
 #include "assessment/AssessmentCriteria.h"
+#include "assessment/AssessmentEvaluator.h"
 #include "assessment/Examora.h"
 #include "console/Console.h"
 #include "console/ConsoleController.h"
@@ -22,7 +23,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -194,6 +197,8 @@ QString ScenarioRunner::usage()
         "                         their cables\n"
         "  @save FILE, @load FILE write the network to FILE, or replace it with FILE's\n"
         "                         (the consoles of the old network close)\n"
+        "  @assess FILE           assess the network in FILE against this one with the\n"
+        "                         full-network template: the score and each failed item\n"
         "  @log FILE              report a log file of log/ (time stamps left out)\n"
         "  @logcheck TEXT...      report, for each text, whether any file in log/ holds it\n"
         "  @monitor FILE          write the packet monitor's text export of every packet\n"
@@ -328,6 +333,8 @@ void ScenarioRunner::runLine(const QString& raw)
             save(args.first());
         else
             load(args.first());
+    } else if (directive == QLatin1String("@assess")) {
+        assess(args);
     } else if (directive == QLatin1String("@log")) {
         log(args);
     } else if (directive == QLatin1String("@logcheck")) {
@@ -728,6 +735,56 @@ void ScenarioRunner::load(const QString& file)
     removed_.reset();
     removedNames_.clear();
     network_ = std::move(loaded);
+}
+
+void ScenarioRunner::assess(const QStringList& args)
+{
+    if (args.size() != 1)
+        fail(QStringLiteral("@assess needs one file name"));
+    if (!network_)
+        fail(QStringLiteral("@assess needs a network to assess against"));
+    std::unique_ptr<Network> test;
+    try {
+        test = NetworkFile::load(args.first());
+    } catch (const BuildNetworkException& e) {
+        refusals_ << QStringLiteral("@assess ") + args.first() + QStringLiteral(": ") + e.getMessage();
+        return;
+    }
+    // A student's network is known by its file's name.
+    test->setName(QFileInfo(args.first()).completeBaseName());
+    Examora session;
+    session.setNetwork(std::shared_ptr<Network>(network_.get(), [](Network*) {}));
+    const QString testName = test->getDisplayName();
+    session.addTestNetwork(std::move(test));
+    const std::shared_ptr<AssessmentCriteria> full = session.getCriteria(Examora::DEFAULT_CRITERIA_NAME());
+    AssessmentEvaluator evaluator;
+    QString report = QStringLiteral("=== assess ") + args.first() + QStringLiteral(" ===\n");
+    const QStringList failures = evaluator.runAssessment(session, QStringList{testName}, *full);
+    std::shared_ptr<AssessmentReport> result;
+    for (const std::shared_ptr<AssessmentReport>& r : session.getReports()) {
+        if (r->getTestName() == testName)
+            result = r;
+    }
+    for (const QString& failure : failures)
+        report += QStringLiteral("failed: ") + failure + QLatin1Char('\n');
+    if (result) {
+        // Scores read as an English-speaking student sees them.
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const std::array<QString, 4> summary = result->getSummary();
+        QLocale::setDefault(saved);
+        report += summary[0] + QStringLiteral(": ") + summary[1] + QLatin1Char('\n') + summary[2] + QLatin1Char('\n');
+        const auto shown = [](const AssessmentValue& v) {
+            return v.isNone() ? QStringLiteral("(none)") : QLatin1Char('"') + v.toText() + QLatin1Char('"');
+        };
+        for (const AssessmentReportItem& item : result->getReportItems()) {
+            if (!item.isCorrect())
+                report += QStringLiteral("wrong: ") + item.getLabel() + QStringLiteral(" | answer ")
+                    + shown(item.getTestItem()) + QStringLiteral(" | expected ") + shown(item.getMasterItem())
+                    + QLatin1Char('\n');
+        }
+    }
+    reports_ << report;
 }
 
 void ScenarioRunner::show(Session* session)

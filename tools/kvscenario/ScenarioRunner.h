@@ -75,6 +75,7 @@ private:
     // network read from FILE, the names following their devices by type and id.
     void save(const QString& file);
     void load(const QString& file);
+    void assess(const QStringList& args);
     void log(const QStringList& args);
     // @monitor FILE: the packet monitor's text export of everything so far,
     // written to FILE and reported.

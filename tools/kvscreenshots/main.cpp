@@ -26,6 +26,7 @@
 #include "client/TerminalView.h"
 #include "client/TraceletFrame.h"
 #include "console/ConsoleController.h"
+#include "network/AssessmentCriteriaBase.h"
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Host.h"
@@ -277,7 +278,7 @@ int main(int argc, char** argv)
             window.toolbarItem(g)->setChecked(false);
         window.manageToolbar();
         shoot(&window, prefix + QStringLiteral("meshdraft_toolbar_insert_only"));
-        window.close();
+        window.forcedCloseDown();
     }
     // ---- topology window ----
     {
@@ -405,7 +406,7 @@ int main(int argc, char** argv)
             QTest::mouseMove(canvas, QPoint(640, 420));
             shoot(window.get(), prefix + QStringLiteral("topology_pending_cable"));
             canvas->cancelPendingConn();
-            window->close();
+            window->forcedCloseDown();
         }
         shootNextDialog(prefix + QStringLiteral("dialog_dce_dte_start"));
         SerialTypeDialog::ask(nullptr, QStringLiteral("S0/0"), true);
@@ -422,7 +423,7 @@ int main(int argc, char** argv)
         window->actionDelete_->trigger();
         shootNextDialog(prefix + QStringLiteral("meshdraft_question_clear"));
         window->actionClear_->trigger();
-        window->close();
+        window->forcedCloseDown();
         delete window;
     }
     {
@@ -556,6 +557,29 @@ int main(int argc, char** argv)
         overview->popupMenu()->hide();
         CfgvaultUI::closeCfgvault();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // ---- topology window: the password prompt of Open and the close questions ----
+    {
+        shootNextDialog(prefix + QStringLiteral("meshdraft_open_password"));
+        PXDialog::showPasswordDialog(nullptr, uiText(QStringLiteral("enterPasswordTitle")), PXDialog::MESSAGE_INFO,
+                                     uiText(QStringLiteral("enterPasswordMsg")), PXDialog::OPTION_OK_CANCEL);
+        auto network = makeLab();
+        network->addAssessmentCriteria(std::make_shared<AssessmentCriteriaBase>(QStringLiteral("t1")));
+        auto* confluo = static_cast<Confluo*>(network->add(std::make_unique<Confluo>()));
+        confluo->setCurrentRemoteUser(QStringLiteral("bob"));
+        confluo->setCurrentRemoteNetwork(QStringLiteral("lab"));
+        auto* window = new MeshdraftFrame(nullptr, std::move(network));
+        window->getMeshdraft()->nodeWasMoved();
+        // Each closed by its close box: the link stays, the changes go unsaved, the templates stay.
+        shootNextDialog(prefix + QStringLiteral("meshdraft_question_link"));
+        window->prepareToClose();
+        shootNextDialog(prefix + QStringLiteral("meshdraft_question_save"));
+        window->askToSaveChanges();
+        shootNextDialog(prefix + QStringLiteral("meshdraft_question_templates"));
+        window->saveNetwork();
+        confluo->setCurrentRemoteUser(std::nullopt);
+        window->forcedCloseDown();
+        delete window;
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);

@@ -675,20 +675,7 @@ QString ShowConfigCommand::getNetworkRoutes(Config& settings, const NodePorts& p
 
 QString ShowConfigCommand::buildAccessListEntry(const AccessListEntry& entry, bool standard)
 {
-    static const Address zero = Address(QStringLiteral("0.0.0.0"));
-    static const Address all = Address(QStringLiteral("255.255.255.255"));
-    QString text = entry.isPermit() ? QStringLiteral(" permit ") : QStringLiteral(" deny   ");
-    if (standard) {
-        const auto& source = entry.getSourceAddress();
-        const auto& mask = entry.getMask();
-        if ((!source && !mask) || (source && *source == zero && mask && *mask == all))
-            return text + QStringLiteral("any");
-        text += source ? source->toString() : QString();
-        if (mask)
-            text += QLatin1Char(' ') + mask->toString();
-        return text;
-    }
-    return text + showtext::extendedEntryText(entry);
+    return entry.configText(standard);
 }
 
 QString ShowConfigCommand::getAccessLists(Config& settings)

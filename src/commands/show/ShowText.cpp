@@ -39,39 +39,9 @@ QString hostName(const Node& node)
     return node.isSwitch() ? QStringLiteral("Switch") : QStringLiteral("Router");
 }
 
-namespace {
-
-QString entryEnd(const std::optional<Address>& address, const std::optional<Address>& wildcard, bool host)
-{
-    if (!address || *address == Address::ZERO_ADDRESS)
-        return host ? QStringLiteral("any host") : QStringLiteral("any");
-    const Address mask = wildcard.value_or(Address::ZERO_ADDRESS);
-    QString out = host ? QStringLiteral("host ") : QString();
-    out += Address::convertAddressForWildcard(*address, mask).toString();
-    if (!host && mask != Address::ZERO_ADDRESS)
-        out += QLatin1Char(' ') + mask.toString();
-    return out;
-}
-
-}  // namespace
-
 QString extendedEntryText(const AccessListEntry& entry)
 {
-    const QString protocol = entry.getProtocol().value_or(QString());
-    QString text = protocol + QLatin1Char(' ') + entryEnd(entry.getSourceAddress(), entry.getMask(), entry.isHost())
-        + QLatin1Char(' ') + entryEnd(entry.getDestAddress(), entry.getDestinationMask(), entry.isDestinationHost());
-    if (protocol.compare(QLatin1String("tcp"), Qt::CaseInsensitive) == 0
-        || protocol.compare(QLatin1String("icmp"), Qt::CaseInsensitive) == 0) {
-        if (const auto& port = entry.getPort())
-            text += QStringLiteral(" eq ") + (*port == QLatin1String("80") ? QStringLiteral("www") : *port);
-        else if (entry.isEstablished())
-            text += QStringLiteral(" established");
-        else if (entry.isEchoReply())
-            text += QStringLiteral(" echo-reply");
-        else if (entry.isUnreachable())
-            text += QStringLiteral(" unreachable");
-    }
-    return text;
+    return entry.extendedText();
 }
 
 }  // namespace kv::showtext

@@ -144,6 +144,13 @@ public:
     void setDhcpBindings(QMap<QString, MacAddress> bindings) { dhcpBindings_ = std::move(bindings); }
     QList<Vlan>& getVlans() { return vlans_; }
     void setVlans(QList<Vlan> vlans) { vlans_ = std::move(vlans); }
+    // For readers that must create nothing (lab assessment): the owned object,
+    // or none where the getters above would make it.
+    const ProtocolMap* findIgrpProtocols() const { return igrpProtocols_.get(); }
+    const ProtocolMap* findEigrpProtocols() const { return eigrpProtocols_.get(); }
+    const ProtocolMap* findOspfProtocols() const { return ospfProtocols_.get(); }
+    NetworkAddressTranslator* findNat() const { return nat_.get(); }
+    const IPConfig* findIPConfig() const { return ipConfig_.get(); }
     // The device's own (management) IP configuration.
     IPConfig& getIPConfig();
     bool hasIPConfig() const { return ipConfig_ != nullptr; }

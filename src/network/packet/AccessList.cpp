@@ -135,6 +135,58 @@ AccessListEntry AccessListEntry::clone() const
     return copy;
 }
 
+namespace {
+
+QString entryEnd(const std::optional<Address>& address, const std::optional<Address>& wildcard, bool host)
+{
+    if (!address || *address == Address::ZERO_ADDRESS)
+        return host ? QStringLiteral("any host") : QStringLiteral("any");
+    const Address mask = wildcard.value_or(Address::ZERO_ADDRESS);
+    QString out = host ? QStringLiteral("host ") : QString();
+    out += Address::convertAddressForWildcard(*address, mask).toString();
+    if (!host && mask != Address::ZERO_ADDRESS)
+        out += QLatin1Char(' ') + mask.toString();
+    return out;
+}
+
+}  // namespace
+
+QString AccessListEntry::extendedText() const
+{
+    const QString protocol = protocol_.value_or(QString());
+    QString text = protocol + QLatin1Char(' ') + entryEnd(sourceAddress_, sourceMask_, isSourceHost_)
+        + QLatin1Char(' ') + entryEnd(destinationAddress_, destinationMask_, isDestHost_);
+    if (protocol.compare(QLatin1String("tcp"), Qt::CaseInsensitive) == 0
+        || protocol.compare(QLatin1String("icmp"), Qt::CaseInsensitive) == 0) {
+        if (port_)
+            text += QStringLiteral(" eq ") + (*port_ == QLatin1String("80") ? QStringLiteral("www") : *port_);
+        else if (established_)
+            text += QStringLiteral(" established");
+        else if (echoReply_)
+            text += QStringLiteral(" echo-reply");
+        else if (unreachable_)
+            text += QStringLiteral(" unreachable");
+    }
+    return text;
+}
+
+QString AccessListEntry::configText(bool standard) const
+{
+    static const Address zero = Address(QStringLiteral("0.0.0.0"));
+    static const Address all = Address(QStringLiteral("255.255.255.255"));
+    QString text = isPermit_ ? QStringLiteral(" permit ") : QStringLiteral(" deny   ");
+    if (standard) {
+        const bool anySource = !sourceAddress_ && !sourceMask_;
+        if (anySource || (sourceAddress_ && *sourceAddress_ == zero && sourceMask_ && *sourceMask_ == all))
+            return text + QStringLiteral("any");
+        text += sourceAddress_ ? sourceAddress_->toString() : QString();
+        if (sourceMask_)
+            text += QLatin1Char(' ') + sourceMask_->toString();
+        return text;
+    }
+    return text + extendedText();
+}
+
 QString AccessListEntry::toString() const
 {
     return QStringLiteral("AccessListEntry [ isPermit=") + flag(isPermit_) + QStringLiteral(", protocol=")

@@ -60,6 +60,11 @@ public:
     friend bool operator==(const AccessListEntry& a, const AccessListEntry& b) { return a.equals(b); }
     AccessListEntry clone() const;
     QString toString() const;
+    // The entry as the running configuration prints it after the list id
+    // (" permit any", " deny   tcp any host 10.1.1.1 eq www").
+    QString configText(bool standard) const;
+    // An extended entry's text after its permit or deny word.
+    QString extendedText() const;
 
 private:
     std::optional<Address> sourceAddress_;
