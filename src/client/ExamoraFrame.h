@@ -55,7 +55,8 @@ public:
     using ReportViewer = std::function<void(ExamoraFrame& owner, const Reports& reports)>;
     // Scores copies of the test networks against a copy of the master on a
     // worker thread; each report goes to the sink, in order. Returns one text
-    // per test network that failed.
+    // per test network that failed. The assessment engine unless replaced;
+    // an empty one restores it.
     using Assessor = std::function<QStringList(Network& master, const QList<Network*>& tests,
                                                const AssessmentCriteria& criteria, const ReportSink& sink)>;
     // Opens a topology window on the master network.

@@ -3,7 +3,9 @@
 #include "client/ExamoraFrame.h"
 
 #include "assessment/AssessmentCriteria.h"
+#include "assessment/AssessmentEvaluator.h"
 #include "assessment/AssessmentReport.h"
+#include "client/NetworkFileFilter.h"
 #include "client/PXAction.h"
 #include "client/PXDialog.h"
 #include "client/Workers.h"
@@ -29,7 +31,7 @@ auto logger = logging::getLogger("ExamoraFrame");
 
 QString text(const char* key) { return uiText(QLatin1String(key)); }
 
-constexpr QLatin1String NET_EXTENSION{"pxm"};
+constexpr QLatin1String NET_EXTENSION = NetworkFileFilter::NET_FILE_EXTENSION;
 
 ExamoraFrame::CriteriaDialog& criteriaDialog()
 {
@@ -43,9 +45,15 @@ ExamoraFrame::ReportViewer& reportViewer()
     return viewer;
 }
 
+QStringList evaluate(Network& master, const QList<Network*>& tests, const AssessmentCriteria& criteria,
+                     const ExamoraFrame::ReportSink& sink)
+{
+    return AssessmentEvaluator().assessAll(master, tests, criteria, sink);
+}
+
 ExamoraFrame::Assessor& assessor()
 {
-    static ExamoraFrame::Assessor assessor;
+    static ExamoraFrame::Assessor assessor = evaluate;
     return assessor;
 }
 
@@ -55,19 +63,11 @@ ExamoraFrame::MeshdraftOpener& meshdraftOpener()
     return opener;
 }
 
-// Folders and network files only, names compared case-sensitively.
-void installNetworkFilter(QFileDialog& chooser)
-{
-    chooser.setOption(QFileDialog::DontUseNativeDialog, true);
-    chooser.setNameFilter(text("loadSave_fileTypeDesc") + QStringLiteral(" (*.") + NET_EXTENSION + QLatin1Char(')'));
-    chooser.setFilter(chooser.filter() | QDir::CaseSensitive);
-}
-
 }  // namespace
 
 void ExamoraFrame::setCriteriaDialog(CriteriaDialog dialog) { criteriaDialog() = std::move(dialog); }
 void ExamoraFrame::setReportViewer(ReportViewer viewer) { reportViewer() = std::move(viewer); }
-void ExamoraFrame::setAssessor(Assessor a) { assessor() = std::move(a); }
+void ExamoraFrame::setAssessor(Assessor a) { assessor() = a ? std::move(a) : Assessor(evaluate); }
 void ExamoraFrame::setMeshdraftOpener(MeshdraftOpener opener) { meshdraftOpener() = std::move(opener); }
 
 // ---- reading ----
@@ -79,7 +79,7 @@ std::optional<std::vector<std::shared_ptr<Network>>> ExamoraFrame::openNetwork(b
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     chooser.setFileMode(single ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
     chooser.setDirectory(ApplicationManager::getLastDirectoryUsed());
-    installNetworkFilter(chooser);
+    NetworkFileFilter::install(chooser);
     if (!approveText.isEmpty())
         chooser.setLabelText(QFileDialog::Accept, approveText);
     if (chooser.exec() != QDialog::Accepted)
@@ -190,7 +190,7 @@ ExamoraFrame::SaveResult ExamoraFrame::saveNetwork(bool master)
     // The overwrite question is ours, asked after the extension is added.
     chooser.setOption(QFileDialog::DontConfirmOverwrite, true);
     chooser.setDirectory(ApplicationManager::getLastDirectoryUsed());
-    installNetworkFilter(chooser);
+    NetworkFileFilter::install(chooser);
     chooser.selectFile(network->getName());
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return SaveResult::Cancelled;

@@ -587,3 +587,30 @@ TEST_F(ExamoraFrameTest, AssessScoresCopiesOnAWorkerAndNamesTheFailures)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExamoraFrameTest, AssessWithTheWholeNetworkRowScoresEveryItem)
+{
+    setMaster(false);
+    writeLab(QStringLiteral("same.pxm"));
+    frame_->criteriaList()->item(0)->setSelected(true);
+    chooseFiles(QStringLiteral("same.pxm"));
+    QTest::mouseClick(frame_->button(QStringLiteral("assessAdd")), Qt::LeftButton);
+    ASSERT_EQ(rows(frame_->assessList()), QStringList{QStringLiteral("same")});
+    QTest::mouseClick(frame_->button(QStringLiteral("assessAssess")), Qt::LeftButton);
+    QTRY_COMPARE(frame_->reportsModel()->rowCount(), 1);
+    const QStringList row = reportRow(0);
+    EXPECT_EQ(row.at(0), QStringLiteral("same"));
+    EXPECT_EQ(row.at(2), QStringLiteral("100%"));
+    const auto report = session_->getReport(row.at(3));
+    ASSERT_TRUE(report);
+    EXPECT_GT(report->getMasterPossible(), 10);
+    EXPECT_EQ(report->getCriteriaName(), Examora::DEFAULT_CRITERIA_NAME());
+    // Assessing it again keeps one row for it.
+    QTest::mouseClick(frame_->button(QStringLiteral("assessAssess")), Qt::LeftButton);
+    QTRY_VERIFY(!frame_->isAssessing());
+    EXPECT_EQ(frame_->reportsModel()->rowCount(), 1);
+}
+
+}  // namespace
