@@ -614,3 +614,42 @@ TEST_F(ExamoraFrameTest, AssessWithTheWholeNetworkRowScoresEveryItem)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExamoraFrameTest, TemplateCommandsOpenTheDialogInTheirMode)
+{
+    setMaster();
+    QStringList opened;
+    ExamoraFrame::setCriteriaDialog([&](ExamoraFrame&, const QString& name, bool templateMode) {
+        opened << (name.isNull() ? QStringLiteral("<new>") : name) + (templateMode ? QStringLiteral(" template")
+                                                                                  : QStringLiteral(" values"));
+    });
+    struct Case {
+        int row;
+        const char* button;  // null: a double click on the row
+        QString expected;
+    };
+    const Case cases[] = {{0, "criteriaAdd", QStringLiteral("<new> template")},
+                          {0, "criteriaEdit", Examora::DEFAULT_CRITERIA_NAME() + QStringLiteral(" template")},
+                          {1, "criteriaEdit", QStringLiteral("T1 template")},
+                          {0, "testEdit", Examora::DEFAULT_CRITERIA_NAME() + QStringLiteral(" values")},
+                          {1, "testEdit", QStringLiteral("T1 values")},
+                          {1, nullptr, QStringLiteral("T1 template")}};
+    for (const Case& c : cases) {
+        opened.clear();
+        QListWidgetItem* item = frame_->criteriaList()->item(c.row);
+        item->setSelected(true);
+        if (c.button) {
+            QTest::mouseClick(frame_->button(QLatin1String(c.button)), Qt::LeftButton);
+        } else {
+            QWidget* viewport = frame_->criteriaList()->viewport();
+            const QPoint at = frame_->criteriaList()->visualItemRect(item).center();
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        }
+        EXPECT_EQ(opened, QStringList{c.expected}) << (c.button ? c.button : "double click");
+    }
+}
+
+}  // namespace
