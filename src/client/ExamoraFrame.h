@@ -70,6 +70,9 @@ public:
     // The window of the run, made with a new session on the first call; the
     // caller shows it.
     static ExamoraFrame& getInstance();
+    // Puts the window behind the program's entries to it, and the program's
+    // dialogs behind the window's commands.
+    static void install();
 
     explicit ExamoraFrame(std::shared_ptr<Examora> session = std::make_shared<Examora>());
     ~ExamoraFrame() override;
@@ -108,12 +111,19 @@ public:
     void preferences();
 
     // ---- files ----
-    // The networks of the chosen files, in order; after a failed read that
-    // element and the later ones stay empty. None when the chooser was cancelled.
-    std::optional<std::vector<std::shared_ptr<Network>>> openNetwork(bool single, const QString& title,
-                                                                     const QString& approveText);
-    // Throws LoadNetworkException with the message to show.
-    std::shared_ptr<Network> loadFromFile(const QString& path);
+    using Networks = std::vector<std::shared_ptr<Network>>;
+    // The chooser, then the chosen files read in order on a blocking worker;
+    // `done` gets the networks on the UI thread (after a failed read, shown
+    // as an error, that element and the later ones stay empty). Nothing is
+    // called when the chooser was cancelled.
+    void openNetwork(bool single, const QString& title, const QString& approveText,
+                     std::function<void(const Networks&)> done);
+    // On any thread: the network of the file, detached (built from `origin`,
+    // which the UI thread took) when read away from the UI thread; the
+    // password prompt runs on the UI thread. Throws LoadNetworkException with
+    // the message to show.
+    std::shared_ptr<Network> loadFromFile(const QString& path,
+                                          const DetachedBuild::Origin& origin = DetachedBuild::Origin::forThisThread());
     // Writes `network` to `path` (asking before an overwrite) through a
     // temporary file, so a failed save keeps the old file and the network its
     // name. The error text to show, or none; `result` tells how it ended.
@@ -144,8 +154,8 @@ public:
     QRadioButton* assessUnselectAll() const { return assessUnselectAllRb_; }
     QRadioButton* reportsSelectAll() const { return reportsSelectAllRb_; }
     QRadioButton* reportsUnselectAll() const { return reportsUnselectAllRb_; }
-    // True while an assessment runs.
-    bool isAssessing() const { return assessing_ > 0; }
+    // True while a task (reading files, an assessment) runs.
+    bool isBusy() const { return busy_ > 0; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -153,6 +163,7 @@ protected:
 
 private:
     class AssessWorker;
+    class LoadWorker;
 
     void buildFrame();
     void buildMenuBar();
@@ -180,6 +191,8 @@ private:
     void showError(const QString& message);
     void openCriteriaDialog(const QString& name, bool templateMode);
     void finishAssessment(const Reports& reports, const QStringList& failures);
+    void startTask(std::unique_ptr<BlockingBackgroundWorker> worker);
+    void taskEnded();
 
     std::shared_ptr<Examora> examora_;
     PXAction* actionOpen_ = nullptr;
@@ -214,7 +227,7 @@ private:
     PXImageButton* reportsRemoveBtn_ = nullptr;
     std::unique_ptr<class UIController> controller_;
     std::vector<std::unique_ptr<BlockingBackgroundWorker>> workers_;
-    int assessing_ = 0;
+    int busy_ = 0;
     // Guards queued updates against a window gone meanwhile.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTableView>
+#include <QThread>
 
 namespace kv {
 
@@ -72,8 +73,72 @@ void ExamoraFrame::setMeshdraftOpener(MeshdraftOpener opener) { meshdraftOpener(
 
 // ---- reading ----
 
-std::optional<std::vector<std::shared_ptr<Network>>> ExamoraFrame::openNetwork(bool single, const QString& title,
-                                                                               const QString& approveText)
+// Reads the chosen files in order away from the UI thread; the networks are
+// attached on the UI thread.
+class ExamoraFrame::LoadWorker : public BlockingBackgroundWorker {
+public:
+    LoadWorker(ExamoraFrame* frame, QStringList files, std::function<void(const Networks&)> done)
+        : BlockingBackgroundWorker(frame), frame_(frame), files_(std::move(files)), done_(std::move(done)),
+          networks_(files_.size()), origin_(DetachedBuild::Origin::forWorker())
+    {
+    }
+
+protected:
+    void doNonUILogic() override
+    {
+        for (int i = 0; i < files_.size(); ++i) {
+            try {
+                networks_[i] = frame_->loadFromFile(files_.at(i), origin_);
+            } catch (const LoadNetworkException& e) {
+                error_ = e.getMessage();
+                return;
+            } catch (const std::exception& e) {
+                KV_LOG_ERROR(logger, QStringLiteral("Unable to load network: ") + QString::fromUtf8(e.what()));
+                error_ = text("load_fileNotFormatted");
+                return;
+            }
+        }
+    }
+
+    void doUIUpdateLogic() override
+    {
+        for (const std::shared_ptr<Network>& network : networks_) {
+            if (network && network->isDetached())
+                network->attach();
+        }
+        if (!frame_)
+            return;
+        if (error_)
+            frame_->showError(*error_);
+        done_(networks_);
+        frame_->taskEnded();
+    }
+
+private:
+    QPointer<ExamoraFrame> frame_;
+    QStringList files_;
+    std::function<void(const Networks&)> done_;
+    Networks networks_;
+    DetachedBuild::Origin origin_;
+    std::optional<QString> error_;
+};
+
+void ExamoraFrame::startTask(std::unique_ptr<BlockingBackgroundWorker> worker)
+{
+    std::erase_if(workers_, [](const std::unique_ptr<BlockingBackgroundWorker>& w) { return w->isFinished(); });
+    ++busy_;
+    workers_.push_back(std::move(worker));
+    workers_.back()->start();
+}
+
+void ExamoraFrame::taskEnded()
+{
+    if (busy_ > 0)
+        --busy_;
+}
+
+void ExamoraFrame::openNetwork(bool single, const QString& title, const QString& approveText,
+                               std::function<void(const Networks&)> done)
 {
     QFileDialog chooser(this, title);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
@@ -82,26 +147,16 @@ std::optional<std::vector<std::shared_ptr<Network>>> ExamoraFrame::openNetwork(b
     NetworkFileFilter::install(chooser);
     if (!approveText.isEmpty())
         chooser.setLabelText(QFileDialog::Accept, approveText);
-    if (chooser.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return;
     QStringList files = chooser.selectedFiles();
-    if (single && files.size() > 1)
+    if (single)
         files = files.mid(0, 1);
-    std::vector<std::shared_ptr<Network>> networks(files.size());
-    for (int i = 0; i < files.size(); ++i) {
-        try {
-            networks[i] = loadFromFile(files.at(i));
-        } catch (const LoadNetworkException& e) {
-            showError(e.getMessage());
-            break;
-        }
-    }
-    if (!files.isEmpty())
-        ApplicationManager::setLastDirectoryUsed(QFileInfo(files.first()).absolutePath());
-    return networks;
+    ApplicationManager::setLastDirectoryUsed(QFileInfo(files.first()).absolutePath());
+    startTask(std::make_unique<LoadWorker>(this, files, std::move(done)));
 }
 
-std::shared_ptr<Network> ExamoraFrame::loadFromFile(const QString& path)
+std::shared_ptr<Network> ExamoraFrame::loadFromFile(const QString& path, const DetachedBuild::Origin& origin)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -115,21 +170,26 @@ std::shared_ptr<Network> ExamoraFrame::loadFromFile(const QString& path)
     probe.close();
     std::shared_ptr<Network> network;
     try {
-        network = NetworkFile::load(path);
+        const bool onUiThread = QThread::currentThread() == thread();
+        network = onUiThread ? std::shared_ptr<Network>(NetworkFile::load(path))
+                             : std::shared_ptr<Network>(NetworkFile::loadDetached(path, origin));
     } catch (const BuildNetworkException& e) {
         KV_LOG_ERROR(logger, QStringLiteral("Unable to load network: ") + e.getMessage());
         throw LoadNetworkException(path, text("load_fileNotFormatted"));
     }
     network->setName(info.fileName());
     if (network->isPasswordProtected()) {
-        // The field's text exactly as typed: a password may begin or end with blanks.
-        PXDialog prompt(this, text("enterPasswordTitle"), PXDialog::MESSAGE_INFO, text("enterPasswordMsg"),
-                        PXDialog::OPTION_OK_CANCEL, true, true);
-        prompt.exec();
-        const int answer = prompt.getValueAsInt();
-        const bool given = answer != PXDialog::BUTTON_CANCEL && answer != PXDialog::BUTTON_NO
-            && answer != PXDialog::NO_VALUE;
-        if (!given || prompt.inputField()->text() != network->getPassword().value_or(QString()))
+        std::optional<QString> typed;
+        runOnUiThread([this, &typed] {
+            // The field's text exactly as typed: a password may begin or end with blanks.
+            PXDialog prompt(this, text("enterPasswordTitle"), PXDialog::MESSAGE_INFO, text("enterPasswordMsg"),
+                            PXDialog::OPTION_OK_CANCEL, true, true);
+            prompt.exec();
+            const int answer = prompt.getValueAsInt();
+            if (answer != PXDialog::BUTTON_CANCEL && answer != PXDialog::BUTTON_NO && answer != PXDialog::NO_VALUE)
+                typed = prompt.inputField()->text();
+        });
+        if (!typed || *typed != network->getPassword().value_or(QString()))
             throw LoadNetworkException(path, text("enterPasswordErrorMsg"));
     }
     return network;
@@ -217,15 +277,14 @@ void ExamoraFrame::openMaster()
 {
     if (!askToSaveChanges())
         return;
-    const auto networks = openNetwork(true, text("jqOpenMasterNetworkTitle"), QString());
-    if (!networks)
-        return;
-    for (const std::shared_ptr<Network>& network : *networks) {
-        if (network)
-            network->stopAllTimers();
-    }
-    examora_->clear();
-    examora_->setNetwork(networks->empty() ? nullptr : networks->front());
+    openNetwork(true, text("jqOpenMasterNetworkTitle"), QString(), [this](const Networks& networks) {
+        for (const std::shared_ptr<Network>& network : networks) {
+            if (network)
+                network->stopAllTimers();
+        }
+        examora_->clear();
+        examora_->setNetwork(networks.empty() ? nullptr : networks.front());
+    });
 }
 
 void ExamoraFrame::saveMaster() { saveNetwork(true); }
@@ -284,13 +343,12 @@ void ExamoraFrame::createTestNetwork()
 
 void ExamoraFrame::addTestNetworks()
 {
-    const auto networks = openNetwork(false, text("jqAddTestNetworksTitle"), text("jqAddTxt"));
-    if (!networks)
-        return;
-    for (const std::shared_ptr<Network>& network : *networks) {
-        if (network)
-            examora_->addTestNetwork(network);
-    }
+    openNetwork(false, text("jqAddTestNetworksTitle"), text("jqAddTxt"), [this](const Networks& networks) {
+        for (const std::shared_ptr<Network>& network : networks) {
+            if (network)
+                examora_->addTestNetwork(network);
+        }
+    });
 }
 
 void ExamoraFrame::removeTestNetworks()
@@ -352,8 +410,10 @@ protected:
 
     void doUIUpdateLogic() override
     {
-        if (frame_)
-            frame_->finishAssessment(reports_, failures_);
+        if (!frame_)
+            return;
+        frame_->finishAssessment(reports_, failures_);
+        frame_->taskEnded();
     }
 
 private:
@@ -407,17 +467,11 @@ void ExamoraFrame::assess()
         finishAssessment({}, {master.getDisplayName() + QStringLiteral(": ") + e.getMessage()});
         return;
     }
-    std::erase_if(workers_, [](const std::unique_ptr<BlockingBackgroundWorker>& w) { return w->isFinished(); });
-    ++assessing_;
-    workers_.push_back(std::make_unique<AssessWorker>(this, std::move(masterCopy), std::move(tests), criteria,
-                                                      assessor()));
-    workers_.back()->start();
+    startTask(std::make_unique<AssessWorker>(this, std::move(masterCopy), std::move(tests), criteria, assessor()));
 }
 
 void ExamoraFrame::finishAssessment(const Reports& reports, const QStringList& failures)
 {
-    if (assessing_ > 0)
-        --assessing_;
     for (const std::shared_ptr<AssessmentReport>& report : reports)
         examora_->addReport(report);
     if (!failures.isEmpty()) {

@@ -327,6 +327,7 @@ TEST_F(ExamoraFrameTest, OpenReadsTheMasterAndAsksForItsPassword)
     writeLab(QStringLiteral("lab.pxm"));
     chooseFiles(QStringLiteral("lab.pxm"));
     frame_->openAction()->trigger();
+    QTRY_VERIFY(!frame_->isBusy());
     ASSERT_TRUE(session_->hasNetwork());
     EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Examora - lab"));
     EXPECT_EQ(frame_->masterNameLabel()->text(), QStringLiteral("lab"));
@@ -348,6 +349,7 @@ TEST_F(ExamoraFrameTest, OpenReadsTheMasterAndAsksForItsPassword)
         });
     });
     frame_->openAction()->trigger();
+    QTRY_VERIFY(!frame_->isBusy());
     EXPECT_EQ(error, shown(ui("enterPasswordErrorMsg")));
     EXPECT_FALSE(session_->hasNetwork());
     EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Examora"));
@@ -360,6 +362,7 @@ TEST_F(ExamoraFrameTest, OpenReadsTheMasterAndAsksForItsPassword)
         });
     });
     frame_->openAction()->trigger();
+    QTRY_VERIFY(!frame_->isBusy());
     ASSERT_TRUE(session_->hasNetwork());
     EXPECT_EQ(frame_->masterPasswordField()->text(), QStringLiteral("Secret"));
     EXPECT_EQ(frame_->masterPasswordField()->echoMode(), QLineEdit::Password);
@@ -367,6 +370,7 @@ TEST_F(ExamoraFrameTest, OpenReadsTheMasterAndAsksForItsPassword)
     // Cancel in the chooser changes nothing.
     cancelChooser();
     frame_->openAction()->trigger();
+    QTRY_VERIFY(!frame_->isBusy());
     EXPECT_TRUE(session_->hasNetwork());
     EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("Secret")));
 }
@@ -523,12 +527,14 @@ TEST_F(ExamoraFrameTest, AddTestNetworksStopsAtTheFirstFailedFile)
         });
     });
     QTest::mouseClick(frame_->button(QStringLiteral("assessAdd")), Qt::LeftButton);
+    QTRY_VERIFY(!frame_->isBusy());
     EXPECT_EQ(error, shown(ui("enterPasswordErrorMsg")));
     EXPECT_EQ(rows(frame_->assessList()), QStringList{QStringLiteral("alice")});
 
     // The same name again: one row, its selection kept.
     chooseFiles(QStringLiteral("alice.pxm"));
     QTest::mouseClick(frame_->button(QStringLiteral("assessAdd")), Qt::LeftButton);
+    QTRY_VERIFY(!frame_->isBusy());
     EXPECT_EQ(rows(frame_->assessList()), QStringList{QStringLiteral("alice")});
     EXPECT_EQ(frame_->assessList()->selectedItems().size(), 1);
 }
@@ -564,7 +570,7 @@ TEST_F(ExamoraFrameTest, AssessScoresCopiesOnAWorkerAndNamesTheFailures)
     QString error;
     answer(QStringLiteral("button_ok"), &error);
     QTest::mouseClick(frame_->button(QStringLiteral("assessAssess")), Qt::LeftButton);
-    QTRY_VERIFY(!frame_->isAssessing());
+    QTRY_VERIFY(!frame_->isBusy());
     QTRY_VERIFY(!error.isEmpty());
     EXPECT_TRUE(onWorker);
     ASSERT_EQ(seen.size(), 1u);
@@ -597,6 +603,7 @@ TEST_F(ExamoraFrameTest, AssessWithTheWholeNetworkRowScoresEveryItem)
     frame_->criteriaList()->item(0)->setSelected(true);
     chooseFiles(QStringLiteral("same.pxm"));
     QTest::mouseClick(frame_->button(QStringLiteral("assessAdd")), Qt::LeftButton);
+    QTRY_VERIFY(!frame_->isBusy());
     ASSERT_EQ(rows(frame_->assessList()), QStringList{QStringLiteral("same")});
     QTest::mouseClick(frame_->button(QStringLiteral("assessAssess")), Qt::LeftButton);
     QTRY_COMPARE(frame_->reportsModel()->rowCount(), 1);
@@ -609,7 +616,7 @@ TEST_F(ExamoraFrameTest, AssessWithTheWholeNetworkRowScoresEveryItem)
     EXPECT_EQ(report->getCriteriaName(), Examora::DEFAULT_CRITERIA_NAME());
     // Assessing it again keeps one row for it.
     QTest::mouseClick(frame_->button(QStringLiteral("assessAssess")), Qt::LeftButton);
-    QTRY_VERIFY(!frame_->isAssessing());
+    QTRY_VERIFY(!frame_->isBusy());
     EXPECT_EQ(frame_->reportsModel()->rowCount(), 1);
 }
 
