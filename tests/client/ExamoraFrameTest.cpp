@@ -660,3 +660,22 @@ TEST_F(ExamoraFrameTest, TemplateCommandsOpenTheDialogInTheirMode)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExamoraFrameTest, NamesShowAsTextAndUnknownEventsChangeNothing)
+{
+    std::shared_ptr<Network> master = kvtest::makeSmallLab();
+    master->setName(QStringLiteral("<b>lab</b>.pxm"));
+    session_->setNetwork(master);
+    EXPECT_EQ(frame_->masterNameLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(frame_->masterNameLabel()->text(), QStringLiteral("<b>lab</b>"));
+
+    kvtest::LogCapture::clear();
+    frame_->networkUpdated(kv::ExamoraEvent(session_.get(), kv::ExamoraEvent::CHANGED));
+    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("Unrecognized ExamoraEvent type: 4")));
+    EXPECT_EQ(frame_->criteriaList()->count(), 1);
+    EXPECT_TRUE(frame_->saveAction()->isEnabled());
+}
+
+}  // namespace
