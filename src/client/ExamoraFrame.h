@@ -228,8 +228,6 @@ private:
     std::unique_ptr<class UIController> controller_;
     std::vector<std::unique_ptr<BlockingBackgroundWorker>> workers_;
     int busy_ = 0;
-    // Guards queued updates against a window gone meanwhile.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kv
