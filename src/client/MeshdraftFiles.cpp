@@ -391,18 +391,16 @@ bool MeshdraftFrame::saveNetwork()
     return true;
 }
 
-// Continue (true) or cancel. The user's work is never dropped after Yes:
-// a save that did not happen cancels.
+// Continue (true) or cancel. The user's work is dropped only after an explicit
+// No: a save that did not happen cancels, and so does the close box.
 static bool saveQuestion(MeshdraftFrame& window)
 {
     const int answer = PXDialog::showConfirmDialog(&window, uiText(QStringLiteral("save")), PXDialog::MESSAGE_QUESTION,
                                                    uiText(QStringLiteral("kovrel_closeConfirm")),
                                                    PXDialog::OPTION_YES_NO_CANCEL);
-    if (answer == PXDialog::BUTTON_CANCEL)
-        return false;
     if (answer == PXDialog::BUTTON_YES)
         return window.saveNetwork();
-    return true;
+    return answer == PXDialog::BUTTON_NO;
 }
 
 bool MeshdraftFrame::askToSaveChanges() { return !meshdraftPanel_->hasNetworkChanged() || saveQuestion(*this); }

@@ -37,7 +37,7 @@ public:
     QString getAddress() const { return getUser() + QLatin1Char('/') + getResource(); }
     // Whether requests from this account ("user@domain") are served: only a
     // contact the user added. The messaging session answers from its roster.
-    virtual bool isTrustedSender(const QString& bareId) const { return true; }
+    virtual bool isTrustedSender(const QString& /*bareId*/) const { return true; }
 
     // Sends without waiting for a reply.
     void send(PeerMessage message);

@@ -10,6 +10,7 @@
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -50,6 +51,42 @@ QString fromXml(const XMLCh* text)
     throw BuildNetworkException(message);
 }
 
+using Dialect = NetworkDocumentParser::Dialect;
+
+// Each dialect's built-in schema; the first edition has none yet.
+struct Schema {
+    const char* resource;
+    const char* name;
+    // Its readers take every node among the elements as an element.
+    bool refusesComments;
+};
+
+const Schema* schemaOf(Dialect dialect)
+{
+    static const Schema current{NetworkDocumentParser::SCHEMA_RESOURCE, NetworkDocumentParser::SCHEMA_NAME, false};
+    static const Schema third{NetworkDocumentParser::FENRA_SCHEMA_RESOURCE, NetworkDocumentParser::FENRA_SCHEMA_NAME,
+                              true};
+    switch (dialect) {
+    case Dialect::Current: return &current;
+    case Dialect::Version4Third: return &third;
+    case Dialect::Version4First: return nullptr;
+    }
+    return nullptr;
+}
+
+QString firstEditionUnsupported(const QString& name)
+{
+    return QStringLiteral("network files of version 4, first edition (schema \"") + name
+        + QStringLiteral("\") are not supported yet");
+}
+
+QString noSchema(Dialect dialect)
+{
+    const Schema* schema = schemaOf(dialect);
+    return QStringLiteral("the file names no schema (a network file names \"")
+        + QString::fromLatin1(schema ? schema->name : NetworkDocumentParser::BREVO_SCHEMA_NAME) + QStringLiteral("\")");
+}
+
 QString position(const x::SAXParseException& e)
 {
     return QStringLiteral("line ") + QString::number(e.getLineNumber()) + QStringLiteral(", column ")
@@ -86,6 +123,7 @@ bool sameText(const XMLCh* text, const QString& name)
 
 class TreeBuilder : public ErrorHandler {
 public:
+    explicit TreeBuilder(Dialect dialect) : dialect_(dialect) {}
     std::unique_ptr<XmlDocument> document = std::make_unique<XmlDocument>();
     QString stopReason;
     std::optional<QString> schemaLocation;
@@ -105,7 +143,7 @@ public:
                     schemaLocation = fromXml(attrs.getValue(i));
             }
             if (!schemaLocation)
-                stop("the file names no schema (a network file names \"kv5.xsd\")");
+                stop(noSchema(dialect_));
         }
         document->open(cached(elementNames_, localName && *localName ? localName : qname));
         for (XMLSize_t i = 0; i < count; ++i) {
@@ -136,12 +174,31 @@ public:
     void startEntity(const XMLCh*) override { stop("entities are not allowed"); }
     x::InputSource* resolveEntity(const XMLCh*, const XMLCh*) override { stop("external entities are not allowed"); }
 
+    void setDocumentLocator(const x::Locator* locator) override { locator_ = locator; }
+    void comment(const XMLCh*, const XMLSize_t) override { refuseAmongElements("a comment"); }
+    void processingInstruction(const XMLCh*, const XMLCh*) override { refuseAmongElements("a processing instruction"); }
+
 private:
-    [[noreturn]] void stop(const char* reason)
+    [[noreturn]] void stop(const char* reason) { stop(QString::fromLatin1(reason)); }
+    [[noreturn]] void stop(const QString& reason)
     {
-        stopReason = QString::fromLatin1(reason);
-        throw x::SAXException(reason);
+        stopReason = reason;
+        throw x::SAXException(reason.toUtf8().constData());
     }
+    void refuseAmongElements(const char* what)
+    {
+        const Schema* schema = schemaOf(dialect_);
+        if (document->depth() == 0 || !schema || !schema->refusesComments)
+            return;
+        QString where;
+        if (locator_)
+            where = QStringLiteral("line ") + QString::number(locator_->getLineNumber()) + QStringLiteral(", column ")
+                + QString::number(locator_->getColumnNumber()) + QStringLiteral(": ");
+        stop(where + QString::fromLatin1(what) + QStringLiteral(" stands among the elements, which a network file of ")
+             + QStringLiteral("version 4 cannot hold"));
+    }
+    Dialect dialect_;
+    const x::Locator* locator_ = nullptr;
     // Names repeat endlessly, mostly from the same few buffers of the parser
     // (a validated element's name from its declaration): looked up by
     // address in a small table, checked by content, one document text per name.
@@ -252,20 +309,28 @@ void initXerces()
     std::call_once(once, [] { x::XMLPlatformUtils::Initialize(); });
 }
 
-// The built-in schema, parsed once into a locked pool that every parse shares.
-x::XMLGrammarPool* grammarPool()
+// A built-in schema, parsed once into a locked pool that every parse of its
+// dialect shares (a pool holds one grammar without a target namespace).
+struct LoadedSchema {
+    x::XMLGrammarPool* pool = nullptr;
+    QString failure;
+    std::once_flag once;
+};
+
+x::XMLGrammarPool* grammarPool(Dialect dialect, const Schema& schema)
 {
-    static x::XMLGrammarPool* pool = nullptr;
-    static QString failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static LoadedSchema loaded[3];
+    LoadedSchema& slot = loaded[static_cast<int>(dialect)];
+    x::XMLGrammarPool*& pool = slot.pool;
+    QString& failure = slot.failure;
+    std::call_once(slot.once, [&schema, &pool, &failure] {
         initXerces();
-        QFile file(QString::fromLatin1(NetworkDocumentParser::SCHEMA_RESOURCE));
+        QFile file(QString::fromLatin1(schema.resource));
         if (!file.open(QIODevice::ReadOnly)) {
             failure = QStringLiteral("the built-in schema cannot be read");
             return;
         }
-        const QByteArray schema = file.readAll();
+        const QByteArray text = file.readAll();
         auto* p = new x::XMLGrammarPoolImpl(x::XMLPlatformUtils::fgMemoryManager);
         try {
             std::unique_ptr<x::SAX2XMLReader> loader(
@@ -275,9 +340,8 @@ x::XMLGrammarPool* grammarPool()
             loader->setFeature(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
             ErrorHandler handler;
             loader->setErrorHandler(&handler);
-            x::MemBufInputSource source(reinterpret_cast<const XMLByte*>(schema.constData()),
-                                        static_cast<XMLSize_t>(schema.size()), NetworkDocumentParser::SCHEMA_NAME,
-                                        false);
+            x::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.constData()),
+                                        static_cast<XMLSize_t>(text.size()), schema.name, false);
             if (!loader->loadGrammar(source, x::Grammar::SchemaGrammarType, true))
                 failure = QStringLiteral("the built-in schema does not load");
         } catch (const x::SAXParseException& e) {
@@ -330,6 +394,10 @@ std::optional<std::optional<QString>> declaredSchema(const QByteArray& bytes)
     std::unique_ptr<x::SAX2XMLReader> reader(x::XMLReaderFactory::createXMLReader());
     reader->setFeature(x::XMLUni::fgSAX2CoreNameSpaces, true);
     reader->setFeature(x::XMLUni::fgSAX2CoreValidation, false);
+    // Else the root's schema location is fetched before its start tag is
+    // reported, and the resolver's refusal ends the scan unseen.
+    reader->setFeature(x::XMLUni::fgXercesSchema, false);
+    reader->setFeature(x::XMLUni::fgXercesLoadSchema, false);
     reader->setFeature(x::XMLUni::fgXercesLoadExternalDTD, false);
     reader->setFeature(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
     RootReader root;
@@ -355,15 +423,21 @@ std::optional<std::optional<QString>> declaredSchema(const QByteArray& bytes)
     return root.schemaLocation;
 }
 
-void checkSchemaName(const std::optional<QString>& name)
+void checkSchemaName(const std::optional<QString>& name, Dialect dialect)
 {
     if (!name)
-        fail(QStringLiteral("the file names no schema (a network file names \"kv5.xsd\")"));
-    if (name->endsWith(QLatin1String("brevo4_0.xsd")) || name->endsWith(QLatin1String("kovrel4_0_fenra.xsd")))
-        fail(QStringLiteral("network files of version 4 (schema \"") + *name
-             + QStringLiteral("\") are not supported yet"));
-    if (!name->endsWith(QLatin1String(NetworkDocumentParser::SCHEMA_NAME)))
-        fail(QStringLiteral("the file names the unknown schema \"") + *name + QStringLiteral("\""));
+        fail(noSchema(dialect));
+    const Schema* schema = schemaOf(dialect);
+    if (schema && name->endsWith(QLatin1String(schema->name)))
+        return;
+    if (!schema || name->endsWith(QLatin1String(NetworkDocumentParser::BREVO_SCHEMA_NAME)))
+        fail(firstEditionUnsupported(*name));
+    for (const Dialect other : {Dialect::Current, Dialect::Version4Third}) {
+        if (name->endsWith(QLatin1String(schemaOf(other)->name)))
+            fail(QStringLiteral("the file names the schema \"") + *name + QStringLiteral("\" of another format, not \"")
+                 + QString::fromLatin1(schema->name) + QStringLiteral("\""));
+    }
+    fail(QStringLiteral("the file names the unknown schema \"") + *name + QStringLiteral("\""));
 }
 
 }  // namespace
@@ -375,7 +449,19 @@ NetworkDocumentParser::InvalidDocument::InvalidDocument(int line, int column, co
 {
 }
 
-std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& bytes)
+NetworkDocumentParser::Dialect NetworkDocumentParser::dialectOf(const QByteArray& bytes)
+{
+    const auto named = declaredSchema(bytes);
+    if (!named || !*named)
+        return Dialect::Current;
+    if ((*named)->endsWith(QLatin1String(FENRA_SCHEMA_NAME)))
+        return Dialect::Version4Third;
+    if ((*named)->endsWith(QLatin1String(BREVO_SCHEMA_NAME)))
+        return Dialect::Version4First;
+    return Dialect::Current;
+}
+
+std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& bytes, Dialect dialect)
 {
     if (bytes.size() > MAX_INPUT_BYTES)
         fail(QStringLiteral("the file is larger than ") + QString::number(MAX_INPUT_BYTES / (1024 * 1024))
@@ -384,8 +470,11 @@ std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& byte
     if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return QChar::isSpace(uchar(c)); }))
         fail(QStringLiteral("the file is empty"));
     if (const auto named = declaredSchema(bytes))
-        checkSchemaName(*named);
-    x::XMLGrammarPool* pool = grammarPool();
+        checkSchemaName(*named, dialect);
+    const Schema* schema = schemaOf(dialect);
+    if (!schema)
+        fail(firstEditionUnsupported(QString::fromLatin1(BREVO_SCHEMA_NAME)));
+    x::XMLGrammarPool* pool = grammarPool(dialect, *schema);
 
     // Before the reader, which it outlives, as does everything the parse throws.
     ParseMemory memory;
@@ -406,7 +495,7 @@ std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& byte
     security.setEntityExpansionLimit(16);
     reader->setProperty(x::XMLUni::fgXercesSecurityManager, &security);
 
-    TreeBuilder builder;
+    TreeBuilder builder(dialect);
     reader->setContentHandler(&builder);
     reader->setErrorHandler(&builder);
     reader->setLexicalHandler(&builder);
@@ -429,7 +518,7 @@ std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& byte
     }
     if (builder.document->isEmpty())
         fail(QStringLiteral("the file holds no element"));
-    checkSchemaName(builder.schemaLocation);
+    checkSchemaName(builder.schemaLocation, dialect);
     return std::move(builder.document);
 }
 

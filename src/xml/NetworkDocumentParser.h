@@ -20,6 +20,13 @@ public:
     static constexpr int MAX_DEPTH = 64;
     static constexpr const char* SCHEMA_RESOURCE = ":/com/plexavian/xml/kv5.xsd";
     static constexpr const char* SCHEMA_NAME = "kv5.xsd";
+    static constexpr const char* FENRA_SCHEMA_RESOURCE = ":/com/plexavian/xml/kovrel4_0_fenra.xsd";
+    static constexpr const char* FENRA_SCHEMA_NAME = "kovrel4_0_fenra.xsd";
+    static constexpr const char* BREVO_SCHEMA_NAME = "brevo4_0.xsd";
+
+    // The formats a network file may be written in, told apart by the schema
+    // its root names (the end of the name counts, so a path before it does not).
+    enum class Dialect { Current, Version4Third, Version4First };
 
     // Text that is not well-formed or not valid against the schema: where and why.
     class InvalidDocument : public BuildNetworkException {
@@ -35,7 +42,13 @@ public:
         QString problem_;
     };
 
-    static std::unique_ptr<XmlDocument> parse(const QByteArray& bytes);
+    // Validates against the dialect's own built-in schema; a file naming
+    // another schema fails. A version-4 file holds no comment or processing
+    // instruction inside its root: its readers take every node as an element.
+    static std::unique_ptr<XmlDocument> parse(const QByteArray& bytes, Dialect dialect = Dialect::Current);
+    // The dialect the root names; Current when the root names no version-4
+    // schema or cannot be reached (parse then says why).
+    static Dialect dialectOf(const QByteArray& bytes);
 };
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 #include "network/device/Config.h"
 #include "network/device/Node.h"
 #include "util/Logging.h"
+#include "xml/KV4FenraDOMNetworkBuilder.h"
 #include "xml/KV5DOMNetworkBuilder.h"
 #include "xml/KV5DOMNetworkConverter.h"
 #include "xml/NetworkDocumentParser.h"
@@ -24,7 +25,7 @@ namespace {
 auto directorLogger = logging::getLogger("NetworkDirector");
 auto factoryLogger = logging::getLogger("NetworkBuilderFactory");
 
-// The version-4 dialects come with their own readers and writers later; until
+// The first edition's reader and both version-4 writers come later; until
 // then their codes answer clearly instead of reading a file wrongly.
 class UnsupportedBuilder : public NetworkBuilder {
 public:
@@ -65,8 +66,8 @@ NetworkBuilder* NetworkBuilderFactory::getNetworkBuilder(int type)
         return it->second.get();
     std::unique_ptr<NetworkBuilder> made;
     switch (type) {
-    case XMLConstants::KV4_DOM_NETWORK_BUILDER:
-    case XMLConstants::KV4_FENRA_DOM_NETWORK_BUILDER: made = std::make_unique<UnsupportedBuilder>(); break;
+    case XMLConstants::KV4_DOM_NETWORK_BUILDER: made = std::make_unique<UnsupportedBuilder>(); break;
+    case XMLConstants::KV4_FENRA_DOM_NETWORK_BUILDER: made = std::make_unique<KV4FenraDOMNetworkBuilder>(); break;
     case XMLConstants::KV5_DOM_NETWORK_BUILDER: made = std::make_unique<KV5DOMNetworkBuilder>(); break;
     default: return nullptr;
     }

@@ -432,7 +432,7 @@ TEST_F(MeshdraftFilesTest, OpenStopsUnlessTheChangesWereSavedOrGivenUp)
         {"yes, saved", {"yes", "choose:" + path("mine"), "choose:" + path("lab1.pxm")},
          {Save, "chooser Save... [<new network1>]", "chooser Open... []"}, true, false},
         {"no", {"no", "choose:" + path("lab1.pxm")}, {Save, "chooser Open... []"}, true, false},
-        {"close box", {"close", "choose:" + path("lab1.pxm")}, {Save, "chooser Open... []"}, true, false},
+        {"close box", {"close"}, {Save}, false, true},
         {"no, then the open chooser cancelled", {"no", "reject"}, {Save, "chooser Open... []"}, false, false},
     };
     for (const Case& c : cases) {
@@ -529,7 +529,7 @@ TEST_F(MeshdraftFilesTest, CloseQuestions)
         {"unchanged", false, false, false, {}, {}, true, nullptr},
         {"changed, cancel", true, false, false, {"cancel"}, {Save}, false, nullptr},
         {"changed, no", true, false, false, {"no"}, {Save}, true, nullptr},
-        {"changed, close box", true, false, false, {"close"}, {Save}, true, nullptr},
+        {"changed, close box", true, false, false, {"close"}, {Save}, false, nullptr},
         {"changed, yes, saved", true, false, false, {"yes", "choose:" + path("a")}, {Save, chooser}, true, "a.pxm"},
         {"changed, yes, chooser cancelled", true, false, false, {"yes", "reject"}, {Save, chooser}, false, nullptr},
         {"changed, yes, write failed", true, false, false, {"yes", "choose:" + path("no/such/b"), "ok"},

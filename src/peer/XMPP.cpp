@@ -1,0 +1,906 @@
+#include "peer/XMPP.h"
+
+#include "peer/PeerCodec.h"
+#include "peer/ServingReplyWaiter.h"
+#include "peer/XMPPException.h"
+#include "peer/XMPPUser.h"
+#include "util/ApplicationManager.h"
+#include "util/ConfluoResources.h"
+#include "util/Logging.h"
+#include "util/UiThread.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gloox/client.h>
+#include <gloox/connectionlistener.h>
+#include <gloox/connectiontcpclient.h>
+#include <gloox/loghandler.h>
+#include <gloox/message.h>
+#include <gloox/messagehandler.h>
+#include <gloox/presence.h>
+#include <gloox/registration.h>
+#include <gloox/registrationhandler.h>
+#include <gloox/rosteritem.h>
+#include <gloox/rosterlistener.h>
+#include <gloox/rostermanager.h>
+#include <gloox/subscription.h>
+#include <gloox/tlsdefault.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+auto logger = logging::getLogger("XMPP");
+auto protocolLogger = logging::getLogger("XMPP.protocol");
+
+const QString kSystemAuthorities = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+QString qt(const std::string& s) { return QString::fromStdString(s); }
+
+// A message stanza whose id the peer protocol names ("request:...").
+class IdMessage : public gloox::Message {
+public:
+    IdMessage(const gloox::JID& to, const std::string& id) : gloox::Message(gloox::Message::Normal, to) { m_id = id; }
+};
+
+QString subscriptionText(gloox::SubscriptionType type)
+{
+    switch (type) {
+    case gloox::S10nTo:
+    case gloox::S10nToIn:
+        return QStringLiteral("to");
+    case gloox::S10nFrom:
+    case gloox::S10nFromOut:
+        return QStringLiteral("from");
+    case gloox::S10nBoth:
+        return QStringLiteral("both");
+    default:
+        return QStringLiteral("none");
+    }
+}
+
+QString describe(gloox::ConnectionError error)
+{
+    switch (error) {
+    case gloox::ConnAuthenticationFailed:
+        return QStringLiteral("The server did not accept the user name or password.");
+    case gloox::ConnTlsFailed:
+        return QStringLiteral("The server's certificate could not be verified.");
+    case gloox::ConnTlsNotAvailable:
+        return QStringLiteral("The server does not offer an encrypted connection.");
+    case gloox::ConnConnectionRefused:
+        return QStringLiteral("The server refused the connection.");
+    case gloox::ConnDnsError:
+        return QStringLiteral("The server's name could not be resolved.");
+    case gloox::ConnNoSupportedAuth:
+        return QStringLiteral("The server offers no supported sign-in method.");
+    case gloox::ConnStreamError:
+    case gloox::ConnStreamVersionError:
+    case gloox::ConnParseError:
+        return QStringLiteral("The server sent an unexpected answer.");
+    case gloox::ConnStreamClosed:
+    case gloox::ConnIoError:
+        return QStringLiteral("The connection to the server was closed.");
+    default:
+        return QStringLiteral("The connection to the server failed.");
+    }
+}
+
+}  // namespace
+
+// One connection to the server with its client-library thread. Every call into
+// the library happens on that thread; other threads hand it tasks.
+class XMPP::Connection : public std::enable_shared_from_this<XMPP::Connection>,
+                         public gloox::ConnectionListener,
+                         public gloox::MessageHandler,
+                         public gloox::RosterListener,
+                         public gloox::RegistrationHandler,
+                         public gloox::LogHandler {
+public:
+    struct Options {
+        QString domain;
+        int port = 5222;
+        QString caFile;
+        bool debug = false;
+        QString user;  // none: a connection without sign-in
+        QString password;
+        QString resource;
+        bool registerAccount = false;
+        QString email;
+    };
+    enum class Phase { Starting, Ready, Failed, Ended };
+
+    // Called on the library thread.
+    std::function<void(const PeerMessage&)> onPeerMessage;
+    std::function<void(const QString&)> onSubscriptionRequest;
+
+    explicit Connection(Options options) : options_(std::move(options))
+    {
+        if (pipe(wake_) != 0)
+            wake_[0] = wake_[1] = -1;
+    }
+
+    ~Connection() override
+    {
+        // The library thread holds this object while it runs: when it goes,
+        // the thread has ended or is ending (and may be the one running this).
+        if (thread_.joinable()) {
+            if (std::this_thread::get_id() == thread_.get_id())
+                thread_.detach();
+            else
+                thread_.join();
+        }
+        for (int fd : wake_)
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    // Starts the library thread and waits until the stream is up (signed in, or
+    // the account registered, when asked) or failed; the failure text, or a
+    // null text. `reached` tells whether the server answered at all.
+    QString open(qint64 timeoutMs, bool* reached)
+    {
+        thread_ = std::thread([self = shared_from_this()] { self->run(); });
+        std::unique_lock<std::mutex> guard(stateMutex_);
+        const bool done = stateChanged_.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                                 [this] { return phase_ != Phase::Starting; });
+        if (reached)
+            *reached = reached_;
+        if (!done)
+            return QStringLiteral("The server did not answer in time.");
+        return phase_ == Phase::Ready ? QString() : failure_;
+    }
+
+    void post(std::function<void(gloox::Client&)> task)
+    {
+        {
+            std::lock_guard<std::mutex> guard(tasksMutex_);
+            tasks_.push_back(std::move(task));
+        }
+        wakeUp();
+    }
+
+    // Closes the stream, and from now on nothing is reported to the session.
+    // Waits for the library thread to end; one that is still stuck in the
+    // network (a server that takes no connection) is left to end on its own,
+    // so closing never freezes the caller.
+    void close()
+    {
+        abandoned_ = true;
+        stop_ = true;
+        if (!thread_.joinable() || std::this_thread::get_id() == thread_.get_id())
+            return;
+        post([](gloox::Client& client) { client.disconnect(); });
+        wakeUp();
+        std::unique_lock<std::mutex> guard(stateMutex_);
+        if (stateChanged_.wait_for(guard, std::chrono::seconds(3), [this] { return finished_; })) {
+            guard.unlock();
+            thread_.join();
+        } else {
+            KV_LOG_WARN(logger, "The connection to the server does not close; it is left to end on its own");
+            guard.unlock();
+            thread_.detach();
+        }
+    }
+
+    bool isOpen() const { return open_; }
+
+    QString subscriptionOf(const QString& bare) const
+    {
+        std::lock_guard<std::mutex> guard(rosterMutex_);
+        return roster_.value(bare.toLower());
+    }
+    QStringList rosterList() const
+    {
+        std::lock_guard<std::mutex> guard(rosterMutex_);
+        return roster_.keys();
+    }
+
+private:
+    void wakeUp()
+    {
+        if (wake_[1] >= 0) {
+            const char c = 1;
+            [[maybe_unused]] const ssize_t n = ::write(wake_[1], &c, 1);
+        }
+    }
+
+    void setPhase(Phase phase, const QString& failure = QString())
+    {
+        std::lock_guard<std::mutex> guard(stateMutex_);
+        if (phase_ != Phase::Starting && phase != Phase::Ended)
+            return;
+        phase_ = phase;
+        if (!failure.isNull())
+            failure_ = failure;
+        stateChanged_.notify_all();
+    }
+
+    void run()
+    {
+        const bool signIn = !options_.user.isEmpty() && !options_.registerAccount;
+        if (signIn) {
+            gloox::JID jid(utf8(options_.user + QLatin1Char('@') + options_.domain + QLatin1Char('/') + options_.resource));
+            client_ = std::make_unique<gloox::Client>(jid, utf8(options_.password), options_.port);
+        } else {
+            client_ = std::make_unique<gloox::Client>(utf8(options_.domain));
+            client_->setPort(options_.port);
+        }
+        client_->setTls(gloox::TLSRequired);
+        client_->setCompression(false);
+        // The library's own TLS object is made before the authorities can be
+        // set on the client: this one checks against ours.
+        const gloox::StringList authorities{utf8(options_.caFile.isEmpty() ? kSystemAuthorities : options_.caFile)};
+        client_->setCACerts(authorities);
+        auto* tls = new gloox::TLSDefault(client_.get(), utf8(options_.domain));
+        tls->init(gloox::EmptyString, gloox::EmptyString, authorities);
+        tls->setCACerts(authorities);
+        client_->setEncryptionImpl(tls);
+        client_->logInstance().registerLogHandler(options_.debug ? gloox::LogLevelDebug : gloox::LogLevelWarning,
+                                                  gloox::LogAreaAll, this);
+        client_->registerConnectionListener(this);
+        client_->registerMessageHandler(this);
+        client_->registerStanzaExtension(new PlexavianPacketExtension());
+        if (signIn)
+            client_->rosterManager()->registerRosterListener(this, false);
+        else
+            client_->disableRoster();
+        if (options_.registerAccount) {
+            registration_ = std::make_unique<gloox::Registration>(client_.get());
+            registration_->registerRegistrationHandler(this);
+        }
+
+        if (!client_->connect(false) || abandoned_) {
+            setPhase(Phase::Failed, describe(gloox::ConnConnectionRefused));
+        } else {
+            int fd = -1;
+            if (auto* tcp = dynamic_cast<gloox::ConnectionTCPClient*>(client_->connectionImpl()))
+                fd = tcp->socket();
+            while (!stop_) {
+                runTasks();
+                if (stop_)
+                    break;
+                pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+                const int ready = ::poll(fds, 2, fd >= 0 && wake_[0] >= 0 ? 500 : 5);
+                if (ready > 0 && (fds[1].revents & POLLIN)) {
+                    char buffer[64];
+                    [[maybe_unused]] const ssize_t n = ::read(wake_[0], buffer, sizeof buffer);
+                }
+                if (client_->recv(0) != gloox::ConnNoError)
+                    break;
+            }
+            runTasks();
+            if (open_)
+                client_->disconnect();
+        }
+        open_ = false;
+        setPhase(Phase::Ended);
+        registration_.reset();
+        {
+            std::lock_guard<std::mutex> guard(stateMutex_);
+            finished_ = true;
+            stateChanged_.notify_all();
+        }
+        // The client stays until the connection object goes: its roster copy
+        // and log handler are ours to release.
+        client_->removeConnectionListener(this);
+        client_->removeMessageHandler(this);
+        client_->logInstance().removeLogHandler(this);
+    }
+
+    void runTasks()
+    {
+        std::deque<std::function<void(gloox::Client&)>> tasks;
+        {
+            std::lock_guard<std::mutex> guard(tasksMutex_);
+            tasks.swap(tasks_);
+        }
+        for (auto& task : tasks)
+            task(*client_);
+    }
+
+    void refreshRosterItem(const gloox::JID& jid)
+    {
+        gloox::RosterManager* roster = client_->rosterManager();
+        gloox::RosterItem* item = roster ? roster->getRosterItem(jid.bareJID()) : nullptr;
+        std::lock_guard<std::mutex> guard(rosterMutex_);
+        const QString bare = qt(jid.bare()).toLower();
+        if (item)
+            roster_.insert(bare, subscriptionText(item->subscription()));
+        else
+            roster_.remove(bare);
+    }
+
+    // ConnectionListener
+    void onConnect() override
+    {
+        reached_ = true;
+        open_ = true;
+        if (options_.registerAccount)
+            registration_->fetchRegistrationFields();
+        else
+            setPhase(Phase::Ready);
+    }
+    void onDisconnect(gloox::ConnectionError error) override
+    {
+        open_ = false;
+        if (error != gloox::ConnConnectionRefused && error != gloox::ConnDnsError)
+            reached_ = true;
+        setPhase(Phase::Failed, certificateRefused_ ? describe(gloox::ConnTlsFailed) : describe(error));
+        stop_ = true;
+    }
+    bool onTLSConnect(const gloox::CertInfo& info) override
+    {
+        reached_ = true;
+        if (info.status == gloox::CertOk)
+            return true;
+        certificateRefused_ = true;
+        KV_LOG_WARN(logger, QStringLiteral("The server's certificate is not accepted (status %1, issuer %2)")
+                                .arg(info.status)
+                                .arg(qt(info.issuer)));
+        return false;
+    }
+
+    // MessageHandler: the peer protocol's messages; chats come with the manager.
+    void handleMessage(const gloox::Message& message, gloox::MessageSession*) override
+    {
+        const QString id = qt(message.id());
+        if (!id.startsWith(QLatin1String("request:")) && !id.startsWith(QLatin1String("response:")))
+            return;
+        const auto* ext = message.findExtension<PlexavianPacketExtension>(PlexavianPacketExtension::EXTENSION_TYPE);
+        const auto peer = PeerCodec::toMessage(id, qt(message.from().full()), qt(message.to().full()), ext);
+        if (!peer) {
+            KV_LOG_WARN(logger, QStringLiteral("Dropped a malformed peer message ") + id + QStringLiteral(" from ")
+                                    + qt(message.from().full()));
+            return;
+        }
+        if (onPeerMessage && !abandoned_)
+            onPeerMessage(*peer);
+    }
+
+    // RosterListener: a copy of the contact list for other threads.
+    void handleItemAdded(const gloox::JID& jid) override { refreshRosterItem(jid); }
+    void handleItemSubscribed(const gloox::JID& jid) override { refreshRosterItem(jid); }
+    void handleItemRemoved(const gloox::JID& jid) override { refreshRosterItem(jid); }
+    void handleItemUpdated(const gloox::JID& jid) override { refreshRosterItem(jid); }
+    void handleItemUnsubscribed(const gloox::JID& jid) override { refreshRosterItem(jid); }
+    void handleRoster(const gloox::Roster& roster) override
+    {
+        std::lock_guard<std::mutex> guard(rosterMutex_);
+        roster_.clear();
+        for (const auto& entry : roster)
+            roster_.insert(qt(entry.second->jidJID().bare()).toLower(), subscriptionText(entry.second->subscription()));
+    }
+    void handleRosterPresence(const gloox::RosterItem&, const std::string&, gloox::Presence::PresenceType,
+                              const std::string&) override
+    {
+    }
+    void handleSelfPresence(const gloox::RosterItem&, const std::string&, gloox::Presence::PresenceType,
+                            const std::string&) override
+    {
+    }
+    bool handleSubscriptionRequest(const gloox::JID& jid, const std::string&) override
+    {
+        if (onSubscriptionRequest && !abandoned_)
+            onSubscriptionRequest(qt(jid.bare()));
+        return false;  // answered by the program (answerSubscription)
+    }
+    bool handleUnsubscriptionRequest(const gloox::JID&, const std::string&) override { return false; }
+    void handleNonrosterPresence(const gloox::Presence&) override {}
+    void handleRosterError(const gloox::IQ&) override { KV_LOG_WARN(logger, "The server refused a contact-list change"); }
+
+    // RegistrationHandler. A server that offers both forms calls both
+    // handlers for one answer: the account is submitted once.
+    void handleRegistrationFields(const gloox::JID&, int fields, std::string) override
+    {
+        if (submitted_)
+            return;
+        submitted_ = true;
+        gloox::RegistrationFields values;
+        values.username = utf8(options_.user);
+        values.password = utf8(options_.password);
+        values.email = utf8(options_.email);
+        int wanted = gloox::Registration::FieldUsername | gloox::Registration::FieldPassword;
+        if (fields & gloox::Registration::FieldEmail)
+            wanted |= gloox::Registration::FieldEmail;
+        registration_->createAccount(wanted, values);
+    }
+    void handleAlreadyRegistered(const gloox::JID&) override
+    {
+        setPhase(Phase::Failed, QStringLiteral("The server refused the account."));
+    }
+    void handleRegistrationResult(const gloox::JID&, gloox::RegistrationResult result) override
+    {
+        if (result == gloox::RegistrationSuccess)
+            setPhase(Phase::Ready);
+        else
+            setPhase(Phase::Failed, QStringLiteral("The server refused the account."));
+    }
+    void handleDataForm(const gloox::JID&, const gloox::DataForm&) override {}
+    void handleOOB(const gloox::JID&, const gloox::OOB&) override
+    {
+        setPhase(Phase::Failed, QStringLiteral("The server registers accounts on its web site only."));
+    }
+
+    // LogHandler: the library's warnings, and the protocol itself when asked.
+    void handleLog(gloox::LogLevel level, gloox::LogArea area, const std::string& message) override
+    {
+        const QString line = XMPP::maskSecrets(qt(message));
+        if (area == gloox::LogAreaXmlIncoming || area == gloox::LogAreaXmlOutgoing) {
+            if (options_.debug)
+                KV_LOG_DEBUG(protocolLogger, (area == gloox::LogAreaXmlIncoming ? "<- " : "-> ") + line);
+        } else if (level >= gloox::LogLevelWarning) {
+            KV_LOG_WARN(protocolLogger, line);
+        } else if (options_.debug) {
+            KV_LOG_DEBUG(protocolLogger, line);
+        }
+    }
+
+    const Options options_;
+    std::unique_ptr<gloox::Client> client_;
+    std::unique_ptr<gloox::Registration> registration_;
+    std::thread thread_;
+    int wake_[2] = {-1, -1};
+    std::mutex tasksMutex_;
+    std::deque<std::function<void(gloox::Client&)>> tasks_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> abandoned_{false};
+    bool finished_ = false;  // guarded by stateMutex_
+    std::atomic<bool> open_{false};
+    std::atomic<bool> reached_{false};
+    bool certificateRefused_ = false;  // library thread only
+    bool submitted_ = false;           // library thread only
+    std::mutex stateMutex_;
+    std::condition_variable stateChanged_;
+    Phase phase_ = Phase::Starting;
+    QString failure_;
+    mutable std::mutex rosterMutex_;
+    QHash<QString, QString> roster_;  // bare address (lower case) -> subscription
+};
+
+XMPP::XMPP(std::unique_ptr<ReplyWaiter> waiter)
+    : PeerSession(waiter ? std::move(waiter) : std::make_unique<ServingReplyWaiter>()), alive_(std::make_shared<int>(0))
+{
+    resource_ = ApplicationManager::getProduct() + ApplicationManager::getVersion();
+    ConfluoResources::getInstance().add(ConfluoResources::CONFLUO_RESOURCE, resource_);
+}
+
+XMPP::~XMPP()
+{
+    alive_.reset();
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker guard(&lock_);
+        connection.swap(connection_);
+    }
+    connection.reset();
+}
+
+XMPP& XMPP::instance()
+{
+    static XMPP* session = new XMPP();
+    return *session;
+}
+
+bool XMPP::isValidName(const QString& name)
+{
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
+            return false;
+    }
+    const QString lower = name.toLower();
+    return !lower.contains(QLatin1String("admin")) && !lower.contains(QLatin1String("local"));
+}
+
+int XMPP::protocolPriority(int priority)
+{
+    if (priority > 128)
+        throw std::invalid_argument("Priority value " + std::to_string(priority)
+                                    + " is not valid. Valid range is -128 through 128.");
+    if (priority <= 0)
+        return 0;
+    return qMin(priority, 127);
+}
+
+QString XMPP::maskSecrets(const QString& xml)
+{
+    // SASL exchanges (PLAIN carries the password itself), registration and
+    // password-change forms.
+    static const QRegularExpression patterns[] = {
+        QRegularExpression(QStringLiteral("(<auth\\b[^>]*>)([^<]+)(</auth>)")),
+        QRegularExpression(QStringLiteral("(<response\\b[^>]*>)([^<]+)(</response>)")),
+        QRegularExpression(QStringLiteral("(<password\\b[^>]*>)([^<]+)(</password>)")),
+        QRegularExpression(QStringLiteral("(<field\\b[^>]*var=['\"]password['\"][^>]*>\\s*<value>)([^<]+)(</value>)")),
+    };
+    QString masked = xml;
+    for (const QRegularExpression& pattern : patterns)
+        masked.replace(pattern, QStringLiteral("\\1*****\\3"));
+    return masked;
+}
+
+void XMPP::open(bool signIn, const QString& user, const QString& password, const QString& email)
+{
+    ConfluoResources& r = ConfluoResources::getInstance();
+    Connection::Options options;
+    options.domain = r.get(ConfluoResources::CONFLUO_DOMAIN);
+    options.port = r.getInt(ConfluoResources::CONFLUO_PORT);
+    options.caFile = r.get(ConfluoResources::CONFLUO_CA_FILE);
+    options.debug = r.getBoolean(ConfluoResources::CONFLUO_DEBUG);
+    options.resource = resource_;
+    options.user = signIn || !email.isNull() ? user : QString();
+    options.password = password;
+    options.registerAccount = !signIn && !email.isNull();
+    options.email = email;
+    qint64 timeout = r.getLong(ConfluoResources::CONFLUO_CONNECT_TIMEOUT);
+    if (timeout <= 0)
+        timeout = 15000;
+
+    auto connection = std::make_shared<Connection>(options);
+    std::weak_ptr<int> alive = alive_;
+    connection->onPeerMessage = [this, alive](const PeerMessage& message) {
+        if (!alive.expired())
+            receive(message);
+    };
+    connection->onSubscriptionRequest = [this, alive](const QString& bare) {
+        UiThread::post([this, alive, bare] {
+            if (!alive.expired() && subscriptionHandler_)
+                subscriptionHandler_(bare);
+        });
+    };
+    bool reached = false;
+    const QString failure = connection->open(timeout, &reached);
+    if (!failure.isNull()) {
+        connection->close();
+        throw XMPPException(failure, reached ? -1 : 0);
+    }
+    std::shared_ptr<Connection> replaced;
+    {
+        QMutexLocker guard(&lock_);
+        replaced = std::exchange(connection_, connection);
+    }
+    // A lost connection it replaces is closed outside the lock.
+    if (replaced)
+        replaced->close();
+}
+
+std::shared_ptr<XMPP::Connection> XMPP::takeConnection()
+{
+    QMutexLocker guard(&lock_);
+    std::shared_ptr<Connection> connection;
+    connection.swap(connection_);
+    loggedIn_ = false;
+    user_.clear();
+    return connection;
+}
+
+void XMPP::connect()
+{
+    QMutexLocker operation(&operationLock_);
+    if (isConnected()) {
+        KV_LOG_INFO(logger, "Already connected to server ... ");
+        return;
+    }
+    try {
+        open(false, QString(), QString(), QString());
+    } catch (const XMPPException& e) {
+        KV_LOG_INFO(logger, QStringLiteral("Problem connecting to  server ... ") + e.getMessage());
+        throw XMPPException(e.getMessage());
+    }
+    KV_LOG_INFO(logger, "Connected to server ...");
+}
+
+void XMPP::login(const QString& user, const QString& password)
+{
+    const QString name = user.section(QLatin1Char('@'), 0, 0);
+    const QString detail = QStringLiteral("name='") + name + QStringLiteral("' resource='") + resource_
+                           + QLatin1Char('\'');
+    QMutexLocker operation(&operationLock_);
+    if (isConnectedAndLoggedIn()) {
+        KV_LOG_INFO(logger, "Already logged into server ...");
+        return;
+    }
+    // The library signs in while it opens the stream: a connection opened
+    // without sign-in, or one that was lost, gives way to a new one.
+    if (std::shared_ptr<Connection> old = takeConnection())
+        old->close();
+    KV_LOG_INFO(logger, QStringLiteral("Attempting to login to server ... ") + detail);
+    try {
+        open(true, name, password, QString());
+    } catch (const XMPPException& e) {
+        KV_LOG_INFO(logger, QStringLiteral("Problem logging into to server ... ") + detail + QLatin1Char(' ')
+                                + e.getMessage());
+        throw XMPPException(e.getMessage());
+    }
+    {
+        QMutexLocker guard(&lock_);
+        loggedIn_ = true;
+        user_ = getJID(name, false);
+    }
+    KV_LOG_INFO(logger, "Logged into server ...");
+}
+
+void XMPP::createAccount(const QString& user, const QString& password, const QString& email)
+{
+    const QString detail = QStringLiteral("name='") + user + QStringLiteral("' resource='") + resource_
+                           + QLatin1Char('\'');
+    QMutexLocker operation(&operationLock_);
+    if (std::shared_ptr<Connection> old = takeConnection())
+        old->close();
+    KV_LOG_INFO(logger, QStringLiteral("Attempting to create an account for ") + user);
+    try {
+        open(false, user, password, email.isNull() ? QStringLiteral("") : email);
+    } catch (const XMPPException& e) {
+        if (e.getCode() == 0) {
+            // The server was not reached: that failure is the caller's to see.
+            KV_LOG_INFO(logger, QStringLiteral("Problem connecting to  server ... ") + e.getMessage());
+            throw XMPPException(e.getMessage());
+        }
+        KV_LOG_ERROR(logger, QStringLiteral("problem creating account for ") + user + QStringLiteral(": ")
+                                 + e.getMessage());
+        throw XMPPException(QStringLiteral("Username already taken"), XMPP_ERROR_USER_EXISTS);
+    }
+    KV_LOG_INFO(logger, QStringLiteral("Successfully created an account for ") + user);
+    if (std::shared_ptr<Connection> registration = takeConnection())
+        registration->close();
+    KV_LOG_INFO(logger, QStringLiteral("Attempting to login to account ") + detail);
+    try {
+        open(true, user, password, QString());
+    } catch (const XMPPException& e) {
+        KV_LOG_ERROR(logger, QStringLiteral("problem logging into server ") + detail + QStringLiteral(": ")
+                                 + e.getMessage());
+    }
+    disconnect();
+}
+
+bool XMPP::disconnect()
+{
+    if (isConnected())
+        KV_LOG_INFO(logger, "Disconnecting from server ...");
+    // Closed outside the lock: the library thread ends before this returns.
+    if (std::shared_ptr<Connection> connection = takeConnection())
+        connection->close();
+    return true;
+}
+
+bool XMPP::isConnected() const
+{
+    QMutexLocker guard(&lock_);
+    return connection_ && connection_->isOpen();
+}
+
+bool XMPP::isLoggedIn() const
+{
+    QMutexLocker guard(&lock_);
+    return loggedIn_;
+}
+
+bool XMPP::isConnectedAndLoggedIn() const
+{
+    QMutexLocker guard(&lock_);
+    return isConnected() && loggedIn_;
+}
+
+QString XMPP::getJID(const QString& name, bool resource) const
+{
+    QString jid = name + QLatin1Char('@') + ConfluoResources::getInstance().get(ConfluoResources::CONFLUO_DOMAIN);
+    if (resource)
+        jid += QLatin1Char('/') + resource_;
+    return jid;
+}
+
+QString XMPP::getJID() const
+{
+    return getJID(ConfluoResources::getInstance().get(ConfluoResources::CONFLUO_USERNAME), true);
+}
+
+QString XMPP::getUser() const
+{
+    QMutexLocker guard(&lock_);
+    return user_;
+}
+
+QString XMPP::getResource() const { return resource_; }
+
+QString XMPP::bareAddress(const QString& user) const
+{
+    const QString bare = XMPPUser::bare(user);
+    return (bare.contains(QLatin1Char('@')) ? bare : getJID(bare, false)).toLower();
+}
+
+void XMPP::sendMyPresence(std::optional<PresenceType> type, const QString& status, int priority,
+                          std::optional<PresenceMode> mode)
+{
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker guard(&lock_);
+        if (type && isConnectedAndLoggedIn())
+            connection = connection_;
+    }
+    if (!connection) {
+        auto name = [](auto value) { return value ? QString::number(int(*value)) : QStringLiteral("null"); };
+        KV_LOG_INFO(logger, QStringLiteral("Unable to send presence type=") + name(type) + QStringLiteral(" status=")
+                                + (status.isNull() ? QStringLiteral("null") : status) + QStringLiteral(" priority=")
+                                + QString::number(priority) + QStringLiteral(" mode=") + name(mode));
+        return;
+    }
+    const int sent = protocolPriority(priority);
+    gloox::Presence::PresenceType kind = gloox::Presence::Available;
+    if (*type == PresenceType::Unavailable) {
+        kind = gloox::Presence::Unavailable;
+    } else if (*type != PresenceType::Available) {
+        static const gloox::Subscription::S10nType kinds[] = {gloox::Subscription::Subscribe,
+                                                              gloox::Subscription::Subscribed,
+                                                              gloox::Subscription::Unsubscribe,
+                                                              gloox::Subscription::Unsubscribed};
+        const auto s10n = kinds[int(*type) - int(PresenceType::Subscribe)];
+        connection->post([s10n](gloox::Client& client) { client.send(gloox::Subscription(s10n, gloox::JID())); });
+        return;
+    } else if (mode) {
+        static const gloox::Presence::PresenceType modes[] = {gloox::Presence::Available, gloox::Presence::Chat,
+                                                              gloox::Presence::Away, gloox::Presence::XA,
+                                                              gloox::Presence::DND};
+        kind = modes[int(*mode)];
+    }
+    const std::string text = utf8(status);
+    connection->post([kind, sent, text](gloox::Client& client) { client.setPresence(kind, sent, text); });
+}
+
+void XMPP::subscribeToPresence(const QString& user)
+{
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker guard(&lock_);
+        if (isConnectedAndLoggedIn())
+            connection = connection_;
+    }
+    if (!connection)
+        throw XMPPException(QStringLiteral("Not Connected to server"), XMPP_ERROR_NOT_CONNECTED);
+    const gloox::JID jid(utf8(bareAddress(user)));
+    connection->post([jid](gloox::Client& client) { client.send(gloox::Subscription(gloox::Subscription::Subscribe, jid)); });
+}
+
+void XMPP::addEntry(const QString& user, const QString& nickname, const QString& group)
+{
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker guard(&lock_);
+        if (isConnectedAndLoggedIn())
+            connection = connection_;
+    }
+    if (!connection)
+        throw XMPPException(QStringLiteral("Not Connected to server"), XMPP_ERROR_NOT_CONNECTED);
+    const gloox::JID jid(utf8(bareAddress(user)));
+    const std::string nick = utf8(nickname);
+    const gloox::StringList groups{utf8(group)};
+    connection->post([jid, nick, groups](gloox::Client& client) {
+        if (client.rosterManager())
+            client.rosterManager()->subscribe(jid, nick, groups);
+    });
+    KV_LOG_INFO(logger, QStringLiteral("Successfully added entry to the roster - ") + user);
+}
+
+void XMPP::removeEntry(const QString& user)
+{
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker guard(&lock_);
+        if (isConnectedAndLoggedIn())
+            connection = connection_;
+    }
+    if (!connection)
+        throw XMPPException(QStringLiteral("Not Connected to server"), XMPP_ERROR_NOT_CONNECTED);
+    const gloox::JID jid(utf8(bareAddress(user)));
+    connection->post([jid](gloox::Client& client) {
+        if (client.rosterManager() && client.rosterManager()->getRosterItem(jid))
+            client.rosterManager()->remove(jid);
+    });
+    KV_LOG_INFO(logger, QStringLiteral("Successfully removed entry from the roster - ") + user);
+}
+
+void XMPP::answerSubscription(const QString& user, bool allow)
+{
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker guard(&lock_);
+        if (isConnectedAndLoggedIn())
+            connection = connection_;
+    }
+    if (!connection)
+        return;
+    const gloox::JID jid(utf8(bareAddress(user)));
+    connection->post([jid, allow](gloox::Client& client) {
+        if (client.rosterManager())
+            client.rosterManager()->ackSubscriptionRequest(jid, allow);
+    });
+}
+
+void XMPP::setSubscriptionRequestHandler(std::function<void(const QString&)> handler)
+{
+    subscriptionHandler_ = std::move(handler);
+}
+
+bool XMPP::rosterContains(const QString& user) const { return !getSubscription(user).isNull(); }
+
+QString XMPP::getSubscription(const QString& user) const
+{
+    QMutexLocker guard(&lock_);
+    if (!connection_ || !loggedIn_)
+        return {};
+    return connection_->subscriptionOf(bareAddress(user));
+}
+
+QStringList XMPP::getRosterList() const
+{
+    QMutexLocker guard(&lock_);
+    if (!connection_ || !loggedIn_)
+        return {};
+    return connection_->rosterList();
+}
+
+bool XMPP::isTrustedSender(const QString& bareId) const
+{
+    // Having approved a contact's status request ("from") is not enough: the
+    // user must have added the contact.
+    const QString subscription = getSubscription(bareId);
+    return subscription == QLatin1String("to") || subscription == QLatin1String("both");
+}
+
+void XMPP::transmit(const PeerMessage& message)
+{
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker guard(&lock_);
+        if (isConnectedAndLoggedIn())
+            connection = connection_;
+    }
+    if (!connection) {
+        KV_LOG_DEBUG(logger, QStringLiteral("Not signed in; not sent: ") + message.id);
+        return;
+    }
+    const QString to = message.to.contains(QLatin1Char('@')) ? message.to : getJID(message.to, false);
+    const gloox::JID jid(utf8(to));
+    const std::string id = utf8(message.id);
+    auto payload = PeerCodec::toExtension(message);
+    if (!payload) {
+        KV_LOG_WARN(logger, QStringLiteral("Not sent, a value cannot be written: ") + message.id);
+        return;
+    }
+    auto extension = std::make_shared<PlexavianPacketExtension>(std::move(*payload));
+    connection->post([jid, id, extension](gloox::Client& client) {
+        IdMessage stanza(jid, id);
+        stanza.addExtension(new PlexavianPacketExtension(*extension));
+        client.send(stanza);
+    });
+}
+
+void XMPP::receive(const PeerMessage& message)
+{
+    // Replies go straight to the waiting request (possibly on the UI thread,
+    // which waits serving its events); everything else is served on the UI
+    // thread in order of arrival.
+    if (message.isReply()) {
+        deliver(message);
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    UiThread::post([this, alive, message] {
+        if (!alive.expired())
+            deliver(message);
+    });
+}
+
+}  // namespace kv

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "peer/PeerSession.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kv {
+
+// The program's messaging session over XMPP: connects to the sharing server
+// (CONFLUO_DOMAIN, CONFLUO_PORT) with TLS required and the server's certificate
+// checked against CONFLUO_CA_FILE (the system's authorities when empty), signs
+// in, registers accounts, keeps a copy of the contact list, and carries the
+// peer protocol's messages.
+//
+// Threads: the client library runs on a thread of its own, and every call into
+// it is made there. Of what arrives, a peer reply goes straight to the request
+// that waits for it; every other peer message is handed to the UI thread in
+// order of arrival (UiThread::post), where `deliver` serves it. The blocking
+// operations (connect, login, createAccount) wait for the server up to
+// CONFLUO_CONNECT_TIMEOUT; call them from a worker where a window must not wait.
+//
+// Passwords appear in no log line and in no failure text; the protocol log
+// (CONFLUO_DEBUG) masks SASL and registration secrets.
+class XMPP : public PeerSession {
+public:
+    static constexpr int XMPP_ERROR_NOT_CONNECTED = 600;
+    static constexpr int XMPP_ERROR_USER_EXISTS = 601;
+    static constexpr int XMPP_ERROR_USER_DOES_NOT_EXIST = 602;
+
+    enum class PresenceType { Available, Unavailable, Subscribe, Subscribed, Unsubscribe, Unsubscribed };
+    enum class PresenceMode { Available, Chat, Away, ExtendedAway, DoNotDisturb };
+
+    // Stores the resource (CONFLUO_RESOURCE: product code and version). The
+    // program has one session (instance()); tests make more. Without a waiter,
+    // requests wait with a ServingReplyWaiter.
+    explicit XMPP(std::unique_ptr<ReplyWaiter> waiter = nullptr);
+    ~XMPP() override;
+
+    static XMPP& instance();
+    // Letters, digits (any script) and "_" only, and neither "admin" nor
+    // "local" in any letter case.
+    static bool isValidName(const QString& name);
+    // The priority as it goes out: none (0) for 0 and below, the protocol's
+    // maximum 127 for 128. Throws std::invalid_argument above 128.
+    static int protocolPriority(int priority);
+    // A protocol log line with SASL data and registration passwords masked.
+    static QString maskSecrets(const QString& xml);
+
+    // Opens a connection without signing in. Throws XMPPException.
+    void connect();
+    // Signs in as `user` (the name before "@"). Throws XMPPException.
+    void login(const QString& user, const QString& password);
+    // Registers an account in-band, signs in once to check it and disconnects.
+    // Throws XMPPException 601 when the server refuses the account.
+    void createAccount(const QString& user, const QString& password, const QString& email);
+    // Closes the connection; always true.
+    bool disconnect();
+
+    bool isConnected() const;
+    bool isLoggedIn() const;
+    bool isConnectedAndLoggedIn() const override;
+
+    // name@CONFLUO_DOMAIN, with "/" and the resource when `resource`.
+    QString getJID(const QString& name, bool resource) const;
+    // The signed-in user's full address, from CONFLUO_USERNAME.
+    QString getJID() const;
+    QString getUser() const override;
+    QString getResource() const override;
+
+    void sendMyPresence(std::optional<PresenceType> type, const QString& status, int priority,
+                        std::optional<PresenceMode> mode);
+    void sendMyPresence(std::optional<PresenceType> type, const QString& status)
+    {
+        sendMyPresence(type, status, -1, std::nullopt);
+    }
+    // Asks `user` (an address, or a name under the domain) for status
+    // notification. Throws XMPPException 600 when not signed in.
+    void subscribeToPresence(const QString& user);
+    // Adds `user` to the contact list and asks for status notification.
+    void addEntry(const QString& user, const QString& nickname, const QString& group);
+    void removeEntry(const QString& user);
+    // Answers a contact's request for status notification.
+    void answerSubscription(const QString& user, bool allow);
+    // Called on the UI thread for every request for status notification.
+    void setSubscriptionRequestHandler(std::function<void(const QString& bareAddress)> handler);
+
+    bool rosterContains(const QString& user) const;
+    // The contact's subscription, "none", "to", "from" or "both"; null when
+    // not in the contact list.
+    QString getSubscription(const QString& user) const;
+    QStringList getRosterList() const;
+    // A contact the user added and sees (subscription "to" or "both").
+    bool isTrustedSender(const QString& bareId) const override;
+
+    // The address as the contact list keys it: a bare name gets the domain.
+    QString bareAddress(const QString& user) const;
+
+protected:
+    void transmit(const PeerMessage& message) override;
+
+private:
+    class Connection;
+    // Opens a connection and waits for the server; on success it becomes the
+    // session's. Throws XMPPException (code 0: the server was not reached).
+    void open(bool signIn, const QString& user, const QString& password, const QString& email);
+    // The connection, no longer the session's; the session is signed out.
+    std::shared_ptr<Connection> takeConnection();
+    void receive(const PeerMessage& message);
+
+    // Serialises connecting, signing in and registering, which wait for the
+    // server; lock_ guards the state and is never held while waiting, so the
+    // UI thread and the library thread read it at once.
+    QMutex operationLock_;
+    mutable QRecursiveMutex lock_;
+    std::shared_ptr<Connection> connection_;  // guarded by lock_
+    bool loggedIn_ = false;                    // guarded by lock_
+    QString user_;                             // the signed-in bare address, guarded by lock_
+    QString resource_;
+    std::function<void(const QString&)> subscriptionHandler_;
+    std::shared_ptr<int> alive_;
+};
+
+}  // namespace kv
