@@ -403,22 +403,29 @@ TEST_F(ExamoraFrameTest, OverwriteAnswersNoOrClosedWriteNothing)
 {
     struct Case {
         QString button;
+        QString name;
         bool written;
     };
-    const Case cases[] = {{QStringLiteral("button_no"), false}, {QString(), false}, {QStringLiteral("button_yes"), true}};
+    // The question shows a file name as text, never as markup.
+    const Case cases[] = {{QStringLiteral("button_no"), QStringLiteral("old"), false},
+                          {QString(), QStringLiteral("old"), false},
+                          {QStringLiteral("button_yes"), QStringLiteral("<b>old&amp;"), true}};
     for (const Case& c : cases) {
-        kvtest::writeFile(path(QStringLiteral("old.pxm")), "old text");
+        const QString file = path(c.name + QStringLiteral(".pxm"));
+        kvtest::writeFile(file, "old text");
         setMaster();
         session_->setChanged(true);
         QString question;
-        chooseFiles(QStringLiteral("old"), [&] { answer(c.button, &question); });
+        chooseFiles(c.name, [&] { answer(c.button, &question); });
         frame_->saveAction()->trigger();
-        EXPECT_EQ(question, shown(QStringLiteral("old.pxm ") + ui("save_filealreadyexists"))) << c.button.toStdString();
-        EXPECT_EQ(kvtest::readFile(path(QStringLiteral("old.pxm"))) != "old text", c.written) << c.button.toStdString();
+        EXPECT_EQ(question, shown(c.name + QStringLiteral(".pxm ") + ui("save_filealreadyexists")))
+            << c.button.toStdString();
+        EXPECT_EQ(kvtest::readFile(file) != "old text", c.written) << c.button.toStdString();
         EXPECT_EQ(session_->hasChanged(), !c.written) << c.button.toStdString();
-        EXPECT_EQ(session_->getNetwork()->getName(),
-                  c.written ? QStringLiteral("old") : QStringLiteral("lab.pxm")) << c.button.toStdString();
+        EXPECT_EQ(session_->getNetwork()->getName(), c.written ? c.name : QStringLiteral("lab.pxm"))
+            << c.button.toStdString();
     }
+    EXPECT_TRUE(shown(QStringLiteral("<b>old")).contains(QStringLiteral("&lt;b&gt;")));
 }
 
 TEST_F(ExamoraFrameTest, FailedSaveKeepsTheOldFileAndTheName)
