@@ -17,6 +17,7 @@
 #include "network/link/PeerLink.h"
 #include "peer/ConfluoFacade.h"
 #include "client/PeerNetworkCopies.h"
+#include "client/PeerServing.h"
 #include "util/ApplicationManager.h"
 #include "util/FileHelper.h"
 #include "util/Logging.h"
@@ -476,6 +477,8 @@ int runApplication(int argc, char** argv)
     PeerLink::setFactory([] { return std::make_shared<ConfluoFacade>(ConfluoFacade::programSession()); });
     // A link shows each side a read-only copy of the other's network.
     installPeerNetworkCopies();
+    // Contacts' programs ask about the networks open here through the messaging session.
+    installPeerServing();
     // A right-click on a device view opens its back panel, where ports are cabled.
     MeshdraftCabling::install();
     // The launcher's first topology window brings the device palette when the setting asks for it.
@@ -502,6 +505,7 @@ int runApplication(int argc, char** argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Client::waitForFolderWorkers();
     }
+    endPeerServing();
     UiThread::setPoster(nullptr);
     Scheduler::setInstance(nullptr);
     return rc;

@@ -122,6 +122,25 @@ const QString kRequestNetwork = QStringLiteral("requestNetwork");
 const QString kRequestConfluo = QStringLiteral("requestConfluo");
 const QString kNetwork = QStringLiteral("network");
 
+ConfluoFacade::MismatchWarning& mismatchWarning()
+{
+    static ConfluoFacade::MismatchWarning warning;
+    return warning;
+}
+
+// A link is refused when the peer runs another product or version.
+bool refusedAsMismatch(const QString& peerAddress, const QString& ownResource)
+{
+    const QString peerResource = resourceOf(peerAddress);
+    if (peerResource == ownResource)
+        return false;
+    KV_LOG_WARN(logger, QStringLiteral("refused a link with ") + peerAddress
+                            + QStringLiteral(": it runs another product or version"));
+    if (mismatchWarning())
+        mismatchWarning()(ownResource, peerResource);
+    return true;
+}
+
 ConfluoFacade::NetworkCopies& networkCopies()
 {
     static ConfluoFacade::NetworkCopies copies;
@@ -167,6 +186,11 @@ PeerSession& ConfluoFacade::programSession()
 void ConfluoFacade::setProgramSession(PeerSession* session)
 {
     installedSession = session;
+}
+
+void ConfluoFacade::setProductMismatchWarning(MismatchWarning warning)
+{
+    mismatchWarning() = std::move(warning);
 }
 
 void ConfluoFacade::setNetworkCopies(NetworkCopies copies)
@@ -399,11 +423,8 @@ bool ConfluoFacade::connectToRemoteNetwork(Network& local, const QString&, const
             QStringLiteral("packet was null, we didn't receive a response:network-connect response."));
     if (!reply)
         return false;
-    if (resourceOf(reply->from) != session_->getResource()) {
-        KV_LOG_WARN(logger, QStringLiteral("refused a link to ") + reply->from
-                                + QStringLiteral(": it runs another product or version"));
+    if (refusedAsMismatch(reply->from, session_->getResource()))
         return false;
-    }
     // A peer that sends its network without a result has accepted as well.
     const bool accepted = reply->has(kResult)
         ? reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
@@ -665,7 +686,10 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
         return reply;
     }
     if (id == QLatin1String(REQUEST_NETWORK_CONNECT)) {
-        bool accepted = confluo && !confluo->isConnected() && resourceOf(message.from) == session_->getResource();
+        // Another product gets the warning and no reply: the requester waits out its time-out.
+        if (refusedAsMismatch(message.from, session_->getResource()))
+            return std::nullopt;
+        bool accepted = confluo && !confluo->isConnected();
         const NetworkCopies& copies = networkCopies();
         if (accepted && copies.toText) {
             // A network that does not convert is not sent, and nothing is linked.

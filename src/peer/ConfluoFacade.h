@@ -67,6 +67,12 @@ public:
     static void setNetworkCopies(NetworkCopies copies);
     static const NetworkCopies& getNetworkCopies();
 
+    // Tells the user that a peer asking for, or answering, a link runs another
+    // product or version (resource names); the windows layer installs a modal
+    // warning. Without one the refusal is only logged.
+    using MismatchWarning = std::function<void(const QString& ownResource, const QString& peerResource)>;
+    static void setProductMismatchWarning(MismatchWarning warning);
+
     // `session` is not owned and must outlive the facade.
     explicit ConfluoFacade(PeerSession& session);
 

@@ -577,3 +577,29 @@ TEST(RemotePortProxyTest, UnlinkedProxiesAnswerForThemselves)
     EXPECT_THROW(c.getFacade().requestIPUpdates(QString(), &c), std::invalid_argument);
     EXPECT_EQ(&c.getFacade(), &c.getFacade());
 }
+
+TEST(RemoteLinkTest, AnotherProductIsWarnedOfOnBothSidesAndNothingIsLinked)
+{
+    struct Warning {
+        QString own;
+        QString peer;
+    };
+    QList<Warning> warnings;
+    kv::ConfluoFacade::setProductMismatchWarning(
+        [&warnings](const QString& own, const QString& peer) { warnings.append({own, peer}); });
+    {
+        // Bob's program runs another product: it warns and sends no reply, so
+        // alice's request ends at its time-out.
+        Programs p;
+        p.cableHosts();
+        p.link.b().setResource(QStringLiteral("BREVO1.0"));
+        EXPECT_THROW(p.alice.network().connect(QStringLiteral("bob@lab"), p.bobsNetworkAsSeen),
+                     kv::LinkConnectionException);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_EQ(warnings[0].own, QStringLiteral("BREVO1.0"));
+        EXPECT_EQ(warnings[0].peer, QStringLiteral("ALTUM1.0"));
+        EXPECT_FALSE(p.ca->isConnected());
+        EXPECT_FALSE(p.cb->isConnected());
+    }
+    kv::ConfluoFacade::setProductMismatchWarning(nullptr);
+}

@@ -744,6 +744,67 @@ bool drawLauncherImages()
     return ok;
 }
 
+// ---- assessment template and value editor ----
+// Its dialog buttons are wider than the message buttons ("Reset Values"), and
+// the access-list rows carry a small edit button beside the entry's text.
+QImage sizedButton(const QString& label, const QString& family, const char* state, int w, int h, int pixels)
+{
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QString s = QLatin1String(state);
+    QColor top(0x5b, 0x8f, 0xd9), bottom(0x2a, 0x55, 0x9c), text(Qt::white);
+    if (s == QLatin1String("rollover"))
+        top = top.lighter(125), bottom = bottom.lighter(125);
+    else if (s == QLatin1String("pressed"))
+        std::swap(top, bottom);
+    else if (s == QLatin1String("disabled"))
+        top = QColor(0xa0, 0xa0, 0xa0), bottom = QColor(0x70, 0x70, 0x70), text = QColor(0xd8, 0xd8, 0xd8);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
+    p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 3), h / 4.0, h / 4.0);
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(text);
+    p.drawText(QRect(0, s == QLatin1String("pressed") ? 1 : 0, w, h), Qt::AlignCenter, label);
+    return image;
+}
+
+bool drawAssessmentEditorButtons()
+{
+    struct Label {
+        const char* name;
+        const char* en;
+        const char* ja;
+    };
+    const Label labels[] = {{"save", "Save", "\u4fdd\u5b58"},
+                            {"savevalues", "Save Values", "\u5024\u3092\u4fdd\u5b58"},
+                            {"createtest", "Create Test", "\u30c6\u30b9\u30c8\u4f5c\u6210"},
+                            {"resetvalues", "Reset Values", "\u5024\u3092\u30ea\u30bb\u30c3\u30c8"}};
+    bool ok = true;
+    for (const Label& l : labels) {
+        for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
+            const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".png");
+            ok &= save(sizedButton(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state, 109, 33, 13),
+                       QStringLiteral("en_btn_") + tail);
+            ok &= save(sizedButton(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state, 109, 33, 13),
+                       QStringLiteral("ja_btn_") + tail);
+        }
+    }
+    for (const char* state : {"enabled", "pressed", "disabled"}) {
+        const QString tail = QLatin1String(state) + QStringLiteral("_edit_small.png");
+        ok &= save(sizedButton(QStringLiteral("Edit"), QStringLiteral("DejaVu Sans"), state, 40, 20, 11),
+                   QStringLiteral("en_btn_") + tail);
+        ok &= save(sizedButton(QStringLiteral("\u7de8\u96c6"), QStringLiteral("IPAGothic"), state, 40, 20, 11),
+                   QStringLiteral("ja_btn_") + tail);
+    }
+    return ok;
+}
 
 // ---- assessment window buttons ----
 // As wide as the label needs, never narrower than the dialog buttons.
@@ -920,6 +981,7 @@ int main(int argc, char** argv)
     }
 
     ok &= drawLauncherImages();
+    ok &= drawAssessmentEditorButtons();
     // ---- configuration overview rows (24 by 16) ----
     // A network row: three linked nodes; a device row: a small device box with its lamps.
     {
@@ -981,7 +1043,46 @@ int main(int argc, char** argv)
         ok &= save(mark, QStringLiteral("line%1.gif").arg(t));
     }
 
-    // ---- assessment window buttons (add and remove are the dialogs' own) ----
+    // ---- sharing feature: the five status icons (16 by 16) ----
+    {
+        struct StatusIcon {
+            const char* name;
+            QColor fill;
+            int mark;  // 0 none, 1 bar, 2 clock, 3 arrow, 4 hollow
+        };
+        const StatusIcon icons[] = {
+            {"online", QColor(0x2e, 0xa0, 0x3c), 0},      {"busy", QColor(0xd0, 0x2a, 0x2a), 1},
+            {"beRightBack", QColor(0xe8, 0x8a, 0x1a), 3}, {"away", QColor(0xe8, 0xc0, 0x20), 2},
+            {"offline", QColor(0x9a, 0x9a, 0x9a), 4},
+        };
+        for (const StatusIcon& s : icons) {
+            QImage image = canvas(16, 16);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(s.fill.darker(150), 1));
+            p.setBrush(s.mark == 4 ? QColor(0xe8, 0xe8, 0xe8) : s.fill);
+            p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+            if (s.mark == 1) {
+                p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
+            } else if (s.mark == 2) {
+                p.drawLine(QPointF(8, 8), QPointF(8, 4.5));
+                p.drawLine(QPointF(8, 8), QPointF(10.5, 10));
+            } else if (s.mark == 3) {
+                p.drawLine(QPointF(5, 8), QPointF(11, 8));
+                p.drawLine(QPointF(5, 8), QPointF(7.5, 5.5));
+                p.drawLine(QPointF(5, 8), QPointF(7.5, 10.5));
+            } else if (s.mark == 4) {
+                p.setPen(QPen(s.fill.darker(130), 1.5));
+                p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+                p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+            }
+            p.end();
+            ok &= save(image, QStringLiteral("confluo/images/") + QLatin1String(s.name) + QStringLiteral(".png"));
+        }
+    }
+
+    // ---- assessment window buttons (add, remove and createtest are the dialogs' own) ----
     {
         struct ExamoraLabel {
             const char* name;
@@ -991,7 +1092,6 @@ int main(int argc, char** argv)
         const ExamoraLabel examoraLabels[] = {
             {"edit", "Edit", "\u7de8\u96c6"},
             {"editvalues", "Edit Values", "\u5024\u306e\u7de8\u96c6"},
-            {"createtest", "Create Test Network", "\u30c6\u30b9\u30c8 \u30cd\u30c3\u30c8\u30ef\u30fc\u30af\u306e\u4f5c\u6210"},
             {"assess", "Assess", "\u8a55\u4fa1"},
             {"view", "View", "\u8868\u793a"}};
         for (const ExamoraLabel& l : examoraLabels) {

@@ -23,4 +23,12 @@ with open(qrc, "w", encoding="utf-8") as out:
     out.write('<RCC>\n  <qresource prefix="/com/plexavian/client/images">\n')
     for n in names:
         out.write('    <file alias="%s">%s</file>\n' % (n, os.path.join(folder, n)))
-    out.write("  </qresource>\n</RCC>\n")
+    out.write("  </qresource>\n")
+    # The sharing feature's images have a folder of their own.
+    confluo = os.path.join(folder, "confluo", "images")
+    if os.path.isdir(confluo):
+        out.write('  <qresource prefix="/com/plexavian/client/confluo/images">\n')
+        for n in sorted(n for n in os.listdir(confluo) if n.endswith((".gif", ".png"))):
+            out.write('    <file alias="%s">%s</file>\n' % (n, os.path.join(confluo, n)))
+        out.write("  </qresource>\n")
+    out.write("</RCC>\n")

@@ -2,6 +2,13 @@
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
 #include "client/CfgvaultUI.h"
+#include "assessment/Examora.h"
+#include "client/AccessListDialog.h"
+#include "client/AssessmentCriteriaDialog.h"
+#include "client/AssessmentCriteriaTree.h"
+#include "client/AssessmentTreeNode.h"
+#include "client/ExamoraEditorSession.h"
+#include "network/packet/AccessList.h"
 #include "client/AboutDialog.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
@@ -67,6 +74,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QLineEdit>
 
 #include <cstdio>
 #include <memory>
@@ -561,6 +569,75 @@ int main(int argc, char** argv)
         overview->popupMenu()->hide();
         CfgvaultUI::closeCfgvault();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // ---- assessment template and value editor, access-list entry editor ----
+    {
+        Examora examora;
+        auto master = makeLab();
+        auto* r1 = static_cast<Router2600*>(master->getNodes().at(0));
+        Config& config = *r1->getRunningConfig();
+        config.put(Node::HOSTNAME, QStringLiteral("R1"));
+        NodeInterface* lan = r1->getInterface(QStringLiteral("F0/0"));
+        lan->getIPConfig().setIPAddress(Address(10, 0, 0, 1), Address(255, 255, 255, 0));
+        lan->setShutdown(false);
+        r1->addRoute(Address(0, 0, 0, 0), Address(0, 0, 0, 0), Address(10, 0, 0, 2));
+        auto standard = std::make_unique<AccessList>(&config, 1);
+        standard->getEntries().append(AccessListEntry(true, Address(10, 0, 0, 0), Address(0, 0, 0, 255)));
+        config.getAccessLists().push_back(std::move(standard));
+        examora.setNetwork(std::shared_ptr<Network>(std::move(master)));
+        ExamoraEditorSession session(examora);
+        auto stored = examora.getCriteria(Examora::DEFAULT_CRITERIA_NAME());
+        stored->setName(QStringLiteral("Lab 1"));
+        stored->setDescription(QStringLiteral("Router R1 and its LAN"));
+        examora.addCriteria(stored);
+        {
+            AssessmentCriteriaDialog created(nullptr, &session);
+            shoot(&created, prefix + QStringLiteral("criteria_new"));
+            AssessmentCriteriaDialog edited(nullptr, &session, QStringLiteral("Lab 1"), true);
+            edited.getTree()->expandNode(edited.getTree()->getRoot(), true);
+            shoot(&edited, prefix + QStringLiteral("criteria_edit"));
+        }
+        {
+            AssessmentCriteriaDialog values(nullptr, &session, QStringLiteral("Lab 1"), false);
+            for (int i = 0; i < 500 && !values.isCopyReady(); ++i)
+                QTest::qWait(10);
+            if (!values.isCopyReady())
+                ++failures;
+            AssessmentCriteriaTree* tree = values.getTree();
+            tree->expandNode(tree->getRoot(), true);
+            AssessmentTreeNode* removedRow = nullptr;
+            std::function<void(AssessmentTreeNode*)> mark = [&](AssessmentTreeNode* node) {
+                const AssessmentCriteriaItem* item = node->getAssessmentCriteriaItem();
+                if (item->getDataType() == AssessmentCriteria::DATA_TYPE_STRING && item->getIdx() == 0 && node->getTextField())
+                    node->getTextField()->setText(QStringLiteral("Lab1-R"));
+                else if (item->getDataType() == AssessmentCriteria::DATA_TYPE_DEFAULT_ROUTE && node->getTextField3())
+                    node->getTextField3()->setText(QStringLiteral("10.0.0.256"));
+                else if (item->getDataType() == AssessmentCriteria::DATA_TYPE_ACL && node->getRemoveCheckBox()) {
+                    node->getRemoveCheckBox()->setChecked(true);
+                    removedRow = node;
+                }
+                for (const auto& child : node->children())
+                    mark(child.get());
+            };
+            mark(tree->getRoot());
+            shootNextDialog(prefix + QStringLiteral("values_error_message"));
+            values.save();
+            if (removedRow)
+                tree->scrollToItem(removedRow->treeItem(), QAbstractItemView::PositionAtBottom);
+            shoot(&values, prefix + QStringLiteral("values_changed_error_removed"));
+        }
+        {
+            AccessListDialog standardForm(nullptr, true, AccessListEntry(true, Address(10, 0, 0, 0), Address(0, 0, 0, 255)));
+            shoot(&standardForm, prefix + QStringLiteral("acl_standard"));
+            AccessListEntry www(true, QStringLiteral("tcp"), Address(0, 0, 0, 0), Address(255, 255, 255, 255),
+                                Address(10, 1, 1, 1), Address(0, 0, 0, 0));
+            www.setIsDestinationHost(true);
+            www.setPort(QStringLiteral("www"));
+            AccessListDialog extendedForm(nullptr, false, www);
+            shoot(&extendedForm, prefix + QStringLiteral("acl_extended"));
+        }
+        examora.setGeneratedNetwork(nullptr);
+        examora.setNetwork(nullptr);
     }
     // ---- topology window: the password prompt of Open and the close questions ----
     {
