@@ -50,6 +50,7 @@ public:
     using ReportSink = std::function<void(const std::shared_ptr<AssessmentReport>&)>;
     // The template dialog over the window's session: template mode or values
     // mode for the template of that name (a null name: a new template). Modal.
+    // The program's dialog unless replaced; an empty one restores it.
     using CriteriaDialog = std::function<void(ExamoraFrame& owner, const QString& name, bool templateMode)>;
     // The report viewer over the reports, modal.
     using ReportViewer = std::function<void(ExamoraFrame& owner, const Reports& reports)>;

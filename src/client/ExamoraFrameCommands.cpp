@@ -5,6 +5,8 @@
 #include "assessment/AssessmentCriteria.h"
 #include "assessment/AssessmentEvaluator.h"
 #include "assessment/AssessmentReport.h"
+#include "client/AssessmentCriteriaDialog.h"
+#include "client/ExamoraEditorSession.h"
 #include "client/NetworkFileFilter.h"
 #include "client/PXAction.h"
 #include "client/PXDialog.h"
@@ -34,9 +36,18 @@ QString text(const char* key) { return uiText(QLatin1String(key)); }
 
 constexpr QLatin1String NET_EXTENSION = NetworkFileFilter::NET_FILE_EXTENSION;
 
+void showCriteriaDialog(ExamoraFrame& owner, const QString& name, bool templateMode)
+{
+    ExamoraEditorSession session(owner.getExamora());
+    if (templateMode)
+        AssessmentCriteriaDialog::showSelectDialog(&owner, &session, name);
+    else
+        AssessmentCriteriaDialog::showValueDialog(&owner, &session, name);
+}
+
 ExamoraFrame::CriteriaDialog& criteriaDialog()
 {
-    static ExamoraFrame::CriteriaDialog dialog;
+    static ExamoraFrame::CriteriaDialog dialog = showCriteriaDialog;
     return dialog;
 }
 
@@ -66,7 +77,10 @@ ExamoraFrame::MeshdraftOpener& meshdraftOpener()
 
 }  // namespace
 
-void ExamoraFrame::setCriteriaDialog(CriteriaDialog dialog) { criteriaDialog() = std::move(dialog); }
+void ExamoraFrame::setCriteriaDialog(CriteriaDialog dialog)
+{
+    criteriaDialog() = dialog ? std::move(dialog) : CriteriaDialog(showCriteriaDialog);
+}
 void ExamoraFrame::setReportViewer(ReportViewer viewer) { reportViewer() = std::move(viewer); }
 void ExamoraFrame::setAssessor(Assessor a) { assessor() = a ? std::move(a) : Assessor(evaluate); }
 void ExamoraFrame::setMeshdraftOpener(MeshdraftOpener opener) { meshdraftOpener() = std::move(opener); }

@@ -3,6 +3,9 @@
 #include "assessment/AssessmentCriteria.h"
 #include "assessment/AssessmentFileFormat.h"
 #include "assessment/AssessmentReport.h"
+#include "client/AssessmentCriteriaDialog.h"
+#include "client/AssessmentCriteriaTree.h"
+#include "client/AssessmentTreeNode.h"
 #include "client/ExamoraFrame.h"
 #include "client/PXAction.h"
 #include "client/PXDialog.h"
@@ -15,6 +18,7 @@
 #include "xml/NetworkFormat.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -683,6 +687,43 @@ TEST_F(ExamoraFrameTest, NamesShowAsTextAndUnknownEventsChangeNothing)
     EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("Unrecognized ExamoraEvent type: 4")));
     EXPECT_EQ(frame_->criteriaList()->count(), 1);
     EXPECT_TRUE(frame_->saveAction()->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExamoraFrameTest, TheTemplateDialogAddsTemplatesAndSavesTheTestNetwork)
+{
+    ExamoraFrame::install();
+    setMaster(false);
+    onNext<kv::AssessmentCriteriaDialog>([](QWidget* w) {
+        auto* dialog = static_cast<kv::AssessmentCriteriaDialog*>(w);
+        EXPECT_TRUE(dialog->isSelectMode());
+        dialog->nameField()->setText(QStringLiteral("T2"));
+        dialog->getTree()->getRoot()->getSelectCheckBox()->click();
+        EXPECT_TRUE(dialog->save());
+        dialog->close();
+    });
+    QTest::mouseClick(frame_->button(QStringLiteral("criteriaAdd")), Qt::LeftButton);
+    ASSERT_EQ(rows(frame_->criteriaList()), (QStringList{Examora::DEFAULT_CRITERIA_NAME(), QStringLiteral("T2")}));
+    EXPECT_TRUE(session_->hasChanged());
+
+    // Create test in the values dialog saves the generated network through this window.
+    frame_->criteriaList()->item(1)->setSelected(true);
+    QString proposed;
+    onNext<kv::AssessmentCriteriaDialog>([&](QWidget* w) {
+        auto* dialog = static_cast<kv::AssessmentCriteriaDialog*>(w);
+        EXPECT_TRUE(dialog->isValueMode());
+        QTRY_VERIFY(dialog->isCopyReady());
+        chooseFiles(QStringLiteral("lab_test.pxm"), {}, &proposed);
+        dialog->createTest();
+        dialog->close();
+    });
+    QTest::mouseClick(frame_->button(QStringLiteral("testEdit")), Qt::LeftButton);
+    EXPECT_EQ(proposed, QStringLiteral("lab_test.pxm"));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("lab_test.pxm"))));
+    kv::AssessmentCriteriaDialog::setTestNetworkSaver(nullptr);
 }
 
 }  // namespace
