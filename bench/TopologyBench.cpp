@@ -1,10 +1,13 @@
 // The topology window on a large drawing: building the window (views, cable
 // table, menus) on 500 devices and 700 cables (20 and 28 with --smoke), and
 // one drag step of a switch with its cables, painted. Budgets: the build under
-// 2 s, a drag step under 16 ms (one frame). Needs a widget application on the
-// offscreen platform.
+// 2 s, a drag step under 16 ms (one frame). Attaching a 100 MB file (1 MB with
+// --smoke): the longest time the window's thread does not get to its events,
+// through the window's path and, to compare, with the file read on that
+// thread. Needs a widget application on the offscreen platform.
 #include "WidgetBench.h"
 
+#include "client/DisplayableDocument.h"
 #include "client/DisplayableNode.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
@@ -15,11 +18,15 @@
 #include "network/port/NodeInterface.h"
 #include "network/router/Router2600.h"
 #include "network/switch/Switch2950.h"
+#include "util/FileHelper.h"
 #include "util/Scheduler.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <chrono>
 
@@ -128,9 +135,68 @@ void dragStep(benchmark::State& state)
     Scheduler::setInstance(nullptr);
 }
 
+int attachMegabytes = 100;
+
+// range(0): 0 reads on the window's worker (the Insert > File path), 1 reads on
+// the window's thread first (for comparison).
+void attachLargeFile(benchmark::State& state)
+{
+    ManualScheduler scheduler;
+    Scheduler::setInstance(&scheduler);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.bin"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the file to attach");
+            return;
+        }
+        const QByteArray megabyte(1024 * 1024, 'x');
+        for (int i = 0; i < attachMegabytes; ++i)
+            file.write(megabyte);
+    }
+    using Clock = std::chrono::steady_clock;
+    double worst = 0;
+    for (auto _ : state) {
+        MeshdraftFrame window(nullptr, std::make_unique<Network>(QStringLiteral("attach")));
+        QCoreApplication::processEvents();
+        Clock::time_point last = Clock::now();
+        double stall = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const Clock::time_point now = Clock::now();
+            stall = std::max(stall, std::chrono::duration<double>(now - last).count());
+            last = now;
+        });
+        tick.start();
+        last = Clock::now();
+        if (state.range(0) == 0) {
+            window.attachFileAt(path);
+        } else {
+            const Attachment attachment(QStringLiteral("large.bin"), FileHelper::readFileBytes(path));
+            window.getMeshdraft()->getNetwork()->addAttachment(attachment);
+            window.addDispDocument(std::make_unique<DisplayableDocument>(attachment));
+        }
+        while (window.getMeshdraft()->getDispDocuments().isEmpty())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        stall = std::max(stall, std::chrono::duration<double>(Clock::now() - last).count());
+        worst = std::max(worst, stall);
+    }
+    state.counters["stall_ms"] = worst * 1e3;
+    if (attachMegabytes == 100 && state.range(0) == 0 && worst > 0.1)
+        state.SkipWithError("attaching held up the window for more than 100 ms");
+    Scheduler::setInstance(nullptr);
+}
+
 std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
     const bool build = run.benchmark_name().rfind("topology/window", 0) == 0;
+    if (run.benchmark_name().rfind("topology/attach", 0) == 0) {
+        const auto stall = run.counters.find("stall_ms");
+        return {{run.benchmark_name() + " stall_ms", stall == run.counters.end() ? 0.0 : double(stall->second)}};
+    }
     return {{run.benchmark_name() + (build ? " ms/window" : " us/step"),
              bench::timePerIteration(run, build ? 1e3 : 1e6, true)}};
 }
@@ -150,5 +216,13 @@ int main(int argc, char** argv)
     drag->Unit(benchmark::kMicrosecond)->UseRealTime();
     if (options.smoke)
         drag->Iterations(1);
+    if (options.smoke)
+        attachMegabytes = 1;
+    for (const auto& [name, onUi] : {std::pair<const char*, int>{"topology/attach", 0},
+                                     std::pair<const char*, int>{"topology/attach_read_on_ui", 1}}) {
+        const std::string label = std::string(name) + "/" + std::to_string(attachMegabytes) + "MB";
+        auto* attach = benchmark::RegisterBenchmark(label.c_str(), attachLargeFile);
+        attach->Arg(onUi)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(options.smoke ? 1 : 3);
+    }
     return program.run(figuresOf);
 }

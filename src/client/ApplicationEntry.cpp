@@ -2,7 +2,6 @@
 
 #include "client/ClientFrame.h"
 #include "client/MeshdraftCabling.h"
-#include "client/ReportProblemDialog.h"
 #include "client/DeviceList.h"
 #include "client/Helpers.h"
 #include "client/HowToHelpUI.h"

@@ -51,6 +51,15 @@ void BrowserLauncher::openURL(const QString& address)
         throw BrowserLaunchError("no browser could be started");
 }
 
+void BrowserLauncher::openFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw BrowserLaunchError("there is no such file");
+    if (!opener(QUrl::fromLocalFile(info.absoluteFilePath())))
+        throw BrowserLaunchError("no program could be started for the file");
+}
+
 void BrowserLauncher::openURLNoExceptions(const QString& address)
 {
     try {

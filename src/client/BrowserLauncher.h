@@ -7,7 +7,7 @@
 
 namespace kv {
 
-// Opens pages in the system browser. Only web addresses (http, https) and the
+// Opens pages in the system browser, and local files in their desktop program. Only web addresses (http, https) and the
 // program's own local help pages are opened; the address goes to the platform
 // as one argument, never through a shell.
 class BrowserLauncher {
@@ -21,6 +21,10 @@ public:
     static void openURL(const QString& address);
     // The same, with the failure only logged.
     static void openURLNoExceptions(const QString& address);
+    // Opens a local file in the program the desktop associates with it; the
+    // path goes to the platform as one file address. Raises BrowserLaunchError
+    // when there is no such file or no program could be started.
+    static void openFile(const QString& path);
     // The address as it would be opened; empty when it is refused.
     static QUrl resolve(const QString& address);
     // Tests replace the platform's opener.

@@ -1,6 +1,7 @@
 #include "client/MeshEditing.h"
 
 #include "client/ClientFrame.h"
+#include "client/DisplayableDocument.h"
 #include "client/DisplayableNode.h"
 #include "client/KovrelUndoableEdit.h"
 #include "client/Meshdraft.h"
@@ -11,6 +12,8 @@
 #include "network/device/AbstractNode.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
+
+#include <QSet>
 
 namespace kv {
 
@@ -84,11 +87,23 @@ void MeshdraftBoard::hideCable(const std::shared_ptr<Connection>& cable)
 
 void MeshdraftBoard::addAttachment(const Attachment& attachment)
 {
-    canvas_.getNetwork()->addAttachment(attachment);
+    // Put back with its view where it stood.
+    if (DisplayableDocument* shown = canvas_.getDisplayableDocument(attachment.getFullName())) {
+        shown->setAttachment(attachment);
+        canvas_.storeAttachment(*shown);
+        return;
+    }
+    auto* view = new DisplayableDocument(attachment);
+    view->move(attachment.getPoint().value_or(QPoint()));
+    canvas_.add(view);
+    canvas_.storeAttachment(*view);
 }
 
 void MeshdraftBoard::removeAttachment(const Attachment& attachment)
 {
+    // The view goes with it.
+    if (std::unique_ptr<DisplayableDocument> off = canvas_.remove(canvas_.getDisplayableDocument(attachment.getFullName())))
+        return;
     canvas_.getNetwork()->remove(attachment);
 }
 
@@ -176,6 +191,20 @@ QList<Node*> MeshEditing::selectedDevices()
         // A view Shift-clicked twice is in the selection twice; it counts once.
         if (auto* view = dynamic_cast<DisplayableNode*>(d); view && !out.contains(view->getNode()))
             out << view->getNode();
+    }
+    return out;
+}
+
+QList<Attachment> MeshEditing::selectedAttachments()
+{
+    QList<Attachment> out;
+    QSet<QString> seen;
+    for (Displayable* d : frame_.getMeshdraft()->getCurrentSelections()) {
+        auto* view = dynamic_cast<DisplayableDocument*>(d);
+        if (view && view->getAttachment() && !seen.contains(view->getAttachment()->getFullName())) {
+            seen.insert(view->getAttachment()->getFullName());
+            out << *view->getAttachment();
+        }
     }
     return out;
 }

@@ -59,7 +59,7 @@ public:
     std::shared_ptr<KovrelUndoableEdit> getUndoEdit() override;
     QWidget* dialogOwner() override;
     QList<Node*> selectedDevices() override;
-    QList<Attachment> selectedAttachments() override { return {}; }
+    QList<Attachment> selectedAttachments() override;
     void clearSelection() override;
     bool clearCanvas() override;
     QString nextDefaultNetworkName() override;

@@ -3,6 +3,7 @@
 #include "client/ClientFrame.h"
 #include "client/ConnectionPanel.h"
 #include "client/ConsoleUI.h"
+#include "client/DisplayableDocument.h"
 #include "client/DisplayableNode.h"
 #include "client/MeshdraftFrame.h"
 #include "client/NodeFactory.h"
@@ -84,6 +85,7 @@ Meshdraft::Meshdraft(MeshdraftFrame* frame) : meshFrame_(frame)
 
 Meshdraft::~Meshdraft()
 {
+    attachmentWorkers_.clear();
     if (console_)
         delete console_.data();
     // Views go before the devices they show, and stop listening first.
@@ -157,6 +159,12 @@ bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
             if (port->getConnection())
                 addConnection(port->getConnection());
         }
+    }
+    for (const Attachment& attachment : network_->getAttachments()) {
+        auto* view = new DisplayableDocument(attachment);
+        KV_LOG_DEBUG(logger, QStringLiteral("entry Component comp, boolean toNetwork)"));
+        addToContainer(view);
+        view->setGeometry(QRect(attachment.getPoint().value_or(QPoint()), view->sizeHint()));
     }
     setSelections({});
     update();
@@ -236,6 +244,65 @@ std::unique_ptr<DisplayableNode> Meshdraft::remove(DisplayableNode* view)
     view->hide();
     view->setParent(nullptr);
     return std::unique_ptr<DisplayableNode>(view);
+}
+
+std::unique_ptr<DisplayableDocument> Meshdraft::remove(DisplayableDocument* view)
+{
+    if (!view || !views_.contains(view))
+        return nullptr;
+    if (view->getAttachment())
+        network_->remove(*view->getAttachment());
+    views_.removeOne(view);
+    currentSelections_.removeAll(view);
+    view->hide();
+    view->setParent(nullptr);
+    hasChanges_ = true;
+    return std::unique_ptr<DisplayableDocument>(view);
+}
+
+DisplayableDocument* Meshdraft::getDisplayableDocument(const QString& fullName) const
+{
+    for (QWidget* w : views_) {
+        auto* view = dynamic_cast<DisplayableDocument*>(w);
+        if (view && view->getAttachment() && view->getAttachment()->getFullName() == fullName)
+            return view;
+    }
+    return nullptr;
+}
+
+QList<DisplayableDocument*> Meshdraft::getDispDocuments() const
+{
+    QList<DisplayableDocument*> out;
+    for (QWidget* w : views_) {
+        if (auto* view = dynamic_cast<DisplayableDocument*>(w))
+            out.append(view);
+    }
+    return out;
+}
+
+void Meshdraft::storeAttachment(const DisplayableDocument& view)
+{
+    if (view.getAttachment())
+        network_->addAttachment(*view.getAttachment());
+    // The network tells nobody of its attachments: the drawing changed all the same.
+    hasChanges_ = true;
+}
+
+bool Meshdraft::dragDocument(DisplayableDocument& view, QPoint pointer)
+{
+    // Document views move in a read-only network too.
+    const std::optional<QPoint> corner =
+        topology::dragCorner(view.pos(), pointer, QPoint(view.getXOffset(), view.getYOffset()), view.size(), size());
+    if (!corner)
+        return false;
+    const QRect before = view.geometry();
+    view.setLocation(*corner);
+    storeAttachment(view);
+    scrollToVisible(view.geometry());
+    lastDamage_ = QRegion(before) + QRegion(view.geometry());
+    update(lastDamage_);
+    // The window's undo record stays.
+    return true;
 }
 
 bool Meshdraft::clearMeshdraft()
@@ -503,6 +570,10 @@ QSize Meshdraft::getNetworkSize() const
         const auto* node = dynamic_cast<const AbstractNode*>(view->getNode());
         if (node && node->getPoint())
             points.append(*node->getPoint());
+    }
+    for (DisplayableDocument* view : getDispDocuments()) {
+        if (view->getAttachment() && view->getAttachment()->getPoint())
+            points.append(*view->getAttachment()->getPoint());
     }
     return topology::networkSize(points);
 }

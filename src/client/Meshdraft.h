@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Workers.h"
 #include "network/NetworkEvent.h"
 #include "network/topology/DisplayableConnection.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -19,7 +21,9 @@ namespace kv {
 
 class ConnectionPanel;
 class ConsoleUI;
+class Attachment;
 class Displayable;
+class DisplayableDocument;
 class DisplayableNode;
 class MeshdraftFrame;
 class Network;
@@ -66,6 +70,21 @@ public:
     Network* getNetwork() const { return network_; }
     QList<DisplayableNode*> getDispNodes() const;
     DisplayableNode* getDispNode(const Node* device) const;
+
+    // ---- attachments ----
+    // Takes a document view off the canvas and its attachment out of the network.
+    std::unique_ptr<DisplayableDocument> remove(DisplayableDocument* view);
+    // The first document view whose attachment has this full name; none without one.
+    DisplayableDocument* getDisplayableDocument(const QString& fullName) const;
+    QList<DisplayableDocument*> getDispDocuments() const;
+    // Stores the view's attachment (its content and point) in the network.
+    void storeAttachment(const DisplayableDocument& view);
+    // Writes the view's attachment into the attachments folder and, once the
+    // user agreed and the write succeeded, opens it with the desktop's program.
+    void openAttachment(DisplayableDocument& view);
+    // One drag step of a document view: the pointer is within the view. False
+    // while the pointer stays in the dead zone.
+    bool dragDocument(DisplayableDocument& view, QPoint pointer);
     MeshdraftFrame* getFrame() const { return meshFrame_; }
     void setFrame(MeshdraftFrame* frame) { meshFrame_ = frame; }
 
@@ -180,6 +199,7 @@ private:
     QSize preferred_{xSize, ySize};
     QRegion lastDamage_;
     std::function<void(QPoint)> popupHandler_;
+    std::vector<std::unique_ptr<BlockingBackgroundWorker>> attachmentWorkers_;
 };
 
 }  // namespace kv

@@ -17,6 +17,7 @@ namespace kv {
 class BlockingBackgroundWorker;
 class ClientFrame;
 class Connection;
+class DisplayableDocument;
 class DisplayableNode;
 class KovrelUndoableEdit;
 class Network;
@@ -76,6 +77,21 @@ public:
     // Inserts a view 5 pixels in from the visible area's top-left corner and
     // makes it the undo record; false (and no record) when the canvas refuses it.
     bool addDispNode(std::unique_ptr<DisplayableNode> view);
+    // ---- attachments (AttachmentActions.cpp) ----
+    // Insert > File: the file the user picks is attached.
+    void attachFile();
+    // Reads the file on a blocking worker and attaches it, asking before it
+    // replaces an attachment of the same name; a failed read changes nothing.
+    // Returns at once.
+    void attachFileAt(const QString& path);
+    // Puts the view 5 pixels in from the visible area's top-left corner and
+    // stores that point in its attachment; no undo record.
+    bool addDispDocument(std::unique_ptr<DisplayableDocument> view);
+    // The file chooser of Insert > File: the path picked, or empty. None
+    // restores the file dialog.
+    using AttachmentChooser = std::function<QString(QWidget* owner)>;
+    static void setAttachmentChooser(AttachmentChooser chooser);
+
     // Prints the canvas; false when the printing failed (after the error dialog).
     bool printNetwork();
     bool printNetworkOn(QPrinter& printer);
@@ -89,6 +105,11 @@ public:
     void viewRemoved(QWidget* child);
 
     void selectionChanged(Meshdraft& canvas) override;
+
+    // The assessment window, opened by Ctrl+A. Until that window installs its
+    // opener the action is shown disabled; windows made afterwards enable it.
+    using ExamoraOpener = std::function<void(MeshdraftFrame& owner)>;
+    static void setExamoraOpener(ExamoraOpener opener);
 
     // Shows the device palette: made on first use, else brought forward.
     void openDeviceList();
@@ -189,6 +210,7 @@ private:
     QList<QAction*> toolbarButtons_;
     std::unique_ptr<PXFrameController> controller_;
     std::vector<std::unique_ptr<OpenConsoleWorker>> consoleWorkers_;
+    std::vector<std::unique_ptr<BlockingBackgroundWorker>> attachWorkers_;
     std::vector<std::unique_ptr<BlockingBackgroundWorker>> fileWorkers_;
     bool followingChildren_ = false;
     bool closed_ = false;

@@ -80,6 +80,16 @@ void MeshdraftFrame::manageToolbar()
 
 void MeshdraftFrame::openDeviceList() { DeviceList::showWindow(); }
 
+namespace {
+MeshdraftFrame::ExamoraOpener& examoraOpener()
+{
+    static MeshdraftFrame::ExamoraOpener opener;
+    return opener;
+}
+}  // namespace
+
+void MeshdraftFrame::setExamoraOpener(ExamoraOpener opener) { examoraOpener() = std::move(opener); }
+
 // ---- actions and menus ----
 
 void MeshdraftFrame::createActions()
@@ -129,6 +139,11 @@ void MeshdraftFrame::createActions()
     connect(actionDeviceList_, &QAction::triggered, this, [this] { openDeviceList(); });
     connect(actionCfgvault_, &QAction::triggered, this, [this] { CfgvaultUI::showCfgvault(mainFrame_); });
     connect(actionClose_, &QAction::triggered, this, [this] { close(); });
+    connect(actionAddAttachment_, &QAction::triggered, this, [this] { attachFile(); });
+    connect(actionExamora_, &QAction::triggered, this, [this] {
+        if (examoraOpener())
+            examoraOpener()(*this);
+    });
     // Inserting through the factory; the insert rules replace these handlers.
     const std::pair<PXAction*, std::unique_ptr<DisplayableNode> (NodeFactory::*)() const> inserts[] = {
         {actionAddHost_, &NodeFactory::makeHostNode},
@@ -142,10 +157,11 @@ void MeshdraftFrame::createActions()
         auto maker = make;
         connect(action, &QAction::triggered, this, [this, maker] { addDispNode((NodeFactory().*maker)()); });
     }
-    // The actions of features still to come are shown, disabled.
+    // Paste and Clear wait for the editing actions to be installed.
     connectFileActions();
-    for (PXAction* later : {actionClear_, actionPaste_, actionAddAttachment_, actionExamora_, actionConfluo_})
+    for (PXAction* later : {actionClear_, actionPaste_})
         later->setEnabled(false);
+    actionExamora_->setEnabled(static_cast<bool>(examoraOpener()));
     createViewSwitches();
     actionUndo_->setEnabled(false);
     actionShowAddresses_->setChecked(meshdraftPanel_->getDrawAddresses());

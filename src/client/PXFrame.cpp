@@ -135,9 +135,25 @@ PXAction* PXFrame::createTraceletMonitorAction()
     return action;
 }
 
+namespace {
+PXFrame::ConfluoManagerOpener& confluoManagerOpener()
+{
+    static PXFrame::ConfluoManagerOpener opener;
+    return opener;
+}
+}  // namespace
+
+void PXFrame::setConfluoManagerOpener(ConfluoManagerOpener opener) { confluoManagerOpener() = std::move(opener); }
+
 PXAction* PXFrame::createConfluoManagerAction()
 {
-    return new PXAction(QStringLiteral("confluoManager"), this, QKeySequence(Qt::CTRL | Qt::Key_M));
+    auto* action = new PXAction(QStringLiteral("confluoManager"), this, QKeySequence(Qt::CTRL | Qt::Key_M));
+    action->setEnabled(static_cast<bool>(confluoManagerOpener()));
+    connect(action, &QAction::triggered, this, [this] {
+        if (confluoManagerOpener())
+            confluoManagerOpener()(*this);
+    });
+    return action;
 }
 
 QMenu* PXFrame::createConsolesMenu()

@@ -35,6 +35,12 @@ public:
     static void setReportProblemForm(ReportProblemForm form);
     static bool hasReportProblemForm();
 
+    // The multi-user manager's window, opened by Ctrl+M in every frame that
+    // shows the action. Until a window installs its opener the action is shown
+    // disabled; frames made afterwards enable it.
+    using ConfluoManagerOpener = std::function<void(PXFrame& owner)>;
+    static void setConfluoManagerOpener(ConfluoManagerOpener opener);
+
     // Opens the problem report on a blocking worker; returns at once.
     virtual void openReportProblem();
     // The How-do-I list, brought forward; the About box owned by this frame.

@@ -487,7 +487,11 @@ XMPP::~XMPP()
         QMutexLocker guard(&lock_);
         connection.swap(connection_);
     }
-    connection.reset();
+    // The library thread holds the connection too: without closing it, it
+    // would stay signed in after the session is gone, and meet the server's
+    // end of the stream while the process exits.
+    if (connection)
+        connection->close();
 }
 
 XMPP& XMPP::instance()

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMutex>
 
+#include <algorithm>
 #include <optional>
 
 namespace kv {
@@ -159,7 +160,15 @@ QString ApplicationManager::getAttachmentsPath()
 
 QString ApplicationManager::getAssessmentReportsPath()
 {
-    return getUserDataDirectoryPath() + u'/' + Resources::getInstance().get(QStringLiteral("jqReportsDir"));
+    const QString name = Resources::getInstance().get(QStringLiteral("jqReportsDir"));
+    return getUserDataDirectoryPath() + u'/' + (isPlainFolderName(name) ? name : QStringLiteral("reports"));
+}
+
+bool ApplicationManager::isPlainFolderName(const QString& name)
+{
+    static const QString separators = QStringLiteral("/\\:");
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && std::none_of(name.begin(), name.end(), [](QChar c) { return separators.contains(c) || c.unicode() < 0x20; });
 }
 
 QString ApplicationManager::getLastDirectoryUsed()

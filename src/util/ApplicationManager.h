@@ -55,7 +55,10 @@ public:
     static QString getUserDataDirectoryName();
     static QString getUserDataDirectoryPath();
     static QString getAttachmentsPath();
+    // The per-user folder and the setting jqReportsDir, which must be a plain
+    // folder name (no separator, drive, "." or ".."); any other value gives "reports".
     static QString getAssessmentReportsPath();
+    static bool isPlainFolderName(const QString& name);
 
     static QString getLastDirectoryUsed();
     // Keeps the folder and stores its absolute path as a persistent setting.

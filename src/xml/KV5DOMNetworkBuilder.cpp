@@ -1,6 +1,7 @@
 #include "xml/KV5DOMNetworkBuilder.h"
 
 #include "network/Network.h"
+#include "xml/KV4DOMNetworkBuilder.h"
 #include "xml/KV4FenraDOMNetworkBuilder.h"
 #include "xml/NetworkDocumentParser.h"
 #include "xml/NetworkDocumentReader.h"
@@ -39,8 +40,11 @@ std::unique_ptr<Network> KV5DOMNetworkBuilder::buildNetwork(const QByteArray& so
 {
     // A version-4 file is read by its own dialect's rules, so the program's
     // own loads open it too.
-    if (NetworkDocumentParser::dialectOf(source) == NetworkDocumentParser::Dialect::Version4Third)
+    const auto dialect = NetworkDocumentParser::dialectOf(source);
+    if (dialect == NetworkDocumentParser::Dialect::Version4Third)
         return KV4FenraDOMNetworkBuilder().buildNetwork(source);
+    if (dialect == NetworkDocumentParser::Dialect::Version4First)
+        return KV4DOMNetworkBuilder().buildNetwork(source);
     std::unique_ptr<XmlDocument> document;
     try {
         document = NetworkDocumentParser::parse(source);

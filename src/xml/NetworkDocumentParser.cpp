@@ -53,7 +53,7 @@ QString fromXml(const XMLCh* text)
 
 using Dialect = NetworkDocumentParser::Dialect;
 
-// Each dialect's built-in schema; the first edition has none yet.
+// Each dialect's built-in schema.
 struct Schema {
     const char* resource;
     const char* name;
@@ -66,25 +66,20 @@ const Schema* schemaOf(Dialect dialect)
     static const Schema current{NetworkDocumentParser::SCHEMA_RESOURCE, NetworkDocumentParser::SCHEMA_NAME, false};
     static const Schema third{NetworkDocumentParser::FENRA_SCHEMA_RESOURCE, NetworkDocumentParser::FENRA_SCHEMA_NAME,
                               true};
+    static const Schema first{NetworkDocumentParser::BREVO_SCHEMA_RESOURCE, NetworkDocumentParser::BREVO_SCHEMA_NAME,
+                              true};
     switch (dialect) {
     case Dialect::Current: return &current;
     case Dialect::Version4Third: return &third;
-    case Dialect::Version4First: return nullptr;
+    case Dialect::Version4First: return &first;
     }
     return nullptr;
 }
 
-QString firstEditionUnsupported(const QString& name)
-{
-    return QStringLiteral("network files of version 4, first edition (schema \"") + name
-        + QStringLiteral("\") are not supported yet");
-}
-
 QString noSchema(Dialect dialect)
 {
-    const Schema* schema = schemaOf(dialect);
     return QStringLiteral("the file names no schema (a network file names \"")
-        + QString::fromLatin1(schema ? schema->name : NetworkDocumentParser::BREVO_SCHEMA_NAME) + QStringLiteral("\")");
+        + QString::fromLatin1(schemaOf(dialect)->name) + QStringLiteral("\")");
 }
 
 QString position(const x::SAXParseException& e)
@@ -428,11 +423,9 @@ void checkSchemaName(const std::optional<QString>& name, Dialect dialect)
     if (!name)
         fail(noSchema(dialect));
     const Schema* schema = schemaOf(dialect);
-    if (schema && name->endsWith(QLatin1String(schema->name)))
+    if (name->endsWith(QLatin1String(schema->name)))
         return;
-    if (!schema || name->endsWith(QLatin1String(NetworkDocumentParser::BREVO_SCHEMA_NAME)))
-        fail(firstEditionUnsupported(*name));
-    for (const Dialect other : {Dialect::Current, Dialect::Version4Third}) {
+    for (const Dialect other : {Dialect::Current, Dialect::Version4Third, Dialect::Version4First}) {
         if (name->endsWith(QLatin1String(schemaOf(other)->name)))
             fail(QStringLiteral("the file names the schema \"") + *name + QStringLiteral("\" of another format, not \"")
                  + QString::fromLatin1(schema->name) + QStringLiteral("\""));
@@ -472,8 +465,6 @@ std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& byte
     if (const auto named = declaredSchema(bytes))
         checkSchemaName(*named, dialect);
     const Schema* schema = schemaOf(dialect);
-    if (!schema)
-        fail(firstEditionUnsupported(QString::fromLatin1(BREVO_SCHEMA_NAME)));
     x::XMLGrammarPool* pool = grammarPool(dialect, *schema);
 
     // Before the reader, which it outlives, as does everything the parse throws.

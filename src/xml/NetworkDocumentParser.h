@@ -22,6 +22,7 @@ public:
     static constexpr const char* SCHEMA_NAME = "kv5.xsd";
     static constexpr const char* FENRA_SCHEMA_RESOURCE = ":/com/plexavian/xml/kovrel4_0_fenra.xsd";
     static constexpr const char* FENRA_SCHEMA_NAME = "kovrel4_0_fenra.xsd";
+    static constexpr const char* BREVO_SCHEMA_RESOURCE = ":/com/plexavian/xml/brevo4_0.xsd";
     static constexpr const char* BREVO_SCHEMA_NAME = "brevo4_0.xsd";
 
     // The formats a network file may be written in, told apart by the schema

@@ -4,6 +4,8 @@
 #include "network/device/Config.h"
 #include "network/device/Node.h"
 #include "util/Logging.h"
+#include "xml/KV4DOMNetworkBuilder.h"
+#include "xml/KV4DOMNetworkConverter.h"
 #include "xml/KV4FenraDOMNetworkBuilder.h"
 #include "xml/KV5DOMNetworkBuilder.h"
 #include "xml/KV5DOMNetworkConverter.h"
@@ -25,16 +27,8 @@ namespace {
 auto directorLogger = logging::getLogger("NetworkDirector");
 auto factoryLogger = logging::getLogger("NetworkBuilderFactory");
 
-// The first edition's reader and both version-4 writers come later; until
-// then their codes answer clearly instead of reading a file wrongly.
-class UnsupportedBuilder : public NetworkBuilder {
-public:
-    std::unique_ptr<Network> buildNetwork(const QByteArray&) override
-    {
-        throw BuildNetworkException(QStringLiteral("Network files of version 4 are not supported yet."));
-    }
-};
-
+// The third edition's writer comes later; until then its code answers clearly
+// instead of writing a file wrongly.
 class UnsupportedConverter : public NetworkConverter {
 public:
     std::unique_ptr<XmlElement> convertNetwork(const Network*) override
@@ -66,7 +60,7 @@ NetworkBuilder* NetworkBuilderFactory::getNetworkBuilder(int type)
         return it->second.get();
     std::unique_ptr<NetworkBuilder> made;
     switch (type) {
-    case XMLConstants::KV4_DOM_NETWORK_BUILDER: made = std::make_unique<UnsupportedBuilder>(); break;
+    case XMLConstants::KV4_DOM_NETWORK_BUILDER: made = std::make_unique<KV4DOMNetworkBuilder>(); break;
     case XMLConstants::KV4_FENRA_DOM_NETWORK_BUILDER: made = std::make_unique<KV4FenraDOMNetworkBuilder>(); break;
     case XMLConstants::KV5_DOM_NETWORK_BUILDER: made = std::make_unique<KV5DOMNetworkBuilder>(); break;
     default: return nullptr;
@@ -91,7 +85,7 @@ NetworkConverter* NetworkConverterFactory::getNetworkConverter(int type)
         return it->second.get();
     std::unique_ptr<NetworkConverter> made;
     switch (type) {
-    case XMLConstants::KV4_DOM_NETWORK_CONVERTER:
+    case XMLConstants::KV4_DOM_NETWORK_CONVERTER: made = std::make_unique<KV4DOMNetworkConverter>(); break;
     case XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER: made = std::make_unique<UnsupportedConverter>(); break;
     case XMLConstants::KV5_DOM_NETWORK_CONVERTER: made = std::make_unique<KV5DOMNetworkConverter>(); break;
     default: return nullptr;

@@ -7,6 +7,7 @@
 #include "client/AssessmentCriteriaTree.h"
 #include "client/AssessmentTreeNode.h"
 #include "client/ExamoraFrame.h"
+#include "client/MeshdraftFrame.h"
 #include "client/PXAction.h"
 #include "client/PXDialog.h"
 #include "network/Network.h"
@@ -723,6 +724,29 @@ TEST_F(ExamoraFrameTest, TheTemplateDialogAddsTemplatesAndSavesTheTestNetwork)
     QTest::mouseClick(frame_->button(QStringLiteral("testEdit")), Qt::LeftButton);
     EXPECT_EQ(proposed, QStringLiteral("lab_test.pxm"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("lab_test.pxm"))));
+    kv::AssessmentCriteriaDialog::setTestNetworkSaver(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExamoraFrameTest, TheTopologyWindowsAssessmentCommandShowsTheOneWindow)
+{
+    ExamoraFrame::install();
+    {
+        kv::MeshdraftFrame window(nullptr, kvtest::makeSmallLab());
+        auto* action = window.findChild<QAction*>(QStringLiteral("examora"));
+        ASSERT_TRUE(action);
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_TRUE(ExamoraFrame::getInstance().isVisible());
+        EXPECT_EQ(&ExamoraFrame::getInstance(), &ExamoraFrame::getInstance());
+        ExamoraFrame::getInstance().close();
+        EXPECT_FALSE(ExamoraFrame::getInstance().isVisible());
+        window.forcedCloseDown();
+    }
+    kv::MeshdraftFrame::setExamoraOpener({});
     kv::AssessmentCriteriaDialog::setTestNetworkSaver(nullptr);
 }
 

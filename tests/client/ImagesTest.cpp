@@ -30,6 +30,7 @@ TEST(ImagesTest, BuiltInImagesHaveTheirSizesAndFormats)
         {"en_btn_enabled_ok.png", 79, 33, "png"},   {"ja_btn_pressed_cancel.png", 79, 33, "png"},
         {"ja_btn_rollover_connect.png", 79, 33, "png"}, {"en_btn_disabled_ok.png", 79, 33, "png"},
         {"printer_enabled.png", 24, 24, "png"},     {"traceletmon_pressed.png", 24, 24, "png"},
+        {"insertfile.png", 40, 44, "png"},          {"line3.gif", 32, 16, "gif"},
     };
     for (const Row& r : rows) {
         QImageReader reader(QLatin1Char(':') + DeviceImageRetriever::imagePath() + QLatin1String(r.name));

@@ -1,6 +1,8 @@
 #include "client/DeviceList.h"
+#include "client/DisplayableDocument.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
+#include "client/PXFrame.h"
 #include "network/Network.h"
 #include "network/device/Node.h"
 #include "util/Resources.h"
@@ -127,21 +129,21 @@ TEST_F(MeshdraftMenusTest, EachKeyStrokeTriggersItsAction)
 TEST_F(MeshdraftMenusTest, ActionsOfLaterPartsAreShownDisabled)
 {
     MeshdraftFrame* w = focusedWindow();
-    // Of the windows and dialogs still to come (attachments,
-    // assessment, sharing), shown but disabled; the palette and
-    // inserting work.
+    // Of the windows still to come (assessment, sharing), shown but disabled;
+    // the file actions, the palette, attaching and inserting work.
     QString states;
-    for (const char* name : {"menu_new", "menu_open", "menu_save", "kovrel_addAttachment", "examora", "confluoManager",
+    for (const char* name : {"menu_new", "menu_open", "menu_save", "examora", "confluoManager", "kovrel_addAttachment",
              "kovrel_devlist", "kovrel_addHost", "kovrel_addConfluo", "kovrel_addRouter2600", "kovrel_addSwitch1900",
              "kovrel_addSwitch2950", "kovrel_addSwitch3550"}) {
         QAction* a = w->findChild<QAction*>(QLatin1String(name));
         ASSERT_NE(a, nullptr) << name;
         states += a->isEnabled() ? QLatin1Char('x') : QLatin1Char('.');
     }
-    EXPECT_EQ(states, QStringLiteral("xxx...xxxxxxx"));
+    EXPECT_EQ(states, QStringLiteral("xxx..xxxxxxxx"));
     // A disabled action's stroke does nothing; its button is disabled too.
-    key(w->getMeshdraft(), Qt::ALT | Qt::Key_F);
-    EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("file"))->isEnabled());
+    key(w->getMeshdraft(), Qt::CTRL | Qt::Key_A);
+    EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("examora"))->isEnabled());
+    EXPECT_TRUE(w->findChild<QToolButton*>(QStringLiteral("file"))->isEnabled());
     EXPECT_TRUE(w->getMeshdraft()->getDispNodes().isEmpty());
 
     // Alt+S inserts a 1900 switch, Alt+T a 2950; the canvas keeps the focus for the next stroke.
@@ -234,6 +236,136 @@ TEST_F(MeshdraftMenusTest, ClosingTheLastWindowEndsTheProgramWhileThePaletteIsOp
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(5); });
     guard.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kv;
+
+// The File, View, Tools and Help menus of a writable window, and the Tools
+// entries of windows still to come: disabled until their opener is installed.
+class MeshdraftToolsMenuTest : public MeshdraftMenusTest {
+protected:
+    void TearDown() override
+    {
+        MeshdraftFrame::setExamoraOpener({});
+        PXFrame::setConfluoManagerOpener({});
+        MeshdraftMenusTest::TearDown();
+    }
+};
+
+TEST_F(MeshdraftToolsMenuTest, FileViewToolsAndHelpMenusInOrder)
+{
+    MeshdraftFrame* w = window();
+    QStringList titles;
+    for (QAction* a : w->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({"File", "Edit", "View", "Insert", "Tools", "Help"}));
+    const std::pair<const char*, QStringList> rows[] = {
+        {"File", {"New...", "-", "Open...", "Save...", "-", "Print...", "-", "Close"}},
+        {"View", {"Labs", "Console", "-", "Toolbars", "-", "IP Addresses", "Port Numbers", "Hostnames", "Tooltips",
+                  "Line Thickness"}},
+        {"Tools", {"Device List", "Examora", "Cfgvault", "Confluo Manager", "Tracelet Monitor", "-", "Preferences"}},
+    };
+    for (const auto& [title, expected] : rows) {
+        QMenu* menu = barMenu(w, QLatin1String(title));
+        ASSERT_NE(menu, nullptr) << title;
+        EXPECT_EQ(entries(menu), expected) << title;
+    }
+    EXPECT_EQ(entries(submenu(barMenu(w, QStringLiteral("View")), QStringLiteral("Toolbars"))),
+              QStringList({"File", "Edit", "Insert", "Tools"}));
+    const QStringList help = entries(barMenu(w, QStringLiteral("Help")));
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_TRUE(help.last().startsWith(QStringLiteral("About "))) << qPrintable(help.join(u'|'));
+    // The popup's last entry is a Help menu of its own; New and Close are not in the popup.
+    const QList<QAction*> popup = w->popupMenu()->actions();
+    ASSERT_FALSE(popup.isEmpty());
+    ASSERT_NE(popup.last()->menu(), nullptr);
+    EXPECT_EQ(popup.last()->text(), QStringLiteral("Help"));
+    EXPECT_NE(popup.last()->menu(), barMenu(w, QStringLiteral("Help")));
+    for (const char* name : {"menu_new", "close"})
+        EXPECT_FALSE(popup.contains(w->findChild<QAction*>(QLatin1String(name)))) << name;
+}
+
+TEST_F(MeshdraftToolsMenuTest, LaterToolWindowsOpenThroughTheirOpenerOnceInstalled)
+{
+    struct Row {
+        const char* action;
+        QKeyCombination stroke;
+    };
+    const Row rows[] = {{"examora", Qt::CTRL | Qt::Key_A}, {"confluoManager", Qt::CTRL | Qt::Key_M}};
+    {
+        // Without an opener: shown, disabled, and the stroke does nothing.
+        MeshdraftFrame* w = focusedWindow();
+        for (const Row& row : rows) {
+            EXPECT_FALSE(w->findChild<QAction*>(QLatin1String(row.action))->isEnabled()) << row.action;
+            key(w->getMeshdraft(), row.stroke);
+        }
+        window_.reset();
+    }
+    QStringList opened;
+    MeshdraftFrame::setExamoraOpener([&opened](MeshdraftFrame& owner) { opened << "examora:" + owner.windowTitle(); });
+    PXFrame::setConfluoManagerOpener([&opened](PXFrame& owner) { opened << "manager:" + owner.windowTitle(); });
+    MeshdraftFrame* w = focusedWindow();
+    for (const Row& row : rows) {
+        EXPECT_TRUE(w->findChild<QAction*>(QLatin1String(row.action))->isEnabled()) << row.action;
+        key(w->getMeshdraft(), row.stroke);
+    }
+    // The toolbar buttons run the same actions.
+    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("examora")), Qt::LeftButton);
+    const QString title = w->windowTitle();
+    EXPECT_EQ(opened, QStringList({"examora:" + title, "manager:" + title, "examora:" + title}));
+}
+
+TEST_F(MeshdraftToolsMenuTest, EditEntriesFollowTheSelection)
+{
+    MeshdraftFrame* w = window();
+    auto states = [w] {
+        QString s;
+        for (const char* name : {"editCut", "editCopy", "editDelete", "editPaste", "clear", "editUndo"})
+            s += w->findChild<QAction*>(QLatin1String(name))->isEnabled() ? QLatin1Char('x') : QLatin1Char('.');
+        return s;
+    };
+    auto consoles = [w] { return w->consolesMenu()->isEnabled() && w->consolesPopupMenu()->isEnabled(); };
+    // Columns: Cut, Copy, Delete, Paste, Clear, Undo. An empty network has no consoles to list.
+    EXPECT_EQ(states(), QStringLiteral("...xx."));
+    EXPECT_FALSE(consoles());
+    w->actionAddHost_->trigger();  // the new view is selected, the insertion is the undo record
+    EXPECT_EQ(states(), QStringLiteral("xxxxxx"));
+    EXPECT_TRUE(consoles());
+    w->getMeshdraft()->setSelections({});
+    EXPECT_EQ(states(), QStringLiteral("...xxx"));
+    // A document view counts as a selection too; it brings no console.
+    w->setUndoEdit(nullptr);
+    auto document = std::make_unique<DisplayableDocument>(Attachment(QStringLiteral("notes.txt"), "n"));
+    w->getMeshdraft()->getNetwork()->addAttachment(*document->getAttachment());
+    ASSERT_TRUE(w->addDispDocument(std::move(document)));
+    EXPECT_EQ(states(), QStringLiteral("xxxxx."));
+    EXPECT_EQ(w->getConsoleList().size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kv;
+
+TEST_F(MeshdraftMenusTest, AViewerHasOnlyRefreshAndNoPopupShortcutsOrToolbar)
+{
+    auto network = std::make_unique<Network>(QStringLiteral("copy"));
+    network->setReadOnly(true);
+    window_ = std::make_unique<MeshdraftFrame>(nullptr, std::move(network));
+    MeshdraftFrame* w = window_.get();
+    ASSERT_EQ(w->menuBar()->actions().size(), 1);
+    QMenu* view = w->menuBar()->actions().at(0)->menu();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(entries(view), QStringList({"Refresh"}));
+    EXPECT_EQ(w->popupMenu(), nullptr);
+    EXPECT_TRUE(w->getMeshdraft()->actions().isEmpty());
+    EXPECT_FALSE(w->toolBar()->isVisibleTo(w));
+    EXPECT_EQ(w->actionAddAttachment_, nullptr);
 }
 
 }  // namespace

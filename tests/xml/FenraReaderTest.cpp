@@ -228,10 +228,9 @@ TEST_F(FenraReaderTest, EachRowReadsAsTheDialectSays)
             nullptr, QStringLiteral("the file names no schema (a network file names \"kovrel4_0_fenra.xsd\")")},
         {"a comment among the devices", document(QStringLiteral("<!-- lab --> ") + device({QStringLiteral("host")})),
             nullptr, QStringLiteral("a comment stands among the elements")},
-        {"a first-edition file, whose schema is not built in yet",
+        {"a first-edition file, which this reader leaves to the first edition's",
             document({}, {}, QStringLiteral("<hostCounter>1</hostCounter>"), QStringLiteral("brevo4_0.xsd")), nullptr,
-            QStringLiteral(
-                "network files of version 4, first edition (schema \"brevo4_0.xsd\") are not supported yet")},
+            QStringLiteral("the file names the schema \"brevo4_0.xsd\" of another format, not \"kovrel4_0_fenra.xsd\"")},
         // Either would leave a cable end unreachable or a port with two cables.
         {"two devices of one type and id",
             document(device({QStringLiteral("host")}) + device({QStringLiteral("host")})), nullptr,

@@ -53,7 +53,8 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
          "DOCTYPE is not allowed"},
         {"no schema named", QByteArray(kHead) + "<network networkName=\"n\"/>", "names no schema"},
         {"other schema", QByteArray(valid).replace("\"kv5.xsd\"", "\"mine.xsd\""), "unknown schema \"mine.xsd\""},
-        {"version 4", QByteArray(valid).replace("\"kv5.xsd\"", "\"brevo4_0.xsd\""), "version 4"},
+        // Validated against the first edition's schema, which requires the root's userId.
+        {"version 4", QByteArray(valid).replace("\"kv5.xsd\"", "\"brevo4_0.xsd\""), "missing required attribute 'userId'"},
         {"not a schema boolean", QByteArray(valid).replace("networkName=\"lab\"", "networkName=\"lab\" sxEnabled=\"TRUE\""),
          "line 2"},
         {"extra application child", QByteArray(valid).replace("<build>", "<extra/><build>"), "line "},
@@ -137,7 +138,8 @@ TEST_F(ReadFailureTest, TheSchemaNamedIsTheRootsAttribute)
     // A root that names a version-4 schema past 64 KB is still answered as such.
     QByteArray lateOld = late;
     lateOld.replace("\"kv5.xsd\"", "\"brevo4_0.xsd\"");
-    EXPECT_TRUE(kvtest::readFailure(lateOld).contains(QStringLiteral("version 4"))) << kvtest::readFailure(lateOld).toStdString();
+    EXPECT_TRUE(kvtest::readFailure(lateOld).contains(QStringLiteral("missing required attribute 'userId'")))
+        << kvtest::readFailure(lateOld).toStdString();
     // A schema attribute without its namespace is no schema location.
     QByteArray unbound = valid;
     unbound.replace(schemaAttr, "").replace("networkName=", "noNamespaceSchemaLocation=\"kv5.xsd\" networkName=");

@@ -806,6 +806,27 @@ bool drawAssessmentEditorButtons()
     return ok;
 }
 
+// ---- attachments ----
+// The picture of an attached file on the canvas: a sheet with text lines and a
+// paper clip over its left edge, large enough to read on the dark canvas.
+bool drawInsertFile()
+{
+    QImage image = canvas(40, 44);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor ink(0x30, 0x30, 0x30);
+    drawSheet(p, ink, QRectF(8.5, 3.5, 27, 37));
+    p.setPen(QPen(QColor(0x90, 0x90, 0x90), 1.5));
+    for (int y = 15; y <= 33; y += 6)
+        p.drawLine(QPointF(14, y), QPointF(31, y));
+    p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(4, 6, 8, 20), 4, 4);
+    p.drawLine(QPointF(8, 11), QPointF(8, 22));
+    p.end();
+    return save(image, QStringLiteral("insertfile.png"));
+}
+
 // ---- assessment window buttons ----
 // As wide as the label needs, never narrower than the dialog buttons.
 QImage examoraButton(const QString& label, const QString& family, const char* state)
@@ -907,6 +928,15 @@ int main(int argc, char** argv)
         for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
             if (!l.disabled && QLatin1String(state) == QLatin1String("disabled"))
                 continue;
+            const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".png");
+            ok &= save(button(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state), QStringLiteral("en_btn_") + tail);
+            ok &= save(button(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state), QStringLiteral("ja_btn_") + tail);
+        }
+    }
+
+    // The report viewer's Print and Save buttons.
+    for (const Label& l : {Label{"print", "Print", "\u5370\u5237", false}, Label{"save", "Save", "\u4fdd\u5b58", false}}) {
+        for (const char* state : {"enabled", "rollover", "pressed"}) {
             const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".png");
             ok &= save(button(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state), QStringLiteral("en_btn_") + tail);
             ok &= save(button(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state), QStringLiteral("ja_btn_") + tail);
@@ -1081,6 +1111,7 @@ int main(int argc, char** argv)
             ok &= save(image, QStringLiteral("confluo/images/") + QLatin1String(s.name) + QStringLiteral(".png"));
         }
     }
+    ok &= drawInsertFile();
 
     // ---- assessment window buttons (add, remove and createtest are the dialogs' own) ----
     {

@@ -10,6 +10,7 @@
 #include "client/ExamoraEditorSession.h"
 #include "network/packet/AccessList.h"
 #include "client/AboutDialog.h"
+#include "client/AssessmentReportDialog.h"
 #include "client/ColorCanvas.h"
 #include "client/ConsoleUI.h"
 #include "client/DeviceBack.h"
@@ -22,6 +23,7 @@
 #include "client/HowToHelpUI.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftCabling.h"
+#include "client/DisplayableDocument.h"
 #include "client/MeshdraftFrame.h"
 #include "client/PXAction.h"
 #include "client/PXDialog.h"
@@ -35,8 +37,8 @@
 #include "client/TraceletFrame.h"
 #include "console/ConsoleController.h"
 #include "network/AssessmentCriteriaBase.h"
-#include "assessment/AssessmentCriteria.h"
 #include "assessment/AssessmentReport.h"
+#include "assessment/AssessmentCriteria.h"
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Host.h"
@@ -60,6 +62,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -661,6 +664,88 @@ int main(int argc, char** argv)
         confluo->setCurrentRemoteUser(std::nullopt);
         window->forcedCloseDown();
         delete window;
+    }
+    // ---- topology window: attachments, and every menu of the menu bar ----
+    {
+        auto network = std::make_unique<Network>(QStringLiteral("lab 1"));
+        for (const auto& [name, at] : {std::pair<const char*, QPoint>{"lab1.txt", QPoint(40, 180)},
+                                       std::pair<const char*, QPoint>{"topology.pdf", QPoint(160, 180)}}) {
+            Attachment attachment(QLatin1String(name), QByteArray("attached"));
+            attachment.setPoint(at);
+            network->addAttachment(attachment);
+        }
+        MeshdraftFrame window(nullptr, std::move(network));
+        window.addDispNode(NodeFactory().makeRouter2600Node());
+        if (DisplayableDocument* view = window.getMeshdraft()->getDisplayableDocument(QStringLiteral("lab1.txt")))
+            window.getMeshdraft()->setSelections({view});
+        shoot(&window, prefix + QStringLiteral("meshdraft_attachments"));
+        const char* const names[] = {"file", "edit", "view", "insert", "tools", "help"};
+        int m = 0;
+        for (QAction* menu : window.menuBar()->actions()) {
+            if (!menu->menu() || m >= 6)
+                continue;
+            menu->menu()->popup(window.mapToGlobal(QPoint(0, 0)));
+            shoot(menu->menu(), prefix + QStringLiteral("meshdraft_menubar_") + QLatin1String(names[m++]));
+            menu->menu()->hide();
+        }
+        // The question before an attachment is opened (closed unanswered: nothing is written).
+        if (DisplayableDocument* view = window.getMeshdraft()->getDisplayableDocument(QStringLiteral("lab1.txt"))) {
+            shootNextDialog(prefix + QStringLiteral("dialog_open_attachment"));
+            window.getMeshdraft()->openAttachment(*view);
+        }
+        // The error of a file that cannot be read, shown once the worker has tried.
+        {
+            bool shown = false;
+            auto* poll = new QTimer(&window);
+            QObject::connect(poll, &QTimer::timeout, [poll, &shown, name = prefix + QStringLiteral("dialog_attachment_unreadable")] {
+                QWidget* d = QApplication::activeModalWidget();
+                if (!d || !d->isVisible())
+                    return;
+                poll->stop();
+                shoot(d, name);
+                d->close();
+                shown = true;
+            });
+            poll->start(10);
+            window.attachFileAt(QDir::temp().filePath(QStringLiteral("kvscreenshots-no-such-file.txt")));
+            for (int i = 0; i < 500 && !shown; ++i)
+                QTest::qWait(10);
+            if (!shown)
+                ++failures;
+        }
+        // Closed without its save question.
+        window.forcedCloseDown();
+    }
+    // ---- report viewer, in each view ----
+    {
+        // The pages' images, as start-up places them beside the pages.
+        const QString reports = AssessmentReportPage::reportsFolder();
+        QDir().mkpath(reports);
+        const QString images = QCoreApplication::applicationDirPath() + QStringLiteral("/../working/docs/images/");
+        for (const char* image : {"examora_enabled.png", "greencheck.gif", "redx.gif"})
+            QFile::copy(images + QLatin1String(image), reports + u'/' + QLatin1String(image));
+        const auto item = [](const char* label, const char* expected, const char* yours) {
+            return AssessmentReportItem(QLatin1String(label), AssessmentValue(QLatin1String(yours)),
+                                        AssessmentValue(QLatin1String(expected)), QLatin1String(expected) == QLatin1String(yours));
+        };
+        const AssessmentReportItems first{item("R:Router0 Hostname", "R1", "R1"), item("R:Router0 F0/0 IP Address", "10.0.0.1", "10.0.0.9"),
+                                          item("H:Host0 IP Address", "10.0.0.2", "10.0.0.2"),
+                                          item("H:Host0 Default Gateway", "10.0.0.1", "null")};
+        const AssessmentReportItems second{item("R:Router0 Hostname", "R1", "R1"), item("H:Host0 IP Address", "10.0.0.2", "10.0.0.2")};
+        const QList<AssessmentReport> list{
+            AssessmentReport(QStringLiteral("lab"), QStringLiteral("lab_test"), QStringLiteral("Full Network (All items selected)"), 4, 2, first),
+            AssessmentReport(QStringLiteral("lab"), QStringLiteral("lab_test2"), QStringLiteral("Full Network (All items selected)"), 2, 2, second)};
+        Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QStringLiteral("0"), false);
+        AssessmentReportDialog viewer(nullptr, list);
+        const std::pair<const char*, const char*> views[] = {
+            {"viewBoth", "report_viewer_both"}, {"viewIncorrect", "report_viewer_incorrect"}, {"viewCorrect", "report_viewer_correct"}};
+        for (const auto& [button, name] : views) {
+            viewer.findChild<QRadioButton*>(QLatin1String(button))->click();
+            QCoreApplication::processEvents();
+            shoot(&viewer, prefix + QLatin1String(name));
+        }
+        viewer.close();
+        Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QStringLiteral("0"), false);
     }
     // ---- assessment window ----
     // Empty, then full: a master with a template, two test networks and their

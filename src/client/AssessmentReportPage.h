@@ -1,0 +1,66 @@
+#pragma once
+
+#include "assessment/AssessmentReport.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+namespace kv {
+
+// The report viewer's pages, without any window: the page text for a view of
+// a list of reports, and the six page files in the reports folder. Every data
+// value (names, labels, value texts) goes into a page escaped; the bundle
+// texts and the fixed fragments carry markup and go in as they are.
+class AssessmentReportPage {
+public:
+    static constexpr int VIEW_BOTH = 0;
+    static constexpr int VIEW_INCORRECT = 1;
+    static constexpr int VIEW_CORRECT = 2;
+
+    // The page locations of the versions with images, the ones the viewer shows.
+    struct Locations {
+        QUrl both;
+        QUrl correct;
+        QUrl incorrect;
+        QUrl of(int viewType) const;
+    };
+
+    // `date` is the text of the page head; the viewer passes currentDate().
+    AssessmentReportPage(const QList<AssessmentReport>& reports, const QString& date);
+
+    // The whole page of a view: one line of HTML.
+    QString buildPage(int viewType, bool withImages) const;
+    // One report's section of a page.
+    QString buildReport(const AssessmentReport& report, int viewType, bool withImages) const;
+    // Writes the six pages into `folder` (made when missing): with images for
+    // views 0, 2 and 1, then without. Pages are UTF-8 with a byte-order mark.
+    Locations writeAll(const QString& folder) const;
+
+    // "Both", "Incorrect", "Correct" from the bundle; "NA" for any other value.
+    static QString viewTypeName(int viewType);
+    // The page file's name: the view name, "_WI" with images, ".html".
+    static QString fileName(int viewType, bool withImages);
+    // A value's text; a missing value, or one reading "null" in any case, is "Not Set".
+    static QString displayValue(const AssessmentValue& value);
+    // "&", "<", ">" and the double quotation mark as character references.
+    static QString escape(const QString& text);
+    // The local date and time, as in "March, 05 2007  02:15:09 PM".
+    static QString currentDate();
+    // Writes one page file and returns its local-file location; a write
+    // failure is logged and the location returned all the same.
+    static QUrl writePage(const QString& folder, int viewType, bool withImages, const QString& text);
+
+    // The per-user reports folder (ApplicationManager::getAssessmentReportsPath).
+    static QString reportsFolder();
+    // The stored view, setting jqfReportViewType; outside 0 to 2 it reads as 0.
+    static int storedViewType();
+
+private:
+    QString testNetworks() const;
+    void appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages) const;
+    QList<AssessmentReport> reports_;
+    QString date_;
+};
+
+}  // namespace kv

@@ -1,0 +1,379 @@
+// The first-edition reader: each row a small document and what a load of it
+// gives, either a look at the network or the failure's message.
+
+#include "BrevoTestKit.h"
+#include "XmlTestKit.h"
+#include "support/LogCapture.h"
+#include "support/TestEnv.h"
+
+#include "network/link/Confluo.h"
+#include "network/packet/AccessList.h"
+#include "network/port/EthernetInterface.h"
+#include "network/port/LoopbackInterface.h"
+#include "network/port/SerialInterface.h"
+#include "network/port/SubInterface.h"
+#include "network/routing/IPRoute.h"
+#include "xml/KV4DOMNetworkBuilder.h"
+
+#include <functional>
+
+namespace {
+
+using namespace kvtest::brevo;
+using kv::Network;
+using kv::Node;
+
+constexpr int kFirst = kv::XMLConstants::KV4_DOM_NETWORK_BUILDER;
+
+QString router(const QString& running, const QMap<QString, QString>& bodies = {}, const QString& loopbacks = {},
+    const QString& startup = {})
+{
+    Device d {QStringLiteral("router2600")};
+    d.running = running;
+    d.runningPorts = ports(d.model, bodies, loopbacks);
+    d.startup = startup;
+    return deviceOf(d);
+}
+
+QString parms(const QString& name, const QString& type, const QString& value)
+{
+    return QStringLiteral("<parms><parm name=\"%1\" type=\"%2\">%3</parm></parms>").arg(name, type, value);
+}
+
+kv::Router* routerOf(const Network& network)
+{
+    for (Node* node : network.getNodes())
+        if (auto* r = dynamic_cast<kv::Router*>(node))
+            return r;
+    return nullptr;
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString passwordOf(const Network& n, const char* key)
+{
+    const auto p = routerOf(n)->getRunningConfig()->getPassword(QString::fromLatin1(key));
+    if (!p)
+        return QStringLiteral("none");
+    return p->getValueIgnoreEncryption() + QLatin1Char(' ') + p->getLevel().value_or(QStringLiteral("-"))
+        + QLatin1Char(' ') + flag(p->isEncrypted());
+}
+
+QString routeLook(const Network& n)
+{
+    QStringList out;
+    const auto& table = routerOf(n)->getRoutingTable();
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        QString ports;
+        if ((*it)->getInterfaces())
+            for (auto p = (*it)->getInterfaces()->cbegin(); p != (*it)->getInterfaces()->cend(); ++p)
+                ports += QLatin1Char(' ') + p.key() + (p.value() ? QStringLiteral("=port") : QStringLiteral("=none"));
+        out << it.key() + QLatin1Char(' ') + QString::number((*it)->getAdministrativeDistance()) + ports;
+    }
+    return out.join(QStringLiteral("; "));
+}
+
+QString route(const char* key, const char* distance, const QString& interfaces = {})
+{
+    return QStringLiteral("<route key=\"%1\"><destinationNetwork>10.9.0.0</destinationNetwork><destinationSubnet>"
+                          "255.255.0.0</destinationSubnet><nextHop>10.0.0.2</nextHop>%2"
+                          "<administrativeDistance>%3</administrativeDistance><metric>0</metric></route>")
+        .arg(QString::fromLatin1(key), interfaces, QString::fromLatin1(distance));
+}
+
+QString accessLists(const QString& lists)
+{
+    return QStringLiteral("<accessLists>") + lists + QStringLiteral("</accessLists>");
+}
+
+QString accessLook(const Network& n)
+{
+    QStringList out;
+    for (const auto& list : routerOf(n)->getRunningConfig()->getAccessLists()) {
+        QString line
+            = list->getId().value_or(QStringLiteral("-")) + QLatin1Char(' ') + QString::number(list->getType());
+        for (const auto& e : list->getEntries())
+            line += QLatin1Char(' ') + (e.isPermit() ? QStringLiteral("permit ") : QStringLiteral("deny "))
+                + e.getProtocol().value_or(QStringLiteral("-"));
+        out << line;
+    }
+    return out.join(QStringLiteral("; "));
+}
+
+QString serial(const QString& name, const QString& after)
+{
+    return port(QStringLiteral("serial"), name, QStringLiteral("<primaryIpConfig/>") + after);
+}
+
+QString fast(const QString& name, const QString& body)
+{
+    return port(QStringLiteral("fastEthernet"), name, body);
+}
+
+QString hostWithEthernet(const QString& body)
+{
+    Device d {QStringLiteral("host")};
+    d.runningPorts = port(QStringLiteral("ethernet"), QStringLiteral("E0/0"), body);
+    return deviceOf(d);
+}
+
+kv::EthernetInterface* hostPort(const Network& n)
+{
+    return dynamic_cast<kv::EthernetInterface*>(n.getNodes().first()->getInterface(QStringLiteral("E0/0")));
+}
+
+class BrevoReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kv::Scheduler::setInstance(&clock);
+        kvtest::LogCapture::clear();
+    }
+    void TearDown() override { kv::Scheduler::setInstance(nullptr); }
+
+    // The network read, or the failure's message.
+    std::unique_ptr<Network> read(const QByteArray& text, QString& failure, int type = kFirst)
+    {
+        try {
+            return kv::NetworkDirector::buildNetwork(text, type);
+        } catch (const kv::BuildNetworkException& e) {
+            failure = e.getMessage();
+        }
+        return nullptr;
+    }
+
+    kv::ManualScheduler clock;
+};
+
+struct Row {
+    const char* name;
+    QByteArray text;
+    // A look at the network read, compared with `expected`; none: the load
+    // must fail with a message holding `expected`.
+    std::function<QString(const Network&)> look;
+    QString expected;
+};
+
+kv::Confluo* confluoOf(const Network& n, const char* id = "A")
+{
+    for (Node* node : n.getNodes())
+        if (auto* c = dynamic_cast<kv::Confluo*>(node); c && c->getId() == QString::fromLatin1(id))
+            return c;
+    return nullptr;
+}
+
+TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
+{
+    auto clockLook = [](const Network& n) {
+        QStringList out;
+        for (Node* node : n.getNodes()) {
+            auto* s = dynamic_cast<kv::SerialInterface*>(node->getInterface(QStringLiteral("S0/0")));
+            out << node->getId().value_or(QString()) + QLatin1Char(' ') + flag(s->hasClock()) + QLatin1Char(' ')
+                    + QString::number(s->getClockRate());
+        }
+        return out.join(QStringLiteral(", "));
+    };
+    const QString clocked
+        = serial(QStringLiteral("S0/0"), QStringLiteral("<clockRate>64000</clockRate><hasClock>true</hasClock>"));
+    const QString defaultDuplex = dynamic_cast<kv::EthernetInterface*>(kv::Host().getInterface(QStringLiteral("E0/0")))
+                                      ->getDuplexMode()
+                                      .getName();
+    const QString confluoPorts = QStringLiteral(
+        "<fastEthernet type=\"F0/0\" shutdown=\"false\" cdpEnabled=\"true\">%1<primaryIpConfig/></fastEthernet>"
+        "<serial type=\"S0/0\" shutdown=\"%2\" cdpEnabled=\"true\"><primaryIpConfig>%3</primaryIpConfig></serial>");
+    const Row rows[] = {
+        // ---- set-up, devices and connections ----
+        {"names and counters", document({}, {}, counters() + QStringLiteral("<confluoCounter>4</confluoCounter>")),
+            [](const Network& n) {
+                return n.getName() + QLatin1Char(' ') + QString::number(n.getBackgroundColorRGB()) + QLatin1Char(' ')
+                    + QString::number(n.getConfluoCounter());
+            },
+            QStringLiteral("lab -1 4")},
+        {"icon sizes are the model's, whatever the file says",
+            document(deviceOf({QStringLiteral("host")}) + router({}) + deviceOf({QStringLiteral("switch2950")})),
+            [](const Network& n) {
+                QStringList out;
+                for (Node* node : n.getNodes())
+                    if (auto* d = dynamic_cast<kv::AbstractNode*>(node))
+                        out << QString::number(d->getDimension()->width()) + QLatin1Char('x')
+                                + QString::number(d->getDimension()->height());
+                return out.join(QLatin1Char(' ')) + QLatin1Char(' ')
+                    + flag(kvtest::LogCapture::contains(
+                        QStringLiteral("WARN"), QStringLiteral("Unknown element name - dimension")));
+            },
+            QStringLiteral("43x57 135x41 151x33 true")},
+        {"delayed run flags start the protocol once the router is in; a startup one is a setting",
+            document(router(parms(QStringLiteral("IS_OSPF_RUN"), QStringLiteral("boolean"), QStringLiteral("true")), {},
+                {}, parms(QStringLiteral("IS_OSPF_RUN"), QStringLiteral("boolean"), QStringLiteral("true")))),
+            [](const Network& n) {
+                kv::Router* r = routerOf(n);
+                return flag(r->isOspfRunning()) + QLatin1Char(' ')
+                    + flag(r->getStartupConfig()->contains(QStringLiteral("IS_OSPF_RUN")));
+            },
+            QStringLiteral("true true")},
+        {"the port's own flag names the clocking end",
+            document(deviceOf({QStringLiteral("router2600"), QStringLiteral("A"), {},
+                         ports(QStringLiteral("router2600"), {{QStringLiteral("S0/0"), clocked}})})
+                    + deviceOf({QStringLiteral("router2600"), QStringLiteral("B")}),
+                connection(
+                    QStringLiteral("2600 Router A S0/0"), QStringLiteral("2600 Router B S0/0"), QStringLiteral("red"))),
+            clockLook, QStringLiteral("A true 64000, B false 0")},
+        {"a white cable stays white",
+            document(deviceOf({QStringLiteral("host")}) + router({}),
+                connection(
+                    QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router A F0/0"), QStringLiteral("white"))),
+            [](const Network& n) {
+                const auto& c = n.getNodes().first()->getInterface(QStringLiteral("E0/0"))->getConnection();
+                if (!c)
+                    return QStringLiteral("no cable");
+                return flag(c->getColor() == kv::Connection::WHITE);
+            },
+            QStringLiteral("true")},
+        {"a cable to a device the file lacks",
+            document(deviceOf({QStringLiteral("host")}),
+                connection(QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router Z F0/0"))),
+            nullptr, QStringLiteral("the device 2600 Router Z")},
+        {"a third-edition schema", document({}, {}, counters(), QStringLiteral("kovrel4_0_fenra.xsd")), nullptr,
+            QStringLiteral(
+                "the file names the schema \"kovrel4_0_fenra.xsd\" of another format, not \"brevo4_0.xsd\"")},
+        {"an unknown schema", document({}, {}, counters(), QStringLiteral("other.xsd")), nullptr,
+            QStringLiteral("the file names the unknown schema \"other.xsd\"")},
+        {"no schema", QByteArray(document({})).replace("xsi:noNamespaceSchemaLocation=\"brevo4_0.xsd\" ", ""), nullptr,
+            QStringLiteral("the file names no schema (a network file names \"brevo4_0.xsd\")")},
+        {"a schema path ending in the built-in name reads nothing from it",
+            document({}, {}, counters(), QStringLiteral("http://192.0.2.1/files/brevo4_0.xsd")),
+            [](const Network& n) { return n.getName(); }, QStringLiteral("lab")},
+        {"a comment among the devices", document(QStringLiteral("<!-- lab --> ") + deviceOf({QStringLiteral("host")})),
+            nullptr, QStringLiteral("a comment stands among the elements")},
+        // ---- the connector ----
+        {"two connectors", document(confluo(QStringLiteral("A")) + confluo(QStringLiteral("B"))),
+            [](const Network& n) {
+                return QString::number(n.getNodes().size()) + QLatin1Char(' ') + confluoOf(n, "B")->getType();
+            },
+            QStringLiteral("2 Confluo")},
+        {"a connector's Fast Ethernet port takes no description",
+            document(confluo(QStringLiteral("A"),
+                confluoPorts.arg(QStringLiteral("<description>d</description>"), QStringLiteral("false"), QString()))),
+            nullptr, QStringLiteral("Method setDescription not in FastEthernetInterfaceProxy.")},
+        {"a connector's serial port keeps no address but its shutdown",
+            document(confluo(QStringLiteral("A"),
+                confluoPorts.arg(QString(), QStringLiteral("true"),
+                    QStringLiteral("<ipAddress>10.0.0.1</ipAddress><subnetMask>255.0.0.0</subnetMask>")))),
+            [](const Network& n) {
+                auto* s = confluoOf(n)->getInterface(QStringLiteral("S0/0"));
+                return flag(s->getIPConfig().getIPAddress().has_value()) + QLatin1Char(' ') + flag(s->isShutDown());
+            },
+            QStringLiteral("false true")},
+        // ---- ports ----
+        {"duplex 4 is half duplex",
+            document(hostWithEthernet(QStringLiteral("<primaryIpConfig/><duplexMode>4</duplexMode>"))),
+            [](const Network& n) { return flag(hostPort(n)->getDuplexMode().isHalf()); }, QStringLiteral("true")},
+        {"an unknown duplex number is warned about and changes nothing",
+            document(hostWithEthernet(QStringLiteral("<primaryIpConfig/><duplexMode>5</duplexMode>"))),
+            [](const Network& n) {
+                return hostPort(n)->getDuplexMode().getName() + QLatin1Char(' ')
+                    + flag(kvtest::LogCapture::contains(
+                        QStringLiteral("WARN"), QStringLiteral("PortDuplexMode int type unknown - 5")));
+            },
+            defaultDuplex + QStringLiteral(" true")},
+        {"no cdpEnabled switches CDP off", document(deviceOf({QStringLiteral("host")})),
+            [](const Network& n) { return flag(hostPort(n)->isCdpEnabled()); }, QStringLiteral("false")},
+        {"a loopback is made with its number",
+            document(router({}, {}, port(QStringLiteral("loopback"), QStringLiteral("LOOPBACK/7")))),
+            [](const Network& n) {
+                auto* l = dynamic_cast<kv::LoopbackInterface*>(routerOf(n)->getInterface(QStringLiteral("LOOPBACK/7")));
+                return l ? QString::number(l->getId()) : QStringLiteral("none");
+            },
+            QStringLiteral("7")},
+        {"a loopback without a number",
+            document(router({}, {}, port(QStringLiteral("loopback"), QStringLiteral("LOOPBACK/x")))), nullptr,
+            QStringLiteral("Exception ")},
+        {"an integer with a plus sign",
+            document(hostWithEthernet(QStringLiteral("<primaryIpConfig/><vlanId>+5</vlanId>"))), nullptr,
+            QStringLiteral("<vlanId> holds \"+5\"")},
+        {"a 20-digit number",
+            document(router({},
+                {{QStringLiteral("S0/0"),
+                    serial(QStringLiteral("S0/0"), QStringLiteral("<bandwidth>12345678901234567890</bandwidth>"))}})),
+            nullptr, QStringLiteral("line ")},
+        // ---- configurations ----
+        {"a parameter without a type is warned about and not stored",
+            document(router(QStringLiteral("<parms><parm name=\"MOTD\">hi</parm></parms>"))),
+            [](const Network& n) {
+                return flag(routerOf(n)->getRunningConfig()->contains(QStringLiteral("MOTD"))) + QLatin1Char(' ')
+                    + flag(kvtest::LogCapture::contains(
+                        QStringLiteral("WARN"), QStringLiteral("Unknown parameter type - ")));
+            },
+            QStringLiteral("false true")},
+        {"an encrypted password of three fields",
+            document(router(parms(
+                QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:15:TRUE")))),
+            [](const Network& n) { return passwordOf(n, "ENABLE_PASSWORD"); }, QStringLiteral("Orchid 15 true")},
+        {"a password of two fields",
+            document(router(
+                parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:15")))),
+            nullptr, QStringLiteral("the password setting ENABLE_PASSWORD is not of the form text:level:flag")},
+        {"access lists by number and type",
+            document(router(accessLists(QStringLiteral(
+                "<accessList id=\"101\"><accessListEntry isPermit=\"true\"><protocol>TCP</protocol>"
+                "<isHost>false</isHost></accessListEntry></accessList>"
+                "<accessList id=\"10\"><accessListEntry isPermit=\"false\"><isHost>true</isHost></accessListEntry>"
+                "</accessList><accessList id=\"12\" type=\"7\"/>")))),
+            accessLook, QStringLiteral("101 2 permit tcp; 10 1 deny -; 12 1")},
+        // ---- routes ----
+        {"route distances outside 0-255 read as 255",
+            document(router(QStringLiteral("<routingTable>") + route("a", "300") + route("c", "1")
+                + QStringLiteral("</routingTable>"))),
+            routeLook, QStringLiteral("a 255; c 1")},
+        {"a route out of a port the router lacks keeps the name",
+            document(router(QStringLiteral("<routingTable>")
+                + route("a", "1",
+                    QStringLiteral(
+                        "<interfaces><deviceInterfaceReference id=\"A\" type=\"2600 Router\" interface=\"S0/9\"/>"
+                        "</interfaces>"))
+                + QStringLiteral("</routingTable>"))),
+            routeLook, QStringLiteral("a 1 S0/9=none")},
+        {"a passive OSPF entry makes its process",
+            document(router({},
+                {{QStringLiteral("F0/0"),
+                    fast(QStringLiteral("F0/0"),
+                        QStringLiteral("<primaryIpConfig/><passiveProtocolSet>"
+                                       "<passiveProtocolEntry type=\"OSPF\" id=\"5\"/></passiveProtocolSet>"))}})),
+            [](const Network& n) { return flag(routerOf(n)->findOspfProtocol(5) != nullptr); }, QStringLiteral("true")},
+    };
+    for (const Row& row : rows) {
+        kvtest::LogCapture::clear();
+        QString failure;
+        auto network = read(row.text, failure);
+        if (row.look) {
+            ASSERT_TRUE(network) << row.name << ": " << failure.toStdString();
+            EXPECT_EQ(row.look(*network), row.expected) << row.name;
+            network->removeAllNodes();
+        } else {
+            EXPECT_FALSE(network) << row.name;
+            EXPECT_TRUE(failure.contains(row.expected)) << row.name << ": " << failure.toStdString();
+        }
+    }
+}
+
+// The program's own loads (the current reader) open a first-edition file by its own dialect's rules.
+TEST_F(BrevoReaderTest, TheCurrentReaderOpensTheFirstEdition)
+{
+    const QByteArray text = document(
+        router(parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:15:false")),
+            {{QStringLiteral("S0/0"), serial(QStringLiteral("S0/0"), QStringLiteral("<hasClock>true</hasClock>"))}})
+        + confluo());
+    QString failure;
+    auto network = read(text, failure, kv::XMLConstants::KV5_DOM_NETWORK_BUILDER);
+    ASSERT_TRUE(network) << failure.toStdString();
+    EXPECT_EQ(passwordOf(*network, "ENABLE_PASSWORD"), QStringLiteral("Orchid 15 false"));
+    EXPECT_TRUE(
+        dynamic_cast<kv::SerialInterface*>(routerOf(*network)->getInterface(QStringLiteral("S0/0")))->hasClock());
+    EXPECT_TRUE(confluoOf(*network));
+    network->removeAllNodes();
+}
+
+}  // namespace
