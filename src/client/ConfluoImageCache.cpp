@@ -1,6 +1,7 @@
 #include "client/ConfluoImageCache.h"
 
 #include "util/Logging.h"
+#include "util/ThreadOwner.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -20,6 +21,7 @@ auto logger = logging::getLogger("ConfluoImageCache");
 
 struct Cache {
     Cache() { initConfluoImages(); }
+    ThreadOwner owner;  // the UI thread, which first asks
     QHash<QString, QIcon> icons;
     int loads = 0;
 };
@@ -35,6 +37,7 @@ Cache& cache()
 QIcon ConfluoImageCache::getImageIcon(const QString& name, const QString& extension)
 {
     Cache& c = cache();
+    c.owner.check("ConfluoImageCache::getImageIcon");
     const auto it = c.icons.constFind(name);
     if (it != c.icons.constEnd())
         return *it;

@@ -19,6 +19,7 @@
 #include <gloox/message.h>
 #include <gloox/messagehandler.h>
 #include <gloox/presence.h>
+#include <gloox/presencehandler.h>
 #include <gloox/registration.h>
 #include <gloox/registrationhandler.h>
 #include <gloox/rosteritem.h>
@@ -108,6 +109,7 @@ class XMPP::Connection : public std::enable_shared_from_this<XMPP::Connection>,
                          public gloox::ConnectionListener,
                          public gloox::MessageHandler,
                          public gloox::RosterListener,
+                         public gloox::PresenceHandler,
                          public gloox::RegistrationHandler,
                          public gloox::LogHandler {
 public:
@@ -127,6 +129,10 @@ public:
     // Called on the library thread.
     std::function<void(const PeerMessage&)> onPeerMessage;
     std::function<void(const QString&)> onSubscriptionRequest;
+    std::function<void(const XMPP::Presence&)> onPresence;
+    std::function<void(const QString&)> onRosterPresence;
+    // The signed-in stream broke (not a close asked for by the program).
+    std::function<void()> onLost;
 
     explicit Connection(Options options) : options_(std::move(options))
     {
@@ -255,8 +261,10 @@ private:
         client_->registerConnectionListener(this);
         client_->registerMessageHandler(this);
         client_->registerStanzaExtension(new PlexavianPacketExtension());
-        if (signIn)
+        if (signIn) {
             client_->rosterManager()->registerRosterListener(this, false);
+            client_->registerPresenceHandler(this);
+        }
         else
             client_->disableRoster();
         if (options_.registerAccount) {
@@ -299,6 +307,7 @@ private:
         // and log handler are ours to release.
         client_->removeConnectionListener(this);
         client_->removeMessageHandler(this);
+        client_->removePresenceHandler(this);
         client_->logInstance().removeLogHandler(this);
     }
 
@@ -337,7 +346,12 @@ private:
     }
     void onDisconnect(gloox::ConnectionError error) override
     {
-        open_ = false;
+        const bool wasOpen = open_.exchange(false);
+        {
+            std::lock_guard<std::mutex> guard(stateMutex_);
+            if (wasOpen && phase_ == Phase::Ready && !abandoned_ && !options_.registerAccount && onLost)
+                onLost();
+        }
         if (error != gloox::ConnConnectionRefused && error != gloox::ConnDnsError)
             reached_ = true;
         setPhase(Phase::Failed, certificateRefused_ ? describe(gloox::ConnTlsFailed) : describe(error));
@@ -385,9 +399,32 @@ private:
         for (const auto& entry : roster)
             roster_.insert(qt(entry.second->jidJID().bare()).toLower(), subscriptionText(entry.second->subscription()));
     }
-    void handleRosterPresence(const gloox::RosterItem&, const std::string&, gloox::Presence::PresenceType,
-                              const std::string&) override
+    void handleRosterPresence(const gloox::RosterItem& item, const std::string& resource,
+                              gloox::Presence::PresenceType, const std::string&) override
     {
+        if (onRosterPresence && !abandoned_)
+            onRosterPresence(qt(item.jidJID().bare()) + QLatin1Char('/') + qt(resource));
+    }
+
+    // PresenceHandler: every available and unavailable presence, as it came.
+    void handlePresence(const gloox::Presence& presence) override
+    {
+        if (!onPresence || abandoned_)
+            return;
+        XMPP::Presence p;
+        p.from = qt(presence.from().full());
+        p.status = qt(presence.status());
+        p.priority = presence.priority();
+        switch (presence.subtype()) {
+        case gloox::Presence::Available: p.mode = XMPP::PresenceMode::Available; break;
+        case gloox::Presence::Chat: p.mode = XMPP::PresenceMode::Chat; break;
+        case gloox::Presence::Away: p.mode = XMPP::PresenceMode::Away; break;
+        case gloox::Presence::DND: p.mode = XMPP::PresenceMode::DoNotDisturb; break;
+        case gloox::Presence::XA: p.mode = XMPP::PresenceMode::ExtendedAway; break;
+        case gloox::Presence::Unavailable: p.type = XMPP::PresenceType::Unavailable; break;
+        default: return;  // probes and errors
+        }
+        onPresence(p);
     }
     void handleSelfPresence(const gloox::RosterItem&, const std::string&, gloox::Presence::PresenceType,
                             const std::string&) override
@@ -563,6 +600,24 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
         UiThread::post([this, alive, bare] {
             if (!alive.expired() && subscriptionHandler_)
                 subscriptionHandler_(bare);
+        });
+    };
+    connection->onPresence = [this, alive](const Presence& presence) {
+        UiThread::post([this, alive, presence] {
+            if (!alive.expired() && presenceHandler_)
+                presenceHandler_(presence);
+        });
+    };
+    connection->onRosterPresence = [this, alive](const QString& address) {
+        UiThread::post([this, alive, address] {
+            if (!alive.expired() && rosterPresenceHandler_)
+                rosterPresenceHandler_(address);
+        });
+    };
+    connection->onLost = [this, alive] {
+        UiThread::post([this, alive] {
+            if (!alive.expired() && connectionLostHandler_)
+                connectionLostHandler_();
         });
     };
     bool reached = false;
@@ -836,6 +891,15 @@ void XMPP::setSubscriptionRequestHandler(std::function<void(const QString&)> han
 {
     subscriptionHandler_ = std::move(handler);
 }
+
+void XMPP::setPresenceHandler(std::function<void(const Presence&)> handler) { presenceHandler_ = std::move(handler); }
+
+void XMPP::setRosterPresenceHandler(std::function<void(const QString&)> handler)
+{
+    rosterPresenceHandler_ = std::move(handler);
+}
+
+void XMPP::setConnectionLostHandler(std::function<void()> handler) { connectionLostHandler_ = std::move(handler); }
 
 bool XMPP::rosterContains(const QString& user) const { return !getSubscription(user).isNull(); }
 

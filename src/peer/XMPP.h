@@ -36,6 +36,14 @@ public:
 
     enum class PresenceType { Available, Unavailable, Subscribe, Subscribed, Unsubscribe, Unsubscribed };
     enum class PresenceMode { Available, Chat, Away, ExtendedAway, DoNotDisturb };
+    // An available or unavailable presence as it arrived.
+    struct Presence {
+        QString from;  // the sender's full address
+        PresenceType type = PresenceType::Available;
+        std::optional<PresenceMode> mode;  // none for unavailable
+        QString status;
+        int priority = 0;
+    };
 
     // Stores the resource (CONFLUO_RESOURCE: product code and version). The
     // program has one session (instance()); tests make more. Without a waiter,
@@ -90,6 +98,14 @@ public:
     void answerSubscription(const QString& user, bool allow);
     // Called on the UI thread for every request for status notification.
     void setSubscriptionRequestHandler(std::function<void(const QString& bareAddress)> handler);
+    // Called on the UI thread, in order of arrival with the peer messages and
+    // requests: every available and unavailable presence of a signed-in
+    // session; a contact-list member's presence change (its full address),
+    // after the contact list has taken it; the signed-in connection's loss
+    // (not a close the program asked for).
+    void setPresenceHandler(std::function<void(const Presence&)> handler);
+    void setRosterPresenceHandler(std::function<void(const QString& fullAddress)> handler);
+    void setConnectionLostHandler(std::function<void()> handler);
 
     bool rosterContains(const QString& user) const;
     // The contact's subscription, "none", "to", "from" or "both"; null when
@@ -124,6 +140,9 @@ private:
     QString user_;                             // the signed-in bare address, guarded by lock_
     QString resource_;
     std::function<void(const QString&)> subscriptionHandler_;
+    std::function<void(const Presence&)> presenceHandler_;
+    std::function<void(const QString&)> rosterPresenceHandler_;
+    std::function<void()> connectionLostHandler_;
     std::shared_ptr<int> alive_;
 };
 

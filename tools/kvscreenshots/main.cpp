@@ -2,6 +2,8 @@
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
 #include "client/CfgvaultUI.h"
+#include "client/ContactsPanel.h"
+#include <QTreeWidget>
 #include "assessment/Examora.h"
 #include "client/AccessListDialog.h"
 #include "client/AssessmentCriteriaDialog.h"
@@ -664,6 +666,31 @@ int main(int argc, char** argv)
         confluo->setCurrentRemoteUser(std::nullopt);
         window->forcedCloseDown();
         delete window;
+    }
+    // ---- sharing feature: the contact tree with a contact in every status ----
+    {
+        ContactsPanel panel;
+        panel.resize(220, 300);
+        const std::pair<const char*, std::optional<XMPP::PresenceMode>> people[] = {
+            {"alice", XMPP::PresenceMode::Available}, {"bob", XMPP::PresenceMode::DoNotDisturb},
+            {"carol", XMPP::PresenceMode::ExtendedAway}, {"dave", XMPP::PresenceMode::Away},
+            {"erin", std::nullopt}, {"frank", XMPP::PresenceMode::Chat},
+        };
+        for (const auto& person : people) {
+            auto contact = std::make_shared<ContactStatus>(QLatin1String(person.first) + QStringLiteral("@confluo.plexavian.com"));
+            if (person.second)
+                contact->addResource(QStringLiteral("brevo5.0"), 0, person.second, QString());
+            panel.checkAddEntry(contact);
+        }
+        auto friendContact = std::make_shared<ContactStatus>(QStringLiteral("grace@confluo.plexavian.com"));
+        friendContact->setTempGroup(QStringLiteral("Friends"));
+        panel.checkAddEntry(friendContact);
+        panel.show();
+        QCoreApplication::processEvents();
+        shoot(&panel, prefix + QStringLiteral("confluo_contacts"));
+        panel.getTree()->setCurrentItem(panel.getTree()->topLevelItem(1)->child(4));
+        QCoreApplication::processEvents();
+        shoot(&panel, prefix + QStringLiteral("confluo_contacts_offline_selected"));
     }
     // ---- topology window: attachments, and every menu of the menu bar ----
     {
