@@ -6,6 +6,7 @@
 // the last change, and the assessment of each generated network. Our goals:
 // 50 ms per template, 150 ms per generation, 20 ms per assessment. Peak
 // memory is the process's peak resident size after the runs.
+#include "BenchCable.h"
 #include "BenchSupport.h"
 
 #include "assessment/AssessmentCriteria.h"
@@ -37,15 +38,7 @@ kv::Address ip(const QString& text)
     return kv::Address(text);
 }
 
-void cable(kv::Node& a, const QString& pa, kv::Node& b, const QString& pb)
-{
-    kv::NodeInterface* x = a.getInterface(pa);
-    kv::NodeInterface* y = b.getInterface(pb);
-    auto link = x->createConnection(&a);
-    link->setDestination(&b, y);
-    x->setConnection(link);
-    y->setConnection(link);
-}
+using kv::bench::cable;
 
 void address(kv::Node& n, const char* port, const QString& address, const char* mask = "255.255.255.0")
 {
@@ -204,21 +197,15 @@ void BM_Assess(benchmark::State& state)
 
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
-    std::vector<kv::bench::Figure> figures{{run.benchmark_name() + " ms", kv::bench::timePerIteration(run, 1e3, true)}};
-    const auto peak = run.counters.find("peak MB");
-    if (peak != run.counters.end())
-        figures.push_back({run.benchmark_name() + " peak MB", peak->second.value});
-    return figures;
+    return kv::bench::millisecondsAndCounters(run, {{"peak MB"}});
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    kv::bench::Options options = kv::bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
-    int restCount = static_cast<int>(options.rest.size());
-    QCoreApplication app(restCount, options.rest.data());
-    kv::bench::configureLogging();
+    kv::bench::CoreBench program(argc, argv);
+    const kv::bench::Options& options = program.options;
     kv::installAssessmentFileFormat();
     if (options.smoke)
         generations = 10;
@@ -234,5 +221,5 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(generations);
-    return kv::bench::runWithReferences(restCount, options.rest, options.references, options.smoke, figuresOf);
+    return program.run(figuresOf);
 }

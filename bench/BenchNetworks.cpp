@@ -1,5 +1,7 @@
 #include "BenchNetworks.h"
 
+#include "BenchCable.h"
+
 #include "network/addr/Address.h"
 #include "network/device/Host.h"
 #include "network/port/Connection.h"
@@ -18,16 +20,6 @@ template <class T>
 std::unique_ptr<Node> make()
 {
     return std::make_unique<T>();
-}
-
-void cable(Node& a, const QString& portA, Node& b, const QString& portB)
-{
-    NodeInterface* x = a.getInterface(portA);
-    NodeInterface* y = b.getInterface(portB);
-    std::shared_ptr<Connection> c = x->createConnection(&a);
-    c->setDestination(&b, y);
-    x->setConnection(c);
-    y->setConnection(c);
 }
 
 void up(Node& device, const QString& port, const QString& address)

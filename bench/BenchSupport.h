@@ -7,6 +7,7 @@
 #include "util/Logging.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -68,6 +70,27 @@ inline double timePerIteration(const benchmark::BenchmarkReporter::Run& run, dou
 {
     const double t = wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
     return t * unit / benchmark::GetTimeUnitMultiplier(run.time_unit);
+}
+
+// A counter a run may set, and the figure's name after the benchmark's (the counter's own by default).
+struct Counter {
+    const char* key;
+    const char* label = nullptr;
+};
+
+// The usual figures of a run: its wall time per iteration as "NAME ms", then
+// each of `counters` the run set, as "NAME LABEL".
+inline std::vector<Figure> millisecondsAndCounters(const benchmark::BenchmarkReporter::Run& run,
+                                                   std::initializer_list<Counter> counters)
+{
+    const std::string name = run.benchmark_name();
+    std::vector<Figure> figures{{name + " ms", timePerIteration(run, 1e3, true)}};
+    for (const Counter& c : counters) {
+        const auto it = run.counters.find(c.key);
+        if (it != run.counters.end())
+            figures.push_back({name + " " + (c.label ? c.label : c.key), it->second.value});
+    }
+    return figures;
 }
 
 // Lines of "figure name<TAB>value"; blank lines and # comments are skipped.
@@ -154,5 +177,31 @@ inline int runWithReferences(int& restCount, std::vector<char*>& rest, const QSt
     benchmark::Shutdown();
     return reporter.failed() ? 1 : 0;
 }
+
+// The start and end of a benchmark program: the shared options, the
+// application (App) over the options the benchmark library has not taken and
+// the logging; then `run` for what main registered in between.
+template <class App>
+struct Program {
+    Program(int argc, char** argv)
+        : options(readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES))),
+          restCount(static_cast<int>(options.rest.size())),
+          app(restCount, options.rest.data())
+    {
+        configureLogging();
+    }
+
+    // The runs and their figures beside the references.
+    int run(ReferenceReporter::FiguresOf figuresOf)
+    {
+        return runWithReferences(restCount, options.rest, options.references, options.smoke, std::move(figuresOf));
+    }
+
+    Options options;
+    int restCount;
+    App app;
+};
+
+using CoreBench = Program<QCoreApplication>;
 
 }  // namespace kv::bench

@@ -6,6 +6,7 @@
 // chained by serial cables); a tenth of each with --smoke. The load runs
 // report "x_xmllint", their time over the reference's, each load paired with
 // a reference run; without xmllint on the path the reference is left out.
+#include "BenchCable.h"
 #include "BenchSupport.h"
 
 #include "network/Network.h"
@@ -41,15 +42,7 @@ int scale = 10;
 
 enum class Mix { Hosts, RoutersAndSwitches };
 
-void cable(kv::Node& a, const QString& pa, kv::Node& b, const QString& pb)
-{
-    kv::NodeInterface* x = a.getInterface(pa);
-    kv::NodeInterface* y = b.getInterface(pb);
-    auto link = x->createConnection(&a);
-    link->setDestination(&b, y);
-    x->setConnection(link);
-    y->setConnection(link);
-}
+using kv::bench::cable;
 
 void address(kv::Node& n, const char* port, const QString& ip)
 {
@@ -247,23 +240,15 @@ void BM_XmllintStreamSchema(benchmark::State& state, Mix mix)
 
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
-    std::vector<kv::bench::Figure> figures{{run.benchmark_name() + " ms", kv::bench::timePerIteration(run, 1e3, true)}};
-    for (const char* ratio : {"x_xmllint", "x_xmllint_cpu"}) {
-        const auto it = run.counters.find(ratio);
-        if (it != run.counters.end())
-            figures.push_back({run.benchmark_name() + " " + ratio, it->second.value});
-    }
-    return figures;
+    return kv::bench::millisecondsAndCounters(run, {{"x_xmllint"}, {"x_xmllint_cpu"}});
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    kv::bench::Options options = kv::bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
-    int restCount = static_cast<int>(options.rest.size());
-    QCoreApplication app(restCount, options.rest.data());
-    kv::bench::configureLogging();
+    kv::bench::CoreBench program(argc, argv);
+    const kv::bench::Options& options = program.options;
     if (options.smoke)
         scale = 1;
     const bool xmllint = !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty();
@@ -287,5 +272,5 @@ int main(int argc, char** argv)
         if (options.smoke)
             b->Iterations(1);
     }
-    return kv::bench::runWithReferences(restCount, options.rest, options.references, options.smoke, figuresOf);
+    return program.run(figuresOf);
 }

@@ -195,23 +195,15 @@ void BM_FiveEchoPing(benchmark::State& state)
 
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
-    std::vector<kv::bench::Figure> figures{{run.benchmark_name() + " ms", kv::bench::timePerIteration(run, 1e3, true)}};
-    for (const char* rate : {"exchanges_per_s", "updates_per_s"}) {
-        const auto it = run.counters.find(rate);
-        if (it != run.counters.end())
-            figures.push_back({run.benchmark_name() + " " + rate, it->second.value});
-    }
-    return figures;
+    return kv::bench::millisecondsAndCounters(run, {{"exchanges_per_s"}, {"updates_per_s"}});
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    kv::bench::Options options = kv::bench::readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
-    int restCount = static_cast<int>(options.rest.size());
-    QCoreApplication app(restCount, options.rest.data());
-    kv::bench::configureLogging();
+    kv::bench::CoreBench program(argc, argv);
+    const kv::bench::Options& options = program.options;
     if (!kvtest::ProsodyServer::available()) {
         std::printf("smoke run: the peer-link benchmark is skipped: %s\n",
                     qPrintable(kvtest::ProsodyServer::unavailableReason()));
@@ -241,8 +233,7 @@ int main(int argc, char** argv)
             }
             if (!options.smoke)
                 exchanges->Iterations(1000);
-            status = kv::bench::runWithReferences(restCount, options.rest, options.references, options.smoke,
-                                                  figuresOf);
+            status = program.run(figuresOf);
             programs = nullptr;
         }
         p.alice->disconnect();

@@ -78,11 +78,7 @@ void parseLargestPage(benchmark::State& state)
 
 std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
-    const std::string name = run.benchmark_name();
-    std::vector<bench::Figure> out{{name + " ms", bench::timePerIteration(run, 1e3, true)}};
-    if (const auto it = run.counters.find("MB"); it != run.counters.end())
-        out.push_back({name + " MB/page", it->second.value});
-    return out;
+    return bench::millisecondsAndCounters(run, {{"MB", "MB/page"}});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // dialog (the tree with every row's editors, shown, and the master's copy
 // there), and one tick on the root of the template dialog's tree (every row
 // unticked or ticked, then drawn). Our goals: under 2 s to open, under 50 ms a tick.
+#include "BenchCable.h"
 #include "WidgetBench.h"
 
 #include "assessment/AssessmentFileFormat.h"
@@ -35,15 +36,7 @@ namespace {
 
 using namespace kv;
 
-void cable(Node& a, const QString& pa, Node& b, const QString& pb)
-{
-    NodeInterface* x = a.getInterface(pa);
-    NodeInterface* y = b.getInterface(pb);
-    auto link = x->createConnection(&a);
-    link->setDestination(&b, y);
-    x->setConnection(link);
-    y->setConnection(link);
-}
+using kv::bench::cable;
 
 void address(Node& n, const char* port, const Address& address, const Address& mask)
 {
@@ -168,11 +161,7 @@ void tickRoot(benchmark::State& state)
 
 std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
-    const std::string name = run.benchmark_name();
-    std::vector<bench::Figure> out {{name + " ms", bench::timePerIteration(run, 1e3, true)}};
-    if (const auto it = run.counters.find("rows"); it != run.counters.end())
-        out.push_back({name + " rows", it->second.value});
-    return out;
+    return bench::millisecondsAndCounters(run, {{"rows"}});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // --smoke): the longest time the window's thread does not get to its events,
 // through the window's path and, to compare, with the file read on that
 // thread. Needs a widget application on the offscreen platform.
+#include "BenchCable.h"
 #include "WidgetBench.h"
 
 #include "client/DisplayableDocument.h"
@@ -36,15 +37,7 @@ using namespace kv;
 
 int devices = 500;
 
-void cable(Node* a, const QString& pa, Node* b, const QString& pb)
-{
-    NodeInterface* from = a->getInterface(pa);
-    NodeInterface* to = b->getInterface(pb);
-    auto c = from->createConnection(a);
-    c->setDestination(b, to);
-    from->setConnection(c);
-    to->setConnection(c);
-}
+using kv::bench::cable;
 
 // A fifth routers, three tenths switches, half hosts; hosts and routers cabled
 // to switches, switches in a ring, routers paired by serial cables: 1.4 cables
@@ -65,7 +58,7 @@ std::unique_ptr<Network> largeLab(int count, int& cables)
     QList<int> nextPort(switches.size(), 3);
     auto toSwitch = [&](Node* n, const QString& port, int s) {
         s %= switches.size();
-        cable(n, port, switches[s], QStringLiteral("F0/%1").arg(nextPort[s]++));
+        cable(*n, port, *switches[s], QStringLiteral("F0/%1").arg(nextPort[s]++));
         ++cables;
     };
     for (int i = 0; i < hosts.size(); ++i)
@@ -75,12 +68,12 @@ std::unique_ptr<Network> largeLab(int count, int& cables)
         toSwitch(routers[i], QStringLiteral("F0/1"), i + 1);
     }
     for (int i = 0; i < switches.size(); ++i) {
-        cable(switches[i], QStringLiteral("F0/1"), switches[(i + 1) % switches.size()], QStringLiteral("F0/2"));
+        cable(*switches[i], QStringLiteral("F0/1"), *switches[(i + 1) % switches.size()], QStringLiteral("F0/2"));
         ++cables;
     }
     for (int i = 0; i + 1 < routers.size(); i += 2) {
-        cable(routers[i], QStringLiteral("S0/0"), routers[i + 1], QStringLiteral("S0/0"));
-        cable(routers[i], QStringLiteral("S0/1"), routers[i + 1], QStringLiteral("S0/1"));
+        cable(*routers[i], QStringLiteral("S0/0"), *routers[i + 1], QStringLiteral("S0/0"));
+        cable(*routers[i], QStringLiteral("S0/1"), *routers[i + 1], QStringLiteral("S0/1"));
         cables += 2;
     }
     return network;

@@ -9,32 +9,13 @@
 
 namespace kv::bench {
 
-struct WidgetBench {
-    WidgetBench(int argc, char** argv)
-        : options(offscreenOptions(argc, argv)),
-          restCount(static_cast<int>(options.rest.size())),
-          app(restCount, options.rest.data())
-    {
-        configureLogging();
-    }
+// The platform is chosen before the application exists: a base constructed first.
+struct OffscreenPlatform {
+    OffscreenPlatform() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+};
 
-    // The end of the program: the runs and their figures beside the references.
-    int run(ReferenceReporter::FiguresOf figuresOf)
-    {
-        return runWithReferences(restCount, options.rest, options.references, options.smoke, std::move(figuresOf));
-    }
-
-    Options options;
-    int restCount;
-    QApplication app;
-
-private:
-    // The platform is chosen before the application exists.
-    static Options offscreenOptions(int argc, char** argv)
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return readOptions(argc, argv, QStringLiteral(KV_BENCH_REFERENCES));
-    }
+struct WidgetBench : private OffscreenPlatform, Program<QApplication> {
+    using Program<QApplication>::Program;
 };
 
 }  // namespace kv::bench

@@ -485,6 +485,13 @@ void AssessmentEvaluator::checkCdp(
     });
 }
 
+void AssessmentEvaluator::checkCdpTimes(
+    const AssessmentItems* items, int holdIdx, int timerIdx, Node& master, Node* test)
+{
+    checkCdp(at(items, holdIdx), master, test, QString(Node::CDP_HOLDTIME_SET), QString(Node::CDP_HOLDTIME));
+    checkCdp(at(items, timerIdx), master, test, QString(Node::CDP_TIMER_SET), QString(Node::CDP_TIMER));
+}
+
 void AssessmentEvaluator::checkLevelPwd(const ItemPtr& item, Node& master, Node* test)
 {
     if (!assessed(item))

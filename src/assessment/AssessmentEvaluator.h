@@ -129,6 +129,8 @@ private:
     void checkLevelPwd(const ItemPtr& item, Node& master, Node* test);
     void checkIpHosts(const ItemPtr& item, Node& master, Node* test);
     void checkCdp(const ItemPtr& item, Node& master, Node* test, const QString& setKey, const QString& secondsKey);
+    // The hold time's row, then the timer's.
+    void checkCdpTimes(const AssessmentItems* items, int holdIdx, int timerIdx, Node& master, Node* test);
     void checkIpAddressSubnetMask(const ItemPtr& item, Switch& master, Switch* test);
     void checkDefaultGateway(const ItemPtr& item, Switch& master, Switch* test);
 
@@ -139,6 +141,9 @@ private:
     void checkSwitch2950Configs(Switch2950& master, Switch2950* test, const AssessmentCriteria& criteria, bool is3550);
     void checkVtpText(const ItemPtr& item, Switch& master, Switch* test, const QString& key);
     void checkVtpMode(const ItemPtr& item, Switch& master, Switch* test);
+    // The domain's row, the password's, then the mode's.
+    void checkVtp(const AssessmentItems* items, int domainIdx, int passwordIdx, int modeIdx, Switch& master,
+        Switch* test);
     void checkVlans(const ItemPtr& item, Switch& master, Switch* test);
 
     // ---- routers and ports ----

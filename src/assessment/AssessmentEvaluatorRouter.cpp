@@ -34,8 +34,6 @@ const log4cxx::LoggerPtr& logger()
     return log;
 }
 
-const QString NOT_IN_NETWORK = QStringLiteral("Not In Network");
-
 QString notSet()
 {
     return QString(AssessmentEvaluator::NOT_SET);
@@ -123,9 +121,7 @@ void AssessmentEvaluator::checkRouter2600Configs(
         checkHostName(at(items, C::ROUTER_2600_HOSTNAME), master, test);
         checkPassword(at(items, C::ROUTER_2600_SECRET), master, test, QString(N::ENABLE_SECRET));
         checkPassword(at(items, C::ROUTER_2600_ENABLE_PWD), master, test, QString(N::ENABLE_PASSWORD));
-        checkCdp(
-            at(items, C::ROUTER_2600_CDPHOLD), master, test, QString(N::CDP_HOLDTIME_SET), QString(N::CDP_HOLDTIME));
-        checkCdp(at(items, C::ROUTER_2600_CDPTIMER), master, test, QString(N::CDP_TIMER_SET), QString(N::CDP_TIMER));
+        checkCdpTimes(items, C::ROUTER_2600_CDPHOLD, C::ROUTER_2600_CDPTIMER, master, test);
         checkText(at(items, C::ROUTER_2600_BANNER_LOGIN), master, test, QString(N::BANNER_LOGIN));
         checkText(at(items, C::ROUTER_2600_BANNER_MOTD), master, test, QString(N::BANNER_MOTD));
         checkIpHosts(at(items, C::ROUTER_2600_IPHOSTS), master, test);

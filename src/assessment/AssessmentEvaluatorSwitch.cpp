@@ -58,6 +58,14 @@ void AssessmentEvaluator::checkVtpMode(const ItemPtr& item, Switch& master, Swit
     });
 }
 
+void AssessmentEvaluator::checkVtp(
+    const AssessmentItems* items, int domainIdx, int passwordIdx, int modeIdx, Switch& master, Switch* test)
+{
+    checkVtpText(at(items, domainIdx), master, test, QString(Node::VTP_DOMAIN));
+    checkVtpText(at(items, passwordIdx), master, test, QString(Node::VTP_PASSWORD));
+    checkVtpMode(at(items, modeIdx), master, test);
+}
+
 void AssessmentEvaluator::checkVlans(const ItemPtr& item, Switch& master, Switch* test)
 {
     if (!assessed(item))
@@ -88,14 +96,9 @@ void AssessmentEvaluator::checkSwitch1900Configs(
         checkDefaultGateway(at(items, C::SWITCHES_1900_DEFGATE_ADDR), master, test);
         checkPassword(at(items, C::SWITCHES_1900_SECRET), master, test, QString(Node::ENABLE_SECRET));
         checkLevelPwd(at(items, C::SWITCHES_1900_LEVEL), master, test);
-        checkCdp(at(items, C::SWITCHES_1900_CDPHOLD), master, test, QString(Node::CDP_HOLDTIME_SET),
-            QString(Node::CDP_HOLDTIME));
-        checkCdp(
-            at(items, C::SWITCHES_1900_CDPTIMER), master, test, QString(Node::CDP_TIMER_SET), QString(Node::CDP_TIMER));
+        checkCdpTimes(items, C::SWITCHES_1900_CDPHOLD, C::SWITCHES_1900_CDPTIMER, master, test);
         checkVlans(at(items, C::SWITCHES_1900_VLAN), master, test);
-        checkVtpText(at(items, C::SWITCHES_1900_VTP_DOMAIN), master, test, QString(Node::VTP_DOMAIN));
-        checkVtpText(at(items, C::SWITCHES_1900_VTP_PWD), master, test, QString(Node::VTP_PASSWORD));
-        checkVtpMode(at(items, C::SWITCHES_1900_VTP_MODE), master, test);
+        checkVtp(items, C::SWITCHES_1900_VTP_DOMAIN, C::SWITCHES_1900_VTP_PWD, C::SWITCHES_1900_VTP_MODE, master, test);
     }
     QStringList ports;
     for (int n = 1; n <= 12; ++n)
@@ -116,14 +119,9 @@ void AssessmentEvaluator::checkSwitch2950Configs(
         checkIpAddressSubnetMask(at(items, C::SWITCHES_2950_IP_ADDR_SUBMASK_ADDR), master, test);
         checkPassword(at(items, C::SWITCHES_2950_SECRET), master, test, QString(Node::ENABLE_SECRET));
         checkPassword(at(items, C::SWITCHES_2950_ENABLE_PWD), master, test, QString(Node::ENABLE_PASSWORD));
-        checkCdp(at(items, C::SWITCHES_2950_CDPHOLD), master, test, QString(Node::CDP_HOLDTIME_SET),
-            QString(Node::CDP_HOLDTIME));
-        checkCdp(
-            at(items, C::SWITCHES_2950_CDPTIMER), master, test, QString(Node::CDP_TIMER_SET), QString(Node::CDP_TIMER));
+        checkCdpTimes(items, C::SWITCHES_2950_CDPHOLD, C::SWITCHES_2950_CDPTIMER, master, test);
         checkVlans(at(items, C::SWITCHES_2950_VLAN), master, test);
-        checkVtpText(at(items, C::SWITCHES_2950_VTP_DOMAIN), master, test, QString(Node::VTP_DOMAIN));
-        checkVtpText(at(items, C::SWITCHES_2950_VTP_PWD), master, test, QString(Node::VTP_PASSWORD));
-        checkVtpMode(at(items, C::SWITCHES_2950_VTP_MODE), master, test);
+        checkVtp(items, C::SWITCHES_2950_VTP_DOMAIN, C::SWITCHES_2950_VTP_PWD, C::SWITCHES_2950_VTP_MODE, master, test);
         checkText(at(items, C::SWITCHES_2950_BANNER_LOGIN), master, test, QString(Node::BANNER_LOGIN));
         checkText(at(items, C::SWITCHES_2950_BANNER_MOTD), master, test, QString(Node::BANNER_MOTD));
         // The gateway row follows the banners, out of index order.

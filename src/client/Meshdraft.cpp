@@ -1,6 +1,7 @@
 #include "client/Meshdraft.h"
 
 #include "client/ClientFrame.h"
+#include "client/ConfluoConfigUI.h"
 #include "client/ConnectionPanel.h"
 #include "client/ConsoleUI.h"
 #include "client/DisplayableDocument.h"
@@ -720,8 +721,8 @@ void Meshdraft::viewPressed(Displayable& view, QMouseEvent* event)
 void Meshdraft::viewDoubleClicked(DisplayableNode& view)
 {
     if (auto* confluo = dynamic_cast<DisplayableConfluo*>(&view)) {
-        // The connector's configuration dialog comes with the sharing windows.
-        (void)confluo;
+        const QPoint beside = mapToGlobal(view.geometry().topRight());
+        ConfluoConfigUI::open(*confluo->getConfluo(), getFrame() ? static_cast<QWidget*>(getFrame()) : window(), beside);
         return;
     }
     Network* network = view.getNode()->getNetwork();

@@ -1,5 +1,6 @@
 #include "client/MeshdraftCabling.h"
 
+#include "client/ConfluoConfigUI.h"
 #include "client/DeviceBack.h"
 #include "client/DisplayableNode.h"
 #include "client/HostConfigUI.h"
@@ -8,6 +9,7 @@
 #include "client/MeshdraftFrame.h"
 #include "client/PXFrame.h"
 #include "network/device/Host.h"
+#include "network/link/Confluo.h"
 #include "network/port/NodeInterface.h"
 #include "network/topology/TopologyEditing.h"
 
@@ -73,7 +75,10 @@ void MeshdraftCabling::openHostAddressDialog(Node& host, QPoint topLeft)
         HostConfigUI::open(*endHost, frameWidget(), topLeft);
 }
 
-// The connector dialog comes with the peer link's windows.
-void MeshdraftCabling::openConnectorDialog(Node&, QPoint) { PXFrame::showNotDoneYetMessage(frameWidget()); }
+void MeshdraftCabling::openConnectorDialog(Node& connector, QPoint topLeft)
+{
+    if (auto* confluo = dynamic_cast<Confluo*>(&connector))
+        ConfluoConfigUI::open(*confluo, frameWidget(), topLeft);
+}
 
 }  // namespace kv

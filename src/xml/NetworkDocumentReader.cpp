@@ -620,7 +620,10 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
         if (fields.size() < 3)
             fail(QStringLiteral("the password setting ") + name
                  + QStringLiteral(" is not of the form text:level:flag"));
-        store.put(name, ConfigValue(Password(fields[0], std::optional<QString>(fields[1]), toFlag(fields[2]))));
+        // A password without a level is written with the level "null".
+        const std::optional<QString> level =
+            fields[1] == QLatin1String("null") ? std::nullopt : std::optional<QString>(fields[1]);
+        store.put(name, ConfigValue(Password(fields[0], level, toFlag(fields[2]))));
     } else if (type == QLatin1String("password")) {
         const qsizetype last = value.lastIndexOf(QLatin1Char(':'));
         const qsizetype second = last > 0 ? value.lastIndexOf(QLatin1Char(':'), last - 1) : -1;

@@ -7,6 +7,7 @@
 #include "xml/KV4DOMNetworkBuilder.h"
 #include "xml/KV4DOMNetworkConverter.h"
 #include "xml/KV4FenraDOMNetworkBuilder.h"
+#include "xml/KV4FenraDOMNetworkConverter.h"
 #include "xml/KV5DOMNetworkBuilder.h"
 #include "xml/KV5DOMNetworkConverter.h"
 #include "xml/NetworkDocumentParser.h"
@@ -26,16 +27,6 @@ namespace {
 
 auto directorLogger = logging::getLogger("NetworkDirector");
 auto factoryLogger = logging::getLogger("NetworkBuilderFactory");
-
-// The third edition's writer comes later; until then its code answers clearly
-// instead of writing a file wrongly.
-class UnsupportedConverter : public NetworkConverter {
-public:
-    std::unique_ptr<XmlElement> convertNetwork(const Network*) override
-    {
-        throw ConvertNetworkException(QStringLiteral("Network files of version 4 are not supported yet."));
-    }
-};
 
 }  // namespace
 
@@ -86,7 +77,9 @@ NetworkConverter* NetworkConverterFactory::getNetworkConverter(int type)
     std::unique_ptr<NetworkConverter> made;
     switch (type) {
     case XMLConstants::KV4_DOM_NETWORK_CONVERTER: made = std::make_unique<KV4DOMNetworkConverter>(); break;
-    case XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER: made = std::make_unique<UnsupportedConverter>(); break;
+    case XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER:
+        made = std::make_unique<KV4FenraDOMNetworkConverter>();
+        break;
     case XMLConstants::KV5_DOM_NETWORK_CONVERTER: made = std::make_unique<KV5DOMNetworkConverter>(); break;
     default: return nullptr;
     }
@@ -282,9 +275,9 @@ QString describe(const Network& network, const Path& path)
 
 }  // namespace
 
-void NetworkFile::save(const Network& network, const QString& file)
+void NetworkFile::save(const Network& network, const QString& file, int type)
 {
-    const Draft d = draft(network, file);
+    const Draft d = draft(network, file, type);
     if (const std::optional<Flaw> flaw = check(d.text))
         throw ConvertNetworkException(explain(network, d, *flaw, file));
     write(d.text, file);
@@ -292,12 +285,12 @@ void NetworkFile::save(const Network& network, const QString& file)
 
 void NetworkFile::write(const QByteArray& text, const QString& file) { writeAtomically(text, file); }
 
-NetworkFile::Draft NetworkFile::draft(const Network& network, const QString& file)
+NetworkFile::Draft NetworkFile::draft(const Network& network, const QString& file, int type)
 {
     const QString failed = QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ");
     Draft d;
     try {
-        d.document = NetworkDirector::convertNetwork(&network);
+        d.document = NetworkDirector::convertNetwork(&network, type);
         d.text = d.document->toDocument();
     } catch (const XmlElement::UnwritableText& e) {
         Path path;
@@ -314,7 +307,7 @@ std::optional<NetworkFile::Flaw> NetworkFile::check(const QByteArray& text)
 {
     // A file this program could not read back is never written.
     try {
-        NetworkDocumentParser::parse(text);
+        NetworkDocumentParser::parse(text, NetworkDocumentParser::dialectOf(text));
     } catch (const NetworkDocumentParser::InvalidDocument& e) {
         return Flaw{e.line(), e.problem()};
     } catch (const PlexavianException& e) {

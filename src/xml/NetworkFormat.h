@@ -113,7 +113,10 @@ class NetworkFile {
 public:
     // Writes, checks the written text against the schema, then replaces the
     // file. Throws ConvertNetworkException naming the file; the old file stays.
-    static void save(const Network& network, const QString& file);
+    // `type` names the writer (XMLConstants); the text is checked against the
+    // schema its root names.
+    static void save(const Network& network, const QString& file,
+                     int type = XMLConstants::KV5_DOM_NETWORK_CONVERTER);
     // The same in steps, for a window that writes on a worker. Only `draft`
     // and `explain` need the network's thread. The draft is the document and
     // its text (throws as save does); `check` (any thread) tests the text
@@ -128,7 +131,8 @@ public:
         int line;
         QString problem;
     };
-    static Draft draft(const Network& network, const QString& file);
+    static Draft draft(const Network& network, const QString& file,
+                       int type = XMLConstants::KV5_DOM_NETWORK_CONVERTER);
     static std::optional<Flaw> check(const QByteArray& text);
     static QString explain(const Network& network, const Draft& draft, const Flaw& flaw, const QString& file);
     static void write(const QByteArray& text, const QString& file);

@@ -2,7 +2,7 @@
 #include "client/AssessmentTreeNode.h"
 #include "ClientTestKit.h"
 #include "TemplateEditorTestKit.h"
-#include "util/Scheduler.h"
+#include "support/ManualClockTest.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -81,12 +81,7 @@ AssessmentTreeNode* byItem(AssessmentTreeNode* node, const AssessmentCriteriaIte
     return nullptr;
 }
 
-class AssessmentCriteriaTreeTest : public ::testing::Test {
-protected:
-    void SetUp() override { Scheduler::setInstance(&clock); }
-    void TearDown() override { Scheduler::setInstance(nullptr); }
-    ManualScheduler clock;
-};
+class AssessmentCriteriaTreeTest : public kvtest::ManualClockTest {};
 
 TEST_F(AssessmentCriteriaTreeTest, SelectModeArrangesEveryItemUnderNetwork)
 {

@@ -6,7 +6,7 @@
 #include "network/routing/IPRoute.h"
 #include "network/routing/IsisProtocol.h"
 #include "TemplateEditorTestKit.h"
-#include "util/Scheduler.h"
+#include "support/ManualClockTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,12 +60,7 @@ Value netValue(const QString& net)
     return Value(Value::List{Value::AddressArray{area[0], area[1]}, Value::AddressArray{ids[0], ids[1]}});
 }
 
-class AssessmentTreeNodeTest : public ::testing::Test {
-protected:
-    void SetUp() override { Scheduler::setInstance(&clock); }
-    void TearDown() override { Scheduler::setInstance(nullptr); }
-    ManualScheduler clock;
-};
+class AssessmentTreeNodeTest : public kvtest::ManualClockTest {};
 
 TEST_F(AssessmentTreeNodeTest, EachDataTypeGetsItsEditors)
 {

@@ -696,7 +696,11 @@ TEST_F(MeshdraftTest, EveryDeviceViewButTheConnectorsOpensItsConsole)
                              "2600 Router", "3200 Router", "Confluo"})
         ASSERT_TRUE(canvas->add(factory.makeNode(QString::fromLatin1(type)).release())) << type;
     QStringList opened;
+    QString connectorDialog;
     for (DisplayableNode* view : canvas->getDispNodes()) {
+        // The connector opens its configuration dialog instead.
+        if (view->getNode()->getModel() == NodeModel::Confluo)
+            kvtest::answerNextDialog(QStringLiteral("button_cancel"), [&](QWidget* d) { connectorDialog = d->windowTitle(); });
         QTest::mouseDClick(view, Qt::LeftButton);
         ConsoleUI* console = canvas->getConsole();
         opened << (console && console->getCurrentDevice() == view->getNode() ? view->getNode()->getType()
@@ -706,6 +710,7 @@ TEST_F(MeshdraftTest, EveryDeviceViewButTheConnectorsOpensItsConsole)
                                    QStringLiteral("2950 Switch"), QStringLiteral("3550 Switch"),
                                    QStringLiteral("4000 Switch"), QStringLiteral("2600 Router"),
                                    QStringLiteral("3200 Router"), QStringLiteral("-")}));
+    EXPECT_EQ(connectorDialog, QStringLiteral("Configure Confluo A"));
 }
 
 TEST_F(MeshdraftTest, ConnectorLimitFollowsItsSetting)

@@ -168,7 +168,7 @@ TEST_F(ReadFailureTest, FilesAreNamedInEveryFailure)
     }
 }
 
-TEST_F(ReadFailureTest, FactoriesKeepOneObjectPerCodeAndRefuseVersionFour)
+TEST_F(ReadFailureTest, FactoriesKeepOneObjectPerCode)
 {
     auto& readers = NetworkBuilderFactory::getInstance();
     auto& writers = NetworkConverterFactory::getInstance();
@@ -178,8 +178,11 @@ TEST_F(ReadFailureTest, FactoriesKeepOneObjectPerCodeAndRefuseVersionFour)
     ASSERT_NE(readers.getNetworkBuilder(2), nullptr);
     EXPECT_THROW(readers.getNetworkBuilder(2)->buildNetwork(sample()), BuildNetworkException);
     EXPECT_THROW(readers.getNetworkBuilder(8)->buildNetwork(), BuildNetworkException);
-    ASSERT_NE(writers.getNetworkConverter(32), nullptr);
-    EXPECT_THROW(writers.getNetworkConverter(32)->convertNetwork(&network), ConvertNetworkException);
+    for (int code : {16, 32}) {
+        ASSERT_NE(writers.getNetworkConverter(code), nullptr);
+        EXPECT_EQ(writers.getNetworkConverter(code), writers.getNetworkConverter(code));
+        EXPECT_THROW(writers.getNetworkConverter(code)->convertNetwork(nullptr), ConvertNetworkException);
+    }
     EXPECT_THROW(writers.getNetworkConverter(64)->convertNetwork(nullptr), ConvertNetworkException);
 }
 

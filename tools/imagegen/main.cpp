@@ -74,6 +74,9 @@ QImage button(const QString& label, const QString& family, const char* state)
     QFont font(family);
     font.setPixelSize(14);
     font.setBold(true);
+    // A long label ("Disconnect") gets a smaller font rather than spilling over the edge.
+    while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(label) > 70)
+        font.setPixelSize(font.pixelSize() - 1);
     p.setFont(font);
     p.setPen(text);
     p.drawText(QRect(0, s == QLatin1String("pressed") ? 1 : 0, 79, 33), Qt::AlignCenter, label);
@@ -917,6 +920,7 @@ int main(int argc, char** argv)
                             {"close", "Close", "\u9589\u3058\u308b", false},
                             {"clear", "Clear", "\u30af\u30ea\u30a2", false},
                             {"connect", "Connect", "\u63a5\u7d9a", true},
+                            {"disconnect", "Disconnect", "\u5207\u65ad", true},
                             // The colour chooser's buttons.
                             {"other", "Other...", "\u305d\u306e\u4ed6...", false},
                             {"default", "Default", "\u30c7\u30d5\u30a9\u30eb\u30c8", false},

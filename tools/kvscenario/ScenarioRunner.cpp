@@ -196,7 +196,8 @@ QString ScenarioRunner::usage()
         "  @undo                  put the devices of the last @delete back, with all\n"
         "                         their cables\n"
         "  @save FILE, @load FILE write the network to FILE, or replace it with FILE's\n"
-        "                         (the consoles of the old network close)\n"
+        "                         (the consoles of the old network close);\n"
+        "                         @save FILE first|third writes a version-4 dialect\n"
         "  @assess FILE           assess the network in FILE against this one with the\n"
         "                         full-network template: the score and each failed item\n"
         "  @log FILE              report a log file of log/ (time stamps left out)\n"
@@ -326,6 +327,14 @@ void ScenarioRunner::runLine(const QString& raw)
         end->removeConnection();
         if (far)
             far->removeConnection();
+    } else if (directive == QLatin1String("@save") && args.size() == 2) {
+        // A version-4 dialect by its word.
+        if (args.at(1) == QLatin1String("third"))
+            save(args.first(), XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER);
+        else if (args.at(1) == QLatin1String("first"))
+            save(args.first(), XMLConstants::KV4_DOM_NETWORK_CONVERTER);
+        else
+            fail(QStringLiteral("@save takes the dialect word first or third after the file name"));
     } else if (directive == QLatin1String("@save") || directive == QLatin1String("@load")) {
         if (args.size() != 1)
             fail(directive + QStringLiteral(" needs one file name"));
@@ -695,14 +704,14 @@ void ScenarioRunner::monitor(const QStringList& args)
     reports_ << report;
 }
 
-void ScenarioRunner::save(const QString& file)
+void ScenarioRunner::save(const QString& file, int type)
 {
     if (!network_) {
         network_ = std::make_unique<Network>();
         network_->addPacketListener(&monitor_);
     }
     try {
-        NetworkFile::save(*network_, file);
+        NetworkFile::save(*network_, file, type);
     } catch (const ConvertNetworkException& e) {
         refusals_ << QStringLiteral("@save ") + file + QStringLiteral(": ") + e.getMessage();
     }

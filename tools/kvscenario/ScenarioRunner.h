@@ -5,6 +5,7 @@
 #include "network/packet/PacketMonitor.h"
 #include "network/topology/NetworkSegment.h"
 #include "network/topology/TopologyEditing.h"
+#include "xml/NetworkFormat.h"
 
 #include <QHash>
 #include <QString>
@@ -73,7 +74,7 @@ private:
     Address parseAddress(const QString& text, const QString& complaint) const;
     // @save FILE writes the whole network; @load FILE replaces it with the
     // network read from FILE, the names following their devices by type and id.
-    void save(const QString& file);
+    void save(const QString& file, int type = XMLConstants::KV5_DOM_NETWORK_CONVERTER);
     void load(const QString& file);
     void assess(const QStringList& args);
     void log(const QStringList& args);

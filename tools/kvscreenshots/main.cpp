@@ -14,6 +14,8 @@
 #include "client/AboutDialog.h"
 #include "client/AssessmentReportDialog.h"
 #include "client/ColorCanvas.h"
+#include "client/ConfluoConfigUI.h"
+#include "peer/XMPP.h"
 #include "client/ConsoleUI.h"
 #include "client/DeviceBack.h"
 #include "client/ClientFrame.h"
@@ -63,6 +65,7 @@
 #include "util/SystemProperties.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -773,6 +776,40 @@ int main(int argc, char** argv)
         }
         viewer.close();
         Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QStringLiteral("0"), false);
+    }
+    // ---- the connector configuration dialog: unlinked, linked, with a contact ----
+    {
+        Network alpha(QStringLiteral("alpha.pxm")), beta(QStringLiteral("beta.pxm")), gamma(QStringLiteral("Gamma.pxm"));
+        auto* ca = static_cast<Confluo*>(alpha.add(std::make_unique<Confluo>()));
+        beta.add(std::make_unique<Confluo>());
+        gamma.add(std::make_unique<Confluo>());
+        ConfluoConfigUI::setNetworkSource([&] { return QList<Network*>{&alpha, &beta, &gamma}; });
+        auto bob = std::make_shared<ContactStatus>(QStringLiteral("bob@lab"));
+        bob->addResource(QStringLiteral("ALTUM1.0"), 5, XMPP::PresenceMode::Available, QString());
+        ConfluoConfigUI::setContactSource([bob] {
+            return QHash<QString, ConfluoConfigUI::ContactPtr>{{QStringLiteral("bob@lab"), bob}};
+        });
+        {
+            ConfluoConfigUI dialog(nullptr, *ca);
+            shoot(&dialog, prefix + QStringLiteral("dialog_connector_unlinked"));
+        }
+        alpha.connect(QStringLiteral("<Local>"), beta);
+        {
+            ConfluoConfigUI dialog(nullptr, *ca);
+            shoot(&dialog, prefix + QStringLiteral("dialog_connector_linked"));
+        }
+        alpha.disconnect();
+        {
+            ConfluoConfigUI dialog(nullptr, *ca);
+            dialog.userChoice()->setCurrentIndex(1);
+            emit dialog.userChoice()->activated(1);
+            shoot(&dialog, prefix + QStringLiteral("dialog_connector_contact"));
+        }
+        ConfluoConfigUI::setNetworkSource({});
+        ConfluoConfigUI::setContactSource({});
+        alpha.removeAllNodes();
+        beta.removeAllNodes();
+        gamma.removeAllNodes();
     }
     // ---- assessment window ----
     // Empty, then full: a master with a template, two test networks and their

@@ -3,36 +3,24 @@
 // never crash or hang; a network it built saves, reads again and saves to the
 // same text, so its templates survive.
 #include "assessment/AssessmentFileFormat.h"
-#include "network/Network.h"
-#include "util/Scheduler.h"
-#include "xml/NetworkFormat.h"
-#include "xml/XMLException.h"
+#include "support/FuzzSupport.h"
+#include "support/NetworkFileFuzzKit.h"
 
-#include <QByteArray>
-
-#include <log4cxx/logger.h>
-
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static kv::ManualScheduler clock;
-    static const bool once = [] {
-        kv::Scheduler::setInstance(&clock);
+    kvfuzz::useManualClock();
+    static const bool formats = [] {
         kv::installAssessmentFileFormat();
-        log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getOff());
         return true;
     }();
-    (void)once;
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    std::unique_ptr<kv::Network> network;
-    try {
-        network = kv::NetworkDirector::buildNetwork(bytes);
-    } catch (const kv::BuildNetworkException&) {
+    (void)formats;
+    kvfuzz::silenceLogging();
+    const std::unique_ptr<kv::Network> network = kvfuzz::readNetwork(data, size);
+    if (!network)
         return 0;
-    }
     try {
         const QByteArray first = kv::XMLHelper::documentToBytes(*kv::NetworkDirector::convertNetwork(network.get()));
         auto back = kv::NetworkDirector::buildNetwork(first);

@@ -3,12 +3,11 @@
 // reader must refuse or accept, never throw, crash or hang, and whatever it
 // accepts must write out as text that reads back.
 #include "peer/PeerCodec.h"
+#include "support/FuzzSupport.h"
 
 #include <gloox/parser.h>
 #include <gloox/tag.h>
 #include <gloox/taghandler.h>
-
-#include <log4cxx/logger.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -72,12 +71,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Refusals are logged; the fuzzer has no use for the lines.
-    static const bool quiet = [] {
-        log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getOff());
-        return true;
-    }();
-    (void)quiet;
+    kvfuzz::silenceLogging();
     Elements elements;
     gloox::Parser parser(&elements);
     std::string bytes(reinterpret_cast<const char*>(data), size);
