@@ -14,6 +14,7 @@
 #include "client/ExamoraFrame.h"
 #endif
 #include "network/link/PeerLink.h"
+#include "client/ConfluoManager.h"
 #include "peer/ConfluoFacade.h"
 #include "client/PeerNetworkCopies.h"
 #include "client/PeerServing.h"
@@ -482,6 +483,8 @@ int runApplication(int argc, char** argv)
     MeshdraftCabling::install();
     // The launcher's first topology window brings the device palette when the setting asks for it.
     ClientFrame::setDevicePaletteShower([] { DeviceList::showWindow(); });
+    // The Tools entry of the topology window opens the multi-user manager.
+    ConfluoManager::installOpener();
     // Every frame's Help menu reports a problem through this form.
     ReportProblemDialog::install();
 #ifdef KV_HAVE_ASSESSMENT
@@ -497,10 +500,14 @@ int runApplication(int argc, char** argv)
     int rc = 0;
     {
         const std::optional<int> ended = Client::main(args);
+        // Only a user who chose Auto Sign In and saved the sign-in is signed in unasked.
+        if (!ended && Resources::getInstance().getBoolean(QStringLiteral("autoSignInConfluo")))
+            ConfluoManager::getInstance()->autoSignInAtStartup();
         rc = ended ? *ended : app.exec();
         // The closed windows (and the networks their canvases own) go before the scheduler.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete ClientFrame::getExistingClientFrame();
+        delete ConfluoManager::existingInstance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Client::waitForFolderWorkers();
     }

@@ -1,6 +1,16 @@
 // Writes a PNG of every window and dialog state of one edition in one
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
+#include "client/AddContactDialog.h"
+#include "client/ConfluoInfoDialog.h"
+#include "client/ConfluoManager.h"
+#include "client/SignInDialog.h"
+#include "client/StatusMenuFactory.h"
+#include "client/ChatWindow.h"
+#include "peer/XMPP.h"
+#include "util/Clock.h"
+#include "client/ContactsPopupMenu.h"
+#include "client/HeadlinesWindow.h"
 #include "client/CfgvaultUI.h"
 #include "client/ContactsPanel.h"
 #include <QTreeWidget>
@@ -746,6 +756,37 @@ int main(int argc, char** argv)
         // Closed without its save question.
         window.forcedCloseDown();
     }
+    // ---- multi-user manager: the window signed out and in, its status menu, its dialogs ----
+    {
+        ConfluoManager manager;
+        shoot(&manager, prefix + QStringLiteral("confluo_manager_signed_out"));
+        // The signed-in look (no server here: the menus and status as a sign-in leaves them).
+        manager.setMenusEnabled(true);
+        manager.setStatus(&StatusFactory::getStatus(XMPP::PresenceMode::Available));
+        shoot(&manager, prefix + QStringLiteral("confluo_manager_signed_in"));
+        manager.statusMenu()->popup(manager.mapToGlobal(QPoint(0, 0)));
+        shoot(manager.statusMenu(), prefix + QStringLiteral("confluo_status_menu"));
+        manager.statusMenu()->hide();
+        manager.statusPopupMenu()->popup(manager.mapToGlobal(QPoint(0, 0)));
+        shoot(manager.statusPopupMenu(), prefix + QStringLiteral("confluo_status_popup"));
+        manager.statusPopupMenu()->hide();
+        manager.setStatus(&StatusFactory::getStatus(std::nullopt));
+        manager.hide();
+
+        SignInDialog signIn(&manager, QString(), QString(), {});
+        shoot(&signIn, prefix + QStringLiteral("confluo_sign_in"));
+        signIn.hide();
+        ConfluoInfoDialog registration(nullptr, [](const QString&, const QString&, const QString&) {});
+        registration.nameField()->setText(QStringLiteral("two words"));
+        shoot(&registration, prefix + QStringLiteral("confluo_registration"));
+        shootNextDialog(prefix + QStringLiteral("confluo_registration_error"));
+        registration.okButtonClicked();
+        shoot(&registration, prefix + QStringLiteral("confluo_registration_after_error"));
+        registration.hide();
+        AddContactDialog addContact(&manager, QString(), {});
+        shoot(&addContact, prefix + QStringLiteral("confluo_add_contact"));
+        addContact.hide();
+    }
     // ---- report viewer, in each view ----
     {
         // The pages' images, as start-up places them beside the pages.
@@ -776,6 +817,34 @@ int main(int argc, char** argv)
         }
         viewer.close();
         Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QStringLiteral("0"), false);
+    }
+    // ---- conversation windows: a chat, headlines, the contact menu ----
+    {
+        Clock::pin([] { return QDateTime(QDate(2026, 3, 4), QTime(15, 7)); });
+        XMPP offline;
+        auto ann = std::make_shared<ContactStatus>(QStringLiteral("ann@confluo.plexavian.com"));
+        ChatWindow chat(ann, &offline);
+        chat.receiveMessage(QString(), QStringLiteral("hello, is R1 cabled to _your_ switch yet?"), QStringLiteral("NA"));
+        chat.signedOn();
+        chat.area()->append(ChatWindow::chatLine(QStringLiteral("me"), QStringLiteral("yes, see http://example.org/lab"),
+                                                 QStringLiteral("black")));
+        chat.input()->textField()->setPlainText(QStringLiteral("ping works now"));
+        QCoreApplication::processEvents();
+        shoot(&chat, prefix + QStringLiteral("chat_window"));
+        chat.hide();
+        auto server = std::make_shared<ContactStatus>(QStringLiteral("confluo.plexavian.com"));
+        HeadlinesWindow headlines(server, &offline);
+        headlines.receiveMessage(QStringLiteral("subject"), QStringLiteral("The server restarts at 22:00 UTC."), QString());
+        headlines.receiveMessage(QString(), QStringLiteral("Details: http://example.org/status"), QString());
+        QCoreApplication::processEvents();
+        shoot(&headlines, prefix + QStringLiteral("headlines_window"));
+        headlines.hide();
+        ContactsPopupMenu menu(ContactsPopupMenu::Actions{}, nullptr);
+        menu.prepare(nullptr, ann);
+        menu.popup(QPoint(0, 0));
+        shoot(&menu, prefix + QStringLiteral("contact_popup"));
+        menu.hide();
+        Clock::pin({});
     }
     // ---- the connector configuration dialog: unlinked, linked, with a contact ----
     {
