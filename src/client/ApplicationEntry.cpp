@@ -11,6 +11,7 @@
 #include "client/Workers.h"
 #ifdef KV_HAVE_ASSESSMENT
 #include "assessment/AssessmentFileFormat.h"
+#include "client/ExamoraFrame.h"
 #endif
 #include "network/link/PeerLink.h"
 #include "client/ConfluoManager.h"
@@ -489,6 +490,8 @@ int runApplication(int argc, char** argv)
 #ifdef KV_HAVE_ASSESSMENT
     // Without it, opening a master network and saving it would drop its templates.
     installAssessmentFileFormat();
+    // The assessment window behind the topology window's assessment command.
+    ExamoraFrame::install();
 #endif
 
     QStringList args;

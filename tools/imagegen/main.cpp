@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -829,6 +830,37 @@ bool drawInsertFile()
     return save(image, QStringLiteral("insertfile.png"));
 }
 
+// ---- assessment window buttons ----
+// As wide as the label needs, never narrower than the dialog buttons.
+QImage examoraButton(const QString& label, const QString& family, const char* state)
+{
+    QFont font(family);
+    font.setPixelSize(14);
+    font.setBold(true);
+    const int width = std::max(79, QFontMetrics(font).horizontalAdvance(label) + 24);
+    QImage image = canvas(width, 33);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QString s = QLatin1String(state);
+    QColor top(0x5b, 0x8f, 0xd9), bottom(0x2a, 0x55, 0x9c), text(Qt::white);
+    if (s == QLatin1String("rollover"))
+        top = top.lighter(125), bottom = bottom.lighter(125);
+    else if (s == QLatin1String("pressed"))
+        std::swap(top, bottom);
+    else if (s == QLatin1String("disabled"))
+        top = QColor(0xa0, 0xa0, 0xa0), bottom = QColor(0x70, 0x70, 0x70), text = QColor(0xd8, 0xd8, 0xd8);
+    QLinearGradient g(0, 0, 0, 33);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
+    p.drawRoundedRect(QRectF(1.5, 1.5, width - 3, 30), 8, 8);
+    p.setFont(font);
+    p.setPen(text);
+    p.drawText(QRect(0, s == QLatin1String("pressed") ? 1 : 0, width, 33), Qt::AlignCenter, label);
+    return image;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -1123,6 +1155,29 @@ int main(int argc, char** argv)
             p.drawPolygon(plane);
             p.end();
             ok &= save(image, QStringLiteral("confluo/images/") + QLatin1String(i.name) + QStringLiteral(".png"));
+        }
+    }
+
+    // ---- assessment window buttons (add, remove and createtest are the dialogs' own) ----
+    {
+        struct ExamoraLabel {
+            const char* name;
+            const char* en;
+            const char* ja;
+        };
+        const ExamoraLabel examoraLabels[] = {
+            {"edit", "Edit", "\u7de8\u96c6"},
+            {"editvalues", "Edit Values", "\u5024\u306e\u7de8\u96c6"},
+            {"assess", "Assess", "\u8a55\u4fa1"},
+            {"view", "View", "\u8868\u793a"}};
+        for (const ExamoraLabel& l : examoraLabels) {
+            for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
+                const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".png");
+                ok &= save(examoraButton(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state),
+                           QStringLiteral("en_btn_") + tail);
+                ok &= save(examoraButton(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state),
+                           QStringLiteral("ja_btn_") + tail);
+            }
         }
     }
 

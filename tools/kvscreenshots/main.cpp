@@ -30,6 +30,7 @@
 #include "client/DeviceBack.h"
 #include "client/ClientFrame.h"
 #include "client/DeviceList.h"
+#include "client/ExamoraFrame.h"
 #include "client/DisplayableNode.h"
 #include "client/NodeFactory.h"
 #include "client/Helpers.h"
@@ -50,6 +51,8 @@
 #include "client/TraceletFrame.h"
 #include "console/ConsoleController.h"
 #include "network/AssessmentCriteriaBase.h"
+#include "assessment/AssessmentReport.h"
+#include "assessment/AssessmentCriteria.h"
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Host.h"
@@ -80,6 +83,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -875,6 +879,47 @@ int main(int argc, char** argv)
         alpha.removeAllNodes();
         beta.removeAllNodes();
         gamma.removeAllNodes();
+    }
+    // ---- assessment window ----
+    // Empty, then full: a master with a template, two test networks and their
+    // reports; the unsaved-changes question of Close.
+    {
+        ExamoraFrame examora;
+        examora.show();
+        shoot(&examora, prefix + QStringLiteral("examora_empty"));
+        Examora& session = examora.getExamora();
+        std::shared_ptr<Network> master = makeLab();
+        master->setName(QStringLiteral("lab.pxm"));
+        master->setPassword(QStringLiteral("class"));
+        session.setNetwork(master);
+        auto criteria = session.getCriteria(QString());
+        criteria->setName(QStringLiteral("Routing lab"));
+        session.addCriteria(criteria);
+        for (const char* student : {"alice", "bob"}) {
+            std::shared_ptr<Network> test = makeLab();
+            test->setName(QLatin1String(student) + QStringLiteral(".pxm"));
+            session.addTestNetwork(test);
+        }
+        examora.criteriaList()->item(1)->setSelected(true);
+        session.addReport(std::make_shared<AssessmentReport>(QStringLiteral("lab"), QStringLiteral("alice"),
+                                                             QStringLiteral("Routing lab"), 9, 7,
+                                                             AssessmentReportItems{}));
+        session.addReport(std::make_shared<AssessmentReport>(QStringLiteral("lab"), QStringLiteral("bob"),
+                                                             QStringLiteral("Routing lab"), 9, 9,
+                                                             AssessmentReportItems{}));
+        shoot(&examora, prefix + QStringLiteral("examora_full"));
+        for (QAction* menu : examora.menuBar()->actions()) {
+            if (menu->menu() && menu->text() == uiText(QStringLiteral("file"))) {
+                menu->menu()->popup(examora.mapToGlobal(QPoint(0, 0)));
+                shoot(menu->menu(), prefix + QStringLiteral("examora_menu_file"));
+                menu->menu()->hide();
+            }
+        }
+        session.setChanged(true);
+        shootNextDialog(prefix + QStringLiteral("examora_question_save"));
+        examora.close();
+        session.setChanged(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
