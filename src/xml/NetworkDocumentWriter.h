@@ -1,0 +1,94 @@
+#pragma once
+
+#include "xml/XmlElement.h"
+
+#include "network/device/Config.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kv {
+
+class AbstractNode;
+class Connection;
+class EthernetInterface;
+class FastEthernetInterface;
+class Network;
+class Node;
+class NodeInterface;
+class SerialInterface;
+class SubInterface;
+struct DeviceKind;
+
+// What the network-file dialects differ in, where the element code is shared.
+struct WritingRules {
+    // A connector's proxy ports are written as bare stubs (else left out).
+    bool proxyPorts = true;
+    // A device carries its `dimension`.
+    bool deviceDimension = false;
+    // A device carries its `macAddress`.
+    bool deviceMac = true;
+    // A port carries the IS-IS, OSPF, NAT, port-security, keepalive, helper
+    // and frame-relay map settings, and its `isisEnabled` flag.
+    bool portRoutingSettings = true;
+    // A sub-interface carries `isisEnabled`.
+    bool subInterfaceIsis = true;
+    // A fast-ethernet port carries `trunkEncapsulation`.
+    bool trunkEncapsulation = true;
+    // A serial port carries its `hasClock` flag.
+    bool serialClockFlag = true;
+};
+
+QString documentFlag(bool on);
+QString documentNumber(qint64 n);
+
+// The element writing the dialects share, and the state of one conversion:
+// each save makes its own, so one converter serves overlapping saves.
+class NetworkDocumentWriter {
+public:
+    explicit NetworkDocumentWriter(const WritingRules& rules) : rules_(rules) {}
+    virtual ~NetworkDocumentWriter() = default;
+    NetworkDocumentWriter(const NetworkDocumentWriter&) = delete;
+    NetworkDocumentWriter& operator=(const NetworkDocumentWriter&) = delete;
+
+protected:
+    // The dialect's list a device goes in (the order `devices` lists them),
+    // or -1 to leave it out with its cables (the dialect logs why).
+    virtual qsizetype deviceSlot(Node& node, const DeviceKind* kind, AbstractNode* device) = 0;
+    // Called before a device is written, and with null after the last one.
+    virtual void enterDevice(const Node* /*node*/) {}
+    virtual void writeConfig(XmlElement& e, Config& store, const DeviceKind& kind) = 0;
+    // The serial encapsulation as the dialect can hold it.
+    virtual QString encapsulationOf(const SerialInterface& port);
+
+    // Fills `devices` with the written devices, in `listCount` lists, and gathers
+    // the cables between them.
+    void writeDevices(XmlElement& devices, const Network& n, qsizetype listCount);
+    void writeDevice(XmlElement& e, AbstractNode& device, const DeviceKind& kind);
+    void writeInterfaces(XmlElement& e, const QList<NodeInterface*>& ports);
+    static void writeIpConfig(XmlElement& e, const IPConfig& config);
+    // The two ends of a cable, after the dialect's colour and clock side.
+    static void writeConnectionEnds(XmlElement& c, const Connection& link);
+
+    const std::vector<std::shared_ptr<Connection>>& connections() const { return connections_; }
+
+private:
+    void gatherConnections(Node& device);
+    void writeDeviceInterface(XmlElement& e, NodeInterface& port);
+    void writeEthernetAdditions(XmlElement& e, EthernetInterface& port);
+    void writeFastEthernetAdditions(XmlElement& e, FastEthernetInterface& port);
+    void writeSerialAdditions(XmlElement& e, SerialInterface& port);
+    void writeSubInterfaces(XmlElement& e, const QList<SubInterface*>& subs);
+
+    const WritingRules rules_;
+    std::vector<std::shared_ptr<Connection>> connections_;
+    QSet<const Connection*> seen_;
+    QSet<const Node*> written_;
+};
+
+}  // namespace kv
