@@ -1,6 +1,7 @@
 #include "xml/KV4FenraDOMNetworkConverter.h"
 
 #include "xml/DeviceKinds.h"
+#include "xml/NetworkDocumentWriter.h"
 #include "xml/XMLException.h"
 
 #include "network/Network.h"
@@ -32,14 +33,8 @@ namespace {
 
 auto logger = logging::getLogger("KV4FenraDOMNetworkConverter");
 
-QString flag(bool on)
-{
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
-QString num(qint64 n)
-{
-    return QString::number(n);
-}
+const auto flag = documentFlag;
+const auto num = documentNumber;
 
 // What each model's configuration may hold in this edition.
 struct Sections {
@@ -69,14 +64,34 @@ bool heldByEdition(const QString& element)
     return held.contains(element);
 }
 
+// The edition leaves out a connector's proxy ports (the connector is not
+// written), a fast-ethernet port's trunk encapsulation and a serial port's
+// clock flag (the cable's clock side says it).
+WritingRules thirdEditionRules()
+{
+    WritingRules rules;
+    rules.proxyPorts = false;
+    rules.deviceDimension = true;
+    rules.trunkEncapsulation = false;
+    rules.serialClockFlag = false;
+    return rules;
+}
+
 // The state of one conversion.
-class Writer {
+class Writer : public NetworkDocumentWriter {
 public:
+    Writer() : NetworkDocumentWriter(thirdEditionRules()) {}
     std::unique_ptr<XmlElement> convertToDocument(const Network& n);
 
+protected:
+    qsizetype deviceSlot(Node& node, const DeviceKind* kind, AbstractNode* device) override;
+    void enterDevice(const Node* node) override;
+    void writeConfig(XmlElement& e, Config& store, const DeviceKind& kind) override
+    {
+        convertConfig(e, store, sectionsOf(kind.element));
+    }
+
 private:
-    void convertDevices(XmlElement& devices, const Network& n);
-    void convertDevice(XmlElement& e, AbstractNode& device, const DeviceKind& kind);
     void convertConfig(XmlElement& e, Config& store, const Sections& sections);
     void convertParms(XmlElement& e, Config& store);
     void convertProtocols(XmlElement& e, Config& store);
@@ -85,19 +100,8 @@ private:
     void convertRoutingTable(XmlElement& e, const Config::RoutingTable& table, bool& wroteAny);
     void convertAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists);
     void convertNat(XmlElement& e, NetworkAddressTranslator& nat);
-    void convertInterfaces(XmlElement& e, const QList<NodeInterface*>& ports);
-    void convertDeviceInterface(XmlElement& e, NodeInterface& port);
-    void convertEthernetAdditions(XmlElement& e, EthernetInterface& port);
-    void convertFastEthernetAdditions(XmlElement& e, FastEthernetInterface& port);
-    void convertSerialAdditions(XmlElement& e, SerialInterface& port);
-    void convertSubInterfaces(XmlElement& e, const QList<SubInterface*>& subs);
-    static void convertIpConfig(XmlElement& e, const IPConfig& config);
     void convertConnections(XmlElement& e);
-    void gatherConnections(Node& device);
 
-    std::vector<std::shared_ptr<Connection>> connections_;
-    QSet<const Connection*> seen_;
-    QSet<const Node*> written_;
     // The device whose configuration is being written, for failure texts.
     QString device_;
 };
@@ -122,94 +126,33 @@ std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
     root->add(QStringLiteral("switch3550Counter"), num(n.getSwitch3550Counter()));
     root->add(QStringLiteral("switch4000Counter"), num(n.getSwitch4000Counter()));
 
-    convertDevices(root->add(QStringLiteral("devices")), n);
+    writeDevices(root->add(QStringLiteral("devices")), n, qsizetype(deviceKinds().size()));
     convertConnections(root->add(QStringLiteral("connections")));
     return root;
 }
 
-void Writer::convertDevices(XmlElement& devices, const Network& n)
+qsizetype Writer::deviceSlot(Node& node, const DeviceKind* kind, AbstractNode* device)
 {
-    std::vector<std::vector<std::unique_ptr<XmlElement>>> lists(deviceKinds().size());
-    std::vector<std::vector<Node*>> order(deviceKinds().size());
-    for (Node* node : n.getNodes()) {
-        const DeviceKind* kind = deviceKindOfType(node->getType());
-        auto* device = dynamic_cast<AbstractNode*>(node);
-        if (!kind || !device) {
-            LOG4CXX_INFO(logger, "Unable to convert device type '" << logging::text(node->getType()) << "'");
-            continue;
-        }
-        if (!heldByEdition(kind->element)) {
-            LOG4CXX_WARN(logger, "The third edition cannot hold the " << logging::text(node->getType()) << " "
-                                                                      << logging::text(node->getName())
-                                                                      << ": it is left out with its cables");
-            continue;
-        }
-        auto e = std::make_unique<XmlElement>(kind->element);
-        device_ = node->getName();
-        if (const auto host = node->getRunningConfig()->getString(QString(Node::HOSTNAME)))
-            device_ += QStringLiteral(" (") + *host + QLatin1Char(')');
-        convertDevice(*e, *device, *kind);
-        lists[kind->index].push_back(std::move(e));
-        order[kind->index].push_back(node);
-        written_.insert(node);
+    if (!kind || !device) {
+        LOG4CXX_INFO(logger, "Unable to convert device type '" << logging::text(node.getType()) << "'");
+        return -1;
     }
-    for (const auto& nodes : order)
-        for (Node* node : nodes)
-            gatherConnections(*node);
-    for (auto& list : lists)
-        for (auto& e : list)
-            devices.append(std::move(e));
+    if (!heldByEdition(kind->element)) {
+        LOG4CXX_WARN(logger, "The third edition cannot hold the " << logging::text(node.getType()) << " "
+                                                                  << logging::text(node.getName())
+                                                                  << ": it is left out with its cables");
+        return -1;
+    }
+    return kind->index;
 }
 
-// A cable is written once, and only when both of its ends are in the file.
-void Writer::gatherConnections(Node& device)
+void Writer::enterDevice(const Node* node)
 {
-    for (NodeInterface* port : device.getConnectedInterfaces()) {
-        const std::shared_ptr<Connection>& link = port->getConnection();
-        if (!link || link->isPending() || seen_.contains(link.get()))
-            continue;
-        if (!written_.contains(link->getSourceNode()) || !written_.contains(link->getDestinationNode())
-            || !link->getSourceInterface() || !link->getDestinationInterface())
-            continue;
-        seen_.insert(link.get());
-        connections_.push_back(link);
-    }
-}
-
-void Writer::convertDevice(XmlElement& e, AbstractNode& device, const DeviceKind& kind)
-{
-    e.setAttribute(QStringLiteral("type"), device.getType());
-    e.setAttribute(QStringLiteral("id"), device.getId().value_or(QString()));
-    const QSize size = device.getDimension().value_or(kind.dimension);
-    XmlElement& dimension = e.add(QStringLiteral("dimension"));
-    dimension.setAttribute(QStringLiteral("width"), num(size.width()));
-    dimension.setAttribute(QStringLiteral("height"), num(size.height()));
-    const QPoint p = device.getPoint().value_or(QPoint(0, 0));
-    XmlElement& point = e.add(QStringLiteral("point"));
-    point.setAttribute(QStringLiteral("x"), num(p.x()));
-    point.setAttribute(QStringLiteral("y"), num(p.y()));
-    e.add(QStringLiteral("pingErrors"));
-    e.add(QStringLiteral("changed"), flag(device.hasChanged()));
-    if (const auto mac = device.getMACAddress())
-        e.add(QStringLiteral("macAddress"), mac->toString());
-    const Sections sections = sectionsOf(kind.element);
-    convertConfig(e.add(QStringLiteral("runningConfig")), *device.getRunningConfig(), sections);
-    convertInterfaces(e.add(QStringLiteral("runningInterfaces")), device.getRunningPorts()->getList());
-    if (!kind.hasStartup)
+    if (!node)
         return;
-    Config* startup = nullptr;
-    NodePorts* startupPorts = nullptr;
-    if (auto* router = dynamic_cast<Router*>(&device)) {
-        startup = router->getStartupConfig();
-        startupPorts = router->getStartupPorts();
-    } else if (auto* sw = dynamic_cast<Switch2950*>(&device)) {
-        startup = sw->getStartupConfig();
-        startupPorts = sw->getStartupPorts();
-    }
-    if (startup && startupPorts) {
-        convertConfig(e.add(QStringLiteral("startupConfig")), *startup, sections);
-        convertInterfaces(e.add(QStringLiteral("startupInterfaces")), startupPorts->getList());
-    }
+    device_ = node->getName();
+    if (const auto host = node->getRunningConfig()->getString(QString(Node::HOSTNAME)))
+        device_ += QStringLiteral(" (") + *host + QLatin1Char(')');
 }
 
 // ---- settings ----
@@ -297,7 +240,7 @@ void Writer::convertConfig(XmlElement& e, Config& store, const Sections& section
         if (store.hasIPConfig()) {
             const IPConfig& ip = store.getIPConfig();
             if (ip.getIPAddress() || ip.getSubnetMask() || ip.getDefaultGateway())
-                convertIpConfig(e.add(QStringLiteral("ipConfig")), ip);
+                writeIpConfig(e.add(QStringLiteral("ipConfig")), ip);
         }
         if (!store.getMacAddressTable().isEmpty()) {
             XmlElement& table = e.add(QStringLiteral("macAddressTable"));
@@ -587,232 +530,6 @@ void Writer::convertNat(XmlElement& e, NetworkAddressTranslator& nat)
     e.add(QStringLiteral("natTranslationCounter"), num(nat.getStatistics()));
 }
 
-// ---- ports ----
-
-void Writer::convertIpConfig(XmlElement& e, const IPConfig& config)
-{
-    if (config.getIPAddress())
-        e.add(QStringLiteral("ipAddress"), config.getIPAddress()->toString());
-    if (config.getSubnetMask())
-        e.add(QStringLiteral("subnetMask"), config.getSubnetMask()->toString());
-    if (config.getDefaultGateway())
-        e.add(QStringLiteral("defaultGateway"), config.getDefaultGateway()->toString());
-}
-
-void Writer::convertInterfaces(XmlElement& e, const QList<NodeInterface*>& ports)
-{
-    std::vector<std::unique_ptr<XmlElement>> lists[4];
-    for (NodeInterface* port : ports) {
-        std::unique_ptr<XmlElement> x;
-        int list = 0;
-        // A connector's proxy ports keep nothing of their own, and the
-        // connector is not written.
-        if (dynamic_cast<FastEthernetInterfaceProxy*>(port) || dynamic_cast<SerialInterfaceProxy*>(port))
-            continue;
-        if (auto* fast = dynamic_cast<FastEthernetInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("fastEthernet"));
-            convertDeviceInterface(*x, *port);
-            convertEthernetAdditions(*x, *fast);
-            convertFastEthernetAdditions(*x, *fast);
-            list = 1;
-        } else if (auto* ethernet = dynamic_cast<EthernetInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("ethernet"));
-            convertDeviceInterface(*x, *port);
-            convertEthernetAdditions(*x, *ethernet);
-            list = 0;
-        } else if (auto* serial = dynamic_cast<SerialInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("serial"));
-            convertDeviceInterface(*x, *port);
-            convertSerialAdditions(*x, *serial);
-            list = 2;
-        } else if (dynamic_cast<LoopbackInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("loopback"));
-            convertDeviceInterface(*x, *port);
-            list = 3;
-        } else {
-            continue;
-        }
-        lists[list].push_back(std::move(x));
-    }
-    for (auto& list : lists)
-        for (auto& x : list)
-            e.append(std::move(x));
-}
-
-void Writer::convertDeviceInterface(XmlElement& e, NodeInterface& port)
-{
-    if (port.getDescription())
-        e.add(QStringLiteral("description"), *port.getDescription());
-    convertIpConfig(e.add(QStringLiteral("primaryIpConfig")), port.getIPConfig());
-    convertIpConfig(e.add(QStringLiteral("secondaryIpConfig")), port.getSecondaryIPConfig());
-    if (port.getIpInAccessList() && *port.getIpInAccessList() != QLatin1String("null"))
-        e.add(QStringLiteral("ipInAccessList"), *port.getIpInAccessList());
-    if (port.getIpOutAccessList() && *port.getIpOutAccessList() != QLatin1String("null"))
-        e.add(QStringLiteral("ipOutAccessList"), *port.getIpOutAccessList());
-    {
-        // In a stable order: the set is unordered.
-        QStringList entries;
-        for (const auto& [kind, number] : port.getPassiveProtocols()) {
-            switch (kind) {
-            case RoutingProtocol::Rip: entries << QStringLiteral("RIP:1"); break;
-            case RoutingProtocol::Eigrp: entries << QStringLiteral("EIGRP:") + num(number); break;
-            case RoutingProtocol::Igrp: entries << QStringLiteral("IGRP:") + num(number); break;
-            case RoutingProtocol::Ospf: entries << QStringLiteral("OSPF:") + num(number); break;
-            default: break;
-            }
-        }
-        entries.sort();
-        if (!entries.isEmpty()) {
-            XmlElement& set = e.add(QStringLiteral("passiveProtocolSet"));
-            for (const QString& entry : entries) {
-                XmlElement& x = set.add(QStringLiteral("passiveProtocolEntry"));
-                x.setAttribute(QStringLiteral("type"), entry.section(QLatin1Char(':'), 0, 0));
-                x.setAttribute(QStringLiteral("id"), entry.section(QLatin1Char(':'), 1));
-            }
-        }
-    }
-    e.add(QStringLiteral("fastSwitching"), flag(port.isFastSwitching()));
-    e.add(QStringLiteral("flowFastSwitching"), flag(port.isFlowFastSwitching()));
-    e.add(QStringLiteral("sameInterfaceFastSwitching"), flag(port.isSameInterfaceFastSwitching()));
-    if (!port.getEigrpSummaryAddresses().empty()) {
-        XmlElement& map = e.add(QStringLiteral("eigrpSummaryAddressMap"));
-        for (const auto& [as, texts] : port.getEigrpSummaryAddresses()) {
-            XmlElement& entry = map.add(QStringLiteral("eigrpSummaryAddressEntry"));
-            entry.setAttribute(QStringLiteral("key"), num(as));
-            XmlElement& list = entry.add(QStringLiteral("eigrpSummaryAddressList"));
-            for (const QString& text : texts)
-                list.add(QStringLiteral("item"), text);
-        }
-    }
-    e.add(QStringLiteral("isisPriorityLevel1"), num(port.getIsisPriorityLevel1()));
-    e.add(QStringLiteral("isisPriorityLevel2"), num(port.getIsisPriorityLevel2()));
-    if (port.getOspfPriority())
-        e.add(QStringLiteral("ospfPriority"), num(*port.getOspfPriority()));
-    if (port.getNat())
-        e.add(QStringLiteral("natInside"), flag(*port.getNat()));
-    if (port.getOspfHelloInterval() != NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL)
-        e.add(QStringLiteral("ospfHelloInterval"), num(port.getOspfHelloInterval()));
-    if (port.getOspfDeadInterval() != NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL)
-        e.add(QStringLiteral("ospfDeadInterval"), num(port.getOspfDeadInterval()));
-    if (port.getOspfRetransmitInterval() != NodeInterface::DEFAULT_OSPF_RETRANSMIT_INTERVAL)
-        e.add(QStringLiteral("ospfRetransmitInterval"), num(port.getOspfRetransmitInterval()));
-    if (port.getOspfTransmitDelay() != NodeInterface::DEFAULT_OSPF_TRANSMIT_DELAY)
-        e.add(QStringLiteral("ospfTransmitDelay"), num(port.getOspfTransmitDelay()));
-    if (port.getOspfCost() != NodeInterface::DEFAULT_OSPF_COST)
-        e.add(QStringLiteral("ospfCost"), num(port.getOspfCost()));
-    if (!port.getOspfAuthenticationKeys().empty()) {
-        XmlElement& map = e.add(QStringLiteral("ospfAuthenticationKeyMap"));
-        for (const auto& [id, pair] : port.getOspfAuthenticationKeys()) {
-            XmlElement& entry = map.add(QStringLiteral("ospfAuthenticationKeyEntry"));
-            entry.add(QStringLiteral("ospfEncryptionLevel"), pair.value(0));
-            entry.add(QStringLiteral("ospfPassword"), pair.value(1));
-            entry.setAttribute(QStringLiteral("key"), num(id));
-        }
-    }
-    e.add(QStringLiteral("securityEnabled"), flag(port.isSecurityEnabled()));
-    e.add(QStringLiteral("maxSecureAddresses"), num(port.getMaximumSecureAddresses()));
-    e.add(QStringLiteral("securityViolationCounter"), num(port.getSecurityViolations()));
-    e.add(QStringLiteral("macAddressSticky"), flag(port.isSecurityMacAddrSticky()));
-    if (!port.getSecureMACAddresses().empty()) {
-        XmlElement& set = e.add(QStringLiteral("secureMacAddresses"));
-        for (const QString& mac : port.getSecureMACAddresses())
-            set.add(QStringLiteral("macAddress"), mac);
-    }
-    e.add(QStringLiteral("keepalive"), num(port.getKeepalive()));
-    if (!port.getIpHelperAddresses().empty()) {
-        XmlElement& map = e.add(QStringLiteral("ipHelperAddresses"));
-        for (const Address& a : port.getIpHelperAddresses())
-            map.add(QStringLiteral("map"), a.toString()).setAttribute(QStringLiteral("key"), QStringLiteral("NA"));
-    }
-    if (!port.getFrameRelayMap().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("frameRelayMap"));
-        QStringList keys = port.getFrameRelayMap().keys();
-        keys.sort();
-        for (const QString& key : keys) {
-            XmlElement& entry = map.add(QStringLiteral("frameRelayMapEntry"));
-            entry.add(QStringLiteral("dlci"), num(port.getFrameRelayMap().value(key)));
-            entry.setAttribute(QStringLiteral("key"), Address(key).toString());
-        }
-    }
-    e.setAttribute(QStringLiteral("type"), port.getName());
-    e.setAttribute(QStringLiteral("shutdown"), flag(port.isShutDown()));
-    e.setAttribute(QStringLiteral("cdpEnabled"), flag(port.isCdpEnabled()));
-    e.setAttribute(QStringLiteral("isisEnabled"), flag(port.isIsisEnabled()));
-}
-
-void Writer::convertEthernetAdditions(XmlElement& e, EthernetInterface& port)
-{
-    e.add(QStringLiteral("duplexMode"), num(port.getDuplexMode().getType()));
-    if (port.getVlanId() != 1)
-        e.add(QStringLiteral("vlanId"), num(port.getVlanId()));
-}
-
-void Writer::convertFastEthernetAdditions(XmlElement& e, FastEthernetInterface& port)
-{
-    if (!port.getSpeed().isEmpty())
-        e.add(QStringLiteral("speed"), port.getSpeed());
-    if (!port.getTrunkMode().isEmpty())
-        e.add(QStringLiteral("trunkMode"), port.getTrunkMode());
-    e.add(QStringLiteral("portFast"), flag(port.getPortFast()));
-    if (!port.getExcludedVlans().empty()) {
-        XmlElement& list = e.add(QStringLiteral("excludedVlans"));
-        for (int vlan : port.getExcludedVlans()) {
-            XmlElement& v = list.add(QStringLiteral("vlan"));
-            v.setAttribute(QStringLiteral("id"), num(vlan));
-            v.setAttribute(QStringLiteral("name"), QStringLiteral("NA"));
-        }
-    }
-    if (port.hasSubInterfaces())
-        convertSubInterfaces(e.add(QStringLiteral("subInterfaces")), port.getSubInterfaces());
-}
-
-void Writer::convertSerialAdditions(XmlElement& e, SerialInterface& port)
-{
-    if (port.getClockRate() > 0)
-        e.add(QStringLiteral("clockRate"), num(port.getClockRate()));
-    if (port.getBandwidth() > 0)
-        e.add(QStringLiteral("bandwidth"), num(port.getBandwidth()));
-    if (!port.getEncapsulationProtocol().isEmpty())
-        e.add(QStringLiteral("encapsulationProtocol"), port.getEncapsulationProtocol());
-    e.add(QStringLiteral("usingChapAuth"), flag(port.getUsingChapAuth()));
-    if (!port.getLmiType().isEmpty())
-        e.add(QStringLiteral("lmiType"), port.getLmiType());
-    if (!port.getFrameInterfaceType().isEmpty())
-        e.add(QStringLiteral("frameInterfaceType"), port.getFrameInterfaceType());
-    if (!port.getDlcis().empty()) {
-        XmlElement& list = e.add(QStringLiteral("dlcis"));
-        for (int dlci : port.getDlcis())
-            list.add(QStringLiteral("dlci"), num(dlci));
-    }
-    if (!port.getFrameRelayRoutes().empty()) {
-        XmlElement& list = e.add(QStringLiteral("frameRelayRoutes"));
-        for (const auto& [in, route] : port.getFrameRelayRoutes()) {
-            XmlElement& r = list.add(QStringLiteral("frameRelayRoute"));
-            r.add(QStringLiteral("incomingDlci"), num(route.getIncomingDlci()));
-            r.add(QStringLiteral("outgoingDlci"), num(route.getOutgoingDlci()));
-            r.add(QStringLiteral("outgoingPortName"), route.getOutgoingPortName());
-        }
-    }
-    if (port.hasSubInterfaces())
-        convertSubInterfaces(e.add(QStringLiteral("subInterfaces")), port.getSubInterfaces());
-}
-
-void Writer::convertSubInterfaces(XmlElement& e, const QList<SubInterface*>& subs)
-{
-    for (const SubInterface* sub : subs) {
-        XmlElement& s = e.add(QStringLiteral("subInterface"));
-        s.setAttribute(QStringLiteral("type"), sub->getName());
-        s.setAttribute(QStringLiteral("shutdown"), QStringLiteral("false"));
-        s.setAttribute(QStringLiteral("isisEnabled"), QStringLiteral("false"));
-        convertIpConfig(s.add(QStringLiteral("primaryIpConfig")), sub->getIPConfig());
-        s.add(QStringLiteral("vlanId"), num(sub->getVlanId()));
-        if (sub->getDlci() > 0)
-            s.add(QStringLiteral("dlci"), num(sub->getDlci()));
-        s.add(QStringLiteral("trunkEncapsulation"), sub->getTrunkEncapsulation());
-    }
-}
-
-
 // ---- connections ----
 
 // The edition requires one of three colours: a cable without one is named as
@@ -847,20 +564,13 @@ std::optional<QString> clockSideOf(const Connection& link)
 
 void Writer::convertConnections(XmlElement& e)
 {
-    for (const auto& link : connections_) {
+    for (const auto& link : connections()) {
         XmlElement& c = e.add(QStringLiteral("connection"));
         c.setAttribute(QStringLiteral("name"), link->getName());
         c.setAttribute(QStringLiteral("color"), colourOf(*link));
         if (const auto side = clockSideOf(*link))
             c.add(QStringLiteral("clockSide"), *side);
-        const auto end = [&c](const char* name, Node* device, NodeInterface* port) {
-            XmlElement& ref = c.add(QString::fromLatin1(name));
-            ref.setAttribute(QStringLiteral("id"), device->getId().value_or(QString()));
-            ref.setAttribute(QStringLiteral("type"), device->getType());
-            ref.setAttribute(QStringLiteral("interface"), port->getName());
-        };
-        end("initiatingDevice", link->getSourceNode(), link->getSourceInterface());
-        end("destinationDevice", link->getDestinationNode(), link->getDestinationInterface());
+        writeConnectionEnds(c, *link);
     }
 }
 
