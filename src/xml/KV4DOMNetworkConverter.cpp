@@ -1,6 +1,7 @@
 #include "xml/KV4DOMNetworkConverter.h"
 
 #include "xml/DeviceKinds.h"
+#include "xml/NetworkDocumentWriter.h"
 #include "xml/XMLException.h"
 
 #include "network/Network.h"
@@ -31,14 +32,8 @@ namespace {
 
 auto logger = logging::getLogger("KV4DOMNetworkConverter");
 
-QString flag(bool on)
-{
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
-QString num(qint64 n)
-{
-    return QString::number(n);
-}
+const auto flag = documentFlag;
+const auto num = documentNumber;
 
 // The device elements of the dialect, in the order `devices` lists them.
 const QStringList& firstEditionElements()
@@ -67,34 +62,46 @@ QString deviceName(const Node& device)
     return device.getType() + QLatin1Char(' ') + device.getId().value_or(QString());
 }
 
+// The dialect's devices carry no MAC address, and its ports none of the
+// IS-IS, OSPF, NAT, port-security, helper or frame-relay map settings, nor a
+// fast-ethernet trunk encapsulation.
+WritingRules firstEditionRules()
+{
+    WritingRules rules;
+    rules.deviceDimension = true;
+    rules.deviceMac = false;
+    rules.portRoutingSettings = false;
+    rules.subInterfaceIsis = false;
+    rules.trunkEncapsulation = false;
+    return rules;
+}
+
 // The state of one conversion.
-class Writer {
+class Writer : public NetworkDocumentWriter {
 public:
+    Writer() : NetworkDocumentWriter(firstEditionRules()) {}
     std::unique_ptr<XmlElement> convertToDocument(const Network& n);
 
+protected:
+    qsizetype deviceSlot(Node& node, const DeviceKind* kind, AbstractNode* device) override;
+    void enterDevice(const Node* node) override { current_ = node; }
+    void writeConfig(XmlElement& e, Config& store, const DeviceKind& kind) override
+    {
+        convertConfig(e, store, configKindOf(kind.element));
+    }
+    QString encapsulationOf(const SerialInterface& port) override;
+
 private:
-    void convertDevices(XmlElement& devices, const Network& n);
-    void convertDevice(XmlElement& e, AbstractNode& device, const DeviceKind& kind);
     void convertConfig(XmlElement& e, Config& store, ConfigKind kind);
     void convertParms(XmlElement& e, Config& store);
     void convertProtocols(XmlElement& e, Config& store);
     void convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map, bool ospf);
     void convertRoutingTable(XmlElement& e, const Config::RoutingTable& table);
     void convertAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists);
-    void convertInterfaces(XmlElement& e, const QList<NodeInterface*>& ports);
-    void convertDeviceInterface(XmlElement& e, NodeInterface& port);
-    void convertEthernetAdditions(XmlElement& e, EthernetInterface& port);
-    void convertFastEthernetAdditions(XmlElement& e, FastEthernetInterface& port);
-    void convertSerialAdditions(XmlElement& e, SerialInterface& port);
-    void convertSubInterfaces(XmlElement& e, const QList<SubInterface*>& subs);
-    static void convertIpConfig(XmlElement& e, const IPConfig& config);
     void convertConnections(XmlElement& e);
-    void gatherConnections(Node& device);
 
     const Node* current_ = nullptr;
-    std::vector<std::shared_ptr<Connection>> connections_;
-    QSet<const Connection*> seen_;
-    QSet<const Node*> written_;
+    int connectors_ = 0;
 };
 
 std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
@@ -120,100 +127,44 @@ std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
 
     if (!n.getNodes().isEmpty()) {
         auto devices = std::make_unique<XmlElement>(QStringLiteral("devices"));
-        convertDevices(*devices, n);
+        writeDevices(*devices, n, firstEditionElements().size());
         if (devices->hasChildren())
             root->append(std::move(devices));
     }
-    if (!connections_.empty())
+    if (!connections().empty())
         convertConnections(root->add(QStringLiteral("connections")));
     return root;
 }
 
-void Writer::convertDevices(XmlElement& devices, const Network& n)
+qsizetype Writer::deviceSlot(Node& node, const DeviceKind* kind, AbstractNode* device)
 {
+    LOG4CXX_INFO(logger,
+        "Device type=" << logging::text(node.getType()) << " id=" << logging::text(node.getId().value_or(QString())));
     const QStringList& elements = firstEditionElements();
-    std::vector<std::vector<std::unique_ptr<XmlElement>>> lists(elements.size());
-    std::vector<std::vector<Node*>> order(elements.size());
-    int connectors = 0;
-    for (Node* node : n.getNodes()) {
-        LOG4CXX_INFO(logger,
-            "Device type=" << logging::text(node->getType())
-                           << " id=" << logging::text(node->getId().value_or(QString())));
-        const DeviceKind* kind = deviceKindOfType(node->getType());
-        auto* device = dynamic_cast<AbstractNode*>(node);
-        const qsizetype slot = kind ? elements.indexOf(kind->element) : -1;
-        // The dialect holds at most two connector devices.
-        const bool tooMany = slot == elements.indexOf(QStringLiteral("confluo")) && ++connectors > 2;
-        if (slot < 0 || !device || tooMany) {
-            LOG4CXX_WARN(logger,
-                "Unable to convert device type '" << logging::text(node->getType())
-                                                  << "': " << logging::text(deviceName(*node))
-                                                  << " and its cables are left out");
-            continue;
-        }
-        auto e = std::make_unique<XmlElement>(kind->element);
-        current_ = node;
-        convertDevice(*e, *device, *kind);
-        lists[slot].push_back(std::move(e));
-        order[slot].push_back(node);
-        written_.insert(node);
+    const qsizetype slot = kind ? elements.indexOf(kind->element) : -1;
+    // The dialect holds at most two connector devices.
+    const bool tooMany = slot == elements.indexOf(QStringLiteral("confluo")) && ++connectors_ > 2;
+    if (slot < 0 || !device || tooMany) {
+        LOG4CXX_WARN(logger,
+            "Unable to convert device type '" << logging::text(node.getType()) << "': "
+                                              << logging::text(deviceName(node)) << " and its cables are left out");
+        return -1;
     }
-    current_ = nullptr;
-    for (const auto& nodes : order)
-        for (Node* node : nodes)
-            gatherConnections(*node);
-    for (auto& list : lists)
-        for (auto& e : list)
-            devices.append(std::move(e));
+    return slot;
 }
 
-// A cable is written once, and only when both of its ends are in the file.
-void Writer::gatherConnections(Node& device)
+// The dialect knows frame relay without the IETF framing only.
+QString Writer::encapsulationOf(const SerialInterface& port)
 {
-    for (NodeInterface* port : device.getConnectedInterfaces()) {
-        const std::shared_ptr<Connection>& link = port->getConnection();
-        if (!link || link->isPending() || seen_.contains(link.get()))
-            continue;
-        if (!written_.contains(link->getSourceNode()) || !written_.contains(link->getDestinationNode())
-            || !link->getSourceInterface() || !link->getDestinationInterface())
-            continue;
-        seen_.insert(link.get());
-        connections_.push_back(link);
+    QString encapsulation = port.getEncapsulationProtocol();
+    if (encapsulation == QLatin1String("frame-relay ietf")) {
+        LOG4CXX_WARN(logger,
+            "A version-4 first-edition file holds no IETF framing: "
+                << logging::text(current_ ? deviceName(*current_) : QString()) << ' '
+                << logging::text(port.getName()) << " is written as frame-relay");
+        encapsulation = QStringLiteral("frame-relay");
     }
-}
-
-void Writer::convertDevice(XmlElement& e, AbstractNode& device, const DeviceKind& kind)
-{
-    e.setAttribute(QStringLiteral("type"), device.getType());
-    e.setAttribute(QStringLiteral("id"), device.getId().value_or(QString()));
-    const QSize size = device.getDimension().value_or(kind.dimension);
-    XmlElement& dimension = e.add(QStringLiteral("dimension"));
-    dimension.setAttribute(QStringLiteral("width"), num(size.width()));
-    dimension.setAttribute(QStringLiteral("height"), num(size.height()));
-    const QPoint p = device.getPoint().value_or(QPoint(0, 0));
-    XmlElement& point = e.add(QStringLiteral("point"));
-    point.setAttribute(QStringLiteral("x"), num(p.x()));
-    point.setAttribute(QStringLiteral("y"), num(p.y()));
-    e.add(QStringLiteral("pingErrors"));
-    e.add(QStringLiteral("changed"), flag(device.hasChanged()));
-    const ConfigKind configKind = configKindOf(kind.element);
-    convertConfig(e.add(QStringLiteral("runningConfig")), *device.getRunningConfig(), configKind);
-    convertInterfaces(e.add(QStringLiteral("runningInterfaces")), device.getRunningPorts()->getList());
-    if (!kind.hasStartup)
-        return;
-    Config* startup = nullptr;
-    NodePorts* startupPorts = nullptr;
-    if (auto* router = dynamic_cast<Router*>(&device)) {
-        startup = router->getStartupConfig();
-        startupPorts = router->getStartupPorts();
-    } else if (auto* sw = dynamic_cast<Switch2950*>(&device)) {
-        startup = sw->getStartupConfig();
-        startupPorts = sw->getStartupPorts();
-    }
-    if (startup && startupPorts) {
-        convertConfig(e.add(QStringLiteral("startupConfig")), *startup, configKind);
-        convertInterfaces(e.add(QStringLiteral("startupInterfaces")), startupPorts->getList());
-    }
+    return encapsulation;
 }
 
 // ---- settings ----
@@ -307,7 +258,7 @@ void Writer::convertConfig(XmlElement& e, Config& store, ConfigKind kind)
         if (store.hasIPConfig()) {
             const IPConfig& ip = store.getIPConfig();
             if (ip.getIPAddress() || ip.getSubnetMask() || ip.getDefaultGateway())
-                convertIpConfig(e.add(QStringLiteral("ipConfig")), ip);
+                writeIpConfig(e.add(QStringLiteral("ipConfig")), ip);
         }
     }
     if (kind == ConfigKind::Router || kind == ConfigKind::Switch2950) {
@@ -462,205 +413,6 @@ void Writer::convertAccessLists(XmlElement& e, const std::vector<std::unique_ptr
     }
 }
 
-// ---- ports ----
-
-void Writer::convertIpConfig(XmlElement& e, const IPConfig& config)
-{
-    if (config.getIPAddress())
-        e.add(QStringLiteral("ipAddress"), config.getIPAddress()->toString());
-    if (config.getSubnetMask())
-        e.add(QStringLiteral("subnetMask"), config.getSubnetMask()->toString());
-    if (config.getDefaultGateway())
-        e.add(QStringLiteral("defaultGateway"), config.getDefaultGateway()->toString());
-}
-
-void Writer::convertInterfaces(XmlElement& e, const QList<NodeInterface*>& ports)
-{
-    std::vector<std::unique_ptr<XmlElement>> lists[4];
-    for (NodeInterface* port : ports) {
-        std::unique_ptr<XmlElement> x;
-        int list = 0;
-        const bool fastProxy = dynamic_cast<FastEthernetInterfaceProxy*>(port) != nullptr;
-        const bool serialProxy = dynamic_cast<SerialInterfaceProxy*>(port) != nullptr;
-        if (fastProxy || serialProxy) {
-            // A remote proxy keeps nothing of its own: the far port holds it.
-            x = std::make_unique<XmlElement>(fastProxy ? QStringLiteral("fastEthernet") : QStringLiteral("serial"));
-            x->add(QStringLiteral("primaryIpConfig"));
-            x->setAttribute(QStringLiteral("type"), port->getName());
-            x->setAttribute(QStringLiteral("shutdown"), flag(port->isShutDown()));
-            x->setAttribute(QStringLiteral("cdpEnabled"), flag(port->isCdpEnabled()));
-            list = fastProxy ? 1 : 2;
-        } else if (auto* fast = dynamic_cast<FastEthernetInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("fastEthernet"));
-            convertDeviceInterface(*x, *port);
-            convertEthernetAdditions(*x, *fast);
-            convertFastEthernetAdditions(*x, *fast);
-            list = 1;
-        } else if (auto* ethernet = dynamic_cast<EthernetInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("ethernet"));
-            convertDeviceInterface(*x, *port);
-            convertEthernetAdditions(*x, *ethernet);
-            list = 0;
-        } else if (auto* serial = dynamic_cast<SerialInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("serial"));
-            convertDeviceInterface(*x, *port);
-            convertSerialAdditions(*x, *serial);
-            list = 2;
-        } else if (dynamic_cast<LoopbackInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("loopback"));
-            convertDeviceInterface(*x, *port);
-            list = 3;
-        } else {
-            continue;
-        }
-        lists[list].push_back(std::move(x));
-    }
-    for (auto& list : lists)
-        for (auto& x : list)
-            e.append(std::move(x));
-}
-
-void Writer::convertDeviceInterface(XmlElement& e, NodeInterface& port)
-{
-    if (port.getDescription())
-        e.add(QStringLiteral("description"), *port.getDescription());
-    convertIpConfig(e.add(QStringLiteral("primaryIpConfig")), port.getIPConfig());
-    convertIpConfig(e.add(QStringLiteral("secondaryIpConfig")), port.getSecondaryIPConfig());
-    if (port.getIpInAccessList() && *port.getIpInAccessList() != QLatin1String("null"))
-        e.add(QStringLiteral("ipInAccessList"), *port.getIpInAccessList());
-    if (port.getIpOutAccessList() && *port.getIpOutAccessList() != QLatin1String("null"))
-        e.add(QStringLiteral("ipOutAccessList"), *port.getIpOutAccessList());
-    {
-        // In a stable order: the set is unordered.
-        QStringList entries;
-        for (const auto& [kind, number] : port.getPassiveProtocols()) {
-            switch (kind) {
-            case RoutingProtocol::Rip:
-                entries << QStringLiteral("RIP:1");
-                break;
-            case RoutingProtocol::Eigrp:
-                entries << QStringLiteral("EIGRP:") + num(number);
-                break;
-            case RoutingProtocol::Igrp:
-                entries << QStringLiteral("IGRP:") + num(number);
-                break;
-            case RoutingProtocol::Ospf:
-                entries << QStringLiteral("OSPF:") + num(number);
-                break;
-            default:
-                break;
-            }
-        }
-        entries.sort();
-        if (!entries.isEmpty()) {
-            XmlElement& set = e.add(QStringLiteral("passiveProtocolSet"));
-            for (const QString& entry : entries) {
-                XmlElement& x = set.add(QStringLiteral("passiveProtocolEntry"));
-                x.setAttribute(QStringLiteral("type"), entry.section(QLatin1Char(':'), 0, 0));
-                x.setAttribute(QStringLiteral("id"), entry.section(QLatin1Char(':'), 1));
-            }
-        }
-    }
-    e.add(QStringLiteral("fastSwitching"), flag(port.isFastSwitching()));
-    e.add(QStringLiteral("flowFastSwitching"), flag(port.isFlowFastSwitching()));
-    e.add(QStringLiteral("sameInterfaceFastSwitching"), flag(port.isSameInterfaceFastSwitching()));
-    if (!port.getEigrpSummaryAddresses().empty()) {
-        XmlElement& map = e.add(QStringLiteral("eigrpSummaryAddressMap"));
-        for (const auto& [as, texts] : port.getEigrpSummaryAddresses()) {
-            XmlElement& entry = map.add(QStringLiteral("eigrpSummaryAddressEntry"));
-            entry.setAttribute(QStringLiteral("key"), num(as));
-            XmlElement& list = entry.add(QStringLiteral("eigrpSummaryAddressList"));
-            for (const QString& text : texts)
-                list.add(QStringLiteral("item"), text);
-        }
-    }
-    e.setAttribute(QStringLiteral("type"), port.getName());
-    e.setAttribute(QStringLiteral("shutdown"), flag(port.isShutDown()));
-    e.setAttribute(QStringLiteral("cdpEnabled"), flag(port.isCdpEnabled()));
-}
-
-void Writer::convertEthernetAdditions(XmlElement& e, EthernetInterface& port)
-{
-    e.add(QStringLiteral("duplexMode"), num(port.getDuplexMode().getType()));
-    if (port.getVlanId() != 1)
-        e.add(QStringLiteral("vlanId"), num(port.getVlanId()));
-}
-
-void Writer::convertFastEthernetAdditions(XmlElement& e, FastEthernetInterface& port)
-{
-    if (!port.getSpeed().isEmpty())
-        e.add(QStringLiteral("speed"), port.getSpeed());
-    if (!port.getTrunkMode().isEmpty())
-        e.add(QStringLiteral("trunkMode"), port.getTrunkMode());
-    e.add(QStringLiteral("portFast"), flag(port.getPortFast()));
-    if (!port.getExcludedVlans().empty()) {
-        XmlElement& list = e.add(QStringLiteral("excludedVlans"));
-        for (int vlan : port.getExcludedVlans()) {
-            XmlElement& v = list.add(QStringLiteral("vlan"));
-            v.setAttribute(QStringLiteral("id"), num(vlan));
-            v.setAttribute(QStringLiteral("name"), QStringLiteral("NA"));
-        }
-    }
-    if (port.hasSubInterfaces())
-        convertSubInterfaces(e.add(QStringLiteral("subInterfaces")), port.getSubInterfaces());
-}
-
-void Writer::convertSerialAdditions(XmlElement& e, SerialInterface& port)
-{
-    if (port.getClockRate() > 0)
-        e.add(QStringLiteral("clockRate"), num(port.getClockRate()));
-    if (port.getBandwidth() > 0)
-        e.add(QStringLiteral("bandwidth"), num(port.getBandwidth()));
-    if (!port.getEncapsulationProtocol().isEmpty()) {
-        QString encapsulation = port.getEncapsulationProtocol();
-        // The dialect knows frame relay without the IETF framing only.
-        if (encapsulation == QLatin1String("frame-relay ietf")) {
-            LOG4CXX_WARN(logger,
-                "A version-4 first-edition file holds no IETF framing: "
-                    << logging::text(current_ ? deviceName(*current_) : QString()) << ' '
-                    << logging::text(port.getName()) << " is written as frame-relay");
-            encapsulation = QStringLiteral("frame-relay");
-        }
-        e.add(QStringLiteral("encapsulationProtocol"), encapsulation);
-    }
-    e.add(QStringLiteral("usingChapAuth"), flag(port.getUsingChapAuth()));
-    if (!port.getLmiType().isEmpty())
-        e.add(QStringLiteral("lmiType"), port.getLmiType());
-    if (!port.getFrameInterfaceType().isEmpty())
-        e.add(QStringLiteral("frameInterfaceType"), port.getFrameInterfaceType());
-    if (!port.getDlcis().empty()) {
-        XmlElement& list = e.add(QStringLiteral("dlcis"));
-        for (int dlci : port.getDlcis())
-            list.add(QStringLiteral("dlci"), num(dlci));
-    }
-    if (!port.getFrameRelayRoutes().empty()) {
-        XmlElement& list = e.add(QStringLiteral("frameRelayRoutes"));
-        for (const auto& [in, route] : port.getFrameRelayRoutes()) {
-            XmlElement& r = list.add(QStringLiteral("frameRelayRoute"));
-            r.add(QStringLiteral("incomingDlci"), num(route.getIncomingDlci()));
-            r.add(QStringLiteral("outgoingDlci"), num(route.getOutgoingDlci()));
-            r.add(QStringLiteral("outgoingPortName"), route.getOutgoingPortName());
-        }
-    }
-    if (port.hasSubInterfaces())
-        convertSubInterfaces(e.add(QStringLiteral("subInterfaces")), port.getSubInterfaces());
-    e.add(QStringLiteral("hasClock"), flag(port.hasClock()));
-}
-
-void Writer::convertSubInterfaces(XmlElement& e, const QList<SubInterface*>& subs)
-{
-    for (const SubInterface* sub : subs) {
-        XmlElement& s = e.add(QStringLiteral("subInterface"));
-        s.setAttribute(QStringLiteral("type"), sub->getName());
-        s.setAttribute(QStringLiteral("shutdown"), QStringLiteral("false"));
-        convertIpConfig(s.add(QStringLiteral("primaryIpConfig")), sub->getIPConfig());
-        s.add(QStringLiteral("vlanId"), num(sub->getVlanId()));
-        if (sub->getDlci() > 0)
-            s.add(QStringLiteral("dlci"), num(sub->getDlci()));
-        s.add(QStringLiteral("trunkEncapsulation"), sub->getTrunkEncapsulation());
-    }
-}
-
 // ---- connections ----
 
 // The dialect requires one of three colours. A cable of another colour, or
@@ -682,20 +434,13 @@ QString colourOf(const Connection& link)
 
 void Writer::convertConnections(XmlElement& e)
 {
-    for (const auto& link : connections_) {
+    for (const auto& link : connections()) {
         XmlElement& c = e.add(QStringLiteral("connection"));
         c.setAttribute(QStringLiteral("name"), link->getName());
         c.setAttribute(QStringLiteral("color"), colourOf(*link));
         if (link->getClockSide())
             c.add(QStringLiteral("clockSide"), *link->getClockSide());
-        const auto end = [&c](const char* name, Node* device, NodeInterface* port) {
-            XmlElement& ref = c.add(QString::fromLatin1(name));
-            ref.setAttribute(QStringLiteral("id"), device->getId().value_or(QString()));
-            ref.setAttribute(QStringLiteral("type"), device->getType());
-            ref.setAttribute(QStringLiteral("interface"), port->getName());
-        };
-        end("initiatingDevice", link->getSourceNode(), link->getSourceInterface());
-        end("destinationDevice", link->getDestinationNode(), link->getDestinationInterface());
+        writeConnectionEnds(c, *link);
     }
 }
 
