@@ -64,7 +64,8 @@ QString deviceName(const Node& device)
 
 // The dialect's devices carry no MAC address, and its ports none of the
 // IS-IS, OSPF, NAT, port-security, helper or frame-relay map settings, nor a
-// fast-ethernet trunk encapsulation.
+// fast-ethernet trunk encapsulation, nor an access-list entry's
+// destination-host flag.
 WritingRules firstEditionRules()
 {
     WritingRules rules;
@@ -73,6 +74,7 @@ WritingRules firstEditionRules()
     rules.portRoutingSettings = false;
     rules.subInterfaceIsis = false;
     rules.trunkEncapsulation = false;
+    rules.destinationHost = false;
     return rules;
 }
 
@@ -96,8 +98,6 @@ private:
     void convertParms(XmlElement& e, Config& store);
     void convertProtocols(XmlElement& e, Config& store);
     void convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map, bool ospf);
-    void convertRoutingTable(XmlElement& e, const Config::RoutingTable& table);
-    void convertAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists);
     void convertConnections(XmlElement& e);
 
     const Node* current_ = nullptr;
@@ -233,18 +233,18 @@ void Writer::convertConfig(XmlElement& e, Config& store, ConfigKind kind)
             e.append(std::move(protocols));
         {
             auto table = std::make_unique<XmlElement>(QStringLiteral("routingTable"));
-            convertRoutingTable(*table, store.getRoutingTable());
+            writeRoutingTable(*table, store.getRoutingTable());
             if (table->hasChildren())
                 e.append(std::move(table));
         }
         {
             auto table = std::make_unique<XmlElement>(QStringLiteral("inactiveRoutingTable"));
-            convertRoutingTable(*table, store.getInactiveRoutesTable());
+            writeRoutingTable(*table, store.getInactiveRoutesTable());
             if (table->hasChildren())
                 e.append(std::move(table));
         }
         if (!store.getAccessLists().empty())
-            convertAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
+            writeAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
     }
     if (kind == ConfigKind::Switch1900 || kind == ConfigKind::Switch2950) {
         if (!store.getVlans().isEmpty()) {
@@ -351,65 +351,6 @@ void Writer::convertProtocols(XmlElement& e, Config& store)
         }
         if (container->hasChildren())
             e.append(std::move(container));
-    }
-}
-
-// Static and default routes only: the others are learnt again.
-void Writer::convertRoutingTable(XmlElement& e, const Config::RoutingTable& table)
-{
-    for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        const IPRoute* route = it.value().get();
-        if (!route || !(route->isStatic() || route->isDefault()))
-            continue;
-        XmlElement& r = e.add(QStringLiteral("route"));
-        r.setAttribute(QStringLiteral("key"), it.key());
-        r.add(QStringLiteral("destinationNetwork"), route->getDestinationNetwork().toString());
-        r.add(QStringLiteral("destinationSubnet"), route->getDestinationSubnet().toString());
-        if (route->getNextHop())
-            r.add(QStringLiteral("nextHop"), route->getNextHop()->toString());
-        if (route->getInterfaces() && !route->getInterfaces()->isEmpty()) {
-            XmlElement& list = r.add(QStringLiteral("interfaces"));
-            for (auto p = route->getInterfaces()->cbegin(); p != route->getInterfaces()->cend(); ++p) {
-                XmlElement& ref = list.add(QStringLiteral("deviceInterfaceReference"));
-                Node* owner = p.value() ? p.value()->getNode() : nullptr;
-                ref.setAttribute(QStringLiteral("id"), owner ? owner->getId().value_or(QString()) : QString());
-                ref.setAttribute(QStringLiteral("type"), owner ? owner->getType() : QString());
-                ref.setAttribute(QStringLiteral("interface"), p.key());
-            }
-        }
-        r.add(QStringLiteral("administrativeDistance"), num(route->getAdministrativeDistance()));
-        r.add(QStringLiteral("metric"), num(route->getMetric()));
-    }
-}
-
-void Writer::convertAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists)
-{
-    for (const auto& list : lists) {
-        if (!list)
-            continue;
-        XmlElement& l = e.add(QStringLiteral("accessList"));
-        l.setAttribute(QStringLiteral("id"), list->getId().value_or(QString()));
-        l.setAttribute(QStringLiteral("type"), num(list->getType()));
-        for (const AccessListEntry& entry : list->getEntries()) {
-            XmlElement& x = l.add(QStringLiteral("accessListEntry"));
-            x.setAttribute(QStringLiteral("isPermit"), flag(entry.isPermit()));
-            if (entry.getSourceAddress())
-                x.add(QStringLiteral("sourceAddress"), entry.getSourceAddress()->toString());
-            if (entry.getDestAddress())
-                x.add(QStringLiteral("destinationAddress"), entry.getDestAddress()->toString());
-            if (entry.getMask())
-                x.add(QStringLiteral("subnetMask"), entry.getMask()->toString());
-            if (entry.getDestinationMask())
-                x.add(QStringLiteral("destinationSubnetMask"), entry.getDestinationMask()->toString());
-            if (entry.getProtocol())
-                x.add(QStringLiteral("protocol"), *entry.getProtocol());
-            x.add(QStringLiteral("isHost"), flag(entry.isHost()));
-            if (entry.getPort())
-                x.add(QStringLiteral("port"), *entry.getPort());
-            x.add(QStringLiteral("isEchoReply"), flag(entry.isEchoReply()));
-            x.add(QStringLiteral("isEstablished"), flag(entry.isEstablished()));
-            x.add(QStringLiteral("isUnreachable"), flag(entry.isUnreachable()));
-        }
     }
 }
 

@@ -65,8 +65,9 @@ bool heldByEdition(const QString& element)
 }
 
 // The edition leaves out a connector's proxy ports (the connector is not
-// written), a fast-ethernet port's trunk encapsulation and a serial port's
-// clock flag (the cable's clock side says it).
+// written), a fast-ethernet port's trunk encapsulation, a serial port's clock
+// flag (the cable's clock side says it) and an access-list entry's
+// destination-host flag.
 WritingRules thirdEditionRules()
 {
     WritingRules rules;
@@ -74,6 +75,7 @@ WritingRules thirdEditionRules()
     rules.deviceDimension = true;
     rules.trunkEncapsulation = false;
     rules.serialClockFlag = false;
+    rules.destinationHost = false;
     return rules;
 }
 
@@ -97,9 +99,6 @@ private:
     void convertProtocols(XmlElement& e, Config& store);
     static void convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map);
     static void convertOspfNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map);
-    void convertRoutingTable(XmlElement& e, const Config::RoutingTable& table, bool& wroteAny);
-    void convertAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists);
-    void convertNat(XmlElement& e, NetworkAddressTranslator& nat);
     void convertConnections(XmlElement& e);
 
     // The device whose configuration is being written, for failure texts.
@@ -214,19 +213,16 @@ void Writer::convertConfig(XmlElement& e, Config& store, const Sections& section
             e.append(std::move(protocols));
         if (!store.getRoutingTable().isEmpty()) {
             auto table = std::make_unique<XmlElement>(QStringLiteral("routingTable"));
-            bool any = false;
-            convertRoutingTable(*table, store.getRoutingTable(), any);
+            const bool any = writeRoutingTable(*table, store.getRoutingTable());
             if (any) {
                 LOG4CXX_INFO(logger, "has child nodes");
                 e.append(std::move(table));
             }
         }
-        if (!store.getInactiveRoutesTable().isEmpty()) {
-            bool any = false;
-            convertRoutingTable(e.add(QStringLiteral("inactiveRoutingTable")), store.getInactiveRoutesTable(), any);
-        }
+        if (!store.getInactiveRoutesTable().isEmpty())
+            writeRoutingTable(e.add(QStringLiteral("inactiveRoutingTable")), store.getInactiveRoutesTable());
         if (!store.getAccessLists().empty())
-            convertAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
+            writeAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
     }
     if (sections.switching) {
         if (!store.getVlans().isEmpty()) {
@@ -279,7 +275,7 @@ void Writer::convertConfig(XmlElement& e, Config& store, const Sections& section
         }
     }
     if (NetworkAddressTranslator* nat = store.getNat(); nat && !nat->isEmpty())
-        convertNat(e.add(QStringLiteral("networkAddressTranslator")), *nat);
+        writeNat(e.add(QStringLiteral("networkAddressTranslator")), *nat);
     if (!store.getDhcpPools().isEmpty()) {
         XmlElement& map = e.add(QStringLiteral("dhcpPoolsMap"));
         for (auto it = store.getDhcpPools().cbegin(); it != store.getDhcpPools().cend(); ++it) {
@@ -435,99 +431,6 @@ void Writer::convertProtocols(XmlElement& e, Config& store)
         p.add(QStringLiteral("messageReceivedCounter"), num(bgp->getMessagesReceived()));
         p.add(QStringLiteral("messageSentCounter"), num(bgp->getMessagesSent()));
     }
-}
-
-void Writer::convertRoutingTable(XmlElement& e, const Config::RoutingTable& table, bool& wroteAny)
-{
-    for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        const IPRoute* route = it.value().get();
-        if (!route || !(route->isStatic() || route->isDefault()))
-            continue;
-        wroteAny = true;
-        XmlElement& r = e.add(QStringLiteral("route"));
-        r.setAttribute(QStringLiteral("key"), it.key());
-        r.add(QStringLiteral("destinationNetwork"), route->getDestinationNetwork().toString());
-        r.add(QStringLiteral("destinationSubnet"), route->getDestinationSubnet().toString());
-        if (route->getNextHop())
-            r.add(QStringLiteral("nextHop"), route->getNextHop()->toString());
-        if (route->getInterfaces() && !route->getInterfaces()->isEmpty()) {
-            XmlElement& list = r.add(QStringLiteral("interfaces"));
-            for (auto p = route->getInterfaces()->cbegin(); p != route->getInterfaces()->cend(); ++p) {
-                XmlElement& ref = list.add(QStringLiteral("deviceInterfaceReference"));
-                Node* owner = p.value() ? p.value()->getNode() : nullptr;
-                ref.setAttribute(QStringLiteral("id"), owner ? owner->getId().value_or(QString()) : QString());
-                ref.setAttribute(QStringLiteral("type"), owner ? owner->getType() : QString());
-                ref.setAttribute(QStringLiteral("interface"), p.key());
-            }
-        }
-        r.add(QStringLiteral("administrativeDistance"), num(route->getAdministrativeDistance()));
-        r.add(QStringLiteral("metric"), num(route->getMetric()));
-    }
-}
-
-void Writer::convertAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists)
-{
-    for (const auto& list : lists) {
-        if (!list)
-            continue;
-        XmlElement& l = e.add(QStringLiteral("accessList"));
-        l.setAttribute(QStringLiteral("id"), list->getId().value_or(QString()));
-        l.setAttribute(QStringLiteral("type"), num(list->getType()));
-        for (const AccessListEntry& entry : list->getEntries()) {
-            XmlElement& x = l.add(QStringLiteral("accessListEntry"));
-            x.setAttribute(QStringLiteral("isPermit"), flag(entry.isPermit()));
-            if (entry.getSourceAddress())
-                x.add(QStringLiteral("sourceAddress"), entry.getSourceAddress()->toString());
-            if (entry.getDestAddress())
-                x.add(QStringLiteral("destinationAddress"), entry.getDestAddress()->toString());
-            if (entry.getMask())
-                x.add(QStringLiteral("subnetMask"), entry.getMask()->toString());
-            if (entry.getDestinationMask())
-                x.add(QStringLiteral("destinationSubnetMask"), entry.getDestinationMask()->toString());
-            if (entry.getProtocol())
-                x.add(QStringLiteral("protocol"), *entry.getProtocol());
-            x.add(QStringLiteral("isHost"), flag(entry.isHost()));
-            if (entry.getPort())
-                x.add(QStringLiteral("port"), *entry.getPort());
-            x.add(QStringLiteral("isEchoReply"), flag(entry.isEchoReply()));
-            x.add(QStringLiteral("isEstablished"), flag(entry.isEstablished()));
-            x.add(QStringLiteral("isUnreachable"), flag(entry.isUnreachable()));
-        }
-    }
-}
-
-void Writer::convertNat(XmlElement& e, NetworkAddressTranslator& nat)
-{
-    XmlElement& pools = e.add(QStringLiteral("natPoolMap"));
-    for (auto it = nat.getNatPool().cbegin(); it != nat.getNatPool().cend(); ++it) {
-        XmlElement& p = pools.add(QStringLiteral("natPoolEntry"));
-        for (const Address& a : it.value())
-            p.add(QStringLiteral("ipAddress"), a.toString());
-        p.setAttribute(QStringLiteral("key"), it.key());
-    }
-    const std::pair<const char*, NetworkAddressTranslator::TranslationMap*> maps[] = {
-        {"natInsideSourceTranslationMap", &nat.getInsideSourceTranslationsMap()},
-        {"natInsideDestinationTranslationMap", &nat.getInsideDestinationTranslationsMap()},
-        {"natOutsideSourceTranslationMap", &nat.getOutsideSourceTranslationsMap()},
-    };
-    for (const auto& named : maps) {
-        XmlElement& m = e.add(QString::fromLatin1(named.first));
-        for (auto it = named.second->cbegin(); it != named.second->cend(); ++it) {
-            XmlElement& entry = m.add(QStringLiteral("natTranslationEntry"));
-            XmlElement& list = entry.add(QStringLiteral("natTranslationEntryList"));
-            for (const QString& text : it.value())
-                list.add(QStringLiteral("item"), text);
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
-    XmlElement& stats = e.add(QStringLiteral("natStatisticsTranslationMap"));
-    for (const auto& entry : nat.getStatisticsTranslationMap()) {
-        XmlElement& x = stats.add(QStringLiteral("natStatisticsTranslationEntry"));
-        for (const auto& slot : entry.second)
-            x.add(QStringLiteral("ipAddress"), slot ? slot->toString() : QStringLiteral("null"));
-        x.setAttribute(QStringLiteral("key"), entry.first.toString());
-    }
-    e.add(QStringLiteral("natTranslationCounter"), num(nat.getStatistics()));
 }
 
 // ---- connections ----

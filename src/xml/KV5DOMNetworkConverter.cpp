@@ -69,10 +69,7 @@ private:
     void convertParms(XmlElement& e, Config& store);
     void convertProtocols(XmlElement& e, Config& store);
     void convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map);
-    void convertRoutingTable(XmlElement& e, const Config::RoutingTable& table, bool& wroteAny);
-    void convertAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists);
     void convertVlans(XmlElement& e, const QList<Vlan>& vlans);
-    void convertNat(XmlElement& e, NetworkAddressTranslator& nat);
     void convertConnections(XmlElement& e);
 };
 
@@ -203,19 +200,16 @@ void Writer::convertConfig(XmlElement& e, Config& store)
     }
     if (!store.getRoutingTable().isEmpty()) {
         auto table = std::make_unique<XmlElement>(QStringLiteral("routingTable"));
-        bool any = false;
-        convertRoutingTable(*table, store.getRoutingTable(), any);
+        const bool any = writeRoutingTable(*table, store.getRoutingTable());
         if (any) {
             LOG4CXX_INFO(logger, "has child nodes");
             e.append(std::move(table));
         }
     }
-    if (!store.getInactiveRoutesTable().isEmpty()) {
-        bool any = false;
-        convertRoutingTable(e.add(QStringLiteral("inactiveRoutingTable")), store.getInactiveRoutesTable(), any);
-    }
+    if (!store.getInactiveRoutesTable().isEmpty())
+        writeRoutingTable(e.add(QStringLiteral("inactiveRoutingTable")), store.getInactiveRoutesTable());
     if (!store.getAccessLists().empty())
-        convertAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
+        writeAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
     if (!store.getVlans().isEmpty())
         convertVlans(e.add(QStringLiteral("vlans")), store.getVlans());
     if (store.hasIPConfig()) {
@@ -258,7 +252,7 @@ void Writer::convertConfig(XmlElement& e, Config& store)
     }
     if (store.getNode() && store.getNode()->isRouter()) {
         if (NetworkAddressTranslator* nat = store.getNat(); nat && !nat->isEmpty())
-            convertNat(e.add(QStringLiteral("networkAddressTranslator")), *nat);
+            writeNat(e.add(QStringLiteral("networkAddressTranslator")), *nat);
     }
     if (!store.getDhcpPools().isEmpty()) {
         XmlElement& map = e.add(QStringLiteral("dhcpPoolsMap"));
@@ -438,67 +432,6 @@ void Writer::convertProtocols(XmlElement& e, Config& store)
     }
 }
 
-void Writer::convertRoutingTable(XmlElement& e, const Config::RoutingTable& table, bool& wroteAny)
-{
-    for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        const IPRoute* route = it.value().get();
-        if (!route || !(route->isStatic() || route->isDefault()))
-            continue;
-        wroteAny = true;
-        XmlElement& r = e.add(QStringLiteral("route"));
-        r.setAttribute(QStringLiteral("key"), it.key());
-        r.add(QStringLiteral("destinationNetwork"), route->getDestinationNetwork().toString());
-        r.add(QStringLiteral("destinationSubnet"), route->getDestinationSubnet().toString());
-        if (route->getNextHop())
-            r.add(QStringLiteral("nextHop"), route->getNextHop()->toString());
-        if (route->getInterfaces() && !route->getInterfaces()->isEmpty()) {
-            XmlElement& list = r.add(QStringLiteral("interfaces"));
-            for (auto p = route->getInterfaces()->cbegin(); p != route->getInterfaces()->cend(); ++p) {
-                XmlElement& ref = list.add(QStringLiteral("deviceInterfaceReference"));
-                Node* owner = p.value() ? p.value()->getNode() : nullptr;
-                ref.setAttribute(QStringLiteral("id"), owner ? owner->getId().value_or(QString()) : QString());
-                ref.setAttribute(QStringLiteral("type"), owner ? owner->getType() : QString());
-                ref.setAttribute(QStringLiteral("interface"), p.key());
-            }
-        }
-        r.add(QStringLiteral("administrativeDistance"), num(route->getAdministrativeDistance()));
-        r.add(QStringLiteral("metric"), num(route->getMetric()));
-    }
-}
-
-void Writer::convertAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists)
-{
-    for (const auto& list : lists) {
-        if (!list)
-            continue;
-        XmlElement& l = e.add(QStringLiteral("accessList"));
-        l.setAttribute(QStringLiteral("id"), list->getId().value_or(QString()));
-        l.setAttribute(QStringLiteral("type"), num(list->getType()));
-        for (const AccessListEntry& entry : list->getEntries()) {
-            XmlElement& x = l.add(QStringLiteral("accessListEntry"));
-            x.setAttribute(QStringLiteral("isPermit"), flag(entry.isPermit()));
-            if (entry.getSourceAddress())
-                x.add(QStringLiteral("sourceAddress"), entry.getSourceAddress()->toString());
-            if (entry.getDestAddress())
-                x.add(QStringLiteral("destinationAddress"), entry.getDestAddress()->toString());
-            if (entry.getMask())
-                x.add(QStringLiteral("subnetMask"), entry.getMask()->toString());
-            if (entry.getDestinationMask())
-                x.add(QStringLiteral("destinationSubnetMask"), entry.getDestinationMask()->toString());
-            if (entry.getProtocol())
-                x.add(QStringLiteral("protocol"), *entry.getProtocol());
-            x.add(QStringLiteral("isHost"), flag(entry.isHost()));
-            if (entry.getPort())
-                x.add(QStringLiteral("port"), *entry.getPort());
-            x.add(QStringLiteral("isEchoReply"), flag(entry.isEchoReply()));
-            x.add(QStringLiteral("isEstablished"), flag(entry.isEstablished()));
-            x.add(QStringLiteral("isUnreachable"), flag(entry.isUnreachable()));
-            if (entry.isDestinationHost())
-                x.add(QStringLiteral("isDestinationHost"), flag(true));
-        }
-    }
-}
-
 void Writer::convertVlans(XmlElement& e, const QList<Vlan>& vlans)
 {
     for (const Vlan& vlan : vlans) {
@@ -508,40 +441,6 @@ void Writer::convertVlans(XmlElement& e, const QList<Vlan>& vlans)
         if (const IPConfig* ip = vlan.getIpConfig())
             writeIpConfig(v.add(QStringLiteral("ipConfig")), *ip);
     }
-}
-
-void Writer::convertNat(XmlElement& e, NetworkAddressTranslator& nat)
-{
-    XmlElement& pools = e.add(QStringLiteral("natPoolMap"));
-    for (auto it = nat.getNatPool().cbegin(); it != nat.getNatPool().cend(); ++it) {
-        XmlElement& p = pools.add(QStringLiteral("natPoolEntry"));
-        for (const Address& a : it.value())
-            p.add(QStringLiteral("ipAddress"), a.toString());
-        p.setAttribute(QStringLiteral("key"), it.key());
-    }
-    const std::pair<const char*, NetworkAddressTranslator::TranslationMap*> maps[] = {
-        {"natInsideSourceTranslationMap", &nat.getInsideSourceTranslationsMap()},
-        {"natInsideDestinationTranslationMap", &nat.getInsideDestinationTranslationsMap()},
-        {"natOutsideSourceTranslationMap", &nat.getOutsideSourceTranslationsMap()},
-    };
-    for (const auto& [name, map] : maps) {
-        XmlElement& m = e.add(QString::fromLatin1(name));
-        for (auto it = map->cbegin(); it != map->cend(); ++it) {
-            XmlElement& entry = m.add(QStringLiteral("natTranslationEntry"));
-            XmlElement& list = entry.add(QStringLiteral("natTranslationEntryList"));
-            for (const QString& text : it.value())
-                list.add(QStringLiteral("item"), text);
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
-    XmlElement& stats = e.add(QStringLiteral("natStatisticsTranslationMap"));
-    for (const auto& [key, pair] : nat.getStatisticsTranslationMap()) {
-        XmlElement& entry = stats.add(QStringLiteral("natStatisticsTranslationEntry"));
-        for (const auto& slot : pair)
-            entry.add(QStringLiteral("ipAddress"), slot ? slot->toString() : QStringLiteral("null"));
-        entry.setAttribute(QStringLiteral("key"), key.toString());
-    }
-    e.add(QStringLiteral("natTranslationCounter"), num(nat.getStatistics()));
 }
 
 // ---- connections ----

@@ -42,6 +42,8 @@ struct WritingRules {
     bool trunkEncapsulation = true;
     // A serial port carries its `hasClock` flag.
     bool serialClockFlag = true;
+    // An access-list entry carries `isDestinationHost`.
+    bool destinationHost = true;
 };
 
 QString documentFlag(bool on);
@@ -70,6 +72,10 @@ protected:
     // the cables between them.
     void writeDevices(XmlElement& devices, const Network& n, qsizetype listCount);
     void writeDevice(XmlElement& e, AbstractNode& device, const DeviceKind& kind);
+    // Writes the static and default routes; says whether there was any.
+    static bool writeRoutingTable(XmlElement& e, const Config::RoutingTable& table);
+    void writeAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists);
+    static void writeNat(XmlElement& e, NetworkAddressTranslator& nat);
     void writeInterfaces(XmlElement& e, const QList<NodeInterface*>& ports);
     static void writeIpConfig(XmlElement& e, const IPConfig& config);
     // The two ends of a cable, after the dialect's colour and clock side.
