@@ -247,19 +247,8 @@ void Writer::convertConfig(XmlElement& e, Config& store, ConfigKind kind)
             writeAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
     }
     if (kind == ConfigKind::Switch1900 || kind == ConfigKind::Switch2950) {
-        if (!store.getVlans().isEmpty()) {
-            XmlElement& list = e.add(QStringLiteral("vlans"));
-            for (const Vlan& vlan : store.getVlans()) {
-                XmlElement& v = list.add(QStringLiteral("vlan"));
-                v.setAttribute(QStringLiteral("id"), num(vlan.getId()));
-                v.setAttribute(QStringLiteral("name"), vlan.getName());
-            }
-        }
-        if (store.hasIPConfig()) {
-            const IPConfig& ip = store.getIPConfig();
-            if (ip.getIPAddress() || ip.getSubnetMask() || ip.getDefaultGateway())
-                writeIpConfig(e.add(QStringLiteral("ipConfig")), ip);
-        }
+        writeVlanNames(e, store);
+        writeManagementAddress(e, store);
     }
     if (kind == ConfigKind::Router || kind == ConfigKind::Switch2950) {
         auto map = std::make_unique<XmlElement>(QStringLiteral("ipHostMap"));
@@ -274,11 +263,8 @@ void Writer::convertConfig(XmlElement& e, Config& store, ConfigKind kind)
         if (map->hasChildren())
             e.append(std::move(map));
     }
-    if (kind == ConfigKind::Router && !store.getDefaultNetworks().isEmpty()) {
-        XmlElement& list = e.add(QStringLiteral("defaultNetworkList"));
-        for (const QString& text : store.getDefaultNetworks())
-            list.add(QStringLiteral("defaultNetwork"), text);
-    }
+    if (kind == ConfigKind::Router)
+        writeDefaultNetworks(e, store);
 }
 
 // ---- routing protocols ----

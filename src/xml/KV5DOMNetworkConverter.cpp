@@ -212,84 +212,16 @@ void Writer::convertConfig(XmlElement& e, Config& store)
         writeAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
     if (!store.getVlans().isEmpty())
         convertVlans(e.add(QStringLiteral("vlans")), store.getVlans());
-    if (store.hasIPConfig()) {
-        const IPConfig& ip = store.getIPConfig();
-        if (ip.getIPAddress() || ip.getSubnetMask() || ip.getDefaultGateway())
-            writeIpConfig(e.add(QStringLiteral("ipConfig")), ip);
-    }
-    if (!store.getMacAddressTable().isEmpty()) {
-        XmlElement& table = e.add(QStringLiteral("macAddressTable"));
-        for (auto it = store.getMacAddressTable().cbegin(); it != store.getMacAddressTable().cend(); ++it) {
-            XmlElement& entry = table.add(QStringLiteral("macAddressTableEntry"));
-            entry.add(QStringLiteral("macAddress"), it->getMACAddress().toString());
-            entry.add(QStringLiteral("type"), num(it->getType()));
-            entry.add(QStringLiteral("vlanId"), num(it->getVlan()));
-            entry.add(QStringLiteral("port"), it->getDestinationPort());
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
-    if (!store.getHostsTable().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("ipHostMap"));
-        for (auto it = store.getHostsTable().cbegin(); it != store.getHostsTable().cend(); ++it) {
-            XmlElement& entry = map.add(QStringLiteral("ipHostEntry"));
-            for (const Address& a : it.value())
-                entry.add(QStringLiteral("ipHostAddress"), a.toString());
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
-    if (!store.getDefaultNetworks().isEmpty()) {
-        XmlElement& list = e.add(QStringLiteral("defaultNetworkList"));
-        for (const QString& text : store.getDefaultNetworks())
-            list.add(QStringLiteral("defaultNetwork"), text);
-    }
-    if (!store.getOspfStubs().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("ospfStubMap"));
-        for (auto it = store.getOspfStubs().cbegin(); it != store.getOspfStubs().cend(); ++it) {
-            XmlElement& entry = map.add(QStringLiteral("ospfStubEntry"));
-            entry.add(QStringLiteral("isSummary"), it.value() ? flag(*it.value()) : QStringLiteral("null"));
-            entry.setAttribute(QStringLiteral("key"), num(it.key()));
-        }
-    }
+    writeManagementAddress(e, store);
+    writeMacAddressTable(e, store);
+    writeHostsTable(e, store);
+    writeDefaultNetworks(e, store);
+    writeOspfStubs(e, store);
     if (store.getNode() && store.getNode()->isRouter()) {
         if (NetworkAddressTranslator* nat = store.getNat(); nat && !nat->isEmpty())
             writeNat(e.add(QStringLiteral("networkAddressTranslator")), *nat);
     }
-    if (!store.getDhcpPools().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("dhcpPoolsMap"));
-        for (auto it = store.getDhcpPools().cbegin(); it != store.getDhcpPools().cend(); ++it) {
-            XmlElement& entry = map.add(QStringLiteral("dhcpPoolEntry"));
-            const DhcpPoolEntry& pool = it.value();
-            if (pool.getNetworkNumber())
-                entry.add(QStringLiteral("networkNumber"), pool.getNetworkNumber()->toString());
-            if (pool.getNetworkMask())
-                entry.add(QStringLiteral("networkMask"), pool.getNetworkMask()->toString());
-            if (pool.getDefaultRouter())
-                entry.add(QStringLiteral("defaultRouter"), pool.getDefaultRouter()->toString());
-            if (pool.getDnsServer())
-                entry.add(QStringLiteral("dnsServer"), pool.getDnsServer()->toString());
-            if (pool.getDomainName())
-                entry.add(QStringLiteral("domainName"), *pool.getDomainName());
-            if (pool.getNetBiosNameServer())
-                entry.add(QStringLiteral("netbiosNameServer"), pool.getNetBiosNameServer()->toString());
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
-    if (!store.getDhcpExcluded().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("dhcpExcludedMap"));
-        for (auto it = store.getDhcpExcluded().cbegin(); it != store.getDhcpExcluded().cend(); ++it) {
-            XmlElement& entry = map.add(QStringLiteral("dhcpExcludedEntry"));
-            entry.add(QStringLiteral("ipAddress"), it.value().toString());
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
-    if (!store.getDhcpBindings().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("dhcpBindingsMap"));
-        for (auto it = store.getDhcpBindings().cbegin(); it != store.getDhcpBindings().cend(); ++it) {
-            XmlElement& entry = map.add(QStringLiteral("dhcpBindingsEntry"));
-            entry.add(QStringLiteral("macAddress"), it.value().toString());
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
+    writeDhcp(e, store);
     if (store.getNode() && store.getNode()->isRouter()) {
         LsaDatabase* db = store.getOspfLsaDatabase();
         if (db && (db->getDR() || db->getBDR() || !db->getOspfNeighbors().isEmpty()

@@ -120,6 +120,116 @@ void NetworkDocumentWriter::writeDevice(XmlElement& e, AbstractNode& device, con
 
 // ---- settings ----
 
+void NetworkDocumentWriter::writeManagementAddress(XmlElement& e, Config& store)
+{
+    if (store.hasIPConfig()) {
+        const IPConfig& ip = store.getIPConfig();
+        if (ip.getIPAddress() || ip.getSubnetMask() || ip.getDefaultGateway())
+            writeIpConfig(e.add(QStringLiteral("ipConfig")), ip);
+    }
+}
+
+void NetworkDocumentWriter::writeMacAddressTable(XmlElement& e, Config& store)
+{
+    if (!store.getMacAddressTable().isEmpty()) {
+        XmlElement& table = e.add(QStringLiteral("macAddressTable"));
+        for (auto it = store.getMacAddressTable().cbegin(); it != store.getMacAddressTable().cend(); ++it) {
+            XmlElement& entry = table.add(QStringLiteral("macAddressTableEntry"));
+            entry.add(QStringLiteral("macAddress"), it->getMACAddress().toString());
+            entry.add(QStringLiteral("type"), num(it->getType()));
+            entry.add(QStringLiteral("vlanId"), num(it->getVlan()));
+            entry.add(QStringLiteral("port"), it->getDestinationPort());
+            entry.setAttribute(QStringLiteral("key"), it.key());
+        }
+    }
+}
+
+void NetworkDocumentWriter::writeDefaultNetworks(XmlElement& e, Config& store)
+{
+    if (!store.getDefaultNetworks().isEmpty()) {
+        XmlElement& list = e.add(QStringLiteral("defaultNetworkList"));
+        for (const QString& text : store.getDefaultNetworks())
+            list.add(QStringLiteral("defaultNetwork"), text);
+    }
+}
+
+void NetworkDocumentWriter::writeOspfStubs(XmlElement& e, Config& store)
+{
+    if (!store.getOspfStubs().isEmpty()) {
+        XmlElement& map = e.add(QStringLiteral("ospfStubMap"));
+        for (auto it = store.getOspfStubs().cbegin(); it != store.getOspfStubs().cend(); ++it) {
+            XmlElement& entry = map.add(QStringLiteral("ospfStubEntry"));
+            entry.add(QStringLiteral("isSummary"), it.value() ? flag(*it.value()) : QStringLiteral("null"));
+            entry.setAttribute(QStringLiteral("key"), num(it.key()));
+        }
+    }
+}
+
+void NetworkDocumentWriter::writeDhcp(XmlElement& e, Config& store)
+{
+    if (!store.getDhcpPools().isEmpty()) {
+        XmlElement& map = e.add(QStringLiteral("dhcpPoolsMap"));
+        for (auto it = store.getDhcpPools().cbegin(); it != store.getDhcpPools().cend(); ++it) {
+            XmlElement& entry = map.add(QStringLiteral("dhcpPoolEntry"));
+            const DhcpPoolEntry& pool = it.value();
+            if (pool.getNetworkNumber())
+                entry.add(QStringLiteral("networkNumber"), pool.getNetworkNumber()->toString());
+            if (pool.getNetworkMask())
+                entry.add(QStringLiteral("networkMask"), pool.getNetworkMask()->toString());
+            if (pool.getDefaultRouter())
+                entry.add(QStringLiteral("defaultRouter"), pool.getDefaultRouter()->toString());
+            if (pool.getDnsServer())
+                entry.add(QStringLiteral("dnsServer"), pool.getDnsServer()->toString());
+            if (pool.getDomainName())
+                entry.add(QStringLiteral("domainName"), *pool.getDomainName());
+            if (pool.getNetBiosNameServer())
+                entry.add(QStringLiteral("netbiosNameServer"), pool.getNetBiosNameServer()->toString());
+            entry.setAttribute(QStringLiteral("key"), it.key());
+        }
+    }
+    if (!store.getDhcpExcluded().isEmpty()) {
+        XmlElement& map = e.add(QStringLiteral("dhcpExcludedMap"));
+        for (auto it = store.getDhcpExcluded().cbegin(); it != store.getDhcpExcluded().cend(); ++it) {
+            XmlElement& entry = map.add(QStringLiteral("dhcpExcludedEntry"));
+            entry.add(QStringLiteral("ipAddress"), it.value().toString());
+            entry.setAttribute(QStringLiteral("key"), it.key());
+        }
+    }
+    if (!store.getDhcpBindings().isEmpty()) {
+        XmlElement& map = e.add(QStringLiteral("dhcpBindingsMap"));
+        for (auto it = store.getDhcpBindings().cbegin(); it != store.getDhcpBindings().cend(); ++it) {
+            XmlElement& entry = map.add(QStringLiteral("dhcpBindingsEntry"));
+            entry.add(QStringLiteral("macAddress"), it.value().toString());
+            entry.setAttribute(QStringLiteral("key"), it.key());
+        }
+    }
+}
+
+void NetworkDocumentWriter::writeHostsTable(XmlElement& e, Config& store)
+{
+    if (!store.getHostsTable().isEmpty()) {
+        XmlElement& map = e.add(QStringLiteral("ipHostMap"));
+        for (auto it = store.getHostsTable().cbegin(); it != store.getHostsTable().cend(); ++it) {
+            XmlElement& entry = map.add(QStringLiteral("ipHostEntry"));
+            for (const Address& a : it.value())
+                entry.add(QStringLiteral("ipHostAddress"), a.toString());
+            entry.setAttribute(QStringLiteral("key"), it.key());
+        }
+    }
+}
+
+void NetworkDocumentWriter::writeVlanNames(XmlElement& e, Config& store)
+{
+    if (!store.getVlans().isEmpty()) {
+        XmlElement& list = e.add(QStringLiteral("vlans"));
+        for (const Vlan& vlan : store.getVlans()) {
+            XmlElement& v = list.add(QStringLiteral("vlan"));
+            v.setAttribute(QStringLiteral("id"), num(vlan.getId()));
+            v.setAttribute(QStringLiteral("name"), vlan.getName());
+        }
+    }
+}
+
 // Only static and default routes are kept: the others are learnt again.
 bool NetworkDocumentWriter::writeRoutingTable(XmlElement& e, const Config::RoutingTable& table)
 {

@@ -72,6 +72,15 @@ protected:
     // the cables between them.
     void writeDevices(XmlElement& devices, const Network& n, qsizetype listCount);
     void writeDevice(XmlElement& e, AbstractNode& device, const DeviceKind& kind);
+    // Configuration sections, each written only when it holds something.
+    static void writeManagementAddress(XmlElement& e, Config& store);
+    static void writeMacAddressTable(XmlElement& e, Config& store);
+    static void writeHostsTable(XmlElement& e, Config& store);
+    static void writeDefaultNetworks(XmlElement& e, Config& store);
+    static void writeOspfStubs(XmlElement& e, Config& store);
+    static void writeDhcp(XmlElement& e, Config& store);
+    // The VLANs by number and name only (the current format adds more).
+    static void writeVlanNames(XmlElement& e, Config& store);
     // Writes the static and default routes; says whether there was any.
     static bool writeRoutingTable(XmlElement& e, const Config::RoutingTable& table);
     void writeAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists);
