@@ -65,7 +65,8 @@ QString deviceName(const Node& device)
 // The dialect's devices carry no MAC address, and its ports none of the
 // IS-IS, OSPF, NAT, port-security, helper or frame-relay map settings, nor a
 // fast-ethernet trunk encapsulation, nor an access-list entry's
-// destination-host flag.
+// destination-host flag, nor the EIGRP timers and OSPF area authentication; a
+// process's empty network map is left out.
 WritingRules firstEditionRules()
 {
     WritingRules rules;
@@ -75,6 +76,8 @@ WritingRules firstEditionRules()
     rules.subInterfaceIsis = false;
     rules.trunkEncapsulation = false;
     rules.destinationHost = false;
+    rules.emptyNetworkMaps = false;
+    rules.processDetails = false;
     return rules;
 }
 
@@ -296,48 +299,9 @@ void Writer::convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map,
 
 void Writer::convertProtocols(XmlElement& e, Config& store)
 {
-    if (IPProtocol* rip = store.getRipProtocol()) {
-        const auto* process = dynamic_cast<const RipProtocol*>(rip);
-        const bool originate = process && process->isDefaultInfoOriginate();
-        if (!rip->getNetworks().isEmpty() || originate) {
-            XmlElement& element = e.add(QStringLiteral("rip"));
-            if (!rip->getNetworks().isEmpty())
-                convertNetworkMap(element.add(QStringLiteral("networkMap")), rip->getNetworks(), false);
-            if (originate)
-                element.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
-        }
-    }
-    struct Family {
-        Config::ProtocolMap& map;
-        const char* container;
-        const char* element;
-        const char* number;
-    };
-    const Family families[] = {
-        {store.getIgrpProtocols(), "igrps", "igrp", "adminSys"},
-        {store.getEigrpProtocols(), "eigrps", "eigrp", "adminSys"},
-        {store.getOspfProtocols(), "ospfs", "ospf", "processId"},
-    };
-    for (const Family& f : families) {
-        auto container = std::make_unique<XmlElement>(QString::fromLatin1(f.container));
-        for (const auto& [number, process] : f.map) {
-            if (!process)
-                continue;
-            XmlElement& p = container->add(QString::fromLatin1(f.element));
-            p.setAttribute(QString::fromLatin1(f.number), num(number));
-            if (const auto* igrp = dynamic_cast<const IgrpProtocol*>(process.get()))
-                p.setAttribute(QStringLiteral("variance"), num(igrp->getVariance()));
-            if (const auto* eigrp = dynamic_cast<const EigrpProtocol*>(process.get()))
-                p.setAttribute(QStringLiteral("variance"), num(eigrp->getVariance()));
-            const auto* ospf = dynamic_cast<const OspfProtocol*>(process.get());
-            if (!process->getNetworks().isEmpty())
-                convertNetworkMap(p.add(QStringLiteral("networkMap")), process->getNetworks(), ospf != nullptr);
-            if (ospf && ospf->isDefaultInfoOriginate())
-                p.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
-        }
-        if (container->hasChildren())
-            e.append(std::move(container));
-    }
+    writeRipAndProcesses(e, store, [this](XmlElement& m, const IPProtocol::NetworkMap& map, bool ospf) {
+        convertNetworkMap(m, map, ospf);
+    });
 }
 
 // ---- connections ----

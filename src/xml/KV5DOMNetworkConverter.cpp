@@ -268,59 +268,9 @@ void Writer::convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map)
 
 void Writer::convertProtocols(XmlElement& e, Config& store)
 {
-    if (IPProtocol* rip = store.getRipProtocol()) {
-        const auto* process = dynamic_cast<const RipProtocol*>(rip);
-        const bool originate = process && process->isDefaultInfoOriginate();
-        if (!rip->getNetworks().isEmpty() || originate) {
-            XmlElement& element = e.add(QStringLiteral("rip"));
-            if (!rip->getNetworks().isEmpty())
-                convertNetworkMap(element.add(QStringLiteral("networkMap")), rip->getNetworks());
-            if (originate)
-                element.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
-        }
-    }
-    struct Family {
-        Config::ProtocolMap& map;
-        const char* container;
-        const char* element;
-        const char* number;
-    };
-    const Family families[] = {
-        {store.getIgrpProtocols(), "igrps", "igrp", "adminSys"},
-        {store.getEigrpProtocols(), "eigrps", "eigrp", "adminSys"},
-        {store.getOspfProtocols(), "ospfs", "ospf", "processId"},
-    };
-    for (const Family& f : families) {
-        auto container = std::make_unique<XmlElement>(QString::fromLatin1(f.container));
-        for (const auto& [number, process] : f.map) {
-            if (!process)
-                continue;
-            XmlElement& p = container->add(QString::fromLatin1(f.element));
-            p.setAttribute(QString::fromLatin1(f.number), num(number));
-            if (const auto* igrp = dynamic_cast<const IgrpProtocol*>(process.get()))
-                p.setAttribute(QStringLiteral("variance"), num(igrp->getVariance()));
-            const auto* eigrp = dynamic_cast<const EigrpProtocol*>(process.get());
-            if (eigrp)
-                p.setAttribute(QStringLiteral("variance"), num(eigrp->getVariance()));
-            convertNetworkMap(p.add(QStringLiteral("networkMap")), process->getNetworks());
-            if (eigrp) {
-                p.add(QStringLiteral("bandwidthPercent"), num(eigrp->getBandwidthPercent()));
-                p.add(QStringLiteral("helloInterval"), num(eigrp->getHelloInterval()));
-                p.add(QStringLiteral("holdTime"), num(eigrp->getHoldTime()));
-            }
-            if (const auto* ospf = dynamic_cast<const OspfProtocol*>(process.get())) {
-                if (ospf->isDefaultInfoOriginate())
-                    p.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
-                if (!ospf->getAreaAuthenticationSet().empty()) {
-                    XmlElement& list = p.add(QStringLiteral("areaAuthenticationList"));
-                    for (qint64 area : ospf->getAreaAuthenticationSet())
-                        list.add(QStringLiteral("areaId"), QString::number(area));
-                }
-            }
-        }
-        if (container->hasChildren())
-            e.append(std::move(container));
-    }
+    writeRipAndProcesses(e, store, [this](XmlElement& m, const IPProtocol::NetworkMap& map, bool) {
+        convertNetworkMap(m, map);
+    });
     if (const auto* isis = dynamic_cast<const IsisProtocol*>(store.getIsisProtocol())) {
         const IsisProtocol::SystemIds ids = isis->getSystemId();
         if (!isis->getNets().isEmpty() || isis->isDefaultInfoOriginate() || isis->getLevel() >= 2 || ids[0] || ids[1]) {

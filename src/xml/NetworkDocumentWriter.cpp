@@ -9,6 +9,10 @@
 #include "network/port/EthernetInterface.h"
 #include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
+#include "network/routing/EigrpProtocol.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/OspfProtocol.h"
+#include "network/routing/RipProtocol.h"
 #include "network/router/Router.h"
 #include "network/switch/Switch2950.h"
 
@@ -227,6 +231,67 @@ void NetworkDocumentWriter::writeVlanNames(XmlElement& e, Config& store)
             v.setAttribute(QStringLiteral("id"), num(vlan.getId()));
             v.setAttribute(QStringLiteral("name"), vlan.getName());
         }
+    }
+}
+
+// RIP and the IGRP, EIGRP and OSPF processes; `writeMap` writes a process's
+// network statements in the dialect's form.
+void NetworkDocumentWriter::writeRipAndProcesses(XmlElement& e, Config& store, const NetworkMapWriter& writeMap)
+{
+    if (IPProtocol* rip = store.getRipProtocol()) {
+        const auto* process = dynamic_cast<const RipProtocol*>(rip);
+        const bool originate = process && process->isDefaultInfoOriginate();
+        if (!rip->getNetworks().isEmpty() || originate) {
+            XmlElement& element = e.add(QStringLiteral("rip"));
+            if (!rip->getNetworks().isEmpty())
+                writeMap(element.add(QStringLiteral("networkMap")), rip->getNetworks(), false);
+            if (originate)
+                element.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
+        }
+    }
+    struct Family {
+        Config::ProtocolMap& map;
+        const char* container;
+        const char* element;
+        const char* number;
+    };
+    const Family families[] = {
+        {store.getIgrpProtocols(), "igrps", "igrp", "adminSys"},
+        {store.getEigrpProtocols(), "eigrps", "eigrp", "adminSys"},
+        {store.getOspfProtocols(), "ospfs", "ospf", "processId"},
+    };
+    for (const Family& f : families) {
+        auto container = std::make_unique<XmlElement>(QString::fromLatin1(f.container));
+        for (const auto& [number, process] : f.map) {
+            if (!process)
+                continue;
+            XmlElement& p = container->add(QString::fromLatin1(f.element));
+            p.setAttribute(QString::fromLatin1(f.number), num(number));
+            if (const auto* igrp = dynamic_cast<const IgrpProtocol*>(process.get()))
+                p.setAttribute(QStringLiteral("variance"), num(igrp->getVariance()));
+            const auto* eigrp = dynamic_cast<const EigrpProtocol*>(process.get());
+            if (eigrp)
+                p.setAttribute(QStringLiteral("variance"), num(eigrp->getVariance()));
+            const auto* ospf = dynamic_cast<const OspfProtocol*>(process.get());
+            if (rules_.emptyNetworkMaps || !process->getNetworks().isEmpty())
+                writeMap(p.add(QStringLiteral("networkMap")), process->getNetworks(), ospf != nullptr);
+            if (eigrp && rules_.processDetails) {
+                p.add(QStringLiteral("bandwidthPercent"), num(eigrp->getBandwidthPercent()));
+                p.add(QStringLiteral("helloInterval"), num(eigrp->getHelloInterval()));
+                p.add(QStringLiteral("holdTime"), num(eigrp->getHoldTime()));
+            }
+            if (ospf) {
+                if (ospf->isDefaultInfoOriginate())
+                    p.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
+                if (rules_.processDetails && !ospf->getAreaAuthenticationSet().empty()) {
+                    XmlElement& list = p.add(QStringLiteral("areaAuthenticationList"));
+                    for (qint64 area : ospf->getAreaAuthenticationSet())
+                        list.add(QStringLiteral("areaId"), QString::number(area));
+                }
+            }
+        }
+        if (container->hasChildren())
+            e.append(std::move(container));
     }
 }
 

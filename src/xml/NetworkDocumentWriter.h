@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,6 +43,11 @@ struct WritingRules {
     bool trunkEncapsulation = true;
     // A serial port carries its `hasClock` flag.
     bool serialClockFlag = true;
+    // An IGRP, EIGRP or OSPF process carries its network map even when empty.
+    bool emptyNetworkMaps = true;
+    // An EIGRP process carries its timers and an OSPF process its area
+    // authentication list.
+    bool processDetails = true;
     // An access-list entry carries `isDestinationHost`.
     bool destinationHost = true;
 };
@@ -72,6 +78,8 @@ protected:
     // the cables between them.
     void writeDevices(XmlElement& devices, const Network& n, qsizetype listCount);
     void writeDevice(XmlElement& e, AbstractNode& device, const DeviceKind& kind);
+    using NetworkMapWriter = std::function<void(XmlElement&, const IPProtocol::NetworkMap&, bool ospf)>;
+    void writeRipAndProcesses(XmlElement& e, Config& store, const NetworkMapWriter& writeMap);
     // Configuration sections, each written only when it holds something.
     static void writeManagementAddress(XmlElement& e, Config& store);
     static void writeMacAddressTable(XmlElement& e, Config& store);
