@@ -95,10 +95,15 @@ protected:
         convertConfig(e, store, configKindOf(kind.element));
     }
     QString encapsulationOf(const SerialInterface& port) override;
+    bool longParm(const QString& key, const ConfigValue& value, qint64 n, QString& type, QString& text) override;
+    QString passwordParm(const QString& key, const Password& p) override;
+    void unknownParm(const QString& key, const ConfigValue&) override
+    {
+        LOG4CXX_WARN(logger, "Unknown value of key=" << logging::text(key));
+    }
 
 private:
     void convertConfig(XmlElement& e, Config& store, ConfigKind kind);
-    void convertParms(XmlElement& e, Config& store);
     void convertProtocols(XmlElement& e, Config& store);
     void convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map, bool ospf);
     void convertConnections(XmlElement& e);
@@ -172,63 +177,36 @@ QString Writer::encapsulationOf(const SerialInterface& port)
 
 // ---- settings ----
 
-void Writer::convertParms(XmlElement& parent, Config& store)
+// The dialect has no long setting: one that fits is an int.
+bool Writer::longParm(const QString& key, const ConfigValue&, qint64 n, QString& type, QString& text)
 {
-    auto parms = std::make_unique<XmlElement>(QStringLiteral("parms"));
-    for (const QString& key : store.keySet()) {
-        const ConfigValue value = store.get(key);
-        QString type;
-        QString text;
-        if (const auto* s = std::get_if<QString>(&value)) {
-            type = QStringLiteral("string");
-            text = *s;
-        } else if (const auto* b = std::get_if<bool>(&value)) {
-            type = QStringLiteral("boolean");
-            text = flag(*b);
-        } else if (const auto* i = std::get_if<int>(&value)) {
-            type = QStringLiteral("int");
-            text = num(*i);
-        } else if (const auto* l = std::get_if<qint64>(&value)) {
-            // The dialect has no long setting: one that fits is an int.
-            if (*l < std::numeric_limits<int>::min() || *l > std::numeric_limits<int>::max()) {
-                LOG4CXX_WARN(logger,
-                    "A version-4 file cannot hold the number " << *l << " of the setting " << logging::text(key)
-                                                               << ": left out");
-                continue;
-            }
-            type = QStringLiteral("int");
-            text = num(*l);
-        } else if (const auto* d = std::get_if<QDateTime>(&value)) {
-            type = QStringLiteral("date");
-            text = num(d->toMSecsSinceEpoch());
-        } else if (const auto* p = std::get_if<Password>(&value)) {
-            // The reader splits the text at every run of ":" and needs all
-            // three fields: a ":" inside or an empty field would not read back.
-            const QString secret = p->getValueIgnoreEncryption();
-            const QString level = p->getLevel().value_or(QString());
-            if (secret.isEmpty() || level.isEmpty() || secret.contains(QLatin1Char(':'))
-                || level.contains(QLatin1Char(':'))) {
-                throw ConvertNetworkException(QStringLiteral("the password setting ") + key + QStringLiteral(" of ")
-                    + (current_ ? deviceName(*current_) : QStringLiteral("the device"))
-                    + QStringLiteral(" holds \":\" or an empty field, which a version-4 file cannot hold"));
-            }
-            type = QStringLiteral("password");
-            text = secret + QLatin1Char(':') + level + QLatin1Char(':') + flag(p->isEncrypted());
-        } else {
-            LOG4CXX_WARN(logger, "Unknown value of key=" << logging::text(key));
-            continue;
-        }
-        XmlElement& parm = parms->add(QStringLiteral("parm"), text);
-        parm.setAttribute(QStringLiteral("name"), key);
-        parm.setAttribute(QStringLiteral("type"), type);
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+        LOG4CXX_WARN(logger,
+            "A version-4 file cannot hold the number " << n << " of the setting " << logging::text(key)
+                                                       << ": left out");
+        return false;
     }
-    if (parms->hasChildren())
-        parent.append(std::move(parms));
+    type = QStringLiteral("int");
+    text = num(n);
+    return true;
+}
+
+// The reader splits the text at every run of ":" and needs all three fields:
+// a ":" inside or an empty field would not read back.
+QString Writer::passwordParm(const QString& key, const Password& p)
+{
+    const QString secret = p.getValueIgnoreEncryption();
+    const QString level = p.getLevel().value_or(QString());
+    if (secret.isEmpty() || level.isEmpty() || secret.contains(QLatin1Char(':')) || level.contains(QLatin1Char(':')))
+        throw ConvertNetworkException(QStringLiteral("the password setting ") + key + QStringLiteral(" of ")
+            + (current_ ? deviceName(*current_) : QStringLiteral("the device"))
+            + QStringLiteral(" holds \":\" or an empty field, which a version-4 file cannot hold"));
+    return secret + QLatin1Char(':') + level + QLatin1Char(':') + flag(p.isEncrypted());
 }
 
 void Writer::convertConfig(XmlElement& e, Config& store, ConfigKind kind)
 {
-    convertParms(e, store);
+    writeParms(e, store);
     if (kind == ConfigKind::Router) {
         auto protocols = std::make_unique<XmlElement>(QStringLiteral("protocols"));
         convertProtocols(*protocols, store);

@@ -88,6 +88,18 @@ public:
 protected:
     qsizetype deviceSlot(Node& node, const DeviceKind* kind, AbstractNode* device) override;
     void enterDevice(const Node* node) override;
+    QString passwordParm(const QString& key, const Password& p) override;
+    void unknownParm(const QString& key, const ConfigValue& value) override
+    {
+        LOG4CXX_WARN(logger, "Unknown value - " << logging::text(configValueText(value))
+                                                << " key=" << logging::text(key));
+    }
+    // The edition has no type for a long count.
+    bool longParm(const QString& key, const ConfigValue& value, qint64, QString&, QString&) override
+    {
+        unknownParm(key, value);
+        return false;
+    }
     void writeConfig(XmlElement& e, Config& store, const DeviceKind& kind) override
     {
         convertConfig(e, store, sectionsOf(kind.element));
@@ -95,7 +107,6 @@ protected:
 
 private:
     void convertConfig(XmlElement& e, Config& store, const Sections& sections);
-    void convertParms(XmlElement& e, Config& store);
     void convertProtocols(XmlElement& e, Config& store);
     static void convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map);
     static void convertOspfNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map);
@@ -156,56 +167,23 @@ void Writer::enterDevice(const Node* node)
 
 // ---- settings ----
 
-void Writer::convertParms(XmlElement& parent, Config& store)
+// The edition's reader splits at ":" and drops empty fields, so a text or
+// level holding ":" or nothing would come back as another password. Neither
+// the value nor its length goes into the message.
+QString Writer::passwordParm(const QString& key, const Password& p)
 {
-    auto parms = std::make_unique<XmlElement>(QStringLiteral("parms"));
-    for (const QString& key : store.keySet()) {
-        const ConfigValue value = store.get(key);
-        QString type;
-        QString text;
-        if (const auto* s = std::get_if<QString>(&value)) {
-            type = QStringLiteral("string");
-            text = *s;
-        } else if (const auto* b = std::get_if<bool>(&value)) {
-            type = QStringLiteral("boolean");
-            text = flag(*b);
-        } else if (const auto* i = std::get_if<int>(&value)) {
-            type = QStringLiteral("int");
-            text = num(*i);
-        } else if (const auto* d = std::get_if<QDateTime>(&value)) {
-            type = QStringLiteral("date");
-            text = num(d->toMSecsSinceEpoch());
-        } else if (const auto* p = std::get_if<Password>(&value)) {
-            // The edition's reader splits at ":" and drops empty fields, so a
-            // text or level holding ":" or nothing would come back as another
-            // password. Neither the value nor its length goes into the message.
-            const QString secret = p->getValueIgnoreEncryption();
-            const QString level = p->getLevel().value_or(QStringLiteral("null"));
-            if (secret.isEmpty() || secret.contains(QLatin1Char(':')) || level.isEmpty()
-                || level.contains(QLatin1Char(':')))
-                throw ConvertNetworkException(QStringLiteral("The password setting ") + key + QStringLiteral(" of ")
-                                              + device_
-                                              + QStringLiteral(" cannot be written in the third edition: it is "
-                                                               "empty or holds \":\""));
-            type = QStringLiteral("password");
-            text = secret + QLatin1Char(':') + level + QLatin1Char(':') + flag(p->isEncrypted());
-        } else {
-            // Also a long count: the edition has no type for it.
-            LOG4CXX_WARN(logger, "Unknown value - " << logging::text(configValueText(value))
-                                                    << " key=" << logging::text(key));
-            continue;
-        }
-        XmlElement& parm = parms->add(QStringLiteral("parm"), text);
-        parm.setAttribute(QStringLiteral("name"), key);
-        parm.setAttribute(QStringLiteral("type"), type);
-    }
-    if (parms->hasChildren())
-        parent.append(std::move(parms));
+    const QString secret = p.getValueIgnoreEncryption();
+    const QString level = p.getLevel().value_or(QStringLiteral("null"));
+    if (secret.isEmpty() || secret.contains(QLatin1Char(':')) || level.isEmpty() || level.contains(QLatin1Char(':')))
+        throw ConvertNetworkException(QStringLiteral("The password setting ") + key + QStringLiteral(" of ") + device_
+                                      + QStringLiteral(" cannot be written in the third edition: it is "
+                                                       "empty or holds \":\""));
+    return secret + QLatin1Char(':') + level + QLatin1Char(':') + flag(p.isEncrypted());
 }
 
 void Writer::convertConfig(XmlElement& e, Config& store, const Sections& sections)
 {
-    convertParms(e, store);
+    writeParms(e, store);
     if (sections.router) {
         auto protocols = std::make_unique<XmlElement>(QStringLiteral("protocols"));
         convertProtocols(*protocols, store);

@@ -62,11 +62,22 @@ protected:
         return kind->index;
     }
     void writeConfig(XmlElement& e, Config& store, const DeviceKind&) override { convertConfig(e, store); }
+    // The level may be absent and the text may hold ":": the reader takes
+    // the last two parts as level and flag.
+    QString passwordParm(const QString&, const Password& p) override
+    {
+        return p.getValueIgnoreEncryption() + QLatin1Char(':') + p.getLevel().value_or(QString()) + QLatin1Char(':')
+            + flag(p.isEncrypted());
+    }
+    void unknownParm(const QString& key, const ConfigValue& value) override
+    {
+        LOG4CXX_WARN(logger, "Unknown value - " << logging::text(configValueText(value))
+                                                << " key=" << logging::text(key));
+    }
 
 private:
     void convertApplicationInformation(XmlElement& e);
     void convertConfig(XmlElement& e, Config& store);
-    void convertParms(XmlElement& e, Config& store);
     void convertProtocols(XmlElement& e, Config& store);
     void convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map);
     void convertVlans(XmlElement& e, const QList<Vlan>& vlans);
@@ -148,50 +159,9 @@ void Writer::convertApplicationInformation(XmlElement& e)
 
 // ---- settings ----
 
-void Writer::convertParms(XmlElement& parent, Config& store)
-{
-    auto parms = std::make_unique<XmlElement>(QStringLiteral("parms"));
-    for (const QString& key : store.keySet()) {
-        const ConfigValue value = store.get(key);
-        QString type;
-        QString text;
-        if (const auto* s = std::get_if<QString>(&value)) {
-            type = QStringLiteral("string");
-            text = *s;
-        } else if (const auto* b = std::get_if<bool>(&value)) {
-            type = QStringLiteral("boolean");
-            text = flag(*b);
-        } else if (const auto* i = std::get_if<int>(&value)) {
-            type = QStringLiteral("int");
-            text = num(*i);
-        } else if (const auto* l = std::get_if<qint64>(&value)) {
-            type = QStringLiteral("long");
-            text = num(*l);
-        } else if (const auto* d = std::get_if<QDateTime>(&value)) {
-            type = QStringLiteral("date");
-            text = num(d->toMSecsSinceEpoch());
-        } else if (const auto* p = std::get_if<Password>(&value)) {
-            // The level may be absent and the text may hold ":": the reader
-            // takes the last two parts as level and flag.
-            type = QStringLiteral("password");
-            text = p->getValueIgnoreEncryption() + QLatin1Char(':') + p->getLevel().value_or(QString())
-                + QLatin1Char(':') + flag(p->isEncrypted());
-        } else {
-            LOG4CXX_WARN(logger, "Unknown value - " << logging::text(configValueText(value))
-                                                    << " key=" << logging::text(key));
-            continue;
-        }
-        XmlElement& parm = parms->add(QStringLiteral("parm"), text);
-        parm.setAttribute(QStringLiteral("name"), key);
-        parm.setAttribute(QStringLiteral("type"), type);
-    }
-    if (parms->hasChildren())
-        parent.append(std::move(parms));
-}
-
 void Writer::convertConfig(XmlElement& e, Config& store)
 {
-    convertParms(e, store);
+    writeParms(e, store);
     {
         auto protocols = std::make_unique<XmlElement>(QStringLiteral("protocols"));
         convertProtocols(*protocols, store);

@@ -234,6 +234,52 @@ void NetworkDocumentWriter::writeVlanNames(XmlElement& e, Config& store)
     }
 }
 
+// The settings as `parm` elements; the dialect gives the forms of long
+// numbers and passwords, and says what it leaves out.
+void NetworkDocumentWriter::writeParms(XmlElement& parent, Config& store)
+{
+    auto parms = std::make_unique<XmlElement>(QStringLiteral("parms"));
+    for (const QString& key : store.keySet()) {
+        const ConfigValue value = store.get(key);
+        QString type;
+        QString text;
+        if (const auto* s = std::get_if<QString>(&value)) {
+            type = QStringLiteral("string");
+            text = *s;
+        } else if (const auto* b = std::get_if<bool>(&value)) {
+            type = QStringLiteral("boolean");
+            text = flag(*b);
+        } else if (const auto* i = std::get_if<int>(&value)) {
+            type = QStringLiteral("int");
+            text = num(*i);
+        } else if (const auto* l = std::get_if<qint64>(&value)) {
+            if (!longParm(key, value, *l, type, text))
+                continue;
+        } else if (const auto* d = std::get_if<QDateTime>(&value)) {
+            type = QStringLiteral("date");
+            text = num(d->toMSecsSinceEpoch());
+        } else if (const auto* p = std::get_if<Password>(&value)) {
+            type = QStringLiteral("password");
+            text = passwordParm(key, *p);
+        } else {
+            unknownParm(key, value);
+            continue;
+        }
+        XmlElement& parm = parms->add(QStringLiteral("parm"), text);
+        parm.setAttribute(QStringLiteral("name"), key);
+        parm.setAttribute(QStringLiteral("type"), type);
+    }
+    if (parms->hasChildren())
+        parent.append(std::move(parms));
+}
+
+bool NetworkDocumentWriter::longParm(const QString&, const ConfigValue&, qint64 n, QString& type, QString& text)
+{
+    type = QStringLiteral("long");
+    text = num(n);
+    return true;
+}
+
 // RIP and the IGRP, EIGRP and OSPF processes; `writeMap` writes a process's
 // network statements in the dialect's form.
 void NetworkDocumentWriter::writeRipAndProcesses(XmlElement& e, Config& store, const NetworkMapWriter& writeMap)

@@ -71,6 +71,14 @@ protected:
     // Called before a device is written, and with null after the last one.
     virtual void enterDevice(const Node* /*node*/) {}
     virtual void writeConfig(XmlElement& e, Config& store, const DeviceKind& kind) = 0;
+    // A long number setting: fills its type and text, or returns false to
+    // leave it out (logging why).
+    virtual bool longParm(const QString& key, const ConfigValue& value, qint64 n, QString& type, QString& text);
+    // A password setting's text, or throws ConvertNetworkException when the
+    // dialect's reader could not split it back.
+    virtual QString passwordParm(const QString& key, const Password& password) = 0;
+    // A setting of no type the file holds: logged and left out.
+    virtual void unknownParm(const QString& key, const ConfigValue& value) = 0;
     // The serial encapsulation as the dialect can hold it.
     virtual QString encapsulationOf(const SerialInterface& port);
 
@@ -78,6 +86,7 @@ protected:
     // the cables between them.
     void writeDevices(XmlElement& devices, const Network& n, qsizetype listCount);
     void writeDevice(XmlElement& e, AbstractNode& device, const DeviceKind& kind);
+    void writeParms(XmlElement& parent, Config& store);
     using NetworkMapWriter = std::function<void(XmlElement&, const IPProtocol::NetworkMap&, bool ospf)>;
     void writeRipAndProcesses(XmlElement& e, Config& store, const NetworkMapWriter& writeMap);
     // Configuration sections, each written only when it holds something.
