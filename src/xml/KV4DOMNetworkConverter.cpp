@@ -114,10 +114,7 @@ private:
 
 std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
 {
-    auto root = std::make_unique<XmlElement>(QStringLiteral("network"));
-    root->setAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
-    root->setAttribute(QStringLiteral("xsi:noNamespaceSchemaLocation"), QStringLiteral("brevo4_0.xsd"));
-    root->setAttribute(QStringLiteral("networkName"), n.getName());
+    auto root = startDocument(n, QStringLiteral("brevo4_0.xsd"));
     root->setAttribute(QStringLiteral("userId"), QStringLiteral("0"));
     root->setAttribute(QStringLiteral("buildNumber"), ApplicationManager::getFullVersion());
     // The dialect holds no network password: a protected network is refused
@@ -127,11 +124,10 @@ std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
             QStringLiteral("the network is protected by a password, which a version-4 file cannot hold"));
 
     root->add(QStringLiteral("backgroundRGB"), num(n.getBackgroundColorRGB()));
-    root->add(QStringLiteral("hostCounter"), num(n.getHostCounter()));
-    root->add(QStringLiteral("router2600Counter"), num(n.getRouter2600Counter()));
-    root->add(QStringLiteral("switch1900Counter"), num(n.getSwitch1900Counter()));
-    root->add(QStringLiteral("switch2950Counter"), num(n.getSwitch2950Counter()));
-    root->add(QStringLiteral("confluoCounter"), num(n.getConfluoCounter()));
+    writeCounters(*root, n,
+                  {QStringLiteral("hostCounter"), QStringLiteral("router2600Counter"),
+                   QStringLiteral("switch1900Counter"), QStringLiteral("switch2950Counter"),
+                   QStringLiteral("confluoCounter")});
 
     if (!n.getNodes().isEmpty()) {
         auto devices = std::make_unique<XmlElement>(QStringLiteral("devices"));

@@ -118,10 +118,7 @@ private:
 
 std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
 {
-    auto root = std::make_unique<XmlElement>(QStringLiteral("network"));
-    root->setAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
-    root->setAttribute(QStringLiteral("xsi:noNamespaceSchemaLocation"), QStringLiteral("kovrel4_0_fenra.xsd"));
-    root->setAttribute(QStringLiteral("networkName"), n.getName());
+    auto root = startDocument(n, QStringLiteral("kovrel4_0_fenra.xsd"));
     root->setAttribute(QStringLiteral("userId"), QStringLiteral("0"));
     root->setAttribute(QStringLiteral("buildNumber"),
                        ApplicationManager::getVersion() + QLatin1Char('.') + ApplicationManager::getMinorVersion());
@@ -129,12 +126,10 @@ std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
         LOG4CXX_WARN(logger, "The third edition holds no network password: the file is written without one");
 
     root->add(QStringLiteral("backgroundRGB"), num(n.getBackgroundColorRGB()));
-    root->add(QStringLiteral("hostCounter"), num(n.getHostCounter()));
-    root->add(QStringLiteral("router2600Counter"), num(n.getRouter2600Counter()));
-    root->add(QStringLiteral("switch1900Counter"), num(n.getSwitch1900Counter()));
-    root->add(QStringLiteral("switch2950Counter"), num(n.getSwitch2950Counter()));
-    root->add(QStringLiteral("switch3550Counter"), num(n.getSwitch3550Counter()));
-    root->add(QStringLiteral("switch4000Counter"), num(n.getSwitch4000Counter()));
+    writeCounters(*root, n,
+                  {QStringLiteral("hostCounter"), QStringLiteral("router2600Counter"),
+                   QStringLiteral("switch1900Counter"), QStringLiteral("switch2950Counter"),
+                   QStringLiteral("switch3550Counter"), QStringLiteral("switch4000Counter")});
 
     writeDevices(root->add(QStringLiteral("devices")), n, qsizetype(deviceKinds().size()));
     convertConnections(root->add(QStringLiteral("connections")));

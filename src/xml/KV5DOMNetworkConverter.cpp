@@ -86,10 +86,7 @@ private:
 
 std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
 {
-    auto root = std::make_unique<XmlElement>(QStringLiteral("network"));
-    root->setAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
-    root->setAttribute(QStringLiteral("xsi:noNamespaceSchemaLocation"), QStringLiteral("kv5.xsd"));
-    root->setAttribute(QStringLiteral("networkName"), n.getName());
+    auto root = startDocument(n, QStringLiteral("kv5.xsd"));
     if (n.isPasswordProtected()) {
         const QString enciphered = Security::encrypt(*n.getPassword());
         if (enciphered.isNull())
@@ -101,17 +98,12 @@ std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
 
     convertApplicationInformation(root->add(QStringLiteral("applicationInformation")));
     root->add(QStringLiteral("backgroundRGB"), num(n.getBackgroundColorRGB()));
-    root->add(QStringLiteral("hostCounter"), num(n.getHostCounter()));
-    root->add(QStringLiteral("router2600Counter"), num(n.getRouter2600Counter()));
-    root->add(QStringLiteral("switch1900Counter"), num(n.getSwitch1900Counter()));
-    root->add(QStringLiteral("switch2950Counter"), num(n.getSwitch2950Counter()));
-    root->add(QStringLiteral("switch3550Counter"), num(n.getSwitch3550Counter()));
-    root->add(QStringLiteral("switch4000Counter"), num(n.getSwitch4000Counter()));
-    root->add(QStringLiteral("confluoCounter"), num(n.getConfluoCounter()));
-    if (n.getRouter3200Counter() != 0)
-        root->add(QStringLiteral("router3200Counter"), num(n.getRouter3200Counter()));
-    if (n.getWirelessHostCounter() != 0)
-        root->add(QStringLiteral("wirelessHostCounter"), num(n.getWirelessHostCounter()));
+    writeCounters(*root, n,
+                  {QStringLiteral("hostCounter"), QStringLiteral("router2600Counter"),
+                   QStringLiteral("switch1900Counter"), QStringLiteral("switch2950Counter"),
+                   QStringLiteral("switch3550Counter"), QStringLiteral("switch4000Counter"),
+                   QStringLiteral("confluoCounter")});
+    writeCounters(*root, n, {QStringLiteral("router3200Counter"), QStringLiteral("wirelessHostCounter")}, true);
 
     if (!n.getNodes().isEmpty()) {
         auto devices = std::make_unique<XmlElement>(QStringLiteral("devices"));

@@ -122,6 +122,45 @@ void NetworkDocumentWriter::writeDevice(XmlElement& e, AbstractNode& device, con
     }
 }
 
+// ---- document ----
+
+std::unique_ptr<XmlElement> NetworkDocumentWriter::startDocument(const Network& n, const QString& schema)
+{
+    auto root = std::make_unique<XmlElement>(QStringLiteral("network"));
+    root->setAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    root->setAttribute(QStringLiteral("xsi:noNamespaceSchemaLocation"), schema);
+    root->setAttribute(QStringLiteral("networkName"), n.getName());
+    return root;
+}
+
+void NetworkDocumentWriter::writeCounters(XmlElement& root, const Network& n, const QStringList& names, bool onlySet)
+{
+    struct Counter {
+        const char* name;
+        int (Network::*get)() const;
+    };
+    static const Counter counters[] = {
+        {"hostCounter", &Network::getHostCounter},
+        {"router2600Counter", &Network::getRouter2600Counter},
+        {"switch1900Counter", &Network::getSwitch1900Counter},
+        {"switch2950Counter", &Network::getSwitch2950Counter},
+        {"switch3550Counter", &Network::getSwitch3550Counter},
+        {"switch4000Counter", &Network::getSwitch4000Counter},
+        {"confluoCounter", &Network::getConfluoCounter},
+        {"router3200Counter", &Network::getRouter3200Counter},
+        {"wirelessHostCounter", &Network::getWirelessHostCounter},
+    };
+    for (const QString& name : names) {
+        for (const Counter& c : counters) {
+            if (name != QLatin1String(c.name))
+                continue;
+            const int value = (n.*c.get)();
+            if (!onlySet || value != 0)
+                root.add(name, num(value));
+        }
+    }
+}
+
 // ---- settings ----
 
 void NetworkDocumentWriter::writeManagementAddress(XmlElement& e, Config& store)

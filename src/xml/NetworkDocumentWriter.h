@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -82,6 +83,11 @@ protected:
     // The serial encapsulation as the dialect can hold it.
     virtual QString encapsulationOf(const SerialInterface& port);
 
+    // The root element with the schema and the network's name.
+    static std::unique_ptr<XmlElement> startDocument(const Network& n, const QString& schema);
+    // The device counters the dialect holds, by element name, in that order;
+    // with `onlySet` a zero counter is left out.
+    static void writeCounters(XmlElement& root, const Network& n, const QStringList& names, bool onlySet = false);
     // Fills `devices` with the written devices, in `listCount` lists, and gathers
     // the cables between them.
     void writeDevices(XmlElement& devices, const Network& n, qsizetype listCount);
