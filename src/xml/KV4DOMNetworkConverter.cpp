@@ -7,21 +7,13 @@
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Config.h"
-#include "network/link/InterfaceProxies.h"
 #include "network/port/Connection.h"
-#include "network/port/EthernetInterface.h"
-#include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
-#include "network/routing/EigrpProtocol.h"
-#include "network/routing/IgrpProtocol.h"
-#include "network/routing/OspfProtocol.h"
-#include "network/routing/RipProtocol.h"
 #include "network/switch/Switch2950.h"
 #include "util/ApplicationManager.h"
 #include "util/Logging.h"
 
-#include <QSet>
 
 #include <limits>
 #include <vector>
