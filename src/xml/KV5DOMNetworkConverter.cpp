@@ -1,32 +1,23 @@
 #include "xml/KV5DOMNetworkConverter.h"
 
 #include "xml/DeviceKinds.h"
+#include "xml/NetworkDocumentWriter.h"
 #include "xml/TemplateFormat.h"
 #include "xml/XMLException.h"
 
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Config.h"
-#include "network/link/InterfaceProxies.h"
 #include "network/port/Connection.h"
-#include "network/port/EthernetInterface.h"
-#include "network/port/LoopbackInterface.h"
-#include "network/port/SerialInterface.h"
-#include "network/router/Router.h"
+#include "network/port/NodeInterface.h"
 #include "network/routing/BgpProtocol.h"
-#include "network/routing/EigrpProtocol.h"
-#include "network/routing/IgrpProtocol.h"
 #include "network/routing/IsisProtocol.h"
-#include "network/routing/OspfProtocol.h"
-#include "network/routing/RipProtocol.h"
-#include "network/switch/Switch2950.h"
 #include "util/ApplicationManager.h"
 #include "util/ConfluoResources.h"
 #include "util/Logging.h"
 #include "util/Resources.h"
 #include "util/Security.h"
 
-#include <QSet>
 
 #include <vector>
 
@@ -36,53 +27,56 @@ namespace {
 
 auto logger = logging::getLogger("KV5DOMNetworkConverter");
 
-QString flag(bool on)
+const auto flag = documentFlag;
+const auto num = documentNumber;
+
+// The current format holds every device and setting.
+WritingRules currentRules()
 {
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
-QString num(qint64 n)
-{
-    return QString::number(n);
+    return WritingRules{};
 }
 
 // The state of one conversion.
-class Writer {
+class Writer : public NetworkDocumentWriter {
 public:
+    Writer() : NetworkDocumentWriter(currentRules()) {}
     std::unique_ptr<XmlElement> convertToDocument(const Network& n);
+
+protected:
+    qsizetype deviceSlot(Node& node, const DeviceKind* kind, AbstractNode* device) override
+    {
+        if (!kind || !device) {
+            LOG4CXX_INFO(logger, "Unable to convert device type '" << logging::text(node.getType()) << "'");
+            return -1;
+        }
+        return kind->index;
+    }
+    void writeConfig(XmlElement& e, Config& store, const DeviceKind&) override { convertConfig(e, store); }
+    // The level may be absent and the text may hold ":": the reader takes
+    // the last two parts as level and flag.
+    QString passwordParm(const QString&, const Password& p) override
+    {
+        return p.getValueIgnoreEncryption() + QLatin1Char(':') + p.getLevel().value_or(QString()) + QLatin1Char(':')
+            + flag(p.isEncrypted());
+    }
+    void unknownParm(const QString& key, const ConfigValue& value) override
+    {
+        LOG4CXX_WARN(logger, "Unknown value - " << logging::text(configValueText(value))
+                                                << " key=" << logging::text(key));
+    }
 
 private:
     void convertApplicationInformation(XmlElement& e);
-    void convertDevices(XmlElement& devices, const Network& n);
-    void convertDevice(XmlElement& e, AbstractNode& device, const DeviceKind& kind);
     void convertConfig(XmlElement& e, Config& store);
-    void convertParms(XmlElement& e, Config& store);
     void convertProtocols(XmlElement& e, Config& store);
     void convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map);
-    void convertRoutingTable(XmlElement& e, const Config::RoutingTable& table, bool& wroteAny);
-    void convertAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists);
     void convertVlans(XmlElement& e, const QList<Vlan>& vlans);
-    void convertNat(XmlElement& e, NetworkAddressTranslator& nat);
-    void convertInterfaces(XmlElement& e, const QList<NodeInterface*>& ports);
-    void convertDeviceInterface(XmlElement& e, NodeInterface& port);
-    void convertEthernetAdditions(XmlElement& e, EthernetInterface& port);
-    void convertFastEthernetAdditions(XmlElement& e, FastEthernetInterface& port);
-    void convertSerialAdditions(XmlElement& e, SerialInterface& port);
-    void convertSubInterfaces(XmlElement& e, const QList<SubInterface*>& subs);
-    static void convertIpConfig(XmlElement& e, const IPConfig& config);
     void convertConnections(XmlElement& e);
-    void gatherConnections(Node& device);
-
-    std::vector<std::shared_ptr<Connection>> connections_;
-    QSet<const Connection*> seen_;
-    QSet<const Node*> written_;
 };
 
 std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
 {
-    auto root = std::make_unique<XmlElement>(QStringLiteral("network"));
-    root->setAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
-    root->setAttribute(QStringLiteral("xsi:noNamespaceSchemaLocation"), QStringLiteral("kv5.xsd"));
-    root->setAttribute(QStringLiteral("networkName"), n.getName());
+    auto root = startDocument(n, QStringLiteral("kv5.xsd"));
     if (n.isPasswordProtected()) {
         const QString enciphered = Security::encrypt(*n.getPassword());
         if (enciphered.isNull())
@@ -94,24 +88,19 @@ std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
 
     convertApplicationInformation(root->add(QStringLiteral("applicationInformation")));
     root->add(QStringLiteral("backgroundRGB"), num(n.getBackgroundColorRGB()));
-    root->add(QStringLiteral("hostCounter"), num(n.getHostCounter()));
-    root->add(QStringLiteral("router2600Counter"), num(n.getRouter2600Counter()));
-    root->add(QStringLiteral("switch1900Counter"), num(n.getSwitch1900Counter()));
-    root->add(QStringLiteral("switch2950Counter"), num(n.getSwitch2950Counter()));
-    root->add(QStringLiteral("switch3550Counter"), num(n.getSwitch3550Counter()));
-    root->add(QStringLiteral("switch4000Counter"), num(n.getSwitch4000Counter()));
-    root->add(QStringLiteral("confluoCounter"), num(n.getConfluoCounter()));
-    if (n.getRouter3200Counter() != 0)
-        root->add(QStringLiteral("router3200Counter"), num(n.getRouter3200Counter()));
-    if (n.getWirelessHostCounter() != 0)
-        root->add(QStringLiteral("wirelessHostCounter"), num(n.getWirelessHostCounter()));
+    writeCounters(*root, n,
+                  {QStringLiteral("hostCounter"), QStringLiteral("router2600Counter"),
+                   QStringLiteral("switch1900Counter"), QStringLiteral("switch2950Counter"),
+                   QStringLiteral("switch3550Counter"), QStringLiteral("switch4000Counter"),
+                   QStringLiteral("confluoCounter")});
+    writeCounters(*root, n, {QStringLiteral("router3200Counter"), QStringLiteral("wirelessHostCounter")}, true);
 
     if (!n.getNodes().isEmpty()) {
         auto devices = std::make_unique<XmlElement>(QStringLiteral("devices"));
-        convertDevices(*devices, n);
+        writeDevices(*devices, n, qsizetype(deviceKinds().size()));
         root->append(std::move(devices));
     }
-    if (!connections_.empty())
+    if (!connections().empty())
         convertConnections(root->add(QStringLiteral("connections")));
     // Assessment templates are written by the template layer's writer; a
     // network built without it holds none.
@@ -150,125 +139,11 @@ void Writer::convertApplicationInformation(XmlElement& e)
     e.add(QStringLiteral("user"), user);
 }
 
-void Writer::convertDevices(XmlElement& devices, const Network& n)
-{
-    std::vector<std::vector<std::unique_ptr<XmlElement>>> lists(deviceKinds().size());
-    std::vector<std::vector<Node*>> order(deviceKinds().size());
-    for (Node* node : n.getNodes()) {
-        const DeviceKind* kind = deviceKindOfType(node->getType());
-        auto* device = dynamic_cast<AbstractNode*>(node);
-        if (!kind || !device) {
-            LOG4CXX_INFO(logger, "Unable to convert device type '" << logging::text(node->getType()) << "'");
-            continue;
-        }
-        auto e = std::make_unique<XmlElement>(kind->element);
-        convertDevice(*e, *device, *kind);
-        lists[kind->index].push_back(std::move(e));
-        order[kind->index].push_back(node);
-        written_.insert(node);
-    }
-    // Cables in the order of the written devices, so a file read back and
-    // saved again lists them alike.
-    for (const auto& nodes : order)
-        for (Node* node : nodes)
-            gatherConnections(*node);
-    for (auto& list : lists)
-        for (auto& e : list)
-            devices.append(std::move(e));
-}
-
-// A cable is written once, and only when both of its ends are in the file.
-void Writer::gatherConnections(Node& device)
-{
-    for (NodeInterface* port : device.getConnectedInterfaces()) {
-        const std::shared_ptr<Connection>& link = port->getConnection();
-        if (!link || link->isPending() || seen_.contains(link.get()))
-            continue;
-        if (!written_.contains(link->getSourceNode()) || !written_.contains(link->getDestinationNode())
-            || !link->getSourceInterface() || !link->getDestinationInterface())
-            continue;
-        seen_.insert(link.get());
-        connections_.push_back(link);
-    }
-}
-
-void Writer::convertDevice(XmlElement& e, AbstractNode& device, const DeviceKind& kind)
-{
-    e.setAttribute(QStringLiteral("type"), device.getType());
-    e.setAttribute(QStringLiteral("id"), device.getId().value_or(QString()));
-    const QPoint p = device.getPoint().value_or(QPoint(0, 0));
-    XmlElement& point = e.add(QStringLiteral("point"));
-    point.setAttribute(QStringLiteral("x"), num(p.x()));
-    point.setAttribute(QStringLiteral("y"), num(p.y()));
-    e.add(QStringLiteral("pingErrors"));
-    e.add(QStringLiteral("changed"), flag(device.hasChanged()));
-    if (const auto mac = device.getMACAddress())
-        e.add(QStringLiteral("macAddress"), mac->toString());
-    convertConfig(e.add(QStringLiteral("runningConfig")), *device.getRunningConfig());
-    convertInterfaces(e.add(QStringLiteral("runningInterfaces")), device.getRunningPorts()->getList());
-    if (!kind.hasStartup)
-        return;
-    Config* startup = nullptr;
-    NodePorts* startupPorts = nullptr;
-    if (auto* router = dynamic_cast<Router*>(&device)) {
-        startup = router->getStartupConfig();
-        startupPorts = router->getStartupPorts();
-    } else if (auto* sw = dynamic_cast<Switch2950*>(&device)) {
-        startup = sw->getStartupConfig();
-        startupPorts = sw->getStartupPorts();
-    }
-    if (startup && startupPorts) {
-        convertConfig(e.add(QStringLiteral("startupConfig")), *startup);
-        convertInterfaces(e.add(QStringLiteral("startupInterfaces")), startupPorts->getList());
-    }
-}
-
 // ---- settings ----
-
-void Writer::convertParms(XmlElement& parent, Config& store)
-{
-    auto parms = std::make_unique<XmlElement>(QStringLiteral("parms"));
-    for (const QString& key : store.keySet()) {
-        const ConfigValue value = store.get(key);
-        QString type;
-        QString text;
-        if (const auto* s = std::get_if<QString>(&value)) {
-            type = QStringLiteral("string");
-            text = *s;
-        } else if (const auto* b = std::get_if<bool>(&value)) {
-            type = QStringLiteral("boolean");
-            text = flag(*b);
-        } else if (const auto* i = std::get_if<int>(&value)) {
-            type = QStringLiteral("int");
-            text = num(*i);
-        } else if (const auto* l = std::get_if<qint64>(&value)) {
-            type = QStringLiteral("long");
-            text = num(*l);
-        } else if (const auto* d = std::get_if<QDateTime>(&value)) {
-            type = QStringLiteral("date");
-            text = num(d->toMSecsSinceEpoch());
-        } else if (const auto* p = std::get_if<Password>(&value)) {
-            // The level may be absent and the text may hold ":": the reader
-            // takes the last two parts as level and flag.
-            type = QStringLiteral("password");
-            text = p->getValueIgnoreEncryption() + QLatin1Char(':') + p->getLevel().value_or(QString())
-                + QLatin1Char(':') + flag(p->isEncrypted());
-        } else {
-            LOG4CXX_WARN(logger, "Unknown value - " << logging::text(configValueText(value))
-                                                    << " key=" << logging::text(key));
-            continue;
-        }
-        XmlElement& parm = parms->add(QStringLiteral("parm"), text);
-        parm.setAttribute(QStringLiteral("name"), key);
-        parm.setAttribute(QStringLiteral("type"), type);
-    }
-    if (parms->hasChildren())
-        parent.append(std::move(parms));
-}
 
 void Writer::convertConfig(XmlElement& e, Config& store)
 {
-    convertParms(e, store);
+    writeParms(e, store);
     {
         auto protocols = std::make_unique<XmlElement>(QStringLiteral("protocols"));
         convertProtocols(*protocols, store);
@@ -277,99 +152,28 @@ void Writer::convertConfig(XmlElement& e, Config& store)
     }
     if (!store.getRoutingTable().isEmpty()) {
         auto table = std::make_unique<XmlElement>(QStringLiteral("routingTable"));
-        bool any = false;
-        convertRoutingTable(*table, store.getRoutingTable(), any);
+        const bool any = writeRoutingTable(*table, store.getRoutingTable());
         if (any) {
             LOG4CXX_INFO(logger, "has child nodes");
             e.append(std::move(table));
         }
     }
-    if (!store.getInactiveRoutesTable().isEmpty()) {
-        bool any = false;
-        convertRoutingTable(e.add(QStringLiteral("inactiveRoutingTable")), store.getInactiveRoutesTable(), any);
-    }
+    if (!store.getInactiveRoutesTable().isEmpty())
+        writeRoutingTable(e.add(QStringLiteral("inactiveRoutingTable")), store.getInactiveRoutesTable());
     if (!store.getAccessLists().empty())
-        convertAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
+        writeAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
     if (!store.getVlans().isEmpty())
         convertVlans(e.add(QStringLiteral("vlans")), store.getVlans());
-    if (store.hasIPConfig()) {
-        const IPConfig& ip = store.getIPConfig();
-        if (ip.getIPAddress() || ip.getSubnetMask() || ip.getDefaultGateway())
-            convertIpConfig(e.add(QStringLiteral("ipConfig")), ip);
-    }
-    if (!store.getMacAddressTable().isEmpty()) {
-        XmlElement& table = e.add(QStringLiteral("macAddressTable"));
-        for (auto it = store.getMacAddressTable().cbegin(); it != store.getMacAddressTable().cend(); ++it) {
-            XmlElement& entry = table.add(QStringLiteral("macAddressTableEntry"));
-            entry.add(QStringLiteral("macAddress"), it->getMACAddress().toString());
-            entry.add(QStringLiteral("type"), num(it->getType()));
-            entry.add(QStringLiteral("vlanId"), num(it->getVlan()));
-            entry.add(QStringLiteral("port"), it->getDestinationPort());
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
-    if (!store.getHostsTable().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("ipHostMap"));
-        for (auto it = store.getHostsTable().cbegin(); it != store.getHostsTable().cend(); ++it) {
-            XmlElement& entry = map.add(QStringLiteral("ipHostEntry"));
-            for (const Address& a : it.value())
-                entry.add(QStringLiteral("ipHostAddress"), a.toString());
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
-    if (!store.getDefaultNetworks().isEmpty()) {
-        XmlElement& list = e.add(QStringLiteral("defaultNetworkList"));
-        for (const QString& text : store.getDefaultNetworks())
-            list.add(QStringLiteral("defaultNetwork"), text);
-    }
-    if (!store.getOspfStubs().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("ospfStubMap"));
-        for (auto it = store.getOspfStubs().cbegin(); it != store.getOspfStubs().cend(); ++it) {
-            XmlElement& entry = map.add(QStringLiteral("ospfStubEntry"));
-            entry.add(QStringLiteral("isSummary"), it.value() ? flag(*it.value()) : QStringLiteral("null"));
-            entry.setAttribute(QStringLiteral("key"), num(it.key()));
-        }
-    }
+    writeManagementAddress(e, store);
+    writeMacAddressTable(e, store);
+    writeHostsTable(e, store);
+    writeDefaultNetworks(e, store);
+    writeOspfStubs(e, store);
     if (store.getNode() && store.getNode()->isRouter()) {
         if (NetworkAddressTranslator* nat = store.getNat(); nat && !nat->isEmpty())
-            convertNat(e.add(QStringLiteral("networkAddressTranslator")), *nat);
+            writeNat(e.add(QStringLiteral("networkAddressTranslator")), *nat);
     }
-    if (!store.getDhcpPools().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("dhcpPoolsMap"));
-        for (auto it = store.getDhcpPools().cbegin(); it != store.getDhcpPools().cend(); ++it) {
-            XmlElement& entry = map.add(QStringLiteral("dhcpPoolEntry"));
-            const DhcpPoolEntry& pool = it.value();
-            if (pool.getNetworkNumber())
-                entry.add(QStringLiteral("networkNumber"), pool.getNetworkNumber()->toString());
-            if (pool.getNetworkMask())
-                entry.add(QStringLiteral("networkMask"), pool.getNetworkMask()->toString());
-            if (pool.getDefaultRouter())
-                entry.add(QStringLiteral("defaultRouter"), pool.getDefaultRouter()->toString());
-            if (pool.getDnsServer())
-                entry.add(QStringLiteral("dnsServer"), pool.getDnsServer()->toString());
-            if (pool.getDomainName())
-                entry.add(QStringLiteral("domainName"), *pool.getDomainName());
-            if (pool.getNetBiosNameServer())
-                entry.add(QStringLiteral("netbiosNameServer"), pool.getNetBiosNameServer()->toString());
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
-    if (!store.getDhcpExcluded().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("dhcpExcludedMap"));
-        for (auto it = store.getDhcpExcluded().cbegin(); it != store.getDhcpExcluded().cend(); ++it) {
-            XmlElement& entry = map.add(QStringLiteral("dhcpExcludedEntry"));
-            entry.add(QStringLiteral("ipAddress"), it.value().toString());
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
-    if (!store.getDhcpBindings().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("dhcpBindingsMap"));
-        for (auto it = store.getDhcpBindings().cbegin(); it != store.getDhcpBindings().cend(); ++it) {
-            XmlElement& entry = map.add(QStringLiteral("dhcpBindingsEntry"));
-            entry.add(QStringLiteral("macAddress"), it.value().toString());
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
+    writeDhcp(e, store);
     if (store.getNode() && store.getNode()->isRouter()) {
         LsaDatabase* db = store.getOspfLsaDatabase();
         if (db && (db->getDR() || db->getBDR() || !db->getOspfNeighbors().isEmpty()
@@ -416,59 +220,9 @@ void Writer::convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map)
 
 void Writer::convertProtocols(XmlElement& e, Config& store)
 {
-    if (IPProtocol* rip = store.getRipProtocol()) {
-        const auto* process = dynamic_cast<const RipProtocol*>(rip);
-        const bool originate = process && process->isDefaultInfoOriginate();
-        if (!rip->getNetworks().isEmpty() || originate) {
-            XmlElement& element = e.add(QStringLiteral("rip"));
-            if (!rip->getNetworks().isEmpty())
-                convertNetworkMap(element.add(QStringLiteral("networkMap")), rip->getNetworks());
-            if (originate)
-                element.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
-        }
-    }
-    struct Family {
-        Config::ProtocolMap& map;
-        const char* container;
-        const char* element;
-        const char* number;
-    };
-    const Family families[] = {
-        {store.getIgrpProtocols(), "igrps", "igrp", "adminSys"},
-        {store.getEigrpProtocols(), "eigrps", "eigrp", "adminSys"},
-        {store.getOspfProtocols(), "ospfs", "ospf", "processId"},
-    };
-    for (const Family& f : families) {
-        auto container = std::make_unique<XmlElement>(QString::fromLatin1(f.container));
-        for (const auto& [number, process] : f.map) {
-            if (!process)
-                continue;
-            XmlElement& p = container->add(QString::fromLatin1(f.element));
-            p.setAttribute(QString::fromLatin1(f.number), num(number));
-            if (const auto* igrp = dynamic_cast<const IgrpProtocol*>(process.get()))
-                p.setAttribute(QStringLiteral("variance"), num(igrp->getVariance()));
-            const auto* eigrp = dynamic_cast<const EigrpProtocol*>(process.get());
-            if (eigrp)
-                p.setAttribute(QStringLiteral("variance"), num(eigrp->getVariance()));
-            convertNetworkMap(p.add(QStringLiteral("networkMap")), process->getNetworks());
-            if (eigrp) {
-                p.add(QStringLiteral("bandwidthPercent"), num(eigrp->getBandwidthPercent()));
-                p.add(QStringLiteral("helloInterval"), num(eigrp->getHelloInterval()));
-                p.add(QStringLiteral("holdTime"), num(eigrp->getHoldTime()));
-            }
-            if (const auto* ospf = dynamic_cast<const OspfProtocol*>(process.get())) {
-                if (ospf->isDefaultInfoOriginate())
-                    p.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
-                if (!ospf->getAreaAuthenticationSet().empty()) {
-                    XmlElement& list = p.add(QStringLiteral("areaAuthenticationList"));
-                    for (qint64 area : ospf->getAreaAuthenticationSet())
-                        list.add(QStringLiteral("areaId"), QString::number(area));
-                }
-            }
-        }
-        if (container->hasChildren())
-            e.append(std::move(container));
-    }
+    writeRipAndProcesses(e, store, [this](XmlElement& m, const IPProtocol::NetworkMap& map, bool) {
+        convertNetworkMap(m, map);
+    });
     if (const auto* isis = dynamic_cast<const IsisProtocol*>(store.getIsisProtocol())) {
         const IsisProtocol::SystemIds ids = isis->getSystemId();
         if (!isis->getNets().isEmpty() || isis->isDefaultInfoOriginate() || isis->getLevel() >= 2 || ids[0] || ids[1]) {
@@ -512,67 +266,6 @@ void Writer::convertProtocols(XmlElement& e, Config& store)
     }
 }
 
-void Writer::convertRoutingTable(XmlElement& e, const Config::RoutingTable& table, bool& wroteAny)
-{
-    for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        const IPRoute* route = it.value().get();
-        if (!route || !(route->isStatic() || route->isDefault()))
-            continue;
-        wroteAny = true;
-        XmlElement& r = e.add(QStringLiteral("route"));
-        r.setAttribute(QStringLiteral("key"), it.key());
-        r.add(QStringLiteral("destinationNetwork"), route->getDestinationNetwork().toString());
-        r.add(QStringLiteral("destinationSubnet"), route->getDestinationSubnet().toString());
-        if (route->getNextHop())
-            r.add(QStringLiteral("nextHop"), route->getNextHop()->toString());
-        if (route->getInterfaces() && !route->getInterfaces()->isEmpty()) {
-            XmlElement& list = r.add(QStringLiteral("interfaces"));
-            for (auto p = route->getInterfaces()->cbegin(); p != route->getInterfaces()->cend(); ++p) {
-                XmlElement& ref = list.add(QStringLiteral("deviceInterfaceReference"));
-                Node* owner = p.value() ? p.value()->getNode() : nullptr;
-                ref.setAttribute(QStringLiteral("id"), owner ? owner->getId().value_or(QString()) : QString());
-                ref.setAttribute(QStringLiteral("type"), owner ? owner->getType() : QString());
-                ref.setAttribute(QStringLiteral("interface"), p.key());
-            }
-        }
-        r.add(QStringLiteral("administrativeDistance"), num(route->getAdministrativeDistance()));
-        r.add(QStringLiteral("metric"), num(route->getMetric()));
-    }
-}
-
-void Writer::convertAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists)
-{
-    for (const auto& list : lists) {
-        if (!list)
-            continue;
-        XmlElement& l = e.add(QStringLiteral("accessList"));
-        l.setAttribute(QStringLiteral("id"), list->getId().value_or(QString()));
-        l.setAttribute(QStringLiteral("type"), num(list->getType()));
-        for (const AccessListEntry& entry : list->getEntries()) {
-            XmlElement& x = l.add(QStringLiteral("accessListEntry"));
-            x.setAttribute(QStringLiteral("isPermit"), flag(entry.isPermit()));
-            if (entry.getSourceAddress())
-                x.add(QStringLiteral("sourceAddress"), entry.getSourceAddress()->toString());
-            if (entry.getDestAddress())
-                x.add(QStringLiteral("destinationAddress"), entry.getDestAddress()->toString());
-            if (entry.getMask())
-                x.add(QStringLiteral("subnetMask"), entry.getMask()->toString());
-            if (entry.getDestinationMask())
-                x.add(QStringLiteral("destinationSubnetMask"), entry.getDestinationMask()->toString());
-            if (entry.getProtocol())
-                x.add(QStringLiteral("protocol"), *entry.getProtocol());
-            x.add(QStringLiteral("isHost"), flag(entry.isHost()));
-            if (entry.getPort())
-                x.add(QStringLiteral("port"), *entry.getPort());
-            x.add(QStringLiteral("isEchoReply"), flag(entry.isEchoReply()));
-            x.add(QStringLiteral("isEstablished"), flag(entry.isEstablished()));
-            x.add(QStringLiteral("isUnreachable"), flag(entry.isUnreachable()));
-            if (entry.isDestinationHost())
-                x.add(QStringLiteral("isDestinationHost"), flag(true));
-        }
-    }
-}
-
 void Writer::convertVlans(XmlElement& e, const QList<Vlan>& vlans)
 {
     for (const Vlan& vlan : vlans) {
@@ -580,275 +273,7 @@ void Writer::convertVlans(XmlElement& e, const QList<Vlan>& vlans)
         v.setAttribute(QStringLiteral("id"), num(vlan.getId()));
         v.setAttribute(QStringLiteral("name"), vlan.getName());
         if (const IPConfig* ip = vlan.getIpConfig())
-            convertIpConfig(v.add(QStringLiteral("ipConfig")), *ip);
-    }
-}
-
-void Writer::convertNat(XmlElement& e, NetworkAddressTranslator& nat)
-{
-    XmlElement& pools = e.add(QStringLiteral("natPoolMap"));
-    for (auto it = nat.getNatPool().cbegin(); it != nat.getNatPool().cend(); ++it) {
-        XmlElement& p = pools.add(QStringLiteral("natPoolEntry"));
-        for (const Address& a : it.value())
-            p.add(QStringLiteral("ipAddress"), a.toString());
-        p.setAttribute(QStringLiteral("key"), it.key());
-    }
-    const std::pair<const char*, NetworkAddressTranslator::TranslationMap*> maps[] = {
-        {"natInsideSourceTranslationMap", &nat.getInsideSourceTranslationsMap()},
-        {"natInsideDestinationTranslationMap", &nat.getInsideDestinationTranslationsMap()},
-        {"natOutsideSourceTranslationMap", &nat.getOutsideSourceTranslationsMap()},
-    };
-    for (const auto& [name, map] : maps) {
-        XmlElement& m = e.add(QString::fromLatin1(name));
-        for (auto it = map->cbegin(); it != map->cend(); ++it) {
-            XmlElement& entry = m.add(QStringLiteral("natTranslationEntry"));
-            XmlElement& list = entry.add(QStringLiteral("natTranslationEntryList"));
-            for (const QString& text : it.value())
-                list.add(QStringLiteral("item"), text);
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
-    }
-    XmlElement& stats = e.add(QStringLiteral("natStatisticsTranslationMap"));
-    for (const auto& [key, pair] : nat.getStatisticsTranslationMap()) {
-        XmlElement& entry = stats.add(QStringLiteral("natStatisticsTranslationEntry"));
-        for (const auto& slot : pair)
-            entry.add(QStringLiteral("ipAddress"), slot ? slot->toString() : QStringLiteral("null"));
-        entry.setAttribute(QStringLiteral("key"), key.toString());
-    }
-    e.add(QStringLiteral("natTranslationCounter"), num(nat.getStatistics()));
-}
-
-// ---- ports ----
-
-void Writer::convertIpConfig(XmlElement& e, const IPConfig& config)
-{
-    if (config.getIPAddress())
-        e.add(QStringLiteral("ipAddress"), config.getIPAddress()->toString());
-    if (config.getSubnetMask())
-        e.add(QStringLiteral("subnetMask"), config.getSubnetMask()->toString());
-    if (config.getDefaultGateway())
-        e.add(QStringLiteral("defaultGateway"), config.getDefaultGateway()->toString());
-}
-
-void Writer::convertInterfaces(XmlElement& e, const QList<NodeInterface*>& ports)
-{
-    std::vector<std::unique_ptr<XmlElement>> lists[4];
-    for (NodeInterface* port : ports) {
-        std::unique_ptr<XmlElement> x;
-        int list = 0;
-        const bool fastProxy = dynamic_cast<FastEthernetInterfaceProxy*>(port) != nullptr;
-        const bool serialProxy = dynamic_cast<SerialInterfaceProxy*>(port) != nullptr;
-        if (fastProxy || serialProxy) {
-            // A remote proxy keeps nothing of its own: the far port holds it.
-            x = std::make_unique<XmlElement>(fastProxy ? QStringLiteral("fastEthernet") : QStringLiteral("serial"));
-            x->add(QStringLiteral("primaryIpConfig"));
-            x->setAttribute(QStringLiteral("type"), port->getName());
-            x->setAttribute(QStringLiteral("shutdown"), flag(port->isShutDown()));
-            x->setAttribute(QStringLiteral("cdpEnabled"), flag(port->isCdpEnabled()));
-            list = fastProxy ? 1 : 2;
-        } else if (auto* fast = dynamic_cast<FastEthernetInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("fastEthernet"));
-            convertDeviceInterface(*x, *port);
-            convertEthernetAdditions(*x, *fast);
-            convertFastEthernetAdditions(*x, *fast);
-            list = 1;
-        } else if (auto* ethernet = dynamic_cast<EthernetInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("ethernet"));
-            convertDeviceInterface(*x, *port);
-            convertEthernetAdditions(*x, *ethernet);
-            list = 0;
-        } else if (auto* serial = dynamic_cast<SerialInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("serial"));
-            convertDeviceInterface(*x, *port);
-            convertSerialAdditions(*x, *serial);
-            list = 2;
-        } else if (dynamic_cast<LoopbackInterface*>(port)) {
-            x = std::make_unique<XmlElement>(QStringLiteral("loopback"));
-            convertDeviceInterface(*x, *port);
-            list = 3;
-        } else {
-            continue;
-        }
-        lists[list].push_back(std::move(x));
-    }
-    for (auto& list : lists)
-        for (auto& x : list)
-            e.append(std::move(x));
-}
-
-void Writer::convertDeviceInterface(XmlElement& e, NodeInterface& port)
-{
-    if (port.getDescription())
-        e.add(QStringLiteral("description"), *port.getDescription());
-    convertIpConfig(e.add(QStringLiteral("primaryIpConfig")), port.getIPConfig());
-    convertIpConfig(e.add(QStringLiteral("secondaryIpConfig")), port.getSecondaryIPConfig());
-    if (port.getIpInAccessList() && *port.getIpInAccessList() != QLatin1String("null"))
-        e.add(QStringLiteral("ipInAccessList"), *port.getIpInAccessList());
-    if (port.getIpOutAccessList() && *port.getIpOutAccessList() != QLatin1String("null"))
-        e.add(QStringLiteral("ipOutAccessList"), *port.getIpOutAccessList());
-    {
-        // In a stable order: the set is unordered.
-        QStringList entries;
-        for (const auto& [kind, number] : port.getPassiveProtocols()) {
-            switch (kind) {
-            case RoutingProtocol::Rip: entries << QStringLiteral("RIP:1"); break;
-            case RoutingProtocol::Eigrp: entries << QStringLiteral("EIGRP:") + num(number); break;
-            case RoutingProtocol::Igrp: entries << QStringLiteral("IGRP:") + num(number); break;
-            case RoutingProtocol::Ospf: entries << QStringLiteral("OSPF:") + num(number); break;
-            default: break;
-            }
-        }
-        entries.sort();
-        if (!entries.isEmpty()) {
-            XmlElement& set = e.add(QStringLiteral("passiveProtocolSet"));
-            for (const QString& entry : entries) {
-                XmlElement& x = set.add(QStringLiteral("passiveProtocolEntry"));
-                x.setAttribute(QStringLiteral("type"), entry.section(QLatin1Char(':'), 0, 0));
-                x.setAttribute(QStringLiteral("id"), entry.section(QLatin1Char(':'), 1));
-            }
-        }
-    }
-    e.add(QStringLiteral("fastSwitching"), flag(port.isFastSwitching()));
-    e.add(QStringLiteral("flowFastSwitching"), flag(port.isFlowFastSwitching()));
-    e.add(QStringLiteral("sameInterfaceFastSwitching"), flag(port.isSameInterfaceFastSwitching()));
-    if (!port.getEigrpSummaryAddresses().empty()) {
-        XmlElement& map = e.add(QStringLiteral("eigrpSummaryAddressMap"));
-        for (const auto& [as, texts] : port.getEigrpSummaryAddresses()) {
-            XmlElement& entry = map.add(QStringLiteral("eigrpSummaryAddressEntry"));
-            entry.setAttribute(QStringLiteral("key"), num(as));
-            XmlElement& list = entry.add(QStringLiteral("eigrpSummaryAddressList"));
-            for (const QString& text : texts)
-                list.add(QStringLiteral("item"), text);
-        }
-    }
-    e.add(QStringLiteral("isisPriorityLevel1"), num(port.getIsisPriorityLevel1()));
-    e.add(QStringLiteral("isisPriorityLevel2"), num(port.getIsisPriorityLevel2()));
-    if (port.getOspfPriority())
-        e.add(QStringLiteral("ospfPriority"), num(*port.getOspfPriority()));
-    if (port.getNat())
-        e.add(QStringLiteral("natInside"), flag(*port.getNat()));
-    if (port.getOspfHelloInterval() != NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL)
-        e.add(QStringLiteral("ospfHelloInterval"), num(port.getOspfHelloInterval()));
-    if (port.getOspfDeadInterval() != NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL)
-        e.add(QStringLiteral("ospfDeadInterval"), num(port.getOspfDeadInterval()));
-    if (port.getOspfRetransmitInterval() != NodeInterface::DEFAULT_OSPF_RETRANSMIT_INTERVAL)
-        e.add(QStringLiteral("ospfRetransmitInterval"), num(port.getOspfRetransmitInterval()));
-    if (port.getOspfTransmitDelay() != NodeInterface::DEFAULT_OSPF_TRANSMIT_DELAY)
-        e.add(QStringLiteral("ospfTransmitDelay"), num(port.getOspfTransmitDelay()));
-    if (port.getOspfCost() != NodeInterface::DEFAULT_OSPF_COST)
-        e.add(QStringLiteral("ospfCost"), num(port.getOspfCost()));
-    if (!port.getOspfAuthenticationKeys().empty()) {
-        XmlElement& map = e.add(QStringLiteral("ospfAuthenticationKeyMap"));
-        for (const auto& [id, pair] : port.getOspfAuthenticationKeys()) {
-            XmlElement& entry = map.add(QStringLiteral("ospfAuthenticationKeyEntry"));
-            entry.add(QStringLiteral("ospfEncryptionLevel"), pair.value(0));
-            entry.add(QStringLiteral("ospfPassword"), pair.value(1));
-            entry.setAttribute(QStringLiteral("key"), num(id));
-        }
-    }
-    e.add(QStringLiteral("securityEnabled"), flag(port.isSecurityEnabled()));
-    e.add(QStringLiteral("maxSecureAddresses"), num(port.getMaximumSecureAddresses()));
-    e.add(QStringLiteral("securityViolationCounter"), num(port.getSecurityViolations()));
-    e.add(QStringLiteral("macAddressSticky"), flag(port.isSecurityMacAddrSticky()));
-    if (!port.getSecureMACAddresses().empty()) {
-        XmlElement& set = e.add(QStringLiteral("secureMacAddresses"));
-        for (const QString& mac : port.getSecureMACAddresses())
-            set.add(QStringLiteral("macAddress"), mac);
-    }
-    e.add(QStringLiteral("keepalive"), num(port.getKeepalive()));
-    if (!port.getIpHelperAddresses().empty()) {
-        XmlElement& map = e.add(QStringLiteral("ipHelperAddresses"));
-        for (const Address& a : port.getIpHelperAddresses())
-            map.add(QStringLiteral("map"), a.toString()).setAttribute(QStringLiteral("key"), QStringLiteral("NA"));
-    }
-    if (!port.getFrameRelayMap().isEmpty()) {
-        XmlElement& map = e.add(QStringLiteral("frameRelayMap"));
-        QStringList keys = port.getFrameRelayMap().keys();
-        keys.sort();
-        for (const QString& key : keys) {
-            XmlElement& entry = map.add(QStringLiteral("frameRelayMapEntry"));
-            entry.add(QStringLiteral("dlci"), num(port.getFrameRelayMap().value(key)));
-            entry.setAttribute(QStringLiteral("key"), Address(key).toString());
-        }
-    }
-    e.setAttribute(QStringLiteral("type"), port.getName());
-    e.setAttribute(QStringLiteral("shutdown"), flag(port.isShutDown()));
-    e.setAttribute(QStringLiteral("cdpEnabled"), flag(port.isCdpEnabled()));
-    e.setAttribute(QStringLiteral("isisEnabled"), flag(port.isIsisEnabled()));
-}
-
-void Writer::convertEthernetAdditions(XmlElement& e, EthernetInterface& port)
-{
-    e.add(QStringLiteral("duplexMode"), num(port.getDuplexMode().getType()));
-    if (port.getVlanId() != 1)
-        e.add(QStringLiteral("vlanId"), num(port.getVlanId()));
-}
-
-void Writer::convertFastEthernetAdditions(XmlElement& e, FastEthernetInterface& port)
-{
-    if (!port.getSpeed().isEmpty())
-        e.add(QStringLiteral("speed"), port.getSpeed());
-    if (!port.getTrunkMode().isEmpty())
-        e.add(QStringLiteral("trunkMode"), port.getTrunkMode());
-    if (const auto encapsulation = port.getTrunkEncapsulation())
-        e.add(QStringLiteral("trunkEncapsulation"), *encapsulation);
-    e.add(QStringLiteral("portFast"), flag(port.getPortFast()));
-    if (!port.getExcludedVlans().empty()) {
-        XmlElement& list = e.add(QStringLiteral("excludedVlans"));
-        for (int vlan : port.getExcludedVlans()) {
-            XmlElement& v = list.add(QStringLiteral("vlan"));
-            v.setAttribute(QStringLiteral("id"), num(vlan));
-            v.setAttribute(QStringLiteral("name"), QStringLiteral("NA"));
-        }
-    }
-    if (port.hasSubInterfaces())
-        convertSubInterfaces(e.add(QStringLiteral("subInterfaces")), port.getSubInterfaces());
-}
-
-void Writer::convertSerialAdditions(XmlElement& e, SerialInterface& port)
-{
-    if (port.getClockRate() > 0)
-        e.add(QStringLiteral("clockRate"), num(port.getClockRate()));
-    if (port.getBandwidth() > 0)
-        e.add(QStringLiteral("bandwidth"), num(port.getBandwidth()));
-    if (!port.getEncapsulationProtocol().isEmpty())
-        e.add(QStringLiteral("encapsulationProtocol"), port.getEncapsulationProtocol());
-    e.add(QStringLiteral("usingChapAuth"), flag(port.getUsingChapAuth()));
-    if (!port.getLmiType().isEmpty())
-        e.add(QStringLiteral("lmiType"), port.getLmiType());
-    if (!port.getFrameInterfaceType().isEmpty())
-        e.add(QStringLiteral("frameInterfaceType"), port.getFrameInterfaceType());
-    if (!port.getDlcis().empty()) {
-        XmlElement& list = e.add(QStringLiteral("dlcis"));
-        for (int dlci : port.getDlcis())
-            list.add(QStringLiteral("dlci"), num(dlci));
-    }
-    if (!port.getFrameRelayRoutes().empty()) {
-        XmlElement& list = e.add(QStringLiteral("frameRelayRoutes"));
-        for (const auto& [in, route] : port.getFrameRelayRoutes()) {
-            XmlElement& r = list.add(QStringLiteral("frameRelayRoute"));
-            r.add(QStringLiteral("incomingDlci"), num(route.getIncomingDlci()));
-            r.add(QStringLiteral("outgoingDlci"), num(route.getOutgoingDlci()));
-            r.add(QStringLiteral("outgoingPortName"), route.getOutgoingPortName());
-        }
-    }
-    if (port.hasSubInterfaces())
-        convertSubInterfaces(e.add(QStringLiteral("subInterfaces")), port.getSubInterfaces());
-    e.add(QStringLiteral("hasClock"), flag(port.hasClock()));
-}
-
-void Writer::convertSubInterfaces(XmlElement& e, const QList<SubInterface*>& subs)
-{
-    for (const SubInterface* sub : subs) {
-        XmlElement& s = e.add(QStringLiteral("subInterface"));
-        s.setAttribute(QStringLiteral("type"), sub->getName());
-        s.setAttribute(QStringLiteral("shutdown"), QStringLiteral("false"));
-        s.setAttribute(QStringLiteral("isisEnabled"), QStringLiteral("false"));
-        convertIpConfig(s.add(QStringLiteral("primaryIpConfig")), sub->getIPConfig());
-        s.add(QStringLiteral("vlanId"), num(sub->getVlanId()));
-        if (sub->getDlci() > 0)
-            s.add(QStringLiteral("dlci"), num(sub->getDlci()));
-        s.add(QStringLiteral("trunkEncapsulation"), sub->getTrunkEncapsulation());
+            writeIpConfig(v.add(QStringLiteral("ipConfig")), *ip);
     }
 }
 
@@ -856,7 +281,7 @@ void Writer::convertSubInterfaces(XmlElement& e, const QList<SubInterface*>& sub
 
 void Writer::convertConnections(XmlElement& e)
 {
-    for (const auto& link : connections_) {
+    for (const auto& link : connections()) {
         XmlElement& c = e.add(QStringLiteral("connection"));
         c.setAttribute(QStringLiteral("name"), link->getName());
         if (const auto& color = link->getColor()) {
@@ -869,14 +294,7 @@ void Writer::convertConnections(XmlElement& e)
         }
         if (link->getClockSide())
             c.add(QStringLiteral("clockSide"), *link->getClockSide());
-        const auto end = [&](const char* name, Node* device, NodeInterface* port) {
-            XmlElement& ref = c.add(QString::fromLatin1(name));
-            ref.setAttribute(QStringLiteral("id"), device->getId().value_or(QString()));
-            ref.setAttribute(QStringLiteral("type"), device->getType());
-            ref.setAttribute(QStringLiteral("interface"), port->getName());
-        };
-        end("initiatingDevice", link->getSourceNode(), link->getSourceInterface());
-        end("destinationDevice", link->getDestinationNode(), link->getDestinationInterface());
+        writeConnectionEnds(c, *link);
     }
 }
 
