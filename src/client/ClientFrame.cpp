@@ -323,6 +323,20 @@ MeshdraftFrame* ClientFrame::openMeshdraft(std::unique_ptr<Network> network)
     return window;
 }
 
+MeshdraftFrame* ClientFrame::openMeshdraft(const std::shared_ptr<Network>& network)
+{
+    // Opened on an empty stand-in whose registry entry moves to the network.
+    MeshdraftFrame* window = openMeshdraft(std::make_unique<Network>(network->getName()));
+    runOnUiThread([&] {
+        window->getMeshdraft()->addShared(network);
+        const QSize size = window->getMeshdraft()->getNetworkSize();
+        window->resize(size);
+        window->getMeshdraft()->setPreferredSize(QSize(size.width() - 30, size.height() - 60));
+        window->resetTitle();
+    });
+    return window;
+}
+
 void ClientFrame::closeMeshdraft(const Network& network)
 {
     MeshdraftFrame* match = nullptr;

@@ -35,6 +35,8 @@ public:
     MeshdraftFrame* openMeshdraft();
     // A window on an existing network, sized to its drawing, at the top right.
     MeshdraftFrame* openMeshdraft(std::unique_ptr<Network> network);
+    // The same on a network others hold too; the window keeps it alive.
+    MeshdraftFrame* openMeshdraft(const std::shared_ptr<Network>& network);
     // Closes, through the window and its questions, the window of this network;
     // when it is not registered, the first one whose network has its name.
     void closeMeshdraft(const Network& network);

@@ -1,5 +1,7 @@
 // Where the assessment window meets the rest of the program.
 #include "client/AssessmentCriteriaDialog.h"
+#include "client/AssessmentReportDialog.h"
+#include "client/ClientFrame.h"
 #include "client/ExamoraFrame.h"
 #include "client/MeshdraftFrame.h"
 
@@ -12,6 +14,15 @@ void ExamoraFrame::install()
         ExamoraFrame& frame = getInstance();
         frame.show();
         frame.getOnTop();
+    });
+    // New opens a topology window on the session's master network itself.
+    setMeshdraftOpener([](const std::shared_ptr<Network>& network) {
+        if (network)
+            ClientFrame::getClientFrame()->openMeshdraft(network);
+    });
+    // View shows the chosen reports in the report viewer.
+    setReportViewer([](ExamoraFrame& owner, const Reports& reports) {
+        AssessmentReportDialog::show(&owner, QList<std::shared_ptr<AssessmentReport>>(reports.begin(), reports.end()));
     });
     // Create test in the values dialog saves the generated network through the window that opened it.
     AssessmentCriteriaDialog::setTestNetworkSaver([](QWidget* owner) {

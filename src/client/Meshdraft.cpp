@@ -128,6 +128,15 @@ bool Meshdraft::add(std::unique_ptr<Network> network)
 
 bool Meshdraft::addBorrowed(Network* network) { return show(network, nullptr); }
 
+bool Meshdraft::addShared(std::shared_ptr<Network> network)
+{
+    std::shared_ptr<Network> keep = network;
+    if (!show(network.get(), nullptr))
+        return false;
+    sharedNetwork_ = std::move(keep);
+    return true;
+}
+
 bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
 {
     if (!network)
@@ -139,6 +148,7 @@ bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
     changesSaved();
     ClientFrame::replaceNetwork(network_, network);
     std::unique_ptr<Network> old = std::move(ownedNetwork_);
+    std::shared_ptr<Network> oldShared = std::move(sharedNetwork_);
     network_ = network;
     ownedNetwork_ = std::move(owned);
     setBackground();

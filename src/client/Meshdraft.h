@@ -59,6 +59,9 @@ public:
     // nothing changed, when the user keeps a linked connector device.
     bool add(std::unique_ptr<Network> network);
     bool addBorrowed(Network* network);
+    // Shows a network others hold too (the assessment session's master); the
+    // canvas keeps it alive while it shows it.
+    bool addShared(std::shared_ptr<Network> network);
     // Adds a device view (its device joins the network) or another view; none
     // when the connector limit refuses the device. The canvas owns what it took.
     QWidget* add(QWidget* component);
@@ -181,6 +184,7 @@ private:
     bool hasChanges_ = false;
     Network* network_ = nullptr;
     std::unique_ptr<Network> ownedNetwork_;
+    std::shared_ptr<Network> sharedNetwork_;
     std::unique_ptr<MeshNetworkListener> netListener_;
     QList<Displayable*> currentSelections_;
     QList<SelectionListener*> selectionListeners_;

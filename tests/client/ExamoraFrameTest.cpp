@@ -6,7 +6,9 @@
 #include "client/AssessmentCriteriaDialog.h"
 #include "client/AssessmentCriteriaTree.h"
 #include "client/AssessmentTreeNode.h"
+#include "client/ClientFrame.h"
 #include "client/ExamoraFrame.h"
+#include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
 #include "client/PXAction.h"
 #include "client/PXDialog.h"
@@ -746,6 +748,34 @@ TEST_F(ExamoraFrameTest, TheTopologyWindowsAssessmentCommandShowsTheOneWindow)
         EXPECT_FALSE(ExamoraFrame::getInstance().isVisible());
         window.forcedCloseDown();
     }
+    kv::MeshdraftFrame::setExamoraOpener({});
+    kv::AssessmentCriteriaDialog::setTestNetworkSaver(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExamoraFrameTest, NewOpensATopologyWindowOnTheMasterItself)
+{
+    ExamoraFrame::install();
+    setMaster(false);
+    const std::shared_ptr<Network> master = session_->getNetwork();
+    const int devices = int(master->getNodes().size());
+    kv::ClientFrame* launcher = kv::ClientFrame::getClientFrame();
+    frame_->newAction()->trigger();
+    QTRY_VERIFY(launcher->getDisplayedNetworks().contains(master.get()));
+    kv::MeshdraftFrame* window = launcher->getDisplayedNetwork(master.get());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->getMeshdraft()->getNetwork(), master.get());
+    // The window keeps the network while it shows it, even when the session lets it go.
+    session_->clear();
+    EXPECT_EQ(int(window->getMeshdraft()->getNetwork()->getNodes().size()), devices);
+    window->forcedCloseDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(launcher->getDisplayedNetworks().contains(master.get()));
+    EXPECT_EQ(int(master->getNodes().size()), devices);
+    ExamoraFrame::setMeshdraftOpener({});
     kv::MeshdraftFrame::setExamoraOpener({});
     kv::AssessmentCriteriaDialog::setTestNetworkSaver(nullptr);
 }
