@@ -1,5 +1,6 @@
 #include "client/ConfluoListeners.h"
 
+#include "client/ChatWindow.h"
 #include "client/ContactsPanel.h"
 #include "client/DialogTracker.h"
 #include "client/PXDialog.h"
@@ -150,12 +151,21 @@ void PresencePacketListener::requestSubscription(const QString& user, bool add)
         host_.openAddContactDialog(name);
 }
 
-void PresencePacketListener::performPresenceTasks(ContactStatus& contact, XMPP::PresenceType)
+void PresencePacketListener::performPresenceTasks(ContactStatus& contact, XMPP::PresenceType type)
 {
     if (isSelf(contact))
         return;
-    // The signed-on and signed-off notes go to the contact's chat window,
-    // which comes with the chat windows.
+    // The notes go to a chat window only, before the resources change: the
+    // first resource signs on, the last one signs off.
+    auto* chat = dynamic_cast<ChatWindow*>(contact.getConversation());
+    if (type == XMPP::PresenceType::Available && contact.size() == 0) {
+        if (chat)
+            chat->signedOn();
+    } else if (type == XMPP::PresenceType::Unavailable && contact.size() <= 1 && contact.getHasSignedOn()) {
+        if (chat)
+            chat->signedOff();
+        contact.setHasSignedOn(false);
+    }
 }
 
 // ---- XMPPRosterListener ----

@@ -39,8 +39,8 @@ public:
     // Asks whether `user` may see the user's status and answers the server;
     // `add` offers to add `user` as a contact after a Yes.
     void requestSubscription(const QString& user, bool add);
-    // The signed-on and signed-off notes of the contact's chat window (the
-    // chat windows are not there yet).
+    // The signed-on and signed-off notes of the contact's chat window, run
+    // before the presence changes the contact's resources.
     void performPresenceTasks(ContactStatus& contact, XMPP::PresenceType type);
 
 private:

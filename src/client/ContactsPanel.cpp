@@ -1,6 +1,8 @@
 #include "client/ContactsPanel.h"
 
+#include "client/ChatWindow.h"
 #include "client/ContactRenderer.h"
+#include "client/ContactsPopupMenu.h"
 #include "client/Helpers.h"
 #include "util/ConfluoResources.h"
 #include "util/Logging.h"
@@ -63,6 +65,16 @@ ContactsPanel::ContactsPanel(QWidget* parent) : QWidget(parent), alive_(std::mak
         selected_ = contact ? owners_.value(contact) : nullptr;
     });
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { initiateConversation(); });
+    // The popup gesture selects the row under it; on a contact it opens the contact menu.
+    connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QTreeWidgetItem* item = tree_->itemAt(at);
+        if (!item || !popupMenu_)
+            return;
+        tree_->setCurrentItem(item);
+        item->setSelected(true);
+        if (const ContactStatus* contact = contactOf(item))
+            popupMenu_->showMenu(tree_->viewport(), at.x(), at.y(), owners_.value(contact));
+    });
 }
 
 ContactsPanel::~ContactsPanel() { alive_.reset(); }
@@ -152,11 +164,31 @@ bool ContactsPanel::isInTree(const ContactStatus* contact) const
 
 void ContactsPanel::initiateConversation()
 {
-    // The one-to-one chat windows open from here once they exist.
     const auto items = tree_->selectedItems();
-    if (items.isEmpty() || !contactOf(items.last()))
+    const ContactStatus* chosen = items.isEmpty() ? nullptr : contactOf(items.last());
+    const ContactPtr contact = chosen ? owners_.value(chosen) : nullptr;
+    if (!contact)
         return;
-    KV_LOG_INFO(logger, QStringLiteral("Chat requested with ") + contactOf(items.last())->getUser());
+    ConversationWindow* window = contact->getConversation();
+    if (window) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->setVisible(true);
+        window->raise();
+    } else {
+        auto* chat = new ChatWindow(contact);
+        contact->setConversation(chat);
+        chat->show();
+        chat->input()->textField()->setFocus();
+        window = chat;
+    }
+    // A raised window is not dropped by its clean-up.
+    window->stopTimer();
+}
+
+void ContactsPanel::setPopupMenu(ContactsPopupMenu* menu)
+{
+    popupMenu_ = menu;
+    tree_->setContextMenuPolicy(menu ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
 }
 
 void ContactsPanel::clearContacts()

@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 namespace kv {
 
 class ContactRenderer;
+class ContactsPopupMenu;
 
 // The manager's contact tree: one node per group, under it one row per
 // contact, both in code-unit order (upper case first; the default group last).
@@ -43,8 +44,10 @@ public:
 
     // UI thread.
     virtual bool isInTree(const ContactStatus* contact) const;
-    // Opens the selected contact's chat; the chat windows are not there yet.
+    // Opens or raises the selected contact's chat window.
     virtual void initiateConversation();
+    // The contact menu the popup gesture opens on a contact (not owned).
+    void setPopupMenu(ContactsPopupMenu* menu);
     QTreeWidget* getTree() const { return tree_; }
     virtual bool getShowOfflineContacts() const { return showOfflineContacts_; }
     virtual ContactPtr getSelectedContact() const { return selected_; }
@@ -72,6 +75,7 @@ private:
 
     ThreadOwner owner_;
     QTreeWidget* tree_ = nullptr;
+    QPointer<ContactsPopupMenu> popupMenu_;
     ContactRenderer* renderer_ = nullptr;
     // Group key -> the sorted contact keys of that group.
     QMap<QString, QStringList> contactsGroups_;

@@ -55,7 +55,12 @@ QString qt(const std::string& s) { return QString::fromStdString(s); }
 // A message stanza whose id the peer protocol names ("request:...").
 class IdMessage : public gloox::Message {
 public:
-    IdMessage(const gloox::JID& to, const std::string& id) : gloox::Message(gloox::Message::Normal, to) { m_id = id; }
+    IdMessage(const gloox::JID& to, const std::string& id, gloox::Message::MessageType type = gloox::Message::Normal,
+              const std::string& body = std::string())
+        : gloox::Message(type, to, body)
+    {
+        m_id = id;
+    }
 };
 
 QString subscriptionText(gloox::SubscriptionType type)
@@ -129,6 +134,7 @@ public:
     // Called on the library thread.
     std::function<void(const PeerMessage&)> onPeerMessage;
     std::function<void(const QString&)> onSubscriptionRequest;
+    std::function<void(const XMPP::ChatMessage&)> onChatMessage;
     std::function<void(const XMPP::Presence&)> onPresence;
     std::function<void(const QString&)> onRosterPresence;
     // The signed-in stream broke (not a close asked for by the program).
@@ -373,8 +379,10 @@ private:
     void handleMessage(const gloox::Message& message, gloox::MessageSession*) override
     {
         const QString id = qt(message.id());
-        if (!id.startsWith(QLatin1String("request:")) && !id.startsWith(QLatin1String("response:")))
+        if (!id.startsWith(QLatin1String("request:")) && !id.startsWith(QLatin1String("response:"))) {
+            handleChatMessage(message, id);
             return;
+        }
         const auto* ext = message.findExtension<PlexavianPacketExtension>(PlexavianPacketExtension::EXTENSION_TYPE);
         const auto peer = PeerCodec::toMessage(id, qt(message.from().full()), qt(message.to().full()), ext);
         if (!peer) {
@@ -384,6 +392,36 @@ private:
         }
         if (onPeerMessage && !abandoned_)
             onPeerMessage(*peer);
+    }
+
+    // Chat, headline and normal messages with a sender and a body; group-chat
+    // and error messages are not the conversation windows'.
+    void handleChatMessage(const gloox::Message& message, const QString& id)
+    {
+        XMPP::ChatMessage chat;
+        switch (message.subtype()) {
+        case gloox::Message::Chat:
+            chat.type = XMPP::ChatMessage::Type::Chat;
+            break;
+        case gloox::Message::Headline:
+            chat.type = XMPP::ChatMessage::Type::Headline;
+            break;
+        case gloox::Message::Normal:
+            chat.type = XMPP::ChatMessage::Type::Normal;
+            break;
+        default:
+            return;
+        }
+        if (!message.from() || message.body().empty())
+            return;
+        chat.id = id;
+        chat.from = qt(message.from().full());
+        const std::string& subject = message.subject();
+        if (!subject.empty())
+            chat.subject = qt(subject);
+        chat.body = qt(message.body());
+        if (onChatMessage && !abandoned_)
+            onChatMessage(chat);
     }
 
     // RosterListener: a copy of the contact list for other threads.
@@ -595,6 +633,13 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
     connection->onPeerMessage = [this, alive](const PeerMessage& message) {
         if (!alive.expired())
             receive(message);
+    };
+    connection->onChatMessage = [this, alive](const ChatMessage& message) {
+        // The same queue as the peer messages, so the order of arrival holds.
+        UiThread::post([this, alive, message] {
+            if (!alive.expired() && chatHandler_)
+                chatHandler_(message);
+        });
     };
     connection->onSubscriptionRequest = [this, alive](const QString& bare) {
         UiThread::post([this, alive, bare] {
@@ -953,6 +998,39 @@ void XMPP::transmit(const PeerMessage& message)
         stanza.addExtension(new PlexavianPacketExtension(*extension));
         client.send(stanza);
     });
+}
+
+void XMPP::setChatMessageHandler(std::function<void(const ChatMessage&)> handler) { chatHandler_ = std::move(handler); }
+
+bool XMPP::sendChat(const QString& to, const QString& body, const QString& packetId)
+{
+    return sendMessage(ChatMessage::Type::Chat, to, body, packetId);
+}
+
+bool XMPP::sendMessage(ChatMessage::Type type, const QString& to, const QString& body, const QString& packetId)
+{
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker guard(&lock_);
+        if (isConnectedAndLoggedIn())
+            connection = connection_;
+    }
+    if (!connection) {
+        KV_LOG_INFO(logger, QStringLiteral("Not signed in; chat not sent to ") + to);
+        return false;
+    }
+    const QString address = to.contains(QLatin1Char('@')) ? to : getJID(to, false);
+    const gloox::JID jid(utf8(address));
+    const std::string id = utf8(packetId.isEmpty() ? QStringLiteral("nl:chat") : packetId);
+    const std::string text = utf8(body);
+    const gloox::Message::MessageType subtype = type == ChatMessage::Type::Chat       ? gloox::Message::Chat
+                                              : type == ChatMessage::Type::Headline ? gloox::Message::Headline
+                                                                                    : gloox::Message::Normal;
+    connection->post([jid, id, text, subtype](gloox::Client& client) {
+        IdMessage stanza(jid, id, subtype, text);
+        client.send(stanza);
+    });
+    return true;
 }
 
 void XMPP::receive(const PeerMessage& message)

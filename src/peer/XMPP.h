@@ -107,6 +107,27 @@ public:
     void setRosterPresenceHandler(std::function<void(const QString& fullAddress)> handler);
     void setConnectionLostHandler(std::function<void()> handler);
 
+    // A chat, headline or normal message with a body, as the conversation
+    // windows take it; `from` is the sender's full address.
+    struct ChatMessage {
+        enum class Type { Chat, Headline, Normal };
+        Type type = Type::Chat;
+        QString id;
+        QString from;
+        QString subject;  // null when the message has none
+        QString body;
+    };
+    // Called on the UI thread for every such message, in order of arrival
+    // (after the peer messages that came before it).
+    void setChatMessageHandler(std::function<void(const ChatMessage& message)> handler);
+    // Sends a chat message to `to` (an address, or a name under the domain)
+    // with the packet id "nl:chat" unless one is given. False, nothing sent,
+    // when not signed in.
+    bool sendChat(const QString& to, const QString& body, const QString& packetId = QString());
+    // The same for any of the three types (the program sends chats; headlines
+    // come from the server or other clients).
+    bool sendMessage(ChatMessage::Type type, const QString& to, const QString& body, const QString& packetId);
+
     bool rosterContains(const QString& user) const;
     // The contact's subscription, "none", "to", "from" or "both"; null when
     // not in the contact list.
@@ -140,6 +161,7 @@ private:
     QString user_;                             // the signed-in bare address, guarded by lock_
     QString resource_;
     std::function<void(const QString&)> subscriptionHandler_;
+    std::function<void(const ChatMessage&)> chatHandler_;
     std::function<void(const Presence&)> presenceHandler_;
     std::function<void(const QString&)> rosterPresenceHandler_;
     std::function<void()> connectionLostHandler_;

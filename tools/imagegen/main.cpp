@@ -1085,6 +1085,35 @@ int main(int argc, char** argv)
     }
     ok &= drawInsertFile();
 
+    // ---- sharing feature: the chat send button (disabled, up, down), 32 by 32 ----
+    {
+        struct SendImage {
+            const char* name;
+            QColor fill;
+            int offset;
+        };
+        const SendImage images[] = {{"sendButton_disabled", QColor(0xc8, 0xc8, 0xc8), 0},
+                                    {"sendButton_up", QColor(0x16, 0x56, 0x9e), 0},
+                                    {"sendButton_down", QColor(0x0e, 0x3a, 0x6c), 1}};
+        for (const SendImage& i : images) {
+            QImage image = canvas(32, 32);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(i.offset, i.offset);
+            p.setPen(QPen(i.fill.darker(130), 1));
+            p.setBrush(i.fill);
+            p.drawRoundedRect(QRectF(1.5, 1.5, 28, 28), 6, 6);
+            // A paper plane pointing right.
+            QPolygonF plane;
+            plane << QPointF(7, 9) << QPointF(25, 16) << QPointF(7, 23) << QPointF(10, 16);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawPolygon(plane);
+            p.end();
+            ok &= save(image, QStringLiteral("confluo/images/") + QLatin1String(i.name) + QStringLiteral(".png"));
+        }
+    }
+
     QFile list(outDir + QStringLiteral("/gifs.txt"));
     ok &= list.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QTextStream(&list) << gifs.join(QLatin1Char('\n')) << '\n';
