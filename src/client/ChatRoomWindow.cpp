@@ -96,10 +96,9 @@ void ChatRoomWindow::startChat(std::function<void(const QString&)> joined)
         if (alive.expired() || p.room != room)
             return;
         if (p.available)
-            model_.addParticipant(p.nick);
+            addParticipant(p.nick);
         else
-            model_.removeParticipant(p.nick);
-        refreshList();
+            removeParticipant(p.nick);
     });
     session_.setRoomMessageHandler([this, alive, room](const XMPP::RoomMessage& m) {
         if (alive.expired() || m.room != room)
@@ -179,6 +178,18 @@ void ChatRoomWindow::appendConversationWindow(const QString& sender, const QStri
     // The nickname is the room's text: shown whole, never as markup.
     conversationArea_->append(
         ChatRoomModel::roomLine(ConversationWindow::escape(sender), convertedMessage, colour, text("says")));
+}
+
+void ChatRoomWindow::addParticipant(const QString& nickname)
+{
+    model_.addParticipant(nickname);
+    refreshList();
+}
+
+void ChatRoomWindow::removeParticipant(const QString& nickname)
+{
+    model_.removeParticipant(nickname);
+    refreshList();
 }
 
 void ChatRoomWindow::refreshList()

@@ -35,6 +35,8 @@ public:
     void sendMessage() override;
     void receiveMessage(const QString& sender, const QString& body, const QString& third) override;
     void leave();
+    void addParticipant(const QString& nickname);
+    void removeParticipant(const QString& nickname);
 
     QString getRoomName() const { return model_.roomName(); }
     QString getFullRoomName() const { return fullRoomName_; }
