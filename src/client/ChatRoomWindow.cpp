@@ -1,5 +1,6 @@
 #include "client/ChatRoomWindow.h"
 
+#include "client/ChatRoomManager.h"
 #include "client/ContactStatus.h"
 #include "client/LanguageFilter.h"
 #include "client/PXDialog.h"
@@ -13,6 +14,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QListView>
+#include <QPointer>
 #include <QSplitter>
 
 namespace kv {
@@ -218,15 +220,21 @@ bool ChatRoomWindow::eventFilter(QObject* watched, QEvent* event)
 
 namespace ChatRoomUI {
 
-void join(XMPP& session, std::shared_ptr<ContactStatus> contact, QWidget* parent,
+void join(XMPP& session, std::shared_ptr<ContactStatus> contact, ChatRoomManager& frame,
           std::function<void(ChatRoomWindow*)> opened)
 {
     const QString roomName = text("confluoPublicChatRoom");
+    if (ChatRoomWindow* open = frame.getChatRoomWindow(roomName)) {
+        frame.show();
+        frame.raise();
+        if (opened)
+            opened(open);
+        return;
+    }
     auto* window = new ChatRoomWindow(std::move(contact), roomName, &session);
-    window->setParent(parent, Qt::Window);
-    window->setWindowTitle(text("chatRoomManagerTitle") + QStringLiteral(" - ") + roomName);
-    auto fail = [window, parent, roomName] {
-        PXDialog::showMessageDialog(parent, text("chatRoomManagerTitle"), PXDialog::MESSAGE_ERROR,
+    QPointer<ChatRoomManager> owner(&frame);
+    auto fail = [window, owner, roomName] {
+        PXDialog::showMessageDialog(owner.data(), text("chatRoomManagerTitle"), PXDialog::MESSAGE_ERROR,
                                     text("unableToJoinChatRoom").replace(QStringLiteral("{0}"), roomName));
         window->deleteLater();
     };
@@ -235,13 +243,14 @@ void join(XMPP& session, std::shared_ptr<ContactStatus> contact, QWidget* parent
         fail();
         return;
     }
-    window->startChat([window, fail, opened](const QString& failure) {
-        if (!failure.isNull()) {
+    window->startChat([window, owner, fail, opened](const QString& failure) {
+        if (!failure.isNull() || !owner) {
             fail();
             return;
         }
-        window->show();
-        window->raise();
+        owner->addRoom(window);
+        owner->show();
+        owner->raise();
         if (opened)
             opened(window);
     });

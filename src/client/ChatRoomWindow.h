@@ -13,6 +13,7 @@ class QListView;
 
 namespace kv {
 
+class ChatRoomManager;
 class ContactStatus;
 class XMPP;
 
@@ -70,10 +71,11 @@ private:
 
 namespace ChatRoomUI {
 // The manager's Join action: opens the public room for the signed-in user as
-// `contact`. On success the panel is shown and returned (owned by the caller's
-// `parent`, or top-level without one); a failed or impossible join (no
-// session) shows the error box and the panel goes.
-void join(XMPP& session, std::shared_ptr<ContactStatus> contact, QWidget* parent,
+// `contact` in `frame`. A room already open there brings the frame to the
+// front. On success the panel becomes the frame's selected tab and the frame
+// is shown; a failed or impossible join (no session) shows the error box over
+// the frame and the panel goes.
+void join(XMPP& session, std::shared_ptr<ContactStatus> contact, ChatRoomManager& frame,
           std::function<void(ChatRoomWindow*)> opened = {});
 }  // namespace ChatRoomUI
 

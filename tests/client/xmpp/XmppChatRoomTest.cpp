@@ -4,6 +4,7 @@
 #include "XmppTestKit.h"
 
 #include "ClientTestKit.h"
+#include "client/ChatRoomManager.h"
 #include "client/ChatRoomWindow.h"
 #include "client/ContactStatus.h"
 #include "util/ConfluoResources.h"
@@ -87,6 +88,33 @@ TEST_F(XmppChatRoomTest, TwoUsersSeeEachOtherOnceAndEveryLineOnce)
     ASSERT_TRUE(waitUntil([&] { return !annRoom->participants().contains(ben); }));
 }
 
+TEST_F(XmppChatRoomTest, JoinOpensThePublicRoomAsATabOnceAndClosingTheFrameLeavesIt)
+{
+    kv::ChatRoomManager annFrame, benFrame;
+    ChatRoomWindow* annRoom = nullptr;
+    auto annSelf = std::make_shared<kv::ContactStatus>(ann_->getUser());
+    kv::ChatRoomUI::join(*ann_, annSelf, annFrame, [&](ChatRoomWindow* w) { annRoom = w; });
+    ASSERT_TRUE(waitUntil([&] { return annRoom != nullptr; }));
+    EXPECT_EQ(annFrame.windowTitle(), QStringLiteral("Chat Room - Public"));
+    EXPECT_TRUE(annFrame.isVisible());
+    EXPECT_TRUE(annFrame.isRoomOpen(QStringLiteral("public")));
+    ChatRoomWindow* again = nullptr;
+    kv::ChatRoomUI::join(*ann_, annSelf, annFrame, [&](ChatRoomWindow* w) { again = w; });
+    EXPECT_EQ(again, annRoom);
+    EXPECT_EQ(annFrame.roomsOpen(), 1);
+
+    ChatRoomWindow* benRoom = nullptr;
+    kv::ChatRoomUI::join(*ben_, std::make_shared<kv::ContactStatus>(ben_->getUser()), benFrame,
+                         [&](ChatRoomWindow* w) { benRoom = w; });
+    ASSERT_TRUE(waitUntil([&] { return benRoom != nullptr; }));
+    const QString ben = QLatin1Char(' ') + kv::ConversationWindow::userPart(ben_->getUser());
+    ASSERT_TRUE(waitUntil([&] { return annRoom->participants().contains(ben); }));
+    benFrame.close();
+    EXPECT_EQ(benFrame.roomsOpen(), 0);
+    EXPECT_TRUE(waitUntil([&] { return !annRoom->participants().contains(ben); }));
+    ASSERT_TRUE(waitUntil([&] { return !annRoom->participants().contains(ben); }));
+}
+
 TEST_F(XmppChatRoomTest, JoinTheServerRefusesShowsTheErrorBox)
 {
     ConfluoResources& r = ConfluoResources::getInstance();
@@ -107,8 +135,10 @@ TEST_F(XmppChatRoomTest, JoinTheServerRefusesShowsTheErrorBox)
     poll.start();
     bool opened = false;
     auto self = std::make_shared<kv::ContactStatus>(ann_->getUser());
-    kv::ChatRoomUI::join(*ann_, self, nullptr, [&](ChatRoomWindow*) { opened = true; });
+    kv::ChatRoomManager frame;
+    kv::ChatRoomUI::join(*ann_, self, frame, [&](ChatRoomWindow*) { opened = true; });
     EXPECT_TRUE(waitUntil([&] { return !boxText.isEmpty(); }));
+    EXPECT_EQ(frame.roomsOpen(), 0);
     r.add(ConfluoResources::CONFLUO_GROUPCHAT_NAME, service, false);
     EXPECT_FALSE(opened);
     EXPECT_TRUE(boxText.contains(QStringLiteral("Unable to join Public chat room at this"))) << boxText.toStdString();
@@ -117,7 +147,7 @@ TEST_F(XmppChatRoomTest, JoinTheServerRefusesShowsTheErrorBox)
     boxText.clear();
     poll.start();
     XMPP offline;
-    kv::ChatRoomUI::join(offline, self, nullptr, [&](ChatRoomWindow*) { opened = true; });
+    kv::ChatRoomUI::join(offline, self, frame, [&](ChatRoomWindow*) { opened = true; });
     EXPECT_TRUE(waitUntil([&] { return !boxText.isEmpty(); }));
     EXPECT_FALSE(opened);
 }
