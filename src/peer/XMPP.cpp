@@ -1159,7 +1159,7 @@ QString XMPP::roomAddress(const QString& room) const
         .toLower();
 }
 
-void XMPP::joinRoom(const QString& room, const QString& nick)
+void XMPP::joinRoom(const QString& room, const QString& nick, qint64 timeoutMs)
 {
     std::shared_ptr<Connection> connection;
     {
@@ -1172,9 +1172,7 @@ void XMPP::joinRoom(const QString& room, const QString& nick)
     const gloox::JID jid(utf8(roomAddress(room) + QLatin1Char('/') + nick));
     if (!jid || jid.resource().empty())
         throw XMPPException(QStringLiteral("The room could not be joined."));
-    qint64 timeout = ConfluoResources::getInstance().getLong(ConfluoResources::CONFLUO_CONNECT_TIMEOUT);
-    if (timeout <= 0)
-        timeout = 15000;
+    const qint64 timeout = timeoutMs > 0 ? timeoutMs : 4000;
 
     struct Outcome {
         std::mutex mutex;

@@ -143,11 +143,11 @@ public:
         bool history = false;  // sent before the user joined
     };
     QString roomAddress(const QString& room) const;
-    // Enters the room as `nick` and waits, up to CONFLUO_CONNECT_TIMEOUT, for
-    // the room to take the user; call it from a worker where a window must not
-    // wait. Throws XMPPException when not signed in, refused (no such room
-    // service, the nickname taken) or unanswered.
-    void joinRoom(const QString& room, const QString& nick);
+    // Enters the room as `nick` and waits, up to `timeoutMs`, for the room to
+    // take the user; call it from a worker where a window must not wait.
+    // Throws XMPPException when not signed in, refused (no such room service,
+    // the nickname taken) or unanswered.
+    void joinRoom(const QString& room, const QString& nick, qint64 timeoutMs = 4000);
     void leaveRoom(const QString& room);
     // False, nothing sent, when not signed in.
     bool sendRoomMessage(const QString& room, const QString& body);
