@@ -1,5 +1,6 @@
 #include "client/ChatWindow.h"
 
+#include "client/LanguageFilter.h"
 #include "client/PXDialog.h"
 #include "peer/XMPP.h"
 #include "util/ConfluoResources.h"
@@ -94,6 +95,12 @@ void ChatWindow::sendMessage()
 {
     const QString typed = textArea_->getText();
     if (isBlank(typed)) {
+        textArea_->setText(QString());
+        return;
+    }
+    if (LanguageFilter::filter(typed)) {
+        PXDialog::showMessageDialog(parentWidget(), text("inappropriateLanguage"), PXDialog::MESSAGE_WARN,
+                                    text("inappropriateLanguageMsg"), PXDialog::OPTION_OK);
         textArea_->setText(QString());
         return;
     }

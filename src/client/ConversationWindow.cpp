@@ -1,6 +1,7 @@
 #include "client/ConversationWindow.h"
 
 #include "client/ConfluoImageCache.h"
+#include "client/DialogTracker.h"
 #include "client/Helpers.h"
 #include "peer/XMPP.h"
 #include "util/Clock.h"
@@ -287,6 +288,8 @@ ConversationWindow::ConversationWindow(std::shared_ptr<ContactStatus> c, XMPP* s
     userId = contact ? contact->getUser() : QString();
     userName = userPart(userId);
     setWindowTitle(userName);
+    // Signing out closes every conversation.
+    DialogTracker::getInstance().addDialog(this, true, false);
 }
 
 ConversationWindow::~ConversationWindow()
@@ -326,6 +329,7 @@ void ConversationWindow::closeHandler()
 {
     if (contact && contact->getConversation() == this)
         contact->setConversation(nullptr);
+    DialogTracker::getInstance().removeDialog(this);
     hide();
     deleteLater();
 }

@@ -2,6 +2,7 @@
 #include "client/ConfluoContacts.h"
 #include "client/ConfluoListeners.h"
 #include "client/ContactsPanel.h"
+#include "client/DialogTracker.h"
 #include "client/ContactsPopupMenu.h"
 #include "client/HeadlinesWindow.h"
 #include "client/MessagePacketListener.h"
@@ -211,6 +212,20 @@ TEST(ChatWindowTest, SignedOutChatShowsNotSentAndKeepsTheText)
     EXPECT_EQ(window.input()->getText(), QStringLiteral("are you there?"));
 }
 
+TEST(ChatWindowTest, FlaggedWordIsRefusedWithTheWarning)
+{
+    XMPP session;
+    ChatWindow window(contact(QStringLiteral("ann@confluo.plexavian.com")), &session);
+    window.input()->textField()->setPlainText(QStringLiteral("you moron"));
+    QString title;
+    kvtest::answerNextDialog(QStringLiteral("button_ok"), [&title](QWidget* dialog) { title = dialog->windowTitle(); });
+    QTest::keyClick(window.input()->textField(), Qt::Key_Return);
+    EXPECT_EQ(title, QStringLiteral("Inappropriate Language"));
+    EXPECT_EQ(window.input()->getText(), QStringLiteral(" "));
+    drain();
+    EXPECT_TRUE(window.area()->toPlainText().isEmpty());  // neither sent nor shown
+}
+
 TEST(ChatWindowTest, ReceivingSignOnAndCleanUp)
 {
     Clock::pin([] { return QDateTime(QDate(2026, 3, 4), QTime(15, 7)); });
@@ -243,6 +258,20 @@ TEST(ChatWindowTest, ReceivingSignOnAndCleanUp)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     Clock::pin({});
+}
+
+TEST(ChatWindowTest, SignOutClosesTheConversations)
+{
+    XMPP session;
+    auto ann = contact(QStringLiteral("ann@confluo.plexavian.com"));
+    QPointer<ChatWindow> chat(new ChatWindow(ann, &session));
+    ann->setConversation(chat);
+    chat->show();
+    EXPECT_TRUE(DialogTracker::getInstance().isListed(chat));
+    DialogTracker::getInstance().kill();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(chat.isNull());
+    EXPECT_EQ(ann->getConversation(), nullptr);
 }
 
 TEST(HeadlinesWindowTest, TitleNamesTheSender)

@@ -779,6 +779,34 @@ int main(int argc, char** argv)
         viewer.close();
         Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QStringLiteral("0"), false);
     }
+    // ---- conversation windows: a chat, headlines, the contact menu ----
+    {
+        Clock::pin([] { return QDateTime(QDate(2026, 3, 4), QTime(15, 7)); });
+        XMPP offline;
+        auto ann = std::make_shared<ContactStatus>(QStringLiteral("ann@confluo.plexavian.com"));
+        ChatWindow chat(ann, &offline);
+        chat.receiveMessage(QString(), QStringLiteral("hello, is R1 cabled to _your_ switch yet?"), QStringLiteral("NA"));
+        chat.signedOn();
+        chat.area()->append(ChatWindow::chatLine(QStringLiteral("me"), QStringLiteral("yes, see http://example.org/lab"),
+                                                 QStringLiteral("black")));
+        chat.input()->textField()->setPlainText(QStringLiteral("ping works now"));
+        QCoreApplication::processEvents();
+        shoot(&chat, prefix + QStringLiteral("chat_window"));
+        chat.hide();
+        auto server = std::make_shared<ContactStatus>(QStringLiteral("confluo.plexavian.com"));
+        HeadlinesWindow headlines(server, &offline);
+        headlines.receiveMessage(QStringLiteral("subject"), QStringLiteral("The server restarts at 22:00 UTC."), QString());
+        headlines.receiveMessage(QString(), QStringLiteral("Details: http://example.org/status"), QString());
+        QCoreApplication::processEvents();
+        shoot(&headlines, prefix + QStringLiteral("headlines_window"));
+        headlines.hide();
+        ContactsPopupMenu menu(ContactsPopupMenu::Actions{}, nullptr);
+        menu.prepare(nullptr, ann);
+        menu.popup(QPoint(0, 0));
+        shoot(&menu, prefix + QStringLiteral("contact_popup"));
+        menu.hide();
+        Clock::pin({});
+    }
     // ---- the connector configuration dialog: unlinked, linked, with a contact ----
     {
         Network alpha(QStringLiteral("alpha.pxm")), beta(QStringLiteral("beta.pxm")), gamma(QStringLiteral("Gamma.pxm"));
@@ -812,34 +840,6 @@ int main(int argc, char** argv)
         alpha.removeAllNodes();
         beta.removeAllNodes();
         gamma.removeAllNodes();
-    }
-    // ---- conversation windows: a chat, headlines, the contact menu ----
-    {
-        Clock::pin([] { return QDateTime(QDate(2026, 3, 4), QTime(15, 7)); });
-        XMPP offline;
-        auto ann = std::make_shared<ContactStatus>(QStringLiteral("ann@confluo.plexavian.com"));
-        ChatWindow chat(ann, &offline);
-        chat.receiveMessage(QString(), QStringLiteral("hello, is R1 cabled to _your_ switch yet?"), QStringLiteral("NA"));
-        chat.signedOn();
-        chat.area()->append(ChatWindow::chatLine(QStringLiteral("me"), QStringLiteral("yes, see http://example.org/lab"),
-                                                 QStringLiteral("black")));
-        chat.input()->textField()->setPlainText(QStringLiteral("ping works now"));
-        QCoreApplication::processEvents();
-        shoot(&chat, prefix + QStringLiteral("chat_window"));
-        chat.hide();
-        auto server = std::make_shared<ContactStatus>(QStringLiteral("confluo.plexavian.com"));
-        HeadlinesWindow headlines(server, &offline);
-        headlines.receiveMessage(QStringLiteral("subject"), QStringLiteral("The server restarts at 22:00 UTC."), QString());
-        headlines.receiveMessage(QString(), QStringLiteral("Details: http://example.org/status"), QString());
-        QCoreApplication::processEvents();
-        shoot(&headlines, prefix + QStringLiteral("headlines_window"));
-        headlines.hide();
-        ContactsPopupMenu menu(ContactsPopupMenu::Actions{}, nullptr);
-        menu.prepare(nullptr, ann);
-        menu.popup(QPoint(0, 0));
-        shoot(&menu, prefix + QStringLiteral("contact_popup"));
-        menu.hide();
-        Clock::pin({});
     }
     // ---- the chat room: the room's line, others' lines, the own line, the list ----
     {
