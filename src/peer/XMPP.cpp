@@ -18,6 +18,8 @@
 #include <gloox/loghandler.h>
 #include <gloox/message.h>
 #include <gloox/messagehandler.h>
+#include <gloox/mucroom.h>
+#include <gloox/mucroomhandler.h>
 #include <gloox/presence.h>
 #include <gloox/presencehandler.h>
 #include <gloox/registration.h>
@@ -35,6 +37,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -105,6 +108,79 @@ QString describe(gloox::ConnectionError error)
         return QStringLiteral("The connection to the server failed.");
     }
 }
+
+}  // namespace
+
+namespace {
+
+// One joined (or joining) room on the library thread: the library's room and
+// the handler that reports it. The room goes first, as it leaves through the
+// handler's client.
+class RoomHandler : public gloox::MUCRoomHandler {
+public:
+    std::function<void(const XMPP::RoomPresence&)> onPresence;
+    std::function<void(const XMPP::RoomMessage&)> onMessage;
+    // The join's outcome, once: a null text when the room took the user.
+    std::function<void(const QString& failure)> onJoined;
+    QString room;
+
+    void handleMUCParticipantPresence(gloox::MUCRoom*, const gloox::MUCRoomParticipant participant,
+                                      const gloox::Presence& presence) override
+    {
+        XMPP::RoomPresence p;
+        p.room = room;
+        p.nick = participant.nick ? qt(participant.nick->resource()) : QString();
+        p.available = presence.subtype() != gloox::Presence::Unavailable;
+        p.self = (participant.flags & gloox::UserSelf) != 0;
+        if (onPresence)
+            onPresence(p);
+        if (p.self && p.available)
+            finishJoin(QString());
+    }
+    void handleMUCMessage(gloox::MUCRoom*, const gloox::Message& msg, bool priv) override
+    {
+        if (priv || msg.body().empty() || !onMessage)
+            return;
+        XMPP::RoomMessage m;
+        m.room = room;
+        m.nick = qt(msg.from().resource());
+        m.body = qt(msg.body());
+        m.history = msg.when() != nullptr;
+        onMessage(m);
+    }
+    bool handleMUCRoomCreation(gloox::MUCRoom* created) override
+    {
+        // A new room opens to everyone at once.
+        created->acknowledgeInstantRoom();
+        return true;
+    }
+    void handleMUCSubject(gloox::MUCRoom*, const std::string&, const std::string&) override {}
+    void handleMUCInviteDecline(gloox::MUCRoom*, const gloox::JID&, const std::string&) override {}
+    void handleMUCError(gloox::MUCRoom*, gloox::StanzaError error) override
+    {
+        switch (error) {
+        case gloox::StanzaErrorConflict: finishJoin(QStringLiteral("The nickname is taken in this room.")); break;
+        case gloox::StanzaErrorNotAuthorized:
+        case gloox::StanzaErrorForbidden:
+        case gloox::StanzaErrorRegistrationRequired: finishJoin(QStringLiteral("The room does not let you in.")); break;
+        default: finishJoin(QStringLiteral("The room could not be joined.")); break;
+        }
+    }
+    void handleMUCInfo(gloox::MUCRoom*, int, const std::string&, const gloox::DataForm*) override {}
+    void handleMUCItems(gloox::MUCRoom*, const gloox::Disco::ItemList&) override {}
+
+private:
+    void finishJoin(const QString& failure)
+    {
+        if (auto done = std::exchange(onJoined, nullptr))
+            done(failure);
+    }
+};
+
+struct RoomEntry {
+    RoomHandler handler;
+    std::unique_ptr<gloox::MUCRoom> room;
+};
 
 }  // namespace
 
@@ -298,6 +374,7 @@ private:
                     break;
             }
             runTasks();
+            rooms.clear();
             if (open_)
                 client_->disconnect();
         }
@@ -550,6 +627,13 @@ private:
     QString failure_;
     mutable std::mutex rosterMutex_;
     QHash<QString, QString> roster_;  // bare address (lower case) -> subscription
+
+public:
+    // The rooms by lower-case address; library thread only. Declared after
+    // the client, so they go before it.
+    std::map<QString, std::unique_ptr<RoomEntry>> rooms;
+    std::function<void(const XMPP::RoomPresence&)> onRoomPresence;
+    std::function<void(const XMPP::RoomMessage&)> onRoomMessage;
 };
 
 XMPP::XMPP(std::unique_ptr<ReplyWaiter> waiter)
@@ -662,6 +746,18 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
         UiThread::post([this, alive, address] {
             if (!alive.expired() && rosterPresenceHandler_)
                 rosterPresenceHandler_(address);
+        });
+    };
+    connection->onRoomPresence = [this, alive](const RoomPresence& presence) {
+        UiThread::post([this, alive, presence] {
+            if (!alive.expired() && roomPresenceHandler_)
+                roomPresenceHandler_(presence);
+        });
+    };
+    connection->onRoomMessage = [this, alive](const RoomMessage& message) {
+        UiThread::post([this, alive, message] {
+            if (!alive.expired() && roomMessageHandler_)
+                roomMessageHandler_(message);
         });
     };
     connection->onLost = [this, alive] {
@@ -1052,6 +1148,125 @@ void XMPP::receive(const PeerMessage& message)
         if (!alive.expired())
             deliver(message);
     });
+}
+
+}  // namespace kv
+
+namespace kv {
+
+QString XMPP::roomAddress(const QString& room) const
+{
+    if (room.contains(QLatin1Char('@')))
+        return room.toLower();
+    ConfluoResources& r = ConfluoResources::getInstance();
+    return (room + QLatin1Char('@') + r.get(ConfluoResources::CONFLUO_GROUPCHAT_NAME) + QLatin1Char('.')
+            + r.get(ConfluoResources::CONFLUO_DOMAIN))
+        .toLower();
+}
+
+void XMPP::joinRoom(const QString& room, const QString& nick, qint64 timeoutMs)
+{
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker guard(&lock_);
+        if (loggedIn_)
+            connection = connection_;
+    }
+    if (!connection)
+        throw XMPPException(QStringLiteral("Not connected to the server."), XMPP_ERROR_NOT_CONNECTED);
+    const gloox::JID jid(utf8(roomAddress(room) + QLatin1Char('/') + nick));
+    if (!jid || jid.resource().empty())
+        throw XMPPException(QStringLiteral("The room could not be joined."));
+    const qint64 timeout = timeoutMs > 0 ? timeoutMs : 4000;
+
+    struct Outcome {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+        QString failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const QString key = qt(jid.bare());
+    Connection* c = connection.get();
+    connection->post([c, jid, key, outcome](gloox::Client& client) {
+        auto entry = std::make_unique<RoomEntry>();
+        entry->handler.room = key;
+        entry->handler.onPresence = [c](const RoomPresence& p) {
+            if (c->onRoomPresence)
+                c->onRoomPresence(p);
+        };
+        entry->handler.onMessage = [c](const RoomMessage& m) {
+            if (c->onRoomMessage)
+                c->onRoomMessage(m);
+        };
+        entry->handler.onJoined = [outcome](const QString& failure) {
+            std::lock_guard<std::mutex> guard(outcome->mutex);
+            outcome->done = true;
+            outcome->failure = failure;
+            outcome->changed.notify_all();
+        };
+        entry->room = std::make_unique<gloox::MUCRoom>(&client, jid, &entry->handler);
+        // A room joined again starts anew: the old one leaves first.
+        c->rooms.erase(key);
+        RoomEntry* joining = entry.get();
+        c->rooms[key] = std::move(entry);
+        joining->room->join();
+    });
+    std::unique_lock<std::mutex> guard(outcome->mutex);
+    const bool answered = outcome->changed.wait_for(guard, std::chrono::milliseconds(timeout), [&] { return outcome->done; });
+    const QString failure = answered ? outcome->failure : QStringLiteral("The room did not answer in time.");
+    guard.unlock();
+    if (failure.isNull()) {
+        KV_LOG_INFO(logger, QStringLiteral("Joined the room ") + key);
+        return;
+    }
+    leaveRoom(key);
+    throw XMPPException(failure);
+}
+
+void XMPP::leaveRoom(const QString& room)
+{
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker guard(&lock_);
+        connection = connection_;
+    }
+    if (!connection)
+        return;
+    const QString key = roomAddress(room);
+    Connection* c = connection.get();
+    connection->post([c, key](gloox::Client&) { c->rooms.erase(key); });
+}
+
+bool XMPP::sendRoomMessage(const QString& room, const QString& body)
+{
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker guard(&lock_);
+        if (loggedIn_)
+            connection = connection_;
+    }
+    if (!connection)
+        return false;
+    const QString key = roomAddress(room);
+    Connection* c = connection.get();
+    const std::string text = utf8(body);
+    connection->post([c, key, text](gloox::Client&) {
+        const auto it = c->rooms.find(key);
+        if (it != c->rooms.end())
+            it->second->room->send(text);
+    });
+    return true;
+}
+
+void XMPP::setRoomPresenceHandler(std::function<void(const RoomPresence&)> handler)
+{
+    roomPresenceHandler_ = std::move(handler);
+}
+
+void XMPP::setRoomMessageHandler(std::function<void(const RoomMessage&)> handler)
+{
+    roomMessageHandler_ = std::move(handler);
 }
 
 }  // namespace kv

@@ -128,6 +128,35 @@ public:
     // come from the server or other clients).
     bool sendMessage(ChatMessage::Type type, const QString& to, const QString& body, const QString& packetId);
 
+    // Group chat. A room is named by its address, or by a name under
+    // CONFLUO_GROUPCHAT_NAME.CONFLUO_DOMAIN.
+    struct RoomPresence {
+        QString room;  // the room's address
+        QString nick;
+        bool available = true;
+        bool self = false;  // the user's own presence in the room
+    };
+    struct RoomMessage {
+        QString room;
+        QString nick;  // the sender's nickname (the user's own for the echo)
+        QString body;
+        bool history = false;  // sent before the user joined
+    };
+    QString roomAddress(const QString& room) const;
+    // Enters the room as `nick` and waits, up to `timeoutMs`, for the room to
+    // take the user; call it from a worker where a window must not wait.
+    // Throws XMPPException when not signed in, refused (no such room service,
+    // the nickname taken) or unanswered.
+    void joinRoom(const QString& room, const QString& nick, qint64 timeoutMs = 4000);
+    void leaveRoom(const QString& room);
+    // False, nothing sent, when not signed in.
+    bool sendRoomMessage(const QString& room, const QString& body);
+    // Called on the UI thread, in order of arrival with the other messages:
+    // every participant's presence in a joined room (the user's own last on
+    // joining), and every room message with a body.
+    void setRoomPresenceHandler(std::function<void(const RoomPresence&)> handler);
+    void setRoomMessageHandler(std::function<void(const RoomMessage&)> handler);
+
     bool rosterContains(const QString& user) const;
     // The contact's subscription, "none", "to", "from" or "both"; null when
     // not in the contact list.
@@ -165,6 +194,8 @@ private:
     std::function<void(const Presence&)> presenceHandler_;
     std::function<void(const QString&)> rosterPresenceHandler_;
     std::function<void()> connectionLostHandler_;
+    std::function<void(const RoomPresence&)> roomPresenceHandler_;
+    std::function<void(const RoomMessage&)> roomMessageHandler_;
     std::shared_ptr<int> alive_;
 };
 

@@ -6,6 +6,7 @@
 #include "client/ConfluoManager.h"
 #include "client/SignInDialog.h"
 #include "client/StatusMenuFactory.h"
+#include "client/ChatRoomWindow.h"
 #include "client/ChatWindow.h"
 #include "peer/XMPP.h"
 #include "util/Clock.h"
@@ -920,6 +921,23 @@ int main(int argc, char** argv)
         examora.close();
         session.setChanged(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // ---- the chat room: the room's line, others' lines, the own line, the list ----
+    {
+        XMPP offline;
+        auto self = std::make_shared<ContactStatus>(QStringLiteral("ann@confluo.plexavian.com"));
+        ChatRoomWindow room(self, QStringLiteral("Public"), &offline);
+        for (const char* nick : {"ann", "ben", "chen", "dara"})
+            room.addParticipant(QString::fromLatin1(nick));
+        room.receiveMessage(QStringLiteral("Public"), QStringLiteral("Welcome to the public room."), QString());
+        room.receiveMessage(QStringLiteral("ben"), QStringLiteral("who has <u>R2</u> cabled?"), QString());
+        room.receiveMessage(QStringLiteral("chen@lab"),
+                            QStringLiteral("see <a href=\"http://example.org/lab\">http://example.org/lab</a>"), QString());
+        room.input()->textField()->setPlainText(QStringLiteral("mine pings now"));
+        room.setWindowTitle(QStringLiteral("Chat Room - Public"));
+        QCoreApplication::processEvents();
+        shoot(&room, prefix + QStringLiteral("chat_room"));
+        room.hide();
     }
     Scheduler::setInstance(nullptr);
     std::printf("kvscreenshots: %s %s written to %s\n", argv[1], argv[2], argv[3]);
