@@ -1,6 +1,8 @@
 #include "client/ConfluoManager.h"
 
 #include "client/AddContactDialog.h"
+#include "client/ChatRoomManager.h"
+#include "client/ChatRoomWindow.h"
 #include "client/ConfluoConfigUI.h"
 #include "client/ConfluoImageCache.h"
 #include "client/ClientFrame.h"
@@ -99,6 +101,8 @@ ConfluoManager::ConfluoManager(XMPP* session, QWidget* parent) : QMainWindow(par
 ConfluoManager::~ConfluoManager()
 {
     *alive_ = false;
+    if (chatRooms_)
+        delete chatRooms_.data();
     if (messages_)
         session().setChatMessageHandler({});
     messages_.reset();
@@ -144,6 +148,14 @@ void ConfluoManager::installOpener()
         ConfluoManager* manager = existingInstance();
         return manager ? manager->contacts().getOnlineContactStatusMap() : QHash<QString, ConfluoContacts::ContactPtr>();
     });
+}
+
+void ConfluoManager::joinChatRoom()
+{
+    // The frame of the rooms is made on first use, hidden until a room opens.
+    if (!chatRooms_)
+        chatRooms_ = new ChatRoomManager;
+    ChatRoomUI::join(session(), getContactStatus(session().getUser()), *chatRooms_);
 }
 
 void ConfluoManager::unlinkRemoteConnectors()
@@ -216,6 +228,7 @@ void ConfluoManager::buildMenu()
     // The public chat room comes with the chat windows.
     joinChatroomAction_ = tools->addAction(text("joinConfluoChatroom"));
     joinChatroomAction_->setObjectName(QStringLiteral("joinConfluoChatroom"));
+    connect(joinChatroomAction_, &QAction::triggered, this, [this] { joinChatRoom(); });
     statusPopup_ = StatusMenuFactory::getPopup(this, this);
     setMenusEnabled(false);
 }
@@ -486,6 +499,8 @@ bool ConfluoManager::setStatus(const Status* status)
     // Offline closes the feature's dialogs (sign-in, add-contact, the questions)
     // and ends the links to contacts' networks.
     if (offline) {
+        if (chatRooms_)
+            chatRooms_->leaveAll();
         DialogTracker::getInstance().kill();
         unlinkRemoteConnectors();
     }

@@ -16,6 +16,7 @@ class QMenu;
 
 namespace kv {
 
+class ChatRoomManager;
 class MessagePacketListener;
 class Timer;
 class XMPP;
@@ -64,6 +65,8 @@ public:
     bool removeContact(const std::shared_ptr<ContactStatus>& contact);
     bool subscribeToContact(const std::shared_ptr<ContactStatus>& contact);
     bool contactAlreadyAdded(const QString& id);
+    // Tools > Join Confluo Chatroom: opens the public room in the rooms' frame.
+    void joinChatRoom();
     // Whether the probe address (CONFLUO_INTERNET_PROBE, host:port) takes a
     // connection within a few seconds. Blocks its caller.
     static bool probeInternet();
@@ -124,6 +127,7 @@ private:
     ContactsPanel* panel_ = nullptr;
     std::unique_ptr<ConfluoListeners> listeners_;
     std::unique_ptr<MessagePacketListener> messages_;
+    QPointer<ChatRoomManager> chatRooms_;
     QWidget* contactsArea_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QList<QPointer<QLabel>> statusLabels_;

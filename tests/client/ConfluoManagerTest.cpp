@@ -301,3 +301,17 @@ TEST_F(ConfluoManagerTest, OfflineUnlinksTheConnectorsLinkedToContactsNetworksOn
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConfluoManagerTest, JoinWithoutASessionShowsTheFailedJoinBox)
+{
+    QString message;
+    kvtest::answerNextDialog(QStringLiteral("button_ok"), [&](QWidget* d) {
+        message = d->findChild<QLabel*>(QStringLiteral("message"))->text();
+    });
+    manager->joinChatRoom();
+    EXPECT_TRUE(message.contains(QStringLiteral("Unable to join Public chat room at this"))) << message.toStdString();
+}
+
+}  // namespace
