@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/ContactStatus.h"
+#include "network/Network.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -22,7 +23,6 @@ class QTableView;
 namespace kv {
 
 class Confluo;
-class Network;
 class PXImageButton;
 
 // The modal dialog that links a connector device to another network of this
