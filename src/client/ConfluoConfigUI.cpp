@@ -1,6 +1,7 @@
 #include "client/ConfluoConfigUI.h"
 
 #include "client/ClientFrame.h"
+#include "client/ConfluoManager.h"
 #include "client/ConfluoImageCache.h"
 #include "client/Helpers.h"
 #include "client/PXAction.h"
@@ -189,6 +190,11 @@ QWidget* ConfluoConfigUI::createOptionsPanel()
             }
         }
     }
+
+    // The user's own status, as the manager shows it; a program whose manager
+    // was never opened has no status to show.
+    if (ConfluoManager* manager = ConfluoManager::existingInstance())
+        grid->addWidget(manager->createMyStatusPanel(manager->getStatus()), 2, 0);
 
     linkStatus_ = new QLabel(QLatin1Char(' ') + confluo_.getConnectionStatus().value_or(QStringLiteral("Not linked to any network")),
                              panel);

@@ -1,7 +1,9 @@
 #include "client/ConfluoConfigUI.h"
 
 #include "ClientTestKit.h"
+#include "client/ConfluoManager.h"
 #include "client/PXAction.h"
+#include "util/Scheduler.h"
 #include "peer/testkit/LinkedNetworks.h"
 
 #include <QComboBox>
@@ -231,6 +233,40 @@ TEST(ConnectorDialogEntries, AContactEntryReadsItsNameAndStatus)
     EXPECT_EQ(ConfluoConfigUI::bareAddress(QStringLiteral("bob@lab/ALTUM1.0")), QStringLiteral("bob@lab"));
     EXPECT_EQ(ConfluoConfigUI::bareAddress(QStringLiteral("/x")), QString());
     EXPECT_EQ(ConfluoConfigUI::bareAddress(QStringLiteral("bob@lab")), QStringLiteral("bob@lab"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConfluoConfigUIStatusTest, TheDialogShowsTheUsersOwnStatusOnceTheManagerExists)
+{
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    kv::Network alpha(QStringLiteral("alpha.pxm"));
+    auto* confluo = static_cast<kv::Confluo*>(alpha.add(std::make_unique<kv::Confluo>()));
+    kv::ConfluoConfigUI::setNetworkSource([] { return QList<kv::Network*>{}; });
+    const auto statusLabels = [](const QWidget& w) {
+        int n = 0;
+        for (const QLabel* label : w.findChildren<QLabel*>())
+            n += label->text().contains(QStringLiteral("Offline")) ? 1 : 0;
+        return n;
+    };
+    int withoutManager = 0;
+    {
+        kv::ConfluoConfigUI dialog(nullptr, *confluo);
+        withoutManager = statusLabels(dialog);
+    }
+    const bool hadManager = kv::ConfluoManager::existingInstance() != nullptr;
+    ASSERT_TRUE(kv::ConfluoManager::getInstance());
+    {
+        kv::ConfluoConfigUI dialog(nullptr, *confluo);
+        EXPECT_TRUE(hadManager || statusLabels(dialog) > withoutManager) << "the own status line under My Status";
+        EXPECT_GE(statusLabels(dialog), 1);
+    }
+    kv::ConfluoConfigUI::setNetworkSource({});
+    alpha.removeAllNodes();
+    kv::Scheduler::setInstance(nullptr);
 }
 
 }  // namespace
