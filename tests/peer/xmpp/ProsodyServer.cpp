@@ -155,7 +155,9 @@ bool ProsodyServer::start(QString* error)
                                  "modules_disabled = { \"s2s\", \"offline\" }\n"
                                  "VirtualHost \"localhost\"\n"
                                  "  ssl = { certificate = %6, key = %7 }\n"
-                                 "Component \"conference.localhost\" \"muc\"\n")
+                                 "Component \"conference.localhost\" \"muc\"\n"
+                                 // Two users may enter a new room at once: it opens unlocked.
+                                 "  muc_room_locking = false\n")
                                  .arg(lua(folder_ + QStringLiteral("/prosody.pid")), lua(folder_ + QStringLiteral("/data")))
                                  .arg(port_)
                                  .arg(lua(logFile()), lua(folder_ + QStringLiteral("/certs")), lua(caFile()), lua(key));
