@@ -2,12 +2,14 @@
 
 #include "client/ChatRoomWindow.h"
 #include "client/DialogTracker.h"
+#include "client/Helpers.h"
 #include "util/ConfluoResources.h"
 #include "util/Logging.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -24,6 +26,7 @@ QString text(const char* key) { return ConfluoResources::getInstance().get(QLati
 ChatRoomManager::ChatRoomManager(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setTitle(text("chatRoomManagerTitle"));
+    setWindowIcon(QIcon(DeviceImageRetriever::getInstance().findImage(QStringLiteral("plexavian24.gif"))));
     DialogTracker::getInstance().addDialog(this, true, false);
     resize(630, 450);
     auto* layout = new QGridLayout(this);
