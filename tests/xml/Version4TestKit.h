@@ -127,6 +127,33 @@ inline kv::EthernetInterface* hostPort(const Network& n)
     return dynamic_cast<kv::EthernetInterface*>(n.getNodes().first()->getInterface(QStringLiteral("E0/0")));
 }
 
+// The small lab both dialects' load tests read: a host cabled to a router
+// with a hostname and an enable password.
+inline Device labRouter()
+{
+    Device r {QStringLiteral("router2600")};
+    r.running = QStringLiteral("<parms><parm name=\"HOSTNAME\" type=\"string\">Edge</parm>"
+                               "<parm name=\"ENABLE_PASSWORD\" type=\"password\">Orchid:15:false</parm></parms>");
+    return r;
+}
+
+// The network's name and each device's type, id and hostname.
+inline QString describe(const Network& n)
+{
+    QStringList out {n.getName()};
+    for (kv::Node* node : n.getNodes())
+        out << node->getType() + QLatin1Char(' ') + node->getId().value_or(QString()) + QLatin1Char(' ')
+                + node->getRunningConfig()->getString(QString(kv::Node::HOSTNAME)).value_or(QStringLiteral("-"));
+    return out.join(QStringLiteral(", "));
+}
+
+class LoadTest : public ::testing::Test {
+protected:
+    void SetUp() override { kv::Scheduler::setInstance(&clock); }
+    void TearDown() override { kv::Scheduler::setInstance(nullptr); }
+    kv::ManualScheduler clock;
+};
+
 class ReaderTest : public ::testing::Test {
 protected:
     explicit ReaderTest(int type) : type_(type) {}
