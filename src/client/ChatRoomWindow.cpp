@@ -25,14 +25,6 @@ auto logger = logging::getLogger("ChatRoomWindow");
 
 QString text(const char* key) { return ConfluoResources::getInstance().get(QLatin1String(key)); }
 
-bool isBlank(const QString& s)
-{
-    for (QChar c : s)
-        if (c.unicode() > 0x20)
-            return false;
-    return true;
-}
-
 }  // namespace
 
 ChatRoomWindow::ChatRoomWindow(std::shared_ptr<ContactStatus> contact, const QString& chatRoomName, XMPP* session)

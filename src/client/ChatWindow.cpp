@@ -18,14 +18,6 @@ namespace {
 
 QString text(const char* key) { return ConfluoResources::getInstance().get(QLatin1String(key)); }
 
-bool isBlank(const QString& s)
-{
-    for (QChar c : s)
-        if (c.unicode() > 0x20)
-            return false;
-    return true;
-}
-
 }  // namespace
 
 ChatWindow::ChatWindow(std::shared_ptr<ContactStatus> c, XMPP* s) : ConversationWindow(std::move(c), s)

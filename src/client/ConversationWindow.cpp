@@ -51,6 +51,14 @@ protected:
 
 }  // namespace
 
+bool Conversation::isBlank(const QString& typed)
+{
+    for (QChar c : typed)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
 // ---- ConversationArea ----
 
 ConversationArea::ConversationArea()

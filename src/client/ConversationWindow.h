@@ -28,6 +28,10 @@ public:
     // The first and third texts are the caller's: subject and resource for a
     // contact's message, nickname and nothing for a room line.
     virtual void receiveMessage(const QString& first, const QString& body, const QString& third) = 0;
+
+protected:
+    // Whether a typed line holds only spaces and control characters, and so is not sent.
+    static bool isBlank(const QString& typed);
 };
 
 // The pane that shows a conversation as HTML. Fragments may come from any

@@ -700,6 +700,18 @@ QString XMPP::maskSecrets(const QString& xml)
     return masked;
 }
 
+template <class... Args>
+auto XMPP::postingTo(std::function<void(Args...)> XMPP::*handler)
+{
+    std::weak_ptr<int> alive = alive_;
+    return [this, alive, handler](Args... args) {
+        UiThread::post([this, alive, handler, args...] {
+            if (!alive.expired() && this->*handler)
+                (this->*handler)(args...);
+        });
+    };
+}
+
 void XMPP::open(bool signIn, const QString& user, const QString& password, const QString& email)
 {
     ConfluoResources& r = ConfluoResources::getInstance();
@@ -723,49 +735,14 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
         if (!alive.expired())
             receive(message);
     };
-    connection->onChatMessage = [this, alive](const ChatMessage& message) {
-        // The same queue as the peer messages, so the order of arrival holds.
-        UiThread::post([this, alive, message] {
-            if (!alive.expired() && chatHandler_)
-                chatHandler_(message);
-        });
-    };
-    connection->onSubscriptionRequest = [this, alive](const QString& bare) {
-        UiThread::post([this, alive, bare] {
-            if (!alive.expired() && subscriptionHandler_)
-                subscriptionHandler_(bare);
-        });
-    };
-    connection->onPresence = [this, alive](const Presence& presence) {
-        UiThread::post([this, alive, presence] {
-            if (!alive.expired() && presenceHandler_)
-                presenceHandler_(presence);
-        });
-    };
-    connection->onRosterPresence = [this, alive](const QString& address) {
-        UiThread::post([this, alive, address] {
-            if (!alive.expired() && rosterPresenceHandler_)
-                rosterPresenceHandler_(address);
-        });
-    };
-    connection->onRoomPresence = [this, alive](const RoomPresence& presence) {
-        UiThread::post([this, alive, presence] {
-            if (!alive.expired() && roomPresenceHandler_)
-                roomPresenceHandler_(presence);
-        });
-    };
-    connection->onRoomMessage = [this, alive](const RoomMessage& message) {
-        UiThread::post([this, alive, message] {
-            if (!alive.expired() && roomMessageHandler_)
-                roomMessageHandler_(message);
-        });
-    };
-    connection->onLost = [this, alive] {
-        UiThread::post([this, alive] {
-            if (!alive.expired() && connectionLostHandler_)
-                connectionLostHandler_();
-        });
-    };
+    // The same queue as the peer messages, so the order of arrival holds.
+    connection->onChatMessage = postingTo(&XMPP::chatHandler_);
+    connection->onSubscriptionRequest = postingTo(&XMPP::subscriptionHandler_);
+    connection->onPresence = postingTo(&XMPP::presenceHandler_);
+    connection->onRosterPresence = postingTo(&XMPP::rosterPresenceHandler_);
+    connection->onRoomPresence = postingTo(&XMPP::roomPresenceHandler_);
+    connection->onRoomMessage = postingTo(&XMPP::roomMessageHandler_);
+    connection->onLost = postingTo(&XMPP::connectionLostHandler_);
     bool reached = false;
     const QString failure = connection->open(timeout, &reached);
     if (!failure.isNull()) {

@@ -179,6 +179,10 @@ private:
     // The connection, no longer the session's; the session is signed out.
     std::shared_ptr<Connection> takeConnection();
     void receive(const PeerMessage& message);
+    // A callback for the library thread that posts each call to the UI thread,
+    // where the handler then set runs if the session still lives.
+    template <class... Args>
+    auto postingTo(std::function<void(Args...)> XMPP::*handler);
 
     // Serialises connecting, signing in and registering, which wait for the
     // server; lock_ guards the state and is never held while waiting, so the

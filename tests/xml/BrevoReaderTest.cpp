@@ -2,6 +2,7 @@
 // gives, either a look at the network or the failure's message.
 
 #include "BrevoTestKit.h"
+#include "Version4TestKit.h"
 #include "XmlTestKit.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace kvtest::brevo;
+using namespace kvtest::v4;
 using kv::Network;
 using kv::Node;
 
@@ -28,133 +30,17 @@ constexpr int kFirst = kv::XMLConstants::KV4_DOM_NETWORK_BUILDER;
 QString router(const QString& running, const QMap<QString, QString>& bodies = {}, const QString& loopbacks = {},
     const QString& startup = {})
 {
-    Device d {QStringLiteral("router2600")};
-    d.running = running;
-    d.runningPorts = ports(d.model, bodies, loopbacks);
-    d.startup = startup;
-    return deviceOf(d);
-}
-
-QString parms(const QString& name, const QString& type, const QString& value)
-{
-    return QStringLiteral("<parms><parm name=\"%1\" type=\"%2\">%3</parm></parms>").arg(name, type, value);
-}
-
-kv::Router* routerOf(const Network& network)
-{
-    for (Node* node : network.getNodes())
-        if (auto* r = dynamic_cast<kv::Router*>(node))
-            return r;
-    return nullptr;
-}
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-QString passwordOf(const Network& n, const char* key)
-{
-    const auto p = routerOf(n)->getRunningConfig()->getPassword(QString::fromLatin1(key));
-    if (!p)
-        return QStringLiteral("none");
-    return p->getValueIgnoreEncryption() + QLatin1Char(' ') + p->getLevel().value_or(QStringLiteral("-"))
-        + QLatin1Char(' ') + flag(p->isEncrypted());
-}
-
-QString routeLook(const Network& n)
-{
-    QStringList out;
-    const auto& table = routerOf(n)->getRoutingTable();
-    for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        QString ports;
-        if ((*it)->getInterfaces())
-            for (auto p = (*it)->getInterfaces()->cbegin(); p != (*it)->getInterfaces()->cend(); ++p)
-                ports += QLatin1Char(' ') + p.key() + (p.value() ? QStringLiteral("=port") : QStringLiteral("=none"));
-        out << it.key() + QLatin1Char(' ') + QString::number((*it)->getAdministrativeDistance()) + ports;
-    }
-    return out.join(QStringLiteral("; "));
-}
-
-QString route(const char* key, const char* distance, const QString& interfaces = {})
-{
-    return QStringLiteral("<route key=\"%1\"><destinationNetwork>10.9.0.0</destinationNetwork><destinationSubnet>"
-                          "255.255.0.0</destinationSubnet><nextHop>10.0.0.2</nextHop>%2"
-                          "<administrativeDistance>%3</administrativeDistance><metric>0</metric></route>")
-        .arg(QString::fromLatin1(key), interfaces, QString::fromLatin1(distance));
-}
-
-QString accessLists(const QString& lists)
-{
-    return QStringLiteral("<accessLists>") + lists + QStringLiteral("</accessLists>");
-}
-
-QString accessLook(const Network& n)
-{
-    QStringList out;
-    for (const auto& list : routerOf(n)->getRunningConfig()->getAccessLists()) {
-        QString line
-            = list->getId().value_or(QStringLiteral("-")) + QLatin1Char(' ') + QString::number(list->getType());
-        for (const auto& e : list->getEntries())
-            line += QLatin1Char(' ') + (e.isPermit() ? QStringLiteral("permit ") : QStringLiteral("deny "))
-                + e.getProtocol().value_or(QStringLiteral("-"));
-        out << line;
-    }
-    return out.join(QStringLiteral("; "));
-}
-
-QString serial(const QString& name, const QString& after)
-{
-    return port(QStringLiteral("serial"), name, QStringLiteral("<primaryIpConfig/>") + after);
-}
-
-QString fast(const QString& name, const QString& body)
-{
-    return port(QStringLiteral("fastEthernet"), name, body);
+    return deviceOf(routerDevice(running, bodies, loopbacks, startup));
 }
 
 QString hostWithEthernet(const QString& body)
 {
-    Device d {QStringLiteral("host")};
-    d.runningPorts = port(QStringLiteral("ethernet"), QStringLiteral("E0/0"), body);
-    return deviceOf(d);
+    return deviceOf(hostDevice(body));
 }
 
-kv::EthernetInterface* hostPort(const Network& n)
-{
-    return dynamic_cast<kv::EthernetInterface*>(n.getNodes().first()->getInterface(QStringLiteral("E0/0")));
-}
-
-class BrevoReaderTest : public ::testing::Test {
+class BrevoReaderTest : public ReaderTest {
 protected:
-    void SetUp() override
-    {
-        kv::Scheduler::setInstance(&clock);
-        kvtest::LogCapture::clear();
-    }
-    void TearDown() override { kv::Scheduler::setInstance(nullptr); }
-
-    // The network read, or the failure's message.
-    std::unique_ptr<Network> read(const QByteArray& text, QString& failure, int type = kFirst)
-    {
-        try {
-            return kv::NetworkDirector::buildNetwork(text, type);
-        } catch (const kv::BuildNetworkException& e) {
-            failure = e.getMessage();
-        }
-        return nullptr;
-    }
-
-    kv::ManualScheduler clock;
-};
-
-struct Row {
-    const char* name;
-    QByteArray text;
-    // A look at the network read, compared with `expected`; none: the load
-    // must fail with a message holding `expected`.
-    std::function<QString(const Network&)> look;
-    QString expected;
+    BrevoReaderTest() : ReaderTest(kFirst) {}
 };
 
 kv::Confluo* confluoOf(const Network& n, const char* id = "A")

@@ -2,6 +2,7 @@
 // hostile text, and from two threads at once.
 
 #include "FenraTestKit.h"
+#include "Version4TestKit.h"
 #include "XmlTestKit.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
@@ -14,34 +15,18 @@
 namespace {
 
 using namespace kvtest::fenra;
+using namespace kvtest::v4;
 using kv::Network;
 
 constexpr int kFenra = kv::XMLConstants::KV4_FENRA_DOM_NETWORK_BUILDER;
 
 QByteArray lab()
 {
-    Device r {QStringLiteral("router2600")};
-    r.running = QStringLiteral("<parms><parm name=\"HOSTNAME\" type=\"string\">Edge</parm>"
-                               "<parm name=\"ENABLE_PASSWORD\" type=\"password\">Orchid:15:false</parm></parms>");
-    return document(device({QStringLiteral("host")}) + device(r),
+    return document(device({QStringLiteral("host")}) + device(labRouter()),
         connection(QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router A F0/0")));
 }
 
-QString describe(const Network& n)
-{
-    QStringList out {n.getName()};
-    for (kv::Node* node : n.getNodes())
-        out << node->getType() + QLatin1Char(' ') + node->getId().value_or(QString()) + QLatin1Char(' ')
-                + node->getRunningConfig()->getString(QString(kv::Node::HOSTNAME)).value_or(QStringLiteral("-"));
-    return out.join(QStringLiteral(", "));
-}
-
-class FenraLoadTest : public ::testing::Test {
-protected:
-    void SetUp() override { kv::Scheduler::setInstance(&clock); }
-    void TearDown() override { kv::Scheduler::setInstance(nullptr); }
-    kv::ManualScheduler clock;
-};
+using FenraLoadTest = LoadTest;
 
 TEST_F(FenraLoadTest, TheProgramsOwnLoadsFindTheDialectByContent)
 {
