@@ -126,6 +126,18 @@ QString AccessListDialog::ValidateException::getMessage() const
         + QLatin1Char(')');
 }
 
+AccessListDialog::~AccessListDialog()
+{
+    // One form lays out only its own fields: those of the other form have no parent.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             permitDenyList_, protocolList_, sourceTypeList_, destinationTypeList_, operatorList_, portList_,
+             sourceAddressFld_, sourceAddress2Fld_, destinationAddressFld_, destinationAddress2Fld_, sourceAddress2Lbl_,
+             destinationAddress2Lbl_, statusLbl_, overlay_}) {
+        if (w && !w->parent())
+            delete w;
+    }
+}
+
 AccessListDialog::AccessListDialog(QWidget* owner, bool standard, const AccessListEntry& entry)
     : QDialog(owner), ale_(entry), isStandard_(standard)
 {

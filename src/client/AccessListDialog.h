@@ -49,6 +49,7 @@ public:
 
     // Builds and loads the window; does not show it.
     AccessListDialog(QWidget* owner, bool standard, const AccessListEntry& entry);
+    ~AccessListDialog() override;
 
     bool isStandardAccessList() const { return isStandard_; }
     bool isExtendedAccessList() const { return !isStandard_; }

@@ -435,7 +435,8 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
     if (route.isStatic()) {
         put(out, u"S     ");
         appendDestination(out, route, variablySubnetted);
-        appendVia(out, route, route.getMetric(), {AddressText(*route.getNextHop()).view()});
+        // A route out of a port the router lacks has no next hop to show.
+        appendVia(out, route, route.getMetric(), {AddressText(route.getNextHop().value_or(Address::ZERO_ADDRESS)).view()});
         return true;
     }
 
