@@ -1,4 +1,5 @@
 #include "network/Network.h"
+#include "network/routing/OspfFlood.h"
 
 #include "network/DetachedBuild.h"
 #include "network/device/AbstractNode.h"
@@ -571,6 +572,10 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
             passUpdateRequest(device, protocol, fromRemote);
         }
     }
+    // The exchange below repeats most of its work; where the compact replay
+    // reproduces it exactly, that runs instead.
+    if (protocol == RoutingProtocol::Ospf && OspfFlood(*this).run())
+        return;
     for (Node* device : devices) {
         if (device->isRouter())
             device->broadcastProtocolNetworks(protocol);

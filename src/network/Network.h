@@ -109,6 +109,7 @@ public:
     void deviceChanged(Node* device);
     void portChanged(NodeInterface* port);
     void firePacketUpdate(const PacketEvent& event);
+    bool hasPacketListeners() const { return packetListeners_ && !packetListeners_->isEmpty(); }
 
     // Attachments.
     void addAttachment(const Attachment& attachment);

@@ -120,6 +120,8 @@ public:
 
     // Created on first request when the device is a router; none otherwise.
     LsaDatabase* getOspfLsaDatabase();
+    // The database when one was made already; never makes one.
+    const LsaDatabase* findOspfLsaDatabase() const { return lsaDatabase_.get(); }
     void setOspfLsaDatabase(std::unique_ptr<LsaDatabase> db) { lsaDatabase_ = std::move(db); }
     OspfStubMap& getOspfStubs() { return ospfStubs_; }
     void setOspfStubs(OspfStubMap stubs) { ospfStubs_ = std::move(stubs); }

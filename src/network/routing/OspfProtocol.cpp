@@ -319,33 +319,42 @@ RouteList OspfProtocol::buildAdvertisedRoutes(const OspfNetwork& statement)
     return out;
 }
 
-void OspfProtocol::buildLsaDB(const IPRoute& route, qint64 area)
+std::optional<OspfProtocol::OwnLink> OspfProtocol::ownLink(const IPRoute& route, qint64 area) const
 {
     Router* r = getRouter();
-    LsaDatabase* db = r ? r->getOspfLsaDb() : nullptr;
     const auto& ports = route.getInterfaces();
-    if (!db || !ports || ports->isEmpty() || route.getAdministrativeDistance() != IPRoute::DIRECT_AD)
-        return;
+    if (!r || !ports || ports->isEmpty() || route.getAdministrativeDistance() != IPRoute::DIRECT_AD)
+        return std::nullopt;
     NodeInterface* port = ports->first();
     const IPConfig& cfg = port ? port->getIPConfig() : IPConfig();
     const auto routerId = r->getRouterId();
     if (!port || !cfg.getIPAddress() || !routerId)
-        return;
+        return std::nullopt;
     const Address net = Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask());
     bool covered = false;
     for (const OspfNetwork& n : getOspfNetworks())
         covered = covered || Address::getNetwork(n.networkNumber, cfg.getSubnetMask()) == net;
     if (!covered)
+        return std::nullopt;
+    return OwnLink{*cfg.getIPAddress(), cfg.getSubnetMask() ? net : *cfg.getIPAddress(), *routerId,
+                   getAreaNumber(port) == area};
+}
+
+void OspfProtocol::buildLsaDB(const IPRoute& route, qint64 area)
+{
+    Router* r = getRouter();
+    LsaDatabase* db = r ? r->getOspfLsaDb() : nullptr;
+    const std::optional<OwnLink> link = db ? ownLink(route, area) : std::nullopt;
+    if (!link)
         return;
-    if (getAreaNumber(port) == area) {
-        LsaDatabase::addLink(db->getRouterLinks(area), area == 0 ? *cfg.getIPAddress() : *routerId, *routerId);
+    if (link->inArea) {
+        LsaDatabase::addLink(db->getRouterLinks(area), area == 0 ? link->address : link->routerId, link->routerId);
     } else if (r->isOspfBorderRouter()) {
-        const Address linkId = cfg.getSubnetMask() ? net : *cfg.getIPAddress();
         LsaDatabase::LinkMap& summaries = db->getSummaryLinks(area);
-        const auto held = summaries.constFind(linkId);
-        if ((held != summaries.cend() && *held == *routerId) || db->isAreaTotallyStub(area))
+        const auto held = summaries.constFind(link->summaryId);
+        if ((held != summaries.cend() && *held == link->routerId) || db->isAreaTotallyStub(area))
             return;
-        LsaDatabase::addLink(summaries, linkId, *routerId);
+        LsaDatabase::addLink(summaries, link->summaryId, link->routerId);
     }
 }
 

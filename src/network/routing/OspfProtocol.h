@@ -97,6 +97,18 @@ public:
     void broadcastNetworks(Packet& packet, NodeInterface* sendPort);
     static int lsaType(const IPRoute& route, Router* router);
 
+    // What a connected route adds to this router's link-state records for an
+    // area when a statement covers its port: a router link when the port lies
+    // in that area (keyed by the port's address in area 0, by the router id
+    // elsewhere), else, on a border router, a summary link.
+    struct OwnLink {
+        Address address;
+        Address summaryId;
+        Address routerId;
+        bool inArea = false;
+    };
+    std::optional<OwnLink> ownLink(const IPRoute& route, qint64 area) const;
+
     // ---- hellos and election ----
     void sendHelloPacket(NodeInterface* port);
     void stopWaitTimer() override;
@@ -123,6 +135,7 @@ public:
 protected:
     void sendUpdate(Packet& packet, NodeInterface* port) override { broadcastNetworks(packet, port); }
     void install(const std::shared_ptr<IPRoute>& route) override { update(route); }
+
 
 private:
     RouteList buildAdvertisedRoutes(const OspfNetwork& statement);

@@ -1,0 +1,488 @@
+#include "network/routing/OspfFlood.h"
+
+#include "network/Network.h"
+#include "network/device/Config.h"
+#include "network/packet/Packet.h"
+#include "network/packet/PacketEvent.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
+#include "network/router/Router.h"
+#include "network/routing/IPProtocol.h"
+#include "network/routing/LsaDatabase.h"
+#include "network/routing/OspfProtocol.h"
+#include "network/switch/Switch.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+namespace {
+std::atomic<bool> enabled{true};
+
+// Update chains end at the hop limit long before this; a longer one would
+// meet the update packet's time to live, which the replay does not model.
+constexpr int kMaxDepth = Packet::DEFAULT_TTL - 2;
+
+NodeInterface* farEnd(NodeInterface* port)
+{
+    const auto& cable = port ? port->getConnection() : nullptr;
+    return cable ? cable->getOtherEnd(port->getNode()) : nullptr;
+}
+
+bool addressed(const NodeInterface* port)
+{
+    return port->getIPConfig().getIPAddress() && port->getIPConfig().getSubnetMask();
+}
+
+bool authenticates(NodeInterface* port)
+{
+    return !port->getOspfAuthenticationKeys().empty() || port->getOspfAuthenticationKey();
+}
+
+bool runsAnotherProtocol(const Config& config)
+{
+    for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING,
+                               Node::IS_EIGRP_RUNNING, Node::IS_ISIS_RUNNING})
+        if (config.getBoolean(QString(flag)))
+            return true;
+    return false;
+}
+
+enum class Held : std::uint8_t { None, Table, Learned };
+
+// What a router holds for one destination while the replay runs.
+struct Slot {
+    int metric = 0;
+    std::uint32_t origin = 0;  // the table route first advertised
+    std::int32_t edge = -1;    // learned: the update's way in
+    int distance = 0;
+    Held held = Held::None;
+};
+
+// One route of an update in flight.
+struct Item {
+    std::uint32_t key;
+    std::uint32_t origin;
+    int metric;
+};
+
+// An update port of an OSPF router with the OSPF router behind it.
+struct Edge {
+    int from;
+    NodeInterface* port;
+    int to;
+    NodeInterface* far;
+};
+
+struct LinkRecord {
+    int type;
+    Address id;
+    Address router;
+};
+
+struct Event {
+    Node* node;
+    const NodeInterface* port;  // none: the mark a router's update starts with
+    bool transmit;
+};
+
+using Bits = std::vector<std::uint64_t>;
+
+bool has(const Bits& bits, int i)
+{
+    return (bits[std::size_t(i) / 64] >> (i % 64)) & 1u;
+}
+
+void set(Bits& bits, int i)
+{
+    bits[std::size_t(i) / 64] |= std::uint64_t(1) << (i % 64);
+}
+}  // namespace
+
+struct OspfFlood::State {
+    struct Member {
+        Router* router = nullptr;
+        OspfProtocol* process = nullptr;
+        int statements = 0;
+        std::vector<int> edges;
+        std::vector<int> ownLinks;
+        Bits links;
+        Bits initialLinks;
+        std::vector<int> senders;
+        bool hasTable = false;
+        bool touched = false;   // its database was read or written
+        bool received = false;  // took in an update, which leaves area 0 in its database
+    };
+
+    explicit State(Network& n) : network(n) {}
+
+    bool admit();
+    bool admitEdges();
+    bool collectRoutes();
+    bool collectLinks();
+    int internLink(int type, const Address& id, const Address& router);
+    bool seed(int member);
+    bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
+    bool deliver(int edge, const std::vector<Item>& items, int depth);
+    void commit();
+
+    Network& network;
+    std::vector<Member> members;
+    QHash<const Node*, int> memberOf;
+    std::vector<Edge> edges;
+    QStringList keys;
+    std::vector<Slot> entries;  // member-major
+    std::vector<std::shared_ptr<IPRoute>> origins;
+    std::vector<LinkRecord> links;
+    QMap<std::pair<int, Address>, int> linkIds;
+    std::size_t words = 0;
+    std::vector<std::vector<Item>> kept;
+    std::vector<std::vector<Item>> accepted;
+    bool recording = false;
+    std::vector<Event> events;
+};
+
+// ---- what the replay takes ----
+
+bool OspfFlood::State::admit()
+{
+    for (Node* node : network.getNodes()) {
+        if (node->getModel() == NodeModel::Confluo)
+            return false;  // the far network's routers take part in the exchange
+        auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+        if (!router || !router->isOspfRunning())
+            continue;
+        Config* config = router->getRunningConfig();
+        if (!config || runsAnotherProtocol(*config) || config->getOspfProtocols().size() != 1)
+            return false;
+        auto* process = dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get());
+        if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty()
+            || !process->getVirtualLinks().isEmpty() || !process->getAreaAuthenticationSet().empty()
+            || !router->getOspfStubs().isEmpty())
+            return false;
+        for (const auto& statement : process->getNetworks())
+            if (statement.area != 0)
+                return false;
+        if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
+            return false;
+        Member member;
+        member.router = router;
+        member.process = process;
+        member.statements = int(process->getNetworks().size());
+        memberOf.insert(router, int(members.size()));
+        members.push_back(std::move(member));
+    }
+    return admitEdges();
+}
+
+bool OspfFlood::State::admitEdges()
+{
+    for (int i = 0; i < int(members.size()); ++i) {
+        Member& member = members[std::size_t(i)];
+        for (const QString& name : IPProtocol::UPDATE_PORTS) {
+            NodeInterface* port = member.router->getInterface(name);
+            if (!port || !port->isRunning())
+                continue;
+            NodeInterface* far = farEnd(port);
+            Node* node = far ? far->getNode() : nullptr;
+            if (!node)
+                continue;
+            if (node == member.router || dynamic_cast<Switch*>(node))
+                return false;
+            const auto peer = memberOf.constFind(node);
+            if (peer == memberOf.cend())
+                continue;  // no OSPF router there: the update goes nowhere
+            const Member& to = members[std::size_t(*peer)];
+            const auto& cable = port->getConnection();
+            // Every check a sent and a received update meets must pass.
+            if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
+                || !port->getSubInterfaces().isEmpty() || !addressed(port) || port->isPassive(member.process)
+                || authenticates(port))
+                return false;
+            if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->isShutDown() || far->getSTPState() != 1
+                || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process) || authenticates(far))
+                return false;
+            member.edges.push_back(int(edges.size()));
+            edges.push_back(Edge{i, port, *peer, far});
+        }
+    }
+    return true;
+}
+
+bool OspfFlood::State::collectRoutes()
+{
+    for (const Member& member : members)
+        keys << member.router->getRoutingTable().keys();
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QHash<QString, int> index;
+    index.reserve(keys.size());
+    for (int k = 0; k < keys.size(); ++k)
+        index.insert(keys[k], k);
+    entries.assign(members.size() * std::size_t(keys.size()), Slot());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const Config::RoutingTable& table = members[m].router->getRoutingTable();
+        members[m].hasTable = !table.isEmpty();
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            const std::shared_ptr<IPRoute>& route = *it;
+            // These take paths of the exchange the replay leaves out: summary
+            // rules, ageing, and the default route's own advertising rule.
+            if (!route || route->isSummary() || route->isRIP() || route->isRIP2() || route->isIgrp()
+                || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
+                    && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
+                return false;
+            Slot& slot = entries[m * std::size_t(keys.size()) + std::size_t(index.value(it.key()))];
+            slot.held = Held::Table;
+            slot.metric = route->getMetric();
+            slot.distance = route->getAdministrativeDistance();
+            slot.origin = std::uint32_t(origins.size());
+            origins.push_back(route);
+        }
+    }
+    return true;
+}
+
+int OspfFlood::State::internLink(int type, const Address& id, const Address& router)
+{
+    const auto found = linkIds.constFind({type, id});
+    if (found != linkIds.cend())
+        return links[std::size_t(*found)].router == router ? *found : -1;
+    linkIds.insert({type, id}, int(links.size()));
+    links.push_back(LinkRecord{type, id, router});
+    return int(links.size()) - 1;
+}
+
+bool OspfFlood::State::collectLinks()
+{
+    // Records are merged by link id, the later one replacing: the order of
+    // the merges matters only where two records of one id differ, which the
+    // replay leaves to the exchange.
+    std::vector<std::vector<int>> held(members.size());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        Member& member = members[m];
+        if (const LsaDatabase* db = member.router->getRunningConfig()->findOspfLsaDatabase()) {
+            const LsaDatabase::AreaRecord area = db->getArea(0);
+            for (auto type = area.cbegin(); type != area.cend(); ++type) {
+                if (type.key() != LsaDatabase::RLA && type.key() != LsaDatabase::SLA)
+                    return false;
+                for (auto link = type->cbegin(); link != type->cend(); ++link) {
+                    const int id = internLink(type.key(), link.key(), link.value());
+                    if (id < 0)
+                        return false;
+                    held[m].push_back(id);
+                }
+            }
+        }
+        for (const auto& route : member.router->getRoutingTable()) {
+            const auto own = member.process->ownLink(*route, 0);
+            if (!own || !own->inArea)
+                continue;
+            const int id = internLink(LsaDatabase::RLA, own->address, own->routerId);
+            if (id < 0)
+                return false;
+            member.ownLinks.push_back(id);
+        }
+    }
+    words = (links.size() + 63) / 64;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        Member& member = members[m];
+        member.links.assign(words, 0);
+        for (int id : held[m])
+            set(member.links, id);
+        member.initialLinks = member.links;
+    }
+    return true;
+}
+
+// ---- the replay ----
+
+bool OspfFlood::State::seed(int m)
+{
+    Member& member = members[std::size_t(m)];
+    // Advertising reads every table route once per statement, which adds the
+    // router's own links to its database first.
+    if (member.hasTable)
+        member.touched = true;
+    for (int id : member.ownLinks)
+        set(member.links, id);
+    std::vector<Item>& items = accepted[0];
+    items.clear();
+    const std::size_t base = std::size_t(m) * std::size_t(keys.size());
+    for (int s = 0; s < member.statements; ++s) {
+        for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k) {
+            const Slot& slot = entries[base + k];
+            if (slot.held != Held::None)
+                items.push_back(Item{k, slot.origin, slot.metric});
+        }
+    }
+    return send(m, nullptr, items, 0);
+}
+
+bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth)
+{
+    if (items.empty())
+        return true;
+    Member& sender = members[std::size_t(from)];
+    if (recording)
+        events.push_back(Event{sender.router, nullptr, true});
+    for (int e : sender.edges) {
+        const Edge& edge = edges[std::size_t(e)];
+        if (edge.port == receivedOn)
+            continue;
+        sender.touched = true;
+        if (recording) {
+            events.push_back(Event{sender.router, edge.port, true});
+            events.push_back(Event{members[std::size_t(edge.to)].router, edge.far, false});
+        }
+        if (!deliver(e, items, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
+{
+    if (depth > kMaxDepth)
+        return false;
+    const Edge& edge = edges[std::size_t(e)];
+    Member& member = members[std::size_t(edge.to)];
+    const Member& sender = members[std::size_t(edge.from)];
+    std::vector<Item>& in = kept[std::size_t(depth)];
+    in.clear();
+    for (const Item& item : items)
+        if (item.metric < Router::MAX_HOP_COUNT)
+            in.push_back(Item{item.key, item.origin, item.metric + 1});
+    // The update carries the sender's link-state records as they stand.
+    for (std::size_t w = 0; w < words; ++w)
+        member.links[w] |= sender.links[w];
+    member.touched = member.received = true;
+    if (!in.empty() && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+        member.senders.push_back(e);
+    std::vector<Item>& out = accepted[std::size_t(depth)];
+    out.clear();
+    const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
+    for (const Item& item : in) {
+        Slot& slot = entries[base + item.key];
+        if (slot.held != Held::None
+            && (IPRoute::OSPF_DEFAULT_AD > slot.distance
+                || (IPRoute::OSPF_DEFAULT_AD == slot.distance && slot.metric <= item.metric)))
+            continue;
+        slot = Slot{item.metric, item.origin, e, IPRoute::OSPF_DEFAULT_AD, Held::Learned};
+        out.push_back(item);
+    }
+    return send(edge.to, edge.far, out, depth);
+}
+
+// ---- writing what the exchange leaves ----
+
+void OspfFlood::State::commit()
+{
+    std::vector<std::shared_ptr<IPConfig>> sentAs(edges.size());
+    const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
+        std::shared_ptr<IPConfig>& held = sentAs[std::size_t(e)];
+        if (!held) {
+            const Edge& edge = edges[std::size_t(e)];
+            IPProtocol& process = *members[std::size_t(edge.from)].process;
+            held = process.sharedSender(edge.port->getIPConfig());
+        }
+        return held;
+    };
+    const std::size_t width = std::size_t(keys.size());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        Member& member = members[m];
+        Config::RoutingTable& table = member.router->getRoutingTable();
+        for (std::size_t k = 0; k < width; ++k) {
+            const Slot& slot = entries[m * width + k];
+            if (slot.held != Held::Learned)
+                continue;
+            const Edge& edge = edges[std::size_t(slot.edge)];
+            // What the exchange's copies leave: the advertised table route
+            // marked for area 0, its metric counted up on the way, the last
+            // sender's record and the arrival port's map.
+            auto route = origins[slot.origin]->clone();
+            route->markOspf(0);
+            route->setMetric(slot.metric);
+            route->setSender(senderOf(slot.edge));
+            route->setInterfaces(edge.far->getRouteMap());
+            table.insert(keys[qsizetype(k)], std::move(route));
+        }
+        for (int e : member.senders)
+            static_cast<IPProtocol&>(*member.process).recordSender(senderOf(e));
+        if (!member.touched)
+            continue;
+        LsaDatabase* db = member.router->getOspfLsaDb();
+        if (!db)
+            continue;
+        if (!member.ownLinks.empty())
+            db->getRouterLinks(0);
+        if (member.received) {
+            db->getRouterLinks(0);
+            db->getSummaryLinks(0);
+        }
+        for (std::size_t id = 0; id < links.size(); ++id) {
+            if (!has(member.links, int(id)) || has(member.initialLinks, int(id)))
+                continue;
+            const LinkRecord& link = links[id];
+            LsaDatabase::addLink(link.type == LsaDatabase::RLA ? db->getRouterLinks(0) : db->getSummaryLinks(0),
+                                 link.id, link.router);
+        }
+    }
+    if (!recording)
+        return;
+    Packet update(Packet::OSPF_UPDATE);
+    for (const Event& event : events) {
+        if (!event.port)
+            network.firePacketUpdate(PacketEvent(event.node, std::nullopt, nullptr, true));
+        else
+            network.firePacketUpdate(PacketEvent(event.node, event.port->getName(), &update, event.transmit));
+    }
+}
+
+// ---- entry ----
+
+OspfFlood::OspfFlood(Network& network) : state_(std::make_unique<State>(network)) {}
+
+OspfFlood::~OspfFlood() = default;
+
+bool OspfFlood::admits()
+{
+    if (!admitted_) {
+        State& s = *state_;
+        admitted_ = isEnabled() && s.admit() && s.collectRoutes() && s.collectLinks();
+    }
+    return *admitted_;
+}
+
+bool OspfFlood::run()
+{
+    if (!admits())
+        return false;
+    State& s = *state_;
+    s.kept.resize(std::size_t(kMaxDepth) + 2);
+    s.accepted.resize(std::size_t(kMaxDepth) + 2);
+    s.recording = s.network.hasPacketListeners();
+    for (int m = 0; m < int(s.members.size()); ++m)
+        if (!s.seed(m))
+            return false;
+    s.commit();
+    return true;
+}
+
+void OspfFlood::setEnabled(bool on)
+{
+    enabled = on;
+}
+
+bool OspfFlood::isEnabled()
+{
+    return enabled;
+}
+
+}  // namespace kv

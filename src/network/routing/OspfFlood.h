@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+namespace kv {
+
+class Network;
+
+// The broadcast half of a network-wide OSPF refresh (every router has dropped
+// its OSPF routes; each, in the network's order, now advertises its table),
+// computed in compact form and written at the end.
+//
+// The update exchange it stands for delivers depth first: a router takes in
+// an update and at once hands on what improved its table, so a route is
+// improved many times before it settles, and which of two equal paths wins,
+// and which routers a link-state record reaches, follow from that order. This
+// replays the same deliveries in the same order over small integers and bit
+// sets, then leaves what the exchange leaves: the same routes (equal paths
+// decided alike), sender records, link-state records and packet events.
+//
+// It takes only networks whose exchange it reproduces exactly: one OSPF
+// process with statements in area 0 alone on each router that runs OSPF, no
+// other routing protocol there, router-to-router cables, and nothing on a path
+// that filters or refuses an update (passive ports, authentication, address
+// translation, sub-interfaces, a port down at the far end, a summary or an
+// ageing route in a table, a default route). Anything else runs the exchange.
+class OspfFlood {
+public:
+    explicit OspfFlood(Network& network);
+    ~OspfFlood();
+    OspfFlood(const OspfFlood&) = delete;
+    OspfFlood& operator=(const OspfFlood&) = delete;
+
+    // Whether the replay takes the network as it stands; changes nothing.
+    bool admits();
+    // Runs the broadcast half; false, with nothing changed, when the network is
+    // outside what it reproduces.
+    bool run();
+
+    // Off, every refresh runs the exchange: for tests that compare the two.
+    static void setEnabled(bool on);
+    static bool isEnabled();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::optional<bool> admitted_;
+};
+
+}  // namespace kv

@@ -1,0 +1,315 @@
+// A network-wide OSPF refresh run as the compact replay leaves exactly what
+// the update exchange leaves: every table entry with its sender and ports,
+// the sender records, the link-state databases and the packet events, after
+// loading, over simulated time, and after a typed statement. Each case builds
+// one network twice from the same description, once with the replay off.
+#include "network/packet/PacketEvent.h"
+#include "network/port/LoopbackInterface.h"
+#include "network/routing/LsaDatabase.h"
+#include "network/routing/OspfFlood.h"
+#include "network/routing/OspfProtocol.h"
+#include "network/routing/RoutingFixture.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <random>
+
+using kvtest::ip;
+
+namespace {
+
+// Every packet event as "device port type direction"; a mark as "device mark".
+struct EventLog : kv::PacketListener {
+    QStringList lines;
+    void update(const kv::PacketEvent& event) override
+    {
+        lines << (event.getPacket() ? event.getNodeName() + QLatin1Char(' ') + event.getInterfaceName().value_or(QString())
+                          + QLatin1Char(' ') + event.getPacketType() + (event.isTransmit() ? QLatin1String(" tx") : QLatin1String(" rx"))
+                                    : event.getNodeName() + QStringLiteral(" mark"));
+    }
+};
+
+// What one test network is made of; the same description builds the same network.
+struct Description {
+    struct Link {
+        int a;
+        const char* pa;
+        int b;
+        const char* pb;
+    };
+    int routers = 0;
+    std::vector<Link> links;
+    QMap<int, QStringList> statements;  // router: "network wildcard" texts, all area 0
+    QList<int> loopbacks;
+    QList<int> lans;                    // routers whose uncabled F0/1 carries a LAN
+    QList<std::pair<int, QString>> statics;  // router, next hop
+    QList<std::pair<int, const char*>> shutPorts;
+    QMap<int, qint64> otherAreas;       // router: an extra statement in this area
+};
+
+class OspfFloodTest : public kvtest::RoutingTest {
+protected:
+    void TearDown() override
+    {
+        kv::OspfFlood::setEnabled(true);
+        RoutingTest::TearDown();
+        time.reset();
+    }
+
+    // Builds the network as a file loads it, with the replay on or off.
+    void build(const Description& d, bool replay)
+    {
+        kv::OspfFlood::setEnabled(replay);
+        network.reset();
+        // Both builds start at the same moment, so their time stamps compare.
+        time = std::make_unique<kv::ManualScheduler>();
+        kv::Scheduler::setInstance(time.get());
+        network = std::make_unique<kv::Network>();
+        routers.clear();
+        network->addPacketListener(&events);
+        events.lines.clear();
+        network->setBuildInProgress(true);
+        for (int i = 0; i < d.routers; ++i)
+            routers << &router(qPrintable(QStringLiteral("R%1").arg(i)));
+        int subnet = 0;
+        for (const auto& link : d.links) {
+            cable(*routers[link.a], link.pa, *routers[link.b], link.pb);
+            const QString net = QStringLiteral("10.%1.%2.").arg(subnet / 200).arg(subnet % 200);
+            ++subnet;
+            up(*routers[link.a], link.pa, qPrintable(net + QLatin1Char('1')));
+            up(*routers[link.b], link.pb, qPrintable(net + QLatin1Char('2')));
+        }
+        for (int i : d.lans)
+            up(*routers[i], "F0/1", qPrintable(QStringLiteral("172.16.%1.1").arg(i)));
+        for (int i : d.loopbacks) {
+            auto loop = std::make_unique<kv::LoopbackInterface>(qint64(0), routers[i]);
+            kv::LoopbackInterface* lo = loop.get();
+            routers[i]->getRunningPorts()->add(std::move(loop));
+            lo->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("192.168.%1.1").arg(i))), ip("255.255.255.255"));
+            routers[i]->notifyNetworkChanged(lo);
+        }
+        for (const auto& [i, hop] : d.statics)
+            routers[i]->addRoute(ip(qPrintable(QStringLiteral("172.30.%1.0").arg(i))), ip("255.255.255.0"), ip(qPrintable(hop)));
+        for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it) {
+            auto process = std::make_unique<kv::OspfProtocol>(routers[it.key()], 1);
+            for (const QString& text : *it) {
+                const QStringList parts = text.split(QLatin1Char(' '));
+                const kv::OspfNetwork n{kv::Address(parts[0]), kv::Address(parts[1]), 0};
+                process->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
+            }
+            if (d.otherAreas.contains(it.key())) {
+                const kv::OspfNetwork n{ip("192.168.0.0"), ip("0.0.255.255"), d.otherAreas.value(it.key())};
+                process->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
+            }
+            routers[it.key()]->addOspfProtocol(std::move(process));
+            routers[it.key()]->getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
+        }
+        for (const auto& [i, name] : d.shutPorts)
+            port(*routers[i], name)->setShutdown(true);
+        network->setBuildInProgress(false);
+        network->requestRouterUpdates();
+        network->startOspfElectionProcess();
+    }
+
+    // Tables, sender records, link-state databases and events since the last call.
+    QString dump()
+    {
+        QString out;
+        QHash<const kv::IPConfig*, int> senders;
+        for (kv::Router2600* r : routers) {
+            out += r->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()) + QLatin1Char('\n');
+            for (auto it = r->getRoutingTable().cbegin(); it != r->getRoutingTable().cend(); ++it) {
+                const kv::IPRoute& route = **it;
+                QStringList ports;
+                bool shared = false;
+                if (route.getInterfaces()) {
+                    ports = route.getInterfaces()->keys();
+                    kv::NodeInterface* first = route.getInterfaces()->isEmpty() ? nullptr : route.getInterfaces()->first();
+                    shared = first && route.getInterfaces()->isSharedWith(first->getRouteMap());
+                }
+                const auto& sender = route.getSender();
+                if (sender && !senders.contains(sender.get()))
+                    senders.insert(sender.get(), int(senders.size()));
+                const int senderId = sender ? senders.value(sender.get()) : -1;
+                out += QStringLiteral("  %1 m%2 d%3 a%4 via %5 [%6]%7 from %8#%9 %10%11 t%12\n")
+                           .arg(it.key())
+                           .arg(route.getMetric())
+                           .arg(route.getAdministrativeDistance())
+                           .arg(route.getAreaNumber())
+                           .arg(route.getNextHop() ? route.getNextHop()->toString() : QStringLiteral("-"))
+                           .arg(ports.join(QLatin1Char(',')))
+                           .arg(shared ? QStringLiteral(" shared") : QString())
+                           .arg(sender && sender->getIPAddress() ? sender->getIPAddress()->toString() : QStringLiteral("-"))
+                           .arg(senderId)
+                           .arg(route.isSummary() ? QStringLiteral("summary ") : QString())
+                           .arg(route.isCandidateDefault() ? QStringLiteral("candidate ") : QString())
+                           .arg(route.getLastProtocolUpdate().value_or(-1));
+            }
+            for (const auto& [number, process] : r->getRunningConfig()->getOspfProtocols()) {
+                const kv::IPProtocol::SendersMap& heard = process->getSenders();
+                out += QStringLiteral("  senders ") + QStringList(heard.keys()).join(QLatin1Char(',')) + QLatin1Char('\n');
+            }
+            if (const kv::LsaDatabase* db = r->getRunningConfig()->findOspfLsaDatabase()) {
+                QStringList areas;
+                for (qint64 a : db->getAreas())
+                    areas << QString::number(a);
+                out += QStringLiteral("  areas ") + areas.join(QLatin1Char(',')) + QLatin1Char('\n') + db->print();
+            }
+        }
+        out += network->getSleuthixMessages().join(QLatin1Char('\n')) + QLatin1Char('\n');
+        out += events.lines.join(QLatin1Char('\n'));
+        events.lines.clear();
+        return out;
+    }
+
+    // The states a student's session passes through: loaded, a minute on,
+    // a statement typed on R0, a minute on again.
+    QStringList session(const Description& d, bool replay)
+    {
+        build(d, replay);
+        QStringList states{dump()};
+        time->advance(60 * 1000);
+        states << dump();
+        auto* process = dynamic_cast<kv::OspfProtocol*>(routers[0]->findOspfProtocol(1));
+        if (process) {
+            process->addNetwork(kv::OspfNetwork{ip("10.0.0.0"), ip("0.255.255.255"), 0});
+            states << dump();
+            time->advance(60 * 1000);
+            states << dump();
+        }
+        return states;
+    }
+
+    void expectSameBothWays(const Description& d, bool admitted)
+    {
+        const QStringList exchanged = session(d, false);
+        const QStringList replayed = session(d, true);
+        ASSERT_EQ(replayed.size(), exchanged.size());
+        for (qsizetype i = 0; i < exchanged.size(); ++i) {
+            EXPECT_EQ(replayed[i], exchanged[i]) << "state " << i;
+            if (qEnvironmentVariableIsSet("KV_FLOOD_DUMP") && replayed[i] != exchanged[i]) {
+                QFile a(QStringLiteral("/tmp/ex%1.txt").arg(i)), b(QStringLiteral("/tmp/re%1.txt").arg(i));
+                a.open(QIODevice::WriteOnly); a.write(exchanged[i].toUtf8());
+                b.open(QIODevice::WriteOnly); b.write(replayed[i].toUtf8());
+            }
+        }
+        EXPECT_EQ(kv::OspfFlood(*network).admits(), admitted);
+    }
+
+    QList<kv::Router2600*> routers;
+    EventLog events;
+    std::unique_ptr<kv::ManualScheduler> time;
+};
+
+// n x n, S0/0 to the right, F0/0 down; every router covers all its ports.
+Description grid(int n, const QString& statement)
+{
+    Description d;
+    d.routers = n * n;
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column) {
+            const int here = row * n + column;
+            if (column + 1 < n)
+                d.links.push_back({here, "S0/0", here + 1, "S0/1"});
+            if (row + 1 < n)
+                d.links.push_back({here, "F0/0", here + n, "F0/1"});
+            d.statements[here] = QStringList{statement};
+        }
+    }
+    return d;
+}
+
+TEST_F(OspfFloodTest, GridsWithAndWithoutRouterLinksLeaveTheSame)
+{
+    expectSameBothWays(grid(4, QStringLiteral("0.0.0.0 255.255.255.255")), true);
+    // This statement covers the ports in the router links: the databases fill.
+    expectSameBothWays(grid(4, QStringLiteral("10.0.0.0 0.255.255.255")), true);
+    expectSameBothWays(grid(5, QStringLiteral("10.0.0.0 0.255.255.255")), true);
+}
+
+// Random meshes of 3 to 12 routers: some without OSPF, some with LANs,
+// loopbacks (router ids), redistributed static routes, several statements.
+Description randomMesh(std::mt19937& random)
+{
+    Description d;
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    d.routers = 3 + pick(10);
+    static const char* serial[] = {"S0/0", "S0/1"};
+    std::vector<std::vector<bool>> used(std::size_t(d.routers), std::vector<bool>(3, false));
+    for (int tries = 0; tries < d.routers * 3; ++tries) {
+        const int a = pick(d.routers);
+        const int b = pick(d.routers);
+        const int kind = pick(3);  // S0/0-S0/1 pairs, or F0/0 to F0/0
+        if (a == b)
+            continue;
+        if (kind < 2) {
+            const int pa = pick(2);
+            if (used[std::size_t(a)][std::size_t(pa)] || used[std::size_t(b)][std::size_t(1 - pa)])
+                continue;
+            used[std::size_t(a)][std::size_t(pa)] = used[std::size_t(b)][std::size_t(1 - pa)] = true;
+            d.links.push_back({a, serial[pa], b, serial[1 - pa]});
+        } else {
+            if (used[std::size_t(a)][2] || used[std::size_t(b)][2])
+                continue;
+            used[std::size_t(a)][2] = used[std::size_t(b)][2] = true;
+            d.links.push_back({a, "F0/0", b, "F0/0"});
+        }
+    }
+    static const char* statements[] = {"0.0.0.0 255.255.255.255", "10.0.0.0 0.255.255.255", "172.16.0.0 0.0.255.255",
+                                       "10.0.0.0 0.0.255.255", "192.168.0.0 0.0.255.255"};
+    for (int i = 0; i < d.routers; ++i) {
+        if (pick(6) == 0)
+            continue;  // no OSPF here
+        QStringList mine;
+        for (int s = 0, n = 1 + pick(3); s < n; ++s)
+            mine << QString::fromLatin1(statements[pick(5)]);
+        mine.removeDuplicates();
+        d.statements[i] = mine;
+        if (pick(3) == 0)
+            d.lans << i;
+        if (pick(3) == 0)
+            d.loopbacks << i;
+    }
+    if (!d.links.empty() && pick(2) == 0)
+        d.statics << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
+    return d;
+}
+
+TEST_F(OspfFloodTest, RandomMeshesLeaveTheSame)
+{
+    std::mt19937 random(20261228);
+    int admitted = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const Description d = randomMesh(random);
+        const QStringList exchanged = session(d, false);
+        const QStringList replayed = session(d, true);
+        ASSERT_EQ(replayed, exchanged);
+        admitted += kv::OspfFlood(*network).admits() ? 1 : 0;
+    }
+    // The meshes are built to be what the replay takes: most of them must be.
+    EXPECT_GE(admitted, 40);
+}
+
+// What the replay leaves to the exchange still ends the same, since the
+// exchange runs: a port shut at the far end, a second area, a default route.
+TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
+{
+    Description shut = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
+    shut.shutPorts.push_back({4, "S0/1"});
+    expectSameBothWays(shut, false);
+
+    Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    areas.loopbacks << 2;
+    areas.otherAreas[2] = 1;
+    expectSameBothWays(areas, false);
+
+    Description byDefault = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    byDefault.statics.push_back({0, QStringLiteral("10.0.0.2")});
+    build(byDefault, true);
+    routers[0]->addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip("10.0.0.2"));
+    EXPECT_FALSE(kv::OspfFlood(*network).admits());
+}
+
+}  // namespace
