@@ -62,7 +62,7 @@ struct Slot {
     int metric = 0;
     std::uint32_t origin = 0;  // the table route first advertised
     std::int32_t edge = -1;    // learned: the update's way in
-    int distance = 0;
+    std::uint8_t distance = 0;
     Held held = Held::None;
 };
 
@@ -233,15 +233,18 @@ bool OspfFlood::State::collectRoutes()
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             const std::shared_ptr<IPRoute>& route = *it;
             // These take paths of the exchange the replay leaves out: summary
-            // rules, ageing, and the default route's own advertising rule.
-            if (!route || route->isSummary() || route->isRIP() || route->isRIP2() || route->isIgrp()
+            // rules, ageing, the default route's own advertising rule, and an
+            // entry under another key than its own (the exchange installs a
+            // received copy under the copy's key).
+            if (!route || it.key() != route->getKey() || route->isSummary() || route->isRIP() || route->isRIP2()
+                || route->isIgrp()
                 || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
                     && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
                 return false;
             Slot& slot = entries[m * std::size_t(keys.size()) + std::size_t(index.value(it.key()))];
             slot.held = Held::Table;
             slot.metric = route->getMetric();
-            slot.distance = route->getAdministrativeDistance();
+            slot.distance = std::uint8_t(route->getAdministrativeDistance());
             slot.origin = std::uint32_t(origins.size());
             origins.push_back(route);
         }
