@@ -1,5 +1,4 @@
 #include "network/Network.h"
-#include "network/routing/OspfFlood.h"
 
 #include "network/DetachedBuild.h"
 #include "network/device/AbstractNode.h"
@@ -10,6 +9,7 @@
 #include "network/port/SerialInterface.h"
 #include "network/port/Connection.h"
 #include "network/routing/IPProtocol.h"
+#include "network/routing/OspfFlood.h"
 #include "network/NetworkEvent.h"
 #include "network/device/Node.h"
 #include "network/port/NodeInterface.h"
