@@ -61,6 +61,11 @@ QList<Address> networkAddresses(const IPProtocol* protocol)
     return out;
 }
 
+QString addressText(const Address& a)
+{
+    return a.toString();
+}
+
 QList<OspfNetwork> ospfNetworks(const IPProtocol* protocol)
 {
     QList<OspfNetwork> out;
@@ -333,6 +338,15 @@ void AssessmentEvaluator::checkProtocols(Router2600& master, Router2600* test, c
                 point(label, missing, shown[i], false);
         }
     };
+    // Points on a process's network statements, each shown by `text`; a test
+    // side that does not count (RIP not running) has none of them.
+    const auto statements = [&]<typename S>(const ItemPtr& item, const QString& part, const QList<S>& wanted,
+                                            const QList<S>& have, QString (*text)(const S&), bool counts) {
+        QStringList shown;
+        for (const S& n : wanted)
+            shown << text(n);
+        entries(item, part, shown, [&](int i) { return counts && have.contains(wanted[i]); }, notSet());
+    };
     const auto number = [&](const ItemPtr& item, const QString& part, qint64 expected, qint64 answer) {
         standard(item, master, test, buildLabel(&master, part, item ? item->getDisplayLabel() : QString()),
             [&](Node& device) {
@@ -362,14 +376,8 @@ void AssessmentEvaluator::checkProtocols(Router2600& master, Router2600* test, c
                 const QString t = getRipRunningMsg(r.isRIPRunning() || r.isRIP2Running(), r.isRIP2Running());
                 return Side {t, t};
             });
-        const QList<Address> wanted = networkAddresses(mine);
-        const QList<Address> have = networkAddresses(other);
-        QStringList shown;
-        for (const Address& a : wanted)
-            shown << a.toString();
-        entries(
-            at(items, C::PROTOCOL_NETWORKS), part, shown, [&](int i) { return running && have.contains(wanted[i]); },
-            notSet());
+        statements(at(items, C::PROTOCOL_NETWORKS), part, networkAddresses(mine), networkAddresses(other), addressText,
+            running);
         const ItemPtr origin = at(items, C::PROTOCOL_DEFAULT_INFO_ORIG);
         flag(origin, buildLabel(&master, part, origin ? origin->getDisplayLabel() : QString()), defaultOrigin(mine),
             defaultOrigin(other), running);
@@ -393,14 +401,8 @@ void AssessmentEvaluator::checkProtocols(Router2600& master, Router2600* test, c
             IPProtocol* other = theirs
                 ? process(eigrp ? theirs->findEigrpProtocols() : theirs->findIgrpProtocols(), mine->getNumber())
                 : nullptr;
-            const QList<Address> wanted = networkAddresses(mine);
-            const QList<Address> have = networkAddresses(other);
-            QStringList shown;
-            for (const Address& a : wanted)
-                shown << a.toString();
-            entries(
-                at(items, C::PROTOCOL_NETWORKS), part, shown, [&](int i) { return have.contains(wanted[i]); },
-                notSet());
+            statements(at(items, C::PROTOCOL_NETWORKS), part, networkAddresses(mine), networkAddresses(other),
+                addressText, true);
             const auto variance = [](IPProtocol* p) -> qint64 {
                 if (auto* e = dynamic_cast<EigrpProtocol*>(p))
                     return e->getVariance();
@@ -434,14 +436,8 @@ void AssessmentEvaluator::checkProtocols(Router2600& master, Router2600* test, c
             if (!items)
                 continue;
             IPProtocol* other = theirs ? process(theirs->findOspfProtocols(), mine->getNumber()) : nullptr;
-            const QList<OspfNetwork> wanted = ospfNetworks(mine);
-            const QList<OspfNetwork> have = ospfNetworks(other);
-            QStringList shown;
-            for (const OspfNetwork& n : wanted)
-                shown << getOspfNetworkMsg(n);
-            entries(
-                at(items, C::PROTOCOL_NETWORKS), part, shown, [&](int i) { return have.contains(wanted[i]); },
-                notSet());
+            statements(at(items, C::PROTOCOL_NETWORKS), part, ospfNetworks(mine), ospfNetworks(other),
+                getOspfNetworkMsg, true);
             const ItemPtr origin = at(items, C::PROTOCOL_DEFAULT_INFO_ORIG);
             flag(origin, buildLabel(&master, part, origin ? origin->getDisplayLabel() : QString()), defaultOrigin(mine),
                 defaultOrigin(other), true);
@@ -584,6 +580,14 @@ void AssessmentEvaluator::checkInterface(const QString& portName, const Assessme
         const std::optional<QString> key = getKeyFromValue(*values, v);
         return key ? Value(*key) : Value();
     };
+    // A point on the setting as the port reads it, shown through `text`.
+    const auto readPoint
+        = [&](const ItemPtr& item, const QString& label, int idx, const std::function<Value(const Value&)>& text) {
+              portPoint(item, label, [&](NodeInterface& p) {
+                  const Value v = raw(p, idx);
+                  return Side {text(v), v};
+              });
+          };
 
     const int positions = portItems ? static_cast<int>(portItems->size()) : 0;
     for (int idx = 0; idx < positions; ++idx) {
@@ -591,9 +595,12 @@ void AssessmentEvaluator::checkInterface(const QString& portName, const Assessme
         if (!assessed(item))
             continue;
         const QString label = buildLabel(&master, portName, item->getDisplayLabel());
-        const auto kindMismatch = [&](const char* kind) {
-            LOG4CXX_WARN(
-                logger(), "The item " << logging::text(item->getKey()) << " needs " << kind << " port; skipped");
+        // A Fast Ethernet or serial setting on a port of another kind is skipped with a warning.
+        const auto ofKind = [&](bool fits, const char* kind) {
+            if (!fits)
+                LOG4CXX_WARN(
+                    logger(), "The item " << logging::text(item->getKey()) << " needs " << kind << " port; skipped");
+            return fits;
         };
         switch (idx) {
         case C::PORT_HELPER_ADDR:
@@ -615,10 +622,8 @@ void AssessmentEvaluator::checkInterface(const QString& portName, const Assessme
         case C::PORT_SWITCHPORT_PORT_SEC_MAC_STICKY:
         case C::PORT_SPEED:
         case C::PORT_SPANNINGTREE_PORTFAST:
-            if (!fast) {
-                kindMismatch("a Fast Ethernet");
+            if (!ofKind(fast, "a Fast Ethernet"))
                 continue;
-            }
             break;
         case C::PORT_BANDWIDTH:
         case C::PORT_CLOCKRATE:
@@ -628,10 +633,8 @@ void AssessmentEvaluator::checkInterface(const QString& portName, const Assessme
         case C::PORT_FRAMEINTF_TYPE:
         case C::PORT_FRAMELMI_TYPE:
         case C::PORT_FRAME_ROUTE:
-            if (!serial) {
-                kindMismatch("a serial");
+            if (!ofKind(serial, "a serial"))
                 continue;
-            }
             break;
         default:
             break;
@@ -642,10 +645,7 @@ void AssessmentEvaluator::checkInterface(const QString& portName, const Assessme
         case C::PORT_ACCESS_GRP_IN:
         case C::PORT_ACCESS_GRP_OUT:
         case C::PORT_SWITCHPORT_ENCAP:
-            portPoint(item, label, [&](NodeInterface& p) {
-                const Value v = raw(p, idx);
-                return Side {v, v};
-            });
+            readPoint(item, label, idx, [](const Value& v) { return v; });
             break;
         case C::PORT_SHUTDOWN:
         case C::PORT_CDPENABLE:
@@ -657,10 +657,9 @@ void AssessmentEvaluator::checkInterface(const QString& portName, const Assessme
         case C::PORT_PPP_AUTH_CHAP:
         case C::PORT_ISIS_ENABLED:
         case C::PORT_NAT_INOUT:
-            portPoint(item, label, [&](NodeInterface& p) {
-                const Value v = raw(p, idx);
+            readPoint(item, label, idx, [](const Value& v) -> Value {
                 const bool* b = v.tryAs<bool>();
-                return Side {getYesNo(b ? std::optional<bool>(*b) : std::nullopt), v};
+                return getYesNo(b ? std::optional<bool>(*b) : std::nullopt);
             });
             break;
         case C::PORT_VLAN_MEMBERSHIP:
@@ -669,25 +668,18 @@ void AssessmentEvaluator::checkInterface(const QString& portName, const Assessme
         case C::PORT_ISIS_PRIORITYLEVEL1:
         case C::PORT_ISIS_PRIORITYLEVEL2:
         case C::PORT_OSPF_PRIORITY:
-            portPoint(item, label, [&](NodeInterface& p) {
-                const Value v = raw(p, idx);
-                return Side {decimal(v), v};
-            });
+            readPoint(item, label, idx, [](const Value& v) -> Value { return decimal(v); });
             break;
         case C::PORT_BANDWIDTH:
-            portPoint(item, label, [&](NodeInterface& p) {
-                const Value v = raw(p, idx);
+            readPoint(item, label, idx, [](const Value& v) -> Value {
                 const qint64* n = v.tryAs<qint64>();
-                return Side {n && *n >= 0 ? QString::number(*n) : notSet(), v};
+                return n && *n >= 0 ? QString::number(*n) : notSet();
             });
             break;
         case C::PORT_DUPLEXMODE:
         case C::PORT_TRUNKMODE:
         case C::PORT_SPEED:
-            portPoint(item, label, [&](NodeInterface& p) {
-                const Value v = raw(p, idx);
-                return Side {choice(item->getPossibleValues(), v), v};
-            });
+            readPoint(item, label, idx, [&](const Value& v) { return choice(item->getPossibleValues(), v); });
             break;
         case C::PORT_ENCAPSULATION:
         case C::PORT_FRAMEINTF_TYPE:
@@ -695,10 +687,7 @@ void AssessmentEvaluator::checkInterface(const QString& portName, const Assessme
             const PossibleValues values = idx == C::PORT_ENCAPSULATION ? C::buildSerialEncapsulationValueMap()
                 : idx == C::PORT_FRAMEINTF_TYPE                        ? C::buildDteDceValueMap()
                                                                        : C::buildPortFrameLmiValueMap();
-            portPoint(item, label, [&](NodeInterface& p) {
-                const Value v = raw(p, idx);
-                return Side {choice(values, v), v};
-            });
+            readPoint(item, label, idx, [&](const Value& v) { return choice(values, v); });
             break;
         }
         case C::PORT_SECURE:

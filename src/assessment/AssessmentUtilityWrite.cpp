@@ -54,29 +54,50 @@ const log4cxx::LoggerPtr& logger()
     throw std::invalid_argument(std::string("no ") + what);
 }
 
-const QString& text(const Value& v)
+// A value of form T that must be there.
+template <typename T> const T& required(const Value& v, const char* what, const char* form)
 {
     if (v.isNone())
-        nullError("text");
-    if (!v.is<QString>())
-        typeError("a text");
-    return v.as<QString>();
+        nullError(what);
+    if (!v.is<T>())
+        typeError(form);
+    return v.as<T>();
+}
+
+// A value of form T, or none.
+template <typename T> std::optional<T> optionalOf(const Value& v, const char* form)
+{
+    if (v.isNone())
+        return std::nullopt;
+    if (!v.is<T>())
+        typeError(form);
+    return v.as<T>();
+}
+
+// A shared value of form T, or none; a null pointer is of no form.
+template <typename T> std::shared_ptr<T> optionalShared(const Value& v, const char* form)
+{
+    if (v.isNone())
+        return nullptr;
+    const auto* held = v.tryAs<std::shared_ptr<T>>();
+    if (!held || !*held)
+        typeError(form);
+    return *held;
+}
+
+const QString& text(const Value& v)
+{
+    return required<QString>(v, "text", "a text");
 }
 
 std::optional<QString> optionalText(const Value& v)
 {
-    if (v.isNone())
-        return std::nullopt;
-    return text(v);
+    return optionalOf<QString>(v, "a text");
 }
 
 bool flag(const Value& v)
 {
-    if (v.isNone())
-        nullError("flag");
-    if (!v.is<bool>())
-        typeError("a flag");
-    return v.as<bool>();
+    return required<bool>(v, "flag", "a flag");
 }
 
 qint64 number(const Value& v)
@@ -98,20 +119,12 @@ int low32(const Value& v)
 
 std::optional<Address> optionalAddress(const Value& v)
 {
-    if (v.isNone())
-        return std::nullopt;
-    if (!v.is<Address>())
-        typeError("an address");
-    return v.as<Address>();
+    return optionalOf<Address>(v, "an address");
 }
 
 const Address& address(const Value& v)
 {
-    if (v.isNone())
-        nullError("address");
-    if (!v.is<Address>())
-        typeError("an address");
-    return v.as<Address>();
+    return required<Address>(v, "address", "an address");
 }
 
 const Password& password(const Value& v)
@@ -324,11 +337,10 @@ void vlanName(Switch& device, const QString& key, const Value& v)
     vlan->setName(*name);
 }
 
-void managementAddress(Switch& device, const QString& group, const QString& key, const Value& v,
-                       const std::function<void(const QString&, const QString&, Node*, const Address&,
-                                                const std::optional<Address>&, const QString&)>& check)
+// An address and its mask; none clears both. `check` sees the pair before it is written.
+void addressPair(IPConfig& config, const Value& v,
+                 const std::function<void(const Address&, const std::optional<Address>&)>& check)
 {
-    IPConfig& config = device.getIPConfig();
     if (v.isNone()) {
         config.setIPAddress(std::nullopt);
         config.setSubnetMask(std::nullopt);
@@ -339,9 +351,61 @@ void managementAddress(Switch& device, const QString& group, const QString& key,
     const std::optional<Address> mask = optionalAddress(pair[1]);
     if (!ip)
         nullError("IP address");
-    check(key, C::getLabel(group, C::SWITCHES_2950_IP_ADDR_SUBMASK_ADDR), &device, *ip, mask, QString());
+    check(*ip, mask);
     config.setIPAddress(ip);
     config.setSubnetMask(mask);
+}
+
+// The rows switches and routers both have, each at its model's own index.
+struct CommonRows {
+    int hostname;
+    int cdpHold;
+    int cdpTimer;
+    int hosts;
+};
+
+const CommonRows switchRows{C::SWITCHES_2950_HOSTNAME, C::SWITCHES_2950_CDPHOLD, C::SWITCHES_2950_CDPTIMER,
+                            C::SWITCHES_2950_IPHOSTS};
+const CommonRows routerRows{C::ROUTER_2600_HOSTNAME, C::ROUTER_2600_CDPHOLD, C::ROUTER_2600_CDPTIMER,
+                            C::ROUTER_2600_IPHOSTS};
+
+// True when `idx` is one of the common rows, which it then writes. Without a
+// value the host name goes back to `defaultName`, or is removed when that is null.
+template <typename Device>
+bool writeCommonRow(Device& device, const CommonRows& rows, const char* defaultName, int idx, const Value& v,
+                    const QString& key)
+{
+    Config& store = *device.getRunningConfig();
+    if (idx == rows.hostname) {
+        if (v.isNone() && !defaultName)
+            store.remove(QString(Node::HOSTNAME));
+        else
+            store.put(QString(Node::HOSTNAME), v.isNone() ? QString::fromLatin1(defaultName) : text(v));
+    } else if (idx == rows.cdpHold) {
+        cdpPair(store, Node::CDP_HOLDTIME_SET, v, 180, [&device](int s) { device.setCdpHoldtime(s); });
+    } else if (idx == rows.cdpTimer) {
+        cdpPair(store, Node::CDP_TIMER_SET, v, 60, [&device](int s) { device.setCdpTimer(s); });
+    } else if (idx == rows.hosts) {
+        hostEntry(store, key, v);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Replaces the process's statement filed under `entry` with the value's; a
+// statement the process lacks is simply added. True when one was added.
+template <typename Statement, typename Protocol>
+bool replaceStatement(Protocol& protocol, const QString& entry, const Value& v, const char* form,
+                      const std::function<Statement(const IPProtocol::NetworkStatement&)>& filed)
+{
+    const std::optional<Statement> added = optionalOf<Statement>(v, form);
+    const auto it = protocol.getNetworks().constFind(entry);
+    if (it != protocol.getNetworks().cend())
+        protocol.removeNetwork(filed(*it));
+    if (added)
+        protocol.addNetwork(*added);
+    return added.has_value();
 }
 
 }  // namespace
@@ -418,10 +482,6 @@ void AssessmentUtility::setValue(Node* node, int idx, const AssessmentValue& val
 
 void AssessmentUtility::writeDevice(Node& node, int idx, const AssessmentValue& value, const QString& key)
 {
-    const auto check = [](const QString& k, const QString& label, Node* device, const Address& ip,
-                          const std::optional<Address>& mask, const QString& portName) {
-        validateIpSub(k, label, device, ip, mask, portName);
-    };
     if (auto* host = dynamic_cast<Host*>(&node)) {
         if (idx == C::HOSTS_OBTAINIP_ADDR) {
             if (value.isNone())
@@ -463,17 +523,16 @@ void AssessmentUtility::writeDevice(Node& node, int idx, const AssessmentValue& 
             text(value);
         if (!value.isNone() && takesPassword)
             password(value);
-        if (writePlainSetting(store, switchSettings, idx, value))
+        // Without a value the 1900 drops its host name; the others go back to "switch".
+        if (writePlainSetting(store, switchSettings, idx, value)
+            || writeCommonRow(*device, switchRows, is1900 ? nullptr : "switch", idx, value, key))
             return;
         switch (idx) {
-        case C::SWITCHES_2950_HOSTNAME:
-            if (value.isNone() && is1900)
-                store.remove(QString(Node::HOSTNAME));
-            else
-                store.put(QString(Node::HOSTNAME), value.isNone() ? QStringLiteral("switch") : text(value));
-            return;
         case C::SWITCHES_2950_IP_ADDR_SUBMASK_ADDR:
-            managementAddress(*device, group, key, value, check);
+            addressPair(device->getIPConfig(), value, [&](const Address& ip, const std::optional<Address>& mask) {
+                validateIpSub(key, C::getLabel(group, C::SWITCHES_2950_IP_ADDR_SUBMASK_ADDR), device, ip, mask,
+                              QString());
+            });
             return;
         case C::SWITCHES_2950_DEFGATE_ADDR:
             device->getIPConfig().setDefaultGateway(optionalAddress(value));
@@ -494,20 +553,11 @@ void AssessmentUtility::writeDevice(Node& node, int idx, const AssessmentValue& 
                 store.put(name, ConfigValue(password(value)));
             return;
         }
-        case C::SWITCHES_2950_CDPHOLD:
-            cdpPair(store, Node::CDP_HOLDTIME_SET, value, 180, [device](int s) { device->setCdpHoldtime(s); });
-            return;
-        case C::SWITCHES_2950_CDPTIMER:
-            cdpPair(store, Node::CDP_TIMER_SET, value, 60, [device](int s) { device->setCdpTimer(s); });
-            return;
         case C::SWITCHES_2950_VLAN:
             vlanName(*device, key, value);
             return;
         case C::SWITCHES_2950_VTP_MODE:
             store.putBoolean(QString(Node::VTP_CLIENT), value.isNone() ? false : flag(value));
-            return;
-        case C::SWITCHES_2950_IPHOSTS:
-            hostEntry(store, key, value);
             return;
         case C::SWITCHES_3550_IP_ROUTING:
             if (value.isNone())
@@ -526,21 +576,10 @@ void AssessmentUtility::writeDevice(Node& node, int idx, const AssessmentValue& 
 void AssessmentUtility::writeRouter(Router2600& router, int idx, const AssessmentValue& value, const QString& key)
 {
     Config& store = *router.getRunningConfig();
-    if (writePlainSetting(store, routerSettings, idx, value))
+    if (writePlainSetting(store, routerSettings, idx, value)
+        || writeCommonRow(router, routerRows, "Router", idx, value, key))
         return;
     switch (idx) {
-    case C::ROUTER_2600_HOSTNAME:
-        store.put(QString(Node::HOSTNAME), value.isNone() ? QStringLiteral("Router") : text(value));
-        return;
-    case C::ROUTER_2600_CDPHOLD:
-        cdpPair(store, Node::CDP_HOLDTIME_SET, value, 180, [&router](int s) { router.setCdpHoldtime(s); });
-        return;
-    case C::ROUTER_2600_CDPTIMER:
-        cdpPair(store, Node::CDP_TIMER_SET, value, 60, [&router](int s) { router.setCdpTimer(s); });
-        return;
-    case C::ROUTER_2600_IPHOSTS:
-        hostEntry(store, key, value);
-        return;
     case C::ROUTER_2600_NAT_POOL: {
         const ItemKey fields(key);
         const QString name = fields.from(5);
@@ -632,12 +671,8 @@ void AssessmentUtility::writeRouter(Router2600& router, int idx, const Assessmen
         if (key.isNull())
             nullError("route key");
         std::shared_ptr<IPRoute> route;
-        if (!value.isNone()) {
-            const auto* held = value.tryAs<std::shared_ptr<IPRoute>>();
-            if (!held || !*held)
-                typeError("a route");
-            route = (*held)->clone();
-        }
+        if (const std::shared_ptr<IPRoute> held = optionalShared<IPRoute>(value, "a route"))
+            route = held->clone();
         Config::RoutingTable& table = store.getInactiveRoutesTable();
         table.remove(key);
         if (route)
@@ -649,13 +684,7 @@ void AssessmentUtility::writeRouter(Router2600& router, int idx, const Assessmen
         // The list id may be a name holding "_"; the list type and the entry's
         // twelve fields close the key.
         const QString id = fields.between(1, 13);
-        std::shared_ptr<AccessListEntry> added;
-        if (!value.isNone()) {
-            const auto* held = value.tryAs<std::shared_ptr<AccessListEntry>>();
-            if (!held || !*held)
-                typeError("an access-list entry");
-            added = *held;
-        }
+        const std::shared_ptr<AccessListEntry> added = optionalShared<AccessListEntry>(value, "an access-list entry");
         const std::shared_ptr<AccessListEntry> old = buildAcListEntry(key);
         AccessList* accessList = router.getAccessListById(id);
         if (!accessList)
@@ -743,11 +772,9 @@ void AssessmentUtility::writePort(NodeInterface& port, int idx, const Assessment
     case C::PORT_SHUTDOWN:
         port.setShutdown(value.isNone() ? false : flag(value));
         return;
-    case C::PORT_VLAN_MEMBERSHIP: {
-        EthernetInterface& e = ethernet();
-        e.setVlanId(value.isNone() ? 1 : low32(value));
+    case C::PORT_VLAN_MEMBERSHIP:
+        ethernet().setVlanId(value.isNone() ? 1 : low32(value));
         return;
-    }
     case C::PORT_DUPLEXMODE: {
         EthernetInterface& e = ethernet();
         if (value.isNone())
@@ -790,50 +817,31 @@ void AssessmentUtility::writePort(NodeInterface& port, int idx, const Assessment
             f.setTrunkMode(text(value));
         return;
     }
-    case C::PORT_SWITCHPORT_ACCESS: {
-        FastEthernetInterface& f = fast();
-        f.setVlanId(value.isNone() ? 1 : low32(value));
+    case C::PORT_SWITCHPORT_ACCESS:
+        fast().setVlanId(value.isNone() ? 1 : low32(value));
         return;
-    }
-    case C::PORT_SWITCHPORT_ENCAP: {
-        FastEthernetInterface& f = fast();
-        f.setTrunkEncapsulation(value.isNone() ? QString(FastEthernetInterface::TRUNK_ENCAP_DEFAULT) : text(value),
-                                false);
+    case C::PORT_SWITCHPORT_ENCAP:
+        fast().setTrunkEncapsulation(
+            value.isNone() ? QString(FastEthernetInterface::TRUNK_ENCAP_DEFAULT) : text(value), false);
         return;
-    }
-    case C::PORT_SWITCHPORT_PORT_SEC_MAC_STICKY: {
-        FastEthernetInterface& f = fast();
-        f.setSecurityMacAddrSticky(value.isNone() ? false : flag(value));
+    case C::PORT_SWITCHPORT_PORT_SEC_MAC_STICKY:
+        fast().setSecurityMacAddrSticky(value.isNone() ? false : flag(value));
         return;
-    }
     case C::PORT_SPEED: {
         FastEthernetInterface& f = fast();
         if (!value.isNone())
             f.setSpeed(text(value));
         return;
     }
-    case C::PORT_SPANNINGTREE_PORTFAST: {
-        FastEthernetInterface& f = fast();
-        f.setPortFast(flag(value));
+    case C::PORT_SPANNINGTREE_PORTFAST:
+        fast().setPortFast(flag(value));
         return;
-    }
     case C::PORT_IP_ADDR:
     case C::PORT_SECONDARY_IP_ADDR: {
         IPConfig& config = idx == C::PORT_IP_ADDR ? port.getIPConfig() : port.getSecondaryIPConfig();
-        if (value.isNone()) {
-            config.setIPAddress(std::nullopt);
-            config.setSubnetMask(std::nullopt);
-            return;
-        }
-        const Value::List& pair = list(value, 2);
-        const std::optional<Address> ip = optionalAddress(pair[0]);
-        const std::optional<Address> mask = optionalAddress(pair[1]);
-        Node* device = addressDevice(&port);
-        if (!ip)
-            nullError("IP address");
-        validateIpSub(key, C::getLabel(QString(C::PORT), idx), device, *ip, mask, port.getName());
-        config.setIPAddress(ip);
-        config.setSubnetMask(mask);
+        addressPair(config, value, [&](const Address& ip, const std::optional<Address>& mask) {
+            validateIpSub(key, C::getLabel(QString(C::PORT), idx), addressDevice(&port), ip, mask, port.getName());
+        });
         return;
     }
     case C::PORT_NAT_INOUT:
@@ -863,11 +871,9 @@ void AssessmentUtility::writePort(NodeInterface& port, int idx, const Assessment
     case C::PORT_ACCESS_GRP_OUT:
         port.setIpOutAccessList(optionalText(value));
         return;
-    case C::PORT_BANDWIDTH: {
-        SerialInterface& s = serial();
-        s.setBandwidth(value.isNone() ? -1 : low32(value));
+    case C::PORT_BANDWIDTH:
+        serial().setBandwidth(value.isNone() ? -1 : low32(value));
         return;
-    }
     case C::PORT_CLOCKRATE: {
         SerialInterface& s = serial();
         const std::shared_ptr<Connection>& cable = port.getConnection();
@@ -884,16 +890,12 @@ void AssessmentUtility::writePort(NodeInterface& port, int idx, const Assessment
         s.setClockRate(rate);
         return;
     }
-    case C::PORT_ENCAPSULATION: {
-        SerialInterface& s = serial();
-        s.setEncapsulationProtocol(value.isNone() ? QStringLiteral("hdlc") : text(value));
+    case C::PORT_ENCAPSULATION:
+        serial().setEncapsulationProtocol(value.isNone() ? QStringLiteral("hdlc") : text(value));
         return;
-    }
-    case C::PORT_PPP_AUTH_CHAP: {
-        SerialInterface& s = serial();
-        s.setUsingChapAuth(value.isNone() ? false : flag(value));
+    case C::PORT_PPP_AUTH_CHAP:
+        serial().setUsingChapAuth(value.isNone() ? false : flag(value));
         return;
-    }
     case C::PORT_FRAMEINT_DLCI: {
         SerialInterface& s = serial();
         const int old = ItemKey(key).integer(ItemKey(key).size());
@@ -903,28 +905,19 @@ void AssessmentUtility::writePort(NodeInterface& port, int idx, const Assessment
             s.addDlci(*added);
         return;
     }
-    case C::PORT_FRAMEINTF_TYPE: {
-        SerialInterface& s = serial();
-        s.setFrameInterfaceType(value.isNone() ? QStringLiteral("dte") : text(value));
+    case C::PORT_FRAMEINTF_TYPE:
+        serial().setFrameInterfaceType(value.isNone() ? QStringLiteral("dte") : text(value));
         return;
-    }
-    case C::PORT_FRAMELMI_TYPE: {
-        SerialInterface& s = serial();
-        s.setLmiType(value.isNone() ? QStringLiteral("CISCO") : text(value));
+    case C::PORT_FRAMELMI_TYPE:
+        serial().setLmiType(value.isNone() ? QStringLiteral("CISCO") : text(value));
         return;
-    }
     case C::PORT_FRAME_ROUTE: {
         SerialInterface& s = serial();
         const ItemKey fields(key);
         const int incoming = fields.integer(5);
         fields.integer(6);
         fields.field(7);
-        std::optional<FrameRelayRoute> added;
-        if (!value.isNone()) {
-            if (!value.is<FrameRelayRoute>())
-                typeError("a frame-relay route");
-            added = value.as<FrameRelayRoute>();
-        }
+        const std::optional<FrameRelayRoute> added = optionalOf<FrameRelayRoute>(value, "a frame-relay route");
         SerialInterface::RouteSet routes = s.getFrameRelayRoutes();
         routes.erase(incoming);
         s.setFrameRelayRoutes(std::move(routes));
@@ -953,25 +946,12 @@ void AssessmentUtility::setValue(SubInterface* sub, int idx, const AssessmentVal
         return;
     try {
         switch (idx) {
-        case C::PORT_IP_ADDR: {
-            IPConfig& config = sub->getIPConfig();
-            if (value.isNone()) {
-                config.setIPAddress(std::nullopt);
-                config.setSubnetMask(std::nullopt);
-                return;
-            }
-            const Value::List& pair = list(value, 2);
-            const std::optional<Address> ip = optionalAddress(pair[0]);
-            const std::optional<Address> mask = optionalAddress(pair[1]);
-            Node* device = addressDevice(sub->getParent());
-            if (!ip)
-                nullError("IP address");
-            validateIpSub(key, C::configLabels().value(QString(C::PORT)).value(C::PORT_IP_ADDR), device, *ip, mask,
-                          sub->getName());
-            config.setIPAddress(ip);
-            config.setSubnetMask(mask);
+        case C::PORT_IP_ADDR:
+            addressPair(sub->getIPConfig(), value, [&](const Address& ip, const std::optional<Address>& mask) {
+                validateIpSub(key, C::configLabels().value(QString(C::PORT)).value(C::PORT_IP_ADDR),
+                              addressDevice(sub->getParent()), ip, mask, sub->getName());
+            });
             return;
-        }
         case C::PORT_FRAMEINT_DLCI:
             sub->setDlci(value.isNone() ? 0 : low32(value));
             return;
@@ -1142,21 +1122,11 @@ void AssessmentUtility::writeProtocol(IPProtocol& protocol, Router* router, int 
         return;
     }
     if (ospf && idx == C::PROTOCOL_NETWORKS) {
-        std::optional<OspfNetwork> added;
-        if (!value.isNone()) {
-            if (!value.is<OspfNetwork>())
-                typeError("an OSPF network");
-            added = value.as<OspfNetwork>();
-        }
-        // A statement the process lacks is simply added.
-        const auto it = protocol.getNetworks().constFind(entry);
-        if (it != protocol.getNetworks().cend())
-            ospf->removeNetwork(OspfNetwork{it->network, it->wildcard.value_or(Address::ZERO_ADDRESS), it->area});
-        if (added) {
-            ospf->addNetwork(*added);
-            if (router)
-                router->setOspfRunning(true);
-        }
+        const bool added = replaceStatement<OspfNetwork>(*ospf, entry, value, "an OSPF network", [](const auto& filed) {
+            return OspfNetwork{filed.network, filed.wildcard.value_or(Address::ZERO_ADDRESS), filed.area};
+        });
+        if (added && router)
+            router->setOspfRunning(true);
         announce();
         return;
     }
@@ -1206,17 +1176,9 @@ void AssessmentUtility::writeProtocol(IPProtocol& protocol, Router* router, int 
         return;
     }
     if (bgp && idx == C::PROTOCOL_BGP_NETWORK) {
-        std::optional<BgpNetwork> added;
-        if (!value.isNone()) {
-            if (!value.is<BgpNetwork>())
-                typeError("a BGP network");
-            added = value.as<BgpNetwork>();
-        }
-        const auto it = protocol.getNetworks().constFind(entry);
-        if (it != protocol.getNetworks().cend())
-            bgp->removeNetwork(BgpNetwork(it->network, it->wildcard.value_or(Address::ZERO_ADDRESS)));
-        if (added)
-            bgp->addNetwork(*added);
+        replaceStatement<BgpNetwork>(*bgp, entry, value, "a BGP network", [](const auto& filed) {
+            return BgpNetwork(filed.network, filed.wildcard.value_or(Address::ZERO_ADDRESS));
+        });
         announce();
         return;
     }

@@ -393,6 +393,39 @@ TEST_F(AssessmentWriteTest, ARefusedValueLeavesTheSettingAsItWas)
     }
 }
 
+TEST_F(AssessmentWriteTest, ANetworkStatementGivesWayToTheWrittenOne)
+{
+    // The statement filed under the key's last field goes; the written one, if any, comes in.
+    const auto ospf = [](kv::Router2600& r) { return r.getOspfProtocols().at(1).get(); };
+    const auto bgp = [](kv::Router2600& r) { return r.getBgpProtocol(); };
+    struct Case {
+        QString key;
+        int idx;
+        Value written;
+        std::function<kv::IPProtocol*(kv::Router2600&)> process;
+        QStringList statements;
+    };
+    const QString ospfKey = QStringLiteral("PROTOCOL_OSPF_Router 2600_A_1_Networks_192.168.1.0/0.0.0.255");
+    const QString bgpKey = QStringLiteral("PROTOCOL_BGP_Router 2600_A_10.0.0.0/255.0.0.0");
+    const Case cases[] = {
+        {ospfKey, C::PROTOCOL_NETWORKS, kv::OspfNetwork {ip("10.0.0.0"), ip("0.255.255.255"), 2}, ospf,
+         {QStringLiteral("10.0.0.0/0.255.255.255")}},
+        {ospfKey, C::PROTOCOL_NETWORKS, Value(), ospf, {}},
+        {bgpKey, C::PROTOCOL_BGP_NETWORK, kv::BgpNetwork(ip("172.16.0.0"), ip("255.255.0.0")), bgp,
+         {QStringLiteral("172.16.0.0/255.255.0.0")}},
+        {bgpKey, C::PROTOCOL_BGP_NETWORK, Value(), bgp, {}},
+    };
+    for (const Case& c : cases) {
+        buildLab(*(network = std::make_unique<kv::Network>()));
+        auto& lab = static_cast<kv::Router2600&>(*network->getNode(QStringLiteral("2600 Router"), QStringLiteral("A")));
+        lab.getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, false);
+        item(c.key, c.idx).setValue(network.get(), c.written);
+        EXPECT_EQ(c.process(lab)->getNetworks().keys(), c.statements) << c.key.toStdString();
+        // Only an added OSPF statement starts its process.
+        EXPECT_EQ(lab.isOspfRunning(), c.idx == C::PROTOCOL_NETWORKS && !c.written.isNone()) << c.key.toStdString();
+    }
+}
+
 TEST_F(AssessmentWriteTest, PrescribedValuesAreWrittenOnlyByLeaves)
 {
     Item hostname = item(R, C::ROUTER_2600_HOSTNAME);

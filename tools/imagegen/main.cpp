@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -44,6 +45,10 @@ bool save(const QImage& image, const QString& name)
     return image.save(outDir + QLatin1Char('/') + name, name.endsWith(QLatin1String(".jpg")) ? "JPEG" : "PNG");
 }
 
+// ---- drawing helpers ----
+
+using Draw = std::function<void(QPainter&)>;
+
 QImage canvas(int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32);
@@ -51,81 +56,183 @@ QImage canvas(int w, int h)
     return image;
 }
 
-// One state of a dialog button: a rounded plate with its label.
-QImage button(const QString& label, const QString& family, const char* state)
+// Runs `draw` on the image; the painting has ended when this returns.
+void paint(QImage& image, const Draw& draw, QPainter::RenderHints hints = QPainter::Antialiasing)
 {
-    QImage image = canvas(79, 33);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHints(hints);
+    draw(p);
+}
+
+// An image drawn on a transparent canvas, antialiased unless told otherwise.
+QImage drawn(int w, int h, const Draw& draw, QPainter::RenderHints hints = QPainter::Antialiasing)
+{
+    QImage image = canvas(w, h);
+    paint(image, draw, hints);
+    return image;
+}
+
+// The outline and the fill of the shapes drawn next.
+void outline(QPainter& p, const QPen& pen, const QBrush& fill)
+{
+    p.setPen(pen);
+    p.setBrush(fill);
+}
+
+QLinearGradient shade(QPointF from, QPointF to, const QColor& start, const QColor& end)
+{
+    QLinearGradient g(from, to);
+    g.setColorAt(0, start);
+    g.setColorAt(1, end);
+    return g;
+}
+
+QFont boldFont(const QString& family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+void caption(QPainter& p, const QFont& font, const QColor& colour, const QRect& r, int flags, const QString& text)
+{
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(r, flags, text);
+}
+
+// ---- buttons ----
+
+// The plate of a family of buttons. Rollover lightens it, pressed swaps its
+// ends and drops the label a pixel, disabled greys it.
+struct ButtonStyle {
+    QColor top;
+    QColor bottom;
+    int rolloverBottom;  // lighter() factor of the rollover's lower end
+    QColor edge;
+    QColor disabledTop;
+    QColor disabledBottom;
+    QColor disabledText;
+    QColor background;  // under the plate; invalid for a transparent image
+};
+
+const ButtonStyle kDialogButton{QColor(0x5b, 0x8f, 0xd9), QColor(0x2a, 0x55, 0x9c), 125, QColor(0x1a, 0x2a, 0x4a),
+                                QColor(0xa0, 0xa0, 0xa0), QColor(0x70, 0x70, 0x70), QColor(0xd8, 0xd8, 0xd8), QColor()};
+
+const QColor kStripEnd(0x1d, 0x2f, 0x52);
+
+// The launcher's buttons sit on the strip's colour (JPEG has no transparency).
+const ButtonStyle kLauncherButton{QColor(0x3c, 0xa0, 0x3c), QColor(0x0f, 0x61, 0x06), 130, QColor(0x0a, 0x1a, 0x0a),
+                                  QColor(0x90, 0x90, 0x90), QColor(0x60, 0x60, 0x60), QColor(0xc8, 0xc8, 0xc8),
+                                  kStripEnd};
+
+QImage plateButton(const ButtonStyle& style, QSize size, qreal radius, const QFont& font, const QString& label,
+                   const char* state)
+{
     const QString s = QLatin1String(state);
-    QColor top(0x5b, 0x8f, 0xd9), bottom(0x2a, 0x55, 0x9c), text(Qt::white);
+    QColor top = style.top, bottom = style.bottom, text(Qt::white);
     if (s == QLatin1String("rollover"))
-        top = top.lighter(125), bottom = bottom.lighter(125);
+        top = top.lighter(125), bottom = bottom.lighter(style.rolloverBottom);
     else if (s == QLatin1String("pressed"))
         std::swap(top, bottom);
     else if (s == QLatin1String("disabled"))
-        top = QColor(0xa0, 0xa0, 0xa0), bottom = QColor(0x70, 0x70, 0x70), text = QColor(0xd8, 0xd8, 0xd8);
-    QLinearGradient g(0, 0, 0, 33);
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.setBrush(g);
-    p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 76, 30), 8, 8);
-    QFont font(family);
-    font.setPixelSize(14);
-    font.setBold(true);
+        top = style.disabledTop, bottom = style.disabledBottom, text = style.disabledText;
+    const int w = size.width(), h = size.height();
+    QImage image = style.background.isValid() ? QImage(size, QImage::Format_RGB32) : canvas(w, h);
+    if (style.background.isValid())
+        image.fill(style.background);
+    paint(image, [&](QPainter& p) {
+        outline(p, QPen(style.edge, 1), shade(QPointF(0, 0), QPointF(0, h), top, bottom));
+        p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 3), radius, radius);
+        caption(p, font, text, QRect(0, s == QLatin1String("pressed") ? 1 : 0, w, h), Qt::AlignCenter, label);
+    });
+    return image;
+}
+
+// One state of a dialog button.
+QImage button(const QString& label, const QString& family, const char* state)
+{
+    QFont font = boldFont(family, 14);
     // A long label ("Disconnect") gets a smaller font rather than spilling over the edge.
     while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(label) > 70)
         font.setPixelSize(font.pixelSize() - 1);
-    p.setFont(font);
-    p.setPen(text);
-    p.drawText(QRect(0, s == QLatin1String("pressed") ? 1 : 0, 79, 33), Qt::AlignCenter, label);
-    return image;
+    return plateButton(kDialogButton, QSize(79, 33), 8, font, label, state);
+}
+
+using ButtonDrawer = std::function<QImage(const QString& label, const QString& family, const char* state)>;
+using States = std::initializer_list<const char*>;
+
+const States kAllStates{"enabled", "rollover", "pressed", "disabled"};
+const States kActiveStates{"enabled", "rollover", "pressed"};
+
+// A button's images in both languages, STATE_NAME.EXT after en_btn_ and ja_btn_.
+bool saveButtons(const ButtonDrawer& draw, const char* name, const QString& en, const QString& ja, States states,
+                 const char* ext = ".png")
+{
+    bool ok = true;
+    for (const char* state : states) {
+        const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(name) + QLatin1String(ext);
+        ok &= save(draw(en, QStringLiteral("DejaVu Sans"), state), QStringLiteral("en_btn_") + tail);
+        ok &= save(draw(ja, QStringLiteral("IPAGothic"), state), QStringLiteral("ja_btn_") + tail);
+    }
+    return ok;
+}
+
+// A row of the button tables; the labels are UTF-8.
+struct ButtonLabel {
+    const char* name;
+    const char* en;
+    const char* ja;
+};
+
+bool saveButtons(const ButtonDrawer& draw, const ButtonLabel& l, States states, const char* ext = ".png")
+{
+    return saveButtons(draw, l.name, QString::fromUtf8(l.en), QString::fromUtf8(l.ja), states, ext);
 }
 
 // A message icon: a coloured disc or triangle with its mark.
 QImage messageIcon(int width, QColor color, const QString& mark, bool triangle)
 {
-    QImage image = canvas(width, 32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(color.darker(150), 1.5));
-    p.setBrush(color);
-    if (triangle) {
-        QPainterPath path;
-        path.moveTo(width / 2.0, 2);
-        path.lineTo(width - 2, 30);
-        path.lineTo(2, 30);
-        path.closeSubpath();
-        p.drawPath(path);
-    } else {
-        p.drawEllipse(QRectF(1.5, 1.5, width - 3, 29));
-    }
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(20);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(triangle ? Qt::black : Qt::white);
-    p.drawText(QRect(0, triangle ? 6 : 0, width, 32), Qt::AlignCenter, mark);
-    return image;
+    return drawn(width, 32, [&](QPainter& p) {
+        outline(p, QPen(color.darker(150), 1.5), color);
+        if (triangle) {
+            QPainterPath path;
+            path.moveTo(width / 2.0, 2);
+            path.lineTo(width - 2, 30);
+            path.lineTo(2, 30);
+            path.closeSubpath();
+            p.drawPath(path);
+        } else {
+            p.drawEllipse(QRectF(1.5, 1.5, width - 3, 29));
+        }
+        caption(p, boldFont(QStringLiteral("DejaVu Sans"), 20), triangle ? Qt::black : Qt::white,
+                QRect(0, triangle ? 6 : 0, width, 32), Qt::AlignCenter, mark);
+    });
 }
 
 // A toolbar picture of 24 by 24 pixels in one of its three states.
-QImage toolIcon(const std::function<void(QPainter&)>& draw, const char* state)
+QImage toolIcon(const Draw& draw, const char* state)
 {
-    QImage image = canvas(24, 24);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QString s = QLatin1String(state);
-    if (s != QLatin1String("enabled")) {
-        p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 1));
-        p.setBrush(s == QLatin1String("pressed") ? QColor(0xb0, 0xc8, 0xf0) : QColor(0xdd, 0xe8, 0xfa));
-        p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 3, 3);
-    }
-    draw(p);
-    return image;
+    return drawn(24, 24, [&](QPainter& p) {
+        const QString s = QLatin1String(state);
+        if (s != QLatin1String("enabled")) {
+            outline(p, QPen(QColor(0x2a, 0x55, 0x9c), 1),
+                    s == QLatin1String("pressed") ? QColor(0xb0, 0xc8, 0xf0) : QColor(0xdd, 0xe8, 0xfa));
+            p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 3, 3);
+        }
+        draw(p);
+    });
 }
 
+// Saves NAME_enabled/_rollover/_pressed.png of one toolbar button.
+bool saveToolStates(const char* name, const Draw& draw)
+{
+    bool ok = true;
+    for (const char* state : kActiveStates)
+        ok &= save(toolIcon(draw, state), QLatin1String(name) + QLatin1Char('_') + QLatin1String(state) + QStringLiteral(".png"));
+    return ok;
+}
 
 // ---- back panels, cable marks and the DCE/DTE buttons ----
 // The back panels place every port, the close area and the address or
@@ -171,84 +278,60 @@ void drawSocket(QPainter& p, const QRect& r, bool serial)
         p.drawLine(x, r.top() + 8, x, r.top() + 10);
 }
 
+// A labelled area of a back panel; the panel's ports are drawn without antialiasing, the areas with it.
 void drawAreaButton(QPainter& p, const QRect& r, const QString& text, QColor color)
 {
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, color.lighter(130));
-    g.setColorAt(1, color.darker(120));
-    p.setPen(QPen(color.darker(170), 1));
-    p.setBrush(g);
+    p.setRenderHint(QPainter::Antialiasing);
+    outline(p, QPen(color.darker(170), 1), shade(r.topLeft(), r.bottomLeft(), color.lighter(130), color.darker(120)));
     p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(r.height() >= 18 ? 11 : 9);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(r, Qt::AlignCenter, text);
+    caption(p, boldFont(QStringLiteral("DejaVu Sans"), r.height() >= 18 ? 11 : 9), Qt::white, r, Qt::AlignCenter, text);
+    p.setRenderHint(QPainter::Antialiasing, false);
 }
 
 QImage backPanel(const BackPanelLook& look)
 {
     const std::unique_ptr<kv::Node> device = look.make();
-    QImage image = canvas(look.size.width(), look.size.height());
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, look.size.height());
-    g.setColorAt(0, look.plate.lighter(125));
-    g.setColorAt(1, look.plate.darker(130));
-    p.setPen(QPen(look.plate.darker(200), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(0.5, 0.5, look.size.width() - 1, look.size.height() - 1), 5, 5);
-    // Mounting screws in the corners.
-    p.setBrush(QColor(0xb8, 0xb8, 0xb8));
-    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
-    for (QPoint c : {QPoint(4, 4), QPoint(look.size.width() - 5, 4), QPoint(4, look.size.height() - 5),
-                     QPoint(look.size.width() - 5, look.size.height() - 5)})
-        p.drawEllipse(c, 2, 2);
-    QFont small(QStringLiteral("DejaVu Sans"));
-    small.setPixelSize(8);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    for (const kv::BackPanelArea& area : kv::BackPanel::areas(*device)) {
-        switch (area.kind) {
-        case kv::BackPanelArea::Kind::Port: {
-            const bool serial = area.rect.width() > area.rect.height() * 2;
-            drawSocket(p, area.rect, serial);
-            p.setFont(small);
-            p.setPen(QColor(0xf0, 0xf0, 0xf0));
-            // The port's name just below its socket, or above it at the bottom edge.
-            QRect text(area.rect.left() - 6, area.rect.bottom() + 1, area.rect.width() + 12, 9);
-            if (text.bottom() >= look.size.height() - 1)
-                text.moveBottom(area.rect.top() - 1);
-            p.drawText(text, Qt::AlignCenter, area.name);
-            break;
+    const int w = look.size.width(), h = look.size.height();
+    return drawn(w, h, [&](QPainter& p) {
+        outline(p, QPen(look.plate.darker(200), 1),
+                shade(QPointF(0, 0), QPointF(0, h), look.plate.lighter(125), look.plate.darker(130)));
+        p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 5, 5);
+        // Mounting screws in the corners.
+        outline(p, QPen(QColor(0x50, 0x50, 0x50), 1), QColor(0xb8, 0xb8, 0xb8));
+        for (QPoint c : {QPoint(4, 4), QPoint(w - 5, 4), QPoint(4, h - 5), QPoint(w - 5, h - 5)})
+            p.drawEllipse(c, 2, 2);
+        QFont small(QStringLiteral("DejaVu Sans"));
+        small.setPixelSize(8);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (const kv::BackPanelArea& area : kv::BackPanel::areas(*device)) {
+            switch (area.kind) {
+            case kv::BackPanelArea::Kind::Port: {
+                const bool serial = area.rect.width() > area.rect.height() * 2;
+                drawSocket(p, area.rect, serial);
+                // The port's name just below its socket, or above it at the bottom edge.
+                QRect text(area.rect.left() - 6, area.rect.bottom() + 1, area.rect.width() + 12, 9);
+                if (text.bottom() >= h - 1)
+                    text.moveBottom(area.rect.top() - 1);
+                caption(p, small, QColor(0xf0, 0xf0, 0xf0), text, Qt::AlignCenter, area.name);
+                break;
+            }
+            case kv::BackPanelArea::Kind::Close:
+                drawAreaButton(p, area.rect, QStringLiteral("Close"), QColor(0xb0, 0x30, 0x30));
+                break;
+            case kv::BackPanelArea::Kind::Address:
+                drawAreaButton(p, area.rect, QStringLiteral("IP Config"), QColor(0x2a, 0x6c, 0xd0));
+                break;
+            case kv::BackPanelArea::Kind::Configure:
+                drawAreaButton(p, area.rect, QStringLiteral("Configure"), QColor(0x2a, 0x9c, 0x50));
+                break;
+            }
         }
-        case kv::BackPanelArea::Kind::Close:
-            p.setRenderHint(QPainter::Antialiasing);
-            drawAreaButton(p, area.rect, QStringLiteral("Close"), QColor(0xb0, 0x30, 0x30));
-            p.setRenderHint(QPainter::Antialiasing, false);
-            break;
-        case kv::BackPanelArea::Kind::Address:
-            p.setRenderHint(QPainter::Antialiasing);
-            drawAreaButton(p, area.rect, QStringLiteral("IP Config"), QColor(0x2a, 0x6c, 0xd0));
-            p.setRenderHint(QPainter::Antialiasing, false);
-            break;
-        case kv::BackPanelArea::Kind::Configure:
-            p.setRenderHint(QPainter::Antialiasing);
-            drawAreaButton(p, area.rect, QStringLiteral("Configure"), QColor(0x2a, 0x9c, 0x50));
-            p.setRenderHint(QPainter::Antialiasing, false);
-            break;
-        }
-    }
-    // The model's name in the free space at the right: above the ports of the
-    // flat switch backs, in the bottom corner of the taller ones.
-    QFont title(QStringLiteral("DejaVu Sans"));
-    title.setPixelSize(10);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(QColor(0xf0, 0xf0, 0xf0, 0xc0));
-    const int top = look.size.height() < 72 ? 3 : look.size.height() - 15;
-    p.drawText(QRect(0, top, look.size.width() - 10, 12), Qt::AlignRight | Qt::AlignVCenter, QLatin1String(look.label));
-    return image;
+        // The model's name in the free space at the right: above the ports of the
+        // flat switch backs, in the bottom corner of the taller ones.
+        const int top = h < 72 ? 3 : h - 15;
+        caption(p, boldFont(QStringLiteral("DejaVu Sans"), 10), QColor(0xf0, 0xf0, 0xf0, 0xc0),
+                QRect(0, top, w - 10, 12), Qt::AlignRight | Qt::AlignVCenter, QLatin1String(look.label));
+    });
 }
 
 bool drawBackPanels()
@@ -283,45 +366,47 @@ bool drawBackPanels()
 // The plug over a cabled serial port, drawn 12 left and 9 above the port's point.
 QImage closeSerialMark()
 {
-    QImage image = canvas(82, 38);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x50, 0x10, 0x10), 1));
-    p.setBrush(QColor(0xd0, 0x30, 0x30));
-    p.drawRoundedRect(QRectF(8.5, 6.5, 66, 26), 4, 4);
-    p.setBrush(QColor(0xe8, 0xe8, 0xe8));
-    p.drawEllipse(QPointF(14, 19.5), 3, 3);
-    p.drawEllipse(QPointF(69, 19.5), 3, 3);
-    p.setBrush(QColor(0x90, 0x18, 0x18));
-    p.drawRect(QRectF(34.5, 32.5, 14, 5));
-    return image;
+    return drawn(82, 38, [](QPainter& p) {
+        outline(p, QPen(QColor(0x50, 0x10, 0x10), 1), QColor(0xd0, 0x30, 0x30));
+        p.drawRoundedRect(QRectF(8.5, 6.5, 66, 26), 4, 4);
+        p.setBrush(QColor(0xe8, 0xe8, 0xe8));
+        p.drawEllipse(QPointF(14, 19.5), 3, 3);
+        p.drawEllipse(QPointF(69, 19.5), 3, 3);
+        p.setBrush(QColor(0x90, 0x18, 0x18));
+        p.drawRect(QRectF(34.5, 32.5, 14, 5));
+    });
 }
 
 // The plug in a cabled Ethernet port, drawn at the port's point.
 QImage occupiedPortMark()
 {
-    QImage image = canvas(30, 23);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x10, 0x40, 0x10), 1));
-    p.setBrush(QColor(0x40, 0xc0, 0x40));
-    p.drawRoundedRect(QRectF(2.5, 3.5, 25, 18), 2, 2);
-    p.setBrush(QColor(0x20, 0x80, 0x20));
-    p.drawRect(QRectF(10.5, 0.5, 9, 4));
-    return image;
+    return drawn(30, 23, [](QPainter& p) {
+        outline(p, QPen(QColor(0x10, 0x40, 0x10), 1), QColor(0x40, 0xc0, 0x40));
+        p.drawRoundedRect(QRectF(2.5, 3.5, 25, 18), 2, 2);
+        p.setBrush(QColor(0x20, 0x80, 0x20));
+        p.drawRect(QRectF(10.5, 0.5, 9, 4));
+    });
+}
+
+bool drawDeviceBacks()
+{
+    // Back panels, the cable marks on them and the DCE/DTE buttons of the serial question.
+    bool ok = drawBackPanels();
+    ok &= save(closeSerialMark(), QStringLiteral("closeserial.gif"));
+    ok &= save(occupiedPortMark(), QStringLiteral("occupiedport.gif"));
+    for (const char* role : {"dce", "dte"}) {
+        const QString label = QString::fromLatin1(role).toUpper();
+        ok &= saveButtons(button, role, label, label, kAllStates);
+    }
+    return ok;
 }
 
 // ---- topology window toolbar ----
 
 // The disabled look of a toolbar picture: its grey shade at half strength, no plate.
-QImage disabledToolIcon(const std::function<void(QPainter&)>& draw)
+QImage disabledToolIcon(const Draw& draw)
 {
-    QImage image = canvas(24, 24);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        draw(p);
-    }
+    QImage image = drawn(24, 24, draw);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
@@ -333,11 +418,9 @@ QImage disabledToolIcon(const std::function<void(QPainter&)>& draw)
 }
 
 // Saves the four states of one toolbar button: NAME_enabled/_rollover/_pressed/_disabled.png.
-bool saveToolbarSet(const char* name, const std::function<void(QPainter&)>& draw)
+bool saveToolbarSet(const char* name, const Draw& draw)
 {
-    bool ok = true;
-    for (const char* state : {"enabled", "rollover", "pressed"})
-        ok &= save(toolIcon(draw, state), QLatin1String(name) + QLatin1Char('_') + QLatin1String(state) + QStringLiteral(".png"));
+    bool ok = saveToolStates(name, draw);
     ok &= save(disabledToolIcon(draw), QLatin1String(name) + QStringLiteral("_disabled.png"));
     return ok;
 }
@@ -352,40 +435,39 @@ void drawSheet(QPainter& p, QColor ink, QRectF r)
     page.lineTo(r.right(), r.bottom());
     page.lineTo(r.left(), r.bottom());
     page.closeSubpath();
-    p.setPen(QPen(ink, 1));
-    p.setBrush(Qt::white);
+    outline(p, QPen(ink, 1), Qt::white);
     p.drawPath(page);
     p.drawPolyline(QPolygonF({QPointF(r.right() - 5, r.top()), QPointF(r.right() - 5, r.top() + 5),
                               QPointF(r.right(), r.top() + 5)}));
 }
 
+// The short model number under a toolbar device.
+void modelNumber(QPainter& p, QColor ink, int top, int height, const QString& model)
+{
+    caption(p, boldFont(QStringLiteral("DejaVu Sans"), 7), ink, QRect(0, top, 24, height), Qt::AlignCenter, model);
+}
+
 // A switch front: a flat box with two pairs of opposed arrows and the model's short number.
 void drawSwitch(QPainter& p, QColor ink, const QString& model)
 {
-    p.setPen(QPen(ink, 1));
-    p.setBrush(QColor(0x3c, 0x78, 0xc8));
+    outline(p, QPen(ink, 1), QColor(0x3c, 0x78, 0xc8));
     p.drawRect(QRectF(2.5, 6.5, 19, 11));
     p.setPen(QPen(Qt::white, 1.2));
     p.drawLine(QPointF(5, 9), QPointF(11, 9));
     p.drawLine(QPointF(9, 7.5), QPointF(11, 9));
     p.drawLine(QPointF(19, 15), QPointF(13, 15));
     p.drawLine(QPointF(15, 16.5), QPointF(13, 15));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(7);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(ink);
-    p.drawText(QRect(0, 17, 24, 7), Qt::AlignCenter, model);
+    modelNumber(p, ink, 17, 7, model);
 }
 
 // The 16 buttons of the topology window's toolbar; printer and traceletmon
 // already have three states from the console's set and get their disabled look here.
-bool drawTopologyToolbar(const std::function<void(QPainter&)>& printer, const std::function<void(QPainter&)>& tracelet)
+bool drawTopologyToolbar(const Draw& printer, const Draw& tracelet)
 {
     const QColor ink(0x30, 0x30, 0x30);
     bool ok = save(disabledToolIcon(printer), QStringLiteral("printer_disabled.png"));
     ok &= save(disabledToolIcon(tracelet), QStringLiteral("traceletmon_disabled.png"));
-    const std::pair<const char*, std::function<void(QPainter&)>> sets[] = {
+    const std::pair<const char*, Draw> sets[] = {
         {"newkovrel",
          [&](QPainter& p) {
              drawSheet(p, ink, QRectF(4.5, 2.5, 14, 19));
@@ -398,8 +480,7 @@ bool drawTopologyToolbar(const std::function<void(QPainter&)>& printer, const st
          }},
         {"open",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 1));
-             p.setBrush(QColor(0xe8, 0xc0, 0x50));
+             outline(p, QPen(ink, 1), QColor(0xe8, 0xc0, 0x50));
              p.drawPolygon(QPolygonF({QPointF(2.5, 6.5), QPointF(8.5, 6.5), QPointF(10.5, 8.5), QPointF(18.5, 8.5),
                                       QPointF(18.5, 19.5), QPointF(2.5, 19.5)}));
              p.setBrush(QColor(0xf8, 0xd8, 0x78));
@@ -407,8 +488,7 @@ bool drawTopologyToolbar(const std::function<void(QPainter&)>& printer, const st
          }},
         {"save",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 1));
-             p.setBrush(QColor(0x40, 0x50, 0x90));
+             outline(p, QPen(ink, 1), QColor(0x40, 0x50, 0x90));
              p.drawRect(QRectF(3.5, 3.5, 17, 17));
              p.setBrush(Qt::white);
              p.drawRect(QRectF(6.5, 3.5, 11, 7));
@@ -428,14 +508,12 @@ bool drawTopologyToolbar(const std::function<void(QPainter&)>& printer, const st
              p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
              for (int y = 9; y <= 17; y += 4)
                  p.drawLine(QPointF(8, y), QPointF(17, y));
-             p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 1.5));
-             p.setBrush(Qt::NoBrush);
+             outline(p, QPen(QColor(0x2a, 0x55, 0x9c), 1.5), Qt::NoBrush);
              p.drawRoundedRect(QRectF(3, 4, 4, 11), 2, 2);
          }},
         {"host",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 1));
-             p.setBrush(QColor(0xd8, 0xd8, 0xd0));
+             outline(p, QPen(ink, 1), QColor(0xd8, 0xd8, 0xd0));
              p.drawRect(QRectF(3.5, 3.5, 17, 13));
              p.setBrush(QColor(0x30, 0x60, 0xa0));
              p.drawRect(QRectF(5.5, 5.5, 13, 9));
@@ -445,39 +523,30 @@ bool drawTopologyToolbar(const std::function<void(QPainter&)>& printer, const st
          }},
         {"confluo",
          [&](QPainter& p) {
-             p.setPen(QPen(QColor(0x2a, 0x9c, 0x50), 2.5));
-             p.setBrush(Qt::NoBrush);
+             outline(p, QPen(QColor(0x2a, 0x9c, 0x50), 2.5), Qt::NoBrush);
              p.drawRoundedRect(QRectF(2.5, 8.5, 11, 7), 3.5, 3.5);
              p.drawRoundedRect(QRectF(10.5, 8.5, 11, 7), 3.5, 3.5);
          }},
         {"router2600",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 1));
-             p.setBrush(QColor(0x3c, 0x78, 0xc8));
+             outline(p, QPen(ink, 1), QColor(0x3c, 0x78, 0xc8));
              p.drawRect(QRectF(2.5, 9.5, 19, 6));
              p.drawEllipse(QRectF(2.5, 12.5, 19, 6));
              p.setPen(Qt::NoPen);
              p.drawRect(QRectF(3, 10, 18, 5.5));
-             p.setPen(QPen(ink, 1));
-             p.setBrush(QColor(0x6c, 0xa0, 0xe8));
+             outline(p, QPen(ink, 1), QColor(0x6c, 0xa0, 0xe8));
              p.drawEllipse(QRectF(2.5, 6.5, 19, 6));
              p.setPen(QPen(Qt::white, 1.2));
              p.drawLine(QPointF(7, 9.5), QPointF(17, 9.5));
              p.drawLine(QPointF(12, 7.5), QPointF(12, 11.5));
-             QFont font(QStringLiteral("DejaVu Sans"));
-             font.setPixelSize(7);
-             font.setBold(true);
-             p.setFont(font);
-             p.setPen(ink);
-             p.drawText(QRect(0, 18, 24, 6), Qt::AlignCenter, QStringLiteral("2600"));
+             modelNumber(p, ink, 18, 6, QStringLiteral("2600"));
          }},
         {"switch1900", [&](QPainter& p) { drawSwitch(p, ink, QStringLiteral("1900")); }},
         {"switch2950", [&](QPainter& p) { drawSwitch(p, ink, QStringLiteral("2950")); }},
         {"switch3550", [&](QPainter& p) { drawSwitch(p, ink, QStringLiteral("3550")); }},
         {"examora",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 1));
-             p.setBrush(QColor(0xc8, 0x96, 0x50));
+             outline(p, QPen(ink, 1), QColor(0xc8, 0x96, 0x50));
              p.drawRect(QRectF(4.5, 3.5, 15, 18));
              p.setBrush(Qt::white);
              p.drawRect(QRectF(6.5, 6.5, 11, 13));
@@ -488,8 +557,7 @@ bool drawTopologyToolbar(const std::function<void(QPainter&)>& printer, const st
          }},
         {"cfgvault",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 1));
-             p.setBrush(QColor(0x90, 0x98, 0xa8));
+             outline(p, QPen(ink, 1), QColor(0x90, 0x98, 0xa8));
              p.drawRect(QRectF(3.5, 3.5, 17, 17));
              p.setBrush(QColor(0xd0, 0xd4, 0xdc));
              p.drawEllipse(QPointF(12, 12), 5, 5);
@@ -500,8 +568,7 @@ bool drawTopologyToolbar(const std::function<void(QPainter&)>& printer, const st
          }},
         {"confluomgr",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 1));
-             p.setBrush(QColor(0x2a, 0x9c, 0x50));
+             outline(p, QPen(ink, 1), QColor(0x2a, 0x9c, 0x50));
              p.drawEllipse(QPointF(8, 8), 3.5, 3.5);
              p.drawChord(QRectF(2.5, 12.5, 11, 12), 0, 180 * 16);
              p.setBrush(QColor(0x2a, 0x6c, 0xd0));
@@ -514,108 +581,99 @@ bool drawTopologyToolbar(const std::function<void(QPainter&)>& printer, const st
     return ok;
 }
 
-}  // namespace
-
 // ---- topology canvas: the small device images and the console mark ----
 
 // A device front: a shaded plate with a row of port marks along its middle.
 QImage devicePlate(int w, int h, QColor body, int ports, const QString& badge)
 {
-    QImage image = canvas(w, h);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, body.lighter(140));
-    g.setColorAt(1, body.darker(130));
-    p.setBrush(g);
-    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
-    p.drawRoundedRect(QRectF(0.5, 4.5, w - 1, h - 9), 4, 4);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x10, 0x10, 0x10));
-    const int room = w - 16;
-    for (int i = 0; i < ports; ++i)
-        p.drawRect(8 + i * room / ports, h / 2 - 2, std::max(2, room / ports - 2), 6);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(8);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(4, 5, w - 8, 10), Qt::AlignLeft | Qt::AlignTop, badge);
-    return image;
+    return drawn(w, h, [&](QPainter& p) {
+        outline(p, QPen(QColor(0x20, 0x20, 0x20), 1),
+                shade(QPointF(0, 0), QPointF(0, h), body.lighter(140), body.darker(130)));
+        p.drawRoundedRect(QRectF(0.5, 4.5, w - 1, h - 9), 4, 4);
+        outline(p, Qt::NoPen, QColor(0x10, 0x10, 0x10));
+        const int room = w - 16;
+        for (int i = 0; i < ports; ++i)
+            p.drawRect(8 + i * room / ports, h / 2 - 2, std::max(2, room / ports - 2), 6);
+        caption(p, boldFont(QStringLiteral("DejaVu Sans"), 8), Qt::white, QRect(4, 5, w - 8, 10),
+                Qt::AlignLeft | Qt::AlignTop, badge);
+    });
 }
 
 QImage hostImage(int h, bool wireless)
 {
-    QImage image = canvas(50, h);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int top = wireless ? 12 : 4;
-    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
-    p.setBrush(QColor(0xd8, 0xd8, 0xd0));
-    p.drawRoundedRect(QRectF(6.5, top + 0.5, 37, 28), 3, 3);
-    p.setBrush(QColor(0x30, 0x60, 0xa0));
-    p.drawRect(QRectF(10.5, top + 4.5, 29, 19));
-    p.setBrush(QColor(0xc0, 0xc0, 0xb8));
-    p.drawRect(QRectF(20.5, top + 29.5, 9, 5));
-    p.drawRoundedRect(QRectF(3.5, top + 35.5, 43, 9), 2, 2);
-    if (wireless) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(0xf0, 0xf0, 0xf0), 1.5));
-        for (int r = 3; r <= 9; r += 3)
-            p.drawArc(QRectF(25 - r, 8 - r, 2 * r, 2 * r), 30 * 16, 120 * 16);
-    }
-    return image;
+    return drawn(50, h, [&](QPainter& p) {
+        const int top = wireless ? 12 : 4;
+        outline(p, QPen(QColor(0x20, 0x20, 0x20), 1), QColor(0xd8, 0xd8, 0xd0));
+        p.drawRoundedRect(QRectF(6.5, top + 0.5, 37, 28), 3, 3);
+        p.setBrush(QColor(0x30, 0x60, 0xa0));
+        p.drawRect(QRectF(10.5, top + 4.5, 29, 19));
+        p.setBrush(QColor(0xc0, 0xc0, 0xb8));
+        p.drawRect(QRectF(20.5, top + 29.5, 9, 5));
+        p.drawRoundedRect(QRectF(3.5, top + 35.5, 43, 9), 2, 2);
+        if (wireless) {
+            outline(p, QPen(QColor(0xf0, 0xf0, 0xf0), 1.5), Qt::NoBrush);
+            for (int r = 3; r <= 9; r += 3)
+                p.drawArc(QRectF(25 - r, 8 - r, 2 * r, 2 * r), 30 * 16, 120 * 16);
+        }
+    });
 }
 
 QImage confluoImage(bool linked)
 {
-    QImage image = canvas(50, 50);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
-    p.setBrush(QColor(0x70, 0x50, 0xa0));
-    p.drawRoundedRect(QRectF(2.5, 10.5, 45, 30), 6, 6);
-    p.setPen(QPen(linked ? QColor(0x30, 0xe0, 0x30) : QColor(0xe0, 0x30, 0x30), 3));
-    p.drawLine(10, 25, 20, 25);
-    p.drawLine(30, 25, 40, 25);
-    if (linked)
-        p.drawLine(20, 25, 30, 25);
-    return image;
+    return drawn(50, 50, [&](QPainter& p) {
+        outline(p, QPen(QColor(0x20, 0x20, 0x20), 1), QColor(0x70, 0x50, 0xa0));
+        p.drawRoundedRect(QRectF(2.5, 10.5, 45, 30), 6, 6);
+        p.setPen(QPen(linked ? QColor(0x30, 0xe0, 0x30) : QColor(0xe0, 0x30, 0x30), 3));
+        p.drawLine(10, 25, 20, 25);
+        p.drawLine(30, 25, 40, 25);
+        if (linked)
+            p.drawLine(20, 25, 30, 25);
+    });
 }
 
-bool drawTopologyImages()
+// The mark of a device whose console is open.
+QImage consoleIndicator()
 {
-    bool ok = true;
-    ok &= save(devicePlate(108, 46, QColor(0x2a, 0x55, 0x9c), 4, QStringLiteral("2600")), QStringLiteral("2621router.png"));
-    ok &= save(devicePlate(108, 46, QColor(0x2a, 0x7c, 0x8c), 4, QStringLiteral("3200")), QStringLiteral("3200router.png"));
-    ok &= save(devicePlate(150, 40, QColor(0x4a, 0x70, 0x40), 12, QStringLiteral("1900")), QStringLiteral("1900switch.png"));
-    ok &= save(devicePlate(150, 40, QColor(0x3c, 0x6c, 0x74), 12, QStringLiteral("2950")), QStringLiteral("2950switch.png"));
-    ok &= save(devicePlate(150, 44, QColor(0x56, 0x5c, 0x8c), 12, QStringLiteral("3550")), QStringLiteral("3550switch.png"));
-    ok &= save(devicePlate(150, 40, QColor(0x6c, 0x5c, 0x3c), 12, QStringLiteral("4000")), QStringLiteral("4000switch_small.gif"));
-    ok &= save(hostImage(48, false), QStringLiteral("host.gif"));
-    ok &= save(hostImage(56, true), QStringLiteral("wirelesshost.png"));
-    ok &= save(confluoImage(true), QStringLiteral("confluo_connected.png"));
-    ok &= save(confluoImage(false), QStringLiteral("confluo_notconnected.png"));
-    {
-        QImage image = canvas(10, 10);
-        QPainter p(&image);
-        p.setPen(QColor(0x10, 0x10, 0x10));
-        p.setBrush(QColor(0x20, 0xd0, 0x20));
+    return drawn(10, 10, [](QPainter& p) {
+        outline(p, QColor(0x10, 0x10, 0x10), QColor(0x20, 0xd0, 0x20));
         p.drawRect(0, 0, 9, 9);
         p.setPen(QColor(0x10, 0x10, 0x10));
         p.drawLine(2, 3, 4, 5);
         p.drawLine(4, 5, 2, 7);
         p.drawLine(5, 7, 7, 7);
-        p.end();
-        ok &= save(image, QStringLiteral("consoleindicator.gif"));
-    }
+    }, {});
+}
+
+bool drawTopologyImages()
+{
+    struct Plate {
+        const char* name;
+        int w;
+        int h;
+        QColor body;
+        int ports;
+        const char* badge;
+    };
+    const Plate plates[] = {
+        {"2621router.png", 108, 46, QColor(0x2a, 0x55, 0x9c), 4, "2600"},
+        {"3200router.png", 108, 46, QColor(0x2a, 0x7c, 0x8c), 4, "3200"},
+        {"1900switch.png", 150, 40, QColor(0x4a, 0x70, 0x40), 12, "1900"},
+        {"2950switch.png", 150, 40, QColor(0x3c, 0x6c, 0x74), 12, "2950"},
+        {"3550switch.png", 150, 44, QColor(0x56, 0x5c, 0x8c), 12, "3550"},
+        {"4000switch_small.gif", 150, 40, QColor(0x6c, 0x5c, 0x3c), 12, "4000"},
+    };
+    bool ok = true;
+    for (const Plate& d : plates)
+        ok &= save(devicePlate(d.w, d.h, d.body, d.ports, QLatin1String(d.badge)), QLatin1String(d.name));
+    ok &= save(hostImage(48, false), QStringLiteral("host.gif"));
+    ok &= save(hostImage(56, true), QStringLiteral("wirelesshost.png"));
+    ok &= save(confluoImage(true), QStringLiteral("confluo_connected.png"));
+    ok &= save(confluoImage(false), QStringLiteral("confluo_notconnected.png"));
+    ok &= save(consoleIndicator(), QStringLiteral("consoleindicator.gif"));
     return ok;
 }
 
-
 // ---- launcher strip: the product picture, its buttons, and the report images ----
-
-const QColor kStripEnd(0x1d, 0x2f, 0x52);
 
 // The product picture: a network drawing and the product's name; its right
 // end is plain, for the buttons that sit over it.
@@ -623,122 +681,71 @@ QImage launcherBackground()
 {
     const int w = 700, h = 48;
     QImage image(w, h, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, w, 0);
-    g.setColorAt(0, QColor(0x2a, 0x55, 0x9c));
-    g.setColorAt(0.5, kStripEnd);
-    g.setColorAt(1, kStripEnd);
-    p.fillRect(image.rect(), g);
-    p.setPen(QPen(QColor(0xf0, 0x90, 0x20), 2));
-    const QPointF nodes[] = {QPointF(14, 36), QPointF(30, 12), QPointF(46, 36), QPointF(62, 16)};
-    for (int i = 0; i + 1 < 4; ++i)
-        p.drawLine(nodes[i], nodes[i + 1]);
-    p.drawLine(nodes[0], nodes[2]);
-    p.setBrush(QColor(0x30, 0xe0, 0x30));
-    p.setPen(QPen(Qt::white, 1));
-    for (const QPointF& c : nodes)
-        p.drawEllipse(c, 5, 5);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(24);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(80, 0, 300, h), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Meshdraft"));
+    paint(image, [&](QPainter& p) {
+        QLinearGradient g(0, 0, w, 0);
+        g.setColorAt(0, QColor(0x2a, 0x55, 0x9c));
+        g.setColorAt(0.5, kStripEnd);
+        g.setColorAt(1, kStripEnd);
+        p.fillRect(image.rect(), g);
+        p.setPen(QPen(QColor(0xf0, 0x90, 0x20), 2));
+        const QPointF nodes[] = {QPointF(14, 36), QPointF(30, 12), QPointF(46, 36), QPointF(62, 16)};
+        for (int i = 0; i + 1 < 4; ++i)
+            p.drawLine(nodes[i], nodes[i + 1]);
+        p.drawLine(nodes[0], nodes[2]);
+        outline(p, QPen(Qt::white, 1), QColor(0x30, 0xe0, 0x30));
+        for (const QPointF& c : nodes)
+            p.drawEllipse(c, 5, 5);
+        caption(p, boldFont(QStringLiteral("DejaVu Sans"), 24), Qt::white, QRect(80, 0, 300, h),
+                Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Meshdraft"));
+    });
     return image;
 }
 
-// One state of a launcher button, drawn on the strip's colour (JPEG has no transparency).
+// One state of a launcher button.
 QImage launcherButton(const QString& label, const QString& family, const char* state)
 {
-    QImage image(96, 30, QImage::Format_RGB32);
-    image.fill(kStripEnd);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QString s = QLatin1String(state);
-    QColor top(0x3c, 0xa0, 0x3c), bottom(0x0f, 0x61, 0x06), text(Qt::white);
-    if (s == QLatin1String("rollover"))
-        top = top.lighter(125), bottom = bottom.lighter(130);
-    else if (s == QLatin1String("pressed"))
-        std::swap(top, bottom);
-    else if (s == QLatin1String("disabled"))
-        top = QColor(0x90, 0x90, 0x90), bottom = QColor(0x60, 0x60, 0x60), text = QColor(0xc8, 0xc8, 0xc8);
-    QLinearGradient g(0, 0, 0, 30);
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.setBrush(g);
-    p.setPen(QPen(QColor(0x0a, 0x1a, 0x0a), 1));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 93, 27), 7, 7);
-    QFont font(family);
-    font.setPixelSize(label.size() > 6 ? 11 : 13);  // a long Japanese label still fits the plate
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(text);
-    p.drawText(QRect(0, s == QLatin1String("pressed") ? 1 : 0, 96, 30), Qt::AlignCenter, label);
-    return image;
+    // A long Japanese label still fits the plate.
+    return plateButton(kLauncherButton, QSize(96, 30), 7, boldFont(family, label.size() > 6 ? 11 : 13), label, state);
 }
 
 // A report mark: a green tick or a red cross on a round plate.
 QImage reportMark(bool correct)
 {
-    QImage image = canvas(16, 16);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(correct ? QColor(0x20, 0xa0, 0x30) : QColor(0xd0, 0x20, 0x20));
-    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (correct) {
-        p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12, 5)}));
-    } else {
-        p.drawLine(QPointF(5, 5), QPointF(11, 11));
-        p.drawLine(QPointF(11, 5), QPointF(5, 11));
-    }
-    return image;
+    return drawn(16, 16, [&](QPainter& p) {
+        outline(p, Qt::NoPen, correct ? QColor(0x20, 0xa0, 0x30) : QColor(0xd0, 0x20, 0x20));
+        p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (correct) {
+            p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12, 5)}));
+        } else {
+            p.drawLine(QPointF(5, 5), QPointF(11, 11));
+            p.drawLine(QPointF(11, 5), QPointF(5, 11));
+        }
+    });
 }
 
 // The assessment reports' heading picture.
 QImage reportHeading()
 {
-    QImage image = canvas(160, 40);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
-    p.setBrush(QColor(0x2a, 0x55, 0x9c));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 159, 39), 6, 6);
-    p.setPen(QPen(Qt::white, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(10, 9, 16, 22));
-    p.drawPolyline(QPolygonF({QPointF(13, 20), QPointF(17, 25), QPointF(24, 14)}));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(16);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(34, 0, 120, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Examora"));
-    return image;
+    return drawn(160, 40, [](QPainter& p) {
+        outline(p, QPen(QColor(0x1a, 0x2a, 0x4a), 1), QColor(0x2a, 0x55, 0x9c));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 159, 39), 6, 6);
+        outline(p, QPen(Qt::white, 2), Qt::NoBrush);
+        p.drawRect(QRectF(10, 9, 16, 22));
+        p.drawPolyline(QPolygonF({QPointF(13, 20), QPointF(17, 25), QPointF(24, 14)}));
+        // The name is written with the tick's pen.
+        p.setFont(boldFont(QStringLiteral("DejaVu Sans"), 16));
+        p.drawText(QRect(34, 0, 120, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Examora"));
+    });
 }
 
 bool drawLauncherImages()
 {
     bool ok = save(launcherBackground(), QStringLiteral("plexavianbrevo_main_background.jpg"));
-    struct Label {
-        const char* name;
-        const char* en;
-        const char* ja;
-        bool disabled;
-    };
-    const Label labels[] = {{"kovrel", "Meshdraft", "\u30e1\u30c3\u30b7\u30e5\u30c9\u30e9\u30d5\u30c8", true},
-                            {"help", "Help", "\u30d8\u30eb\u30d7", false},
-                            {"exit", "Exit", "\u7d42\u4e86", false}};
-    for (const Label& l : labels) {
-        for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
-            if (!l.disabled && QLatin1String(state) == QLatin1String("disabled"))
-                continue;
-            const QString tail = QLatin1Char('_') + QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".jpg");
-            ok &= save(launcherButton(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state), QStringLiteral("en_btn") + tail);
-            ok &= save(launcherButton(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state), QStringLiteral("ja_btn") + tail);
-        }
-    }
+    ok &= saveButtons(launcherButton,
+                      {"kovrel", "Meshdraft", "\u30e1\u30c3\u30b7\u30e5\u30c9\u30e9\u30d5\u30c8"}, kAllStates, ".jpg");
+    ok &= saveButtons(launcherButton, {"help", "Help", "\u30d8\u30eb\u30d7"}, kActiveStates, ".jpg");
+    ok &= saveButtons(launcherButton, {"exit", "Exit", "\u7d42\u4e86"}, kActiveStates, ".jpg");
     // The report images lie in docs/images, not among the built-ins, where the
     // heading's name is the toolbar's Examora button.
     ok &= save(reportMark(false), QStringLiteral("report/redx.gif"));
@@ -750,62 +757,23 @@ bool drawLauncherImages()
 // ---- assessment template and value editor ----
 // Its dialog buttons are wider than the message buttons ("Reset Values"), and
 // the access-list rows carry a small edit button beside the entry's text.
-QImage sizedButton(const QString& label, const QString& family, const char* state, int w, int h, int pixels)
+ButtonDrawer sizedButton(int w, int h, int pixels)
 {
-    QImage image = canvas(w, h);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QString s = QLatin1String(state);
-    QColor top(0x5b, 0x8f, 0xd9), bottom(0x2a, 0x55, 0x9c), text(Qt::white);
-    if (s == QLatin1String("rollover"))
-        top = top.lighter(125), bottom = bottom.lighter(125);
-    else if (s == QLatin1String("pressed"))
-        std::swap(top, bottom);
-    else if (s == QLatin1String("disabled"))
-        top = QColor(0xa0, 0xa0, 0xa0), bottom = QColor(0x70, 0x70, 0x70), text = QColor(0xd8, 0xd8, 0xd8);
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.setBrush(g);
-    p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
-    p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 3), h / 4.0, h / 4.0);
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(text);
-    p.drawText(QRect(0, s == QLatin1String("pressed") ? 1 : 0, w, h), Qt::AlignCenter, label);
-    return image;
+    return [=](const QString& label, const QString& family, const char* state) {
+        return plateButton(kDialogButton, QSize(w, h), h / 4.0, boldFont(family, pixels), label, state);
+    };
 }
 
 bool drawAssessmentEditorButtons()
 {
-    struct Label {
-        const char* name;
-        const char* en;
-        const char* ja;
-    };
-    const Label labels[] = {{"save", "Save", "\u4fdd\u5b58"},
-                            {"savevalues", "Save Values", "\u5024\u3092\u4fdd\u5b58"},
-                            {"createtest", "Create Test", "\u30c6\u30b9\u30c8\u4f5c\u6210"},
-                            {"resetvalues", "Reset Values", "\u5024\u3092\u30ea\u30bb\u30c3\u30c8"}};
+    const ButtonLabel labels[] = {{"save", "Save", "\u4fdd\u5b58"},
+                                  {"savevalues", "Save Values", "\u5024\u3092\u4fdd\u5b58"},
+                                  {"createtest", "Create Test", "\u30c6\u30b9\u30c8\u4f5c\u6210"},
+                                  {"resetvalues", "Reset Values", "\u5024\u3092\u30ea\u30bb\u30c3\u30c8"}};
     bool ok = true;
-    for (const Label& l : labels) {
-        for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
-            const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".png");
-            ok &= save(sizedButton(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state, 109, 33, 13),
-                       QStringLiteral("en_btn_") + tail);
-            ok &= save(sizedButton(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state, 109, 33, 13),
-                       QStringLiteral("ja_btn_") + tail);
-        }
-    }
-    for (const char* state : {"enabled", "pressed", "disabled"}) {
-        const QString tail = QLatin1String(state) + QStringLiteral("_edit_small.png");
-        ok &= save(sizedButton(QStringLiteral("Edit"), QStringLiteral("DejaVu Sans"), state, 40, 20, 11),
-                   QStringLiteral("en_btn_") + tail);
-        ok &= save(sizedButton(QStringLiteral("\u7de8\u96c6"), QStringLiteral("IPAGothic"), state, 40, 20, 11),
-                   QStringLiteral("ja_btn_") + tail);
-    }
+    for (const ButtonLabel& l : labels)
+        ok &= saveButtons(sizedButton(109, 33, 13), l, kAllStates);
+    ok &= saveButtons(sizedButton(40, 20, 11), {"edit_small", "Edit", "\u7de8\u96c6"}, {"enabled", "pressed", "disabled"});
     return ok;
 }
 
@@ -814,52 +782,192 @@ bool drawAssessmentEditorButtons()
 // paper clip over its left edge, large enough to read on the dark canvas.
 bool drawInsertFile()
 {
-    QImage image = canvas(40, 44);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    const QColor ink(0x30, 0x30, 0x30);
-    drawSheet(p, ink, QRectF(8.5, 3.5, 27, 37));
-    p.setPen(QPen(QColor(0x90, 0x90, 0x90), 1.5));
-    for (int y = 15; y <= 33; y += 6)
-        p.drawLine(QPointF(14, y), QPointF(31, y));
-    p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(4, 6, 8, 20), 4, 4);
-    p.drawLine(QPointF(8, 11), QPointF(8, 22));
-    p.end();
-    return save(image, QStringLiteral("insertfile.png"));
+    return save(drawn(40, 44,
+                      [](QPainter& p) {
+                          drawSheet(p, QColor(0x30, 0x30, 0x30), QRectF(8.5, 3.5, 27, 37));
+                          p.setPen(QPen(QColor(0x90, 0x90, 0x90), 1.5));
+                          for (int y = 15; y <= 33; y += 6)
+                              p.drawLine(QPointF(14, y), QPointF(31, y));
+                          outline(p, QPen(QColor(0x2a, 0x55, 0x9c), 2), Qt::NoBrush);
+                          p.drawRoundedRect(QRectF(4, 6, 8, 20), 4, 4);
+                          p.drawLine(QPointF(8, 11), QPointF(8, 22));
+                      }),
+                QStringLiteral("insertfile.png"));
 }
 
 // ---- assessment window buttons ----
 // As wide as the label needs, never narrower than the dialog buttons.
 QImage examoraButton(const QString& label, const QString& family, const char* state)
 {
-    QFont font(family);
-    font.setPixelSize(14);
-    font.setBold(true);
+    const QFont font = boldFont(family, 14);
     const int width = std::max(79, QFontMetrics(font).horizontalAdvance(label) + 24);
-    QImage image = canvas(width, 33);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QString s = QLatin1String(state);
-    QColor top(0x5b, 0x8f, 0xd9), bottom(0x2a, 0x55, 0x9c), text(Qt::white);
-    if (s == QLatin1String("rollover"))
-        top = top.lighter(125), bottom = bottom.lighter(125);
-    else if (s == QLatin1String("pressed"))
-        std::swap(top, bottom);
-    else if (s == QLatin1String("disabled"))
-        top = QColor(0xa0, 0xa0, 0xa0), bottom = QColor(0x70, 0x70, 0x70), text = QColor(0xd8, 0xd8, 0xd8);
-    QLinearGradient g(0, 0, 0, 33);
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.setBrush(g);
-    p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
-    p.drawRoundedRect(QRectF(1.5, 1.5, width - 3, 30), 8, 8);
-    p.setFont(font);
-    p.setPen(text);
-    p.drawText(QRect(0, s == QLatin1String("pressed") ? 1 : 0, width, 33), Qt::AlignCenter, label);
+    return plateButton(kDialogButton, QSize(width, 33), 8, font, label, state);
+}
+
+// ---- small pictures of the windows ----
+
+// Window icon: a small network of three nodes.
+QImage windowIcon()
+{
+    return drawn(24, 24, [](QPainter& p) {
+        p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 2));
+        p.drawLine(5, 18, 12, 5);
+        p.drawLine(12, 5, 19, 18);
+        p.drawLine(5, 18, 19, 18);
+        p.setBrush(QColor(0xf0, 0x90, 0x20));
+        for (QPoint c : {QPoint(5, 18), QPoint(12, 5), QPoint(19, 18)})
+            p.drawEllipse(c, 4, 4);
+    });
+}
+
+// Dialog background tile, 104 by 72.
+QImage dialogBackground()
+{
+    QImage image(104, 72, QImage::Format_RGB32);
+    paint(image, [&](QPainter& p) {
+        QLinearGradient g(0, 0, 104, 72);
+        g.setColorAt(0, QColor(0x2c, 0x44, 0x70));
+        g.setColorAt(1, QColor(0x3a, 0x58, 0x8c));
+        p.fillRect(image.rect(), g);
+        p.setPen(QColor(0x44, 0x62, 0x98));
+        for (int x = -72; x < 104; x += 12)
+            p.drawLine(x, 72, x + 72, 0);
+    }, {});
     return image;
 }
+
+// Configuration overview rows (24 by 16). A network row: three linked nodes.
+QImage overviewNetworkRow()
+{
+    return drawn(24, 16, [](QPainter& p) {
+        p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 1.5));
+        p.drawLine(QPointF(5, 12), QPointF(12, 4));
+        p.drawLine(QPointF(12, 4), QPointF(19, 12));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        p.setBrush(QColor(0x30, 0x9c, 0x50));
+        for (QPointF c : {QPointF(5, 12), QPointF(12, 4), QPointF(19, 12)})
+            p.drawEllipse(c, 3, 3);
+    });
+}
+
+// A device row: a small device box with its lamps.
+QImage overviewDeviceRow()
+{
+    return drawn(24, 16, [](QPainter& p) {
+        outline(p, QPen(QColor(0x1a, 0x2a, 0x4a), 1), QColor(0x5b, 0x8f, 0xd9));
+        p.drawRoundedRect(QRectF(2.5, 4.5, 19, 8), 2, 2);
+        outline(p, Qt::NoPen, QColor(0x30, 0xe0, 0x30));
+        for (int x : {6, 10, 14})
+            p.drawRect(x, 8, 2, 2);
+        p.setBrush(QColor(0xf0, 0x90, 0x20));
+        p.drawRect(18, 8, 2, 2);
+    });
+}
+
+// Window icon of the Tracelet Monitor: a table whose rows carry the swatch
+// colours of the monitored packet types.
+QImage traceletIcon(QColor ink)
+{
+    return drawn(24, 24, [&](QPainter& p) {
+        outline(p, QPen(ink, 1), Qt::white);
+        p.drawRect(2, 2, 19, 19);
+        p.fillRect(3, 3, 18, 4, QColor(0xc0, 0xc8, 0xd8));
+        const QColor rows[] = {QColor(238, 130, 238), QColor(160, 32, 240), QColor(255, 0, 0), QColor(255, 165, 0)};
+        for (int i = 0; i < 4; ++i) {
+            p.fillRect(5, 8 + i * 3, 8, 2, QColor(0x60, 0x60, 0x60));
+            p.fillRect(15, 8 + i * 3, 4, 2, rows[i]);
+        }
+    }, {});
+}
+
+// ---- sharing feature ----
+
+// The five status icons (16 by 16).
+bool drawStatusIcons()
+{
+    enum class Mark { None, Bar, Clock, Arrow, Hollow };
+    struct StatusIcon {
+        const char* name;
+        QColor fill;
+        Mark mark;
+    };
+    const StatusIcon icons[] = {
+        {"online", QColor(0x2e, 0xa0, 0x3c), Mark::None},       {"busy", QColor(0xd0, 0x2a, 0x2a), Mark::Bar},
+        {"beRightBack", QColor(0xe8, 0x8a, 0x1a), Mark::Arrow}, {"away", QColor(0xe8, 0xc0, 0x20), Mark::Clock},
+        {"offline", QColor(0x9a, 0x9a, 0x9a), Mark::Hollow},
+    };
+    bool ok = true;
+    for (const StatusIcon& s : icons) {
+        const QImage image = drawn(16, 16, [&](QPainter& p) {
+            outline(p, QPen(s.fill.darker(150), 1), s.mark == Mark::Hollow ? QColor(0xe8, 0xe8, 0xe8) : s.fill);
+            p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+            switch (s.mark) {
+            case Mark::None:
+                break;
+            case Mark::Bar:
+                p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
+                break;
+            case Mark::Clock:
+                p.drawLine(QPointF(8, 8), QPointF(8, 4.5));
+                p.drawLine(QPointF(8, 8), QPointF(10.5, 10));
+                break;
+            case Mark::Arrow:
+                p.drawLine(QPointF(5, 8), QPointF(11, 8));
+                p.drawLine(QPointF(5, 8), QPointF(7.5, 5.5));
+                p.drawLine(QPointF(5, 8), QPointF(7.5, 10.5));
+                break;
+            case Mark::Hollow:
+                p.setPen(QPen(s.fill.darker(130), 1.5));
+                p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+                p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+                break;
+            }
+        });
+        ok &= save(image, QStringLiteral("confluo/images/") + QLatin1String(s.name) + QStringLiteral(".png"));
+    }
+    return ok;
+}
+
+// The multi-user manager's arrow that opens the status popup (12 by 12).
+QImage downArrow()
+{
+    return drawn(12, 12, [](QPainter& p) {
+        outline(p, Qt::NoPen, QColor(0x30, 0x30, 0x30));
+        const QPointF tip[] = {QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)};
+        p.drawPolygon(tip, 3);
+    });
+}
+
+// The chat send button (disabled, up, down), 32 by 32.
+bool drawSendButtons()
+{
+    struct SendImage {
+        const char* name;
+        QColor fill;
+        int offset;
+    };
+    const SendImage images[] = {{"sendButton_disabled", QColor(0xc8, 0xc8, 0xc8), 0},
+                                {"sendButton_up", QColor(0x16, 0x56, 0x9e), 0},
+                                {"sendButton_down", QColor(0x0e, 0x3a, 0x6c), 1}};
+    bool ok = true;
+    for (const SendImage& i : images) {
+        const QImage image = drawn(32, 32, [&](QPainter& p) {
+            p.translate(i.offset, i.offset);
+            outline(p, QPen(i.fill.darker(130), 1), i.fill);
+            p.drawRoundedRect(QRectF(1.5, 1.5, 28, 28), 6, 6);
+            // A paper plane pointing right.
+            QPolygonF plane;
+            plane << QPointF(7, 9) << QPointF(25, 16) << QPointF(7, 23) << QPointF(10, 16);
+            outline(p, Qt::NoPen, Qt::white);
+            p.drawPolygon(plane);
+        });
+        ok &= save(image, QStringLiteral("confluo/images/") + QLatin1String(i.name) + QStringLiteral(".png"));
+    }
+    return ok;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -870,90 +978,46 @@ int main(int argc, char** argv)
         return 2;
     }
     outDir = QString::fromLocal8Bit(argv[1]);
-    bool ok = true;
 
-    // Window icon: a small network of three nodes.
-    {
-        QImage image = canvas(24, 24);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 2));
-        p.drawLine(5, 18, 12, 5);
-        p.drawLine(12, 5, 19, 18);
-        p.drawLine(5, 18, 19, 18);
-        p.setBrush(QColor(0xf0, 0x90, 0x20));
-        for (QPoint c : {QPoint(5, 18), QPoint(12, 5), QPoint(19, 18)})
-            p.drawEllipse(c, 4, 4);
-        p.end();
-        ok &= save(image, QStringLiteral("plexavian24.gif"));
-    }
-    // Dialog background tile, 104 by 72.
-    {
-        QImage image(104, 72, QImage::Format_RGB32);
-        QPainter p(&image);
-        QLinearGradient g(0, 0, 104, 72);
-        g.setColorAt(0, QColor(0x2c, 0x44, 0x70));
-        g.setColorAt(1, QColor(0x3a, 0x58, 0x8c));
-        p.fillRect(image.rect(), g);
-        p.setPen(QColor(0x44, 0x62, 0x98));
-        for (int x = -72; x < 104; x += 12)
-            p.drawLine(x, 72, x + 72, 0);
-        p.end();
-        ok &= save(image, QStringLiteral("dialog_background.jpg"));
-    }
+    bool ok = save(windowIcon(), QStringLiteral("plexavian24.gif"));
+    ok &= save(dialogBackground(), QStringLiteral("dialog_background.jpg"));
     ok &= save(messageIcon(32, QColor(0x2a, 0x6c, 0xd0), QStringLiteral("i"), false), QStringLiteral("info.gif"));
     ok &= save(messageIcon(32, QColor(0xf5, 0xc8, 0x20), QStringLiteral("!"), true), QStringLiteral("warn.gif"));
     ok &= save(messageIcon(31, QColor(0xd0, 0x20, 0x20), QStringLiteral("x"), false), QStringLiteral("error.gif"));
     ok &= save(messageIcon(32, QColor(0x2a, 0x9c, 0x50), QStringLiteral("?"), false), QStringLiteral("question.gif"));
 
     // Dialog buttons in both languages; disabled images only where a dialog disables one.
-    struct Label {
-        const char* name;
-        const char* en;
-        const char* ja;
+    struct DialogLabel {
+        ButtonLabel label;
         bool disabled;
     };
-    const Label labels[] = {{"ok", "OK", "OK", true},
-                            {"cancel", "Cancel", "\u30ad\u30e3\u30f3\u30bb\u30eb", true},
-                            {"yes", "Yes", "\u306f\u3044", false},
-                            {"no", "No", "\u3044\u3044\u3048", false},
-                            {"close", "Close", "\u9589\u3058\u308b", false},
-                            {"clear", "Clear", "\u30af\u30ea\u30a2", false},
-                            {"connect", "Connect", "\u63a5\u7d9a", true},
-                            {"disconnect", "Disconnect", "\u5207\u65ad", true},
-                            // The colour chooser's buttons.
-                            {"other", "Other...", "\u305d\u306e\u4ed6...", false},
-                            {"default", "Default", "\u30c7\u30d5\u30a9\u30eb\u30c8", false},
-                            // The problem report form's buttons.
-                            {"submit", "Submit", "\u9001\u4fe1", false},
-                            {"add", "Add", "\u8ffd\u52a0", true},
-                            {"remove", "Remove", "\u524a\u9664", true}};
-    for (const Label& l : labels) {
-        for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
-            if (!l.disabled && QLatin1String(state) == QLatin1String("disabled"))
-                continue;
-            const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".png");
-            ok &= save(button(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state), QStringLiteral("en_btn_") + tail);
-            ok &= save(button(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state), QStringLiteral("ja_btn_") + tail);
-        }
-    }
-
+    const DialogLabel labels[] = {{{"ok", "OK", "OK"}, true},
+                                  {{"cancel", "Cancel", "\u30ad\u30e3\u30f3\u30bb\u30eb"}, true},
+                                  {{"yes", "Yes", "\u306f\u3044"}, false},
+                                  {{"no", "No", "\u3044\u3044\u3048"}, false},
+                                  {{"close", "Close", "\u9589\u3058\u308b"}, false},
+                                  {{"clear", "Clear", "\u30af\u30ea\u30a2"}, false},
+                                  {{"connect", "Connect", "\u63a5\u7d9a"}, true},
+                                  {{"disconnect", "Disconnect", "\u5207\u65ad"}, true},
+                                  // The colour chooser's buttons.
+                                  {{"other", "Other...", "\u305d\u306e\u4ed6..."}, false},
+                                  {{"default", "Default", "\u30c7\u30d5\u30a9\u30eb\u30c8"}, false},
+                                  // The problem report form's buttons.
+                                  {{"submit", "Submit", "\u9001\u4fe1"}, false},
+                                  {{"add", "Add", "\u8ffd\u52a0"}, true},
+                                  {{"remove", "Remove", "\u524a\u9664"}, true}};
+    for (const DialogLabel& l : labels)
+        ok &= saveButtons(button, l.label, l.disabled ? kAllStates : kActiveStates);
     // The report viewer's Print and Save buttons.
-    for (const Label& l : {Label{"print", "Print", "\u5370\u5237", false}, Label{"save", "Save", "\u4fdd\u5b58", false}}) {
-        for (const char* state : {"enabled", "rollover", "pressed"}) {
-            const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".png");
-            ok &= save(button(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state), QStringLiteral("en_btn_") + tail);
-            ok &= save(button(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state), QStringLiteral("ja_btn_") + tail);
-        }
-    }
+    ok &= saveButtons(button, {"print", "Print", "\u5370\u5237"}, kActiveStates);
+    ok &= saveButtons(button, {"save", "Save", "\u4fdd\u5b58"}, kActiveStates);
 
     // Console toolbar buttons; the console disables none of them (the topology set below adds disabled looks).
     const QColor ink(0x30, 0x30, 0x30);
-    const std::pair<const char*, std::function<void(QPainter&)>> tools[] = {
+    const std::pair<const char*, Draw> tools[] = {
         {"printer",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 1));
-             p.setBrush(Qt::white);
+             outline(p, QPen(ink, 1), Qt::white);
              p.drawRect(7, 3, 10, 7);
              p.setBrush(QColor(0x90, 0x90, 0x90));
              p.drawRect(3, 10, 18, 8);
@@ -962,224 +1026,64 @@ int main(int argc, char** argv)
          }},
         {"copy",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 1));
-             p.setBrush(Qt::white);
+             outline(p, QPen(ink, 1), Qt::white);
              p.drawRect(4, 3, 11, 14);
              p.drawRect(9, 7, 11, 14);
          }},
         {"paste",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 1));
-             p.setBrush(QColor(0xc8, 0x96, 0x50));
+             outline(p, QPen(ink, 1), QColor(0xc8, 0x96, 0x50));
              p.drawRect(4, 4, 14, 17);
              p.setBrush(Qt::white);
              p.drawRect(9, 9, 11, 12);
          }},
         {"sleuthix",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 2));
-             p.setBrush(QColor(0xcc, 0xe0, 0xff));
+             outline(p, QPen(ink, 2), QColor(0xcc, 0xe0, 0xff));
              p.drawEllipse(QPointF(10, 10), 6, 6);
              p.drawLine(14, 14, 20, 20);
          }},
         {"traceletmon",
          [&](QPainter& p) {
-             p.setPen(QPen(ink, 1));
-             p.setBrush(Qt::black);
+             outline(p, QPen(ink, 1), Qt::black);
              p.drawRect(3, 4, 18, 14);
              p.setPen(QPen(QColor(0x30, 0xe0, 0x30), 1.5));
              p.drawPolyline(QPolygonF({QPointF(4, 12), QPointF(8, 12), QPointF(10, 7), QPointF(13, 16), QPointF(15, 11),
                                        QPointF(20, 11)}));
          }},
     };
-    for (const auto& [name, draw] : tools) {
-        for (const char* state : {"enabled", "rollover", "pressed"})
-            ok &= save(toolIcon(draw, state), QLatin1String(name) + QLatin1Char('_') + QLatin1String(state)
-                                                 + QStringLiteral(".png"));
-    }
+    for (const auto& [name, draw] : tools)
+        ok &= saveToolStates(name, draw);
     // The topology window's toolbar shares the console's printer and monitor pictures.
     ok &= drawTopologyToolbar(tools[0].second, tools[4].second);
 
     ok &= drawTopologyImages();
-    // Back panels, the cable marks on them and the DCE/DTE buttons of the serial question.
-    ok &= drawBackPanels();
-    ok &= save(closeSerialMark(), QStringLiteral("closeserial.gif"));
-    ok &= save(occupiedPortMark(), QStringLiteral("occupiedport.gif"));
-    for (const char* role : {"dce", "dte"}) {
-        const QString label = QString::fromLatin1(role).toUpper();
-        for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
-            const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(role) + QStringLiteral(".png");
-            ok &= save(button(label, QStringLiteral("DejaVu Sans"), state), QStringLiteral("en_btn_") + tail);
-            ok &= save(button(label, QStringLiteral("IPAGothic"), state), QStringLiteral("ja_btn_") + tail);
-        }
-    }
-
+    ok &= drawDeviceBacks();
     ok &= drawLauncherImages();
     ok &= drawAssessmentEditorButtons();
-    // ---- configuration overview rows (24 by 16) ----
-    // A network row: three linked nodes; a device row: a small device box with its lamps.
-    {
-        QImage image = canvas(24, 16);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x2a, 0x55, 0x9c), 1.5));
-        p.drawLine(QPointF(5, 12), QPointF(12, 4));
-        p.drawLine(QPointF(12, 4), QPointF(19, 12));
-        p.drawLine(QPointF(5, 12), QPointF(19, 12));
-        p.setBrush(QColor(0x30, 0x9c, 0x50));
-        for (QPointF c : {QPointF(5, 12), QPointF(12, 4), QPointF(19, 12)})
-            p.drawEllipse(c, 3, 3);
-        p.end();
-        ok &= save(image, QStringLiteral("kovrelicon.gif"));
-    }
-    {
-        QImage image = canvas(24, 16);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x1a, 0x2a, 0x4a), 1));
-        p.setBrush(QColor(0x5b, 0x8f, 0xd9));
-        p.drawRoundedRect(QRectF(2.5, 4.5, 19, 8), 2, 2);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x30, 0xe0, 0x30));
-        for (int x : {6, 10, 14})
-            p.drawRect(x, 8, 2, 2);
-        p.setBrush(QColor(0xf0, 0x90, 0x20));
-        p.drawRect(18, 8, 2, 2);
-        p.end();
-        ok &= save(image, QStringLiteral("cfgvault_device.gif"));
-    }
+    ok &= save(overviewNetworkRow(), QStringLiteral("kovrelicon.gif"));
+    ok &= save(overviewDeviceRow(), QStringLiteral("cfgvault_device.gif"));
+    ok &= save(traceletIcon(ink), QStringLiteral("tracelet24.png"));
 
-    // ---- packet monitor ----
-    // Window icon of the Tracelet Monitor: a table whose rows carry the swatch
-    // colours of the monitored packet types.
-    {
-        QImage icon = canvas(24, 24);
-        QPainter p(&icon);
-        p.setPen(QPen(ink, 1));
-        p.setBrush(Qt::white);
-        p.drawRect(2, 2, 19, 19);
-        p.fillRect(3, 3, 18, 4, QColor(0xc0, 0xc8, 0xd8));
-        const QColor rows[] = {QColor(238, 130, 238), QColor(160, 32, 240), QColor(255, 0, 0), QColor(255, 165, 0)};
-        for (int i = 0; i < 4; ++i) {
-            p.fillRect(5, 8 + i * 3, 8, 2, QColor(0x60, 0x60, 0x60));
-            p.fillRect(15, 8 + i * 3, 4, 2, rows[i]);
-        }
-        p.end();
-        ok &= save(icon, QStringLiteral("tracelet24.png"));
-    }
-
-    // ---- cable thickness marks of the Line Thickness menus ----
+    // The cable thickness marks of the Line Thickness menus.
     for (int t = 1; t <= 3; ++t) {
-        QImage mark = canvas(32, 16);
-        QPainter p(&mark);
-        p.fillRect(QRect(3, 8 - t / 2, 26, t), QColor(0x20, 0x20, 0x20));
-        p.end();
+        const QImage mark = drawn(32, 16, [t](QPainter& p) {
+            p.fillRect(QRect(3, 8 - t / 2, 26, t), QColor(0x20, 0x20, 0x20));
+        }, {});
         ok &= save(mark, QStringLiteral("line%1.gif").arg(t));
     }
 
-    // ---- sharing feature: the five status icons (16 by 16) ----
-    {
-        struct StatusIcon {
-            const char* name;
-            QColor fill;
-            int mark;  // 0 none, 1 bar, 2 clock, 3 arrow, 4 hollow
-        };
-        const StatusIcon icons[] = {
-            {"online", QColor(0x2e, 0xa0, 0x3c), 0},      {"busy", QColor(0xd0, 0x2a, 0x2a), 1},
-            {"beRightBack", QColor(0xe8, 0x8a, 0x1a), 3}, {"away", QColor(0xe8, 0xc0, 0x20), 2},
-            {"offline", QColor(0x9a, 0x9a, 0x9a), 4},
-        };
-        for (const StatusIcon& s : icons) {
-            QImage image = canvas(16, 16);
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(s.fill.darker(150), 1));
-            p.setBrush(s.mark == 4 ? QColor(0xe8, 0xe8, 0xe8) : s.fill);
-            p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-            if (s.mark == 1) {
-                p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
-            } else if (s.mark == 2) {
-                p.drawLine(QPointF(8, 8), QPointF(8, 4.5));
-                p.drawLine(QPointF(8, 8), QPointF(10.5, 10));
-            } else if (s.mark == 3) {
-                p.drawLine(QPointF(5, 8), QPointF(11, 8));
-                p.drawLine(QPointF(5, 8), QPointF(7.5, 5.5));
-                p.drawLine(QPointF(5, 8), QPointF(7.5, 10.5));
-            } else if (s.mark == 4) {
-                p.setPen(QPen(s.fill.darker(130), 1.5));
-                p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
-                p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
-            }
-            p.end();
-            ok &= save(image, QStringLiteral("confluo/images/") + QLatin1String(s.name) + QStringLiteral(".png"));
-        }
-    }
+    ok &= drawStatusIcons();
     ok &= drawInsertFile();
-
-    // ---- multi-user manager: the arrow that opens the status popup (12 by 12) ----
-    {
-        QImage image = canvas(12, 12);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x30, 0x30, 0x30));
-        const QPointF tip[] = {QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)};
-        p.drawPolygon(tip, 3);
-        p.end();
-        ok &= save(image, QStringLiteral("confluo/images/downArrow.gif"));
-    }
-    // ---- sharing feature: the chat send button (disabled, up, down), 32 by 32 ----
-    {
-        struct SendImage {
-            const char* name;
-            QColor fill;
-            int offset;
-        };
-        const SendImage images[] = {{"sendButton_disabled", QColor(0xc8, 0xc8, 0xc8), 0},
-                                    {"sendButton_up", QColor(0x16, 0x56, 0x9e), 0},
-                                    {"sendButton_down", QColor(0x0e, 0x3a, 0x6c), 1}};
-        for (const SendImage& i : images) {
-            QImage image = canvas(32, 32);
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.translate(i.offset, i.offset);
-            p.setPen(QPen(i.fill.darker(130), 1));
-            p.setBrush(i.fill);
-            p.drawRoundedRect(QRectF(1.5, 1.5, 28, 28), 6, 6);
-            // A paper plane pointing right.
-            QPolygonF plane;
-            plane << QPointF(7, 9) << QPointF(25, 16) << QPointF(7, 23) << QPointF(10, 16);
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
-            p.drawPolygon(plane);
-            p.end();
-            ok &= save(image, QStringLiteral("confluo/images/") + QLatin1String(i.name) + QStringLiteral(".png"));
-        }
-    }
+    ok &= save(downArrow(), QStringLiteral("confluo/images/downArrow.gif"));
+    ok &= drawSendButtons();
 
     // ---- assessment window buttons (add, remove and createtest are the dialogs' own) ----
-    {
-        struct ExamoraLabel {
-            const char* name;
-            const char* en;
-            const char* ja;
-        };
-        const ExamoraLabel examoraLabels[] = {
-            {"edit", "Edit", "\u7de8\u96c6"},
-            {"editvalues", "Edit Values", "\u5024\u306e\u7de8\u96c6"},
-            {"assess", "Assess", "\u8a55\u4fa1"},
-            {"view", "View", "\u8868\u793a"}};
-        for (const ExamoraLabel& l : examoraLabels) {
-            for (const char* state : {"enabled", "rollover", "pressed", "disabled"}) {
-                const QString tail = QLatin1String(state) + QLatin1Char('_') + QLatin1String(l.name) + QStringLiteral(".png");
-                ok &= save(examoraButton(QString::fromUtf8(l.en), QStringLiteral("DejaVu Sans"), state),
-                           QStringLiteral("en_btn_") + tail);
-                ok &= save(examoraButton(QString::fromUtf8(l.ja), QStringLiteral("IPAGothic"), state),
-                           QStringLiteral("ja_btn_") + tail);
-            }
-        }
-    }
+    for (const ButtonLabel& l : {ButtonLabel{"edit", "Edit", "\u7de8\u96c6"},
+                                 ButtonLabel{"editvalues", "Edit Values", "\u5024\u306e\u7de8\u96c6"},
+                                 ButtonLabel{"assess", "Assess", "\u8a55\u4fa1"},
+                                 ButtonLabel{"view", "View", "\u8868\u793a"}})
+        ok &= saveButtons(examoraButton, l, kAllStates);
 
     QFile list(outDir + QStringLiteral("/gifs.txt"));
     ok &= list.open(QIODevice::WriteOnly | QIODevice::Truncate);
