@@ -1116,12 +1116,7 @@ QString XMPP::roomAddress(const QString& room) const
 
 void XMPP::joinRoom(const QString& room, const QString& nick, qint64 timeoutMs)
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (loggedIn_)
-            connection = connection_;
-    }
+    const std::shared_ptr<Connection> connection = signedInConnection();
     if (!connection)
         throw XMPPException(QStringLiteral("Not connected to the server."), XMPP_ERROR_NOT_CONNECTED);
     const gloox::JID jid(utf8(roomAddress(room) + QLatin1Char('/') + nick));
@@ -1190,12 +1185,7 @@ void XMPP::leaveRoom(const QString& room)
 
 bool XMPP::sendRoomMessage(const QString& room, const QString& body)
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (loggedIn_)
-            connection = connection_;
-    }
+    const std::shared_ptr<Connection> connection = signedInConnection();
     if (!connection)
         return false;
     const QString key = roomAddress(room);
