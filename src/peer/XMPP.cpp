@@ -876,6 +876,20 @@ bool XMPP::isConnectedAndLoggedIn() const
     return isConnected() && loggedIn_;
 }
 
+std::shared_ptr<XMPP::Connection> XMPP::signedInConnection() const
+{
+    QMutexLocker guard(&lock_);
+    return isConnectedAndLoggedIn() ? connection_ : nullptr;
+}
+
+std::shared_ptr<XMPP::Connection> XMPP::requireSignedInConnection() const
+{
+    std::shared_ptr<Connection> connection = signedInConnection();
+    if (!connection)
+        throw XMPPException(QStringLiteral("Not Connected to server"), XMPP_ERROR_NOT_CONNECTED);
+    return connection;
+}
+
 QString XMPP::getJID(const QString& name, bool resource) const
 {
     QString jid = name + QLatin1Char('@') + ConfluoResources::getInstance().get(ConfluoResources::CONFLUO_DOMAIN);
@@ -906,12 +920,7 @@ QString XMPP::bareAddress(const QString& user) const
 void XMPP::sendMyPresence(std::optional<PresenceType> type, const QString& status, int priority,
                           std::optional<PresenceMode> mode)
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (type && isConnectedAndLoggedIn())
-            connection = connection_;
-    }
+    const std::shared_ptr<Connection> connection = type ? signedInConnection() : nullptr;
     if (!connection) {
         auto name = [](auto value) { return value ? QString::number(int(*value)) : QStringLiteral("null"); };
         KV_LOG_INFO(logger, QStringLiteral("Unable to send presence type=") + name(type) + QStringLiteral(" status=")
@@ -943,28 +952,14 @@ void XMPP::sendMyPresence(std::optional<PresenceType> type, const QString& statu
 
 void XMPP::subscribeToPresence(const QString& user)
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (isConnectedAndLoggedIn())
-            connection = connection_;
-    }
-    if (!connection)
-        throw XMPPException(QStringLiteral("Not Connected to server"), XMPP_ERROR_NOT_CONNECTED);
+    const std::shared_ptr<Connection> connection = requireSignedInConnection();
     const gloox::JID jid(utf8(bareAddress(user)));
     connection->post([jid](gloox::Client& client) { client.send(gloox::Subscription(gloox::Subscription::Subscribe, jid)); });
 }
 
 void XMPP::addEntry(const QString& user, const QString& nickname, const QString& group)
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (isConnectedAndLoggedIn())
-            connection = connection_;
-    }
-    if (!connection)
-        throw XMPPException(QStringLiteral("Not Connected to server"), XMPP_ERROR_NOT_CONNECTED);
+    const std::shared_ptr<Connection> connection = requireSignedInConnection();
     const gloox::JID jid(utf8(bareAddress(user)));
     const std::string nick = utf8(nickname);
     const gloox::StringList groups{utf8(group)};
@@ -977,14 +972,7 @@ void XMPP::addEntry(const QString& user, const QString& nickname, const QString&
 
 void XMPP::removeEntry(const QString& user)
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (isConnectedAndLoggedIn())
-            connection = connection_;
-    }
-    if (!connection)
-        throw XMPPException(QStringLiteral("Not Connected to server"), XMPP_ERROR_NOT_CONNECTED);
+    const std::shared_ptr<Connection> connection = requireSignedInConnection();
     const gloox::JID jid(utf8(bareAddress(user)));
     connection->post([jid](gloox::Client& client) {
         if (client.rosterManager() && client.rosterManager()->getRosterItem(jid))
@@ -995,12 +983,7 @@ void XMPP::removeEntry(const QString& user)
 
 void XMPP::answerSubscription(const QString& user, bool allow)
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (isConnectedAndLoggedIn())
-            connection = connection_;
-    }
+    const std::shared_ptr<Connection> connection = signedInConnection();
     if (!connection)
         return;
     const gloox::JID jid(utf8(bareAddress(user)));
@@ -1052,12 +1035,7 @@ bool XMPP::isTrustedSender(const QString& bareId) const
 
 void XMPP::transmit(const PeerMessage& message)
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (isConnectedAndLoggedIn())
-            connection = connection_;
-    }
+    const std::shared_ptr<Connection> connection = signedInConnection();
     if (!connection) {
         KV_LOG_DEBUG(logger, QStringLiteral("Not signed in; not sent: ") + message.id);
         return;
@@ -1087,12 +1065,7 @@ bool XMPP::sendChat(const QString& to, const QString& body, const QString& packe
 
 bool XMPP::sendMessage(ChatMessage::Type type, const QString& to, const QString& body, const QString& packetId)
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (isConnectedAndLoggedIn())
-            connection = connection_;
-    }
+    const std::shared_ptr<Connection> connection = signedInConnection();
     if (!connection) {
         KV_LOG_INFO(logger, QStringLiteral("Not signed in; chat not sent to ") + to);
         return false;
@@ -1143,12 +1116,7 @@ QString XMPP::roomAddress(const QString& room) const
 
 void XMPP::joinRoom(const QString& room, const QString& nick, qint64 timeoutMs)
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (loggedIn_)
-            connection = connection_;
-    }
+    const std::shared_ptr<Connection> connection = signedInConnection();
     if (!connection)
         throw XMPPException(QStringLiteral("Not connected to the server."), XMPP_ERROR_NOT_CONNECTED);
     const gloox::JID jid(utf8(roomAddress(room) + QLatin1Char('/') + nick));
@@ -1217,12 +1185,7 @@ void XMPP::leaveRoom(const QString& room)
 
 bool XMPP::sendRoomMessage(const QString& room, const QString& body)
 {
-    std::shared_ptr<Connection> connection;
-    {
-        QMutexLocker guard(&lock_);
-        if (loggedIn_)
-            connection = connection_;
-    }
+    const std::shared_ptr<Connection> connection = signedInConnection();
     if (!connection)
         return false;
     const QString key = roomAddress(room);

@@ -178,6 +178,10 @@ private:
     void open(bool signIn, const QString& user, const QString& password, const QString& email);
     // The connection, no longer the session's; the session is signed out.
     std::shared_ptr<Connection> takeConnection();
+    // The connection while it is open and signed in, else null.
+    std::shared_ptr<Connection> signedInConnection() const;
+    // The same, or throws XMPPException (XMPP_ERROR_NOT_CONNECTED).
+    std::shared_ptr<Connection> requireSignedInConnection() const;
     void receive(const PeerMessage& message);
     // A callback for the library thread that posts each call to the UI thread,
     // where the handler then set runs if the session still lives.

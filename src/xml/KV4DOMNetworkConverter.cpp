@@ -7,7 +7,6 @@
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Config.h"
-#include "network/port/Connection.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
 #include "network/switch/Switch2950.h"
@@ -58,10 +57,11 @@ QString deviceName(const Node& device)
 // IS-IS, OSPF, NAT, port-security, helper or frame-relay map settings, nor a
 // fast-ethernet trunk encapsulation, nor an access-list entry's
 // destination-host flag, nor the EIGRP timers and OSPF area authentication; a
-// process's empty network map is left out.
+// process's empty network map is left out. Every cable needs a colour.
 WritingRules firstEditionRules()
 {
     WritingRules rules;
+    rules.colourEveryCable = true;
     rules.deviceDimension = true;
     rules.deviceMac = false;
     rules.portRoutingSettings = false;
@@ -77,9 +77,9 @@ WritingRules firstEditionRules()
 class Writer : public NetworkDocumentWriter {
 public:
     Writer() : NetworkDocumentWriter(firstEditionRules()) {}
-    std::unique_ptr<XmlElement> convertToDocument(const Network& n);
 
 protected:
+    std::unique_ptr<XmlElement> convertToDocument(const Network& n) override;
     qsizetype deviceSlot(Node& node, const DeviceKind* kind, AbstractNode* device) override;
     void enterDevice(const Node* node) override { current_ = node; }
     void writeConfig(XmlElement& e, Config& store, const DeviceKind& kind) override
@@ -98,7 +98,6 @@ private:
     void convertConfig(XmlElement& e, Config& store, ConfigKind kind);
     void convertProtocols(XmlElement& e, Config& store);
     void convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map, bool ospf);
-    void convertConnections(XmlElement& e);
 
     const Node* current_ = nullptr;
     int connectors_ = 0;
@@ -128,7 +127,7 @@ std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
             root->append(std::move(devices));
     }
     if (!connections().empty())
-        convertConnections(root->add(QStringLiteral("connections")));
+        writeConnections(root->add(QStringLiteral("connections")));
     return root;
 }
 
@@ -270,53 +269,11 @@ void Writer::convertProtocols(XmlElement& e, Config& store)
     });
 }
 
-// ---- connections ----
-
-// The dialect requires one of three colours. A cable of another colour, or
-// none, is named by its own kind as a new cable would be coloured: red for a
-// serial line, green otherwise (never the colour of the cable written before).
-QString colourOf(const Connection& link)
-{
-    if (const auto& color = link.getColor()) {
-        if (*color == Connection::WHITE)
-            return QStringLiteral("white");
-        if (*color == Connection::RED)
-            return QStringLiteral("red");
-        if (*color == Connection::GREEN)
-            return QStringLiteral("green");
-    }
-    return dynamic_cast<const SerialInterface*>(link.getSourceInterface()) ? QStringLiteral("red")
-                                                                           : QStringLiteral("green");
-}
-
-void Writer::convertConnections(XmlElement& e)
-{
-    for (const auto& link : connections()) {
-        XmlElement& c = e.add(QStringLiteral("connection"));
-        c.setAttribute(QStringLiteral("name"), link->getName());
-        c.setAttribute(QStringLiteral("color"), colourOf(*link));
-        if (link->getClockSide())
-            c.add(QStringLiteral("clockSide"), *link->getClockSide());
-        writeConnectionEnds(c, *link);
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<XmlElement> KV4DOMNetworkConverter::convertNetwork(const Network* network)
 {
-    if (!network)
-        throw ConvertNetworkException(QStringLiteral("Network object is null"));
-    try {
-        Writer writer;
-        return writer.convertToDocument(*network);
-    } catch (const ConvertNetworkException& e) {
-        LOG4CXX_ERROR(logger, "Converting the network " << logging::text(e.getMessage()));
-        throw;
-    } catch (const std::exception& e) {
-        LOG4CXX_ERROR(logger, "Parse exception " << e.what());
-        throw ConvertNetworkException(QStringLiteral("Exception ") + QString::fromUtf8(e.what()));
-    }
+    return Writer().convert(network, {.logger = logger, .traceNetwork = false, .refusal = "Converting the network "});
 }
 
 }  // namespace kv

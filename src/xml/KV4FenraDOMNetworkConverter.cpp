@@ -7,8 +7,7 @@
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Config.h"
-#include "network/port/Connection.h"
-#include "network/port/SerialInterface.h"
+#include "network/port/NodeInterface.h"
 #include "network/routing/BgpProtocol.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IgrpProtocol.h"
@@ -62,10 +61,11 @@ bool heldByEdition(const QString& element)
 // The edition leaves out a connector's proxy ports (the connector is not
 // written), a fast-ethernet port's trunk encapsulation, a serial port's clock
 // flag (the cable's clock side says it) and an access-list entry's
-// destination-host flag.
+// destination-host flag. Every cable needs a colour.
 WritingRules thirdEditionRules()
 {
     WritingRules rules;
+    rules.colourEveryCable = true;
     rules.proxyPorts = false;
     rules.deviceDimension = true;
     rules.trunkEncapsulation = false;
@@ -78,9 +78,9 @@ WritingRules thirdEditionRules()
 class Writer : public NetworkDocumentWriter {
 public:
     Writer() : NetworkDocumentWriter(thirdEditionRules()) {}
-    std::unique_ptr<XmlElement> convertToDocument(const Network& n);
 
 protected:
+    std::unique_ptr<XmlElement> convertToDocument(const Network& n) override;
     qsizetype deviceSlot(Node& node, const DeviceKind* kind, AbstractNode* device) override;
     void enterDevice(const Node* node) override;
     QString passwordParm(const QString& key, const Password& p) override;
@@ -105,7 +105,6 @@ private:
     void convertProtocols(XmlElement& e, Config& store);
     static void convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map);
     static void convertOspfNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map);
-    void convertConnections(XmlElement& e);
 
     // The device whose configuration is being written, for failure texts.
     QString device_;
@@ -127,7 +126,7 @@ std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
                    QStringLiteral("switch3550Counter"), QStringLiteral("switch4000Counter")});
 
     writeDevices(root->add(QStringLiteral("devices")), n, qsizetype(deviceKinds().size()));
-    convertConnections(root->add(QStringLiteral("connections")));
+    writeConnections(root->add(QStringLiteral("connections")));
     return root;
 }
 
@@ -327,66 +326,11 @@ void Writer::convertProtocols(XmlElement& e, Config& store)
     }
 }
 
-// ---- connections ----
-
-// The edition requires one of three colours: a cable without one is named as
-// a new cable of its kind would be.
-QString colourOf(const Connection& link)
-{
-    if (const auto& color = link.getColor()) {
-        if (*color == Connection::WHITE)
-            return QStringLiteral("white");
-        if (*color == Connection::RED)
-            return QStringLiteral("red");
-        if (*color == Connection::GREEN)
-            return QStringLiteral("green");
-    }
-    return link.isSerial() ? QStringLiteral("red") : QStringLiteral("green");
-}
-
-// The edition holds no clock flag on a serial port: the cable's clock side
-// names the end that clocks the line, taken from the ports themselves.
-std::optional<QString> clockSideOf(const Connection& link)
-{
-    const auto* from = dynamic_cast<const SerialInterface*>(link.getSourceInterface());
-    const auto* to = dynamic_cast<const SerialInterface*>(link.getDestinationInterface());
-    if (from && to) {
-        if (from->hasClock())
-            return QString(Connection::INITIATER_HAS_CLOCK);
-        if (to->hasClock())
-            return QString(Connection::DESTINATION_HAS_CLOCK);
-    }
-    return link.getClockSide();
-}
-
-void Writer::convertConnections(XmlElement& e)
-{
-    for (const auto& link : connections()) {
-        XmlElement& c = e.add(QStringLiteral("connection"));
-        c.setAttribute(QStringLiteral("name"), link->getName());
-        c.setAttribute(QStringLiteral("color"), colourOf(*link));
-        if (const auto side = clockSideOf(*link))
-            c.add(QStringLiteral("clockSide"), *side);
-        writeConnectionEnds(c, *link);
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<XmlElement> KV4FenraDOMNetworkConverter::convertNetwork(const Network* network)
 {
-    LOG4CXX_DEBUG(logger, "network=" << (network ? logging::text(network->toString()) : std::string("null")));
-    if (!network)
-        throw ConvertNetworkException(QStringLiteral("Network object is null"));
-    try {
-        Writer writer;
-        return writer.convertToDocument(*network);
-    } catch (const ConvertNetworkException&) {
-        throw;
-    } catch (const std::exception& e) {
-        LOG4CXX_ERROR(logger, "Converting the network to xml " << e.what());
-        throw ConvertNetworkException(QStringLiteral("Exception ") + QString::fromUtf8(e.what()));
-    }
+    return Writer().convert(network, {.logger = logger, .failure = "Converting the network to xml "});
 }
 
 }  // namespace kv

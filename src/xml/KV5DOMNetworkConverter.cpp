@@ -8,7 +8,6 @@
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Config.h"
-#include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 #include "network/routing/BgpProtocol.h"
 #include "network/routing/IsisProtocol.h"
@@ -40,9 +39,9 @@ WritingRules currentRules()
 class Writer : public NetworkDocumentWriter {
 public:
     Writer() : NetworkDocumentWriter(currentRules()) {}
-    std::unique_ptr<XmlElement> convertToDocument(const Network& n);
 
 protected:
+    std::unique_ptr<XmlElement> convertToDocument(const Network& n) override;
     qsizetype deviceSlot(Node& node, const DeviceKind* kind, AbstractNode* device) override
     {
         if (!kind || !device) {
@@ -71,7 +70,6 @@ private:
     void convertProtocols(XmlElement& e, Config& store);
     void convertNetworkMap(XmlElement& e, const IPProtocol::NetworkMap& map);
     void convertVlans(XmlElement& e, const QList<Vlan>& vlans);
-    void convertConnections(XmlElement& e);
 };
 
 std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
@@ -101,7 +99,7 @@ std::unique_ptr<XmlElement> Writer::convertToDocument(const Network& n)
         root->append(std::move(devices));
     }
     if (!connections().empty())
-        convertConnections(root->add(QStringLiteral("connections")));
+        writeConnections(root->add(QStringLiteral("connections")));
     // Assessment templates are written by the template layer's writer; a
     // network built without it holds none.
     if (!n.isReadOnly() && !n.getAssessmentCriteria().isEmpty()) {
@@ -277,43 +275,11 @@ void Writer::convertVlans(XmlElement& e, const QList<Vlan>& vlans)
     }
 }
 
-// ---- connections ----
-
-void Writer::convertConnections(XmlElement& e)
-{
-    for (const auto& link : connections()) {
-        XmlElement& c = e.add(QStringLiteral("connection"));
-        c.setAttribute(QStringLiteral("name"), link->getName());
-        if (const auto& color = link->getColor()) {
-            if (*color == Connection::WHITE)
-                c.setAttribute(QStringLiteral("color"), QStringLiteral("white"));
-            else if (*color == Connection::RED)
-                c.setAttribute(QStringLiteral("color"), QStringLiteral("red"));
-            else if (*color == Connection::GREEN)
-                c.setAttribute(QStringLiteral("color"), QStringLiteral("green"));
-        }
-        if (link->getClockSide())
-            c.add(QStringLiteral("clockSide"), *link->getClockSide());
-        writeConnectionEnds(c, *link);
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<XmlElement> KV5DOMNetworkConverter::convertNetwork(const Network* network)
 {
-    LOG4CXX_DEBUG(logger, "network=" << (network ? logging::text(network->toString()) : std::string("null")));
-    if (!network)
-        throw ConvertNetworkException(QStringLiteral("Network object is null"));
-    try {
-        Writer writer;
-        return writer.convertToDocument(*network);
-    } catch (const ConvertNetworkException&) {
-        throw;
-    } catch (const std::exception& e) {
-        LOG4CXX_ERROR(logger, "Parse exception " << e.what());
-        throw ConvertNetworkException(QStringLiteral("Exception ") + QString::fromUtf8(e.what()));
-    }
+    return Writer().convert(network, {.logger = logger});
 }
 
 }  // namespace kv

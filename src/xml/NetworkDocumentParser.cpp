@@ -1,5 +1,6 @@
 #include "xml/NetworkDocumentParser.h"
 
+#include "network/SaxGuards.h"
 #include "util/Logging.h"
 #include "xml/XMLException.h"
 
@@ -13,12 +14,10 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
-#include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
@@ -40,11 +39,6 @@ namespace x = xercesc;
 auto logger = logging::getLogger("XMLErrorHandler");
 
 const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
-
-QString fromXml(const XMLCh* text)
-{
-    return text ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text)) : QString();
-}
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -89,7 +83,7 @@ QString position(const x::SAXParseException& e)
 }
 
 // Logs each problem and aborts the parse: a warning ends it too.
-class ErrorHandler : public x::DefaultHandler {
+class ErrorHandler : public GuardedSaxHandler {
 public:
     void warning(const x::SAXParseException& e) override { report("Warning", e); }
     void error(const x::SAXParseException& e) override { report("Error", e); }
@@ -120,7 +114,6 @@ class TreeBuilder : public ErrorHandler {
 public:
     explicit TreeBuilder(Dialect dialect) : dialect_(dialect) {}
     std::unique_ptr<XmlDocument> document = std::make_unique<XmlDocument>();
-    QString stopReason;
     std::optional<QString> schemaLocation;
 
     void startElement(const XMLCh* uri, const XMLCh* localName, const XMLCh* qname, const x::Attributes& attrs) override
@@ -164,22 +157,11 @@ public:
     // Element-only content: its blanks carry nothing.
     void ignorableWhitespace(const XMLCh*, const XMLSize_t) override {}
 
-    // A network file never carries a DTD, so no entity is ever declared or expanded.
-    void startDTD(const XMLCh*, const XMLCh*, const XMLCh*) override { stop("a DOCTYPE is not allowed"); }
-    void startEntity(const XMLCh*) override { stop("entities are not allowed"); }
-    x::InputSource* resolveEntity(const XMLCh*, const XMLCh*) override { stop("external entities are not allowed"); }
-
     void setDocumentLocator(const x::Locator* locator) override { locator_ = locator; }
     void comment(const XMLCh*, const XMLSize_t) override { refuseAmongElements("a comment"); }
     void processingInstruction(const XMLCh*, const XMLCh*) override { refuseAmongElements("a processing instruction"); }
 
 private:
-    [[noreturn]] void stop(const char* reason) { stop(QString::fromLatin1(reason)); }
-    [[noreturn]] void stop(const QString& reason)
-    {
-        stopReason = reason;
-        throw x::SAXException(reason.toUtf8().constData());
-    }
     void refuseAmongElements(const char* what)
     {
         const Schema* schema = schemaOf(dialect_);
@@ -297,12 +279,6 @@ private:
     char* next_ = nullptr;
     std::size_t left_ = 0;
 };
-
-void initXerces()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { x::XMLPlatformUtils::Initialize(); });
-}
 
 // A built-in schema, parsed once into a locked pool that every parse of its
 // dialect shares (a pool holds one grammar without a target namespace).
@@ -482,30 +458,11 @@ std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& byte
     reader->setFeature(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
     reader->setFeature(x::XMLUni::fgXercesIdentityConstraintChecking, false);
     reader->setInputBufferSize(256 * 1024);
-    x::SecurityManager security;
-    security.setEntityExpansionLimit(16);
-    reader->setProperty(x::XMLUni::fgXercesSecurityManager, &security);
-
     TreeBuilder builder(dialect);
-    reader->setContentHandler(&builder);
-    reader->setErrorHandler(&builder);
-    reader->setLexicalHandler(&builder);
-    reader->setEntityResolver(&builder);
-    reader->setDTDHandler(&builder);
-
-    x::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.constData()),
-                                static_cast<XMLSize_t>(bytes.size()), "network", false);
-    try {
-        reader->parse(source);
-    } catch (const x::SAXParseException& e) {
-        throw InvalidDocument(static_cast<int>(e.getLineNumber()), static_cast<int>(e.getColumnNumber()),
-                              fromXml(e.getMessage()));
-    } catch (const x::SAXException& e) {
-        fail(builder.stopReason.isEmpty() ? fromXml(e.getMessage()) : builder.stopReason);
-    } catch (const x::XMLException& e) {
-        fail(fromXml(e.getMessage()));
-    } catch (const x::OutOfMemoryException&) {
-        fail(QStringLiteral("out of memory"));
+    if (const auto failure = guardedParse(*reader, builder, bytes, "network")) {
+        if (failure->located)
+            throw InvalidDocument(static_cast<int>(failure->line), static_cast<int>(failure->column), failure->text);
+        fail(failure->text);
     }
     if (builder.document->isEmpty())
         fail(QStringLiteral("the file holds no element"));

@@ -1,6 +1,7 @@
 #include "xml/NetworkDocumentWriter.h"
 
 #include "xml/DeviceKinds.h"
+#include "xml/XMLException.h"
 
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
@@ -15,6 +16,7 @@
 #include "network/routing/RipProtocol.h"
 #include "network/router/Router.h"
 #include "network/switch/Switch2950.h"
+#include "util/Logging.h"
 
 namespace kv {
 
@@ -123,6 +125,26 @@ void NetworkDocumentWriter::writeDevice(XmlElement& e, AbstractNode& device, con
 }
 
 // ---- document ----
+
+std::unique_ptr<XmlElement> NetworkDocumentWriter::convert(const Network* network, const ConversionLog& log)
+{
+    if (log.traceNetwork) {
+        LOG4CXX_DEBUG(log.logger,
+                      "network=" << (network ? logging::text(network->toString()) : std::string("null")));
+    }
+    if (!network)
+        throw ConvertNetworkException(QStringLiteral("Network object is null"));
+    try {
+        return convertToDocument(*network);
+    } catch (const ConvertNetworkException& e) {
+        if (log.refusal)
+            LOG4CXX_ERROR(log.logger, log.refusal << logging::text(e.getMessage()));
+        throw;
+    } catch (const std::exception& e) {
+        LOG4CXX_ERROR(log.logger, log.failure << e.what());
+        throw ConvertNetworkException(QStringLiteral("Exception ") + QString::fromUtf8(e.what()));
+    }
+}
 
 std::unique_ptr<XmlElement> NetworkDocumentWriter::startDocument(const Network& n, const QString& schema)
 {
@@ -723,16 +745,59 @@ void NetworkDocumentWriter::writeSubInterfaces(XmlElement& e, const QList<SubInt
 
 // ---- connections ----
 
-void NetworkDocumentWriter::writeConnectionEnds(XmlElement& c, const Connection& link)
+namespace {
+
+// A cable's named colour; otherwise, when every cable needs one, the colour a
+// new cable of its kind gets (never the colour of the cable written before).
+QString colourOf(const Connection& link, bool everyCable)
 {
-    const auto end = [&c](const char* name, Node* device, NodeInterface* port) {
-        XmlElement& ref = c.add(QString::fromLatin1(name));
-        ref.setAttribute(QStringLiteral("id"), device->getId().value_or(QString()));
-        ref.setAttribute(QStringLiteral("type"), device->getType());
-        ref.setAttribute(QStringLiteral("interface"), port->getName());
-    };
-    end("initiatingDevice", link.getSourceNode(), link.getSourceInterface());
-    end("destinationDevice", link.getDestinationNode(), link.getDestinationInterface());
+    if (const auto& color = link.getColor()) {
+        if (*color == Connection::WHITE)
+            return QStringLiteral("white");
+        if (*color == Connection::RED)
+            return QStringLiteral("red");
+        if (*color == Connection::GREEN)
+            return QStringLiteral("green");
+    }
+    if (!everyCable)
+        return {};
+    return link.isSerial() ? QStringLiteral("red") : QStringLiteral("green");
+}
+
+std::optional<QString> clockSideFromPorts(const Connection& link)
+{
+    const auto* from = dynamic_cast<const SerialInterface*>(link.getSourceInterface());
+    const auto* to = dynamic_cast<const SerialInterface*>(link.getDestinationInterface());
+    if (from && to) {
+        if (from->hasClock())
+            return QString(Connection::INITIATER_HAS_CLOCK);
+        if (to->hasClock())
+            return QString(Connection::DESTINATION_HAS_CLOCK);
+    }
+    return link.getClockSide();
+}
+
+}  // namespace
+
+void NetworkDocumentWriter::writeConnections(XmlElement& e)
+{
+    for (const auto& link : connections_) {
+        XmlElement& c = e.add(QStringLiteral("connection"));
+        c.setAttribute(QStringLiteral("name"), link->getName());
+        const QString colour = colourOf(*link, rules_.colourEveryCable);
+        if (!colour.isNull())
+            c.setAttribute(QStringLiteral("color"), colour);
+        if (const auto side = rules_.serialClockFlag ? link->getClockSide() : clockSideFromPorts(*link))
+            c.add(QStringLiteral("clockSide"), *side);
+        const auto end = [&c](const char* name, Node* device, NodeInterface* port) {
+            XmlElement& ref = c.add(QString::fromLatin1(name));
+            ref.setAttribute(QStringLiteral("id"), device->getId().value_or(QString()));
+            ref.setAttribute(QStringLiteral("type"), device->getType());
+            ref.setAttribute(QStringLiteral("interface"), port->getName());
+        };
+        end("initiatingDevice", link->getSourceNode(), link->getSourceInterface());
+        end("destinationDevice", link->getDestinationNode(), link->getDestinationInterface());
+    }
 }
 
 }  // namespace kv

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QString>
 
+#include <log4cxx/logger.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,7 +44,8 @@ struct WritingRules {
     bool subInterfaceIsis = true;
     // A fast-ethernet port carries `trunkEncapsulation`.
     bool trunkEncapsulation = true;
-    // A serial port carries its `hasClock` flag.
+    // A serial port carries its `hasClock` flag (else a cable's clock side
+    // names the end that clocks the line, taken from its ports).
     bool serialClockFlag = true;
     // An IGRP, EIGRP or OSPF process carries its network map even when empty.
     bool emptyNetworkMaps = true;
@@ -51,6 +54,20 @@ struct WritingRules {
     bool processDetails = true;
     // An access-list entry carries `isDestinationHost`.
     bool destinationHost = true;
+    // A cable of none of the three named colours is written red when serial
+    // and green otherwise (else without a colour).
+    bool colourEveryCable = false;
+};
+
+// How a dialect's converter logs a conversion, in its own logger and words.
+struct ConversionLog {
+    log4cxx::LoggerPtr logger;
+    // The network is debug-logged first.
+    bool traceNetwork = true;
+    // Leads the logged text of a refusal; null: a refusal passes unlogged.
+    const char* refusal = nullptr;
+    // Leads the logged text of any other failure, which becomes a refusal.
+    const char* failure = "Parse exception ";
 };
 
 QString documentFlag(bool on);
@@ -65,7 +82,13 @@ public:
     NetworkDocumentWriter(const NetworkDocumentWriter&) = delete;
     NetworkDocumentWriter& operator=(const NetworkDocumentWriter&) = delete;
 
+    // The converters' entry: the document of `network`. Throws
+    // ConvertNetworkException for a null network, a refusal by the dialect, or
+    // any other failure.
+    std::unique_ptr<XmlElement> convert(const Network* network, const ConversionLog& log);
+
 protected:
+    virtual std::unique_ptr<XmlElement> convertToDocument(const Network& n) = 0;
     // The dialect's list a device goes in (the order `devices` lists them),
     // or -1 to leave it out with its cables (the dialect logs why).
     virtual qsizetype deviceSlot(Node& node, const DeviceKind* kind, AbstractNode* device) = 0;
@@ -110,8 +133,8 @@ protected:
     static void writeNat(XmlElement& e, NetworkAddressTranslator& nat);
     void writeInterfaces(XmlElement& e, const QList<NodeInterface*>& ports);
     static void writeIpConfig(XmlElement& e, const IPConfig& config);
-    // The two ends of a cable, after the dialect's colour and clock side.
-    static void writeConnectionEnds(XmlElement& c, const Connection& link);
+    // The gathered cables, each with its colour, clock side and two ends.
+    void writeConnections(XmlElement& e);
 
     const std::vector<std::shared_ptr<Connection>>& connections() const { return connections_; }
 

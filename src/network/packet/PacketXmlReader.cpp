@@ -1,26 +1,20 @@
 #include "network/packet/PacketXmlReader.h"
 
+#include "network/SaxGuards.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/addr/NumberFormatError.h"
 #include "util/Logging.h"
 
-#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
-#include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include <QSet>
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace kv {
@@ -30,16 +24,6 @@ namespace {
 static auto logger = logging::getLogger("PacketXmlReader");
 
 namespace x = xercesc;
-
-QString fromXml(const XMLCh* text)
-{
-    return text ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text)) : QString();
-}
-
-QString fromXml(const XMLCh* text, XMLSize_t length)
-{
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), static_cast<qsizetype>(length));
-}
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -84,7 +68,7 @@ struct XElement {
     }
 };
 
-class TreeBuilder : public x::DefaultHandler {
+class TreeBuilder : public GuardedSaxHandler {
 public:
     std::unique_ptr<XElement> root;
 
@@ -113,34 +97,14 @@ public:
             stack_.back()->text += fromXml(chars, length);
     }
 
-    // A packet never carries a DTD; refusing it at its start means no entity is
-    // ever declared, let alone expanded.
-    void startDTD(const XMLCh*, const XMLCh*, const XMLCh*) override { stop("a DOCTYPE is not allowed"); }
-    void startEntity(const XMLCh*) override { stop("entities are not allowed"); }
-    x::InputSource* resolveEntity(const XMLCh*, const XMLCh*) override { stop("external entities are not allowed"); }
-
     void warning(const x::SAXParseException&) override {}
     void error(const x::SAXParseException& e) override { throw e; }
     void fatalError(const x::SAXParseException& e) override { throw e; }
 
-    QString stopReason;
-
 private:
-    [[noreturn]] void stop(const char* reason)
-    {
-        stopReason = QString::fromLatin1(reason);
-        throw x::SAXException(reason);
-    }
-
     std::vector<XElement*> stack_;
     int count_ = 0;
 };
-
-void initXerces()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { x::XMLPlatformUtils::Initialize(); });
-}
 
 std::unique_ptr<XElement> parse(const QByteArray& bytes)
 {
@@ -156,30 +120,12 @@ std::unique_ptr<XElement> parse(const QByteArray& bytes)
     reader->setFeature(x::XMLUni::fgXercesSchema, false);
     reader->setFeature(x::XMLUni::fgXercesLoadExternalDTD, false);
     reader->setFeature(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    x::SecurityManager security;
-    security.setEntityExpansionLimit(16);
-    reader->setProperty(x::XMLUni::fgXercesSecurityManager, &security);
-
     TreeBuilder builder;
-    reader->setContentHandler(&builder);
-    reader->setErrorHandler(&builder);
-    reader->setLexicalHandler(&builder);
-    reader->setEntityResolver(&builder);
-    reader->setDTDHandler(&builder);
-
-    x::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.constData()),
-                                static_cast<XMLSize_t>(bytes.size()), "packet", false);
-    try {
-        reader->parse(source);
-    } catch (const x::SAXParseException& e) {
-        fail(QStringLiteral("line ") + QString::number(e.getLineNumber()) + QStringLiteral(", column ")
-             + QString::number(e.getColumnNumber()) + QStringLiteral(": ") + fromXml(e.getMessage()));
-    } catch (const x::SAXException& e) {
-        fail(builder.stopReason.isEmpty() ? fromXml(e.getMessage()) : builder.stopReason);
-    } catch (const x::XMLException& e) {
-        fail(fromXml(e.getMessage()));
-    } catch (const x::OutOfMemoryException&) {
-        fail(QStringLiteral("out of memory"));
+    if (const auto failure = guardedParse(*reader, builder, bytes, "packet")) {
+        if (failure->located)
+            fail(QStringLiteral("line ") + QString::number(failure->line) + QStringLiteral(", column ")
+                 + QString::number(failure->column) + QStringLiteral(": ") + failure->text);
+        fail(failure->text);
     }
     if (!builder.root)
         fail(QStringLiteral("no root element"));

@@ -468,3 +468,32 @@ TEST(PacketXmlTest, HostileTextThatPassesTheTextSearchMeetsTheParserGuards)
         }
     }
 }
+
+// A text the parser cannot read names where it broke; a refusal of the reader
+// itself gives only its reason.
+TEST(PacketXmlTest, AFailureNamesWhereTheTextBrokeOrWhyItWasRefused)
+{
+    QByteArray deep = "<kovrelpacket type=\"a\" ttl=\"1\">";
+    for (int i = 0; i < PacketXmlReader::MAX_DEPTH; ++i)
+        deep += "<map>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* failure;
+    } cases[] = {
+        {"not XML", "hello", "Invalid packet XML: line 1, column 1: invalid document structure"},
+        {"cut short", "<kovrelpacket type=\"a\" ttl=\"1\"><map>",
+         "Invalid packet XML: line 1, column 37: input ended before all started tags were ended; last tag started is "
+         "'map'"},
+        {"nested too deeply", deep, "Invalid packet XML: elements nested too deeply"},
+    };
+    for (const auto& c : cases) {
+        QString failure = QStringLiteral("no failure");
+        try {
+            PacketXmlReader::read(c.bytes);
+        } catch (const kv::PacketFormatException& e) {
+            failure = e.getMessage();
+        }
+        EXPECT_EQ(failure.toStdString(), c.failure) << c.name;
+    }
+}

@@ -85,5 +85,28 @@ TEST_F(XmppRoomTest, JoinWhenSignedOutFails)
     EXPECT_FALSE(offline.sendRoomMessage(QStringLiteral("lab"), QStringLiteral("hi")));
 }
 
+// A second sign-in of the same account and resource ends the first stream;
+// the first session stays signed in (it was not signed out), but its rooms
+// refuse at once instead of waiting on, or claiming to send over, a dead stream.
+TEST_F(XmppRoomTest, RoomsRefuseASessionWhoseStreamBroke)
+{
+    const QString ann = newUser(QStringLiteral("ann"), QStringLiteral("pw-ann"));
+    auto first = signedIn(ann, QStringLiteral("pw-ann"));
+    const QString room = QStringLiteral("lab_") + ann;
+    first->joinRoom(room, QStringLiteral("Ann"));
+    auto second = signedIn(ann, QStringLiteral("pw-ann"));
+    ASSERT_TRUE(waitUntil([&] { return !first->isConnected(); }));
+    ASSERT_TRUE(first->isLoggedIn());
+
+    EXPECT_FALSE(first->sendRoomMessage(room, QStringLiteral("hi")));
+    int code = -1;
+    try {
+        first->joinRoom(room, QStringLiteral("Ann"));
+    } catch (const XMPPException& e) {
+        code = e.getCode();
+    }
+    EXPECT_EQ(code, XMPP::XMPP_ERROR_NOT_CONNECTED);
+}
+
 }  // namespace
 }  // namespace kvtest
