@@ -1,8 +1,16 @@
 #include "support/TestEnv.h"
 
+#include "support/LogCapture.h"
+#include "util/ThreadOwner.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
 
 namespace kvtest {
 
@@ -19,10 +27,29 @@ QString& home()
 }
 }  // namespace
 
-void setDirs(const QString& w, const QString& h)
+void startTestProcess(int& argc, char** argv)
 {
-    work() = w;
-    home() = h;
+    std::setlocale(LC_ALL, "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
+    testing::InitGoogleTest(&argc, argv);
+    // A call into the model from a thread that does not own it fails the test.
+    kv::ThreadOwner::setChecksEnabled(true);
+}
+
+int runTestsInFreshFolders()
+{
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/kvtest-XXXXXX"));
+    if (!root.isValid())
+        return 2;
+    work() = root.path() + QStringLiteral("/work");
+    home() = root.path() + QStringLiteral("/home");
+    QDir().mkpath(work());
+    QDir().mkpath(home());
+    qputenv("HOME", home().toLocal8Bit());
+    QDir::setCurrent(work());
+
+    LogCapture::installGlobal();
+    return RUN_ALL_TESTS();
 }
 
 QString workDir() { return work(); }

@@ -4,6 +4,13 @@
 
 namespace kvtest {
 
+// The two halves of every test binary's main, around the application it makes:
+// first a UTF-8 locale, GoogleTest's flags and the model's thread checks; then
+// the run, in a fresh working directory and home folder with logging captured
+// (2 when those folders cannot be made).
+void startTestProcess(int& argc, char** argv);
+int runTestsInFreshFolders();
+
 // Each test process runs in a fresh working directory with a fresh home folder,
 // so bundle override files and logs never leak between tests (ctest runs them in parallel).
 QString workDir();
