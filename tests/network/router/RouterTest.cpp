@@ -6,7 +6,7 @@
 #include "network/NetworkResources.h"
 #include "network/packet/Packet.h"
 #include "network/port/SerialInterface.h"
-#include "network/testkit/TestNetwork.h"
+#include "network/testkit/CabledRoutersTest.h"
 #include "util/Scheduler.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +25,9 @@ QString text(const char* key, const QString& arg = QString())
     return arg.isNull() ? bundle.get(QString::fromLatin1(key)) : bundle.getFormattedString(QString::fromLatin1(key), arg);
 }
 
-struct RecordingDebugListener : kv::DebugListener {
-    QStringList received;
-    void actionPerformed(const void*, const QString& t) override { received << t; }
-};
-
 // Routers and test hosts on a manual clock.
-class RouterNetworkTest : public ::testing::Test {
+class RouterNetworkTest : public kvtest::CabledRoutersTest {
 protected:
-    void SetUp() override { kv::Scheduler::setInstance(&clock); }
-    void TearDown() override
-    {
-        network.reset();
-        kv::Scheduler::setInstance(nullptr);
-    }
-
     Router2600& router()
     {
         return static_cast<Router2600&>(*network->add(std::make_unique<Router2600>()));
@@ -50,27 +38,6 @@ protected:
         device->addPort(QStringLiteral("E0/0"));
         return static_cast<TestDevice&>(*network->add(std::move(device)));
     }
-    static NodeInterface* port(kv::Node& d, const char* name) { return d.getInterface(QString::fromLatin1(name)); }
-    static void up(kv::Node& d, const char* name, const char* address, const char* mask = "255.255.255.0")
-    {
-        port(d, name)->getIPConfig().setIPAddress(ip(address), ip(mask));
-        port(d, name)->setShutdown(false);
-    }
-    void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb)
-    {
-        NodeInterface* x = port(a, pa);
-        NodeInterface* y = port(b, pb);
-        std::shared_ptr<kv::Connection> c;
-        if (auto* serial = dynamic_cast<kv::SerialInterface*>(x)) {
-            c = serial->createConnection(kv::Connection::DCE, &a);
-            serial->setClockRate(64000);
-        } else {
-            c = x->createConnection(&a);
-        }
-        c->setDestination(&b, y);
-        x->setConnection(c);
-        y->setConnection(c);
-    }
     // Every router rebuilds its connected routes, as the network's router update does.
     void refresh()
     {
@@ -80,9 +47,6 @@ protected:
                     d->notifyNetworkChanged(p);
     }
     bool said(const QString& t) const { return network->getSleuthixMessages().contains(t); }
-
-    kv::ManualScheduler clock;
-    std::unique_ptr<kv::Network> network = std::make_unique<kv::Network>();
 };
 
 TEST_F(RouterNetworkTest, NewModelsHaveTheirFactoryDefaults)
@@ -502,8 +466,8 @@ TEST(DebuggerTest, FlushDeliversUpToTheLastLineBreak)
     kv::Scheduler::setInstance(&clock);
     {
         kv::Debugger debugger;
-        RecordingDebugListener one;
-        RecordingDebugListener two;
+        kvtest::RecordingListener one;
+        kvtest::RecordingListener two;
         debugger.addDebugListener(&one);
         debugger.addDebugListener(&one);
         debugger.addDebugListener(&two);
@@ -526,7 +490,7 @@ TEST(DebuggerTest, FlushDeliversUpToTheLastLineBreak)
 
 TEST_F(TwoRouterTest, DebugIpPacketListsEchoesWithinFourteenSeconds)
 {
-    RecordingDebugListener console;
+    kvtest::RecordingListener console;
     kv::IpPacketDebugger& debug = a->getIpPacketDebugger();
     debug.addDebugListener(&console);
     a->ping(ip("10.1.1.2"));
@@ -542,7 +506,7 @@ TEST_F(TwoRouterTest, DebugIpPacketListsEchoesWithinFourteenSeconds)
 TEST_F(TwoRouterTest, DebugCdpAlternatesReceivedAndSentLines)
 {
     up(*a, "F0/1", "172.16.1.1");
-    RecordingDebugListener console;
+    kvtest::RecordingListener console;
     kv::CdpPacketDebugger& debug = a->getCdpPacketDebugger();
     debug.addDebugListener(&console);
     debug.setDebugRunning(true);
@@ -563,7 +527,7 @@ TEST_F(TwoRouterTest, DebugPppWritesTheUpTranscriptOnceAndDownEveryTick)
     auto* sb = static_cast<kv::SerialInterface*>(port(*b, "S0/0"));
     sa->setEncapsulationProtocol(QStringLiteral("ppp"));
     sb->setEncapsulationProtocol(QStringLiteral("ppp"));
-    RecordingDebugListener console;
+    kvtest::RecordingListener console;
     kv::PppNegotiationDebugger& debug = a->getPppNegotiationDebugger();
     debug.addDebugListener(&console);
     debug.setDebugRunning(true);
@@ -587,7 +551,7 @@ namespace {
 
 TEST_F(TwoRouterTest, TurningDebuggingOffStopsEveryGeneratorIncludingAddressTranslation)
 {
-    RecordingDebugListener console;
+    kvtest::RecordingListener console;
     kv::NetworkAddressTranslator* nat = a->getRunningConfig()->getNat();
     ASSERT_NE(nat, nullptr);
     nat->addDebugListener(&console);

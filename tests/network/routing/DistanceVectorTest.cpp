@@ -24,21 +24,15 @@ std::shared_ptr<kv::IPRoute> route(const char* destination, const char* mask, in
     return r;
 }
 
-class DistanceVectorTest : public kvtest::RoutingTest {
+class DistanceVectorTest : public kvtest::SerialPairTest {
 protected:
     // A (S0/0 10.1.1.1, F0/0 172.16.1.1, F0/1 172.16.2.1) -- B (S0/0 10.1.1.2).
     void SetUp() override
     {
-        RoutingTest::SetUp();
-        a = &router("A");
-        b = &router("B");
-        cable(*a, "S0/0", *b, "S0/0");
-        up(*a, "S0/0", "10.1.1.1");
-        up(*b, "S0/0", "10.1.1.2");
+        SerialPairTest::SetUp();
         up(*a, "F0/0", "172.16.1.1");
         up(*a, "F0/1", "172.16.2.1");
     }
-    static RipProtocol& rip(kv::Router& r) { return *dynamic_cast<RipProtocol*>(r.getRipProtocol()); }
     static IgrpProtocol& igrp(kv::Router& r, int as)
     {
         if (!r.igrpASExists(as))
@@ -51,9 +45,6 @@ protected:
             EigrpProtocol(&r, as).addNetwork(ip("10.0.0.0"));
         return *dynamic_cast<EigrpProtocol*>(r.findEigrpProtocol(as));
     }
-
-    kv::Router2600* a = nullptr;
-    kv::Router2600* b = nullptr;
 };
 
 TEST_F(DistanceVectorTest, ReceivedRoutesReplaceByDistanceThenByStrictlyLowerMetric)

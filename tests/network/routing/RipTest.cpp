@@ -8,21 +8,15 @@ using kvtest::ip;
 
 namespace {
 
-class RipTest : public kvtest::RoutingTest {
+class RipTest : public kvtest::SerialPairTest {
 protected:
     // A (S0/0 10.1.1.1, F0/0 192.168.1.1) -- B (S0/0 10.1.1.2, F0/0 192.168.2.1), both running RIP.
     void SetUp() override
     {
-        RoutingTest::SetUp();
-        a = &router("A");
-        b = &router("B");
-        cable(*a, "S0/0", *b, "S0/0");
-        up(*a, "S0/0", "10.1.1.1");
-        up(*b, "S0/0", "10.1.1.2");
+        SerialPairTest::SetUp();
         up(*a, "F0/0", "192.168.1.1");
         up(*b, "F0/0", "192.168.2.1");
     }
-    static RipProtocol& rip(kv::Router& r) { return *dynamic_cast<RipProtocol*>(r.getRipProtocol()); }
     void runRip(bool version2 = false)
     {
         for (kv::Router* r : {a, b}) {
@@ -33,9 +27,6 @@ protected:
         rip(*a).addNetwork(ip("192.168.1.0"));
         rip(*b).addNetwork(ip("192.168.2.0"));
     }
-
-    kv::Router2600* a = nullptr;
-    kv::Router2600* b = nullptr;
 };
 
 TEST_F(RipTest, NeighboursLearnEachOthersNetworksAndKeepThemOnTheTimer)

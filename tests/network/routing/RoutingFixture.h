@@ -3,16 +3,11 @@
 // Routers on a manual clock, cabled port to port, for tests of the routing
 // processes: advance the clock and read the routing tables.
 
-#include "network/Network.h"
-#include "network/device/DebugListener.h"
-#include "network/port/Connection.h"
-#include "network/port/NodeInterface.h"
-#include "network/port/SerialInterface.h"
+#include "network/testkit/CabledRoutersTest.h"
+
 #include "network/router/Router2600.h"
 #include "network/routing/IPRoute.h"
-#include "util/Scheduler.h"
-
-#include <gtest/gtest.h>
+#include "network/routing/RipProtocol.h"
 
 #include <QStringList>
 
@@ -26,53 +21,19 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace kvtest {
 
-inline kv::Address ip(const char* text)
-{
-    return kv::Address(QString::fromLatin1(text));
-}
-
-struct RecordingListener : kv::DebugListener {
-    QStringList received;
-    void actionPerformed(const void*, const QString& text) override { received << text; }
-};
-
-class RoutingTest : public ::testing::Test {
+class RoutingTest : public CabledRoutersTest {
 protected:
-    void SetUp() override { kv::Scheduler::setInstance(&clock); }
-    void TearDown() override
-    {
-        network.reset();
-        kv::Scheduler::setInstance(nullptr);
-    }
-
     kv::Router2600& router(const char* name)
     {
         auto& r = static_cast<kv::Router2600&>(*network->add(std::make_unique<kv::Router2600>()));
         r.getRunningConfig()->put(kv::Node::HOSTNAME, QString::fromLatin1(name));
         return r;
     }
-    static kv::NodeInterface* port(kv::Node& d, const char* name) { return d.getInterface(QString::fromLatin1(name)); }
     // Gives the port an address and brings it up, rebuilding its connected route.
     static void up(kv::Node& d, const char* name, const char* address, const char* mask = "255.255.255.0")
     {
-        port(d, name)->getIPConfig().setIPAddress(ip(address), ip(mask));
-        port(d, name)->setShutdown(false);
+        CabledRoutersTest::up(d, name, address, mask);
         d.notifyNetworkChanged(port(d, name));
-    }
-    static void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb)
-    {
-        kv::NodeInterface* x = port(a, pa);
-        kv::NodeInterface* y = port(b, pb);
-        std::shared_ptr<kv::Connection> c;
-        if (auto* serial = dynamic_cast<kv::SerialInterface*>(x)) {
-            c = serial->createConnection(kv::Connection::DCE, &a);
-            serial->setClockRate(64000);
-        } else {
-            c = x->createConnection(&a);
-        }
-        c->setDestination(&b, y);
-        x->setConnection(c);
-        y->setConnection(c);
     }
     // The routing table as "key metric distance" texts, in key order.
     static QStringList table(kv::Router& r)
@@ -84,9 +45,25 @@ protected:
         return out;
     }
     static bool has(kv::Router& r, const char* key) { return r.getRoutingTable().contains(QString::fromLatin1(key)); }
+};
 
-    kv::ManualScheduler clock;
-    std::unique_ptr<kv::Network> network = std::make_unique<kv::Network>();
+// A (S0/0 10.1.1.1) -- B (S0/0 10.1.1.2) on one serial link, for the
+// distance-vector processes; each suite adds its own LAN ports.
+class SerialPairTest : public RoutingTest {
+protected:
+    void SetUp() override
+    {
+        RoutingTest::SetUp();
+        a = &router("A");
+        b = &router("B");
+        cable(*a, "S0/0", *b, "S0/0");
+        up(*a, "S0/0", "10.1.1.1");
+        up(*b, "S0/0", "10.1.1.2");
+    }
+    static kv::RipProtocol& rip(kv::Router& r) { return *dynamic_cast<kv::RipProtocol*>(r.getRipProtocol()); }
+
+    kv::Router2600* a = nullptr;
+    kv::Router2600* b = nullptr;
 };
 
 }  // namespace kvtest
