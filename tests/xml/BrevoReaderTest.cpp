@@ -1,5 +1,6 @@
 // The first-edition reader: each row a small document and what a load of it
 // gives, either a look at the network or the failure's message.
+// The rows both dialects read alike are Version4DialectTest.cpp's.
 
 #include "BrevoTestKit.h"
 #include "Version4TestKit.h"
@@ -9,8 +10,6 @@
 
 #include "network/link/Confluo.h"
 #include "network/packet/AccessList.h"
-#include "network/port/EthernetInterface.h"
-#include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/routing/IPRoute.h"
@@ -53,20 +52,8 @@ kv::Confluo* confluoOf(const Network& n, const char* id = "A")
 
 TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
 {
-    auto clockLook = [](const Network& n) {
-        QStringList out;
-        for (Node* node : n.getNodes()) {
-            auto* s = dynamic_cast<kv::SerialInterface*>(node->getInterface(QStringLiteral("S0/0")));
-            out << node->getId().value_or(QString()) + QLatin1Char(' ') + flag(s->hasClock()) + QLatin1Char(' ')
-                    + QString::number(s->getClockRate());
-        }
-        return out.join(QStringLiteral(", "));
-    };
     const QString clocked
         = serial(QStringLiteral("S0/0"), QStringLiteral("<clockRate>64000</clockRate><hasClock>true</hasClock>"));
-    const QString defaultDuplex = dynamic_cast<kv::EthernetInterface*>(kv::Host().getInterface(QStringLiteral("E0/0")))
-                                      ->getDuplexMode()
-                                      .getName();
     const QString confluoPorts = QStringLiteral(
         "<fastEthernet type=\"F0/0\" shutdown=\"false\" cdpEnabled=\"true\">%1<primaryIpConfig/></fastEthernet>"
         "<serial type=\"S0/0\" shutdown=\"%2\" cdpEnabled=\"true\"><primaryIpConfig>%3</primaryIpConfig></serial>");
@@ -118,22 +105,14 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
                 return flag(c->getColor() == kv::Connection::WHITE);
             },
             QStringLiteral("true")},
-        {"a cable to a device the file lacks",
-            document(deviceOf({QStringLiteral("host")}),
-                connection(QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router Z F0/0"))),
-            nullptr, QStringLiteral("the device 2600 Router Z")},
         {"a third-edition schema", document({}, {}, counters(), QStringLiteral("kovrel4_0_fenra.xsd")), nullptr,
             QStringLiteral(
                 "the file names the schema \"kovrel4_0_fenra.xsd\" of another format, not \"brevo4_0.xsd\"")},
         {"an unknown schema", document({}, {}, counters(), QStringLiteral("other.xsd")), nullptr,
             QStringLiteral("the file names the unknown schema \"other.xsd\"")},
-        {"no schema", QByteArray(document({})).replace("xsi:noNamespaceSchemaLocation=\"brevo4_0.xsd\" ", ""), nullptr,
-            QStringLiteral("the file names no schema (a network file names \"brevo4_0.xsd\")")},
         {"a schema path ending in the built-in name reads nothing from it",
             document({}, {}, counters(), QStringLiteral("http://192.0.2.1/files/brevo4_0.xsd")),
             [](const Network& n) { return n.getName(); }, QStringLiteral("lab")},
-        {"a comment among the devices", document(QStringLiteral("<!-- lab --> ") + deviceOf({QStringLiteral("host")})),
-            nullptr, QStringLiteral("a comment stands among the elements")},
         // ---- the connector ----
         {"two connectors", document(confluo(QStringLiteral("A")) + confluo(QStringLiteral("B"))),
             [](const Network& n) {
@@ -154,29 +133,6 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
             },
             QStringLiteral("false true")},
         // ---- ports ----
-        {"duplex 4 is half duplex",
-            document(hostWithEthernet(QStringLiteral("<primaryIpConfig/><duplexMode>4</duplexMode>"))),
-            [](const Network& n) { return flag(hostPort(n)->getDuplexMode().isHalf()); }, QStringLiteral("true")},
-        {"an unknown duplex number is warned about and changes nothing",
-            document(hostWithEthernet(QStringLiteral("<primaryIpConfig/><duplexMode>5</duplexMode>"))),
-            [](const Network& n) {
-                return hostPort(n)->getDuplexMode().getName() + QLatin1Char(' ')
-                    + flag(kvtest::LogCapture::contains(
-                        QStringLiteral("WARN"), QStringLiteral("PortDuplexMode int type unknown - 5")));
-            },
-            defaultDuplex + QStringLiteral(" true")},
-        {"no cdpEnabled switches CDP off", document(deviceOf({QStringLiteral("host")})),
-            [](const Network& n) { return flag(hostPort(n)->isCdpEnabled()); }, QStringLiteral("false")},
-        {"a loopback is made with its number",
-            document(router({}, {}, port(QStringLiteral("loopback"), QStringLiteral("LOOPBACK/7")))),
-            [](const Network& n) {
-                auto* l = dynamic_cast<kv::LoopbackInterface*>(routerOf(n)->getInterface(QStringLiteral("LOOPBACK/7")));
-                return l ? QString::number(l->getId()) : QStringLiteral("none");
-            },
-            QStringLiteral("7")},
-        {"a loopback without a number",
-            document(router({}, {}, port(QStringLiteral("loopback"), QStringLiteral("LOOPBACK/x")))), nullptr,
-            QStringLiteral("Exception ")},
         {"an integer with a plus sign",
             document(hostWithEthernet(QStringLiteral("<primaryIpConfig/><vlanId>+5</vlanId>"))), nullptr,
             QStringLiteral("<vlanId> holds \"+5\"")},
@@ -198,10 +154,6 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
             document(router(parms(
                 QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:15:TRUE")))),
             [](const Network& n) { return passwordOf(n, "ENABLE_PASSWORD"); }, QStringLiteral("Orchid 15 true")},
-        {"a password of two fields",
-            document(router(
-                parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:15")))),
-            nullptr, QStringLiteral("the password setting ENABLE_PASSWORD is not of the form text:level:flag")},
         {"access lists by number and type",
             document(router(accessLists(QStringLiteral(
                 "<accessList id=\"101\"><accessListEntry isPermit=\"true\"><protocol>TCP</protocol>"
@@ -230,19 +182,7 @@ TEST_F(BrevoReaderTest, EachRowReadsAsTheDialectSays)
                                        "<passiveProtocolEntry type=\"OSPF\" id=\"5\"/></passiveProtocolSet>"))}})),
             [](const Network& n) { return flag(routerOf(n)->findOspfProtocol(5) != nullptr); }, QStringLiteral("true")},
     };
-    for (const Row& row : rows) {
-        kvtest::LogCapture::clear();
-        QString failure;
-        auto network = read(row.text, failure);
-        if (row.look) {
-            ASSERT_TRUE(network) << row.name << ": " << failure.toStdString();
-            EXPECT_EQ(row.look(*network), row.expected) << row.name;
-            network->removeAllNodes();
-        } else {
-            EXPECT_FALSE(network) << row.name;
-            EXPECT_TRUE(failure.contains(row.expected)) << row.name << ": " << failure.toStdString();
-        }
-    }
+    expectRows(rows);
 }
 
 // The program's own loads (the current reader) open a first-edition file by its own dialect's rules.

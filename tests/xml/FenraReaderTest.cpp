@@ -1,5 +1,6 @@
 // The third-edition reader: each row a small document and what a load of it
 // gives, either a look at the network or the failure's message.
+// The rows both dialects read alike are Version4DialectTest.cpp's.
 
 #include "FenraTestKit.h"
 #include "Version4TestKit.h"
@@ -8,9 +9,6 @@
 #include "support/TestEnv.h"
 
 #include "network/packet/AccessList.h"
-#include "network/port/EthernetInterface.h"
-#include "network/port/LoopbackInterface.h"
-#include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/routing/BgpProtocol.h"
 #include "network/routing/IPRoute.h"
@@ -51,18 +49,6 @@ TEST_F(FenraReaderTest, EachRowReadsAsTheDialectSays)
     const QString clocked = device({QStringLiteral("router2600"), QStringLiteral("A"), {},
                                 ports(QStringLiteral("router2600"), {{QStringLiteral("S0/0"), twoSerials}})})
         + device({QStringLiteral("router2600"), QStringLiteral("B")});
-    auto clockLook = [](const Network& n) {
-        QStringList out;
-        for (Node* node : n.getNodes()) {
-            auto* s = dynamic_cast<kv::SerialInterface*>(node->getInterface(QStringLiteral("S0/0")));
-            out << node->getId().value_or(QString()) + QLatin1Char(' ') + flag(s->hasClock()) + QLatin1Char(' ')
-                    + QString::number(s->getClockRate());
-        }
-        return out.join(QStringLiteral(", "));
-    };
-    const QString defaultDuplex = dynamic_cast<kv::EthernetInterface*>(kv::Host().getInterface(QStringLiteral("E0/0")))
-                                      ->getDuplexMode()
-                                      .getName();
     const Row rows[] = {
         // ---- set-up, devices and connections ----
         {"names and counters", document({}),
@@ -103,17 +89,9 @@ TEST_F(FenraReaderTest, EachRowReadsAsTheDialectSays)
                 connection(QStringLiteral("2600 Router B S0/0"), QStringLiteral("2600 Router A S0/0"),
                     QStringLiteral("red"), QStringLiteral("destination"))),
             clockLook, QStringLiteral("A true 64000, B false 0")},
-        {"a cable to a device the file lacks",
-            document(device({QStringLiteral("host")}),
-                connection(QStringLiteral("Host A E0/0"), QStringLiteral("2600 Router Z F0/0"))),
-            nullptr, QStringLiteral("the device 2600 Router Z")},
         {"an unknown schema",
             document({}, {}, QStringLiteral("<hostCounter>1</hostCounter>"), QStringLiteral("other.xsd")), nullptr,
             QStringLiteral("the file names the unknown schema \"other.xsd\"")},
-        {"no schema", QByteArray(document({})).replace("xsi:noNamespaceSchemaLocation=\"kovrel4_0_fenra.xsd\" ", ""),
-            nullptr, QStringLiteral("the file names no schema (a network file names \"kovrel4_0_fenra.xsd\")")},
-        {"a comment among the devices", document(QStringLiteral("<!-- lab --> ") + device({QStringLiteral("host")})),
-            nullptr, QStringLiteral("a comment stands among the elements")},
         {"a first-edition file, which this reader leaves to the first edition's",
             document({}, {}, QStringLiteral("<hostCounter>1</hostCounter>"), QStringLiteral("brevo4_0.xsd")), nullptr,
             QStringLiteral("the file names the schema \"brevo4_0.xsd\" of another format, not \"kovrel4_0_fenra.xsd\"")},
@@ -142,29 +120,6 @@ TEST_F(FenraReaderTest, EachRowReadsAsTheDialectSays)
             document(QStringLiteral("\n  ") + device({QStringLiteral("host")}) + QStringLiteral("\n")),
             [](const Network& n) { return QString::number(n.getNodes().size()); }, QStringLiteral("1")},
         // ---- ports ----
-        {"duplex 4 is half duplex",
-            document(hostWithEthernet(QStringLiteral("<primaryIpConfig/><duplexMode>4</duplexMode>"))),
-            [](const Network& n) { return flag(hostPort(n)->getDuplexMode().isHalf()); }, QStringLiteral("true")},
-        {"an unknown duplex number is warned about and changes nothing",
-            document(hostWithEthernet(QStringLiteral("<primaryIpConfig/><duplexMode>5</duplexMode>"))),
-            [](const Network& n) {
-                return hostPort(n)->getDuplexMode().getName() + QLatin1Char(' ')
-                    + flag(kvtest::LogCapture::contains(
-                        QStringLiteral("WARN"), QStringLiteral("PortDuplexMode int type unknown - 5")));
-            },
-            defaultDuplex + QStringLiteral(" true")},
-        {"no cdpEnabled switches CDP off", document(device({QStringLiteral("host")})),
-            [](const Network& n) { return flag(hostPort(n)->isCdpEnabled()); }, QStringLiteral("false")},
-        {"a loopback is made with its number",
-            document(router({}, {}, port(QStringLiteral("loopback"), QStringLiteral("LOOPBACK/7")))),
-            [](const Network& n) {
-                auto* l = dynamic_cast<kv::LoopbackInterface*>(routerOf(n)->getInterface(QStringLiteral("LOOPBACK/7")));
-                return l ? QString::number(l->getId()) : QStringLiteral("none");
-            },
-            QStringLiteral("7")},
-        {"a loopback without a number",
-            document(router({}, {}, port(QStringLiteral("loopback"), QStringLiteral("LOOPBACK/x")))), nullptr,
-            QStringLiteral("Exception ")},
         {"a sub-interface with a description and a secondary address",
             document(router({},
                 {{QStringLiteral("F0/1"),
@@ -210,10 +165,6 @@ TEST_F(FenraReaderTest, EachRowReadsAsTheDialectSays)
             document(router(parms(
                 QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid::15:true")))),
             [](const Network& n) { return passwordOf(n, "ENABLE_PASSWORD"); }, QStringLiteral("Orchid 15 true")},
-        {"a password of two fields",
-            document(router(
-                parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:15")))),
-            nullptr, QStringLiteral("the password setting ENABLE_PASSWORD is not of the form text:level:flag")},
         {"a date of 0 is the first moment of 1970",
             document(router(parms(QStringLiteral("CLOCK"), QStringLiteral("date"), QStringLiteral("0")))),
             [](const Network& n) {
@@ -281,19 +232,7 @@ TEST_F(FenraReaderTest, EachRowReadsAsTheDialectSays)
                                        "<passiveProtocolEntry type=\"OSPF\" id=\"7\"/></passiveProtocolSet>"))}})),
             [](const Network& n) { return flag(routerOf(n)->findOspfProtocol(7) != nullptr); }, QStringLiteral("true")},
     };
-    for (const Row& row : rows) {
-        kvtest::LogCapture::clear();
-        QString failure;
-        auto network = read(row.text, failure);
-        if (row.look) {
-            ASSERT_TRUE(network) << row.name << ": " << failure.toStdString();
-            EXPECT_EQ(row.look(*network), row.expected) << row.name;
-            network->removeAllNodes();
-        } else {
-            EXPECT_FALSE(network) << row.name;
-            EXPECT_TRUE(failure.contains(row.expected)) << row.name << ": " << failure.toStdString();
-        }
-    }
+    expectRows(rows);
 }
 
 }  // namespace

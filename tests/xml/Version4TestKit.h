@@ -1,8 +1,9 @@
 #pragma once
 
-// What the two version-4 dialects' reader tests share: the small devices and
-// pieces of configuration the rows are made of, the looks at a network read,
-// and the fixture that reads a document with a dialect's builder.
+// What the two version-4 dialects' tests share: the small devices and pieces
+// of configuration the rows are made of, the looks at a network read, the
+// fixtures that read a document with a dialect's builder, and a dialect as
+// the parameter of the tests both run alike.
 
 #include "FenraTestKit.h"
 #include "XmlTestKit.h"
@@ -15,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <span>
 
 namespace kvtest::v4 {
 
@@ -111,6 +114,18 @@ inline QString accessLook(const Network& n)
     return out.join(QStringLiteral("; "));
 }
 
+// Each router's S0/0: its id, whether it clocks the line, and the rate.
+inline QString clockLook(const Network& n)
+{
+    QStringList out;
+    for (Node* node : n.getNodes()) {
+        auto* s = dynamic_cast<kv::SerialInterface*>(node->getInterface(QStringLiteral("S0/0")));
+        out << node->getId().value_or(QString()) + QLatin1Char(' ') + flag(s->hasClock()) + QLatin1Char(' ')
+                + QString::number(s->getClockRate());
+    }
+    return out.join(QStringLiteral(", "));
+}
+
 inline QString serial(const QString& name, const QString& after)
 {
     return port(QStringLiteral("serial"), name, QStringLiteral("<primaryIpConfig/>") + after);
@@ -120,7 +135,6 @@ inline QString fast(const QString& name, const QString& body)
 {
     return port(QStringLiteral("fastEthernet"), name, body);
 }
-
 
 inline kv::EthernetInterface* hostPort(const Network& n)
 {
@@ -154,6 +168,15 @@ protected:
     kv::ManualScheduler clock;
 };
 
+struct Row {
+    const char* name;
+    QByteArray text;
+    // A look at the network read, compared with `expected`; none: the load
+    // must fail with a message holding `expected`.
+    std::function<QString(const Network&)> look;
+    QString expected;
+};
+
 class ReaderTest : public ::testing::Test {
 protected:
     explicit ReaderTest(int type) : type_(type) {}
@@ -178,19 +201,53 @@ protected:
         return nullptr;
     }
 
+    // Reads each row with the fixture's builder, the log cleared before each.
+    void expectRows(std::span<const Row> rows)
+    {
+        for (const Row& row : rows) {
+            kvtest::LogCapture::clear();
+            QString failure;
+            auto network = read(row.text, failure);
+            if (row.look) {
+                ASSERT_TRUE(network) << row.name << ": " << failure.toStdString();
+                EXPECT_EQ(row.look(*network), row.expected) << row.name;
+                network->removeAllNodes();
+            } else {
+                EXPECT_FALSE(network) << row.name;
+                EXPECT_TRUE(failure.contains(row.expected)) << row.name << ": " << failure.toStdString();
+            }
+        }
+    }
+
     kv::ManualScheduler clock;
 
 private:
     int type_;
 };
 
-struct Row {
-    const char* name;
-    QByteArray text;
-    // A look at the network read, compared with `expected`; none: the load
-    // must fail with a message holding `expected`.
-    std::function<QString(const Network&)> look;
-    QString expected;
+// A dialect, for the tests both run alike: its reader and schema, how it
+// writes a device and a document, and what its load tests expect.
+struct Dialect {
+    const char* name;  // how the test list names the instance
+    int builder;
+    QString schema;
+    QString (*device)(const Device&);
+    QByteArray (*document)(const QString& devices, const QString& connections);
+    bool (*isOwnReader)(const kv::NetworkBuilder*);
+    QString workFile;
+    QString handWrittenLab;  // a source path
+    QString handWrittenLook;  // describe() of it
+    // Lines a network writes that the hand-written lab does not hold.
+    QList<QByteArray> unheldLines;
+    // Elements nested past the parser's bound; `opening` is the prolog and
+    // the root's start tag.
+    QByteArray (*deeplyNested)(const QByteArray& opening);
+    const char* deepNestingFailure;
 };
+
+inline void PrintTo(const Dialect& d, std::ostream* os)
+{
+    *os << d.name;
+}
 
 }  // namespace kvtest::v4
