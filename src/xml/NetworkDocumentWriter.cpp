@@ -18,6 +18,8 @@
 #include "network/switch/Switch2950.h"
 #include "util/Logging.h"
 
+#include <algorithm>
+
 namespace kv {
 
 QString documentFlag(bool on)
@@ -194,18 +196,34 @@ void NetworkDocumentWriter::writeManagementAddress(XmlElement& e, Config& store)
     }
 }
 
+// In the device's port order, and by address on one port: the table is keyed
+// by address, and addresses are drawn at random, so key order alone would list
+// the same ports in another order on every run. A port the device lacks goes last.
 void NetworkDocumentWriter::writeMacAddressTable(XmlElement& e, Config& store)
 {
-    if (!store.getMacAddressTable().isEmpty()) {
-        XmlElement& table = e.add(QStringLiteral("macAddressTable"));
-        for (auto it = store.getMacAddressTable().cbegin(); it != store.getMacAddressTable().cend(); ++it) {
-            XmlElement& entry = table.add(QStringLiteral("macAddressTableEntry"));
-            entry.add(QStringLiteral("macAddress"), it->getMACAddress().toString());
-            entry.add(QStringLiteral("type"), num(it->getType()));
-            entry.add(QStringLiteral("vlanId"), num(it->getVlan()));
-            entry.add(QStringLiteral("port"), it->getDestinationPort());
-            entry.setAttribute(QStringLiteral("key"), it.key());
-        }
+    const Config::MacAddressTable& table = store.getMacAddressTable();
+    if (table.isEmpty())
+        return;
+    const QList<NodeInterface*> ports = store.getNode() ? store.getNode()->getInterfaces() : QList<NodeInterface*>();
+    const auto rank = [&ports](const QString& name) {
+        const auto at = std::find_if(
+            ports.cbegin(), ports.cend(), [&name](const NodeInterface* port) { return port->getName() == name; });
+        return at - ports.cbegin();
+    };
+    std::vector<std::pair<qsizetype, Config::MacAddressTable::const_iterator>> rows;
+    rows.reserve(static_cast<std::size_t>(table.size()));
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        rows.emplace_back(rank(it->getDestinationPort()), it);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    XmlElement& list = e.add(QStringLiteral("macAddressTable"));
+    for (const auto& row : rows) {
+        const auto& it = row.second;
+        XmlElement& entry = list.add(QStringLiteral("macAddressTableEntry"));
+        entry.add(QStringLiteral("macAddress"), it->getMACAddress().toString());
+        entry.add(QStringLiteral("type"), num(it->getType()));
+        entry.add(QStringLiteral("vlanId"), num(it->getVlan()));
+        entry.add(QStringLiteral("port"), it->getDestinationPort());
+        entry.setAttribute(QStringLiteral("key"), it.key());
     }
 }
 

@@ -9,6 +9,12 @@
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
+#include "util/Clock.h"
+#include "util/Random.h"
+#include "xml/NetworkDocumentParser.h"
+
+#include <QHashSeed>
+#include <QRegularExpression>
 
 using namespace kv;
 using kvtest::ip;
@@ -317,6 +323,60 @@ TEST_F(RoundTripTest, PortSecurityIsReadAsTheFileHoldsIt)
     EXPECT_FALSE(f04->isShutDown());
     EXPECT_EQ(f04->getSecurityViolations(), 1);
     EXPECT_EQ(f04->getSecureMACAddresses(), std::set<QString>{QStringLiteral("0000.0000.0001")});
+}
+
+// The same network made and saved as separate runs would, each drawing other
+// addresses under another hash seed, at one pinned time: with the drawn
+// addresses blanked out, every dialect writes the same bytes, and a text its
+// schema accepts. The switches' address tables list the ports of several cables.
+TEST_F(RoundTripTest, RunsThatDrawOtherAddressesWriteTheSameText)
+{
+    Clock::pinMillis([] { return qint64(1'700'000'000'123); });
+    const auto save = [](std::uint64_t seed, int converter) {
+        SeededRandom drawn(seed);
+        ScopedRandom scope(drawn);
+        Network lab(QStringLiteral("lab"));
+        const auto add = [&lab](std::unique_ptr<Node> device) -> Node& { return *lab.add(std::move(device)); };
+        Node& s1 = add(std::make_unique<Switch2950>());
+        Node& s2 = add(std::make_unique<Switch1900>());
+        Node& r1 = add(std::make_unique<Router2600>());
+        Node& r2 = add(std::make_unique<Router2600>());
+        for (const char* port : {"F0/1", "F0/2", "F0/3"})
+            kvtest::cable(add(std::make_unique<Host>()), "E0/0", s1, port);
+        kvtest::cable(s1, "F0/4", s2, "E0/1");
+        kvtest::cable(add(std::make_unique<Host>()), "E0/0", s2, "E0/2");
+        kvtest::cable(r1, "F0/0", s1, "F0/5");
+        kvtest::cable(r1, "S0/0", r2, "S0/0");
+        const QByteArray text = XMLHelper::documentToBytes(*NetworkDirector::convertNetwork(&lab, converter));
+        lab.removeAllNodes();
+        return text;
+    };
+    const auto blanked = [](QByteArray text) {
+        static const QRegularExpression mac(QStringLiteral("[0-9a-f]{4}\\.[0-9a-f]{4}\\.[0-9a-f]{4}"));
+        return QString::fromUtf8(text).replace(mac, QStringLiteral("MAC")).toUtf8();
+    };
+    using Schema = NetworkDocumentParser::Dialect;
+    const struct {
+        int converter;
+        Schema schema;
+    } dialects[] = {
+        {XMLConstants::KV5_DOM_NETWORK_CONVERTER, Schema::Current},
+        {XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER, Schema::Version4Third},
+        {XMLConstants::KV4_DOM_NETWORK_CONVERTER, Schema::Version4First},
+    };
+    for (const auto& dialect : dialects) {
+        QHashSeed::setDeterministicGlobalSeed();
+        const QByteArray first = save(1, dialect.converter);
+        EXPECT_NO_THROW(NetworkDocumentParser::parse(first, dialect.schema)) << dialect.converter;
+        for (const std::uint64_t seed : {2, 3, 4}) {
+            QHashSeed::resetRandomGlobalSeed();
+            const QByteArray again = blanked(save(seed, dialect.converter));
+            EXPECT_TRUE(again == blanked(first)) << "writer " << dialect.converter << ", seed " << seed << "\n"
+                                                 << kvtest::lineDiff(blanked(first), again).toStdString();
+        }
+    }
+    QHashSeed::resetRandomGlobalSeed();
+    Clock::pinMillis(nullptr);
 }
 
 }  // namespace
