@@ -5,16 +5,25 @@
 #include "network/device/Node.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/SerialInterface.h"
 
 #include <QString>
 
 namespace kv::bench {
 
-inline void cable(Node& a, const QString& portA, Node& b, const QString& portB)
+// clockRate: a serial port here becomes the cable's clocking (DCE) end at that rate.
+inline void cable(Node& a, const QString& portA, Node& b, const QString& portB, int clockRate = 0)
 {
     NodeInterface* x = a.getInterface(portA);
     NodeInterface* y = b.getInterface(portB);
-    std::shared_ptr<Connection> c = x->createConnection(&a);
+    std::shared_ptr<Connection> c;
+    auto* serial = clockRate > 0 ? dynamic_cast<SerialInterface*>(x) : nullptr;
+    if (serial) {
+        c = serial->createConnection(Connection::DCE, &a);
+        serial->setClockRate(clockRate);
+    } else {
+        c = x->createConnection(&a);
+    }
     c->setDestination(&b, y);
     x->setConnection(c);
     y->setConnection(c);

@@ -6,6 +6,7 @@
 // builds. Each dialect run reports "x_current", its time over the current
 // format's run of the same kind. A dialect without a writer is left out with a
 // message. A tenth of the network with --smoke.
+#include "BenchCable.h"
 #include "BenchSupport.h"
 
 #include "network/Network.h"
@@ -30,6 +31,8 @@
 
 namespace {
 
+using kv::bench::cable;
+
 int scale = 10;
 
 struct Format {
@@ -41,16 +44,6 @@ const Format formats[] = {
     {"third", kv::XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER},
     {"first", kv::XMLConstants::KV4_DOM_NETWORK_CONVERTER},
 };
-
-void cable(kv::Node& a, const QString& pa, kv::Node& b, const QString& pb)
-{
-    kv::NodeInterface* x = a.getInterface(pa);
-    kv::NodeInterface* y = b.getInterface(pb);
-    auto link = x->createConnection(&a);
-    link->setDestination(&b, y);
-    x->setConnection(link);
-    y->setConnection(link);
-}
 
 void address(kv::Node& n, const QString& port, const QString& ip)
 {

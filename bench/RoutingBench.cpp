@@ -39,6 +39,7 @@
 #include "util/SystemProperties.h"
 #include "util/Scheduler.h"
 
+#include "BenchCable.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -100,18 +101,7 @@ struct PacketCounter : kv::PacketListener {
 
 void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb)
 {
-    kv::NodeInterface* x = a.getInterface(QString::fromLatin1(pa));
-    kv::NodeInterface* y = b.getInterface(QString::fromLatin1(pb));
-    std::shared_ptr<kv::Connection> c;
-    if (auto* serial = dynamic_cast<kv::SerialInterface*>(x)) {
-        c = serial->createConnection(kv::Connection::DCE, &a);
-        serial->setClockRate(64000);
-    } else {
-        c = x->createConnection(&a);
-    }
-    c->setDestination(&b, y);
-    x->setConnection(c);
-    y->setConnection(c);
+    kv::bench::cable(a, QString::fromLatin1(pa), b, QString::fromLatin1(pb), 64000);
 }
 
 void up(kv::Node& d, const char* name, const QString& address)
