@@ -12,11 +12,15 @@
 #include "network/topology/DeviceBoard.h"
 #include "network/topology/UndoSlot.h"
 #include "support/LogCapture.h"
+#include "support/TestEnv.h"
 #include "util/Scheduler.h"
+#include "xml/NetworkFormat.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,34 @@ int cableCount(const Network& network)
     for (const Node* d : network.getNodes())
         ends += static_cast<int>(d->getConnectedInterfaces().size());
     return ends / 2;
+}
+
+// The cables of the saved network file, in file order, as
+// "name: initiating id port - destination id port".
+QStringList savedCables(const Network& network)
+{
+    const QString file = kvtest::workDir() + QStringLiteral("/pasted-cables.pxm");
+    NetworkFile::save(network, file);
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable ") + file};
+    QStringList out;
+    QXmlStreamReader xml(&in);
+    QString line;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const QString end = a.value(QLatin1String("id")).toString() + QLatin1Char(' ')
+            + a.value(QLatin1String("interface")).toString();
+        if (xml.name() == QLatin1String("connection"))
+            line = a.value(QLatin1String("name")).toString() + QLatin1Char(':');
+        else if (xml.name() == QLatin1String("initiatingDevice"))
+            line += QLatin1Char(' ') + end;
+        else if (xml.name() == QLatin1String("destinationDevice"))
+            out << line + QStringLiteral(" - ") + end;
+    }
+    return out;
 }
 
 void cable(Node& a, const char* pa, Node& b, const char* pb)
@@ -142,6 +174,17 @@ TEST_F(MeshEditActionsTest, CopyAndPasteMakeNewDevicesOverTheOldOnesWithTheirCab
     EXPECT_EQ(w->network.getNodes().size(), 5);
     edits.paste();
     EXPECT_EQ(names(w->network.getNodes()).mid(5), (QStringList{"2600 Router D", "Host C"}));
+
+    // A cut and its undo bring back the same cable; a paste of the cut copies
+    // gives theirs the name a drawn cable would have.
+    w->selection = w->network.getNodes().mid(5);
+    edits.cut();
+    edits.undo();
+    edits.paste();
+    EXPECT_EQ(savedCables(w->network),
+              (QStringList{"2600 RouterAF0/0: A F0/0 - A E0/0", "2600 RouterCF0/0: C F0/0 - B E0/0",
+                           "2600 RouterDF0/0: D F0/0 - C E0/0", "2600 RouterEF0/0: E F0/0 - D E0/0",
+                           "2600 RouterAF0/1: A F0/1 - B F0/0"}));
 }
 
 TEST_F(MeshEditActionsTest, UndoOfCutBringsBackDevicesCablesAndAttachments)

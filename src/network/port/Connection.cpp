@@ -24,6 +24,12 @@ const SerialInterface* asSerial(const NodeInterface* port)
 {
     return dynamic_cast<const SerialInterface*>(port);
 }
+// A cable is named after the end it was started at: type, id, port.
+QString nameAt(const Node* device, const NodeInterface* port)
+{
+    return (device ? device->getType().trimmed() + device->getId().value_or(QString()) : QString())
+        + (port ? port->getName() : QString());
+}
 QString nodeText(const Node* n)
 {
     return n ? n->getType() + QLatin1Char(' ') + n->getId().value_or(QStringLiteral("null")) : QStringLiteral("NULL");
@@ -32,8 +38,7 @@ QString nodeText(const Node* n)
 
 Connection::Connection(Node* device, NodeInterface* port) : initiatingInterface_(port), initiatingNode_(device)
 {
-    name_ = (device ? device->getType().trimmed() + device->getId().value_or(QString()) : QString())
-        + (port ? port->getName() : QString());
+    name_ = nameAt(device, port);
     if (isEthernet(port))
         color_ = GREEN;
     else if (asSerial(port))
@@ -72,6 +77,11 @@ void Connection::setDestination(Node* device, NodeInterface* port)
         destinationNode_->lookForDhcpServer(true);
     else if (autoHost(initiatingNode_))
         initiatingNode_->lookForDhcpServer(true);
+}
+
+void Connection::renameAfterSource()
+{
+    name_ = nameAt(initiatingNode_, initiatingInterface_);
 }
 
 bool Connection::isCrossover() const

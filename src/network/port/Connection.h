@@ -38,6 +38,9 @@ public:
     // Completes the cable. Throws std::logic_error "This connection already
     // exists" for a cable that would end where it started.
     virtual void setDestination(Node* device, NodeInterface* port);
+    // Names the cable again after its initiating end as it stands now, as
+    // starting it there would: for a cable made before its device had its id.
+    void renameAfterSource();
     void setColor(const std::optional<Color>& color) { color_ = color; }
     void setClockSide(const std::optional<QString>& side) { clockSide_ = side; }
     bool isSerial() const;

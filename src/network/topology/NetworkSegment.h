@@ -42,8 +42,9 @@ public:
     static QList<std::shared_ptr<Connection>> getConnections(const QList<const Node*>& devices);
     // Makes, between `copies`, a new cable for each cable that joins two of
     // `sources` (the copy at a source's position, the port of the same name).
-    // A new cable has no clock side. A cable that cannot be made is logged and
-    // left out; the others are still made.
+    // A new cable has no clock side, and its name follows the copies' ids as
+    // they are now (pasteDevices names it again). A cable that cannot be made
+    // is logged and left out; the others are still made.
     static void copyConnectionsFrom(const QList<const Node*>& sources, const QList<Node*>& copies);
 
 private:

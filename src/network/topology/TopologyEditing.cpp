@@ -168,10 +168,13 @@ QList<Node*> pasteDevices(DeviceBoard& board, std::vector<std::unique_ptr<Node>>
         for (NodeInterface* port : device->getConnectedInterfaces()) {
             const std::shared_ptr<Connection> cable = port->getConnection();
             Node* far = cable->getSourceNode() == device ? cable->getDestinationNode() : cable->getSourceNode();
-            if (far && board.showsDevice(far))
+            if (far && board.showsDevice(far)) {
+                // The copies were cabled before the board gave them their ids.
+                cable->renameAfterSource();
                 board.showCable(cable);
-            else
+            } else {
                 port->removeConnection();
+            }
         }
     }
     board.redraw();

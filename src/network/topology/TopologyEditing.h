@@ -81,8 +81,9 @@ private:
 
 // Pastes devices through the board, in order; the devices it takes count as
 // pasted, and each gets the next id of its model there. Of a pasted device's
-// cables, those whose far device is on the board are shown; the others (to a
-// device the board refused) are dropped from their ports.
+// cables, those whose far device is on the board are shown, named after the
+// pasted devices' ids as a drawn cable is; the others (to a device the board
+// refused) are dropped from their ports.
 QList<Node*> pasteDevices(DeviceBoard& board, std::vector<std::unique_ptr<Node>> devices);
 
 // Takes added devices off the board again (undo of insert, drop and paste);

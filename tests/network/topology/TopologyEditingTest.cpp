@@ -50,6 +50,20 @@ QStringList cables(const kv::Network& network)
     return out;
 }
 
+// Every cable's own name once, sorted.
+QStringList cableNames(const kv::Network& network)
+{
+    QStringList out;
+    for (const Node* d : network.getNodes()) {
+        for (kv::NodeInterface* p : d->getConnectedInterfaces()) {
+            if (p->getConnection()->getSourceInterface() == p)
+                out << p->getConnection()->getName();
+        }
+    }
+    out.sort();
+    return out;
+}
+
 kv::NetworkSegment segmentOf(const QList<Node*>& devices)
 {
     QList<kv::SegmentSource> sources;
@@ -112,6 +126,9 @@ TEST_F(TopologyEditingTest, PasteKeepsOnlyTheCablesAmongTheCopiedDevices)
     const QList<Node*> second = kv::pasteDevices(board, segment.read());
     EXPECT_EQ(cables(network), (QStringList{"2600 Router A F0/0 - Host A E0/0", "2600 Router A S0/0 - 2600 Router B S0/0",
                                             "2600 Router C F0/0 - Host B E0/0", "2600 Router D F0/0 - Host C E0/0"}));
+    // Each pasted cable is named after its own router, as a drawn one is.
+    EXPECT_EQ(cableNames(network),
+              (QStringList{"2600 RouterAF0/0", "2600 RouterAS0/0", "2600 RouterCF0/0", "2600 RouterDF0/0"}));
     EXPECT_EQ(first.first()->getRunningConfig()->getString(Node::HOSTNAME), QStringLiteral("Core"));
     EXPECT_NE(first.first()->getInterface(QStringLiteral("F0/0"))->getConnection(),
               second.first()->getInterface(QStringLiteral("F0/0"))->getConnection());
