@@ -178,18 +178,7 @@ void Writer::convertConfig(XmlElement& e, Config& store, const Sections& section
         convertProtocols(*protocols, store);
         if (protocols->hasChildren())
             e.append(std::move(protocols));
-        if (!store.getRoutingTable().isEmpty()) {
-            auto table = std::make_unique<XmlElement>(QStringLiteral("routingTable"));
-            const bool any = writeRoutingTable(*table, store.getRoutingTable());
-            if (any) {
-                LOG4CXX_INFO(logger, "has child nodes");
-                e.append(std::move(table));
-            }
-        }
-        if (!store.getInactiveRoutesTable().isEmpty())
-            writeRoutingTable(e.add(QStringLiteral("inactiveRoutingTable")), store.getInactiveRoutesTable());
-        if (!store.getAccessLists().empty())
-            writeAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
+        writeRouterTables(e, store, logger);
     }
     if (sections.switching) {
         writeVlanNames(e, store);

@@ -421,6 +421,21 @@ void NetworkDocumentWriter::writeRipAndProcesses(XmlElement& e, Config& store, c
 }
 
 // Only static and default routes are kept: the others are learnt again.
+void NetworkDocumentWriter::writeRouterTables(XmlElement& e, Config& store, const log4cxx::LoggerPtr& logger)
+{
+    if (!store.getRoutingTable().isEmpty()) {
+        auto table = std::make_unique<XmlElement>(QStringLiteral("routingTable"));
+        if (writeRoutingTable(*table, store.getRoutingTable())) {
+            LOG4CXX_INFO(logger, "has child nodes");
+            e.append(std::move(table));
+        }
+    }
+    if (!store.getInactiveRoutesTable().isEmpty())
+        writeRoutingTable(e.add(QStringLiteral("inactiveRoutingTable")), store.getInactiveRoutesTable());
+    if (!store.getAccessLists().empty())
+        writeAccessLists(e.add(QStringLiteral("accessLists")), store.getAccessLists());
+}
+
 bool NetworkDocumentWriter::writeRoutingTable(XmlElement& e, const Config::RoutingTable& table)
 {
     bool wroteAny = false;

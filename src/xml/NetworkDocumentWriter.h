@@ -130,6 +130,9 @@ protected:
     // Writes the static and default routes; says whether there was any.
     static bool writeRoutingTable(XmlElement& e, const Config::RoutingTable& table);
     void writeAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists);
+    // The routing table (when it holds a route to write), the inactive routes
+    // and the access lists; `logger` is the dialect's own.
+    void writeRouterTables(XmlElement& e, Config& store, const log4cxx::LoggerPtr& logger);
     static void writeNat(XmlElement& e, NetworkAddressTranslator& nat);
     void writeInterfaces(XmlElement& e, const QList<NodeInterface*>& ports);
     static void writeIpConfig(XmlElement& e, const IPConfig& config);
