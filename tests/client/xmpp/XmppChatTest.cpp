@@ -16,25 +16,14 @@ using kv::XMPP;
 namespace kvtest {
 namespace {
 
-class XmppChatTest : public XmppTest {
+class XmppChatTest : public XmppPairTest {
 protected:
-    void SetUp() override
-    {
-        XmppTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        alice_ = signedIn(newUser(QStringLiteral("alice"), QStringLiteral("pa")), QStringLiteral("pa"));
-        bob_ = signedIn(newUser(QStringLiteral("bob"), QStringLiteral("pb")), QStringLiteral("pb"));
-        befriend(*alice_, *bob_);
-    }
     void TearDown() override
     {
         for (const auto& c : bobContacts_.getContactStatusMap())
             delete c->getConversation();
-        XmppTest::TearDown();
+        XmppPairTest::TearDown();
     }
-    std::unique_ptr<XMPP> alice_;
-    std::unique_ptr<XMPP> bob_;
     kv::ConfluoContacts bobContacts_;
 };
 

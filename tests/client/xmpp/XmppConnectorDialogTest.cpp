@@ -39,16 +39,13 @@ kv::Confluo* addConfluo(kv::Network& network)
     return raw;
 }
 
-class XmppConnectorDialogTest : public XmppTest {
+class XmppConnectorDialogTest : public XmppPairTest {
 protected:
     void SetUp() override
     {
-        XmppTest::SetUp();
+        XmppPairTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        alice_ = signedIn(newUser(QStringLiteral("alice"), QStringLiteral("pa")), QStringLiteral("pa"));
-        bob_ = signedIn(newUser(QStringLiteral("bob"), QStringLiteral("pb")), QStringLiteral("pb"));
-        befriend(*alice_, *bob_);
         kv::Scheduler::setInstance(&clock_);
         facadeA_ = std::make_shared<kv::ConfluoFacade>(*alice_);
         facadeB_ = std::make_shared<kv::ConfluoFacade>(*bob_);
@@ -81,7 +78,7 @@ protected:
         alice_.reset();
         bob_.reset();
         kv::Scheduler::setInstance(nullptr);
-        XmppTest::TearDown();
+        XmppPairTest::TearDown();
     }
     // Opens the dialog modally, lets `act` press its buttons, and waits for it to close.
     void runDialog(const std::function<void(kv::ConfluoConfigUI&)>& act)
@@ -92,8 +89,6 @@ protected:
     }
 
     kv::ManualScheduler clock_;
-    std::unique_ptr<kv::XMPP> alice_;
-    std::unique_ptr<kv::XMPP> bob_;
     std::shared_ptr<kv::ConfluoFacade> facadeA_;
     std::shared_ptr<kv::ConfluoFacade> facadeB_;
     kv::Network alpha_{QStringLiteral("alpha.pxm")};

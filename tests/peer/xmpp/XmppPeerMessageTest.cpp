@@ -16,18 +16,8 @@ using kv::XMPP;
 namespace kvtest {
 namespace {
 
-class XmppPeerMessageTest : public XmppTest {
+class XmppPeerMessageTest : public XmppPairTest {
 protected:
-    void SetUp() override
-    {
-        XmppTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        alice_ = signedIn(newUser(QStringLiteral("alice"), QStringLiteral("pa")), QStringLiteral("pa"));
-        bob_ = signedIn(newUser(QStringLiteral("bob"), QStringLiteral("pb")), QStringLiteral("pb"));
-        // Requests are served only for contacts the user added.
-        befriend(*alice_, *bob_);
-    }
     static PeerMessage message(const QString& id, const QString& to)
     {
         PeerMessage m;
@@ -35,8 +25,6 @@ protected:
         m.to = to;
         return m;
     }
-    std::unique_ptr<XMPP> alice_;
-    std::unique_ptr<XMPP> bob_;
 };
 
 TEST_F(XmppPeerMessageTest, RequestGetsItsReplyWhileTheWaitingThreadServesPeers)

@@ -36,4 +36,22 @@ private:
     std::unique_ptr<kv::QtPoster> poster_;
 };
 
+// Two users, alice and bob, signed in and in each other's rosters (requests
+// are served only for contacts the user added).
+class XmppPairTest : public XmppTest {
+protected:
+    void SetUp() override
+    {
+        XmppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        alice_ = signedIn(newUser(QStringLiteral("alice"), QStringLiteral("pa")), QStringLiteral("pa"));
+        bob_ = signedIn(newUser(QStringLiteral("bob"), QStringLiteral("pb")), QStringLiteral("pb"));
+        befriend(*alice_, *bob_);
+    }
+
+    std::unique_ptr<kv::XMPP> alice_;
+    std::unique_ptr<kv::XMPP> bob_;
+};
+
 }  // namespace kvtest
