@@ -260,6 +260,16 @@ void AssessmentTreeNode::enableComponents(bool enabled)
         editButton_->setEnabled(enabled);
 }
 
+void AssessmentTreeNode::buildNetworkFields(const OspfNetwork* network, bool modified)
+{
+    if (!network)
+        broken_ = true;
+    txtFld_ = buildTextField(network ? network->getNetworkNumber().toString() : QStringLiteral("null"), IPA_SIZE,
+                             modified);
+    txtFld2_ = buildTextField(network ? network->getWildcardMask().toString() : QStringLiteral("null"), IPA_SIZE,
+                              modified);
+}
+
 QLineEdit* AssessmentTreeNode::buildTextField(const QString& text, int columns, bool modified)
 {
     auto* field = new QLineEdit(text);
@@ -497,12 +507,7 @@ std::vector<QWidget*> AssessmentTreeNode::getValueComponents(AssessmentCriteriaI
         break;
     case C::DATA_TYPE_OSPF_NETWORK: {
         const auto* network = value.tryAs<OspfNetwork>();
-        if (!network)
-            broken_ = true;
-        txtFld_ = buildTextField(network ? network->getNetworkNumber().toString() : QStringLiteral("null"), IPA_SIZE,
-                                 modified);
-        txtFld2_ = buildTextField(network ? network->getWildcardMask().toString() : QStringLiteral("null"), IPA_SIZE,
-                                  modified);
+        buildNetworkFields(network, modified);
         spinner_ = buildSpinner(network ? std::optional<qint64>(network->getAreaNumber()) : std::nullopt, min, max,
                                 modified);
         out = {txtFld_, txtFld2_, spinner_};
@@ -574,12 +579,7 @@ std::vector<QWidget*> AssessmentTreeNode::getValueComponents(AssessmentCriteriaI
     }
     case C::DATA_TYPE_BGP_NETWORK: {
         const OspfNetwork* network = value.tryAs<BgpNetwork>();
-        if (!network)
-            broken_ = true;
-        txtFld_ = buildTextField(network ? network->getNetworkNumber().toString() : QStringLiteral("null"), IPA_SIZE,
-                                 modified);
-        txtFld2_ = buildTextField(network ? network->getWildcardMask().toString() : QStringLiteral("null"), IPA_SIZE,
-                                  modified);
+        buildNetworkFields(network, modified);
         out = {txtFld_, txtFld2_};
         break;
     }

@@ -135,6 +135,8 @@ public:
 private:
     void enableComponents(bool enabled);
     QLineEdit* buildTextField(const QString& text, int columns, bool modified);
+    // The network and mask fields of an OSPF or BGP statement; none marks the item broken.
+    void buildNetworkFields(const OspfNetwork* network, bool modified);
     QDoubleSpinBox* buildSpinner(const std::optional<qint64>& value, qint64 min, qint64 max, bool modified);
     QComboBox* buildComboBox(const AssessmentValue& value, const QStringList& names,
                              const std::vector<AssessmentValue>& values, bool modified);

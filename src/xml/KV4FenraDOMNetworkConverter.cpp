@@ -280,14 +280,7 @@ void Writer::convertProtocols(XmlElement& e, Config& store)
         const IsisProtocol::SystemIds ids = isis->getSystemId();
         if (!isis->getNets().isEmpty() || isis->isDefaultInfoOriginate() || isis->getLevel() > 1 || ids[0] || ids[1]) {
             XmlElement& p = e.add(QStringLiteral("isis"));
-            XmlElement& map = p.add(QStringLiteral("networkMap"));
-            const IsisProtocol::NetMap& nets = isis->getNets();
-            for (auto it = nets.cbegin(); it != nets.cend(); ++it) {
-                XmlElement& entry = map.add(QStringLiteral("map"));
-                entry.setAttribute(QStringLiteral("key"), it.key());
-                entry.add(QStringLiteral("areaId"), (*it)[0].toString());
-                entry.add(QStringLiteral("serviceId"), (*it)[1].toString());
-            }
+            writeIsisNetworkMap(p, *isis);
             p.add(QStringLiteral("defaultInformationOriginate"), flag(isis->isDefaultInfoOriginate()));
             p.add(QStringLiteral("level"), num(isis->getLevel()));
             if (ids[0])

@@ -214,14 +214,7 @@ void Writer::convertProtocols(XmlElement& e, Config& store)
         const IsisProtocol::SystemIds ids = isis->getSystemId();
         if (!isis->getNets().isEmpty() || isis->isDefaultInfoOriginate() || isis->getLevel() >= 2 || ids[0] || ids[1]) {
             XmlElement& p = e.add(QStringLiteral("isis"));
-            XmlElement& map = p.add(QStringLiteral("networkMap"));
-            const IsisProtocol::NetMap& nets = isis->getNets();
-            for (auto it = nets.cbegin(); it != nets.cend(); ++it) {
-                XmlElement& entry = map.add(QStringLiteral("map"));
-                entry.setAttribute(QStringLiteral("key"), it.key());
-                entry.add(QStringLiteral("areaId"), (*it)[0].toString());
-                entry.add(QStringLiteral("serviceId"), (*it)[1].toString());
-            }
+            writeIsisNetworkMap(p, *isis);
             if (isis->isDefaultInfoOriginate())
                 p.add(QStringLiteral("defaultInformationOriginate"), QStringLiteral("true"));
             p.add(QStringLiteral("level"), num(isis->getLevel()));

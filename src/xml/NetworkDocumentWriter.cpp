@@ -1,5 +1,7 @@
 #include "xml/NetworkDocumentWriter.h"
 
+#include "network/routing/IsisProtocol.h"
+
 #include "xml/DeviceKinds.h"
 #include "xml/XMLException.h"
 
@@ -421,6 +423,18 @@ void NetworkDocumentWriter::writeRipAndProcesses(XmlElement& e, Config& store, c
 }
 
 // Only static and default routes are kept: the others are learnt again.
+void NetworkDocumentWriter::writeIsisNetworkMap(XmlElement& isis, const IsisProtocol& process)
+{
+    XmlElement& map = isis.add(QStringLiteral("networkMap"));
+    const IsisProtocol::NetMap& nets = process.getNets();
+    for (auto it = nets.cbegin(); it != nets.cend(); ++it) {
+        XmlElement& entry = map.add(QStringLiteral("map"));
+        entry.setAttribute(QStringLiteral("key"), it.key());
+        entry.add(QStringLiteral("areaId"), (*it)[0].toString());
+        entry.add(QStringLiteral("serviceId"), (*it)[1].toString());
+    }
+}
+
 void NetworkDocumentWriter::writeRouterTables(XmlElement& e, Config& store, const log4cxx::LoggerPtr& logger)
 {
     if (!store.getRoutingTable().isEmpty()) {

@@ -18,6 +18,8 @@
 
 namespace kv {
 
+class IsisProtocol;
+
 class AbstractNode;
 class Connection;
 class EthernetInterface;
@@ -130,6 +132,8 @@ protected:
     // Writes the static and default routes; says whether there was any.
     static bool writeRoutingTable(XmlElement& e, const Config::RoutingTable& table);
     void writeAccessLists(XmlElement& e, const std::vector<std::unique_ptr<AccessList>>& lists);
+    // The IS-IS process's networks as the "networkMap" element under `isis`.
+    static void writeIsisNetworkMap(XmlElement& isis, const IsisProtocol& process);
     // The routing table (when it holds a route to write), the inactive routes
     // and the access lists; `logger` is the dialect's own.
     void writeRouterTables(XmlElement& e, Config& store, const log4cxx::LoggerPtr& logger);
