@@ -29,6 +29,11 @@ public:
     static constexpr int DEFAULT_PRIORITY = 64;
     static constexpr int MINUTE = 60000;
     static constexpr int UPDATE_TIME_INTERVAL = 4000;
+    // The levels two neighbours are adjacent at, as a mask: level 1 (same
+    // area), level 2 (any area), and the exchange of two routers without levels.
+    static constexpr int ADJ_L1 = 1;
+    static constexpr int ADJ_L2 = 2;
+    static constexpr int ADJ_UNLEVELLED = 4;
     static constexpr QLatin1String ISIS_LEVEL{"IsisProtocol.LEVEL"};
     static constexpr QLatin1String ISIS_NET{"IsisProtocol.NET"};
 
@@ -106,6 +111,14 @@ public:
     // The number an area, service or system-id address stands for.
     static qint64 valueOf(const Address& address);
 
+    // ---- adjacencies ----
+    // The ADJ_ mask of two routers' levels; `areaShared` when they have an area in common.
+    static int adjacencyLevels(int ownLevel, int otherLevel, bool areaShared);
+    // The ADJ_ mask with the router behind the port: both run IS-IS with a
+    // NET, on IS-IS ports at both ends of the cable; 0 otherwise.
+    int adjacencyLevels(NodeInterface* port) const;
+    bool sharesArea(const IsisProtocol& other) const;
+
     // ---- LSP database ----
     IsisLsaMap& getLsaDb() { return lsaDb_; }
     const IsisLsaMap& getLsaDb() const { return lsaDb_; }
@@ -156,7 +169,9 @@ protected:
 
 private:
     RouteList buildAdvertisedRoutes();
-    void filterRoutes(Packet& packet, Router* neighbour, NodeInterface* port, const Address& area) const;
+    void filterRoutes(Packet& packet, int adjacency, NodeInterface* port) const;
+    // A level-1-2 router that reaches other areas over level 2.
+    bool isAttached(bool holdsLevel2Route) const;
     static bool levelsMatch(int own, int other);
     bool hasCompatibleNeighbour(NodeInterface* port) const;
     bool anyCompatibleNeighbour() const;
