@@ -15,8 +15,10 @@ namespace kv {
 // The IS-IS process of one router: its NETs, system id and level, its LSP
 // database (the IS-IS ports of the routers it has heard of), its SPF log and
 // the canned debug text of five facilities, delivered every 4 s by the update
-// timer. Routes travel through the base's exchange, filtered by area and level
-// per neighbour. The router hands the process its property changes.
+// timer. Routes travel through the base's exchange and keep the level they are
+// held at: level 1 stays within an area, level 2 joins the areas, and a
+// level-1-2 router with a way out gives its area a default route. The router
+// hands the process its property changes.
 //
 // NET parts are addresses used as number holders: an area or service keeps its
 // number in the fourth octet, a system id its three fields in octets two to four.
