@@ -35,6 +35,11 @@ IsisProtocol* isisOf(Router* router)
                                                  : nullptr;
 }
 
+bool isDefaultRoute(const IPRoute& route)
+{
+    return route.getDestinationSubnet() == Address::ZERO_ADDRESS && route.getDestinationNetwork() == Address::ZERO_ADDRESS;
+}
+
 QString orNull(const std::optional<QString>& text)
 {
     return text ? *text : QStringLiteral("null");
@@ -583,7 +588,7 @@ void IsisProtocol::filterRoutes(Packet& packet, int adjacency, NodeInterface* po
     auto* routes = packet.getDataAs<RouteList>(QStringLiteral("routertable"));
     if (!routes)
         return;
-    const int ownLevel = adjacency & ADJ_L1 ? L1 : adjacency & ADJ_L2 ? L2 : UNASSIGNED;
+    const int homeLevel = adjacency & ADJ_L1 ? L1 : adjacency & ADJ_L2 ? L2 : UNASSIGNED;
     RouteList kept;
     for (const auto& route : *routes) {
         if (!route)
@@ -595,13 +600,13 @@ void IsisProtocol::filterRoutes(Packet& packet, int adjacency, NodeInterface* po
             if (level == L1 ? !(adjacency & ADJ_L1) : adjacency == 0)
                 continue;
             if (level != L1)
-                route->setIsisLevel(ownLevel);
+                route->setIsisLevel(homeLevel);
             route->setInterfaces(port->getRouteMap());
         } else if (level == L1) {
             // Level 1 stays in the area; a level-1-2 router passes it on into
             // level 2, but never the default route that points back into its area.
             if (!(adjacency & ADJ_L1)) {
-                if (!(adjacency & ADJ_L2) || level_ != L1L2 || route->getDestinationSubnet() == Address::ZERO_ADDRESS)
+                if (!(adjacency & ADJ_L2) || level_ != L1L2 || isDefaultRoute(*route))
                     continue;
                 route->setIsisLevel(L2);
             }
@@ -661,8 +666,7 @@ void IsisProtocol::update(const std::shared_ptr<IPRoute>& route)
     } else {
         // A level-1-2 router reaches other areas itself: the default route of
         // another one in its area is not for it.
-        if (level_ == L1L2 && route->getIsisLevel() == L1 && route->getDestinationSubnet() == Address::ZERO_ADDRESS
-            && route->getDestinationNetwork() == Address::ZERO_ADDRESS)
+        if (level_ == L1L2 && route->getIsisLevel() == L1 && isDefaultRoute(*route))
             return;
         for (const auto& held : table)
             if (held && held->isSummary() && held->getDestinationNetwork() == classful)
