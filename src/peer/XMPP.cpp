@@ -182,6 +182,42 @@ struct RoomEntry {
     std::unique_ptr<gloox::MUCRoom> room;
 };
 
+// The library applies every contact-list push it is handed, whoever sent it.
+// Only the user's own account and the server may change the contact list:
+// a push from another account would make it a trusted peer.
+class GuardedClient : public gloox::Client {
+public:
+    using gloox::Client::Client;
+
+    void handleTag(gloox::Tag* tag) override
+    {
+        if (tag && isForeignRosterPush(*tag)) {
+            KV_LOG_WARN(logger, QStringLiteral("Ignored a contact-list change sent by ")
+                                    + qt(tag->findAttribute("from")));
+            return;
+        }
+        gloox::Client::handleTag(tag);
+    }
+
+private:
+    bool isForeignRosterPush(const gloox::Tag& tag)
+    {
+        if (tag.name() != "iq" || !tag.hasChild("query", "xmlns", gloox::XMLNS_ROSTER))
+            return false;
+        const std::string& from = tag.findAttribute("from");
+        if (from.empty())
+            return false;
+        const gloox::JID sender(from);
+        const gloox::JID& self = jid();
+        const auto same = [](const std::string& a, const std::string& b) {
+            return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+        };
+        if (same(sender.bare(), self.bare()))
+            return false;
+        return !(sender.username().empty() && sender.resource().empty() && same(sender.server(), self.server()));
+    }
+};
+
 }  // namespace
 
 // One connection to the server with its client-library thread. Every call into
@@ -323,9 +359,9 @@ private:
         const bool signIn = !options_.user.isEmpty() && !options_.registerAccount;
         if (signIn) {
             gloox::JID jid(utf8(options_.user + QLatin1Char('@') + options_.domain + QLatin1Char('/') + options_.resource));
-            client_ = std::make_unique<gloox::Client>(jid, utf8(options_.password), options_.port);
+            client_ = std::make_unique<GuardedClient>(jid, utf8(options_.password), options_.port);
         } else {
-            client_ = std::make_unique<gloox::Client>(utf8(options_.domain));
+            client_ = std::make_unique<GuardedClient>(utf8(options_.domain));
             client_->setPort(options_.port);
         }
         client_->setTls(gloox::TLSRequired);
