@@ -146,7 +146,7 @@ void ConfluoManager::installOpener()
     // The connector dialog offers the contacts that are online now.
     ConfluoConfigUI::setContactSource([] {
         ConfluoManager* manager = existingInstance();
-        return manager ? manager->contacts().getOnlineContactStatusMap() : QHash<QString, ConfluoContacts::ContactPtr>();
+        return manager ? manager->getOnlineContactStatusMap() : QHash<QString, ConfluoContacts::ContactPtr>();
     });
 }
 
@@ -570,6 +570,13 @@ QHash<QString, ConfluoContacts::ContactPtr> ConfluoManager::getContactStatusMap(
     QHash<QString, ConfluoContacts::ContactPtr> all = contacts_.getContactStatusMap();
     all.remove(bareOf(getMyName()));
     return all;
+}
+
+QHash<QString, ConfluoContacts::ContactPtr> ConfluoManager::getOnlineContactStatusMap() const
+{
+    QHash<QString, ConfluoContacts::ContactPtr> online = contacts_.getOnlineContactStatusMap();
+    online.remove(bareOf(getMyName()));
+    return online;
 }
 
 QString ConfluoManager::getMyName() const
