@@ -415,7 +415,18 @@ void ConfluoManager::signInFailed(const QString& why)
 {
     KV_LOG_WARN(logger(), QStringLiteral("Unable to login to XMPP server. ") + why);
     unsetCursor();
-    PXDialog::showMessageDialog(this, text("signIn"), PXDialog::MESSAGE_ERROR, text("unableToSignIn"));
+    PXDialog::showMessageDialog(this, text("signIn"), PXDialog::MESSAGE_ERROR, signInFailureText());
+}
+
+QString ConfluoManager::signInFailureText()
+{
+    // Which server was tried: the built-in name is a placeholder that a
+    // school's confluo.properties replaces, and this is where a user learns it.
+    const ConfluoResources& settings = ConfluoResources::getInstance();
+    return text("unableToSignIn") + QStringLiteral("<br>")
+        + text("unableToSignInServer")
+              .replace(QStringLiteral("{0}"), settings.get(ConfluoResources::CONFLUO_DOMAIN))
+              .replace(QStringLiteral("{1}"), settings.get(ConfluoResources::CONFLUO_PORT));
 }
 
 void ConfluoManager::loginSucceeded(const QString& id, const QString& password)
