@@ -1,6 +1,7 @@
 #include "client/AssessmentReportPage.h"
 
 #include "util/ApplicationManager.h"
+#include "util/Clock.h"
 #include "util/FileHelper.h"
 #include "util/Logging.h"
 #include "util/Resources.h"
@@ -131,7 +132,7 @@ QString AssessmentReportPage::displayValue(const AssessmentValue& value)
 
 QString AssessmentReportPage::currentDate()
 {
-    return QLocale().toString(QDateTime::currentDateTime(), QStringLiteral("MMMM, dd yyyy  hh:mm:ss AP"));
+    return QLocale().toString(Clock::currentDateTime(), QStringLiteral("MMMM, dd yyyy  hh:mm:ss AP"));
 }
 
 QString AssessmentReportPage::testNetworks() const

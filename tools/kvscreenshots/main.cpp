@@ -177,6 +177,10 @@ int main(int argc, char** argv)
     QDir().mkpath(outDir);
     const QString prefix = edition + QLatin1Char('_') + language + QLatin1Char('_');
 
+    // Dated texts (packet times, report dates) read one fixed moment, so that
+    // two runs draw the same pictures.
+    const auto pinRunClock = [] { Clock::pin([] { return QDateTime(QDate(2026, 3, 4), QTime(14, 30)); }); };
+    pinRunClock();
     ManualScheduler scheduler;
     Scheduler::setInstance(&scheduler);
     {
@@ -845,7 +849,7 @@ int main(int argc, char** argv)
         menu.popup(QPoint(0, 0));
         shoot(&menu, prefix + QStringLiteral("contact_popup"));
         menu.hide();
-        Clock::pin({});
+        pinRunClock();
     }
     // ---- the connector configuration dialog: unlinked, linked, with a contact ----
     {
