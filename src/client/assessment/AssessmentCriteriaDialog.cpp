@@ -400,8 +400,11 @@ void fillEditors(AssessmentTreeNode& node, const Value& value)
         }
         break;
     case C::DATA_TYPE_NET: {
-        const auto* area = part(0).tryAs<Value::AddressArray>();
-        const auto* ids = part(1).tryAs<Value::AddressArray>();
+        // Held by name: a pointer into a temporary part would dangle.
+        const Value areaPart = part(0);
+        const Value idsPart = part(1);
+        const auto* area = areaPart.tryAs<Value::AddressArray>();
+        const auto* ids = idsPart.tryAs<Value::AddressArray>();
         if (area && ids && area->size() >= 2 && ids->size() >= 2 && (*area)[0] && (*area)[1]) {
             try {
                 setField(node.getTextField(),

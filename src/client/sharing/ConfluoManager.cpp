@@ -146,7 +146,7 @@ void ConfluoManager::installOpener()
     // The connector dialog offers the contacts that are online now.
     ConfluoConfigUI::setContactSource([] {
         ConfluoManager* manager = existingInstance();
-        return manager ? manager->contacts().getOnlineContactStatusMap() : QHash<QString, ConfluoContacts::ContactPtr>();
+        return manager ? manager->getOnlineContactStatusMap() : QHash<QString, ConfluoContacts::ContactPtr>();
     });
 }
 
@@ -415,7 +415,18 @@ void ConfluoManager::signInFailed(const QString& why)
 {
     KV_LOG_WARN(logger(), QStringLiteral("Unable to login to XMPP server. ") + why);
     unsetCursor();
-    PXDialog::showMessageDialog(this, text("signIn"), PXDialog::MESSAGE_ERROR, text("unableToSignIn"));
+    PXDialog::showMessageDialog(this, text("signIn"), PXDialog::MESSAGE_ERROR, signInFailureText());
+}
+
+QString ConfluoManager::signInFailureText()
+{
+    // Which server was tried: the built-in name is a placeholder that a
+    // school's confluo.properties replaces, and this is where a user learns it.
+    const ConfluoResources& settings = ConfluoResources::getInstance();
+    return text("unableToSignIn") + QStringLiteral("<br>")
+        + text("unableToSignInServer")
+              .replace(QStringLiteral("{0}"), settings.get(ConfluoResources::CONFLUO_DOMAIN))
+              .replace(QStringLiteral("{1}"), settings.get(ConfluoResources::CONFLUO_PORT));
 }
 
 void ConfluoManager::loginSucceeded(const QString& id, const QString& password)
@@ -570,6 +581,13 @@ QHash<QString, ConfluoContacts::ContactPtr> ConfluoManager::getContactStatusMap(
     QHash<QString, ConfluoContacts::ContactPtr> all = contacts_.getContactStatusMap();
     all.remove(bareOf(getMyName()));
     return all;
+}
+
+QHash<QString, ConfluoContacts::ContactPtr> ConfluoManager::getOnlineContactStatusMap() const
+{
+    QHash<QString, ConfluoContacts::ContactPtr> online = contacts_.getOnlineContactStatusMap();
+    online.remove(bareOf(getMyName()));
+    return online;
 }
 
 QString ConfluoManager::getMyName() const

@@ -84,6 +84,10 @@ public:
     std::shared_ptr<ContactStatus> getContactStatus(const QString& id) { return contacts_.getContactStatus(id); }
     // The table without the user's own entry.
     QHash<QString, ConfluoContacts::ContactPtr> getContactStatusMap() const;
+    // "Unable to sign-in to Confluo." with the server and port it tried under it.
+    static QString signInFailureText();
+    // The contacts online now, without the user's own entry.
+    QHash<QString, ConfluoContacts::ContactPtr> getOnlineContactStatusMap() const;
     QString getMyName() const;
     Timer& getAwayTimer() { return *awayTimer_; }
     QLabel* statusLabel() const { return statusLabel_; }

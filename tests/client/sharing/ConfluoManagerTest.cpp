@@ -202,7 +202,9 @@ TEST_F(ConfluoManagerTest, SignInToAnUnreachableServerReportsItWithoutFreezingTh
     EXPECT_TRUE(waitFor([&] { return answered; }));
     worker.join();
     EXPECT_EQ(title, text("signIn"));
-    EXPECT_EQ(message, PXDialog::messageHtml(text("unableToSignIn"), false));
+    EXPECT_EQ(message, PXDialog::messageHtml(text("unableToSignIn"), false).replace(
+                           QStringLiteral("</body>"), QStringLiteral("<br>Server tried: 127.0.0.1, port 1 (CONFLUO_DOMAIN and "
+                                                                     "CONFLUO_PORT in confluo.properties).</body>")));
     EXPECT_FALSE(manager->getSignedIn());
     EXPECT_TRUE(manager->signInAction()->isEnabled());
     settings.add(ConfluoResources::CONFLUO_DOMAIN, QStringLiteral("confluo.plexavian.com"), false);
@@ -238,7 +240,7 @@ TEST_F(ConfluoManagerTest, StartUpSignsInOnlyWithAStoredSignInTheUserChose)
             QWidget* d = QApplication::activeModalWidget();
             if (d && d->findChild<QLabel*>(QStringLiteral("message"))) {
                 reported = d->findChild<QLabel*>(QStringLiteral("message"))->text()
-                           == PXDialog::messageHtml(text("unableToSignIn"), false);
+                           == PXDialog::messageHtml(ConfluoManager::signInFailureText(), false);
                 QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("button_ok")), Qt::LeftButton);
                 return;
             }

@@ -86,6 +86,8 @@ TEST_F(ConfluoManagerXmppTest, SignInShowsTheUserOnlineWithItsOwnResource)
     EXPECT_TRUE(own->priority(session->getResource()).has_value());
     EXPECT_EQ(own->getPresence(session->getResource()), XMPP::PresenceMode::Available);
     EXPECT_FALSE(manager->getContactStatusMap().contains(me.left(me.indexOf(QLatin1Char('/')))));
+    // The connector dialog offers the online contacts: never the user.
+    EXPECT_FALSE(manager->getOnlineContactStatusMap().contains(me.left(me.indexOf(QLatin1Char('/')))));
 
     // Signing out returns to the signed-out menus; the title keeps the name.
     manager->signOut();
