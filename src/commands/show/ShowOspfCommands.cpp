@@ -337,7 +337,8 @@ std::unique_ptr<OutputData> ShowIpOspfNeighborCommand::execute(Node* node, const
         }
         for (Node* candidate : peers) {
             auto* peer = dynamic_cast<Router*>(candidate);
-            if (!peer || peer->getOspfStubs().contains(area) || !peer->hasOspfArea(area))
+            // A peer that takes the area otherwise (stub against normal) is no neighbour.
+            if (!peer || !router->agreesOnOspfStubArea(*peer, area) || !peer->hasOspfArea(area))
                 continue;
             auto* peerProcess = dynamic_cast<OspfProtocol*>(peer->getOspfProtocolForArea(area));
             NodeInterface* peerPort = nullptr;

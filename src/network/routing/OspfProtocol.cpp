@@ -430,10 +430,17 @@ void OspfProtocol::filterRoutes(Packet& packet, Router* peer, NodeInterface* sen
     if (!routes || !r)
         return;
     const bool area0Rule = peer->hasOspfArea(0) && !r->hasOspfArea(0) && virtualLinks_.isEmpty();
-    const auto& peerStubs = peer->getOspfStubs();
-    const auto& myStubs = r->getOspfStubs();
-    const qint64 p = peerStubs.size() == 1 ? peerStubs.firstKey() : -1;
-    const qint64 m = myStubs.size() == 1 ? myStubs.firstKey() : -2;
+    // The update goes in the first area both routers have (as transmit sends
+    // it); two routers that take that area differently, one as stub or NSSA
+    // and the other not, are no neighbours there and exchange nothing. Stub
+    // areas elsewhere on either router do not matter to this exchange.
+    bool stubMismatch = false;
+    for (qint64 area : r->ospfAreaList()) {
+        if (peer->hasOspfArea(area)) {
+            stubMismatch = !r->agreesOnOspfStubArea(*peer, area);
+            break;
+        }
+    }
     RouteList kept;
     kept.reserve(routes->size());
     for (const auto& route : *routes) {
@@ -443,7 +450,7 @@ void OspfProtocol::filterRoutes(Packet& packet, Router* peer, NodeInterface* sen
         bool drop = area0Rule && route->getMetric() == 0 && a != -1 && !peer->hasOspfArea(a);
         if (!drop)
             route->setInterfaces(sendPort->getRouteMap());
-        if ((!peerStubs.isEmpty() && p != m) || (peerStubs.isEmpty() && !myStubs.isEmpty()))
+        if (stubMismatch)
             drop = true;
         if (!drop)
             kept << route;
@@ -477,44 +484,16 @@ void OspfProtocol::filterLinks(Packet& packet, Node* far)
         const LsaDatabase& source = cleared ? *cleared : *own;
         auto out = std::make_shared<LsaDatabase>(r);
         for (qint64 area : r->ospfAreaList()) {
-            if (!peer->hasOspfArea(area))
+            // Routers that take an area differently share none of its links.
+            if (!peer->hasOspfArea(area) || !r->agreesOnOspfStubArea(*peer, area))
                 continue;
-            LsaDatabase::AreaRecord links = source.getArea(area);
-            const auto& peerStubs = peer->getOspfStubs();
-            const auto stub = peerStubs.constFind(area);
-            if (stub != peerStubs.cend() && !stub->has_value() && r->isOspfBorderRouter())
-                links = removeAreaZeroLinks(links);
-            out->updateArea(area, links, true);
+            // An NSSA takes the backbone's summaries as a stub area does.
+            out->updateArea(area, source.getArea(area), true);
         }
         packet.setData(Packet::OSPF_LSA_UPDATE, out);
     } catch (const std::exception&) {
         // A filter failure leaves the routes of the packet to go on.
     }
-}
-
-LsaDatabase::AreaRecord OspfProtocol::removeAreaZeroLinks(const LsaDatabase::AreaRecord& links)
-{
-    QList<Address> chosen;
-    const LsaDatabase::LinkMap summaries = links.value(SLA);
-    for (auto it = summaries.cbegin(); it != summaries.cend(); ++it) {
-        for (NodeInterface* port : getRouter()->getConnectedInterfaces()) {
-            const IPConfig& cfg = port->getIPConfig();
-            if (!cfg.getIPAddress())
-                continue;
-            if (Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask())
-                == Address::getNetwork(it.key(), cfg.getSubnetMask())) {
-                if (getAreaNumber(port) == 0)
-                    chosen << it.key();
-                break;
-            }
-        }
-    }
-    if (chosen.isEmpty())
-        return links;
-    LsaDatabase::AreaRecord copy = LsaDatabase::cloneLinks(links);
-    for (const Address& id : chosen)
-        copy[SLA].remove(id);
-    return copy;
 }
 
 void OspfProtocol::transmit(qint64 area, Packet& packet, NodeInterface* sendPort)
@@ -632,15 +611,15 @@ void OspfProtocol::updateLsaDb(const std::shared_ptr<LsaDatabase>& received, Nod
                         const Address net = mask ? Address::getNetwork(k.key(), mask) : k.key();
                         if (!peerProcess)
                             continue;
+                        // A statement names a network, seldom the port's own
+                        // address; stub and NSSA areas are summarised too.
                         for (const OspfNetwork& n : peerProcess->getOspfNetworks()) {
-                            if (!(n.networkNumber == k.key()))
+                            if (!k.key().matches(n.networkNumber, n.wildcardMask))
                                 continue;
-                            if (peer->getOspfStubs().isEmpty()) {
-                                LsaDatabase::LinkMap& summaries = db->getSummaryLinks(b);
-                                const auto held = summaries.constFind(net);
-                                if (held == summaries.cend() || !(*held == *routerId))
-                                    LsaDatabase::addLink(summaries, net, *routerId);
-                            }
+                            LsaDatabase::LinkMap& summaries = db->getSummaryLinks(b);
+                            const auto held = summaries.constFind(net);
+                            if (held == summaries.cend() || !(*held == *routerId))
+                                LsaDatabase::addLink(summaries, net, *routerId);
                             break;
                         }
                     }

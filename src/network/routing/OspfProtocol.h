@@ -143,7 +143,6 @@ private:
     qint64 areaOfAddress(const Address& address) const;
     void filterRoutes(Packet& packet, Router* peer, NodeInterface* sendPort);
     void filterLinks(Packet& packet, Node* far);
-    LsaDatabase::AreaRecord removeAreaZeroLinks(const LsaDatabase::AreaRecord& links);
     void transmit(qint64 area, Packet& packet, NodeInterface* sendPort);
     void updateVirtualLinks(Router* peer, qint64 area, const LsaDatabase& received);
     void peerInitialization();
