@@ -722,6 +722,36 @@ void OspfProtocol::sendHellos()
     sendHelloPacket(r->getInterface(QStringLiteral("F0/1")));
 }
 
+bool OspfProtocol::facesOspfNeighbor(NodeInterface* port) const
+{
+    Router* r = getRouter();
+    NodeInterface* far = farEnd(port);
+    Node* node = far ? far->getNode() : nullptr;
+    const auto hears = [r](Node* n) {
+        auto* peer = dynamic_cast<Router*>(n);
+        return peer && peer != r && peer->hasOspfArea(0);
+    };
+    if (hears(node))
+        return true;
+    auto* sw = dynamic_cast<Switch*>(node);
+    const auto behind = sw ? sw->getConnectedRouters2(far) : std::nullopt;
+    return behind && std::any_of(behind->cbegin(), behind->cend(), hears);
+}
+
+NodeInterface* OspfProtocol::electionPort() const
+{
+    Router* r = getRouter();
+    auto* area0 = r ? dynamic_cast<OspfProtocol*>(r->getOspfProtocolForArea(0)) : nullptr;
+    if (!area0)
+        return nullptr;
+    for (const char* name : {"F0/0", "F0/1"}) {
+        NodeInterface* port = r->getInterface(QLatin1String(name));
+        if (port && area0->getAreaNumber(port) != -1 && facesOspfNeighbor(port))
+            return port;
+    }
+    return nullptr;
+}
+
 void OspfProtocol::sendHelloPacket(NodeInterface* port)
 {
     Router* r = getRouter();
@@ -740,7 +770,11 @@ void OspfProtocol::sendHelloPacket(NodeInterface* port)
     }
     if (!area)
         return;
-    routerPriority_ = port->getOspfPriority().value_or(1);
+    const int priority = port->getOspfPriority().value_or(1);
+    // The router elects on the segment its neighbours share: a port that faces
+    // none (a host's LAN) leaves the priority of the one that does.
+    if (NodeInterface* segment = electionPort(); !segment || segment == port)
+        routerPriority_ = priority;
     const int start = address.isClassA() ? 8 : address.isClassB() ? 16 : address.isClassC() ? 24 : 0;
     const auto destination = helloDestination(address, port->getIPConfig().getSubnetMask().value_or(Address(255, 255, 255, 255)), start);
     // A host mask has no broadcast address to send to.
@@ -750,7 +784,7 @@ void OspfProtocol::sendHelloPacket(NodeInterface* port)
     if (!r->getOspfState())
         r->setOspfState(WAITING);
     hello.setData(OSPF_STATE, r->getOspfState().value_or(QString()));
-    hello.setData(OSPF_PRIORITY, qint32(routerPriority_));
+    hello.setData(OSPF_PRIORITY, qint32(priority));
     hello.setData(OSPF_NEIGHBORS, OspfNeighborMap(r->getOspfLsaDb()->getOspfNeighbors()));
     if (!r->getOspfStubs().contains(*area)) {
         hello.setData(HELLO_SENDING_PORT, Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName()));

@@ -150,6 +150,11 @@ private:
     bool isMyElectionSet() const;
     QString getDebugAdjOutput(int kind, const QString& name) const;
     void sendHellos();
+    // Whether an area-0 OSPF router hears hellos out of the port.
+    bool facesOspfNeighbor(NodeInterface* port) const;
+    // The first hello port that faces such a router: its priority is the one
+    // the router elects with. None when no hello port faces one.
+    NodeInterface* electionPort() const;
     void requestOspfUpdates() const;
     // A copy of the router's own database, for a packet.
     std::shared_ptr<LsaDatabase> databaseCopy() const;
