@@ -526,6 +526,8 @@ RouteList OspfProtocol::summarizeRoutes(const RouteList& routes, qint64 area)
                                              IPRoute::InterfaceMap{{null0->getDescription().value_or(null0->getName()), null0}});
             sent->setSummary(true);
             sent->markOspf(area);
+            // It reaches the neighbour from the same port as the route it stands for.
+            sent->setSender(route->getSender());
             break;
         }
         result.insert(sent->getDestinationNetwork().toString() + sent->getDestinationSubnet().toString(), sent);

@@ -176,6 +176,8 @@ TEST_F(OspfTest, RangeSummariesTakeTheRangesMask)
     OspfProtocol& p = ospf(r);
     auto inRange = std::make_shared<kv::IPRoute>(ip("172.16.5.0"), ip("255.255.255.0"), std::nullopt);
     auto outside = std::make_shared<kv::IPRoute>(ip("10.1.0.0"), ip("255.255.0.0"), std::nullopt);
+    up(r, "F0/0", "10.2.2.2");
+    inRange->setSender(std::make_shared<kv::IPConfig>(port(r, "F0/0")->getIPConfig()));
     EXPECT_EQ(p.summarizeRoutes({inRange}, 0).first(), inRange);
     p.addRange(statement("172.16.0.0", "255.255.0.0", 1));
     const kv::RouteList into0 = p.summarizeRoutes({inRange, outside}, 0);
@@ -184,6 +186,9 @@ TEST_F(OspfTest, RangeSummariesTakeTheRangesMask)
     EXPECT_EQ(summary->getKey(), QStringLiteral("172.16.0.0/16"));
     EXPECT_TRUE(summary->isSummary() && summary->isOspf());
     EXPECT_EQ(summary->getInterfaces()->first()->getName(), QStringLiteral("Null0"));
+    // The summary names the port that sent the route it stands for.
+    ASSERT_TRUE(summary->getSender());
+    EXPECT_EQ(summary->getSender()->getIPAddress(), ip("10.2.2.2"));
     EXPECT_EQ(into0.at(0), outside);
     EXPECT_EQ(p.summarizeRoutes({inRange}, 1), kv::RouteList({inRange}));
 }
