@@ -197,6 +197,10 @@ void OspfProtocol::removeNetwork(const OspfNetwork& statement)
 void OspfProtocol::addRange(const OspfNetwork& range)
 {
     ranges_.insert(range.areaNumber, range);
+    // The range's summary link replaces those of the networks it covers: every
+    // database is rebuilt, as for a new stub area.
+    if (getRouter() && getRouter()->getNetwork())
+        getRouter()->getNetwork()->removeOspfLsas(range.areaNumber);
     requestOspfUpdates();
 }
 
@@ -336,8 +340,18 @@ std::optional<OspfProtocol::OwnLink> OspfProtocol::ownLink(const IPRoute& route,
         covered = covered || Address::getNetwork(n.networkNumber, cfg.getSubnetMask()) == net;
     if (!covered)
         return std::nullopt;
-    return OwnLink{*cfg.getIPAddress(), cfg.getSubnetMask() ? net : *cfg.getIPAddress(), *routerId,
-                   getAreaNumber(port) == area};
+    const qint64 portArea = getAreaNumber(port);
+    return OwnLink{*cfg.getIPAddress(), inRange(cfg.getSubnetMask() ? net : *cfg.getIPAddress(), portArea), *routerId,
+                   portArea == area};
+}
+
+Address OspfProtocol::inRange(const Address& network, qint64 area) const
+{
+    // A range keeps its mask where a statement keeps its wildcard.
+    const auto range = ranges_.constFind(area);
+    if (range != ranges_.cend() && Address::getNetwork(network, range->wildcardMask) == range->networkNumber)
+        return range->networkNumber;
+    return network;
 }
 
 void OspfProtocol::buildLsaDB(const IPRoute& route, qint64 area)
@@ -610,7 +624,7 @@ void OspfProtocol::updateLsaDb(const std::shared_ptr<LsaDatabase>& received, Nod
                                 break;
                             }
                         }
-                        const Address net = mask ? Address::getNetwork(k.key(), mask) : k.key();
+                        const Address net = inRange(mask ? Address::getNetwork(k.key(), mask) : k.key(), a);
                         if (!peerProcess)
                             continue;
                         // A statement names a network, seldom the port's own

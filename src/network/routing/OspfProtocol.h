@@ -100,7 +100,8 @@ public:
     // What a connected route adds to this router's link-state records for an
     // area when a statement covers its port: a router link when the port lies
     // in that area (keyed by the port's address in area 0, by the router id
-    // elsewhere), else, on a border router, a summary link.
+    // elsewhere), else, on a border router, a summary link (its area's range
+    // when one covers it).
     struct OwnLink {
         Address address;
         Address summaryId;
@@ -108,6 +109,9 @@ public:
         bool inArea = false;
     };
     std::optional<OwnLink> ownLink(const IPRoute& route, qint64 area) const;
+    // The summary link a border router records for a network of the area: the
+    // area's range when it covers the network, else the network itself.
+    Address inRange(const Address& network, qint64 area) const;
 
     // ---- hellos and election ----
     void sendHelloPacket(NodeInterface* port);
