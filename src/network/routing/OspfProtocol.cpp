@@ -581,6 +581,31 @@ void OspfProtocol::update(const std::shared_ptr<IPRoute>& route)
                 return;
     }
     table.insert(route->getKey(), route);
+    summariseIntoOtherAreas(*route);
+}
+
+void OspfProtocol::summariseIntoOtherAreas(const IPRoute& route)
+{
+    Router* r = getRouter();
+    LsaDatabase* db = r->getOspfLsaDb();
+    const auto& ports = route.getInterfaces();
+    if (!db || !ports || ports->isEmpty() || !r->isOspfBorderRouter())
+        return;
+    // A border router announces into each of its other areas what it reaches
+    // through a port of one area, as it does for its own ports' networks.
+    const qint64 from = getAreaNumber(ports->first());
+    const auto routerId = r->getRouterId();
+    if (from == -1 || !routerId)
+        return;
+    const Address net = inRange(route.getDestinationNetwork(), from);
+    for (qint64 area : r->ospfAreaList()) {
+        if (area == from || db->isAreaTotallyStub(area))
+            continue;
+        LsaDatabase::LinkMap& summaries = db->getSummaryLinks(area);
+        const auto held = summaries.constFind(net);
+        if (held == summaries.cend() || !(*held == *routerId))
+            LsaDatabase::addLink(summaries, net, *routerId);
+    }
 }
 
 void OspfProtocol::updateLsaDb(const Packet& packet, NodeInterface* port)

@@ -144,6 +144,9 @@ protected:
 private:
     RouteList buildAdvertisedRoutes(const OspfNetwork& statement);
     void buildLsaDB(const IPRoute& route, qint64 area);
+    // On a border router: a summary link, in every other area, for a route
+    // learned through a port of one area.
+    void summariseIntoOtherAreas(const IPRoute& route);
     qint64 areaOfAddress(const Address& address) const;
     void filterRoutes(Packet& packet, Router* peer, NodeInterface* sendPort);
     void filterLinks(Packet& packet, Node* far);
