@@ -478,7 +478,17 @@ QString ShowIPRouteCommand::getOspfAreaType(Router& router, const IPRoute& route
     }
     if (!foundInBackbone && database)
         type = database->getType(destination);
-    const bool interArea = type == LsaDatabase::SLA;
+    // A border router's own summary of a network names a network of one of
+    // its areas: only another router's summary makes a route inter-area.
+    bool interArea = false;
+    if (type == LsaDatabase::SLA) {
+        const auto self = router.getRouterId();
+        for (qint64 area : database->getAreas()) {
+            const LsaDatabase::LinkMap summaries = database->getArea(area).value(LsaDatabase::SLA);
+            const auto it = summaries.constFind(destination);
+            interArea = interArea || (it != summaries.cend() && (!self || !(*it == *self)));
+        }
+    }
     if (isZeroRoute(route))
         return interArea ? QStringLiteral("O IA*  ") : QStringLiteral("O*    ");
     return interArea ? QStringLiteral("O IA   ") : QStringLiteral("O     ");
