@@ -8,6 +8,7 @@
 #include "client/shell/ClientFrame.h"
 #include "client/sharing/ContactsPopupMenu.h"
 #include "client/sharing/MessagePacketListener.h"
+#include "client/sharing/PeerServing.h"
 #include "network/Network.h"
 #include "network/link/Confluo.h"
 #include "network/link/PeerLink.h"
@@ -435,6 +436,7 @@ void ConfluoManager::loginSucceeded(const QString& id, const QString& password)
     const bool persist = settings.getBoolean(ConfluoResources::CONFLUO_SAVE_SIGN_IN_INFO);
     settings.add(ConfluoResources::CONFLUO_USERNAME, id, persist);
     settings.setRememberedPassword(password, persist);
+    forgetProductMismatches();
     setTitle();
     const QString me = session().getJID();
     const qsizetype at = me.indexOf(QLatin1Char('@'));

@@ -4,7 +4,9 @@ namespace kv {
 
 // Installs what a link between two programs does with whole networks: each
 // side's network goes out as a read-only copy's text, the peer's copy opens in
-// a topology window of its own, and unlinking closes it.
+// a topology window of its own, and unlinking closes it. And, while a request
+// to a peer waits, the windows of the network it was made for hold the user's
+// input until it ends; every other window answers.
 void installPeerNetworkCopies();
 
 }  // namespace kv

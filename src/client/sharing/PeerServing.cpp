@@ -9,6 +9,7 @@
 #include "util/ApplicationManager.h"
 #include "util/ConfluoResources.h"
 
+#include <QSet>
 #include <QVariantList>
 
 #include <memory>
@@ -31,7 +32,28 @@ QList<Network*> sharedNetworks()
     return shared;
 }
 
+QSet<QString>& warnedContacts()
+{
+    static QSet<QString> accounts;
+    return accounts;
+}
+
 }  // namespace
+
+void warnProductMismatch(const QString& ownResource, const QString& peerResource, const QString& peerAccount)
+{
+    const QString account = peerAccount.toLower();
+    if (warnedContacts().contains(account))
+        return;
+    // Before the modal warning: requests that come while it is open are not warned of again.
+    warnedContacts().insert(account);
+    showProductMismatch(ownResource, peerResource);
+}
+
+void forgetProductMismatches()
+{
+    warnedContacts().clear();
+}
 
 void showProductMismatch(const QString& ownResource, const QString& peerResource)
 {
@@ -52,7 +74,7 @@ void installPeerServing()
 {
     XMPP& session = XMPP::instance();
     ConfluoFacade::setProgramSession(&session);
-    ConfluoFacade::setProductMismatchWarning(showProductMismatch);
+    ConfluoFacade::setProductMismatchWarning(warnProductMismatch);
     static std::shared_ptr<ConfluoFacade> server;
     server = std::make_shared<ConfluoFacade>(session);
     server->setSharedNetworks(sharedNetworks);

@@ -43,6 +43,7 @@ public:
     const std::shared_ptr<KovrelUndoableEdit>& getUndoEdit() const { return undoEdit_; }
     // Shows another network; false when the canvas kept the old one.
     bool setNetwork(std::unique_ptr<Network> network);
+    const Network* shownNetwork() const override;
     void resetTitle();
     void openConsole(const Node* device);
     Meshdraft* getMeshdraft() const { return meshdraftPanel_; }

@@ -12,6 +12,8 @@
 
 namespace kv {
 
+class Network;
+
 // The image `name` from the program's images; a null pixmap when there is none.
 QPixmap getImage(const QString& name);
 
@@ -24,6 +26,8 @@ public:
 
     void getOnTop();
     void toggleMenuBar();
+    // The network this window shows or works on, if any.
+    virtual const Network* shownNetwork() const { return nullptr; }
     // Shows "not available yet" for an action whose window does not exist yet.
     static void showNotDoneYetMessage(QWidget* parent);
     static void showFutureReleaseMessage(QWidget* parent);

@@ -3,6 +3,7 @@
 #include "ClientTestKit.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,29 @@ TEST(PeerServingTest, TheProductMismatchWarningNamesBothProducts)
                                                 "someone using<br>Brevo Meshdraft 5.0. Currently you may only "
                                                 "connect with users of the same product.")))
         << message.toStdString();
+}
+
+// A contact's further requests while the warning is up, or after it, stack no
+// second warning; another contact, or the next sign-in, is warned of again.
+TEST(PeerServingTest, TheProductMismatchWarningShowsOncePerContactAndSignIn)
+{
+    kv::forgetProductMismatches();
+    int shown = 0;
+    auto warn = [&](const char* account) {
+        kvtest::answerNextDialog(QStringLiteral("button_ok"), [&](QWidget*) { ++shown; }, 20);
+        kv::warnProductMismatch(QStringLiteral("altum5.0"), QStringLiteral("brevo5.0"), QString::fromLatin1(account));
+        QTest::qWait(30);
+    };
+    warn("ben@lab");
+    warn("ben@lab");
+    warn("Ben@Lab");
+    EXPECT_EQ(shown, 1);
+    warn("cleo@lab");
+    EXPECT_EQ(shown, 2);
+    kv::forgetProductMismatches();
+    warn("ben@lab");
+    EXPECT_EQ(shown, 3);
+    kv::forgetProductMismatches();
 }
 
 }  // namespace
