@@ -29,6 +29,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,6 +99,19 @@ ConfluoManager::ConfluoManager(XMPP* session, QWidget* parent) : QMainWindow(par
     resize(220, 300);
     buildMenu();
     initComponents();
+}
+
+void ConfluoManager::showEvent(QShowEvent* event)
+{
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen* shown = screen()) {
+            const QRect area = shown->availableGeometry();
+            const QSize outer = frameGeometry().size().boundedTo(area.size());
+            move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+        }
+    }
+    QMainWindow::showEvent(event);
 }
 
 ConfluoManager::~ConfluoManager()

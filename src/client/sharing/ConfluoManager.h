@@ -112,6 +112,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The first showing centres the window, its size known by then, on its screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenu();
@@ -150,6 +152,7 @@ private:
     bool signedIn_ = false;
     bool signingIn_ = false;
     bool autoSignIn_ = false;
+    bool placed_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::thread autoSignInThread_;
 };
