@@ -124,6 +124,10 @@ const QString kDestConfluo = QStringLiteral("destConfluo");
 const QString kRequestNetwork = QStringLiteral("requestNetwork");
 const QString kRequestConfluo = QStringLiteral("requestConfluo");
 const QString kNetwork = QStringLiteral("network");
+// The packet-received reply's optional field: the hops that a traced packet
+// passed on the far side, as addresses separated by blanks. A program that
+// does not know it ignores it.
+const QString kTraceHops = QStringLiteral("traceHops");
 
 ConfluoFacade::MismatchWarning& mismatchWarning()
 {
@@ -273,7 +277,7 @@ std::optional<PeerMessage> ConfluoFacade::ask(const Network* network, const Peer
     return reply;
 }
 
-std::optional<QString> ConfluoFacade::receivedPacket(Confluo& confluo, const Packet& packet, const QString& portName)
+std::optional<QString> ConfluoFacade::receivedPacket(Confluo& confluo, Packet& packet, const QString& portName)
 {
     KV_LOG_INFO(logger, "entry");
     if (!canAsk(confluo))
@@ -289,6 +293,20 @@ std::optional<QString> ConfluoFacade::receivedPacket(Confluo& confluo, const Pac
     const auto reply = ask(confluo.getNetwork(), request, QString(RESPONSE_PACKET_RECEIVED),
         ConfluoResources::CONFLUO_MESSAGE_MED_LONG_TIMEOUT,
         QStringLiteral("packet was null, we didn't receive a response:packet-received response"));
+    if (reply && reply->has(kTraceHops)) {
+        if (auto* hops = packet.getDataAs<AddressList>(Packet::TRACE_ROUTES)) {
+            // Outside input: the hops are taken only when every one reads as an address.
+            AddressList passed;
+            try {
+                for (const QString& text : reply->field(kTraceHops).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    passed.append(Address(text));
+                hops->append(passed);
+            } catch (const NumberFormatError&) {
+                KV_LOG_WARN(logger, QStringLiteral("dropped trace hops from the peer that do not read: ")
+                                        + reply->field(kTraceHops).left(64));
+            }
+        }
+    }
     if (!reply || !reply->has(kResult))
         return std::nullopt;
     return reply->field(kResult);
@@ -632,12 +650,21 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
         if (packet && confluo) {
             KV_LOG_INFO(logger, QStringLiteral("packet=") + packet->toString());
             if (NodeInterface* far = portAcross(*confluo, message.field(kPort))) {
+                const auto* sent = packet->getDataAs<AddressList>(Packet::TRACE_ROUTES);
+                const qsizetype before = sent ? sent->size() : 0;
                 try {
                     far->receivePacket(*packet);
                     reply.set(kResult, QStringLiteral("OK"));
                 } catch (const RouteException& e) {
                     if (network)
                         network->addMultipleSleuthixMessages(e.getErrors());
+                }
+                // A traced packet's hops on this side go back, also when it went no further.
+                if (const auto* hops = packet->getDataAs<AddressList>(Packet::TRACE_ROUTES); hops && hops->size() > before) {
+                    QStringList passed;
+                    for (qsizetype i = before; i < hops->size(); ++i)
+                        passed << hops->at(i).toString();
+                    reply.set(kTraceHops, passed.join(QLatin1Char(' ')));
                 }
             }
         }

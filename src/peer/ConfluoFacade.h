@@ -95,7 +95,7 @@ public:
     std::unique_ptr<Network> refreshNetwork(Confluo& confluo);
 
     // The requests of PeerLink, over the messaging session.
-    std::optional<QString> receivedPacket(Confluo& confluo, const Packet& packet, const QString& portName) override;
+    std::optional<QString> receivedPacket(Confluo& confluo, Packet& packet, const QString& portName) override;
     bool hasAddress(Confluo& confluo, const Address& address,
                     const std::optional<Address>& mask = std::nullopt) override;
     std::optional<IPConfig> getIpConfig(Confluo& confluo, const QString& portName) override;
