@@ -57,9 +57,8 @@ void closeCopy(const QString& name)
     }
 }
 
-// Whether the user's input to a window (or its focused widget) waits for the
-// peer: it shows a network, or belongs to a window that does, whose request
-// waits; the work that waits must not see that network changed or closed.
+}  // namespace
+
 bool inputWaitsForPeer(QObject* target)
 {
     QWidget* widget = nullptr;
@@ -79,8 +78,6 @@ bool inputWaitsForPeer(QObject* target)
                 return ConfluoFacade::isAsking(network);
     return false;
 }
-
-}  // namespace
 
 void installPeerNetworkCopies()
 {

@@ -13,6 +13,7 @@
 #include "util/Scheduler.h"
 
 #include "ClientTestKit.h"
+#include "QueuedInput.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,49 +24,9 @@
 
 #include <gtest/gtest.h>
 
-// The platform's input queue, as a window system fills it: input put there is
-// what the event loop may leave out (the platform headers are not installed;
-// these two entries are exported by the GUI library).
-class QWindowSystemInterface {
-public:
-    struct AsynchronousDelivery { };
-    template <typename Delivery>
-    static bool handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global, Qt::MouseButtons state,
-        Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers mods, Qt::MouseEventSource source);
-    template <typename Delivery>
-    static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
-        const QString& text, bool autorep, ushort count);
-};
-
 using namespace kv;
 
 namespace {
-
-using Queue = QWindowSystemInterface::AsynchronousDelivery;
-
-void queueClick(QWidget* widget)
-{
-    QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    const QPointF at = widget->mapTo(top, widget->rect().center());
-    const QPointF global = widget->mapToGlobal(widget->rect().center());
-    QWindowSystemInterface::handleMouseEvent<Queue>(window, at, global, Qt::LeftButton, Qt::LeftButton,
-        QEvent::MouseButtonPress, Qt::NoModifier, Qt::MouseEventNotSynthesized);
-    QWindowSystemInterface::handleMouseEvent<Queue>(window, at, global, Qt::NoButton, Qt::LeftButton,
-        QEvent::MouseButtonRelease, Qt::NoModifier, Qt::MouseEventNotSynthesized);
-}
-
-void queueKeys(QWidget* widget, const QString& keys)
-{
-    QWindow* window = widget->window()->windowHandle();
-    for (QChar c : keys) {
-        const int key = Qt::Key_A + (c.toUpper().unicode() - 'A');
-        QWindowSystemInterface::handleKeyEvent<Queue>(
-            window, QEvent::KeyPress, key, Qt::NoModifier, QString(c), false, 1);
-        QWindowSystemInterface::handleKeyEvent<Queue>(
-            window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false, 1);
-    }
-}
 
 // A window that shows a network, as the topology window and a console do.
 class NetworkWindow : public PXFrame {
@@ -154,10 +115,10 @@ TEST(PeerWaitInputTest, AClickElsewhereIsHandledDuringTheWaitAndTheWaitingNetwor
     // The user types at the linked network's window, closes it, then clicks
     // elsewhere, all while the request waits.
     QTimer::singleShot(0, [&] {
-        queueKeys(waiting.edit, QStringLiteral("ab"));
+        kvtest::queueKeys(waiting.edit, QStringLiteral("ab"));
         waiting.close();
-        queueClick(elsewhere.edit);
-        queueClick(&manager);
+        kvtest::queueClick(elsewhere.edit);
+        kvtest::queueClick(&manager);
     });
     EXPECT_TRUE(facade.hasAddress(confluo, Address(QStringLiteral("10.0.0.1"))));
     EXPECT_TRUE(clicked);
