@@ -16,6 +16,10 @@ namespace {
 
 auto logger = logging::getLogger("ConsoleView");
 
+// Key events held while output is paced: thousands of keystrokes, more than
+// anyone types during one output, yet a bound for a key held down all along.
+constexpr std::size_t kMaxTypedAhead = 30000;
+
 const QStringList& promptMarks()
 {
     static const QStringList marks{QStringLiteral(">"),
@@ -94,8 +98,11 @@ void ConsoleView::appendAsynchronous(const QString& text)
 {
     // Output after output keeps what the live line held before the first of them.
     if (controller_ && controller_->isInitialized() && !controller_->hasInputSequenceList()
-        && !controller_->hasMoreOutputData() && !isDebugStatement())
+        && !controller_->hasMoreOutputData() && !isDebugStatement()) {
         interruptedCommand_ = getCommandText();
+        interruptedCaretFromEnd_ =
+            caretPosition() >= commandStart() ? qBound(0, length() - caretPosition(), static_cast<int>(interruptedCommand_->size())) : 0;
+    }
     append(text);
 }
 
@@ -112,7 +119,9 @@ bool ConsoleView::resumeLiveLine()
         append(QStringLiteral("\n"));
     displayPrompt();
     append(command);
-    moveToEndOfLastLine();
+    // The caret comes back where it was in the line.
+    setCaretPosition(length() - interruptedCaretFromEnd_);
+    interruptedCaretFromEnd_ = 0;
     return true;
 }
 
@@ -143,8 +152,10 @@ QString ConsoleView::getCommandText() const
 void ConsoleView::redisplayLine()
 {
     // After asynchronous output, resuming the line is the redisplay.
-    if (resumeLiveLine())
+    if (resumeLiveLine()) {
+        moveToEndOfLastLine();
         return;
+    }
     const QString command = getCommandText();
     append(QStringLiteral("\n"));
     displayPrompt();
@@ -296,7 +307,9 @@ void ConsoleView::typeText(const QString& typed)
 {
     if (!isEditable())
         return;
-    if (caretPosition() < getIndexOfLastLine()) {
+    // A caret left in a line that asynchronous output ended takes the line
+    // along; anywhere else above the live line the key only fetches the caret.
+    if (caretPosition() < getIndexOfLastLine() && !(interruptedCommand_ && resumeLiveLine())) {
         moveToEndOfLastLine();
         return;
     }
@@ -376,13 +389,45 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
     ConsoleController* c = controller_;
     if (!c)
         return;
-    // 1. Paced output is printing; the escape sequence or Ctrl-C breaks off a ping.
+    // 1. Paced output is printing: the escape sequence or Ctrl-C breaks off a
+    // run such as a ping or a traceroute; every other key waits its turn.
     if (c->isTimerActive()) {
-        if (e.isPressed() && e.ctrl && (e.keyCode == 'C' || (e.shift && e.keyCode == '6')))
-            c->abortOutput();
+        const bool breakKey = e.isPressed() && e.ctrl && (e.keyCode == 'C' || (e.shift && e.keyCode == '6'));
+        if (!(breakKey && c->abortOutput()) && typedAhead_.size() < kMaxTypedAhead)
+            typedAhead_.push_back(e);
         e.consume();
         return;
     }
+    // Keys typed ahead go first.
+    if (!typedAhead_.empty()) {
+        typedAhead_.push_back(e);
+        e.consume();
+        replayTypedAhead();
+        return;
+    }
+    routeKey(e);
+}
+
+void ConsoleView::replayTypedAhead()
+{
+    if (replaying_)
+        return;
+    replaying_ = true;
+    // A key may start paced output again (a typed-ahead command): the rest waits for its end.
+    while (!typedAhead_.empty() && controller_ && !controller_->isTimerActive()) {
+        KeyEvent e = typedAhead_.front();
+        typedAhead_.pop_front();
+        e.consumed = false;
+        routeKey(e);
+    }
+    replaying_ = false;
+}
+
+void ConsoleView::routeKey(KeyEvent& e)
+{
+    ConsoleController* c = controller_;
+    if (!c)
+        return;
     // 2. The start screen.
     if (!c->isInitialized()) {
         if (e.isPressed() && e.ctrl && e.shift && e.keyCode == '6') {

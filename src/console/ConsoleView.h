@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <optional>
 
 namespace kv {
@@ -59,7 +60,13 @@ public:
     // After asynchronous output: a fresh prompt and the interrupted text on a
     // line of their own. Returns whether there was a line to resume.
     bool resumeLiveLine();
-    void displayPrompt() { append(getPromptText()); }
+    // A prompt starts the live line, and the caret goes with it: left behind
+    // in an earlier line, it would cost the next key.
+    void displayPrompt()
+    {
+        append(getPromptText());
+        moveToEndOfLastLine();
+    }
     QString getCommandText() const;
     QString getLastLineOfText() const;
     int getIndexOfLastLine() const { return lastLineStart_; }
@@ -80,8 +87,15 @@ public:
     // The text becomes text[0, start) + text[end, length).
     void deleteChars(int start, int end);
 
-    // Routes one key event to the controller (or edits the live line).
+    // Routes one key event to the controller (or edits the live line). While
+    // paced output prints, keys are typed ahead: kept in order and routed
+    // once the output ends, as a terminal does; Ctrl-C and Ctrl-Shift-6 still
+    // break off a run that can be broken off at once.
     void processKeyEvent(KeyEvent& e);
+    // Routes the keys typed ahead, in order, until none is left or output is
+    // being paced again. The controller calls it when paced output ends.
+    void replayTypedAhead();
+    bool hasTypedAhead() const { return !typedAhead_.empty(); }
 
 protected:
     int commandStart() const { return getIndexOfLastLine() + static_cast<int>(getPromptText().size()); }
@@ -97,6 +111,8 @@ private:
         int endPos;
     };
     QList<WordBounds> getWordBounds() const;
+    // The routing of a key once no paced output holds it back.
+    void routeKey(KeyEvent& e);
     void processKeyEventHelper(KeyEvent& e);
     void handleRegularCodes(int code, KeyEvent& e);
     void handleBackSpace(KeyEvent& e);
@@ -110,6 +126,11 @@ private:
     int lastLineStart_ = 0;
     // What the live line held when asynchronous output first followed it.
     std::optional<QString> interruptedCommand_;
+    // Where the caret stood in it, counted from its end.
+    int interruptedCaretFromEnd_ = 0;
+    // Keys typed while paced output printed, oldest first.
+    std::deque<KeyEvent> typedAhead_;
+    bool replaying_ = false;
 };
 
 // Which start text and prompt rule a view follows.

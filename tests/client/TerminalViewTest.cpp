@@ -59,7 +59,9 @@ struct Rig {
 
 // Keys in a compact form: "\n" Return, "\t" Tab, "^X" Ctrl-X, "%" Ctrl-Shift-6,
 // "<" Up, other characters as typed.
-void typeOnWidget(TerminalView& w, const QString& keys, SchedulerScope& s)
+// Without `wait` the keys follow each other at once, as a user types on while
+// the console still prints.
+void typeOnWidget(TerminalView& w, const QString& keys, SchedulerScope& s, bool wait = true)
 {
     for (int i = 0; i < keys.size(); ++i) {
         const QChar c = keys.at(i);
@@ -77,12 +79,13 @@ void typeOnWidget(TerminalView& w, const QString& keys, SchedulerScope& s)
             QTest::keyClick(&w, Qt::Key_Space, Qt::NoModifier);
         else
             QTest::keyClick(&w, c.toLatin1());
-        s.settle(w.getController());
+        if (wait)
+            s.settle(w.getController());
     }
 }
 
 // The same keys as the scenario runner sends them to a headless view.
-void typeHeadless(ConsoleView& v, const QString& keys, SchedulerScope& s)
+void typeHeadless(ConsoleView& v, const QString& keys, SchedulerScope& s, bool wait = true)
 {
     auto press = [&](int code, QChar ch, bool ctrl = false, bool shift = false) {
         KeyEvent p{KeyEvent::Kind::Pressed, code, ch, ctrl, shift, false};
@@ -111,7 +114,8 @@ void typeHeadless(ConsoleView& v, const QString& keys, SchedulerScope& s)
             press(KeyEvent::VK_SPACE, c);
         else
             press(c.isLetterOrNumber() ? c.toUpper().unicode() : KeyEvent::VK_UNDEFINED, c);
-        s.settle(v.getController());
+        if (wait)
+            s.settle(v.getController());
     }
 }
 
@@ -167,6 +171,36 @@ TEST(TerminalViewTest, AnswersKeysAsTheHeadlessConsole)
         EXPECT_EQ(widget.view->text().toStdString(), headless.view->text().toStdString()) << kc.name;
         EXPECT_EQ(static_cast<TerminalView*>(widget.view.get())->toPlainText(), widget.view->text()) << kc.name;
         EXPECT_FALSE(widget.view->text().contains(QStringLiteral("s3cret"))) << kc.name;
+    }
+}
+
+// Keys typed while the status lines of no shutdown print are kept and run in
+// order once they end, in the window as in the headless console.
+TEST(TerminalViewTest, KeysTypedDuringPacedOutputRunWhenItEndsAsTheHeadlessConsole)
+{
+    SchedulerScope s;
+    Rig widget(make<Router2600>(), std::make_unique<TerminalView>(ConsoleViewKind::Router));
+    Rig headless(make<Router2600>(), std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Router));
+    auto* w = static_cast<TerminalView*>(widget.view.get());
+    const QString setup = QStringLiteral("\nenable\nconfigure terminal\ninterface fastethernet0/0\n");
+    const QString ahead = QStringLiteral("no shutdown\ninterface serial 0/0\nip address 10.0.0.1 255.255.255.0\n");
+    typeOnWidget(*w, setup, s);
+    typeHeadless(*headless.view, setup, s);
+    typeOnWidget(*w, ahead, s, false);
+    typeHeadless(*headless.view, ahead, s, false);
+    ASSERT_TRUE(w->getController()->isTimerActive());
+    s.settle(w->getController());
+    s.settle(headless.view->getController());
+    EXPECT_EQ(w->text().toStdString(), headless.view->text().toStdString());
+    EXPECT_EQ(w->toPlainText(), w->text());
+    EXPECT_TRUE(w->text().endsWith(QStringLiteral("Router(config-if)#interface serial 0/0\n"
+                                                  "Router(config-if)#ip address 10.0.0.1 255.255.255.0\n"
+                                                  "Router(config-if)#")));
+    for (Rig* rig : {&widget, &headless}) {
+        const auto& ip = rig->device->getRunningPorts()->getInterface(QStringLiteral("S0/0"))->getIPConfig();
+        ASSERT_TRUE(ip.getIPAddress());
+        EXPECT_EQ(ip.getIPAddress()->toString(), QStringLiteral("10.0.0.1"));
+        EXPECT_FALSE(rig->device->getRunningPorts()->getInterface(QStringLiteral("F0/0"))->getIPConfig().getIPAddress());
     }
 }
 
