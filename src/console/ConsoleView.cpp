@@ -66,7 +66,9 @@ QString ConsoleView::getPromptText() const
 void ConsoleView::setText(const QString& text)
 {
     lastLineStart_ = static_cast<int>(text.lastIndexOf(QLatin1Char('\n'))) + 1;
+    lineBreaks_ = static_cast<int>(text.count(QLatin1Char('\n')));
     replaceText(text);
+    trimScrollBack();
 }
 
 void ConsoleView::insertText(int offset, const QString& text)
@@ -79,13 +81,29 @@ void ConsoleView::insertText(int offset, const QString& text)
         if (lineBreak >= 0)
             lastLineStart_ = offset + static_cast<int>(lineBreak) + 1;
     }
+    lineBreaks_ += static_cast<int>(text.count(QLatin1Char('\n')));
     insertTextAt(offset, text);
+    trimScrollBack();
+}
+
+void ConsoleView::trimScrollBack()
+{
+    if (lineBreaks_ - scrollBackLines_ <= scrollBackLines_ / 10)
+        return;
+    if (controller_ && controller_->hasMoreOutputData())
+        return;
+    const QString all = text();
+    int cut = 0;
+    for (int n = lineBreaks_ - scrollBackLines_; n > 0; --n)
+        cut = static_cast<int>(all.indexOf(QLatin1Char('\n'), cut)) + 1;
+    removeText(0, cut);
 }
 
 void ConsoleView::removeText(int offset, int length)
 {
     offset = qBound(0, offset, this->length());
     length = qBound(0, length, this->length() - offset);
+    lineBreaks_ -= static_cast<int>(QStringView(text()).mid(offset, length).count(QLatin1Char('\n')));
     removeTextAt(offset, length);
     if (offset + length < lastLineStart_)
         lastLineStart_ -= length;
@@ -624,6 +642,14 @@ HeadlessConsoleView::HeadlessConsoleView(ConsoleViewKind kind) : kind_(kind) {}
 void HeadlessConsoleView::replaceText(const QString& text)
 {
     cleared_ += text_;
+    // What restarts cleared counts towards the scroll-back too.
+    const int over = static_cast<int>(cleared_.count(QLatin1Char('\n'))) - scrollBackLines();
+    if (over > scrollBackLines() / 10) {
+        int cut = 0;
+        for (int n = over; n > 0; --n)
+            cut = static_cast<int>(cleared_.indexOf(QLatin1Char('\n'), cut)) + 1;
+        cleared_.remove(0, cut);
+    }
     text_ = text;
     caret_ = static_cast<int>(text_.size());
 }

@@ -18,6 +18,11 @@ class ConsoleController;
 // a plain string for headless use) is supplied by the subclass.
 class ConsoleView {
 public:
+    // The scroll-back: the view keeps this many lines, far more than the
+    // longest output of one command, and lets the oldest go beyond it (the
+    // command log keeps every typed line).
+    static constexpr int SCROLL_BACK_LINES = 50000;
+
     virtual ~ConsoleView() = default;
 
     // --- text model ----------------------------------------------------------
@@ -28,6 +33,10 @@ public:
     // Inserts without the typing guard; a caret at or after `offset` moves along.
     void insertText(int offset, const QString& text);
     void removeText(int offset, int length);
+    // Line breaks in the text: the lines above the live line.
+    int lineBreaks() const { return lineBreaks_; }
+    void setScrollBackLines(int lines) { scrollBackLines_ = qMax(1, lines); }
+    int scrollBackLines() const { return scrollBackLines_; }
     virtual int caretPosition() const = 0;
     virtual void setCaretPosition(int position) = 0;
     virtual void setEditable(bool editable) = 0;
@@ -120,10 +129,16 @@ private:
     // Typing goes through the guard: nothing lands before the live line.
     void typeText(const QString& text);
     void caretFix();
+    // Lets the oldest lines go once the text holds a tenth more than the
+    // scroll-back, so that the cost of cutting is spread over many lines. Not
+    // while a listing waits at "--More--", whose marker the controller finds by offset.
+    void trimScrollBack();
 
     ConsoleController* controller_ = nullptr;
     bool escapeDown_ = false;
     int lastLineStart_ = 0;
+    int lineBreaks_ = 0;
+    int scrollBackLines_ = SCROLL_BACK_LINES;
     // What the live line held when asynchronous output first followed it.
     std::optional<QString> interruptedCommand_;
     // Where the caret stood in it, counted from its end.
@@ -176,6 +191,7 @@ protected:
 private:
     ConsoleViewKind kind_;
     QString text_;
+    // Text cleared by restarts, within the same scroll-back.
     QString cleared_;
     int caret_ = 0;
     bool editable_ = false;

@@ -204,6 +204,29 @@ TEST(TerminalViewTest, KeysTypedDuringPacedOutputRunWhenItEndsAsTheHeadlessConso
     }
 }
 
+// The widget keeps the same scroll-back as the headless view: the oldest
+// lines go, the document stays the text the console reads, typing goes on.
+TEST(TerminalViewTest, KeepsABoundedScrollBackAsTheHeadlessConsole)
+{
+    SchedulerScope s;
+    Rig widget(make<Router2600>(), std::make_unique<TerminalView>(ConsoleViewKind::Router));
+    Rig headless(make<Router2600>(), std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Router));
+    auto* w = static_cast<TerminalView*>(widget.view.get());
+    EXPECT_EQ(w->scrollBackLines(), ConsoleView::SCROLL_BACK_LINES);
+    for (Rig* rig : {&widget, &headless}) {
+        rig->view->setScrollBackLines(200);
+        typeHeadless(*rig->view, QStringLiteral("\nenable\ndisa"), s);
+        for (int i = 0; i < 2000; ++i)
+            rig->view->appendAsynchronous(QStringLiteral("\ndebug line %1").arg(i));
+        typeHeadless(*rig->view, QStringLiteral("ble\n"), s);
+    }
+    EXPECT_EQ(w->text().toStdString(), headless.view->text().toStdString());
+    EXPECT_EQ(w->toPlainText(), w->text());
+    EXPECT_LE(w->document()->blockCount(), 200 + 20 + 1);
+    EXPECT_FALSE(w->text().contains(QStringLiteral("debug line 1000\n")));
+    EXPECT_TRUE(w->text().endsWith(QStringLiteral("debug line 1999\nRouter#disable\nRouter>")));
+}
+
 // The built-in network with addresses, a console on its
 // host that follows the telnet sessions as the window's current console does.
 struct TelnetRig {
