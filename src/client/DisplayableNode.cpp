@@ -1,5 +1,6 @@
 #include "client/DisplayableNode.h"
 
+#include "client/ConsoleUI.h"
 #include "client/Meshdraft.h"
 #include "client/MeshdraftFrame.h"
 #include "client/PXAction.h"
@@ -232,6 +233,8 @@ void DisplayableNode::deviceEvent(const NetworkEvent& event)
     setDisplayName(c->getDisplayHostnames(), *this);
     if (MeshdraftFrame* frame = c->getFrame())
         frame->relabelConsoleEntries(*this);
+    if (ConsoleUI* console = c->getConsole())
+        console->relabel(node_);
 }
 
 void DisplayableNode::paintEvent(QPaintEvent*)
