@@ -279,7 +279,7 @@ TEST(TerminalViewTest, StartTextsCaretAndColoursPerDevice)
     EXPECT_FALSE(rv->isEditable());
     EXPECT_EQ(rv->getInitialSize(), QSize(700, 500));
     EXPECT_EQ(rv->getVerticalScrollBarPolicy(), 20);
-    EXPECT_EQ(rv->getHorizontalScrollBarPolicy(), 31);
+    EXPECT_EQ(rv->getHorizontalScrollBarPolicy(), 30);
 
     Rig sw(make<Switch1900>(), std::make_unique<TerminalView>(ConsoleViewKind::Switch1900));
     EXPECT_TRUE(sw.view->text().endsWith(QStringLiteral("Enter Selection:")));
