@@ -118,8 +118,8 @@ void ConsoleView::appendAsynchronous(const QString& text)
     if (controller_ && controller_->isInitialized() && !controller_->hasInputSequenceList()
         && !controller_->hasMoreOutputData() && !isDebugStatement()) {
         interruptedCommand_ = getCommandText();
-        interruptedCaretFromEnd_ =
-            caretPosition() >= commandStart() ? qBound(0, length() - caretPosition(), static_cast<int>(interruptedCommand_->size())) : 0;
+        const int typed = static_cast<int>(interruptedCommand_->size());
+        interruptedCaretFromEnd_ = caretPosition() >= commandStart() ? qBound(0, length() - caretPosition(), typed) : 0;
     }
     append(text);
 }

@@ -148,7 +148,7 @@ TEST_F(RouterDebugConsoleTest, DaysOfDebugOutputKeepABoundedScrollBack)
         clock.advance(3600 * 1000);
         most = qMax(most, static_cast<int>(view.text().count(QLatin1Char('\n'))));
     }
-    // The oldest lines went: the text once held many times the scroll-back.
+    // Twelve days print about twice the scroll-back: the oldest lines went.
     EXPECT_FALSE(view.text().contains(QStringLiteral("RIP protocol debugging is on")));
     EXPECT_LE(most, limit + limit / 10);
     EXPECT_GE(view.text().count(QLatin1Char('\n')), limit);
@@ -156,7 +156,8 @@ TEST_F(RouterDebugConsoleTest, DaysOfDebugOutputKeepABoundedScrollBack)
     // The newest output is on the screen, and a typed command runs after it.
     EXPECT_TRUE(view.text().endsWith(QStringLiteral("RIP: build update entries - supressing null update")));
     type(QStringLiteral("undebug all\n"));
-    EXPECT_TRUE(view.text().endsWith(QStringLiteral("Router#undebug all\nAll possible debugging has been turned off\nRouter#")));
+    EXPECT_TRUE(view.text().endsWith(
+        QStringLiteral("Router#undebug all\nAll possible debugging has been turned off\nRouter#")));
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ TerminalView::TerminalView(ConsoleViewKind kind, QWidget* parent) : QPlainTextEd
     // The sideways range leaves room for the caret block after the widest
     // line, so that the caret at the end of a line wider than the window shows.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int low, int high) {
-        const int needed = qCeil(document()->size().width()) + UnderlineCaret{}.underlineWidth + 1 - viewport()->width();
+        const int needed =
+            qCeil(document()->size().width()) + UnderlineCaret{}.underlineWidth + 1 - viewport()->width();
         if (high < needed)
             horizontalScrollBar()->setRange(low, needed);
     });

@@ -200,7 +200,8 @@ TEST(TerminalViewTest, KeysTypedDuringPacedOutputRunWhenItEndsAsTheHeadlessConso
         const auto& ip = rig->device->getRunningPorts()->getInterface(QStringLiteral("S0/0"))->getIPConfig();
         ASSERT_TRUE(ip.getIPAddress());
         EXPECT_EQ(ip.getIPAddress()->toString(), QStringLiteral("10.0.0.1"));
-        EXPECT_FALSE(rig->device->getRunningPorts()->getInterface(QStringLiteral("F0/0"))->getIPConfig().getIPAddress());
+        const auto& before = rig->device->getRunningPorts()->getInterface(QStringLiteral("F0/0"))->getIPConfig();
+        EXPECT_FALSE(before.getIPAddress());
     }
 }
 
