@@ -52,6 +52,8 @@ RouteList EigrpProtocol::buildAdvertisedRoutes(const Address& network)
             continue;
         auto copy = route->clone();
         copy->markEigrp(getAsNumber());
+        if (route->isIpProtocol() && !(route->isEigrp() && route->getAutonomousSystemNumber() == getAsNumber()))
+            copy->addRedistributor(r);
         out << copy;
     }
     return out;

@@ -238,7 +238,9 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
         // until one of them changes its ports.
         const IPRoute::InterfaceMap& arrival = port->getRouteMap();
         for (const auto& route : received) {
-            if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port))
+            // A copy of what this router passed into another protocol never replaces
+            // the route it came from: the two routers would point it at each other.
+            if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port) || route->isRedistributedBy(router_))
                 continue;
             // The routes of one update share their sender: record it once.
             if (const auto& sender = route->getSender(); sender && sender.get() != lastSender && sender->getIPAddress()) {
