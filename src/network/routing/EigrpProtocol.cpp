@@ -138,7 +138,10 @@ void EigrpProtocol::holdSummary(const Address& address, const Address& mask, int
     NodeInterface* null0 = getNull0();
     auto held = std::make_shared<IPRoute>(address, mask, std::nullopt, null0->getRouteMap());
     Config::RoutingTable& table = r->getRoutingTable();
-    if (table.contains(held->getKey()))
+    // A copy learned before the summary was configured gives way; a connected or
+    // static route, or the summary already held, stays.
+    if (const std::shared_ptr<IPRoute> old = table.value(held->getKey());
+        old && (!old->isIpProtocol() || (old->isSummary() && old->isEigrp())))
         return;
     held->setSummary(true);
     held->markEigrp(as);
