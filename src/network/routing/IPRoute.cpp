@@ -149,6 +149,17 @@ QString IPRoute::toString() const
         + QStringLiteral(", rip2=") + flag(rip2_) + QStringLiteral(", candidateDefault=") + flag(candidateDefault_);
 }
 
+void IPRoute::addRedistributor(const Router* router)
+{
+    if (isRedistributedBy(router))
+        return;
+    auto* next = new Redistributors;
+    if (redistributors_)
+        next->routers = redistributors_->routers;
+    next->routers.append(router);
+    redistributors_ = QExplicitlySharedDataPointer<const Redistributors>(next);
+}
+
 std::shared_ptr<IPRoute> IPRoute::clone() const
 {
     auto copy = std::allocate_shared<IPRoute>(CopyAllocator<IPRoute>(), destinationNetwork_, destinationSubnetMask_,

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSharedData>
 #include <QString>
 
 #include <memory>
@@ -62,12 +63,11 @@ public:
     // A router that passed this route from another protocol into the one it now
     // travels in. Such a router never takes the copy back: it would point the
     // route away from where it came from.
-    void addRedistributor(const Router* router)
+    void addRedistributor(const Router* router);
+    bool isRedistributedBy(const Router* router) const
     {
-        if (!redistributors_.contains(router))
-            redistributors_.append(router);
+        return redistributors_ && redistributors_->routers.contains(router);
     }
-    bool isRedistributedBy(const Router* router) const { return redistributors_.contains(router); }
 
     bool isSummary() const { return isSummary_; }
     // A next hop, or a route that ip route sent out of a port (a loopback): it
@@ -119,7 +119,12 @@ private:
     qint64 areaNumber_ = 0;
     std::shared_ptr<IPConfig> sender_;
     SendersMap senders_;
-    QList<const Router*> redistributors_;
+    // Shared by every copy and never changed once made: one pointer, null for
+    // almost every route, so the tables of large networks stay small.
+    struct Redistributors : QSharedData {
+        QList<const Router*> routers;
+    };
+    QExplicitlySharedDataPointer<const Redistributors> redistributors_;
     // Destination and mask never change, so the key is made once.
     mutable QString key_;
     Address destinationNetwork_;
