@@ -364,3 +364,42 @@ TEST(EndToEndTest, TracesAcrossTheLinkListTheFarSidesRouters)
     EXPECT_EQ(traces[0][0], traces[1][0]);
     EXPECT_EQ(traces[0][1], traces[1][1]);
 }
+
+// A far program that sends no hops (one without the field), or hops that do not
+// read, gives the trace as before: the near side's hops and the destination.
+TEST(EndToEndTest, ATraceReplyWithoutReadableHopsIsReadAsBefore)
+{
+    for (const char* hops : {static_cast<const char*>(nullptr), "10.0.0.1 not-an-address"}) {
+        SCOPED_TRACE(hops ? hops : "no field");
+        LinkedNetworks n;
+        auto& ha = LinkedNetworks::addHost(n.alpha, "192.168.2.2", "255.255.255.0", "192.168.2.1");
+        auto& r1 = LinkedNetworks::add<kv::Router2600>(n.alpha);
+        auto& r2 = LinkedNetworks::add<kv::Router2600>(n.beta);
+        auto& hb = LinkedNetworks::addHost(n.beta, "192.168.1.2", "255.255.255.0", "192.168.1.1");
+        LinkedNetworks::cable(ha, "E0/0", r1, "F0/0");
+        LinkedNetworks::cable(r1, "F0/1", *n.ca, "F0/0");
+        LinkedNetworks::cable(*n.cb, "F0/0", r2, "F0/1");
+        LinkedNetworks::cable(r2, "F0/0", hb, "E0/0");
+        up(r1, "F0/0", "192.168.2.1");
+        up(r1, "F0/1", "10.0.0.2");
+        up(r2, "F0/1", "10.0.0.1");
+        up(r2, "F0/0", "192.168.1.1");
+        n.linkAcrossPrograms();
+        refreshRouters(n.alpha);
+        refreshRouters(n.beta);
+        r1.addRoute(LinkedNetworks::addr("192.168.1.0"), LinkedNetworks::addr("255.255.255.0"),
+            LinkedNetworks::addr("10.0.0.1"));
+        r2.addRoute(LinkedNetworks::addr("192.168.2.0"), LinkedNetworks::addr("255.255.255.0"),
+            LinkedNetworks::addr("10.0.0.2"));
+        n.peers.b().setResponder([&n, hops](const kv::PeerMessage& request) {
+            std::optional<kv::PeerMessage> reply = n.facadeB->processReceivedMessage(request);
+            if (reply && hops && reply->has(QStringLiteral("traceHops")))
+                reply->set(QStringLiteral("traceHops"), QString::fromLatin1(hops));
+            else if (reply)
+                reply->fields.remove(QStringLiteral("traceHops"));
+            return reply;
+        });
+        const QString trace = ha.traceRoute(LinkedNetworks::addr("192.168.1.2"), std::nullopt);
+        EXPECT_EQ(hopsOf(trace), (QStringList {"192.168.2.1", "192.168.1.2"})) << trace.toStdString();
+    }
+}
