@@ -2,12 +2,18 @@
 // every window that the waiting work cannot be disturbed through; the windows
 // of the network in the middle of the request hold theirs (keys typed ahead)
 // and put off a close until the wait ends.
+#include "client/console/ConsoleUI.h"
+#include "client/console/TerminalView.h"
 #include "client/sharing/PeerNetworkCopies.h"
 #include "client/widgets/PXFrame.h"
+#include "console/ConsoleController.h"
 #include "network/Network.h"
 #include "network/addr/Address.h"
+#include "network/device/Host.h"
 #include "network/link/Confluo.h"
+#include "network/port/EthernetInterface.h"
 #include "peer/ConfluoFacade.h"
+#include "peer/InProcessPeerLink.h"
 #include "peer/PeerSession.h"
 #include "peer/ServingReplyWaiter.h"
 #include "util/Scheduler.h"
@@ -131,5 +137,104 @@ TEST(PeerWaitInputTest, AClickElsewhereIsHandledDuringTheWaitAndTheWaitingNetwor
     EXPECT_FALSE(ConfluoFacade::isAsking(&linked));
     ServingReplyWaiter::setInputRule(nullptr);
     linked.removeAllNodes();
+    Scheduler::setInstance(nullptr);
+}
+
+// The console of a host whose ping waits on a linked partner that holds the
+// packet: the keys typed at it meanwhile are typed ahead, shown after the
+// ping's replies at the next prompt, while a click elsewhere lets the partner
+// go on.
+TEST(PeerWaitInputTest, TheWaitingConsoleTypesItsKeysAhead)
+{
+    installPeerNetworkCopies();
+    ManualScheduler clock;
+    Scheduler::setInstance(&clock);
+    InProcessPeerLink peers(QStringLiteral("anna@lab"), QStringLiteral("ben@lab"), QStringLiteral("ALTUM1.0"),
+        std::make_unique<ServingReplyWaiter>(), std::make_unique<BlockingReplyWaiter>());
+    auto facadeA = std::make_shared<ConfluoFacade>(peers.a());
+    auto facadeB = std::make_shared<ConfluoFacade>(peers.b());
+    Network alpha(QStringLiteral("alpha.pxm"));
+    Network beta(QStringLiteral("beta.pxm"));
+    Network betaAsSeen(QStringLiteral("beta.pxm"));
+    facadeA->setNetworkLookup([&](const QString& n) { return n == alpha.getName() ? &alpha : nullptr; });
+    facadeB->setNetworkLookup([&](const QString& n) { return n == beta.getName() ? &beta : nullptr; });
+    facadeA->serve();
+    facadeB->serve();
+    auto addHost = [](Network& network, const char* address) {
+        auto host = std::make_unique<Host>();
+        host->getE00Interface()->getIPConfig().setIPAddress(
+            Address(QString::fromLatin1(address)), Address(QStringLiteral("255.255.255.0")));
+        Host* raw = host.get();
+        network.add(std::move(host));
+        return raw;
+    };
+    auto addConfluo = [](Network& network) {
+        auto confluo = std::make_unique<Confluo>();
+        Confluo* raw = confluo.get();
+        network.add(std::move(confluo));
+        return raw;
+    };
+    Host* ha = addHost(alpha, "10.0.0.1");
+    Host* hb = addHost(beta, "10.0.0.2");
+    Confluo* ca = addConfluo(alpha);
+    Confluo* cb = addConfluo(beta);
+    ca->setFacade(facadeA);
+    cb->setFacade(facadeB);
+    kvtest::cable(ha, QStringLiteral("E0/0"), ca, QStringLiteral("F0/0"));
+    kvtest::cable(hb, QStringLiteral("E0/0"), cb, QStringLiteral("F0/0"));
+    alpha.connect(QStringLiteral("ben@lab"), betaAsSeen);
+    ASSERT_TRUE(ca->isConnected());
+
+    // Ben's program holds the first packet until anna clicks elsewhere.
+    std::optional<PeerMessage> held;
+    bool goOn = false;
+    peers.b().setResponder([&](const PeerMessage& request) -> std::optional<PeerMessage> {
+        if (request.id != QLatin1String(ConfluoFacade::REQUEST_PACKET_RECEIVED) || goOn)
+            return facadeB->processReceivedMessage(request);
+        held = request;
+        return std::nullopt;
+    });
+    QPushButton manager(QStringLiteral("Chat"));
+    showAndWait(manager);
+    QObject::connect(&manager, &QPushButton::clicked, [&] {
+        goOn = true;
+        ASSERT_TRUE(held.has_value());
+        std::optional<PeerMessage> reply = facadeB->processReceivedMessage(*held);
+        ASSERT_TRUE(reply.has_value());
+        reply->serial = held->serial;
+        reply->to = held->from;
+        peers.b().send(*reply);
+    });
+
+    ConsoleUI console(&alpha, ha);
+    showAndWait(console);
+    TerminalView* view = console.getConsoleView();
+    view->setFocus();
+    QApplication::setActiveWindow(&console);
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (!held)
+            return;
+        typist.stop();
+        kvtest::queueKeys(view, QStringLiteral("ipconfig"));
+        kvtest::queueClick(&manager);
+    });
+    typist.start(5);
+    QTest::keyClicks(view, QStringLiteral("ping 10.0.0.2"));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(goOn);
+    for (int i = 0; i < 2000 && view->getController()->isTimerActive(); ++i) {
+        clock.advance(ConsoleController::DELAY_MS);
+        QApplication::processEvents();
+    }
+    QApplication::processEvents();
+    const QString screen = view->toPlainText();
+    EXPECT_TRUE(screen.trimmed().endsWith(QStringLiteral("ipconfig"))) << screen.toStdString();
+    EXPECT_EQ(screen.count(QStringLiteral("ipconfig")), 1) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(QStringLiteral("Reply from 10.0.0.2"))) << screen.toStdString();
+
+    ServingReplyWaiter::setInputRule(nullptr);
+    alpha.removeAllNodes();
+    beta.removeAllNodes();
     Scheduler::setInstance(nullptr);
 }
