@@ -126,6 +126,7 @@ TEST_F(RouterDhcpTest, PoolHandsOutTheNextFreeAddress)
         int boundUpTo;  // 10.1.1.2 .. 10.1.1.N are bound already
         const char* portAddress;
         std::optional<Address> expected;
+        const char* f01Address = nullptr;  // with mask 255.255.0.0
     };
     const Case cases[] = {
         {"first address", "10.1.1.1", nullptr, nullptr, 0, "10.1.1.1", ip("10.1.1.2")},
@@ -135,12 +136,19 @@ TEST_F(RouterDhcpTest, PoolHandsOutTheNextFreeAddress)
         {"some bound", "10.1.1.1", nullptr, nullptr, 5, "10.1.1.1", ip("10.1.1.6")},
         {"all bound", "10.1.1.1", nullptr, nullptr, 254, "10.1.1.1", std::nullopt},
         {"no default router", nullptr, nullptr, nullptr, 0, "10.1.1.1", std::nullopt},
+        {"default router not excluded", "10.1.1.2", nullptr, nullptr, 0, "10.1.1.1", ip("10.1.1.3")},
+        {"default router and port after the bound ones", "10.1.1.4", "10.1.1.1", "10.1.1.1", 2, "10.1.1.3",
+         ip("10.1.1.5")},
+        {"another port in the pool's network", "10.1.1.1", nullptr, nullptr, 0, "10.1.1.1", ip("10.1.1.3"),
+         "10.1.1.2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Router2600 r;
         addPool(r, "10.1.1.0", c.gateway);
         up(r, "F0/0", c.portAddress);
+        if (c.f01Address)
+            up(r, "F0/1", c.f01Address, "255.255.0.0");
         if (c.excludedLow)
             r.getRunningConfig()->getDhcpExcluded().insert(QString::fromLatin1(c.excludedLow), ip(c.excludedHigh));
         auto& bindings = r.getRunningConfig()->getDhcpBindings();
@@ -208,6 +216,33 @@ TEST_F(RouterDhcpTest, RelayCarriesTheLeaseAcrossASecondRouter)
     // The release travels the same way and frees the lease on the server.
     host.setObtainIpAddressAuto(false);
     EXPECT_TRUE(server.getRunningConfig()->getDhcpBindings().isEmpty());
+}
+
+TEST_F(RouterDhcpTest, RelayedLeaseSkipsTheRelayingRoutersOwnAddress)
+{
+    auto& relay = add<Router2600>();
+    auto& server = add<Router2600>();
+    auto& sw = add<kv::Switch2950>();
+    auto& h1 = add<kv::Host>();
+    auto& h2 = add<kv::Host>();
+    cable(relay, "S0/0", server, "S0/0");
+    cable(relay, "F0/0", sw, "F0/1");
+    cable(h1, "E0/0", sw, "F0/2");
+    cable(h2, "E0/0", sw, "F0/3");
+    static_cast<kv::SerialInterface*>(port(relay, "S0/0"))->setClockRate(64000);
+    up(relay, "F0/0", "10.1.1.1");
+    up(relay, "S0/0", "192.168.0.1", "255.255.255.252");
+    up(server, "S0/0", "192.168.0.2", "255.255.255.252");
+    port(relay, "F0/0")->addIpHelperAddress(ip("192.168.0.2"));
+    // Nothing is excluded, and the gateway the pool names is another address.
+    addPool(server, "10.1.1.0", "10.1.1.254");
+
+    h1.setObtainIpAddressAuto(true);
+    h2.setObtainIpAddressAuto(true);
+    EXPECT_EQ(h1.getE00Interface()->getIPConfig().getIPAddress(), ip("10.1.1.2"));
+    EXPECT_EQ(h1.getE00Interface()->getIPConfig().getDefaultGateway(), ip("10.1.1.254"));
+    EXPECT_EQ(h2.getE00Interface()->getIPConfig().getIPAddress(), ip("10.1.1.3"));
+    EXPECT_FALSE(bound(server, QStringLiteral("10.1.1.1")));
 }
 
 TEST_F(RouterDhcpTest, RelayedDiscoverCarriesTheRelayingSubnet)
