@@ -1157,17 +1157,17 @@ bool Router::ping(const Address& destination)
 
 QString Router::getPingSuccessOutput(const QString& address, qint64 count)
 {
-    return PingText::routerStyle(address, true).whole(count);
+    return PingText::routerStyle(address, true, count).whole(count);
 }
 
 QString Router::getPingFailedOutput(const QString& address, qint64 count)
 {
-    return PingText::routerStyle(address, false).whole(count);
+    return PingText::routerStyle(address, false, count).whole(count);
 }
 
-std::optional<PingText> Router::getPingText(const QString& address, bool success) const
+std::optional<PingText> Router::getPingText(const QString& address, bool success, qint64 count) const
 {
-    return PingText::routerStyle(address, success);
+    return PingText::routerStyle(address, success, count);
 }
 
 QString Router::getPingBadAddrOutput(const QString&)
