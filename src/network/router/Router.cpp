@@ -518,8 +518,11 @@ void Router::notifyNetworkChanged(NodeInterface* port)
     if (Network* network = getNetwork())
         network->removeClasslessRoutesWith(port);
     const IPConfig& cfg = port->getIPConfig();
-    const bool lineUp = port->isLineProtocolUp();
-    if (cfg.getIPAddress() && cfg.getSubnetMask() && !port->isShutDown() && (!port->getConnection() || lineUp))
+    // A port never cabled keeps its route; one whose cable was pulled is down.
+    const bool unplugged = !port->getConnection() && port->isUnplugged();
+    const bool lineUp = !unplugged && port->isLineProtocolUp();
+    const bool uncabled = !port->getConnection() && !unplugged;
+    if (cfg.getIPAddress() && cfg.getSubnetMask() && !port->isShutDown() && (uncabled || lineUp))
         addConnectedRoute(Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask()), *cfg.getSubnetMask(), port);
     if (!port->isShutDown() && lineUp) {
         for (SubInterface* sub : port->getSubInterfaces()) {

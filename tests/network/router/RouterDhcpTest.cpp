@@ -284,4 +284,43 @@ TEST_F(RouterSerialLineTest, ClockRateOnTheFarEndBringsUpBothConnectedRoutes)
     EXPECT_FALSE(hasRoute(b, "192.168.0.0/30"));
 }
 
+TEST_F(RouterSerialLineTest, PulledCableTakesTheConnectedRoutesOfBothEnds)
+{
+    auto& a = add<Router2600>();
+    auto& b = add<Router2600>();
+    // Never cabled: the port keeps its route.
+    up(a, "S0/1", "172.16.0.1");
+    EXPECT_TRUE(hasRoute(a, "172.16.0.0/24"));
+
+    cable(a, "S0/0", b, "S0/0");
+    static_cast<kv::SerialInterface*>(port(a, "S0/0"))->setClockRate(64000);
+    up(a, "S0/0", "192.168.0.1", "255.255.255.252");
+    up(b, "S0/0", "192.168.0.2", "255.255.255.252");
+    ASSERT_TRUE(hasRoute(a, "192.168.0.0/30"));
+    ASSERT_TRUE(hasRoute(b, "192.168.0.0/30"));
+
+    // Pulled as the topology window does: one end, then the other.
+    port(a, "S0/0")->removeConnection();
+    port(b, "S0/0")->removeConnection();
+    EXPECT_FALSE(hasRoute(a, "192.168.0.0/30"));
+    EXPECT_FALSE(hasRoute(b, "192.168.0.0/30"));
+    EXPECT_TRUE(hasRoute(a, "172.16.0.0/24"));
+    // A new address on the unplugged port brings no route either.
+    up(a, "S0/0", "192.168.9.1", "255.255.255.252");
+    EXPECT_FALSE(hasRoute(a, "192.168.9.0/30"));
+
+    // A cable drawn from a port and given up leaves it as it was.
+    auto pending = port(a, "S0/1")->createConnection(&a);
+    ASSERT_TRUE(pending);
+    port(a, "S0/1")->removeConnection();
+    EXPECT_TRUE(hasRoute(a, "172.16.0.0/24"));
+
+    // Cabled again, the link comes back at both ends.
+    up(a, "S0/0", "192.168.0.1", "255.255.255.252");
+    cable(a, "S0/0", b, "S0/0");
+    static_cast<kv::SerialInterface*>(port(a, "S0/0"))->setClockRate(64000);
+    EXPECT_TRUE(hasRoute(a, "192.168.0.0/30"));
+    EXPECT_TRUE(hasRoute(b, "192.168.0.0/30"));
+}
+
 }  // namespace
