@@ -3,11 +3,10 @@
 #include "client/sharing/AddContactDialog.h"
 #include "client/sharing/ChatRoomManager.h"
 #include "client/sharing/ChatRoomWindow.h"
-#include "client/sharing/ConfluoConfigUI.h"
 #include "client/sharing/ConfluoImageCache.h"
-#include "client/shell/ClientFrame.h"
 #include "client/sharing/ContactsPopupMenu.h"
 #include "client/sharing/MessagePacketListener.h"
+#include "client/topology/NetworkWindows.h"
 #include "network/Network.h"
 #include "network/link/Confluo.h"
 #include "network/link/PeerLink.h"
@@ -143,11 +142,6 @@ void ConfluoManager::showManager()
 void ConfluoManager::installOpener()
 {
     PXFrame::setConfluoManagerOpener([](PXFrame&) { showManager(); });
-    // The connector dialog offers the contacts that are online now.
-    ConfluoConfigUI::setContactSource([] {
-        ConfluoManager* manager = existingInstance();
-        return manager ? manager->getOnlineContactStatusMap() : QHash<QString, ConfluoContacts::ContactPtr>();
-    });
 }
 
 void ConfluoManager::joinChatRoom()
@@ -160,7 +154,7 @@ void ConfluoManager::joinChatRoom()
 
 void ConfluoManager::unlinkRemoteConnectors()
 {
-    ClientFrame* frame = ClientFrame::getExistingClientFrame();
+    NetworkWindows* frame = NetworkWindows::existing();
     if (!frame)
         return;
     for (Network* network : frame->getDisplayedNetworks()) {
@@ -515,7 +509,7 @@ bool ConfluoManager::setStatus(const Status* status)
         DialogTracker::getInstance().kill();
         unlinkRemoteConnectors();
     }
-    ConfluoImageCache::getImageIcon(status->getMode());
+    presenceModeIcon(status->getMode());
     return true;
 }
 
