@@ -389,7 +389,14 @@ void ConfluoConfigUI::manageConnectionButton()
         return;
     const std::optional<int> row = selectedRow();
     if (!row) {
-        connectButton_->setEnabled(false);
+        // A link a peer made may name a user or network the lists do not
+        // offer (not a contact, gone offline): it can always be undone.
+        const bool linked = confluo_.isConnected();
+        connectButton_->setEnabled(linked);
+        if (linked)
+            connectButton_->setSecondaryIconGroup();
+        else
+            connectButton_->setPrimaryIconGroup();
         return;
     }
     connectButton_->setEnabled(true);
@@ -461,11 +468,10 @@ void ConfluoConfigUI::connectToNetwork(int row)
 
 void ConfluoConfigUI::disconnectAndCloseDown()
 {
+    if (Network* own = confluo_.getNetwork())
+        own->disconnect();
     if (const std::optional<int> row = selectedRow()) {
-        Network* target = tableModel_->getNetwork(*row);
-        if (Network* own = confluo_.getNetwork())
-            own->disconnect();
-        if (target)
+        if (Network* target = tableModel_->getNetwork(*row))
             target->disconnect();
     }
     closeDown();

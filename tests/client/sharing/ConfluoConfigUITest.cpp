@@ -219,6 +219,21 @@ TEST_F(ConnectorDialog, AContactsNetworkIsLinkedAPingCrossesAndItIsUnlinked)
     EXPECT_FALSE(cb->isConnected());
 }
 
+TEST_F(ConnectorDialog, ALinkToAUserTheListsDoNotOfferCanStillBeUndone)
+{
+    // Linked to bob, who is no contact online: neither he nor his network is listed.
+    linkAcrossPrograms();
+    ASSERT_TRUE(ca->isConnected());
+    bool offered = false;
+    runDialog([&](ConfluoConfigUI& d) {
+        offered = !selected(d) && d.connectButton()->isEnabled() && d.connectButton()->isSecondaryIconGroup();
+        QTest::mouseClick(d.connectButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(ca->isConnected());
+    EXPECT_FALSE(cb->isConnected());
+}
+
 TEST(ConnectorDialogEntries, AContactEntryReadsItsNameAndStatus)
 {
     struct Case {
