@@ -55,8 +55,10 @@ set(family_allowed_assessment widgets console topology monitor assessment)
 set(family_allowed_sharing widgets console topology monitor sharing)
 set(family_allowed_shell ${families})
 
-# Units: a header with the source file of its name; a source without a header
-# is a unit of its own. Every file of src/client lies in a family.
+# Units: a header with the source file of its name, and with every other source
+# of its folder that defines members of the header's class (Foo::bar in
+# FooMenus.cpp); a source that is neither is a unit of its own. Every file of
+# src/client lies in a family.
 file(GLOB_RECURSE client_files RELATIVE ${SOURCE_DIR}/src/client
      ${SOURCE_DIR}/src/client/*.h ${SOURCE_DIR}/src/client/*.cpp)
 set(units "")
@@ -67,19 +69,44 @@ foreach(rel ${client_files})
     continue()
   endif()
   string(REGEX REPLACE "\\.(h|cpp)$" "" unit "${rel}")
-  if(NOT unit IN_LIST units)
-    list(APPEND units ${unit})
-    set(edges_${unit} "")
+  get_filename_component(folder "${unit}" DIRECTORY)
+  set(owners "")
+  if(rel MATCHES "\\.h$" OR EXISTS ${SOURCE_DIR}/src/client/${unit}.h)
+    list(APPEND owners ${unit})
   endif()
+  if(rel MATCHES "\\.cpp$")
+    file(STRINGS ${SOURCE_DIR}/src/client/${rel} definitions
+         REGEX "^[A-Za-z].*[A-Z][A-Za-z0-9_]*::~?[A-Za-z_][A-Za-z0-9_]*\\(")
+    foreach(line ${definitions})
+      string(REGEX MATCH "([A-Z][A-Za-z0-9_]*)::~?[A-Za-z_][A-Za-z0-9_]*\\(" definition "${line}")
+      set(owner "${folder}/${CMAKE_MATCH_1}")
+      if(EXISTS ${SOURCE_DIR}/src/client/${owner}.h AND NOT owner IN_LIST owners)
+        list(APPEND owners ${owner})
+      endif()
+    endforeach()
+  endif()
+  if(NOT owners)
+    set(owners ${unit})
+  endif()
+  foreach(owner ${owners})
+    if(NOT owner IN_LIST units)
+      list(APPEND units ${owner})
+      set(edges_${owner} "")
+    endif()
+  endforeach()
   file(STRINGS ${SOURCE_DIR}/src/client/${rel} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"client/")
   foreach(line ${lines})
     string(REGEX REPLACE ".*include[ \t]*\"client/([^\"]+)\\.h\".*" "\\1" target "${line}")
     string(REGEX MATCH "^[^/]+" target_family "${target}")
     if(NOT target MATCHES "/" OR NOT target_family IN_LIST family_allowed_${family})
       string(APPEND failures "  src/client/${rel}: ${family} includes client/${target}.h (${target_family})\n")
-    elseif(NOT target STREQUAL unit)
-      list(APPEND edges_${unit} ${target})
+      continue()
     endif()
+    foreach(owner ${owners})
+      if(NOT target STREQUAL owner)
+        list(APPEND edges_${owner} ${target})
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 if(failures)
@@ -142,8 +169,8 @@ endforeach()
 # the split of the canvas (the views then reach it through an interface). The
 # list must stay exact: a unit that leaves the loop leaves the list too.
 set(known_loop topology/ConnectionPanel topology/DeviceList topology/DisplayableDocument topology/DisplayableNode
-    topology/KovrelDropTargetAdapter topology/MeshEditing topology/Meshdraft topology/MeshdraftFrame
-    topology/NodeFactory)
+    topology/KovrelDropTargetAdapter topology/MeshEditing topology/Meshdraft topology/MeshdraftFiles
+    topology/MeshdraftFrame topology/NodeFactory topology/OptionsUI)
 set(stale "")
 foreach(u ${known_loop})
   if(NOT u IN_LIST looped)

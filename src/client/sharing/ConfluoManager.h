@@ -26,7 +26,9 @@ class XMPP;
 // line and the menus that sign in and out, set the status and manage contacts.
 // It owns the session-level state (signed in, current status, the contact
 // table, the away timer). Connecting and signing in run on a worker; the
-// window is only ever changed on the UI thread.
+// window is only ever changed on the UI thread. The window itself (menus,
+// panels, closing) is ConfluoManager.cpp; the session's side (sign-in and out,
+// status, contacts, the sign-in at start-up) is ConfluoManagerSession.cpp.
 class ConfluoManager : public QMainWindow, public ConfluoHost, public StatusOwner {
 public:
     // `session`: the messaging session (the program's when null).
