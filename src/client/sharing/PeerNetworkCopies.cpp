@@ -1,7 +1,7 @@
 #include "client/sharing/PeerNetworkCopies.h"
 
 #include "PlexavianException.h"
-#include "client/shell/ClientFrame.h"
+#include "client/topology/NetworkWindows.h"
 #include "client/widgets/PXFrame.h"
 #include "network/Network.h"
 #include "network/link/Confluo.h"
@@ -42,13 +42,13 @@ std::unique_ptr<Network> readCopy(const QString& text, const QString& remoteUser
 // middle of a request, once it is out of it.
 void closeCopy(const QString& name)
 {
-    ClientFrame* frame = ClientFrame::getExistingClientFrame();
+    NetworkWindows* frame = NetworkWindows::existing();
     if (!frame)
         return;
     for (Network* network : frame->getDisplayedNetworks()) {
         if (network->isReadOnly() && network->getName() == name) {
             if (ConfluoFacade::isAsking(network)) {
-                QTimer::singleShot(100, frame, [name] { closeCopy(name); });
+                QTimer::singleShot(100, qApp, [name] { closeCopy(name); });
                 return;
             }
             frame->closeMeshdraft(*network);
@@ -96,7 +96,10 @@ void installPeerNetworkCopies()
         std::unique_ptr<Network> copy = readCopy(text, remoteUser);
         if (!copy)
             return false;
-        ClientFrame::getClientFrame()->openMeshdraft(std::move(copy));
+        NetworkWindows* windows = NetworkWindows::get();
+        if (!windows)
+            return false;
+        windows->openMeshdraft(std::move(copy));
         return true;
     };
     copies.closeCopy = closeCopy;
