@@ -63,6 +63,15 @@ ConfluoManager::ConfluoManager(XMPP* session, QWidget* parent) : QMainWindow(par
     initComponents();
 }
 
+bool ConfluoManager::firstProductMismatch(const QString& account)
+{
+    const QString key = account.toLower();
+    if (mismatchWarned_.contains(key))
+        return false;
+    mismatchWarned_.insert(key);
+    return true;
+}
+
 void ConfluoManager::showEvent(QShowEvent* event)
 {
     if (!placed_) {

@@ -8,7 +8,6 @@
 #include "network/link/Confluo.h"
 #include "client/sharing/ContactsPanel.h"
 #include "client/sharing/DialogTracker.h"
-#include "client/sharing/PeerServing.h"
 #include "client/widgets/PXDialog.h"
 #include "client/sharing/SignInDialog.h"
 #include "network/link/PeerLink.h"
@@ -139,7 +138,8 @@ void ConfluoManager::loginSucceeded(const QString& id, const QString& password)
     const bool persist = settings.getBoolean(ConfluoResources::CONFLUO_SAVE_SIGN_IN_INFO);
     settings.add(ConfluoResources::CONFLUO_USERNAME, id, persist);
     settings.setRememberedPassword(password, persist);
-    forgetProductMismatches();
+    // Each contact of another product is warned of once per sign-in.
+    mismatchWarned_.clear();
     setTitle();
     const QString me = session().getJID();
     const qsizetype at = me.indexOf(QLatin1Char('@'));

@@ -9,7 +9,6 @@
 #include "util/ApplicationManager.h"
 #include "util/ConfluoResources.h"
 
-#include <QSet>
 #include <QVariantList>
 
 #include <memory>
@@ -32,27 +31,14 @@ QList<Network*> sharedNetworks()
     return shared;
 }
 
-QSet<QString>& warnedContacts()
-{
-    static QSet<QString> accounts;
-    return accounts;
-}
-
 }  // namespace
 
 void warnProductMismatch(const QString& ownResource, const QString& peerResource, const QString& peerAccount)
 {
-    const QString account = peerAccount.toLower();
-    if (warnedContacts().contains(account))
+    // Marked before the modal warning: requests that come while it is open are not warned of again.
+    if (ConfluoManager* manager = ConfluoManager::existingInstance(); manager && !manager->firstProductMismatch(peerAccount))
         return;
-    // Before the modal warning: requests that come while it is open are not warned of again.
-    warnedContacts().insert(account);
     showProductMismatch(ownResource, peerResource);
-}
-
-void forgetProductMismatches()
-{
-    warnedContacts().clear();
 }
 
 void showProductMismatch(const QString& ownResource, const QString& peerResource)

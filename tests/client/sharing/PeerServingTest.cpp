@@ -1,5 +1,7 @@
 #include "client/sharing/PeerServing.h"
 
+#include "client/sharing/ConfluoManager.h"
+
 #include "ClientTestKit.h"
 
 #include <QLabel>
@@ -25,26 +27,28 @@ TEST(PeerServingTest, TheProductMismatchWarningNamesBothProducts)
 }
 
 // A contact's further requests while the warning is up, or after it, stack no
-// second warning; another contact, or the next sign-in, is warned of again.
-TEST(PeerServingTest, TheProductMismatchWarningShowsOncePerContactAndSignIn)
+// second warning while the manager stays signed in; another contact is warned
+// of; without a manager every request is.
+TEST(PeerServingTest, TheProductMismatchWarningShowsOncePerContact)
 {
-    kv::forgetProductMismatches();
     int shown = 0;
     auto warn = [&](const char* account) {
         kvtest::answerNextDialog(QStringLiteral("button_ok"), [&](QWidget*) { ++shown; }, 20);
         kv::warnProductMismatch(QStringLiteral("altum5.0"), QStringLiteral("brevo5.0"), QString::fromLatin1(account));
         QTest::qWait(30);
     };
+    ASSERT_EQ(kv::ConfluoManager::existingInstance(), nullptr);
+    warn("ben@lab");
+    warn("ben@lab");
+    EXPECT_EQ(shown, 2);
+    kv::ConfluoManager* manager = kv::ConfluoManager::getInstance();
     warn("ben@lab");
     warn("ben@lab");
     warn("Ben@Lab");
-    EXPECT_EQ(shown, 1);
-    warn("cleo@lab");
-    EXPECT_EQ(shown, 2);
-    kv::forgetProductMismatches();
-    warn("ben@lab");
     EXPECT_EQ(shown, 3);
-    kv::forgetProductMismatches();
+    warn("cleo@lab");
+    EXPECT_EQ(shown, 4);
+    delete manager;
 }
 
 }  // namespace
