@@ -485,7 +485,7 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
         caretFix();
         processKeyEventHelper(e);
         if (!cmd.isEmpty()) {
-            c->getModeContext().addToHistory(cmd);
+            c->addToHistory(cmd);
             c->execute(cmd);
         } else if (!c->handleBlankCommandLine()) {
             displayPrompt();

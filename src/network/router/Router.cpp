@@ -135,6 +135,13 @@ void Router::adoptProcesses(Config& store)
                 p->setRouter(this);
 }
 
+QStringList Router::heldSecrets() const
+{
+    QStringList held = AbstractNode::heldSecrets();
+    held += secretsIn(startupConfigs_.get(), startupPorts_ ? startupPorts_->getList() : QList<NodeInterface*>());
+    return held;
+}
+
 void Router::copyRunStart()
 {
     startupConfigs_ = getRunningConfig()->clone();

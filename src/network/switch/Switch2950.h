@@ -37,6 +37,7 @@ public:
 
     NodePorts* getStartupPorts() const { return startupPorts_.get(); }
     Config* getStartupConfig() const { return startupConfigs_.get(); }
+    QStringList heldSecrets() const override;
     void copyStartRun();
     void copyRunStart();
 
