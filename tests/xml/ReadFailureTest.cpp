@@ -70,14 +70,34 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
          QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
                                    "<parm name=\"HOSTNAME\" type=\"password\">Router</parm>"),
          "not of the form text:level:flag"},
+        // Refused as the version-4 readers refuse them: no text, or a flag that is neither true nor false.
+        {"password of colons only",
+         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
+                                   "<parm name=\"ENABLE_SECRET\" type=\"password\">::::</parm>"),
+         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
+        {"password with an unknown flag",
+         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
+                                   "<parm name=\"ENABLE_SECRET\" type=\"password\">Hs0001Zv:abc:maybe</parm>"),
+         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
+        {"password without text",
+         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
+                                   "<parm name=\"ENABLE_SECRET\" type=\"password\"> :5:true</parm>"),
+         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
         {"number out of range", QByteArray(valid).replace("<hostCounter>1<", "<hostCounter>99999999999<"), "line "},
     };
     for (const Case& c : cases) {
         const QString reason = kvtest::readFailure(c.text);
         EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << c.name << ": " << reason.toStdString();
     }
-    // The untouched sample reads.
+    // The untouched sample reads, and so do the password entries the writer makes:
+    // a text that holds ":", no level, blanks around the parts.
     EXPECT_EQ(kvtest::readFailure(valid), QStringLiteral("no failure"));
+    for (const char* entry : {"Orc:hid::false", " Orchid : 15 : TRUE ", "Orchid:5:true"}) {
+        const QByteArray text = QByteArray(valid).replace(
+            "<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
+            QByteArray("<parm name=\"ENABLE_SECRET\" type=\"password\">") + entry + "</parm>");
+        EXPECT_EQ(kvtest::readFailure(text), QStringLiteral("no failure")) << entry;
+    }
 }
 
 // Cables that cannot all stand, and devices that cables cannot tell apart, are
