@@ -23,5 +23,8 @@ void pastedLine(benchmark::State& state, int bytes);
 void pingRun(benchmark::State& state, long long count);
 // A console scenario of a small routing lab (kvscenario's runner) over `seconds` of simulated time.
 void routingScenario(benchmark::State& state, int seconds);
+// `count` loopbacks, or sub-interfaces of a cabled port, typed with addresses at
+// one router's console (kvscenario's runner): the whole run.
+void typedPorts(benchmark::State& state, bool subInterfaces, int count);
 
 }  // namespace kv::bench
