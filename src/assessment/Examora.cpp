@@ -403,8 +403,11 @@ void Examora::updateValue(const std::shared_ptr<AssessmentCriteriaItem>& item, N
         if (item->isRandomizeable() || item->isRemoveable())
             candidates.push_back(item);
     };
-    if (changesOnly && !item->isRandom() && !item->isRemove()) {
-        offer();
+    if (changesOnly) {
+        // The value editor has written the marked items already: each changes
+        // once, so they are neither written again nor offered.
+        if (!item->isRandom() && !item->isRemove())
+            offer();
         return;
     }
     if (item->isRemove()) {
