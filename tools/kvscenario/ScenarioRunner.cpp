@@ -577,19 +577,36 @@ void ScenarioRunner::advance(const QStringList& args)
 void ScenarioRunner::set(const QStringList& args, const QString& rest)
 {
     // @set NAME KEY VALUE: a device setting, until configuration commands exist.
-    // Stored in the form the configuration commands store: flags as flags,
-    // passwords and secrets as passwords, everything else as text.
+    // Stored in the form the configuration commands store: a known setting in
+    // the form its device keeps; otherwise flags as flags, passwords and
+    // secrets as passwords, everything else as text.
     if (args.size() < 3)
         fail(QStringLiteral("@set needs a device, a key and a value"));
     Config* config = device(args.at(0))->getRunningConfig();
     const QString key = args.at(1);
     const QString value = rest.section(blanks(), 2);
-    if (value == QLatin1String("true") || value == QLatin1String("false"))
-        config->putBoolean(key, value == QLatin1String("true"));
-    else if (key.contains(QLatin1String("PASSWORD")) || key.contains(QLatin1String("SECRET")))
-        config->putPassword(key, Password(value));
-    else
+    const std::optional<std::size_t> form = settingForm(key);
+    if (form == 1) {
         config->put(key, value);
+    } else if (form == 3) {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        if (!ok)
+            fail(QStringLiteral("@set: ") + key + QStringLiteral(" takes a number"));
+        config->putInt(key, number);
+    } else if (form == 5) {
+        fail(QStringLiteral("@set: ") + key + QStringLiteral(" is a date, which @set does not write"));
+    } else if (form == 6) {
+        config->putPassword(key, Password(value));
+    } else if (form == 2 || value == QLatin1String("true") || value == QLatin1String("false")) {
+        if (value != QLatin1String("true") && value != QLatin1String("false"))
+            fail(QStringLiteral("@set: ") + key + QStringLiteral(" takes true or false"));
+        config->putBoolean(key, value == QLatin1String("true"));
+    } else if (key.contains(QLatin1String("PASSWORD")) || key.contains(QLatin1String("SECRET"))) {
+        config->putPassword(key, Password(value));
+    } else {
+        config->put(key, value);
+    }
 }
 
 Address ScenarioRunner::parseAddress(const QString& text, const QString& complaint) const
