@@ -5,8 +5,8 @@
 // program fails.
 #include "WidgetBench.h"
 
-#include "client/ChatRoomWindow.h"
-#include "client/ContactStatus.h"
+#include "client/sharing/ChatRoomWindow.h"
+#include "client/sharing/ContactStatus.h"
 #include "peer/XMPP.h"
 
 #include <QAbstractItemModel>

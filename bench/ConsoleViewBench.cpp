@@ -4,7 +4,7 @@
 // widget application on the offscreen platform.
 #include "WidgetBench.h"
 
-#include "client/TerminalView.h"
+#include "client/console/TerminalView.h"
 #include "console/Console.h"
 #include "console/ConsoleController.h"
 #include "network/Network.h"

@@ -10,9 +10,9 @@
 #include "ProsodyServer.h"
 #include "WidgetBench.h"
 
-#include "client/ConfluoContacts.h"
-#include "client/ConfluoListeners.h"
-#include "client/ContactsPanel.h"
+#include "client/sharing/ConfluoContacts.h"
+#include "client/sharing/ConfluoListeners.h"
+#include "client/sharing/ContactsPanel.h"
 #include "peer/XMPP.h"
 #include "util/ConfluoResources.h"
 #include "util/UiThread.h"

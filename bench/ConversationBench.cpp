@@ -6,7 +6,7 @@
 // must arrive in the order they were appended, or the program fails.
 #include "WidgetBench.h"
 
-#include "client/ChatWindow.h"
+#include "client/sharing/ChatWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

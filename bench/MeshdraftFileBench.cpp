@@ -7,9 +7,9 @@
 #include "BenchNetworks.h"
 #include "WidgetBench.h"
 
-#include "client/Meshdraft.h"
-#include "client/MeshdraftFiles.h"
-#include "client/MeshdraftFrame.h"
+#include "client/topology/Meshdraft.h"
+#include "client/topology/MeshdraftFiles.h"
+#include "client/topology/MeshdraftFrame.h"
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
 #include "network/port/NodeInterface.h"

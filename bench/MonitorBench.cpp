@@ -6,7 +6,7 @@
 // offscreen platform.
 #include "WidgetBench.h"
 
-#include "client/TraceletFrame.h"
+#include "client/monitor/TraceletFrame.h"
 #include "network/Network.h"
 #include "network/packet/Packet.h"
 #include "network/router/Router2600.h"

@@ -6,7 +6,7 @@
 // offscreen platform.
 #include "WidgetBench.h"
 
-#include "client/AssessmentReportPage.h"
+#include "client/assessment/AssessmentReportPage.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -71,3 +71,22 @@ function(kv_fuzz_target name source corpus)
     set_tests_properties(${name}.replay PROPERTIES ENVIRONMENT "LANG=C.UTF-8")
   endif()
 endfunction()
+
+# kv_discovered_tests_environment(TARGET LIST_VAR ENTRY...): every test that
+# gtest_discover_tests(TARGET ... TEST_LIST LIST_VAR) finds gets the whole
+# ENVIRONMENT list. Its PROPERTIES argument cannot carry a list: a ';' there splits
+# the properties themselves, and the entries after it are lost.
+function(kv_discovered_tests_environment target list_var)
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+  file(WRITE ${_file} "if(${list_var})\n  set_tests_properties(\${${list_var}} PROPERTIES ENVIRONMENT [==[${ARGN}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
+endfunction()
+
+# kv_whole_program_test(TARGET [LABEL...]): besides one process per test, the
+# window-test program runs once whole, every test in one process, so that a test
+# that leaves a window, a locale or a setting behind fails the ones after it.
+function(kv_whole_program_test target)
+  add_test(NAME ${target}.whole COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+  set_tests_properties(${target}.whole PROPERTIES ENVIRONMENT "LANG=C.UTF-8;QT_QPA_PLATFORM=offscreen"
+                       LABELS "whole;${ARGN}" TIMEOUT 900)
+endfunction()

@@ -1,6 +1,6 @@
 // Starting executable of the brevo edition: fixes the product properties, then
 // hands over to the shared entry point.
-#include "client/ApplicationEntry.h"
+#include "client/shell/ApplicationEntry.h"
 #include "util/SystemProperties.h"
 
 int main(int argc, char** argv)

@@ -481,8 +481,13 @@ std::unique_ptr<Network> ConfluoFacade::refreshNetwork(Confluo& confluo)
 bool ConfluoFacade::disconnectFromNetwork(Confluo& confluo)
 {
     KV_LOG_INFO(logger, "entry");
-    if (!canAsk(confluo))
+    if (!canAsk(confluo)) {
+        // Signed out (or the connection is gone): the peer cannot be told, but
+        // the link must not outlive the connection here.
+        if (confluo.isConnected())
+            disconnect(confluo);
         return false;
+    }
     const auto reply =
         ask(linkRequest(confluo, QString(REQUEST_NETWORK_DISCONNECT)), QString(RESPONSE_NETWORK_DISCONNECT),
             ConfluoResources::CONFLUO_MESSAGE_SHORT_TIMEOUT,

@@ -25,6 +25,7 @@
 #include <gloox/registration.h>
 #include <gloox/registrationhandler.h>
 #include <gloox/rosteritem.h>
+#include <gloox/tag.h>
 #include <gloox/rosterlistener.h>
 #include <gloox/rostermanager.h>
 #include <gloox/subscription.h>
@@ -182,6 +183,64 @@ struct RoomEntry {
     std::unique_ptr<gloox::MUCRoom> room;
 };
 
+// A presence as the user announces it. The library's own presence always
+// carries a priority; a priority of 0 or below is left out, so that the
+// server applies its default.
+gloox::Tag* presenceTag(gloox::Presence::PresenceType kind, int priority, const std::string& status)
+{
+    auto* tag = new gloox::Tag("presence");
+    if (kind == gloox::Presence::Unavailable)
+        tag->addAttribute("type", "unavailable");
+    static const std::pair<gloox::Presence::PresenceType, const char*> shows[] = {
+        {gloox::Presence::Chat, "chat"}, {gloox::Presence::Away, "away"}, {gloox::Presence::XA, "xa"},
+        {gloox::Presence::DND, "dnd"}};
+    for (const auto& [type, show] : shows) {
+        if (type == kind)
+            new gloox::Tag(tag, "show", show);
+    }
+    if (priority > 0 && kind != gloox::Presence::Unavailable)
+        new gloox::Tag(tag, "priority", std::to_string(priority));
+    if (!status.empty())
+        new gloox::Tag(tag, "status", status);
+    return tag;
+}
+
+// The library applies every contact-list push it is handed, whoever sent it.
+// Only the user's own account and the server may change the contact list:
+// a push from another account would make it a trusted peer.
+class GuardedClient : public gloox::Client {
+public:
+    using gloox::Client::Client;
+
+    void handleTag(gloox::Tag* tag) override
+    {
+        if (tag && isForeignRosterPush(*tag)) {
+            KV_LOG_WARN(logger, QStringLiteral("Ignored a contact-list change sent by ")
+                                    + qt(tag->findAttribute("from")));
+            return;
+        }
+        gloox::Client::handleTag(tag);
+    }
+
+private:
+    bool isForeignRosterPush(const gloox::Tag& tag)
+    {
+        if (tag.name() != "iq" || !tag.hasChild("query", "xmlns", gloox::XMLNS_ROSTER))
+            return false;
+        const std::string& from = tag.findAttribute("from");
+        if (from.empty())
+            return false;
+        const gloox::JID sender(from);
+        const gloox::JID& self = jid();
+        const auto same = [](const std::string& a, const std::string& b) {
+            return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+        };
+        if (same(sender.bare(), self.bare()))
+            return false;
+        return !(sender.username().empty() && sender.resource().empty() && same(sender.server(), self.server()));
+    }
+};
+
 }  // namespace
 
 // One connection to the server with its client-library thread. Every call into
@@ -323,9 +382,9 @@ private:
         const bool signIn = !options_.user.isEmpty() && !options_.registerAccount;
         if (signIn) {
             gloox::JID jid(utf8(options_.user + QLatin1Char('@') + options_.domain + QLatin1Char('/') + options_.resource));
-            client_ = std::make_unique<gloox::Client>(jid, utf8(options_.password), options_.port);
+            client_ = std::make_unique<GuardedClient>(jid, utf8(options_.password), options_.port);
         } else {
-            client_ = std::make_unique<gloox::Client>(utf8(options_.domain));
+            client_ = std::make_unique<GuardedClient>(utf8(options_.domain));
             client_->setPort(options_.port);
         }
         client_->setTls(gloox::TLSRequired);
@@ -720,6 +779,9 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
     options.port = r.getInt(ConfluoResources::CONFLUO_PORT);
     options.caFile = r.get(ConfluoResources::CONFLUO_CA_FILE);
     options.debug = r.getBoolean(ConfluoResources::CONFLUO_DEBUG);
+    // The protocol lines are logged at debug level, below the configured
+    // default: the switch is what makes them appear (off: the default again).
+    protocolLogger->setLevel(options.debug ? log4cxx::Level::getDebug() : log4cxx::LevelPtr());
     options.resource = resource_;
     options.user = signIn || !email.isNull() ? user : QString();
     options.password = password;
@@ -947,7 +1009,7 @@ void XMPP::sendMyPresence(std::optional<PresenceType> type, const QString& statu
         kind = modes[int(*mode)];
     }
     const std::string text = utf8(status);
-    connection->post([kind, sent, text](gloox::Client& client) { client.setPresence(kind, sent, text); });
+    connection->post([kind, sent, text](gloox::Client& client) { client.send(presenceTag(kind, sent, text)); });
 }
 
 void XMPP::subscribeToPresence(const QString& user)

@@ -211,7 +211,7 @@ bool pathTo(const XmlElement& from, const XmlElement* target, Path& path)
 // line (the declaration is line 1, each tag starts a line, text may hold line
 // breaks).
 struct LineFinder {
-    int line;
+    int line = 0;
     int next = 2;
     Path stack;
     Path starting;
@@ -319,7 +319,8 @@ std::optional<NetworkFile::Flaw> NetworkFile::check(const QByteArray& text)
 QString NetworkFile::explain(const Network& network, const Draft& draft, const Flaw& flaw, const QString& file)
 {
     // The text was never written, so its line numbers would point nowhere.
-    LineFinder finder{flaw.line};
+    LineFinder finder;
+    finder.line = flaw.line;
     finder.walk(*draft.document);
     const Path& path = finder.starting.empty() ? finder.ending : finder.starting;
     return QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ") + describe(network, path)

@@ -137,6 +137,19 @@ TEST_F(RequestGuards, WithoutALinkOrSignedOutNothingIsSent)
     EXPECT_EQ(n.clock.now(), 0);
 }
 
+TEST_F(RequestGuards, ALinkEndsHereWhenTheConnectionIsGoneThoughThePeerCannotBeTold)
+{
+    n.linkAcrossPrograms();
+    ASSERT_TRUE(n.ca->isConnected());
+    n.peers.a().setSignedIn(false);
+    n.peers.a().clearSent();
+    EXPECT_FALSE(n.facadeA->disconnectFromNetwork(*n.ca));
+    EXPECT_TRUE(n.peers.a().sentIds().isEmpty());
+    EXPECT_FALSE(n.ca->isConnected());
+    EXPECT_FALSE(n.ca->getCurrentRemoteUser().has_value());
+    EXPECT_FALSE(n.ca->getCurrentRemoteNetwork().has_value());
+}
+
 TEST_F(RequestGuards, ASilentPeerGivesTheEmptyResultAfterTheTimeOutAndLogsIt)
 {
     n.linkAcrossPrograms();

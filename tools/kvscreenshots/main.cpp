@@ -1,55 +1,55 @@
 // Writes a PNG of every window and dialog state of one edition in one
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
-#include "client/AddContactDialog.h"
-#include "client/ConfluoInfoDialog.h"
-#include "client/ConfluoManager.h"
-#include "client/SignInDialog.h"
-#include "client/StatusMenuFactory.h"
-#include "client/ChatRoomWindow.h"
-#include "client/ChatWindow.h"
+#include "client/sharing/AddContactDialog.h"
+#include "client/sharing/ConfluoInfoDialog.h"
+#include "client/sharing/ConfluoManager.h"
+#include "client/sharing/SignInDialog.h"
+#include "client/sharing/StatusMenuFactory.h"
+#include "client/sharing/ChatRoomWindow.h"
+#include "client/sharing/ChatWindow.h"
 #include "peer/XMPP.h"
 #include "util/Clock.h"
-#include "client/ContactsPopupMenu.h"
-#include "client/HeadlinesWindow.h"
-#include "client/CfgvaultUI.h"
-#include "client/ContactsPanel.h"
+#include "client/sharing/ContactsPopupMenu.h"
+#include "client/sharing/HeadlinesWindow.h"
+#include "client/monitor/CfgvaultUI.h"
+#include "client/sharing/ContactsPanel.h"
 #include <QTreeWidget>
 #include "assessment/Examora.h"
-#include "client/AccessListDialog.h"
-#include "client/AssessmentCriteriaDialog.h"
-#include "client/AssessmentCriteriaTree.h"
-#include "client/AssessmentTreeNode.h"
-#include "client/ExamoraEditorSession.h"
+#include "client/assessment/AccessListDialog.h"
+#include "client/assessment/AssessmentCriteriaDialog.h"
+#include "client/assessment/AssessmentCriteriaTree.h"
+#include "client/assessment/AssessmentTreeNode.h"
+#include "client/assessment/ExamoraEditorSession.h"
 #include "network/packet/AccessList.h"
-#include "client/AboutDialog.h"
-#include "client/AssessmentReportDialog.h"
-#include "client/ColorCanvas.h"
-#include "client/ConfluoConfigUI.h"
+#include "client/shell/AboutDialog.h"
+#include "client/assessment/AssessmentReportDialog.h"
+#include "client/widgets/ColorCanvas.h"
+#include "client/sharing/ConfluoConfigUI.h"
 #include "peer/XMPP.h"
-#include "client/ConsoleUI.h"
-#include "client/DeviceBack.h"
-#include "client/ClientFrame.h"
-#include "client/DeviceList.h"
-#include "client/ExamoraFrame.h"
-#include "client/DisplayableNode.h"
-#include "client/NodeFactory.h"
-#include "client/Helpers.h"
-#include "client/HowToHelpUI.h"
-#include "client/Meshdraft.h"
-#include "client/MeshdraftCabling.h"
-#include "client/DisplayableDocument.h"
-#include "client/MeshdraftFrame.h"
-#include "client/PXAction.h"
-#include "client/PXDialog.h"
-#include "client/ReportProblemDialog.h"
-#include "client/SerialTypeDialog.h"
-#include "client/HostConfigUI.h"
+#include "client/console/ConsoleUI.h"
+#include "client/topology/DeviceBack.h"
+#include "client/shell/ClientFrame.h"
+#include "client/topology/DeviceList.h"
+#include "client/assessment/ExamoraFrame.h"
+#include "client/topology/DisplayableNode.h"
+#include "client/topology/NodeFactory.h"
+#include "client/widgets/Helpers.h"
+#include "client/shell/HowToHelpUI.h"
+#include "client/topology/Meshdraft.h"
+#include "client/topology/MeshdraftCabling.h"
+#include "client/topology/DisplayableDocument.h"
+#include "client/topology/MeshdraftFrame.h"
+#include "client/widgets/PXAction.h"
+#include "client/widgets/PXDialog.h"
+#include "client/shell/ReportProblemDialog.h"
+#include "client/topology/SerialTypeDialog.h"
+#include "client/topology/HostConfigUI.h"
 #include "network/addr/IPConfig.h"
-#include "client/OptionsUI.h"
-#include "client/SleuthixUI.h"
-#include "client/TerminalView.h"
-#include "client/TraceletFrame.h"
+#include "client/topology/OptionsUI.h"
+#include "client/console/SleuthixUI.h"
+#include "client/console/TerminalView.h"
+#include "client/monitor/TraceletFrame.h"
 #include "console/ConsoleController.h"
 #include "network/AssessmentCriteriaBase.h"
 #include "assessment/AssessmentReport.h"
@@ -177,6 +177,10 @@ int main(int argc, char** argv)
     QDir().mkpath(outDir);
     const QString prefix = edition + QLatin1Char('_') + language + QLatin1Char('_');
 
+    // Dated texts (packet times, report dates) read one fixed moment, so that
+    // two runs draw the same pictures.
+    const auto pinRunClock = [] { Clock::pin([] { return QDateTime(QDate(2026, 3, 4), QTime(14, 30)); }); };
+    pinRunClock();
     ManualScheduler scheduler;
     Scheduler::setInstance(&scheduler);
     {
@@ -845,7 +849,7 @@ int main(int argc, char** argv)
         menu.popup(QPoint(0, 0));
         shoot(&menu, prefix + QStringLiteral("contact_popup"));
         menu.hide();
-        Clock::pin({});
+        pinRunClock();
     }
     // ---- the connector configuration dialog: unlinked, linked, with a contact ----
     {

@@ -478,7 +478,17 @@ QString ShowIPRouteCommand::getOspfAreaType(Router& router, const IPRoute& route
     }
     if (!foundInBackbone && database)
         type = database->getType(destination);
-    const bool interArea = type == LsaDatabase::SLA;
+    // A border router's own summary of a network names a network of one of
+    // its areas: only another router's summary makes a route inter-area.
+    bool interArea = false;
+    if (type == LsaDatabase::SLA) {
+        const auto self = router.getRouterId();
+        for (qint64 area : database->getAreas()) {
+            const LsaDatabase::LinkMap summaries = database->getArea(area).value(LsaDatabase::SLA);
+            const auto it = summaries.constFind(destination);
+            interArea = interArea || (it != summaries.cend() && (!self || !(*it == *self)));
+        }
+    }
     if (isZeroRoute(route))
         return interArea ? QStringLiteral("O IA*  ") : QStringLiteral("O*    ");
     return interArea ? QStringLiteral("O IA   ") : QStringLiteral("O     ");
@@ -487,16 +497,16 @@ QString ShowIPRouteCommand::getOspfAreaType(Router& router, const IPRoute& route
 QString ShowIPRouteCommand::getIsisLevel(const Router& router, const IPRoute& route)
 {
     const auto* isis = dynamic_cast<const IsisProtocol*>(routingshow::isisProcess(router));
-    const int level = isis ? isis->getLevel() : 0;
+    int level = isis ? isis->getLevel() : 0;
+    // A level-1-2 router holds routes of both levels: each shows its own.
+    if (level == IsisProtocol::L1L2)
+        level = route.getIsisLevel();
     const bool zero = isZeroRoute(route);
-    QString levelText;
-    if (level == 1)
-        levelText = zero ? QStringLiteral("L1*") : QStringLiteral("L1");
-    else if (level == 2)
-        levelText = zero ? QStringLiteral("L2*") : QStringLiteral("L2");
-    else
-        levelText = QStringLiteral("* ");
-    return QStringLiteral("i ") + levelText + (zero ? QStringLiteral(" ") : QStringLiteral("  "));
+    if (level == IsisProtocol::L1 || level == IsisProtocol::L2) {
+        const QString l = QString::number(level);
+        return zero ? QStringLiteral("i*L") + l + QLatin1Char(' ') : QStringLiteral("i L") + l + QStringLiteral("  ");
+    }
+    return QStringLiteral("i * ") + (zero ? QStringLiteral(" ") : QStringLiteral("  "));
 }
 
 }  // namespace kv

@@ -204,12 +204,10 @@ QString highestCircuitId(const IsisProtocol& own, NodeInterface* far)
     return theirs && *theirs > mine ? *theirs : mine;
 }
 
-int adjacencyCount(NodeInterface* far, int level)
+// 1 when the router is adjacent, at that level (an ADJ_ bit), with the router behind the port.
+int adjacencyCount(const IsisProtocol& isis, NodeInterface& port, int level)
 {
-    if (!far || !far->isIsisEnabled())
-        return 0;
-    const IsisProtocol* isis = isisOf(routerOf(far));
-    return isis && isis->getLevel() == level ? 1 : 0;
+    return isis.adjacencyLevels(&port) & level ? 1 : 0;
 }
 
 QString levelPair(int level, int priority, const QString& circuitId, int adjacencies)
@@ -228,16 +226,16 @@ QString levelInfo(const Router& router, NodeInterface& port)
     if (!isis || !far)
         return QString();
     const QString circuit = highestCircuitId(*isis, far);
+    const int level1 = adjacencyCount(*isis, port, IsisProtocol::ADJ_L1);
+    const int level2 = adjacencyCount(*isis, port, IsisProtocol::ADJ_L2);
     switch (isis->getLevel()) {
     case IsisProtocol::L1:
-        return levelPair(1, port.getIsisPriorityLevel1(), circuit, adjacencyCount(far, IsisProtocol::L1));
+        return levelPair(1, port.getIsisPriorityLevel1(), circuit, level1);
     case IsisProtocol::L2:
-        return levelPair(2, port.getIsisPriorityLevel2(), circuit, adjacencyCount(far, IsisProtocol::L2));
-    case IsisProtocol::L1L2: {
-        const int count = adjacencyCount(far, IsisProtocol::L1L2);
-        return levelPair(1, port.getIsisPriorityLevel1(), circuit, count) + QLatin1Char('\n')
-            + levelPair(2, port.getIsisPriorityLevel2(), circuit, count);
-    }
+        return levelPair(2, port.getIsisPriorityLevel2(), circuit, level2);
+    case IsisProtocol::L1L2:
+        return levelPair(1, port.getIsisPriorityLevel1(), circuit, level1) + QLatin1Char('\n')
+            + levelPair(2, port.getIsisPriorityLevel2(), circuit, level2);
     default:
         return QString();
     }
@@ -307,8 +305,11 @@ std::unique_ptr<OutputData> ShowIsisDatabaseCommand::execute(Node* node, const Q
             else if (isLevelWord(word, 2))
                 levels = {2};
         }
+        // A router holds the databases of the levels it runs only.
+        const int own = isis->getLevel();
         for (int level : levels)
-            appendDatabase(text, *isis, level, detail);
+            if (own == level || own == IsisProtocol::L1L2 || own == IsisProtocol::UNASSIGNED)
+                appendDatabase(text, *isis, level, detail);
     }
     return output(text);
 }
@@ -419,8 +420,9 @@ std::unique_ptr<OutputData> ShowClnsProtocolCommand::execute(Node* node, const Q
     const QString isType = level == IsisProtocol::L1 ? QStringLiteral("level-1")
         : level == IsisProtocol::L2                  ? QStringLiteral("level-2")
                                                      : QStringLiteral("level-1-2");
+    // A level-1-2 router routes for the areas of its level-1 database.
     QString areas;
-    for (const QString& area : areasOf(isis->getLsaDb(level)))
+    for (const QString& area : areasOf(isis->getLsaDb(level == IsisProtocol::L1L2 ? IsisProtocol::L1 : level)))
         areas += QStringLiteral("\n        ") + (area.size() == 1 ? QStringLiteral("0") : QStringLiteral(" ")) + area;
 
     QString ports;

@@ -287,6 +287,15 @@ std::unique_ptr<OutputData> ShowIpOspfInterfaceCommand::execute(Node* node, cons
 
 namespace {
 
+// Both ports hold addresses of one network under the local port's mask.
+bool sameSubnet(const NodeInterface& peerPort, const NodeInterface& localPort)
+{
+    const IPConfig& local = localPort.getIPConfig();
+    const auto& a = peerPort.getIPConfig().getIPAddress();
+    const auto& b = local.getIPAddress();
+    return a && b && Address::getNetwork(*a, local.getSubnetMask()) == Address::getNetwork(*b, local.getSubnetMask());
+}
+
 QString neighborText(bool detail, Router& peer, NodeInterface& peerPort, NodeInterface& localPort, qint64 area)
 {
     const QString priority = QString::number(peerPort.getOspfPriority().value_or(1));
@@ -337,16 +346,25 @@ std::unique_ptr<OutputData> ShowIpOspfNeighborCommand::execute(Node* node, const
         }
         for (Node* candidate : peers) {
             auto* peer = dynamic_cast<Router*>(candidate);
-            if (!peer || peer->getOspfStubs().contains(area) || !peer->hasOspfArea(area))
+            // A peer that takes the area otherwise (stub against normal) is no neighbour.
+            if (!peer || !router->agreesOnOspfStubArea(*peer, area) || !peer->hasOspfArea(area))
                 continue;
             auto* peerProcess = dynamic_cast<OspfProtocol*>(peer->getOspfProtocolForArea(area));
+            // The peer's port on this segment, else its first cabled port in the area.
             NodeInterface* peerPort = nullptr;
+            NodeInterface* firstInArea = nullptr;
             for (NodeInterface* p : peer->getConnectedInterfaces()) {
-                if (peerProcess && peerProcess->getAreaNumber(p) == area) {
+                if (!peerProcess || peerProcess->getAreaNumber(p) != area)
+                    continue;
+                if (!firstInArea)
+                    firstInArea = p;
+                if (sameSubnet(*p, *port)) {
                     peerPort = p;
                     break;
                 }
             }
+            if (!peerPort)
+                peerPort = firstInArea;
             // A peer with the area on none of its cabled ports has no port to show.
             if (peerPort)
                 text += neighborText(detail, *peer, *peerPort, *port, area);

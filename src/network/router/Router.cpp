@@ -1754,6 +1754,16 @@ std::optional<std::optional<bool>> Router::getOspfStubArea(qint64 area) const
     return *it;
 }
 
+bool Router::agreesOnOspfStubArea(const Router& peer, qint64 area) const
+{
+    // 0 a normal area, 1 stub, 2 NSSA.
+    const auto kind = [area](const Router& r) {
+        const auto stub = r.getOspfStubArea(area);
+        return !stub ? 0 : stub->has_value() ? 1 : 2;
+    };
+    return kind(*this) == kind(peer);
+}
+
 void Router::addOspfStubArea(qint64 area, const std::optional<bool>& totallyStubby)
 {
     getOspfStubs().insert(area, totallyStubby);

@@ -202,6 +202,11 @@ public:
     std::optional<std::optional<bool>> getOspfStubArea(qint64 area) const;
     void addOspfStubArea(qint64 area, const std::optional<bool>& totallyStubby);
     void removeOspfStubArea(qint64 area);
+    // Whether both routers take the area alike: neither names it stub or NSSA,
+    // both name it stub (with or without summaries, which only the border
+    // router's side decides) or both NSSA. Routers that differ here are no
+    // neighbours in the area and exchange nothing in it.
+    bool agreesOnOspfStubArea(const Router& peer, qint64 area) const;
     std::optional<Address> getRouterId() const;
 
     // ---- debug output ----

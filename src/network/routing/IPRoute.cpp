@@ -163,6 +163,7 @@ std::shared_ptr<IPRoute> IPRoute::clone() const
     copy->rip2_ = rip2_;
     copy->isSummary_ = isSummary_;
     copy->candidateDefault_ = candidateDefault_;
+    copy->isisLevel_ = isisLevel_;
     // A map already keyed by its values' texts is shared as it is; otherwise
     // it is rebuilt that way.
     if (keyedByValues(senders_)) {

@@ -97,6 +97,10 @@ public:
     void setAutonomousSystemNumber(int as) { autonomousSystem_ = as; }
     void setAreaNumber(qint64 area) { areaNumber_ = area; }
     void setRip2(bool rip2) { rip2_ = rip2; }
+    // The IS-IS level (1 or 2) the route is held and passed on at; 0 for a
+    // route of no IS-IS level (a router's own network, routers without levels).
+    void setIsisLevel(int level) { isisLevel_ = static_cast<quint8>(level); }
+    int getIsisLevel() const { return isisLevel_; }
 
 private:
     bool keepsProtocolTime() const;
@@ -119,6 +123,7 @@ private:
     bool rip2_ = false;
     bool isSummary_ = false;
     bool candidateDefault_ = false;
+    quint8 isisLevel_ = 0;
 };
 
 using RouteList = QList<std::shared_ptr<IPRoute>>;

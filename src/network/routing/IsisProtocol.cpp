@@ -35,6 +35,11 @@ IsisProtocol* isisOf(Router* router)
                                                  : nullptr;
 }
 
+bool isDefaultRoute(const IPRoute& route)
+{
+    return route.getDestinationSubnet() == Address::ZERO_ADDRESS && route.getDestinationNetwork() == Address::ZERO_ADDRESS;
+}
+
 QString orNull(const std::optional<QString>& text)
 {
     return text ? *text : QStringLiteral("null");
@@ -361,8 +366,14 @@ void IsisProtocol::removeNET(const Address& area, const Address& service, bool n
     if (!notify)
         return;
     fire(ISIS_NET, ConfigValue(std::any(systemId1_)), ConfigValue(std::any(std::optional<Address>())));
-    if (nets_.isEmpty())
-        clear();
+    // Without a NET the process stays configured but idle: its level and the
+    // ports' IS-IS settings wait for the next NET, as on the real device.
+    if (nets_.isEmpty()) {
+        lsaDb_.clear();
+        setUpdateTime(std::nullopt);
+        systemId1_.reset();
+        systemId2_.reset();
+    }
     requestUpdates();
 }
 
@@ -436,6 +447,59 @@ bool IsisProtocol::levelsMatch(int own, int other)
     }
 }
 
+int IsisProtocol::adjacencyLevels(int ownLevel, int otherLevel, bool areaShared)
+{
+    const auto level1 = [](int level) { return level == L1 || level == L1L2; };
+    const auto level2 = [](int level) { return level == L2 || level == L1L2; };
+    int mask = 0;
+    if (areaShared && level1(ownLevel) && level1(otherLevel))
+        mask |= ADJ_L1;
+    if (level2(ownLevel) && level2(otherLevel))
+        mask |= ADJ_L2;
+    if (areaShared && ownLevel == UNASSIGNED && otherLevel == UNASSIGNED)
+        mask |= ADJ_UNLEVELLED;
+    return mask;
+}
+
+bool IsisProtocol::sharesArea(const IsisProtocol& other) const
+{
+    for (const AreaService& net : nets_)
+        if (other.hasAreaId(net[0]))
+            return true;
+    return false;
+}
+
+int IsisProtocol::adjacencyLevels(NodeInterface* port) const
+{
+    if (!port || !port->isIsisEnabled() || nets_.isEmpty())
+        return 0;
+    NodeInterface* far = farEnd(port);
+    Router* neighbour = routerOf(far);
+    if (!neighbour || !far->isIsisEnabled() || !neighbour->isIsisRunning())
+        return 0;
+    const IsisProtocol* other = isisOf(neighbour);
+    if (!other || other->nets_.isEmpty())
+        return 0;
+    return adjacencyLevels(level_, other->level_, sharesArea(*other));
+}
+
+bool IsisProtocol::isAttached(bool holdsLevel2Route) const
+{
+    if (level_ != L1L2)
+        return false;
+    if (holdsLevel2Route)
+        return true;
+    Router* r = getRouter();
+    for (const QString& name : UPDATE_PORTS) {
+        NodeInterface* port = r->getInterface(name);
+        if (!(adjacencyLevels(port) & ADJ_L2))
+            continue;
+        if (const IsisProtocol* other = isisOf(routerOf(farEnd(port))); other && !sharesArea(*other))
+            return true;
+    }
+    return false;
+}
+
 bool IsisProtocol::hasCompatibleNeighbour(NodeInterface* port) const
 {
     if (!port || !port->isIsisEnabled())
@@ -477,6 +541,7 @@ RouteList IsisProtocol::buildAdvertisedRoutes()
     if (!r || !r->isIsisRunning())
         return out;
     const Config::RoutingTable table = r->getRoutingTable();
+    bool holdsLevel2Route = false;
     for (const auto& route : table) {
         if (!route)
             continue;
@@ -484,6 +549,7 @@ RouteList IsisProtocol::buildAdvertisedRoutes()
             auto copy = route->clone();
             copy->markIsis();
             out << copy;
+            holdsLevel2Route = holdsLevel2Route || route->getIsisLevel() == L2;
             continue;
         }
         if (route->getAdministrativeDistance() != 0)
@@ -501,6 +567,14 @@ RouteList IsisProtocol::buildAdvertisedRoutes()
         for (const AreaService& net : nets_)
             lsaDb_.insert(own->toString() + QLatin1Char('/') + QString::number(valueOf(net[0])), first);
     }
+    // A level-1-2 router with a way to other areas is the exit of its own:
+    // its level-1 neighbours get a default route towards it.
+    if (isAttached(holdsLevel2Route)) {
+        auto exit = std::make_shared<IPRoute>(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt);
+        exit->markIsis();
+        exit->setIsisLevel(L1);
+        out << exit;
+    }
     return out;
 }
 
@@ -509,22 +583,38 @@ void IsisProtocol::broadcastNetworks()
     IPProtocol::broadcastNetworks(buildAdvertisedRoutes(), nullptr, nullptr);
 }
 
-void IsisProtocol::filterRoutes(Packet& packet, Router* neighbour, NodeInterface* port, const Address& area) const
+void IsisProtocol::filterRoutes(Packet& packet, int adjacency, NodeInterface* port) const
 {
-    IsisProtocol* n = isisOf(neighbour);
-    const bool shared = n && n->hasAreaId(area);
-    const bool agree = n && ((level_ == L1L2 && n->getLevel() != UNASSIGNED) || level_ == n->getLevel());
     auto* routes = packet.getDataAs<RouteList>(QStringLiteral("routertable"));
     if (!routes)
         return;
+    const int homeLevel = adjacency & ADJ_L1 ? L1 : adjacency & ADJ_L2 ? L2 : UNASSIGNED;
     RouteList kept;
     for (const auto& route : *routes) {
         if (!route)
             continue;
+        const int level = route->getIsisLevel();
         if (route->getMetric() == 0) {
-            if (!shared || !agree)
+            // This router's own: its networks go at the lowest level the two
+            // share, the default route for its area at level 1 only.
+            if (level == L1 ? !(adjacency & ADJ_L1) : adjacency == 0)
                 continue;
+            if (level != L1)
+                route->setIsisLevel(homeLevel);
             route->setInterfaces(port->getRouteMap());
+        } else if (level == L1) {
+            // Level 1 stays in the area; a level-1-2 router passes it on into
+            // level 2, but never the default route that points back into its area.
+            if (!(adjacency & ADJ_L1)) {
+                if (!(adjacency & ADJ_L2) || level_ != L1L2 || isDefaultRoute(*route))
+                    continue;
+                route->setIsisLevel(L2);
+            }
+        } else if (level == L2) {
+            if (!(adjacency & ADJ_L2))
+                continue;
+        } else if (!(adjacency & ADJ_UNLEVELLED)) {
+            continue;
         }
         kept << route;
     }
@@ -540,10 +630,14 @@ void IsisProtocol::broadcastNetworks(Packet& packet, NodeInterface* port)
     packet.setData(Packet::ISIS_LSA_UPDATE, lsaDb_);
     if (!neighbour->isIsisRunning() || !port->isIsisEnabled())
         return;
-    const QList<AreaService> nets = nets_.values();
-    for (const AreaService& net : nets) {
+    // The database goes to every IS-IS neighbour; routes only at the levels
+    // the two are adjacent at.
+    const int adjacency = adjacencyLevels(port);
+    // One transmission per NET, each after filtering the same list again.
+    const qsizetype transmissions = nets_.size();
+    for (qsizetype i = 0; i < transmissions; ++i) {
         try {
-            filterRoutes(packet, neighbour, port, net[0]);
+            filterRoutes(packet, adjacency, port);
             port->transmitPacket(packet);
         } catch (const RouteException& e) {
             if (getRouter())
@@ -570,6 +664,10 @@ void IsisProtocol::update(const std::shared_ptr<IPRoute>& route)
         for (const QString& key : gone)
             table.remove(key);
     } else {
+        // A level-1-2 router reaches other areas itself: the default route of
+        // another one in its area is not for it.
+        if (level_ == L1L2 && route->getIsisLevel() == L1 && isDefaultRoute(*route))
+            return;
         for (const auto& held : table)
             if (held && held->isSummary() && held->getDestinationNetwork() == classful)
                 return;

@@ -15,8 +15,10 @@ namespace kv {
 // The IS-IS process of one router: its NETs, system id and level, its LSP
 // database (the IS-IS ports of the routers it has heard of), its SPF log and
 // the canned debug text of five facilities, delivered every 4 s by the update
-// timer. Routes travel through the base's exchange, filtered by area and level
-// per neighbour. The router hands the process its property changes.
+// timer. Routes travel through the base's exchange and keep the level they are
+// held at: level 1 stays within an area, level 2 joins the areas, and a
+// level-1-2 router with a way out gives its area a default route. The router
+// hands the process its property changes.
 //
 // NET parts are addresses used as number holders: an area or service keeps its
 // number in the fourth octet, a system id its three fields in octets two to four.
@@ -29,6 +31,11 @@ public:
     static constexpr int DEFAULT_PRIORITY = 64;
     static constexpr int MINUTE = 60000;
     static constexpr int UPDATE_TIME_INTERVAL = 4000;
+    // The levels two neighbours are adjacent at, as a mask: level 1 (same
+    // area), level 2 (any area), and the exchange of two routers without levels.
+    static constexpr int ADJ_L1 = 1;
+    static constexpr int ADJ_L2 = 2;
+    static constexpr int ADJ_UNLEVELLED = 4;
     static constexpr QLatin1String ISIS_LEVEL{"IsisProtocol.LEVEL"};
     static constexpr QLatin1String ISIS_NET{"IsisProtocol.NET"};
 
@@ -106,6 +113,14 @@ public:
     // The number an area, service or system-id address stands for.
     static qint64 valueOf(const Address& address);
 
+    // ---- adjacencies ----
+    // The ADJ_ mask of two routers' levels; `areaShared` when they have an area in common.
+    static int adjacencyLevels(int ownLevel, int otherLevel, bool areaShared);
+    // The ADJ_ mask with the router behind the port: both run IS-IS with a
+    // NET, on IS-IS ports at both ends of the cable; 0 otherwise.
+    int adjacencyLevels(NodeInterface* port) const;
+    bool sharesArea(const IsisProtocol& other) const;
+
     // ---- LSP database ----
     IsisLsaMap& getLsaDb() { return lsaDb_; }
     const IsisLsaMap& getLsaDb() const { return lsaDb_; }
@@ -156,7 +171,9 @@ protected:
 
 private:
     RouteList buildAdvertisedRoutes();
-    void filterRoutes(Packet& packet, Router* neighbour, NodeInterface* port, const Address& area) const;
+    void filterRoutes(Packet& packet, int adjacency, NodeInterface* port) const;
+    // A level-1-2 router that reaches other areas over level 2.
+    bool isAttached(bool holdsLevel2Route) const;
     static bool levelsMatch(int own, int other);
     bool hasCompatibleNeighbour(NodeInterface* port) const;
     bool anyCompatibleNeighbour() const;

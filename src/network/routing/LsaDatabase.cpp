@@ -75,14 +75,9 @@ bool LsaDatabase::isAreaTotallyStub(qint64 area) const
 
 void LsaDatabase::updateArea(qint64 area, const AreaRecord& links, bool replace)
 {
+    // An NSSA holds and passes on its links as a stub area does.
     if (isAreaTotallyStub(area))
         return;
-    if (owner_) {
-        const auto& stubs = owner_->getOspfStubs();
-        const auto it = stubs.constFind(area);
-        if (it != stubs.cend() && !it->has_value())
-            return;
-    }
     if (replace) {
         // A record of exactly the two maps is stored as it is (shared until either side writes).
         const bool exact = links.size() == 2 && links.contains(RLA) && links.contains(SLA);

@@ -51,8 +51,8 @@ public:
     void clear();
     // A record with exactly a router-link and a summary-link map copied from `links`.
     static AreaRecord cloneLinks(const AreaRecord& links);
-    // Stores (replace) or merges the record for the area; totally stubby and
-    // NSSA areas of the owner are left alone.
+    // Stores (replace) or merges the record for the area; totally stubby areas
+    // of the owner are left alone.
     void updateArea(qint64 area, const AreaRecord& links, bool replace);
     // Area, type, link id and advertising router per line, then an empty line.
     QString print() const;

@@ -197,6 +197,10 @@ void OspfProtocol::removeNetwork(const OspfNetwork& statement)
 void OspfProtocol::addRange(const OspfNetwork& range)
 {
     ranges_.insert(range.areaNumber, range);
+    // The range's summary link replaces those of the networks it covers: every
+    // database is rebuilt, as for a new stub area.
+    if (getRouter() && getRouter()->getNetwork())
+        getRouter()->getNetwork()->removeOspfLsas(range.areaNumber);
     requestOspfUpdates();
 }
 
@@ -336,8 +340,18 @@ std::optional<OspfProtocol::OwnLink> OspfProtocol::ownLink(const IPRoute& route,
         covered = covered || Address::getNetwork(n.networkNumber, cfg.getSubnetMask()) == net;
     if (!covered)
         return std::nullopt;
-    return OwnLink{*cfg.getIPAddress(), cfg.getSubnetMask() ? net : *cfg.getIPAddress(), *routerId,
-                   getAreaNumber(port) == area};
+    const qint64 portArea = getAreaNumber(port);
+    return OwnLink{*cfg.getIPAddress(), inRange(cfg.getSubnetMask() ? net : *cfg.getIPAddress(), portArea), *routerId,
+                   portArea == area};
+}
+
+Address OspfProtocol::inRange(const Address& network, qint64 area) const
+{
+    // A range keeps its mask where a statement keeps its wildcard.
+    const auto range = ranges_.constFind(area);
+    if (range != ranges_.cend() && Address::getNetwork(network, range->wildcardMask) == range->networkNumber)
+        return range->networkNumber;
+    return network;
 }
 
 void OspfProtocol::buildLsaDB(const IPRoute& route, qint64 area)
@@ -430,10 +444,17 @@ void OspfProtocol::filterRoutes(Packet& packet, Router* peer, NodeInterface* sen
     if (!routes || !r)
         return;
     const bool area0Rule = peer->hasOspfArea(0) && !r->hasOspfArea(0) && virtualLinks_.isEmpty();
-    const auto& peerStubs = peer->getOspfStubs();
-    const auto& myStubs = r->getOspfStubs();
-    const qint64 p = peerStubs.size() == 1 ? peerStubs.firstKey() : -1;
-    const qint64 m = myStubs.size() == 1 ? myStubs.firstKey() : -2;
+    // The update goes in the first area both routers have (as transmit sends
+    // it); two routers that take that area differently, one as stub or NSSA
+    // and the other not, are no neighbours there and exchange nothing. Stub
+    // areas elsewhere on either router do not matter to this exchange.
+    bool stubMismatch = false;
+    for (qint64 area : r->ospfAreaList()) {
+        if (peer->hasOspfArea(area)) {
+            stubMismatch = !r->agreesOnOspfStubArea(*peer, area);
+            break;
+        }
+    }
     RouteList kept;
     kept.reserve(routes->size());
     for (const auto& route : *routes) {
@@ -443,7 +464,7 @@ void OspfProtocol::filterRoutes(Packet& packet, Router* peer, NodeInterface* sen
         bool drop = area0Rule && route->getMetric() == 0 && a != -1 && !peer->hasOspfArea(a);
         if (!drop)
             route->setInterfaces(sendPort->getRouteMap());
-        if ((!peerStubs.isEmpty() && p != m) || (peerStubs.isEmpty() && !myStubs.isEmpty()))
+        if (stubMismatch)
             drop = true;
         if (!drop)
             kept << route;
@@ -477,44 +498,16 @@ void OspfProtocol::filterLinks(Packet& packet, Node* far)
         const LsaDatabase& source = cleared ? *cleared : *own;
         auto out = std::make_shared<LsaDatabase>(r);
         for (qint64 area : r->ospfAreaList()) {
-            if (!peer->hasOspfArea(area))
+            // Routers that take an area differently share none of its links.
+            if (!peer->hasOspfArea(area) || !r->agreesOnOspfStubArea(*peer, area))
                 continue;
-            LsaDatabase::AreaRecord links = source.getArea(area);
-            const auto& peerStubs = peer->getOspfStubs();
-            const auto stub = peerStubs.constFind(area);
-            if (stub != peerStubs.cend() && !stub->has_value() && r->isOspfBorderRouter())
-                links = removeAreaZeroLinks(links);
-            out->updateArea(area, links, true);
+            // An NSSA takes the backbone's summaries as a stub area does.
+            out->updateArea(area, source.getArea(area), true);
         }
         packet.setData(Packet::OSPF_LSA_UPDATE, out);
     } catch (const std::exception&) {
         // A filter failure leaves the routes of the packet to go on.
     }
-}
-
-LsaDatabase::AreaRecord OspfProtocol::removeAreaZeroLinks(const LsaDatabase::AreaRecord& links)
-{
-    QList<Address> chosen;
-    const LsaDatabase::LinkMap summaries = links.value(SLA);
-    for (auto it = summaries.cbegin(); it != summaries.cend(); ++it) {
-        for (NodeInterface* port : getRouter()->getConnectedInterfaces()) {
-            const IPConfig& cfg = port->getIPConfig();
-            if (!cfg.getIPAddress())
-                continue;
-            if (Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask())
-                == Address::getNetwork(it.key(), cfg.getSubnetMask())) {
-                if (getAreaNumber(port) == 0)
-                    chosen << it.key();
-                break;
-            }
-        }
-    }
-    if (chosen.isEmpty())
-        return links;
-    LsaDatabase::AreaRecord copy = LsaDatabase::cloneLinks(links);
-    for (const Address& id : chosen)
-        copy[SLA].remove(id);
-    return copy;
 }
 
 void OspfProtocol::transmit(qint64 area, Packet& packet, NodeInterface* sendPort)
@@ -547,6 +540,8 @@ RouteList OspfProtocol::summarizeRoutes(const RouteList& routes, qint64 area)
                                              IPRoute::InterfaceMap{{null0->getDescription().value_or(null0->getName()), null0}});
             sent->setSummary(true);
             sent->markOspf(area);
+            // It reaches the neighbour from the same port as the route it stands for.
+            sent->setSender(route->getSender());
             break;
         }
         result.insert(sent->getDestinationNetwork().toString() + sent->getDestinationSubnet().toString(), sent);
@@ -586,6 +581,31 @@ void OspfProtocol::update(const std::shared_ptr<IPRoute>& route)
                 return;
     }
     table.insert(route->getKey(), route);
+    summariseIntoOtherAreas(*route);
+}
+
+void OspfProtocol::summariseIntoOtherAreas(const IPRoute& route)
+{
+    Router* r = getRouter();
+    LsaDatabase* db = r->getOspfLsaDb();
+    const auto& ports = route.getInterfaces();
+    if (!db || !ports || ports->isEmpty() || !r->isOspfBorderRouter())
+        return;
+    // A border router announces into each of its other areas what it reaches
+    // through a port of one area, as it does for its own ports' networks.
+    const qint64 from = getAreaNumber(ports->first());
+    const auto routerId = r->getRouterId();
+    if (from == -1 || !routerId)
+        return;
+    const Address net = inRange(route.getDestinationNetwork(), from);
+    for (qint64 area : r->ospfAreaList()) {
+        if (area == from || db->isAreaTotallyStub(area))
+            continue;
+        LsaDatabase::LinkMap& summaries = db->getSummaryLinks(area);
+        const auto held = summaries.constFind(net);
+        if (held == summaries.cend() || !(*held == *routerId))
+            LsaDatabase::addLink(summaries, net, *routerId);
+    }
 }
 
 void OspfProtocol::updateLsaDb(const Packet& packet, NodeInterface* port)
@@ -629,18 +649,18 @@ void OspfProtocol::updateLsaDb(const std::shared_ptr<LsaDatabase>& received, Nod
                                 break;
                             }
                         }
-                        const Address net = mask ? Address::getNetwork(k.key(), mask) : k.key();
+                        const Address net = inRange(mask ? Address::getNetwork(k.key(), mask) : k.key(), a);
                         if (!peerProcess)
                             continue;
+                        // A statement names a network, seldom the port's own
+                        // address; stub and NSSA areas are summarised too.
                         for (const OspfNetwork& n : peerProcess->getOspfNetworks()) {
-                            if (!(n.networkNumber == k.key()))
+                            if (!k.key().matches(n.networkNumber, n.wildcardMask))
                                 continue;
-                            if (peer->getOspfStubs().isEmpty()) {
-                                LsaDatabase::LinkMap& summaries = db->getSummaryLinks(b);
-                                const auto held = summaries.constFind(net);
-                                if (held == summaries.cend() || !(*held == *routerId))
-                                    LsaDatabase::addLink(summaries, net, *routerId);
-                            }
+                            LsaDatabase::LinkMap& summaries = db->getSummaryLinks(b);
+                            const auto held = summaries.constFind(net);
+                            if (held == summaries.cend() || !(*held == *routerId))
+                                LsaDatabase::addLink(summaries, net, *routerId);
                             break;
                         }
                     }
@@ -743,6 +763,36 @@ void OspfProtocol::sendHellos()
     sendHelloPacket(r->getInterface(QStringLiteral("F0/1")));
 }
 
+bool OspfProtocol::facesOspfNeighbor(NodeInterface* port) const
+{
+    Router* r = getRouter();
+    NodeInterface* far = farEnd(port);
+    Node* node = far ? far->getNode() : nullptr;
+    const auto hears = [r](Node* n) {
+        auto* peer = dynamic_cast<Router*>(n);
+        return peer && peer != r && peer->hasOspfArea(0);
+    };
+    if (hears(node))
+        return true;
+    auto* sw = dynamic_cast<Switch*>(node);
+    const auto behind = sw ? sw->getConnectedRouters2(far) : std::nullopt;
+    return behind && std::any_of(behind->cbegin(), behind->cend(), hears);
+}
+
+NodeInterface* OspfProtocol::electionPort() const
+{
+    Router* r = getRouter();
+    auto* area0 = r ? dynamic_cast<OspfProtocol*>(r->getOspfProtocolForArea(0)) : nullptr;
+    if (!area0)
+        return nullptr;
+    for (const char* name : {"F0/0", "F0/1"}) {
+        NodeInterface* port = r->getInterface(QLatin1String(name));
+        if (port && area0->getAreaNumber(port) != -1 && facesOspfNeighbor(port))
+            return port;
+    }
+    return nullptr;
+}
+
 void OspfProtocol::sendHelloPacket(NodeInterface* port)
 {
     Router* r = getRouter();
@@ -761,7 +811,11 @@ void OspfProtocol::sendHelloPacket(NodeInterface* port)
     }
     if (!area)
         return;
-    routerPriority_ = port->getOspfPriority().value_or(1);
+    const int priority = port->getOspfPriority().value_or(1);
+    // The router elects on the segment its neighbours share: a port that faces
+    // none (a host's LAN) leaves the priority of the one that does.
+    if (NodeInterface* segment = electionPort(); !segment || segment == port)
+        routerPriority_ = priority;
     const int start = address.isClassA() ? 8 : address.isClassB() ? 16 : address.isClassC() ? 24 : 0;
     const auto destination = helloDestination(address, port->getIPConfig().getSubnetMask().value_or(Address(255, 255, 255, 255)), start);
     // A host mask has no broadcast address to send to.
@@ -771,7 +825,7 @@ void OspfProtocol::sendHelloPacket(NodeInterface* port)
     if (!r->getOspfState())
         r->setOspfState(WAITING);
     hello.setData(OSPF_STATE, r->getOspfState().value_or(QString()));
-    hello.setData(OSPF_PRIORITY, qint32(routerPriority_));
+    hello.setData(OSPF_PRIORITY, qint32(priority));
     hello.setData(OSPF_NEIGHBORS, OspfNeighborMap(r->getOspfLsaDb()->getOspfNeighbors()));
     if (!r->getOspfStubs().contains(*area)) {
         hello.setData(HELLO_SENDING_PORT, Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName()));

@@ -100,7 +100,8 @@ public:
     // What a connected route adds to this router's link-state records for an
     // area when a statement covers its port: a router link when the port lies
     // in that area (keyed by the port's address in area 0, by the router id
-    // elsewhere), else, on a border router, a summary link.
+    // elsewhere), else, on a border router, a summary link (its area's range
+    // when one covers it).
     struct OwnLink {
         Address address;
         Address summaryId;
@@ -108,6 +109,9 @@ public:
         bool inArea = false;
     };
     std::optional<OwnLink> ownLink(const IPRoute& route, qint64 area) const;
+    // The summary link a border router records for a network of the area: the
+    // area's range when it covers the network, else the network itself.
+    Address inRange(const Address& network, qint64 area) const;
 
     // ---- hellos and election ----
     void sendHelloPacket(NodeInterface* port);
@@ -140,10 +144,12 @@ protected:
 private:
     RouteList buildAdvertisedRoutes(const OspfNetwork& statement);
     void buildLsaDB(const IPRoute& route, qint64 area);
+    // On a border router: a summary link, in every other area, for a route
+    // learned through a port of one area.
+    void summariseIntoOtherAreas(const IPRoute& route);
     qint64 areaOfAddress(const Address& address) const;
     void filterRoutes(Packet& packet, Router* peer, NodeInterface* sendPort);
     void filterLinks(Packet& packet, Node* far);
-    LsaDatabase::AreaRecord removeAreaZeroLinks(const LsaDatabase::AreaRecord& links);
     void transmit(qint64 area, Packet& packet, NodeInterface* sendPort);
     void updateVirtualLinks(Router* peer, qint64 area, const LsaDatabase& received);
     void peerInitialization();
@@ -151,6 +157,11 @@ private:
     bool isMyElectionSet() const;
     QString getDebugAdjOutput(int kind, const QString& name) const;
     void sendHellos();
+    // Whether an area-0 OSPF router hears hellos out of the port.
+    bool facesOspfNeighbor(NodeInterface* port) const;
+    // The first hello port that faces such a router: its priority is the one
+    // the router elects with. None when no hello port faces one.
+    NodeInterface* electionPort() const;
     void requestOspfUpdates() const;
     // A copy of the router's own database, for a packet.
     std::shared_ptr<LsaDatabase> databaseCopy() const;

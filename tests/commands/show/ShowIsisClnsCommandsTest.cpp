@@ -131,10 +131,10 @@ TEST_F(ShowIsisClnsTest, NeighbourWithoutSystemIdIsNeitherRowNorLine)
                                                "  Metric: 10 IP 10.1.0.0 255.255.255.0\n"
                                                "  Metric: 0  ES 0000.0000.0001\n")))
         << detail.toStdString();
-    // The circuit ID is R1's own; R2 counts as a level-1 adjacency.
+    // The circuit ID is R1's own; R2, without a NET, is no adjacency.
     const QString clns = runShow<ShowClnsInterfaceCommand>(r1, QStringLiteral("show clns interface"));
     EXPECT_TRUE(clns.contains(QStringLiteral("    Level-1 Metric: 10, Priority: 64, Circuit ID: 0000.0000.0001.00\n"
-                                             "    Number of active level-1 adjacencies: 1\n"
+                                             "    Number of active level-1 adjacencies: 0\n"
                                              "    Next IS-IS Hello in 2 seconds\n")))
         << clns.toStdString();
 }

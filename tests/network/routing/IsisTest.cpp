@@ -117,18 +117,26 @@ TEST_F(IsisTest, NetsSystemIdsAndLevels)
     p.setLevel(-1);
     EXPECT_EQ(p.getLevel(), 2);
 
-    // Removing the last NET resets the process and the ports, and leaves IS-IS on.
+    // Removing the last NET drops the system id and the database but keeps
+    // IS-IS on, the level and the ports' settings for the next NET.
     port(r, "F0/0")->setIsisEnabled(true);
     port(r, "F0/0")->setIsisPriorityLevel1(10);
+    p.getLsaDb().insert(QStringLiteral("10.0.0.1/49"), port(r, "F0/0"));
     p.removeNET(num(49), num(0));
     EXPECT_EQ(p.getLevel(), 2);
     p.removeNET(num(50), num(0));
     EXPECT_TRUE(p.getNets().isEmpty());
-    EXPECT_EQ(p.getLevel(), IsisProtocol::UNASSIGNED);
     EXPECT_FALSE(p.getSystemIdString());
+    EXPECT_TRUE(p.getLsaDb().isEmpty());
+    EXPECT_EQ(p.getLevel(), 2);
+    EXPECT_TRUE(port(r, "F0/0")->isIsisEnabled());
+    EXPECT_EQ(port(r, "F0/0")->getIsisPriorityLevel1(), 10);
+    EXPECT_TRUE(r.isIsisRunning());
+    // Leaving router isis resets all of it.
+    r.setIsisRunning(false);
+    EXPECT_EQ(p.getLevel(), IsisProtocol::UNASSIGNED);
     EXPECT_FALSE(port(r, "F0/0")->isIsisEnabled());
     EXPECT_EQ(port(r, "F0/0")->getIsisPriorityLevel1(), 64);
-    EXPECT_TRUE(r.isIsisRunning());
 }
 
 TEST_F(IsisTest, LevelOneRoutersExchangeRoutesAndDatabases)
@@ -155,6 +163,110 @@ TEST_F(IsisTest, LevelOneRoutersExchangeRoutesAndDatabases)
     isis(*b).addNET(num(50), ip("0.0.0.2"), num(0));
     EXPECT_FALSE(has(*b, "192.168.1.0/24"));
     EXPECT_FALSE(has(*a, "192.168.2.0/24"));
+}
+
+// Level 1 needs a shared area, level 2 does not; routers without levels only
+// exchange among themselves, within an area.
+TEST(IsisAdjacencyTest, LevelsAndAreasAgree)
+{
+    constexpr int none = 0, l1 = IsisProtocol::ADJ_L1, l2 = IsisProtocol::ADJ_L2, unlevelled = IsisProtocol::ADJ_UNLEVELLED;
+    struct Case {
+        int own, other;
+        bool shared;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, 1, true, l1},        {1, 1, false, none},     {1, 3, true, l1},   {1, 3, false, none},
+        {1, 2, true, none},      {1, 0, true, none},      {2, 2, false, l2},  {2, 3, false, l2},
+        {2, 1, true, none},      {3, 3, true, l1 | l2},   {3, 3, false, l2},  {3, 1, true, l1},
+        {3, 2, true, l2},        {3, 0, true, none},      {0, 0, true, unlevelled}, {0, 0, false, none},
+        {0, 3, true, none},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsisProtocol::adjacencyLevels(c.own, c.other, c.shared), c.expected)
+            << c.own << " with " << c.other << (c.shared ? " sharing an area" : " in another area");
+        EXPECT_EQ(IsisProtocol::adjacencyLevels(c.other, c.own, c.shared), c.expected) << "the rule is symmetric";
+    }
+}
+
+// A level-1 router of area 49 (A) behind a level-1-2 router (B), which has a
+// level-2-only neighbour of area 50 (C); LANs behind A and C.
+class IsisAreasTest : public IsisTest {
+protected:
+    void SetUp() override
+    {
+        IsisTest::SetUp();
+        a = &router("A");
+        b = &router("B");
+        c = &router("C");
+        cable(*a, "S0/0", *b, "S0/0");
+        cable(*b, "F0/0", *c, "F0/0");
+        up(*a, "S0/0", "10.1.1.1");
+        up(*b, "S0/0", "10.1.1.2");
+        up(*b, "F0/0", "10.2.2.2");
+        up(*c, "F0/0", "10.2.2.3");
+        up(*a, "F0/1", "192.168.1.1");
+        up(*c, "F0/1", "192.168.3.1");
+        runIsis(*a, 1, IsisProtocol::L1, {"S0/0", "F0/1"});
+        runIsis(*b, 2, IsisProtocol::L1L2, {"S0/0", "F0/0"});
+        runIsis(*c, 3, IsisProtocol::L2, {"F0/0", "F0/1"}, 50);
+    }
+    static int levelOf(kv::Router& r, const char* key)
+    {
+        const auto route = r.getRoutingTable().value(QString::fromLatin1(key));
+        return route && route->isIsis() ? route->getIsisLevel() : -1;
+    }
+
+    kv::Router2600* c = nullptr;
+};
+
+TEST_F(IsisAreasTest, LevelTwoJoinsTheAreasAndLevelOneLeavesThroughADefaultRoute)
+{
+    clock.advance(12000);
+    // The level-1-2 router holds its area at level 1 and the other area at level 2.
+    EXPECT_EQ(levelOf(*b, "192.168.1.0/24"), IsisProtocol::L1);
+    EXPECT_EQ(levelOf(*b, "192.168.3.0/24"), IsisProtocol::L2);
+    // Level 1 goes on into level 2.
+    EXPECT_EQ(levelOf(*c, "192.168.1.0/24"), IsisProtocol::L2);
+    EXPECT_EQ(levelOf(*c, "10.1.1.0/24"), IsisProtocol::L2);
+    // Level 2 stays out of the area, which leaves through B.
+    EXPECT_FALSE(has(*a, "192.168.3.0/24"));
+    EXPECT_EQ(levelOf(*a, "0.0.0.0/0"), IsisProtocol::L1);
+    EXPECT_EQ(a->getRoutingTable().value(QStringLiteral("0.0.0.0/0"))->getInterfaces()->firstKey(), QStringLiteral("S0/0"));
+    EXPECT_FALSE(has(*b, "0.0.0.0/0"));
+    EXPECT_FALSE(has(*c, "0.0.0.0/0"));
+    // Each counts the adjacency it has on the port.
+    EXPECT_EQ(isis(*b).adjacencyLevels(port(*b, "S0/0")), IsisProtocol::ADJ_L1);
+    EXPECT_EQ(isis(*b).adjacencyLevels(port(*b, "F0/0")), IsisProtocol::ADJ_L2);
+    EXPECT_EQ(isis(*a).adjacencyLevels(port(*a, "S0/0")), IsisProtocol::ADJ_L1);
+    EXPECT_EQ(isis(*a).adjacencyLevels(port(*a, "F0/1")), 0);
+
+    // C in area 49 too, at level 1-2: B and C share both levels, the area has
+    // no other way out, and routes are held at level 1.
+    isis(*c).addNET(num(49), ip("0.0.0.3"), num(0));
+    isis(*c).setLevel(IsisProtocol::L1L2);
+    clock.advance(12000);
+    EXPECT_EQ(isis(*b).adjacencyLevels(port(*b, "F0/0")), IsisProtocol::ADJ_L1 | IsisProtocol::ADJ_L2);
+    EXPECT_EQ(levelOf(*b, "192.168.3.0/24"), IsisProtocol::L1);
+    EXPECT_EQ(levelOf(*a, "192.168.3.0/24"), IsisProtocol::L1);
+    EXPECT_FALSE(has(*a, "0.0.0.0/0"));
+}
+
+// Without its NET a router keeps its IS-IS ports; the neighbours lose its
+// networks, and a new NET brings them back.
+TEST_F(IsisAreasTest, ANewNetBringsBackTheRouterWhoseOnlyNetWentAway)
+{
+    clock.advance(8000);
+    ASSERT_TRUE(has(*b, "192.168.1.0/24"));
+    isis(*a).removeNET(num(49), num(0));
+    clock.advance(8000);
+    EXPECT_FALSE(has(*b, "192.168.1.0/24"));
+    EXPECT_FALSE(has(*a, "0.0.0.0/0"));
+    EXPECT_TRUE(port(*a, "F0/1")->isIsisEnabled());
+    isis(*a).addNET(num(49), ip("0.0.0.1"), num(0));
+    clock.advance(8000);
+    EXPECT_EQ(levelOf(*b, "192.168.1.0/24"), IsisProtocol::L1);
+    EXPECT_TRUE(has(*a, "0.0.0.0/0"));
 }
 
 TEST_F(IsisTest, ADatabaseFromAPeerIsTakenWithoutTrust)

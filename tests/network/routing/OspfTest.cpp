@@ -176,6 +176,8 @@ TEST_F(OspfTest, RangeSummariesTakeTheRangesMask)
     OspfProtocol& p = ospf(r);
     auto inRange = std::make_shared<kv::IPRoute>(ip("172.16.5.0"), ip("255.255.255.0"), std::nullopt);
     auto outside = std::make_shared<kv::IPRoute>(ip("10.1.0.0"), ip("255.255.0.0"), std::nullopt);
+    up(r, "F0/0", "10.2.2.2");
+    inRange->setSender(std::make_shared<kv::IPConfig>(port(r, "F0/0")->getIPConfig()));
     EXPECT_EQ(p.summarizeRoutes({inRange}, 0).first(), inRange);
     p.addRange(statement("172.16.0.0", "255.255.0.0", 1));
     const kv::RouteList into0 = p.summarizeRoutes({inRange, outside}, 0);
@@ -184,6 +186,9 @@ TEST_F(OspfTest, RangeSummariesTakeTheRangesMask)
     EXPECT_EQ(summary->getKey(), QStringLiteral("172.16.0.0/16"));
     EXPECT_TRUE(summary->isSummary() && summary->isOspf());
     EXPECT_EQ(summary->getInterfaces()->first()->getName(), QStringLiteral("Null0"));
+    // The summary names the port that sent the route it stands for.
+    ASSERT_TRUE(summary->getSender());
+    EXPECT_EQ(summary->getSender()->getIPAddress(), ip("10.2.2.2"));
     EXPECT_EQ(into0.at(0), outside);
     EXPECT_EQ(p.summarizeRoutes({inRange}, 1), kv::RouteList({inRange}));
 }
@@ -215,11 +220,69 @@ TEST_F(OspfTest, EachRouterBehindASwitchGetsItsOwnFilteredCopy)
     up(stub, "F0/0", "10.0.0.2");
     up(c, "F0/0", "10.0.0.3");
     up(s, "F0/1", "192.168.1.1");
-    // The stub-area router is served first and its filter drops every route.
-    stub.getOspfStubs().insert(2, true);
+    // The stub-area router is served first and its filter drops every route:
+    // it takes the shared area otherwise than the sender.
+    stub.getOspfStubs().insert(0, true);
     for (kv::Router* r : {static_cast<kv::Router*>(&stub), static_cast<kv::Router*>(&c), static_cast<kv::Router*>(&s)})
         ospf(*r).addNetwork(statement("0.0.0.0", "255.255.255.255", 0));
     EXPECT_TRUE(has(c, "192.168.1.0/24"));
+}
+
+// A (area 1, LAN 172.16.1.0) -- serial -- B (border router) -- Ethernet -- C
+// (area 0, LAN 192.168.3.0), area 1 taken by A and B as in each row.
+TEST_F(OspfTest, AStubOrNssaAreaExchangesWithTheBackboneWhenBothEndsAgree)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::optional<bool>> atA, atB;  // none: a normal area; a value: the stub-table entry
+        bool exchange;
+        bool summariesIntoArea1;
+    };
+    const std::optional<bool> nssa = std::nullopt;
+    const Case cases[] = {
+        {"normal", std::nullopt, std::nullopt, true, true},
+        {"stub", true, true, true, true},
+        {"stub without summaries at the border", true, false, true, false},
+        {"nssa", nssa, nssa, true, true},
+        {"stub at one end only", true, std::nullopt, false, false},
+        {"stub against nssa", true, nssa, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        network = std::make_unique<kv::Network>();
+        auto& ra = router("A");
+        auto& rb = router("B");
+        auto& rc = router("C");
+        cable(ra, "S0/0", rb, "S0/0");
+        cable(rb, "F0/0", rc, "F0/0");
+        up(ra, "S0/0", "10.1.1.1");
+        up(rb, "S0/0", "10.1.1.2");
+        up(ra, "F0/0", "172.16.1.1");
+        up(rb, "F0/0", "10.2.2.2");
+        up(rc, "F0/0", "10.2.2.3");
+        up(rc, "F0/1", "192.168.3.1");
+        if (c.atA)
+            ra.getOspfStubs().insert(1, *c.atA);
+        if (c.atB)
+            rb.getOspfStubs().insert(1, *c.atB);
+        ospf(ra).addNetwork(statement("10.1.1.0", "0.0.0.255", 1));
+        ospf(ra).addNetwork(statement("172.16.1.0", "0.0.0.255", 1));
+        ospf(rb).addNetwork(statement("10.1.1.0", "0.0.0.255", 1));
+        ospf(rb).addNetwork(statement("10.2.2.0", "0.0.0.255", 0));
+        ospf(rc).addNetwork(statement("10.2.2.0", "0.0.0.255", 0));
+        ospf(rc).addNetwork(statement("192.168.3.0", "0.0.0.255", 0));
+        clock.advance(60000);
+        EXPECT_EQ(has(ra, "192.168.3.0/24"), c.exchange);
+        EXPECT_EQ(has(rc, "172.16.1.0/24"), c.exchange);
+        // The backbone keeps its own exchange whatever area 1 does.
+        EXPECT_TRUE(has(rb, "192.168.3.0/24"));
+        // The border router summarises each area's networks into the other,
+        // though the statements name networks and not port addresses.
+        const LsaDatabase& atC = *rc.getOspfLsaDb();
+        EXPECT_EQ(atC.getArea(0).value(LsaDatabase::SLA).contains(ip("172.16.1.0")), c.exchange);
+        EXPECT_EQ(ra.getOspfLsaDb()->getArea(1).value(LsaDatabase::SLA).contains(ip("192.168.3.0")),
+                  c.summariesIntoArea1);
+    }
 }
 
 TEST_F(OspfTest, StartupCopiesKeepEverySettingAndRunNoTimer)
@@ -344,11 +407,15 @@ TEST(LsaDatabaseTest, AreasLinksAndStubRules)
     owner.getOspfStubs().insert(9, true);
     db.updateArea(6, record, true);
     db.updateArea(8, record, false);
-    EXPECT_FALSE(db.getAreas().contains(6) || db.getAreas().contains(8));
+    db.updateArea(9, record, false);
+    // A totally stubby area keeps out every record; an NSSA and a stub area take theirs.
+    EXPECT_FALSE(db.getAreas().contains(6));
+    EXPECT_EQ(db.linksInArea(8), QList<kv::Address>({ip("3.3.3.3")}));
+    EXPECT_EQ(db.linksInArea(9), QList<kv::Address>({ip("3.3.3.3")}));
     EXPECT_TRUE(db.isAreaTotallyStub(6));
     EXPECT_FALSE(db.isAreaTotallyStub(8) || db.isAreaTotallyStub(9) || db.isAreaTotallyStub(10));
     db.clear();
-    EXPECT_EQ(db.getAreas(), QList<qint64>({0, 4, 5}));
+    EXPECT_EQ(db.getAreas(), QList<qint64>({0, 4, 5, 8, 9}));
     EXPECT_EQ(db.print(), QStringLiteral("\n"));
     db.addOspfNeighbor(ip("4.4.4.4"), QStringLiteral("INIT"), 1);
     db.addOspfNeighbor(ip("4.4.4.4"), QStringLiteral("DR"), 5);

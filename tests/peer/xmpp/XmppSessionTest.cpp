@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 
+#include <log4cxx/logger.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -160,6 +162,14 @@ TEST_F(XmppSessionTest, RegistersAnAccountInBandAndRefusesATakenName)
 TEST_F(XmppSessionTest, PresencePriorityGoesOutWithinTheProtocolsRange)
 {
     const QString erin = newUser(QStringLiteral("erin"), QStringLiteral("pw-erin"));
+    // The program's logging starts at INFO: the switch alone brings out the
+    // protocol lines.
+    const log4cxx::LoggerPtr root = log4cxx::Logger::getRootLogger();
+    root->setLevel(log4cxx::Level::getInfo());
+    struct RestoreLevel {
+        log4cxx::LoggerPtr logger;
+        ~RestoreLevel() { logger->setLevel(log4cxx::Level::getDebug()); }
+    } restore{root};
     ConfluoResources::getInstance().add(ConfluoResources::CONFLUO_DEBUG, QStringLiteral("true"), false);
     XMPP session;
     session.login(erin, QStringLiteral("pw-erin"));
@@ -169,8 +179,9 @@ TEST_F(XmppSessionTest, PresencePriorityGoesOutWithinTheProtocolsRange)
         const char* status;
         const char* sent;
     };
+    // 0 and below go out without a priority (the manager always passes -1).
     const Case cases[] = {{128, "s128", "<priority>127</priority>"}, {5, "s5", "<priority>5</priority>"},
-                          {0, "s0", "<priority>0</priority>"}, {-5, "s-5", "<priority>0</priority>"}};
+                          {0, "s0", nullptr}, {-1, "s-1", nullptr}, {-5, "s-5", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.priority);
         LogCapture::clear();
@@ -183,7 +194,10 @@ TEST_F(XmppSessionTest, PresencePriorityGoesOutWithinTheProtocolsRange)
             if (l.contains(status))
                 line = l;
         EXPECT_TRUE(line.contains(QStringLiteral("<show>away</show>"))) << line.toStdString();
-        EXPECT_TRUE(line.contains(QString::fromLatin1(c.sent))) << line.toStdString();
+        if (c.sent)
+            EXPECT_TRUE(line.contains(QString::fromLatin1(c.sent))) << line.toStdString();
+        else
+            EXPECT_FALSE(line.contains(QStringLiteral("<priority>"))) << line.toStdString();
     }
     EXPECT_THROW(session.sendMyPresence(XMPP::PresenceType::Available, QStringLiteral("s129"), 129, std::nullopt),
                  std::invalid_argument);

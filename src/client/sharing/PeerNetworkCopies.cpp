@@ -1,0 +1,70 @@
+#include "client/sharing/PeerNetworkCopies.h"
+
+#include "PlexavianException.h"
+#include "client/shell/ClientFrame.h"
+#include "network/Network.h"
+#include "network/link/Confluo.h"
+#include "network/port/NodeInterface.h"
+#include "peer/ConfluoFacade.h"
+#include "util/Logging.h"
+#include "xml/PeerNetworkText.h"
+
+namespace kv {
+
+static auto logger = kv::logging::getLogger("PeerNetworkCopies");
+
+namespace {
+
+std::unique_ptr<Network> readCopy(const QString& text, const QString& remoteUser)
+{
+    std::unique_ptr<Network> copy;
+    try {
+        copy = PeerNetworkText::read(text);
+    } catch (const PlexavianException& e) {
+        KV_LOG_ERROR(logger, QStringLiteral("the network of ") + remoteUser + QStringLiteral(" cannot be built: ")
+                                 + e.getMessage());
+        return nullptr;
+    }
+    // The copy's connector names the peer it stands for.
+    if (auto* confluo = dynamic_cast<Confluo*>(copy->getConfluo()))
+        confluo->setCurrentRemoteUser(confluo->getUserDisplayName(remoteUser));
+    return copy;
+}
+
+}  // namespace
+
+void installPeerNetworkCopies()
+{
+    ConfluoFacade::NetworkCopies copies;
+    copies.toText = [](Network& network) -> std::optional<QString> {
+        try {
+            return PeerNetworkText::write(network);
+        } catch (const PlexavianException& e) {
+            KV_LOG_ERROR(logger, QStringLiteral("the network ") + network.getName()
+                                     + QStringLiteral(" cannot be written for a peer: ") + e.getMessage());
+            return std::nullopt;
+        }
+    };
+    copies.readCopy = readCopy;
+    copies.openCopy = [](const QString& text, const QString& remoteUser) {
+        std::unique_ptr<Network> copy = readCopy(text, remoteUser);
+        if (!copy)
+            return false;
+        ClientFrame::getClientFrame()->openMeshdraft(std::move(copy));
+        return true;
+    };
+    copies.closeCopy = [](const QString& name) {
+        ClientFrame* frame = ClientFrame::getExistingClientFrame();
+        if (!frame)
+            return;
+        for (Network* network : frame->getDisplayedNetworks()) {
+            if (network->isReadOnly() && network->getName() == name) {
+                frame->closeMeshdraft(*network);
+                return;
+            }
+        }
+    };
+    ConfluoFacade::setNetworkCopies(std::move(copies));
+}
+
+}  // namespace kv

@@ -1,0 +1,74 @@
+#include "client/sharing/PeerServing.h"
+
+#include "client/shell/ClientFrame.h"
+#include "client/sharing/ConfluoManager.h"
+#include "client/widgets/PXDialog.h"
+#include "network/Network.h"
+#include "peer/ConfluoFacade.h"
+#include "peer/XMPP.h"
+#include "util/ApplicationManager.h"
+#include "util/ConfluoResources.h"
+
+#include <QVariantList>
+
+#include <memory>
+
+namespace kv {
+
+namespace {
+
+// Networks of open topology windows that are not peers' copies, in the
+// registry's order.
+QList<Network*> sharedNetworks()
+{
+    QList<Network*> shared;
+    if (ClientFrame* frame = ClientFrame::getExistingClientFrame()) {
+        for (Network* network : frame->getDisplayedNetworks()) {
+            if (!network->isReadOnly())
+                shared << network;
+        }
+    }
+    return shared;
+}
+
+}  // namespace
+
+void showProductMismatch(const QString& ownResource, const QString& peerResource)
+{
+    const ConfluoResources& texts = ConfluoResources::getInstance();
+    const QString message = texts.getFormattedString(
+        QStringLiteral("productMismatchMsg"),
+        QVariantList{ApplicationManager::getApplicationName(ownResource),
+                     ApplicationManager::getApplicationName(peerResource)});
+    // Over the multi-user manager window, or the launcher when there is none.
+    QWidget* owner = ConfluoManager::existingInstance();
+    if (!owner)
+        owner = ClientFrame::getExistingClientFrame();
+    PXDialog::showMessageDialog(owner, texts.get(QStringLiteral("productMismatchTitle")),
+                                PXDialog::MESSAGE_WARN, message, PXDialog::OPTION_OK);
+}
+
+void installPeerServing()
+{
+    XMPP& session = XMPP::instance();
+    ConfluoFacade::setProgramSession(&session);
+    ConfluoFacade::setProductMismatchWarning(showProductMismatch);
+    static std::shared_ptr<ConfluoFacade> server;
+    server = std::make_shared<ConfluoFacade>(session);
+    server->setSharedNetworks(sharedNetworks);
+    server->setNetworkLookup([](const QString& name) -> Network* {
+        for (Network* network : sharedNetworks()) {
+            if (network->getName() == name)
+                return network;
+        }
+        return nullptr;
+    });
+    server->serve();
+}
+
+void endPeerServing()
+{
+    XMPP::instance().disconnect();
+}
+
+}  // namespace kv

@@ -1,0 +1,259 @@
+// Attaching files to a network and opening them again: the file is read and
+// written on blocking workers, so a large one never freezes the window.
+#include "client/shell/ApplicationEntry.h"
+#include "client/widgets/BrowserLauncher.h"
+#include "client/topology/DisplayableDocument.h"
+#include "client/topology/Meshdraft.h"
+#include "client/topology/MeshdraftFrame.h"
+#include "client/widgets/PXAction.h"
+#include "client/widgets/PXDialog.h"
+#include "network/Network.h"
+#include "util/ApplicationManager.h"
+#include "util/FileHelper.h"
+#include "util/Logging.h"
+#include "util/Resources.h"
+#include "util/TextError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace kv {
+
+namespace {
+
+auto logger = logging::getLogger("MeshdraftFrame");
+
+QString failureText(const std::exception& e)
+{
+    if (const auto* text = dynamic_cast<const TextError*>(&e))
+        return text->getMessage();
+    return QString::fromUtf8(e.what());
+}
+
+QString formatted(const char* key, const QVariantList& arguments)
+{
+    return Resources::getInstance().getFormattedString(QLatin1String(key), arguments);
+}
+
+// Reads one file whole; the outcome goes to `done` on the UI thread.
+class ReadFileWorker : public BlockingBackgroundWorker {
+public:
+    using Done = std::function<void(const std::optional<QByteArray>& data, const QString& error)>;
+    ReadFileWorker(QWidget* owner, QString path, Done done)
+        : BlockingBackgroundWorker(owner), path_(std::move(path)), done_(std::move(done))
+    {
+    }
+
+protected:
+    void doNonUILogic() override
+    {
+        try {
+            data_ = FileHelper::readFileBytes(path_);
+        } catch (const std::exception& e) {
+            error_ = failureText(e);
+        }
+    }
+    void doUIUpdateLogic() override { done_(data_, error_); }
+
+private:
+    QString path_;
+    Done done_;
+    std::optional<QByteArray> data_;
+    QString error_;
+};
+
+// Writes the bytes as a new file at the path; the outcome (an empty error on
+// success) goes to `done` on the UI thread.
+class WriteFileWorker : public BlockingBackgroundWorker {
+public:
+    using Done = std::function<void(const QString& error)>;
+    WriteFileWorker(QWidget* owner, QString path, QByteArray data, Done done)
+        : BlockingBackgroundWorker(owner), path_(std::move(path)), data_(std::move(data)), done_(std::move(done))
+    {
+    }
+
+protected:
+    void doNonUILogic() override
+    {
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        // An older copy (or whatever lies there, a link included) goes first; the
+        // file is then made new, so the write never lands anywhere else.
+        if (QFileInfo(path_).exists() || QFileInfo(path_).isSymLink())
+            QFile::remove(path_);
+        QFile file(path_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            error_ = file.errorString();
+            return;
+        }
+        if (file.write(data_) != data_.size() || !file.flush()) {
+            error_ = file.errorString();
+            file.close();
+            file.remove();
+            return;
+        }
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            error_ = file.errorString();
+    }
+    void doUIUpdateLogic() override { done_(error_); }
+
+private:
+    QString path_;
+    QByteArray data_;
+    Done done_;
+    QString error_;
+};
+
+// The chooser over the window, in the remembered folder, which it leaves as it was.
+QString chooseInDialog(QWidget* owner)
+{
+    QFileDialog dialog(owner, uiText(QStringLiteral("kovrel_addMenu")), ApplicationManager::getLastDirectoryUsed());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                    : QString();
+}
+
+MeshdraftFrame::AttachmentChooser& attachmentChooser()
+{
+    static MeshdraftFrame::AttachmentChooser choose = chooseInDialog;
+    return choose;
+}
+
+template <typename Worker>
+void startWorker(std::vector<std::unique_ptr<BlockingBackgroundWorker>>& workers, std::unique_ptr<Worker> worker)
+{
+    std::erase_if(workers, [](const auto& w) { return w->isFinished(); });
+    workers.push_back(std::move(worker));
+    workers.back()->start();
+}
+
+}  // namespace
+
+// ---- attaching ----
+
+void MeshdraftFrame::setAttachmentChooser(AttachmentChooser chooser)
+{
+    attachmentChooser() = chooser ? std::move(chooser) : AttachmentChooser(chooseInDialog);
+}
+
+void MeshdraftFrame::attachFile()
+{
+    const QString path = attachmentChooser()(this);
+    if (!path.isEmpty())
+        attachFileAt(path);
+}
+
+void MeshdraftFrame::attachFileAt(const QString& path)
+{
+    QPointer<MeshdraftFrame> self(this);
+    auto attach = [self, path](const std::optional<QByteArray>& data, const QString& error) {
+        if (!self || self->closed_)
+            return;
+        if (!data) {
+            // Nothing is attached: an empty stand-in would pass for the file's content.
+            KV_LOG_ERROR(logger, QStringLiteral("Problem reading file ") + path + QStringLiteral(": ") + error);
+            PXDialog::showMessageDialog(self, uiText(QStringLiteral("errorTitle")), PXDialog::MESSAGE_ERROR,
+                                        formatted("kovrel_attachmentReadError",
+                                                  {path.toHtmlEscaped(), error.toHtmlEscaped()}),
+                                        PXDialog::OPTION_OK);
+            return;
+        }
+        const QString fileName = QFileInfo(path).fileName();
+        // A name without an extension keeps the whole name and an empty extension.
+        const QString fullName = fileName.contains(QLatin1Char('.')) ? fileName : fileName + QLatin1Char('.');
+        Meshdraft* canvas = self->getMeshdraft();
+        Network* network = canvas->getNetwork();
+        if (const std::optional<Attachment> old = network->getAttachment(fullName)) {
+            const int answer = PXDialog::showConfirmDialog(
+                self, uiText(QStringLiteral("save")), PXDialog::MESSAGE_WARN,
+                fileName.toHtmlEscaped() + QLatin1Char(' ') + uiText(QStringLiteral("save_filealreadyexists")),
+                PXDialog::OPTION_YES_NO);
+            if (!self || answer != PXDialog::BUTTON_YES)
+                return;
+            Attachment replacement(fullName, *data);
+            replacement.setPoint(old->getPoint());
+            if (DisplayableDocument* view = canvas->getDisplayableDocument(fullName)) {
+                view->setAttachment(replacement);
+                canvas->storeAttachment(*view);
+                return;
+            }
+            network->addAttachment(replacement);
+            self->addDispDocument(std::make_unique<DisplayableDocument>(replacement));
+            return;
+        }
+        Attachment attachment(fullName, *data);
+        network->addAttachment(attachment);
+        self->addDispDocument(std::make_unique<DisplayableDocument>(attachment));
+    };
+    startWorker(attachWorkers_, std::make_unique<ReadFileWorker>(this, path, attach));
+}
+
+bool MeshdraftFrame::addDispDocument(std::unique_ptr<DisplayableDocument> view)
+{
+    if (!view)
+        return false;
+    const QPoint at =
+        QPoint(scrollPane_->horizontalScrollBar()->value(), scrollPane_->verticalScrollBar()->value()) + QPoint(5, 5);
+    DisplayableDocument* raw = view.get();
+    raw->move(at);
+    if (!meshdraftPanel_->add(raw))
+        return false;
+    view.release();
+    raw->setLocation(at);
+    meshdraftPanel_->storeAttachment(*raw);
+    meshdraftPanel_->update();
+    return true;
+}
+
+// ---- opening ----
+
+void Meshdraft::openAttachment(DisplayableDocument& view)
+{
+    if (!view.getAttachment())
+        return;
+    const Attachment attachment = *view.getAttachment();
+    QWidget* owner = meshFrame_ ? static_cast<QWidget*>(meshFrame_) : this;
+    // An attached file may be a program: it runs only when the user says so.
+    const int answer = PXDialog::showConfirmDialog(
+        owner, uiText(QStringLiteral("kovrel_openAttachmentTitle")), PXDialog::MESSAGE_QUESTION,
+        formatted("kovrel_openAttachmentQuestion", {attachment.getFullName().toHtmlEscaped()}), PXDialog::OPTION_YES_NO);
+    if (answer != PXDialog::BUTTON_YES)
+        return;
+    const QString folder = Client::userFolder(QStringLiteral("attachmentsDir"));
+    // Both names without path characters: the file always lies in the attachments folder.
+    const QString fileName = FileHelper::filterName(network_->getDisplayName()) + QLatin1Char(' ')
+        + FileHelper::filterName(attachment.getFullName());
+    const QString path = folder.isNull() ? QString() : folder + QLatin1Char('/') + fileName;
+    QPointer<QWidget> dialogOwner(owner);
+    auto open = [dialogOwner, path](const QString& error) {
+        if (!error.isEmpty()) {
+            KV_LOG_ERROR(logger, QStringLiteral("Unable to write the attachment ") + path + QStringLiteral(": ") + error);
+            PXDialog::showMessageDialog(dialogOwner, uiText(QStringLiteral("errorTitle")), PXDialog::MESSAGE_ERROR,
+                                        formatted("kovrel_attachmentWriteError",
+                                                  {path.toHtmlEscaped(), error.toHtmlEscaped()}),
+                                        PXDialog::OPTION_OK);
+            return;
+        }
+        try {
+            BrowserLauncher::openFile(path);
+        } catch (const std::exception& e) {
+            KV_LOG_ERROR(logger, QStringLiteral("Unable to open the attachment ") + path + QStringLiteral(": ")
+                                     + QString::fromUtf8(e.what()));
+            PXDialog::showMessageDialog(dialogOwner, uiText(QStringLiteral("errorTitle")), PXDialog::MESSAGE_ERROR,
+                                        formatted("kovrel_attachmentOpenError", {path.toHtmlEscaped()}),
+                                        PXDialog::OPTION_OK);
+        }
+    };
+    if (path.isNull()) {
+        open(QStringLiteral("the setting attachmentsDir is not a plain folder name"));
+        return;
+    }
+    startWorker(attachmentWorkers_, std::make_unique<WriteFileWorker>(owner, path, attachment.getData(), open));
+}
+
+}  // namespace kv

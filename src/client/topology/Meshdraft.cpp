@@ -1,0 +1,790 @@
+#include "client/topology/Meshdraft.h"
+
+#include "client/shell/ClientFrame.h"
+#include "client/sharing/ConfluoConfigUI.h"
+#include "client/topology/ConnectionPanel.h"
+#include "client/console/ConsoleUI.h"
+#include "client/topology/DisplayableDocument.h"
+#include "client/topology/DisplayableNode.h"
+#include "client/topology/MeshdraftFrame.h"
+#include "client/topology/NodeFactory.h"
+#include "client/widgets/PXAction.h"
+#include "client/widgets/PXDialog.h"
+#include "client/console/TerminalView.h"
+#include "network/Network.h"
+#include "network/device/AbstractNode.h"
+#include "network/link/Confluo.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
+#include "network/switch/Switch2950.h"
+#include "network/topology/TopologyGeometry.h"
+#include "util/ApplicationManager.h"
+#include "util/Logging.h"
+#include "util/Resources.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+
+#include <typeinfo>
+
+namespace kv {
+
+namespace {
+
+auto logger = logging::getLogger("Meshdraft");
+
+QString tooltipFrame(const QString& body)
+{
+    return QStringLiteral("<html><table border='0c' cellpadding='5' cellspacing ='5'><tr><td>") + body
+        + QStringLiteral("</td></tr></table></html>");
+}
+
+}  // namespace
+
+// Every network event marks the drawing changed; port and device events repaint it.
+class Meshdraft::MeshNetworkListener : public NetworkListener {
+public:
+    explicit MeshNetworkListener(Meshdraft& canvas) : canvas_(canvas) {}
+    void portChanged(const NetworkEvent&) override
+    {
+        canvas_.hasChanges_ = true;
+        canvas_.update();
+    }
+    void networkChanged(const NetworkEvent&) override { canvas_.hasChanges_ = true; }
+    void deviceEvent(const NetworkEvent& event) override
+    {
+        KV_LOG_DEBUG(logger, event.toString());
+        canvas_.hasChanges_ = true;
+        canvas_.update();
+    }
+
+private:
+    Meshdraft& canvas_;
+};
+
+Meshdraft::Meshdraft(MeshdraftFrame* frame) : meshFrame_(frame)
+{
+    displayHostnames_ = Resources::getInstance().getBoolean(QString(Resources::SHOW_HOSTNAMES));
+    netListener_ = std::make_unique<MeshNetworkListener>(*this);
+    ownedNetwork_ = std::make_unique<Network>();
+    network_ = ownedNetwork_.get();
+    resize(preferred_);
+    setAutoFillBackground(false);
+    applyBackground(getUserDefinedBackground());
+    network_->addListener(netListener_.get());
+    newConnectionPanel();
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("cancelPendConn"));
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { cancelPendingConn(); });
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+Meshdraft::~Meshdraft()
+{
+    attachmentWorkers_.clear();
+    if (console_)
+        delete console_.data();
+    // Views go before the devices they show, and stop listening first.
+    const QList<QWidget*> views = views_;
+    for (QWidget* w : views) {
+        if (auto* view = dynamic_cast<DisplayableNode*>(w); view && network_)
+            network_->removeListener(view);
+    }
+    views_.clear();
+    byNode_.clear();
+    qDeleteAll(views);
+    if (network_)
+        network_->removeListener(netListener_.get());
+}
+
+QColor Meshdraft::getUserDefinedBackground()
+{
+    const std::optional<Color> c = Resources::getInstance().getColor(QString(Resources::KV_USER_BACKGROUND_COLOR));
+    if (!c)
+        return getDefaultBackground();
+    return QColor(c->red, c->green, c->blue);
+}
+
+void Meshdraft::newConnectionPanel()
+{
+    delete connPanel_;
+    connPanel_ = new ConnectionPanel(this);
+    connPanel_->raise();
+    connPanel_->show();
+}
+
+// ---- content ----
+
+bool Meshdraft::add(std::unique_ptr<Network> network)
+{
+    Network* raw = network.get();
+    return show(raw, std::move(network));
+}
+
+bool Meshdraft::addBorrowed(Network* network) { return show(network, nullptr); }
+
+bool Meshdraft::addShared(std::shared_ptr<Network> network)
+{
+    std::shared_ptr<Network> keep = network;
+    if (!show(network.get(), nullptr))
+        return false;
+    sharedNetwork_ = std::move(keep);
+    return true;
+}
+
+bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
+{
+    if (!network)
+        return false;
+    // Asked first, so that keeping the linked connector keeps the old network whole.
+    if (!clearMeshdraft())
+        return false;
+    network_->removeListener(netListener_.get());
+    changesSaved();
+    ClientFrame::replaceNetwork(network_, network);
+    std::unique_ptr<Network> old = std::move(ownedNetwork_);
+    std::shared_ptr<Network> oldShared = std::move(sharedNetwork_);
+    network_ = network;
+    ownedNetwork_ = std::move(owned);
+    setBackground();
+    NodeFactory factory;
+    for (Node* device : network_->getNodes()) {
+        std::unique_ptr<DisplayableNode> made = factory.makeNode(device);
+        if (!made)
+            continue;
+        DisplayableNode* view = made.release();
+        network_->addListener(view);
+        const auto* node = dynamic_cast<const AbstractNode*>(device);
+        DisplayableNode::setDisplayName(displayHostnames_, *view);
+        const QPoint at = node && node->getPoint() ? *node->getPoint() : QPoint();
+        const QSize size = node && node->getDimension() ? *node->getDimension() : view->sizeHint();
+        addToContainer(view);
+        view->setBounds(QRect(at, size));
+        setViewTooltip(*view);
+        for (NodeInterface* port : device->getConnectedInterfaces()) {
+            if (port->getConnection())
+                addConnection(port->getConnection());
+        }
+    }
+    for (const Attachment& attachment : network_->getAttachments()) {
+        auto* view = new DisplayableDocument(attachment);
+        KV_LOG_DEBUG(logger, QStringLiteral("entry Component comp, boolean toNetwork)"));
+        addToContainer(view);
+        view->setGeometry(QRect(attachment.getPoint().value_or(QPoint()), view->sizeHint()));
+    }
+    setSelections({});
+    update();
+    network_->addListener(netListener_.get());
+    if (meshFrame_ && meshFrame_->getMeshdraft() == this
+        && Resources::getInstance().getBoolean(QString(Resources::AUTOSIZE_NETWORK))) {
+        meshFrame_->resize(getNetworkSize());
+        meshFrame_->show();
+    }
+    old.reset();
+    return true;
+}
+
+void Meshdraft::addToContainer(QWidget* component)
+{
+    component->setParent(this);
+    views_.append(component);
+    if (auto* view = dynamic_cast<DisplayableNode*>(component))
+        byNode_.insert(view->getNode(), view);
+    if (connPanel_)
+        component->stackUnder(connPanel_);
+    component->show();
+    if (auto* view = dynamic_cast<DisplayableNode*>(component); view && console_)
+        console_->addToConsolesMenu(view->getNode());
+    if (meshFrame_)
+        meshFrame_->viewAdded(component);
+}
+
+QWidget* Meshdraft::add(QWidget* component)
+{
+    if (!component)
+        return nullptr;
+    KV_LOG_DEBUG(logger, QStringLiteral("entry Component comp"));
+    auto* view = dynamic_cast<DisplayableNode*>(component);
+    if (view) {
+        Node* device = view->getNode();
+        if (device->getModel() == NodeModel::Confluo
+            && ApplicationManager::isDeviceLimitMet(true, getTypeCount(*device))) {
+            showConfluoLimitMessage();
+            return nullptr;
+        }
+        network_->addListener(view);
+        if (std::unique_ptr<Node> owned = view->takeOwnedNode())
+            network_->add(std::move(owned));
+        DisplayableNode::setDisplayName(displayHostnames_, *view);
+        view->setObjectName(QString());
+        view->getName();
+        setViewTooltip(*view);
+    }
+    const QRect bounds = component->geometry();
+    addToContainer(component);
+    if (view)
+        view->setBounds(QRect(bounds.topLeft(), view->sizeHint()));
+    if (auto* selectable = dynamic_cast<Displayable*>(component))
+        setSelections({selectable});
+    if (view && view->getNode()->isSwitch2950Family())
+        static_cast<Switch2950*>(view->getNode())->buildSpanningTree();
+    return component;
+}
+
+std::unique_ptr<DisplayableNode> Meshdraft::remove(DisplayableNode* view)
+{
+    if (!view || !views_.contains(view))
+        return nullptr;
+    Node* device = view->getNode();
+    for (NodeInterface* port : device->getConnectedInterfaces())
+        removeConnection(port->getConnection().get());
+    network_->removeListener(view);
+    if (console_)
+        console_->removeFromConsolesMenus(device);
+    view->adoptNode(network_->remove(device));
+    views_.removeOne(view);
+    byNode_.remove(device);
+    currentSelections_.removeAll(view);
+    if (meshFrame_)
+        meshFrame_->viewRemoved(view);
+    view->hide();
+    view->setParent(nullptr);
+    return std::unique_ptr<DisplayableNode>(view);
+}
+
+std::unique_ptr<DisplayableDocument> Meshdraft::remove(DisplayableDocument* view)
+{
+    if (!view || !views_.contains(view))
+        return nullptr;
+    if (view->getAttachment())
+        network_->remove(*view->getAttachment());
+    views_.removeOne(view);
+    currentSelections_.removeAll(view);
+    view->hide();
+    view->setParent(nullptr);
+    hasChanges_ = true;
+    return std::unique_ptr<DisplayableDocument>(view);
+}
+
+DisplayableDocument* Meshdraft::getDisplayableDocument(const QString& fullName) const
+{
+    for (QWidget* w : views_) {
+        auto* view = dynamic_cast<DisplayableDocument*>(w);
+        if (view && view->getAttachment() && view->getAttachment()->getFullName() == fullName)
+            return view;
+    }
+    return nullptr;
+}
+
+QList<DisplayableDocument*> Meshdraft::getDispDocuments() const
+{
+    QList<DisplayableDocument*> out;
+    for (QWidget* w : views_) {
+        if (auto* view = dynamic_cast<DisplayableDocument*>(w))
+            out.append(view);
+    }
+    return out;
+}
+
+void Meshdraft::storeAttachment(const DisplayableDocument& view)
+{
+    if (view.getAttachment())
+        network_->addAttachment(*view.getAttachment());
+    // The network tells nobody of its attachments: the drawing changed all the same.
+    hasChanges_ = true;
+}
+
+bool Meshdraft::dragDocument(DisplayableDocument& view, QPoint pointer)
+{
+    // Document views move in a read-only network too.
+    const std::optional<QPoint> corner =
+        topology::dragCorner(view.pos(), pointer, QPoint(view.getXOffset(), view.getYOffset()), view.size(), size());
+    if (!corner)
+        return false;
+    const QRect before = view.geometry();
+    view.setLocation(*corner);
+    storeAttachment(view);
+    scrollToVisible(view.geometry());
+    lastDamage_ = QRegion(before) + QRegion(view.geometry());
+    update(lastDamage_);
+    // The window's undo record stays.
+    return true;
+}
+
+bool Meshdraft::clearMeshdraft()
+{
+    if (auto* confluo = dynamic_cast<Confluo*>(network_->getConfluo()); confluo && confluo->isConnected()) {
+        const int answer = PXDialog::showConfirmDialog(this, uiText(QStringLiteral("warningTitle")), PXDialog::MESSAGE_WARN,
+                                                       uiText(QStringLiteral("warnconntonet")), PXDialog::OPTION_YES_NO);
+        // The close box counts as No: the connection stays.
+        if (answer == PXDialog::BUTTON_NO || answer == PXDialog::NO_VALUE)
+            return false;
+    }
+    network_->stopAllTimers();
+    network_->unregisterTelnetEventListenerFromAllDevices(nullptr);
+    if (auto* confluo = dynamic_cast<Confluo*>(network_->getConfluo())) {
+        Confluo* remote = confluo->getRemoteConfluo();
+        network_->disconnect();
+        if (remote && remote->getNetwork())
+            remote->getNetwork()->disconnect();
+    } else {
+        network_->disconnect();
+    }
+    const QList<QWidget*> views = views_;
+    for (QWidget* w : views) {
+        if (auto* view = dynamic_cast<DisplayableNode*>(w)) {
+            network_->removeListener(view);
+            if (meshFrame_)
+                meshFrame_->viewRemoved(view);
+        }
+    }
+    views_.clear();
+    byNode_.clear();
+    currentSelections_.clear();
+    if (console_)
+        delete console_.data();
+    qDeleteAll(views);
+    connections_.clear();
+    network_->removeAllNodes();
+    changeBackgroundTo(background_);
+    network_->clearAssessmentCriteria();
+    network_->setSleuthixEnabled(true);
+    connectionDragOn_ = false;
+    pendingConnection_.reset();
+    setMouseTracking(false);
+    newConnectionPanel();
+    update();
+    setSelections({});
+    hasChanges_ = false;
+    return true;
+}
+
+QList<DisplayableNode*> Meshdraft::getDispNodes() const
+{
+    QList<DisplayableNode*> out;
+    out.reserve(views_.size());
+    for (QWidget* w : views_) {
+        if (auto* view = dynamic_cast<DisplayableNode*>(w))
+            out.append(view);
+    }
+    return out;
+}
+
+DisplayableNode* Meshdraft::getDispNode(const Node* device) const
+{
+    if (!device)
+        return nullptr;
+    if (DisplayableNode* view = byNode_.value(device))
+        return view;
+    // An equal device (same type and id) that is another object: a copy.
+    const auto* node = dynamic_cast<const AbstractNode*>(device);
+    for (QWidget* w : views_) {
+        auto* view = dynamic_cast<DisplayableNode*>(w);
+        if (view && node && node->equals(view->getNode()))
+            return view;
+    }
+    return nullptr;
+}
+
+int Meshdraft::getTypeCount(const Node& device) const
+{
+    int n = 0;
+    for (const Node* other : network_->getNodes()) {
+        if (typeid(*other) == typeid(device))
+            ++n;
+    }
+    return n;
+}
+
+void Meshdraft::showConfluoLimitMessage()
+{
+    QPointer<Meshdraft> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            PXDialog::showMessageDialog(self, uiText(QStringLiteral("informationTitle")), PXDialog::MESSAGE_ERROR,
+                                        uiText(QStringLiteral("kovrel_confluoLimitMessage")), PXDialog::OPTION_OK);
+    });
+}
+
+void Meshdraft::setViewTooltip(DisplayableNode& view)
+{
+    Network* network = view.getNode()->getNetwork();
+    if (network && network->isReadOnly()) {
+        view.setToolTip(QString());
+        return;
+    }
+    if (auto* confluo = dynamic_cast<DisplayableConfluo*>(&view)) {
+        view.setToolTip(DisplayableConfluo::statusTooltip(*confluo->getConfluo()));
+        return;
+    }
+    view.setToolTip(tooltipFrame(uiText(QStringLiteral("small_node_tooltip1")) + QStringLiteral("<br>")
+                                 + uiText(QStringLiteral("small_node_tooltip2"))));
+}
+
+// ---- cables ----
+
+void Meshdraft::addConnection(const std::shared_ptr<Connection>& cable)
+{
+    if (cable)
+        connections_.insert(cable.get(), DisplayableConnection(cable));
+}
+
+void Meshdraft::removeConnection(const Connection* cable) { connections_.remove(cable); }
+
+void Meshdraft::updateNodeConnections(DisplayableNode& view)
+{
+    for (NodeInterface* port : view.getNode()->getConnectedInterfaces()) {
+        auto it = connections_.find(port->getConnection().get());
+        if (it != connections_.end())
+            it->updateLocation(*view.getNode());
+    }
+}
+
+// ---- selection ----
+
+void Meshdraft::setSelections(const QList<Displayable*>& views)
+{
+    for (Displayable* v : currentSelections_)
+        v->setNodeSelected(false);
+    currentSelections_ = views;
+    for (Displayable* v : currentSelections_)
+        v->setNodeSelected(true);
+    notifySelectionListeners();
+}
+
+void Meshdraft::addSelectionListener(SelectionListener* listener)
+{
+    if (listener && !selectionListeners_.contains(listener))
+        selectionListeners_.append(listener);
+}
+
+void Meshdraft::removeSelectionListener(SelectionListener* listener) { selectionListeners_.removeAll(listener); }
+
+void Meshdraft::notifySelectionListeners()
+{
+    const QList<SelectionListener*> listeners = selectionListeners_;
+    for (SelectionListener* l : listeners)
+        l->selectionChanged(*this);
+}
+
+// ---- pending cable ----
+
+void Meshdraft::setPendingConnection(std::shared_ptr<Connection> cable)
+{
+    pendingConnection_ = std::move(cable);
+    connectionDragOn_ = pendingConnection_ != nullptr;
+    setMouseTracking(connectionDragOn_);
+    if (!connectionDragOn_) {
+        mouseX_ = 0;
+        mouseY_ = 0;
+    }
+}
+
+void Meshdraft::cancelPendingConn()
+{
+    if (!pendingConnection_)
+        return;
+    std::shared_ptr<Connection> cable = pendingConnection_;
+    setPendingConnection(nullptr);
+    if (NodeInterface* port = cable->getSourceInterface(); port && port->getConnection() == cable)
+        port->removeConnection();
+    update();
+}
+
+void Meshdraft::mouseMoveEvent(QMouseEvent* e)
+{
+    if (connectionDragOn_ && e->buttons() == Qt::NoButton) {
+        mouseX_ = e->position().toPoint().x();
+        mouseY_ = e->position().toPoint().y();
+        update();
+    }
+    QWidget::mouseMoveEvent(e);
+}
+
+// ---- view settings ----
+
+void Meshdraft::toggleDrawPorts()
+{
+    connPanel_->toggleDrawPorts();
+    update();
+}
+
+void Meshdraft::toggleDrawAddresses()
+{
+    connPanel_->toggleDrawAddresses();
+    update();
+}
+
+bool Meshdraft::getDrawPorts() const { return connPanel_->getDrawPorts(); }
+bool Meshdraft::getDrawAddresses() const { return connPanel_->getDrawAddresses(); }
+int Meshdraft::getLineThickness() const { return connPanel_->getLineThickness(); }
+
+void Meshdraft::setLineThickness(int thickness)
+{
+    if (thickness == connPanel_->getLineThickness())
+        return;
+    connPanel_->setLineThickness(thickness);
+    update();
+}
+
+void Meshdraft::toggleDisplayHostnames()
+{
+    KV_LOG_DEBUG(logger, QStringLiteral("displayHostnames was ") + (displayHostnames_ ? "true" : "false"));
+    displayHostnames_ = !displayHostnames_;
+    KV_LOG_DEBUG(logger, QStringLiteral("displayHostnames is now ") + (displayHostnames_ ? "true" : "false"));
+    KV_LOG_DEBUG(logger, QStringLiteral("found %1 components").arg(views_.size() + 1));
+    for (DisplayableNode* view : getDispNodes()) {
+        if (dynamic_cast<DisplayableConfluo*>(view))
+            continue;
+        DisplayableNode::setDisplayName(displayHostnames_, *view);
+        if (meshFrame_)
+            meshFrame_->relabelConsoleEntries(*view);
+        KV_LOG_DEBUG(logger, view->getName());
+    }
+    Resources::getInstance().add(QString(Resources::SHOW_HOSTNAMES),
+                                 displayHostnames_ ? QStringLiteral("true") : QStringLiteral("false"), true);
+}
+
+void Meshdraft::applyBackground(const QColor& colour)
+{
+    background_ = colour;
+    update();
+}
+
+void Meshdraft::setBackground()
+{
+    const int rgb = network_->getBackgroundColorRGB();
+    applyBackground(rgb != -1 ? QColor::fromRgb(QRgb(0xff000000u | unsigned(rgb))) : getUserDefinedBackground());
+}
+
+void Meshdraft::changeBackgroundTo(const std::optional<QColor>& colour)
+{
+    if (colour) {
+        const int rgb = int(colour->rgb() & 0xffffff);
+        Resources::getInstance().add(QString(Resources::KV_USER_BACKGROUND_COLOR), Resources::getInstance().rgbToHex(rgb), true);
+        network_->setBackgroundColorRGB(rgb);
+    }
+    setBackground();
+}
+
+// ---- size and printing ----
+
+QSize Meshdraft::getNetworkSize() const
+{
+    QList<QPoint> points;
+    for (DisplayableNode* view : getDispNodes()) {
+        const auto* node = dynamic_cast<const AbstractNode*>(view->getNode());
+        if (node && node->getPoint())
+            points.append(*node->getPoint());
+    }
+    for (DisplayableDocument* view : getDispDocuments()) {
+        if (view->getAttachment() && view->getAttachment()->getPoint())
+            points.append(*view->getAttachment()->getPoint());
+    }
+    return topology::networkSize(points);
+}
+
+void Meshdraft::setPreferredSize(QSize size)
+{
+    // The scroll pane shows the canvas at its preferred size.
+    preferred_ = size;
+    resize(size);
+    updateGeometry();
+}
+
+int Meshdraft::print(QPainter& painter, int pageIndex)
+{
+    if (pageIndex > 0)
+        return 1;
+    printNetworkOn(painter);
+    return 0;
+}
+
+void Meshdraft::printNetworkOn(QPainter& p)
+{
+    p.save();
+    if (p.hasClipping())
+        p.translate(p.clipBoundingRect().topLeft());
+    p.scale(0.45, 0.45);
+    const int h = QFontMetrics(p.font()).height();
+    for (DisplayableNode* view : getDispNodes()) {
+        const QRect b = view->geometry();
+        p.setPen(Qt::black);
+        p.drawText(QPoint(b.x(), b.y() + h - 3), view->getName());
+        p.drawPixmap(QPoint(b.x(), b.y() + h + 3), view->getImage());
+    }
+    connPanel_->paintConnections(p, true);
+    connPanel_->paintAddresses(p);
+    p.restore();
+}
+
+void Meshdraft::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    p.fillRect(e->rect(), background_);
+    if (pendingDeviceLoc_)
+        p.drawPixmap(*pendingDeviceLoc_, pendingDevice_);
+}
+
+void Meshdraft::setPendingDevice(const QPixmap& image, std::optional<QPoint> at)
+{
+    pendingDevice_ = image;
+    pendingDeviceLoc_ = at;
+    update();
+}
+
+// ---- consoles ----
+
+void Meshdraft::openConsole(DisplayableNode& view)
+{
+    if (console_) {
+        console_->showNode(view.getNode());
+    } else {
+        ConsoleUI* window = nullptr;
+        try {
+            window = new ConsoleUI(network_, view.getNode());
+        } catch (const std::exception& e) {
+            // A device without a console: nothing opens, the canvas stays usable.
+            KV_LOG_ERROR(logger, QStringLiteral("Unable to open the console: ") + QString::fromUtf8(e.what()));
+            return;
+        }
+        window->setAttribute(Qt::WA_DeleteOnClose, true);
+        console_ = window;
+        QPointer<Meshdraft> self(this);
+        connect(window, &QObject::destroyed, this, [self, window] {
+            if (self)
+                self->consoleClosing(window);
+        });
+        window->show();
+        if (TerminalView* terminal = window->getConsoleView())
+            terminal->setFocus();
+    }
+    view.setHasConsole(true);
+}
+
+void Meshdraft::openConsole(const Node* device)
+{
+    if (DisplayableNode* view = getDispNode(device))
+        openConsole(*view);
+}
+
+ConsoleUI* Meshdraft::getConsole() const { return console_.data(); }
+
+void Meshdraft::consoleClosing(ConsoleUI* window)
+{
+    if (window != console_.data() && console_)
+        return;
+    console_ = nullptr;
+    for (DisplayableNode* view : getDispNodes())
+        view->setHasConsole(false);
+}
+
+void Meshdraft::prepareForDisposal()
+{
+    if (console_)
+        delete console_.data();
+    if (auto* confluo = dynamic_cast<Confluo*>(network_->getConfluo())) {
+        Confluo* remote = confluo->getRemoteConfluo();
+        network_->disconnect();
+        if (remote && remote->getNetwork())
+            remote->getNetwork()->disconnect();
+    } else {
+        network_->disconnect();
+    }
+}
+
+// ---- mouse ----
+
+void Meshdraft::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier))
+        setSelections({});
+    setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(e);
+}
+
+void Meshdraft::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (popupHandler_)
+        popupHandler_(e->globalPos());
+}
+
+void Meshdraft::viewPressed(Displayable& view, QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        currentSelections_.append(&view);
+        view.setNodeSelected(true);
+        notifySelectionListeners();
+    } else {
+        setSelections({&view});
+    }
+}
+
+void Meshdraft::viewDoubleClicked(DisplayableNode& view)
+{
+    if (auto* confluo = dynamic_cast<DisplayableConfluo*>(&view)) {
+        const QPoint beside = mapToGlobal(view.geometry().topRight());
+        ConfluoConfigUI::open(*confluo->getConfluo(), getFrame() ? static_cast<QWidget*>(getFrame()) : window(), beside);
+        return;
+    }
+    Network* network = view.getNode()->getNetwork();
+    if (network && network->isReadOnly())
+        return;
+    openConsole(view);
+}
+
+QRegion Meshdraft::damageOf(const DisplayableNode& view) const
+{
+    const int margin = connPanel_->labelMargin();
+    QRegion region(view.geometry().adjusted(-margin, -margin, margin, margin));
+    for (NodeInterface* port : view.getNode()->getConnectedInterfaces()) {
+        auto it = connections_.constFind(port->getConnection().get());
+        if (it != connections_.constEnd())
+            region += it->bounds().adjusted(-margin, -margin, margin, margin);
+    }
+    return region;
+}
+
+bool Meshdraft::dragView(DisplayableNode& view, QPoint pointer, bool rightButton)
+{
+    Network* network = view.getNode()->getNetwork();
+    if (network && network->isReadOnly())
+        return false;
+    const std::optional<QPoint> corner =
+        topology::dragCorner(view.pos(), pointer, QPoint(view.getXOffset(), view.getYOffset()), view.size(), size());
+    if (!corner) {
+        if (rightButton)
+            view.openDeviceBack();
+        return false;
+    }
+    const QRegion before = damageOf(view);
+    view.setLocation(*corner);
+    scrollToVisible(view.geometry());
+    updateNodeConnections(view);
+    lastDamage_ = before + damageOf(view);
+    update(lastDamage_);
+    nodeWasMoved();
+    if (meshFrame_)
+        meshFrame_->setUndoEdit(nullptr);
+    return true;
+}
+
+void Meshdraft::scrollToVisible(const QRect& bounds)
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureVisible(bounds.center().x(), bounds.center().y(), bounds.width() / 2, bounds.height() / 2);
+            return;
+        }
+    }
+}
+
+}  // namespace kv

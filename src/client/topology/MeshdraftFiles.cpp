@@ -1,0 +1,420 @@
+// The topology window's file actions (New, Open, Save) and its close
+// questions. Every dialog is shown on the UI thread; the workers only read
+// and write files, so no network is touched off its own thread.
+#include "client/topology/MeshdraftFiles.h"
+
+#include "client/shell/ClientFrame.h"
+#include "client/topology/DisplayableNode.h"
+#include "client/topology/Meshdraft.h"
+#include "client/topology/MeshdraftFrame.h"
+#include "client/widgets/NetworkFileFilter.h"
+#include "client/widgets/PXAction.h"
+#include "client/widgets/PXDialog.h"
+#include "client/widgets/Workers.h"
+#include "network/Network.h"
+#include "network/device/AbstractNode.h"
+#include "network/link/Confluo.h"
+#include "util/ApplicationManager.h"
+#include "util/Logging.h"
+#include "xml/NetworkFormat.h"
+#include "xml/XMLException.h"
+
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <functional>
+
+namespace kv {
+
+namespace {
+
+auto loadLogger = logging::getLogger("LoadNetworkUI");
+auto saveLogger = logging::getLogger("SaveNetworkUI");
+
+void showError(QWidget* owner, const QString& titleKey, const QString& message)
+{
+    PXDialog::showMessageDialog(owner, uiText(titleKey), PXDialog::MESSAGE_ERROR, message, PXDialog::OPTION_OK);
+}
+
+bool isLinked(const Network& network)
+{
+    const auto* confluo = dynamic_cast<const Confluo*>(network.getConfluo());
+    return confluo && confluo->isConnected();
+}
+
+// The template warning: true only for OK.
+bool templatesMayGo(MeshdraftFrame& window)
+{
+    if (window.getMeshdraft()->getNetwork()->getAssessmentCriteria().isEmpty())
+        return true;
+    return PXDialog::showConfirmDialog(&window, uiText(QStringLiteral("save")), PXDialog::MESSAGE_QUESTION,
+                                       uiText(QStringLiteral("kovrel_removeAssessCriteria")),
+                                       PXDialog::OPTION_OK_CANCEL)
+        == PXDialog::BUTTON_OK;
+}
+
+// A file or folder without any write permission counts as read-only even for
+// a user who could write it anyway, as the desktop's read-only mark does.
+bool isWritable(const QFileInfo& entry)
+{
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return entry.isWritable() && (entry.permissions() & anyWrite);
+}
+
+// Shows the default cursor again at every end of the save dialog.
+struct WaitCursor {
+    QWidget* window;
+    explicit WaitCursor(QWidget* w) : window(w) { window->setCursor(Qt::WaitCursor); }
+    ~WaitCursor() { window->unsetCursor(); }
+};
+
+// ---- workers ----
+
+// Asks the launcher for a window on a new network, then brings it forward.
+class NewWindowWorker : public BlockingBackgroundWorker {
+public:
+    NewWindowWorker(MeshdraftFrame* owner, ClientFrame* launcher)
+        : BlockingBackgroundWorker(owner), launcher_(launcher)
+    {
+    }
+
+protected:
+    void doNonUILogic() override
+    {
+        if (launcher_)
+            made_ = launcher_->openMeshdraft();
+    }
+    void doUIUpdateLogic() override
+    {
+        if (!made_ || !launcher_ || !launcher_->getDisplayedNetworks().contains(made_->getMeshdraft()->getNetwork()))
+            return;
+        // Queued: the finishing step hands the focus back to this worker's window.
+        QPointer<MeshdraftFrame> made(made_);
+        QTimer::singleShot(0, made, [made] {
+            if (made)
+                made->getOnTop();
+        });
+    }
+
+private:
+    QPointer<ClientFrame> launcher_;
+    MeshdraftFrame* made_ = nullptr;
+};
+
+// Reads a network file detached from the UI thread; the finishing step
+// checks what was read and hands it to the window.
+class LoadWorker : public BlockingBackgroundWorker {
+public:
+    LoadWorker(MeshdraftFrame* window, QString file)
+        : BlockingBackgroundWorker(window), window_(window), file_(std::move(file)),
+          origin_(DetachedBuild::Origin::forThisThread())
+    {
+    }
+
+protected:
+    void doNonUILogic() override
+    {
+        try {
+            network_ = NetworkFile::loadDetached(file_, origin_);
+            network_->setName(QFileInfo(file_).fileName());
+        } catch (const PlexavianException& e) {
+            fail(e.getMessage());
+        } catch (const std::exception& e) {
+            fail(QString::fromUtf8(e.what()));
+        } catch (...) {
+            fail(QStringLiteral("unknown failure"));
+        }
+    }
+
+    void doUIUpdateLogic() override
+    {
+        std::unique_ptr<Network> network = std::move(network_);
+        if (!window_)
+            return;
+        if (error_.isEmpty() && network && network->isPasswordProtected()) {
+            const std::optional<QString> typed = PXDialog::showPasswordDialog(
+                window_, uiText(QStringLiteral("enterPasswordTitle")), PXDialog::MESSAGE_INFO,
+                uiText(QStringLiteral("enterPasswordMsg")), PXDialog::OPTION_OK_CANCEL);
+            if (!typed || *typed != *network->getPassword())
+                error_ = uiText(QStringLiteral("enterPasswordErrorMsg"));
+        }
+        if (error_.isEmpty() && !network)
+            error_ = uiText(QStringLiteral("load_fileNotFormatted"));
+        if (!error_.isEmpty()) {
+            showError(window_, QStringLiteral("errorTitle"), error_);
+            return;
+        }
+        if (ApplicationManager::isDeviceLimitMet(network->getConfluoCounter())) {
+            showError(window_, QStringLiteral("errorTitle"), uiText(QStringLiteral("kovrel_confluoLimitMessage")));
+            return;
+        }
+        network->attach();
+        if (window_->setNetwork(std::move(network)))
+            ApplicationManager::setLastDirectoryUsed(QFileInfo(file_).absolutePath());
+    }
+
+private:
+    void fail(const QString& why)
+    {
+        KV_LOG_ERROR(loadLogger, QStringLiteral("Unable to load network: ") + why);
+        network_.reset();
+        // Whatever else went wrong, the file was there: it is no network file this program reads.
+        error_ = uiText(QFileInfo::exists(file_) ? QStringLiteral("load_fileNotFormatted")
+                                                  : QStringLiteral("load_fileNotExist"));
+    }
+
+    QPointer<MeshdraftFrame> window_;
+    const QString file_;
+    const DetachedBuild::Origin origin_;
+    std::unique_ptr<Network> network_;
+    QString error_;
+};
+
+// Checks the text of a network file against the schema and writes it; the
+// old file is replaced only once the new one is complete, and a text that
+// fails its check is never written.
+class WriteWorker : public BlockingBackgroundWorker {
+public:
+    WriteWorker(QWidget* window, QByteArray text, QString file, std::function<void()> done)
+        : BlockingBackgroundWorker(window), text_(std::move(text)), file_(std::move(file)), done_(std::move(done))
+    {
+    }
+    const std::optional<NetworkFile::Flaw>& flaw() const { return flaw_; }
+    const QString& error() const { return error_; }
+
+protected:
+    void doNonUILogic() override
+    {
+        try {
+            flaw_ = NetworkFile::check(text_);
+            if (!flaw_)
+                NetworkFile::write(text_, file_);
+        } catch (const PlexavianException& e) {
+            error_ = e.getMessage();
+        } catch (...) {
+            error_ = QStringLiteral("unknown failure");
+        }
+    }
+    void doUIUpdateLogic() override { done_(); }
+
+private:
+    const QByteArray text_;
+    const QString file_;
+    const std::function<void()> done_;
+    std::optional<NetworkFile::Flaw> flaw_;
+    QString error_;
+};
+
+QFileDialog* makeChooser(MeshdraftFrame* window, const QString& titleKey)
+{
+    auto* chooser = new QFileDialog(window, uiText(titleKey), ApplicationManager::getLastDirectoryUsed());
+    chooser->setAttribute(Qt::WA_DeleteOnClose, false);
+    NetworkFileFilter::install(*chooser);
+    return chooser;
+}
+
+}  // namespace
+
+// ---- open ----
+
+void LoadNetworkUI::showDialog(MeshdraftFrame* window)
+{
+    std::unique_ptr<QFileDialog> chooser(makeChooser(window, QStringLiteral("menu_open")));
+    chooser->setObjectName(QStringLiteral("openNetworkChooser"));
+    chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    chooser->setFileMode(QFileDialog::AnyFile);
+    QPalette palette = chooser->palette();
+    palette.setColor(QPalette::Window, QColor(0, 41, 143));
+    chooser->setPalette(palette);
+    chooser->setAutoFillBackground(true);
+    if (chooser->exec() != QDialog::Accepted || chooser->selectedFiles().isEmpty())
+        return;
+    const QString file = chooser->selectedFiles().constFirst();
+    chooser.reset();
+    const QString error = loadFromFile(file, window);
+    if (!error.isEmpty())
+        showError(window, QStringLiteral("errorTitle"), error);
+}
+
+QString LoadNetworkUI::loadFromFile(const QString& file, MeshdraftFrame* window)
+{
+    if (!QFileInfo::exists(file))
+        return uiText(QStringLiteral("load_fileNotExist"));
+    KV_LOG_DEBUG(loadLogger, QStringLiteral("file='") + file);
+    window->startFileWorker(std::make_unique<LoadWorker>(window, file));
+    return QString();
+}
+
+// ---- save ----
+
+bool SaveNetworkUI::showDialog(MeshdraftFrame* window)
+{
+    Network& network = *window->getMeshdraft()->getNetwork();
+    QString file;
+    {
+        std::unique_ptr<QFileDialog> chooser(makeChooser(window, QStringLiteral("menu_save")));
+        chooser->setObjectName(QStringLiteral("saveNetworkChooser"));
+        chooser->setAcceptMode(QFileDialog::AcceptSave);
+        chooser->setFileMode(QFileDialog::AnyFile);
+        // The overwrite question is this program's own.
+        chooser->setOption(QFileDialog::DontConfirmOverwrite, true);
+        // A bare name, so the chooser stays in the remembered folder.
+        chooser->selectFile(QFileInfo(network.getName()).fileName());
+        if (chooser->exec() != QDialog::Accepted || chooser->selectedFiles().isEmpty())
+            return false;
+        file = chooser->selectedFiles().constFirst();
+    }
+    WaitCursor wait(window);
+    if (!QFileInfo(file).fileName().endsWith(NetworkFileFilter::NET_FILENAME_END, Qt::CaseSensitive))
+        file += QLatin1Char('.') + NetworkFileFilter::NET_FILE_EXTENSION;
+    if (isLinked(network) && QFileInfo(file).fileName() != network.getName()) {
+        showError(window, QStringLiteral("confluo_SaveErrTitle"), uiText(QStringLiteral("warnconntonet1")));
+        return false;
+    }
+    makeSafeToSave(network, *window->getMeshdraft());
+    ApplicationManager::setLastDirectoryUsed(QFileInfo(file).absolutePath());
+    const Result result = saveToFile(file, window);
+    if (!result.message.isEmpty())
+        showError(window, QStringLiteral("errorTitle"), result.message);
+    if (!result.written)
+        return false;
+    window->resetTitle();
+    return true;
+}
+
+void SaveNetworkUI::makeSafeToSave(Network&, Meshdraft& canvas)
+{
+    // The file stores the positions the views show now.
+    for (DisplayableNode* view : canvas.getDispNodes()) {
+        if (auto* device = dynamic_cast<AbstractNode*>(view->getNode())) {
+            device->setPoint(view->pos());
+            device->setDimension(view->size());
+        }
+    }
+}
+
+SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, MeshdraftFrame* window)
+{
+    Network& network = *window->getMeshdraft()->getNetwork();
+    const QFileInfo target(file);
+    if (target.exists()) {
+        const int answer = PXDialog::showConfirmDialog(
+            window, uiText(QStringLiteral("menu_save")), PXDialog::MESSAGE_QUESTION,
+            target.fileName() + QLatin1Char(' ') + uiText(QStringLiteral("save_filealreadyexists")),
+            PXDialog::OPTION_YES_NO);
+        if (answer != PXDialog::BUTTON_YES)
+            return {};
+        if (!isWritable(target))
+            return {false, uiText(QStringLiteral("save_fileIsReadOnly"))};
+    }
+    // The new text goes beside the target first, so the folder must take a file.
+    if (const QFileInfo folder(target.absolutePath()); folder.exists() && !isWritable(folder)) {
+        KV_LOG_ERROR(saveLogger, QStringLiteral("Unable to save network: the folder ") + folder.absoluteFilePath()
+                                     + QStringLiteral(" is read-only"));
+        return {false, uiText(QStringLiteral("save_unableToCreate"))};
+    }
+    // The file holds the new name and no templates; the network takes both
+    // only once the file is written, so a failed save changes nothing.
+    const QString oldName = network.getName();
+    const auto templates = network.getAssessmentCriteria();
+    auto restore = [&] {
+        network.setName(oldName);
+        for (const auto& criteria : templates)
+            network.addAssessmentCriteria(criteria);
+    };
+    NetworkFile::Draft draft;
+    try {
+        network.setName(target.fileName().chopped(std::min<qsizetype>(4, target.fileName().size())));
+        network.clearAssessmentCriteria();
+        draft = NetworkFile::draft(network, file);
+    } catch (const PlexavianException& e) {
+        restore();
+        KV_LOG_ERROR(saveLogger, QStringLiteral("Unable to save network: ") + e.getMessage());
+        return {false, uiText(QStringLiteral("save_unableToCreate"))};
+    }
+    // Checked and written on a worker: the window repaints meanwhile, and no
+    // input reaches any window.
+    QEventLoop loop;
+    auto worker = std::make_unique<WriteWorker>(window, draft.text, file, [&loop] { loop.quit(); });
+    WriteWorker* writing = worker.get();
+    window->startFileWorker(std::move(worker));
+    if (!writing->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const QString error = writing->flaw() ? NetworkFile::explain(network, draft, *writing->flaw(), file)
+                                          : writing->error();
+    if (!error.isEmpty()) {
+        restore();
+        KV_LOG_ERROR(saveLogger, QStringLiteral("Unable to save network: ") + error);
+        return {false, uiText(QStringLiteral("save_unableToCreate"))};
+    }
+    return {true, QString()};
+}
+
+// ---- the window's side ----
+
+void MeshdraftFrame::connectFileActions()
+{
+    connect(actionNew_, &QAction::triggered, this, [this] {
+        startFileWorker(std::make_unique<NewWindowWorker>(this, mainFrame_ ? mainFrame_ : ClientFrame::getClientFrame()));
+    });
+    connect(actionLoad_, &QAction::triggered, this, [this] {
+        if (!askToSaveChanges())
+            return;
+        LoadNetworkUI::showDialog(this);
+        // The undo record belongs to the network shown before.
+        setUndoEdit(nullptr);
+    });
+    connect(actionSave_, &QAction::triggered, this, [this] { saveNetwork(); });
+}
+
+void MeshdraftFrame::startFileWorker(std::unique_ptr<BlockingBackgroundWorker> worker)
+{
+    std::erase_if(fileWorkers_, [](const auto& w) { return w->isFinished(); });
+    fileWorkers_.push_back(std::move(worker));
+    fileWorkers_.back()->start();
+}
+
+bool MeshdraftFrame::isFileWorkRunning() const
+{
+    return std::any_of(fileWorkers_.begin(), fileWorkers_.end(), [](const auto& w) { return !w->isFinished(); });
+}
+
+bool MeshdraftFrame::saveNetwork()
+{
+    if (!templatesMayGo(*this))
+        return false;
+    if (!SaveNetworkUI::showDialog(this))
+        return false;
+    meshdraftPanel_->changesSaved();
+    return true;
+}
+
+// Continue (true) or cancel. The user's work is dropped only after an explicit
+// No: a save that did not happen cancels, and so does the close box.
+static bool saveQuestion(MeshdraftFrame& window)
+{
+    const int answer = PXDialog::showConfirmDialog(&window, uiText(QStringLiteral("save")), PXDialog::MESSAGE_QUESTION,
+                                                   uiText(QStringLiteral("kovrel_closeConfirm")),
+                                                   PXDialog::OPTION_YES_NO_CANCEL);
+    if (answer == PXDialog::BUTTON_YES)
+        return window.saveNetwork();
+    return answer == PXDialog::BUTTON_NO;
+}
+
+bool MeshdraftFrame::askToSaveChanges() { return !meshdraftPanel_->hasNetworkChanged() || saveQuestion(*this); }
+
+bool MeshdraftFrame::askCloseQuestions()
+{
+    if (isLinked(*meshdraftPanel_->getNetwork())) {
+        // Only Yes closes the link; the close box keeps it, as No does.
+        if (PXDialog::showConfirmDialog(this, uiText(QStringLiteral("warningTitle")), PXDialog::MESSAGE_QUESTION,
+                                        uiText(QStringLiteral("warnconntonet")), PXDialog::OPTION_YES_NO)
+            != PXDialog::BUTTON_YES)
+            return false;
+    }
+    return askToSaveChanges();
+}
+
+}  // namespace kv

@@ -1,0 +1,245 @@
+#include "client/widgets/PXDialog.h"
+
+#include "client/widgets/PXAction.h"
+#include "client/widgets/Helpers.h"
+#include "client/widgets/PXFrame.h"
+#include "util/ApplicationManager.h"
+#include "util/Logging.h"
+#include "util/Resources.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace kv {
+
+namespace {
+
+auto logger = logging::getLogger("PXDialog");
+
+QWidget* ownerWindow(QWidget* parent) { return parent ? parent->window() : nullptr; }
+
+}  // namespace
+
+QString PXDialog::getMessageTypeImageName(int type)
+{
+    switch (type) {
+    case MESSAGE_NONE: return QString();
+    case MESSAGE_WARN: return QStringLiteral("warn.gif");
+    case MESSAGE_ERROR: return QStringLiteral("error.gif");
+    case MESSAGE_QUESTION: return QStringLiteral("question.gif");
+    default: return QStringLiteral("info.gif");
+    }
+}
+
+QString PXDialog::getButtonImageName(int code)
+{
+    switch (code) {
+    case BUTTON_CANCEL: return QStringLiteral("cancel");
+    case BUTTON_CLEAR: return QStringLiteral("clear");
+    case BUTTON_CLOSE: return QStringLiteral("close");
+    case BUTTON_CONNECT: return QStringLiteral("connect");
+    case BUTTON_NO: return QStringLiteral("no");
+    case BUTTON_OK: return QStringLiteral("ok");
+    case BUTTON_YES: return QStringLiteral("yes");
+    default: return QStringLiteral("NA");
+    }
+}
+
+QList<int> PXDialog::buttonsOf(int optionType)
+{
+    switch (optionType) {
+    case OPTION_OK_CANCEL: return {BUTTON_OK, BUTTON_CANCEL};
+    case OPTION_YES_NO: return {BUTTON_YES, BUTTON_NO};
+    case OPTION_YES_NO_CANCEL: return {BUTTON_YES, BUTTON_NO, BUTTON_CANCEL};
+    default: return {BUTTON_OK};
+    }
+}
+
+QString PXDialog::messageHtml(const QString& message, bool isInput)
+{
+    // Outside text (a file or device name) must not become markup; the line
+    // breaks and the emphasis that the bundle's texts use stay as they are.
+    static const QRegularExpression br(QStringLiteral("&lt;br\\s*/?&gt;"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression em(QStringLiteral("&lt;(/?)em&gt;"), QRegularExpression::CaseInsensitiveOption);
+    QString body = message.toHtmlEscaped();
+    body.replace(br, QStringLiteral("<br>"));
+    body.replace(em, QStringLiteral("<\\1em>"));
+    return QStringLiteral("<html><body>") + body + (isInput ? QStringLiteral("<br>&nbsp;") : QString())
+        + QStringLiteral("</body></html>");
+}
+
+PXDialog::PXDialog(QWidget* owner, const QString& title) : QDialog(ownerWindow(owner))
+{
+    setWindowTitle(title);
+    setModal(true);
+    background_ = getImage(QStringLiteral("dialog_background.jpg"));
+    buildMainPanel();
+}
+
+PXDialog::PXDialog(QWidget* owner, const QString& title, int messageType, const QVariant& message, int optionType,
+                   bool isInput, bool secretInput)
+    : PXDialog(owner, title)
+{
+    messageType_ = messageType;
+    optionType_ = optionType;
+    isInput_ = isInput;
+    auto* content = new QVBoxLayout;
+    auto* top = new QHBoxLayout;
+    content->addLayout(top);
+    if (messageType != MESSAGE_NONE) {
+        KV_LOG_DEBUG(logger, QStringLiteral("messageType=") + QString::number(messageType));
+        auto* icon = new QLabel;
+        icon->setObjectName(QStringLiteral("messageIcon"));
+        const QPixmap image = getImage(getMessageTypeImageName(messageType));
+        icon->setPixmap(image);
+        icon->setProperty("imageName", getMessageTypeImageName(messageType));
+        icon->setContentsMargins(10, 7, 0, 0);
+        top->addWidget(icon, 0, Qt::AlignTop);
+    }
+    auto* messagePanel = new QVBoxLayout;
+    messagePanel->setContentsMargins(10, 7, 10, 0);
+    top->addLayout(messagePanel, 1);
+    if (auto* widget = message.value<QWidget*>()) {
+        messagePanel->addWidget(widget);
+    } else {
+        auto* label = new QLabel(messageHtml(message.toString(), isInput));
+        label->setObjectName(QStringLiteral("message"));
+        label->setTextFormat(Qt::RichText);
+        label->setFont(applicationFont());
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, applicationSecondaryColor());
+        label->setPalette(p);
+        messagePanel->addWidget(label);
+        if (isInput) {
+            inputField_ = new QLineEdit;
+            inputField_->setObjectName(QStringLiteral("input"));
+            if (secretInput)
+                inputField_->setEchoMode(QLineEdit::Password);
+            messagePanel->addWidget(inputField_);
+        }
+    }
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(5, 5, 5, 5);
+    row->setSpacing(5);
+    row->addStretch();
+    for (int code : buttonsOf(optionType))
+        row->addWidget(buildButton(code));
+    row->addStretch();
+    content->addLayout(row);
+    mainPanel_->setLayout(content);
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+void PXDialog::buildMainPanel()
+{
+    mainPanel_ = new QWidget(this);
+    mainPanel_->setObjectName(QStringLiteral("mainPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->addWidget(mainPanel_);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0x33, 0x4d, 0x80));
+    p.setColor(QPalette::WindowText, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void PXDialog::paintEvent(QPaintEvent* e)
+{
+    if (!background_.isNull()) {
+        QPainter painter(this);
+        painter.drawTiledPixmap(rect(), background_);
+    }
+    QDialog::paintEvent(e);
+}
+
+QWidget* PXDialog::buildButton(int code)
+{
+    const QString lang = ApplicationManager::getLanguage() == QLatin1String("ja") ? QStringLiteral("ja")
+                                                                                 : QStringLiteral("en");
+    const QString name = getButtonImageName(code);
+    auto image = [&](const char* state) {
+        return getImage(lang + QStringLiteral("_btn_") + QLatin1String(state) + QLatin1Char('_') + name
+                        + QStringLiteral(".png"));
+    };
+    QWidget* button;
+    const QPixmap enabled = image("enabled");
+    if (!enabled.isNull()) {
+        auto* b = new PXImageButton(enabled, image("rollover"), image("pressed"), image("disabled"));
+        connect(b, &QToolButton::clicked, this, [this, code] {
+            value_ = code;
+            if (isInput_)
+                inputValue_ = inputText();
+            close();
+        });
+        button = b;
+    } else {
+        auto* b = new QPushButton(name.toUpper());
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, code] {
+            value_ = code;
+            if (isInput_)
+                inputValue_ = inputText();
+            close();
+        });
+        button = b;
+    }
+    button->setObjectName(QStringLiteral("button_") + name);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QString PXDialog::inputText() const
+{
+    if (!inputField_)
+        return QString();
+    // A password is compared exactly as typed, blanks included.
+    return inputField_->echoMode() == QLineEdit::Password ? inputField_->text() : inputField_->text().trimmed();
+}
+
+int PXDialog::run(PXDialog& dialog)
+{
+    dialog.exec();
+    return dialog.getValueAsInt();
+}
+
+int PXDialog::showMessageDialog(QWidget* parent, const QString& title, int messageType, const QString& message,
+                                int optionType)
+{
+    PXDialog dialog(parent, title, messageType, message, optionType, false);
+    return run(dialog);
+}
+
+int PXDialog::showConfirmDialog(QWidget* parent, const QString& title, int messageType, const QString& message,
+                                int optionType)
+{
+    return showMessageDialog(parent, title, messageType, message, optionType);
+}
+
+std::optional<QString> PXDialog::showInputDialog(QWidget* parent, const QString& title, int messageType,
+                                                 const QString& message, int optionType)
+{
+    PXDialog dialog(parent, title, messageType, message, optionType, true);
+    const int code = run(dialog);
+    if (code == BUTTON_NO || code == BUTTON_CANCEL)
+        return std::nullopt;
+    return dialog.getInputValue();
+}
+
+std::optional<QString> PXDialog::showPasswordDialog(QWidget* parent, const QString& title, int messageType,
+                                                    const QString& message, int optionType)
+{
+    PXDialog dialog(parent, title, messageType, message, optionType, true, true);
+    const int code = run(dialog);
+    if (code == BUTTON_NO || code == BUTTON_CANCEL)
+        return std::nullopt;
+    return dialog.getInputValue();
+}
+
+}  // namespace kv

@@ -1,0 +1,71 @@
+// A contact-list push decides whom the program serves, so only the user's own
+// account (or the server) may send one: a forged push from any other account
+// on the server is ignored and logged, and that account stays untrusted.
+#include "RawXmppClient.h"
+#include "XmppTestKit.h"
+
+#include "support/LogCapture.h"
+
+using kv::PeerMessage;
+using kv::XMPP;
+
+namespace kvtest {
+namespace {
+
+class XmppRosterGuardTest : public XmppTest {};
+
+TEST_F(XmppRosterGuardTest, ForgedPushFromAnotherAccountMakesNoContactAndNoRequestIsServed)
+{
+    const QString anna = newUser(QStringLiteral("anna"), QStringLiteral("pa"));
+    const QString mallory = newUser(QStringLiteral("mallory"), QStringLiteral("pm"));
+    auto session = signedIn(anna, QStringLiteral("pa"));
+    ASSERT_TRUE(session->isLoggedIn());
+    int served = 0;
+    session->setResponder([&](const PeerMessage& request) -> std::optional<PeerMessage> {
+        ++served;
+        PeerMessage reply;
+        reply.id = QString(request.id).replace(QStringLiteral("request:"), QStringLiteral("response:"));
+        return reply;
+    });
+    LogCapture::clear();
+
+    RawXmppClient attacker(mallory, QStringLiteral("pm"), QStringLiteral("raw"), server_->port());
+    ASSERT_TRUE(attacker.signIn());
+    const QString malloryBare = session->getJID(mallory, false);
+    attacker.send(rosterPush(session->getJID(anna, true), malloryBare, QStringLiteral("push1")));
+    waitUntil([] { return false; }, 500);
+
+    EXPECT_TRUE(session->getSubscription(malloryBare).isNull());
+    EXPECT_FALSE(session->isTrustedSender(malloryBare));
+    EXPECT_TRUE(LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("Ignored a contact-list change sent by ")
+                                                                 + attacker.fullAddress()));
+
+    // The peer requests of the attack all go unanswered.
+    auto asMallory = signedIn(mallory, QStringLiteral("pm"));
+    for (const char* id : {"request:available-networks", "request:connected-interface", "request:network-connect",
+                           "request:packet-received"}) {
+        PeerMessage request;
+        request.id = QString::fromLatin1(id);
+        request.to = session->getJID(anna, true);
+        const auto reply = asMallory->request(request, QString(request.id).replace(QStringLiteral("request:"),
+                                                                                   QStringLiteral("response:")),
+                                              600);
+        EXPECT_FALSE(reply.has_value()) << id;
+    }
+    EXPECT_EQ(served, 0);
+}
+
+TEST_F(XmppRosterGuardTest, PushFromTheUsersOwnAccountStillChangesTheContactList)
+{
+    const QString anna = newUser(QStringLiteral("anna"), QStringLiteral("pa"));
+    auto session = signedIn(anna, QStringLiteral("pa"));
+    ASSERT_TRUE(session->isLoggedIn());
+    RawXmppClient otherResource(anna, QStringLiteral("pa"), QStringLiteral("raw"), server_->port());
+    ASSERT_TRUE(otherResource.signIn());
+    const QString zed = session->getJID(QStringLiteral("zed"), false);
+    otherResource.send(rosterPush(session->getJID(anna, true), zed, QStringLiteral("push2")));
+    EXPECT_TRUE(waitUntil([&] { return session->getSubscription(zed) == QLatin1String("both"); }, 5000));
+}
+
+}  // namespace
+}  // namespace kvtest
