@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,18 +59,39 @@ public:
         setPalette(p);
     }
     QSize sizeHint() const override { return {770, 472}; }
+    // What the view loads for `page` in place of its file: the head of a page
+    // whose reports follow one by one.
+    void setFirstPart(const QUrl& page, const QString& html)
+    {
+        firstPartOf_ = page;
+        firstPart_ = html.toUtf8();
+    }
 
 protected:
     // The pages keep their "&nbsp" without a semicolon, which browsers read as a
     // blank; the view is shown the same blank, the file stays as written.
     QVariant loadResource(int type, const QUrl& name) override
     {
-        QVariant resource = QTextBrowser::loadResource(type, name);
+        QVariant resource = type == QTextDocument::HtmlResource && !firstPart_.isNull()
+                && name.adjusted(QUrl::RemoveFragment) == firstPartOf_
+            ? QVariant(firstPart_)
+            : QTextBrowser::loadResource(type, name);
         if (type == QTextDocument::HtmlResource && resource.typeId() == QMetaType::QByteArray)
             resource = resource.toByteArray().replace("<td>&nbsp</td>", "<td>&nbsp;</td>");
         return resource;
     }
+
+private:
+    QUrl firstPartOf_;
+    QByteArray firstPart_;
 };
+
+qsizetype& partedLimit()
+{
+    // About what the view lays out in 100 ms; larger pages go part by part.
+    static qsizetype items = 500;
+    return items;
+}
 
 class SecondaryBackground : public QWidget {
 protected:
@@ -146,6 +168,40 @@ private:
     bool done_ = false;
 };
 
+// Writes the six pages of a large assessment off the window's thread.
+class AssessmentReportDialog::PageWriter : public BackgroundWorker {
+public:
+    PageWriter(const AssessmentReportPage& pages, const QString& folder) : pages_(pages), folder_(folder) {}
+    ~PageWriter() override { get(); }
+
+protected:
+    std::any construct() override
+    {
+        pages_.writePages(folder_);
+        return true;
+    }
+
+private:
+    const AssessmentReportPage pages_;
+    const QString folder_;
+};
+
+qsizetype AssessmentReportDialog::partedFrom()
+{
+    return partedLimit();
+}
+
+void AssessmentReportDialog::setPartedFrom(qsizetype items)
+{
+    partedLimit() = items;
+}
+
+void AssessmentReportDialog::waitForPages()
+{
+    if (pageWriter_)
+        pageWriter_->get();
+}
+
 std::optional<QString> AssessmentReportDialog::printDocument(QTextDocument& page, QPrinter& printer)
 {
     QPainter painter;
@@ -186,6 +242,7 @@ void AssessmentReportDialog::printWith(std::unique_ptr<QPrinter> printer)
 {
     if (printWorker_ && !printWorker_->done())
         return;  // one job at a time
+    waitForPages();
     // A copy of the page's text, so the job never reads a page that a view switch is replacing.
     const QUrl source = editor_->source();
     QString page;
@@ -256,14 +313,30 @@ void AssessmentReportDialog::show(QWidget* owner, const QList<std::shared_ptr<As
 
 QWidget* AssessmentReportDialog::buildEditor()
 {
-    const AssessmentReportPage pages(reports_, AssessmentReportPage::currentDate());
-    locations_ = pages.writeAll(AssessmentReportPage::reportsFolder());
+    // The setting is stored before a page writer reads the bundle.
     viewType_ = AssessmentReportPage::storedViewType();
     Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QString::number(viewType_));
+    pages_ = std::make_unique<AssessmentReportPage>(reports_, AssessmentReportPage::currentDate());
+    qsizetype items = 0;
+    for (const AssessmentReport& report : reports_)
+        items += report.getReportItems().size();
+    parted_ = items > partedFrom();
+    const QString folder = AssessmentReportPage::reportsFolder();
+    if (parted_) {
+        AssessmentReportPage::placeImages(folder);
+        locations_ = AssessmentReportPage::locationsIn(folder);
+        pageWriter_ = std::make_unique<PageWriter>(*pages_, folder);
+        pageWriter_->start();
+    } else {
+        locations_ = pages_->writeAll(folder);
+    }
+    partTimer_ = new QTimer(this);
+    partTimer_->setInterval(0);
+    connect(partTimer_, &QTimer::timeout, this, [this] { showReports(nextReport_ + 1); });
     auto* view = new ReportView;
     editor_ = view;
     connect(view, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { followLink(link); });
-    if (!load(locations_.of(viewType_)))
+    if (!load(viewType_))
         KV_LOG_ERROR(logger(), QStringLiteral("ERROR unable to load ") + locations_.of(viewType_).toString());
     return view;
 }
@@ -343,24 +416,53 @@ QRadioButton* AssessmentReportDialog::viewButton(int viewType) const
 void AssessmentReportDialog::setViewType(int viewType)
 {
     viewType_ = viewType;
+    // The bundle is not written while the page writer reads it.
+    waitForPages();
     Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QString::number(viewType));
 }
 
-bool AssessmentReportDialog::load(const QUrl& location)
+bool AssessmentReportDialog::load(int viewType)
 {
+    const QUrl location = locations_.of(viewType);
     if (!location.isLocalFile())
         return false;
-    QFile file(location.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    file.close();
+    if (!parted_) {
+        QFile file(location.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        file.close();
+        editor_->setSource(location, QTextDocument::HtmlResource);
+        return true;
+    }
+    // The head first, with the first report; the others follow from the event loop.
+    partTimer_->stop();
+    static_cast<ReportView*>(editor_)->setFirstPart(location, pages_->buildHead(true));
+    partedView_ = viewType;
+    nextReport_ = 0;
     editor_->setSource(location, QTextDocument::HtmlResource);
+    showReports(1);
     return true;
+}
+
+void AssessmentReportDialog::showReports(int upTo)
+{
+    if (!parted_ || nextReport_ >= reports_.size())
+        return;
+    QTextCursor cursor(editor_->document());
+    cursor.movePosition(QTextCursor::End);
+    do {
+        cursor.insertHtml(pages_->buildReport(reports_[nextReport_], partedView_, true) + AssessmentReportPage::kReportGap);
+        ++nextReport_;
+    } while (nextReport_ < upTo && nextReport_ < reports_.size());
+    if (nextReport_ < reports_.size())
+        partTimer_->start();
+    else
+        partTimer_->stop();
 }
 
 void AssessmentReportDialog::showView(int viewType)
 {
-    if (!load(locations_.of(viewType)))
+    if (!load(viewType))
         PXDialog::showMessageDialog(this, windowTitle(), PXDialog::MESSAGE_ERROR, text("jqUnableToDisplayReport"),
                                     PXDialog::OPTION_OK);
 }
@@ -370,7 +472,15 @@ void AssessmentReportDialog::followLink(const QUrl& link)
     // Only the page's own anchors: no other address is opened, and nothing is started.
     if (!link.toString().startsWith(u'#'))
         return;
-    editor_->scrollToAnchor(link.fragment(QUrl::FullyDecoded));
+    const QString anchor = link.fragment(QUrl::FullyDecoded);
+    // A report not shown yet is shown first, with those before it.
+    for (int i = nextReport_; parted_ && i < reports_.size(); ++i) {
+        if (reports_[i].getTestName() == anchor) {
+            showReports(i + 1);
+            break;
+        }
+    }
+    editor_->scrollToAnchor(anchor);
 }
 
 // ---- Save as ----
@@ -403,6 +513,7 @@ void AssessmentReportDialog::save()
 
 std::optional<QString> AssessmentReportDialog::saveToFile(const QString& path)
 {
+    waitForPages();
     const QFileInfo file(path);
     const QString source = AssessmentReportPage::reportsFolder() + u'/' + AssessmentReportPage::fileName(viewType_, false);
     // Checked before anything is replaced: a missing page never costs the user an existing file.

@@ -149,13 +149,10 @@ QString AssessmentReportPage::testNetworks() const
     return out + u')';
 }
 
-QString AssessmentReportPage::buildPage(int viewType, bool withImages) const
+const QString AssessmentReportPage::kReportGap = QStringLiteral("<br><br><br>");
+
+void AssessmentReportPage::appendHead(QString& page, bool withImages) const
 {
-    QString page;
-    qsizetype rows = 0;
-    for (const AssessmentReport& report : reports_)
-        rows += report.getReportItems().size();
-    page.reserve(4096 + reports_.size() * 1024 + rows * 420);
     page += QStringLiteral("<html>");
     page += QStringLiteral("<head><title>") + text("jqReportTitle") + QStringLiteral("</title></head>");
     page += QStringLiteral("<body><table border=\"0\" width=\"100%\"><tr><td><table border='0'><tr>");
@@ -175,9 +172,26 @@ QString AssessmentReportPage::buildPage(int viewType, bool withImages) const
     page += QStringLiteral("  ") + master + fontTd;
     page += QStringLiteral("</tr><tr><td>&nbsp</td></tr><tr>");
     page += QStringLiteral("<td  colspan=\"2\">");
+}
+
+QString AssessmentReportPage::buildHead(bool withImages) const
+{
+    QString page;
+    appendHead(page, withImages);
+    return page + QStringLiteral("</td></tr></table></body></html>");
+}
+
+QString AssessmentReportPage::buildPage(int viewType, bool withImages) const
+{
+    QString page;
+    qsizetype rows = 0;
+    for (const AssessmentReport& report : reports_)
+        rows += report.getReportItems().size();
+    page.reserve(4096 + reports_.size() * 1024 + rows * 420);
+    appendHead(page, withImages);
     for (const AssessmentReport& report : reports_) {
         appendReport(page, report, viewType, withImages);
-        page += u"<br><br><br>";
+        page += kReportGap;
     }
     page += QStringLiteral("</td></tr></table></body></html>");
     return page;
@@ -258,6 +272,13 @@ QUrl AssessmentReportPage::writePage(const QString& folder, int viewType, bool w
 
 AssessmentReportPage::Locations AssessmentReportPage::writeAll(const QString& folder) const
 {
+    placeImages(folder);
+    writePages(folder);
+    return locationsIn(folder);
+}
+
+void AssessmentReportPage::placeImages(const QString& folder)
+{
     QDir().mkpath(folder);
     // Start-up places the images; a folder it did not prepare gets them here.
     for (const char* image : {"examora_enabled.png", "greencheck.gif", "redx.gif"}) {
@@ -266,12 +287,23 @@ AssessmentReportPage::Locations AssessmentReportPage::writeAll(const QString& fo
         if (!QFileInfo::exists(target) && QFileInfo::exists(source))
             FileHelper::copy(source, target);
     }
-    Locations locations;
-    locations.both = writePage(folder, VIEW_BOTH, true, buildPage(VIEW_BOTH, true));
-    locations.correct = writePage(folder, VIEW_CORRECT, true, buildPage(VIEW_CORRECT, true));
-    locations.incorrect = writePage(folder, VIEW_INCORRECT, true, buildPage(VIEW_INCORRECT, true));
+}
+
+void AssessmentReportPage::writePages(const QString& folder) const
+{
+    QDir().mkpath(folder);
+    for (const int view : {VIEW_BOTH, VIEW_CORRECT, VIEW_INCORRECT})
+        writePage(folder, view, true, buildPage(view, true));
     for (const int view : {VIEW_BOTH, VIEW_CORRECT, VIEW_INCORRECT})
         writePage(folder, view, false, buildPage(view, false));
+}
+
+AssessmentReportPage::Locations AssessmentReportPage::locationsIn(const QString& folder)
+{
+    Locations locations;
+    locations.both = QUrl::fromLocalFile(folder + u'/' + fileName(VIEW_BOTH, true));
+    locations.correct = QUrl::fromLocalFile(folder + u'/' + fileName(VIEW_CORRECT, true));
+    locations.incorrect = QUrl::fromLocalFile(folder + u'/' + fileName(VIEW_INCORRECT, true));
     return locations;
 }
 

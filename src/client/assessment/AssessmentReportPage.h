@@ -33,9 +33,20 @@ public:
     QString buildPage(int viewType, bool withImages) const;
     // One report's section of a page.
     QString buildReport(const AssessmentReport& report, int viewType, bool withImages) const;
+    // The page's head (title, date, the count line with its links, the
+    // master), a page of its own with no report; the viewer shows the
+    // reports after it one by one (buildReport, then kReportGap).
+    QString buildHead(bool withImages) const;
+    static const QString kReportGap;
     // Writes the six pages into `folder` (made when missing): with images for
     // views 0, 2 and 1, then without. Pages are UTF-8 with a byte-order mark.
     Locations writeAll(const QString& folder) const;
+    // The two halves of writeAll: the images the pages show (quick), then the
+    // six pages, which may be written on a worker.
+    static void placeImages(const QString& folder);
+    void writePages(const QString& folder) const;
+    // Where writeAll puts the three pages with images.
+    static Locations locationsIn(const QString& folder);
 
     // "Both", "Incorrect", "Correct" from the bundle; "NA" for any other value.
     static QString viewTypeName(int viewType);
@@ -58,6 +69,8 @@ public:
 
 private:
     QString testNetworks() const;
+    // The head up to the cell that holds the reports.
+    void appendHead(QString& page, bool withImages) const;
     void appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages) const;
     QList<AssessmentReport> reports_;
     QString date_;
