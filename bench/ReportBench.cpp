@@ -111,6 +111,9 @@ void openViewer(benchmark::State& state)
         AssessmentReportDialog viewer(nullptr, list);
         viewer.show();
         QCoreApplication::processEvents();
+        while (viewer.reportsShown() < 1)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
         first = std::max(first, std::chrono::duration<double>(Clock::now() - opened).count());
         while (viewer.reportsShown() < list.size())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

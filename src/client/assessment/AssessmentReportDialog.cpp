@@ -24,9 +24,15 @@
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace kv {
 
@@ -186,6 +192,84 @@ private:
     const QString folder_;
 };
 
+// Reads the reports of a parted view into document fragments, in order, off
+// the window's thread; the view takes them one by one.
+class AssessmentReportDialog::PartParser {
+public:
+    // Rows of a report's items laid out in one turn of the event loop.
+    static constexpr int kRowsPerPiece = 60;
+
+    // From report `from`, leaving out its first `skip` parts (shown already).
+    PartParser(const AssessmentReportPage& pages, const QList<AssessmentReport>& reports, int viewType, int from,
+               int skip)
+        : pages_(pages), reports_(reports), viewType_(viewType), next_(from), skip_(skip)
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~PartParser()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        thread_.join();
+    }
+    // A piece of the view: a part of a report, the last one ending it.
+    struct Piece {
+        QTextDocumentFragment fragment;
+        bool endsReport = false;
+    };
+    // The next piece, or none while it is being read.
+    std::optional<Piece> take()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ready_.empty())
+            return std::nullopt;
+        Piece piece = std::move(ready_.front());
+        ready_.pop_front();
+        return piece;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            int index = -1;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stop_ || next_ >= reports_.size())
+                    return;
+                // A few ahead are enough: the view takes one per turn of the event loop.
+                if (ready_.size() < 8)
+                    index = next_;
+            }
+            if (index < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            const QStringList parts = pages_.buildFlatReport(reports_[index], viewType_, kRowsPerPiece);
+            std::vector<Piece> pieces;
+            for (qsizetype i = skip_; i < parts.size(); ++i)
+                pieces.push_back({QTextDocumentFragment::fromHtml(parts[i]), i + 1 == parts.size()});
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (Piece& piece : pieces)
+                ready_.push_back(std::move(piece));
+            ++next_;
+            skip_ = 0;
+        }
+    }
+
+    const AssessmentReportPage pages_;
+    const QList<AssessmentReport> reports_;
+    const int viewType_;
+    int next_;
+    int skip_;
+    std::mutex mutex_;
+    std::deque<Piece> ready_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 qsizetype AssessmentReportDialog::partedFrom()
 {
     return partedLimit();
@@ -332,7 +416,7 @@ QWidget* AssessmentReportDialog::buildEditor()
     }
     partTimer_ = new QTimer(this);
     partTimer_->setInterval(0);
-    connect(partTimer_, &QTimer::timeout, this, [this] { showReports(nextReport_ + 1); });
+    connect(partTimer_, &QTimer::timeout, this, [this] { showReports(-1); });
     auto* view = new ReportView;
     editor_ = view;
     connect(view, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { followLink(link); });
@@ -416,7 +500,9 @@ QRadioButton* AssessmentReportDialog::viewButton(int viewType) const
 void AssessmentReportDialog::setViewType(int viewType)
 {
     viewType_ = viewType;
-    // The bundle is not written while the page writer reads it.
+    // The bundle is not written while the page writer or the parser reads it.
+    partTimer_->stop();
+    parser_.reset();
     waitForPages();
     Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QString::number(viewType));
 }
@@ -434,13 +520,18 @@ bool AssessmentReportDialog::load(int viewType)
         editor_->setSource(location, QTextDocument::HtmlResource);
         return true;
     }
-    // The head first, with the first report; the others follow from the event loop.
+    // The head at once; the reports follow from the event loop as the parser reads them.
     partTimer_->stop();
+    parser_.reset();
     static_cast<ReportView*>(editor_)->setFirstPart(location, pages_->buildHead(true));
     partedView_ = viewType;
     nextReport_ = 0;
+    partsShown_ = 0;
     editor_->setSource(location, QTextDocument::HtmlResource);
-    showReports(1);
+    if (!reports_.isEmpty()) {
+        parser_ = std::make_unique<PartParser>(*pages_, reports_, partedView_, 0, 0);
+        partTimer_->start(0);
+    }
     return true;
 }
 
@@ -450,14 +541,51 @@ void AssessmentReportDialog::showReports(int upTo)
         return;
     QTextCursor cursor(editor_->document());
     cursor.movePosition(QTextCursor::End);
-    do {
-        cursor.insertHtml(pages_->buildReport(reports_[nextReport_], partedView_, true) + AssessmentReportPage::kReportGap);
-        ++nextReport_;
-    } while (nextReport_ < upTo && nextReport_ < reports_.size());
-    if (nextReport_ < reports_.size())
-        partTimer_->start();
-    else
+    const auto insert = [&](const PartParser::Piece& piece) {
+        cursor.insertFragment(piece.fragment);
+        if (piece.endsReport) {
+            ++nextReport_;
+            partsShown_ = 0;
+        } else {
+            ++partsShown_;
+        }
+    };
+    // From the event loop (upTo -1), one piece per turn; for a link, every
+    // report up to its target at once, read here where the parser has not
+    // got that far.
+    bool waiting = false;
+    if (upTo < 0 && parser_) {
+        if (std::optional<PartParser::Piece> piece = parser_->take())
+            insert(*piece);
+        else
+            waiting = true;
+    } else {
+        while (parser_ && nextReport_ < upTo) {
+            std::optional<PartParser::Piece> piece = parser_->take();
+            if (!piece)
+                break;
+            insert(*piece);
+        }
+        if (nextReport_ < upTo)
+            parser_.reset();
+        while (nextReport_ < upTo && nextReport_ < reports_.size()) {
+            const QStringList parts =
+                pages_->buildFlatReport(reports_[nextReport_], partedView_, PartParser::kRowsPerPiece);
+            for (qsizetype i = partsShown_; i < parts.size(); ++i)
+                cursor.insertHtml(parts[i]);
+            ++nextReport_;
+            partsShown_ = 0;
+        }
+    }
+    if (nextReport_ < reports_.size()) {
+        if (!parser_)
+            parser_ = std::make_unique<PartParser>(*pages_, reports_, partedView_, nextReport_, partsShown_);
+        // Nothing ready: look again shortly rather than spin.
+        partTimer_->start(waiting ? 2 : 0);
+    } else {
         partTimer_->stop();
+        parser_.reset();
+    }
 }
 
 void AssessmentReportDialog::showView(int viewType)

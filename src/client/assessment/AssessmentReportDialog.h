@@ -97,6 +97,7 @@ public:
 private:
     class PrintWorker;
     class PageWriter;
+    class PartParser;
 
     QWidget* buildEditor();
     QWidget* buildRadioButtonPanel();
@@ -104,16 +105,19 @@ private:
     PXImageButton* makeButton(const QString& name);
     bool load(int viewType);
     void followLink(const QUrl& link);
-    // Shows the view's next reports, up to `upTo` (exclusive) at least one.
+    // Shows the view's reports up to `upTo` (exclusive); -1: the next piece.
     void showReports(int upTo);
 
     QList<AssessmentReport> reports_;
     std::unique_ptr<AssessmentReportPage> pages_;
     bool parted_ = false;
     int nextReport_ = 0;
+    // Parts of report nextReport_ shown so far.
+    int partsShown_ = 0;
     int partedView_ = VIEW_BOTH;
     QTimer* partTimer_ = nullptr;
     std::unique_ptr<PageWriter> pageWriter_;
+    std::unique_ptr<PartParser> parser_;
     int viewType_ = VIEW_BOTH;
     AssessmentReportPage::Locations locations_;
     QTextBrowser* editor_ = nullptr;

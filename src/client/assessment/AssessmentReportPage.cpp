@@ -204,7 +204,37 @@ QString AssessmentReportPage::buildReport(const AssessmentReport& report, int vi
     return out;
 }
 
-void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages) const
+QStringList AssessmentReportPage::buildFlatReport(const AssessmentReport& report, int viewType, int rowsPerPart) const
+{
+    QString out;
+    appendReport(out, report, viewType, true, true);
+    out += kReportGap;
+    // The items table is cut after every `rowsPerPart` rows into tables of
+    // their own, with the same columns.
+    static const QString itemsTable = QStringLiteral("<table border='1' cellpadding='5' width='100%'>");
+    static const QString row = QStringLiteral("<tr><td width=\"40%\">");
+    QStringList parts;
+    qsizetype start = 0;
+    qsizetype at = out.indexOf(itemsTable);
+    int rows = 0;
+    while (at >= 0 && rowsPerPart > 0) {
+        at = out.indexOf(row, at + 1);
+        if (at < 0)
+            break;
+        if (++rows > rowsPerPart) {
+            parts << out.mid(start, at - start) + QStringLiteral("</table>");
+            out.insert(at, itemsTable);
+            start = at;
+            at += itemsTable.size();
+            rows = 1;
+        }
+    }
+    parts << out.mid(start);
+    return parts;
+}
+
+void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages,
+                                        bool flat) const
 {
     // Appended piece by piece into one growing text: a page of many large reports
     // is built without copying any section twice.
@@ -213,7 +243,9 @@ void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& re
         for (const QStringView piece : pieces)
             out += piece;
     };
-    add({u"<table border='0' width='100%'><tr><td><table border='0' width='100%'><tr>", tdLeftCol3Font,
+    // A flat section (the viewer's) holds the same two tables without the one around them.
+    out += flat ? QStringView(u"") : QStringView(u"<table border='0' width='100%'><tr><td>");
+    add({u"<table border='0' width='100%'><tr>", tdLeftCol3Font,
          u"<h2><a name=\"", name, u"\">", name, u"</a></h2>", fontTd, u"</tr><tr>"});
     const QString templateLabel = text("jqTemplateTxt");
     const QString criteria = escape(report.getCriteriaName());
@@ -224,11 +256,15 @@ void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& re
     const QString answer = Resources::getInstance().getFormattedString(QStringLiteral("jqResultsAnswerTxt"), arguments);
     const QString top = text("jqTopTxt");
     add({tdFont, u"<strong>", results, u":</strong>", fontTd, tdFont, answer, fontTd, tdRightFont, u"<a href=\"#top\">", top,
-         u"</a>", fontTd, u"</tr></table></td></tr>"});
+         u"</a>", fontTd, u"</tr></table>"});
+    if (!flat)
+        out += u"</td></tr>";
     const AssessmentReportItems& items = report.getReportItems();
     if (!items.isEmpty()) {
         out.reserve(out.size() + items.size() * 420 + 512);
-        out += u"<tr><td colspan='1'><table border='1' cellpadding='5' width='100%'><tr>";
+        if (!flat)
+            out += u"<tr><td colspan='1'>";
+        out += u"<table border='1' cellpadding='5' width='100%'><tr>";
         for (const char* key : {"jqNameTxt", "jqExpectedAnswerTxt", "jqYourAnswerTxt", "jqResultTxt"}) {
             const QString header = text(key);
             add({thFont, header, fontTh});
@@ -249,9 +285,12 @@ void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& re
                  u"<td width=\"25%\">", fontMinusOne, yours, fontTd, u"<td width=\"10%\" align=\"center\">",
                  item.isCorrect() ? correctMark : incorrectMark, markEnd, fontTd, u"</tr>"});
         }
-        out += u"</table></td></tr>";
+        out += u"</table>";
+        if (!flat)
+            out += u"</td></tr>";
     }
-    out += u"</table>";
+    if (!flat)
+        out += u"</table>";
 }
 
 QUrl AssessmentReportPage::writePage(const QString& folder, int viewType, bool withImages, const QString& page)

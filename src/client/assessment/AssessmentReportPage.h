@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace kv {
@@ -37,6 +38,11 @@ public:
     // master), a page of its own with no report; the viewer shows the
     // reports after it one by one (buildReport, then kReportGap).
     QString buildHead(bool withImages) const;
+    // The viewer's form of a report with images, followed by kReportGap: its
+    // two tables one after the other, not inside a third, and the items
+    // table cut into tables of `rowsPerPart` rows, each part a piece the view
+    // lays out in a few milliseconds.
+    QStringList buildFlatReport(const AssessmentReport& report, int viewType, int rowsPerPart) const;
     static const QString kReportGap;
     // Writes the six pages into `folder` (made when missing): with images for
     // views 0, 2 and 1, then without. Pages are UTF-8 with a byte-order mark.
@@ -71,7 +77,8 @@ private:
     QString testNetworks() const;
     // The head up to the cell that holds the reports.
     void appendHead(QString& page, bool withImages) const;
-    void appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages) const;
+    void appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages,
+                      bool flat = false) const;
     QList<AssessmentReport> reports_;
     QString date_;
 };

@@ -372,11 +372,12 @@ TEST_F(AssessmentReportDialogTest, ALongAssessmentShowsReportByReportAndWritesTh
     {
         AssessmentReportDialog viewer(nullptr, reports);
         ASSERT_TRUE(viewer.isParted());
-        EXPECT_EQ(viewer.reportsShown(), 1);
+        EXPECT_EQ(viewer.reportsShown(), 0) << "the head at once, the reports from the event loop";
         EXPECT_EQ(viewer.editor()->source(), viewer.location(AssessmentReportDialog::VIEW_BOTH));
-        const QString start = viewer.editor()->toPlainText();
-        EXPECT_TRUE(start.contains(QStringLiteral("first")));
-        EXPECT_EQ(start.count(QStringLiteral("Item 11")), 1) << "only the first report at once";
+        EXPECT_TRUE(viewer.editor()->toPlainText().contains(QStringLiteral("Reports")))
+            << viewer.editor()->toPlainText().left(200).toStdString();
+        ASSERT_TRUE(waitFor([&] { return viewer.reportsShown() >= 1; }));
+        EXPECT_EQ(viewer.editor()->toPlainText().count(QStringLiteral("Item 11")), viewer.reportsShown());
         // A link to the last report shows every report up to it.
         emit viewer.editor()->anchorClicked(QUrl(QStringLiteral("#last")));
         EXPECT_EQ(viewer.reportsShown(), 4);
