@@ -412,11 +412,15 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
     }
     if (route.isBgp()) {
         // The destination stands right-aligned in 16 columns; a longer one stays whole.
+        // "via" names the next hop: the neighbour at the far end of the route's port.
         const NodeInterface* exit = firstPort(route);
-        const std::optional<Address>* own = exit ? &exit->getIPConfig().getIPAddress() : nullptr;
+        const NodeInterface* far = exit ? exit->getOtherEnd() : nullptr;
+        const std::optional<Address>* hop = far && far->getIPConfig().getIPAddress() ? &far->getIPConfig().getIPAddress()
+            : exit                                                                 ? &exit->getIPConfig().getIPAddress()
+                                                                                   : nullptr;
         out += QLatin1Char('B');
         out += showtext::padLeft(route.getDestinationNetwork().toString(), 16);
-        appendVia(out, route, 0, {own && *own ? AddressText(**own).view() : QStringView()});
+        appendVia(out, route, 0, {hop && *hop ? AddressText(**hop).view() : QStringView()});
         return true;
     }
     if (route.isDefault()) {

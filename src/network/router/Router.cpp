@@ -1521,6 +1521,8 @@ void Router::createBgpProtocol(int as)
 
 void Router::removeBgpProtocol()
 {
+    if (auto* bgp = dynamic_cast<BgpProtocol*>(getBgpProtocol()))
+        bgp->withdrawAll();
     setBgpRunning(false);
     getRunningConfig()->setBgpProtocol(nullptr);
     // Routes of a process that is gone must not forward, nor come back with the next one.

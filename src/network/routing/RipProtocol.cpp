@@ -266,6 +266,8 @@ RouteList RipProtocol::buildAdvertisedRoutes(const Address& network)
             copy->markRIP();
         else
             copy->markRIP2();
+        if (route->isIpProtocol() && !route->isRIP() && !route->isRIP2())
+            copy->addRedistributor(r);
         out << copy;
     }
     return out;
