@@ -261,7 +261,11 @@ TEST_F(ExamoraFrameTest, RemovingATemplateLeavesNoTemplateSelectedForASecondClic
     auto second = session_->getCriteria(QString());
     second->setName(QStringLiteral("T2"));
     session_->addCriteria(second);
-    frame_->criteriaList()->item(1)->setSelected(true);
+    // Chosen as a click chooses it: the row is current and selected.
+    QListWidget* list = frame_->criteriaList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(list->currentRow(), 1);
+    ASSERT_TRUE(enabled("criteriaRemove"));
     QTest::mouseClick(frame_->button(QStringLiteral("criteriaRemove")), Qt::LeftButton);
     EXPECT_EQ(rows(frame_->criteriaList()), (QStringList{Examora::DEFAULT_CRITERIA_NAME(), QStringLiteral("T2")}));
     EXPECT_TRUE(frame_->criteriaList()->selectedItems().isEmpty());
