@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/console/TerminalView.h"
 #include "client/widgets/PXFrame.h"
 #include "client/widgets/UIController.h"
 
@@ -48,7 +49,7 @@ private:
 // console is first opened; a Consoles menu (and its copy in the terminal's
 // popup) switches between them. Only the console shown hears the devices'
 // telnet events.
-class ConsoleUI : public PXFrame {
+class ConsoleUI : public PXFrame, public TerminalOwner {
 public:
     ConsoleUI(Network* network, Node* device, QWidget* parent = nullptr);
     ~ConsoleUI() override;
@@ -84,9 +85,9 @@ public:
     void addToConsolesMenu(Node* device);
     void removeFromConsolesMenus(Node* device);
     // A host session that ended closes its own console; the others stay.
-    void closeConsoleOf(TerminalView* view);
+    void closeConsoleOf(TerminalView* view) override;
 
-    void showPopup(const QPoint& globalPos);
+    void showPopup(const QPoint& globalPos) override;
     QMenu* popupMenu() const { return uiController_->popup(); }
     QToolBar* toolBar() const { return toolBar_; }
     const QList<QWidget*>& toolbarButtons() const { return toolbarButtons_; }
@@ -101,7 +102,9 @@ public:
     QAction* actionMeshdraft() const { return actionMeshdraft_; }
     QAction* actionSuppCommands() const { return actionSuppCommands_; }
     // Feeds the text's lines to the current console, one per tick.
-    void pasteText(const QString& text);
+    void pasteText(const QString& text) override;
+    bool canPaste() const override { return actionPaste_->isEnabled(); }
+    QString ownerTitle() const override { return windowTitle(); }
     // Prints the current transcript on the printer; false (after the error
     // dialog) when it fails.
     bool printConsole(QPrinter& printer);

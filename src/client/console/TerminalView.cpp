@@ -1,6 +1,5 @@
 #include "client/console/TerminalView.h"
 
-#include "client/console/ConsoleUI.h"
 #include "client/widgets/Helpers.h"
 #include "console/ConsoleController.h"
 #include "util/Logging.h"
@@ -294,7 +293,7 @@ QString TerminalView::toString() const
 {
     static const char* const kinds[] = {"RouterConsoleView", "Switch2950ConsoleView", "Switch1900ConsoleView",
                                         "HostConsoleView"};
-    return QStringLiteral("ConsoleView [ consoleUI=") + (consoleUI_ ? consoleUI_->windowTitle() : QStringLiteral("null"))
+    return QStringLiteral("ConsoleView [ consoleUI=") + (consoleUI_ ? consoleUI_->ownerTitle() : QStringLiteral("null"))
         + QStringLiteral(", controller=") + (getController() ? getController()->getName() : QStringLiteral("null"))
         + QStringLiteral(", className=") + QLatin1String(kinds[static_cast<int>(kind_)]) + QStringLiteral(" ]");
 }
@@ -400,7 +399,7 @@ void TerminalView::insertFromMimeData(const QMimeData* source)
     // The widget's own insertion would change the document behind the
     // console's back; a paste feeds the lines to the console instead, or,
     // where paste is off (a host), nothing happens.
-    if (source && source->hasText() && consoleUI_ && consoleUI_->actionPaste()->isEnabled())
+    if (source && source->hasText() && consoleUI_ && consoleUI_->canPaste())
         consoleUI_->pasteText(source->text());
     mouseCaretFix();
 }

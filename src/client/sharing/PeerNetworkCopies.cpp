@@ -1,7 +1,7 @@
 #include "client/sharing/PeerNetworkCopies.h"
 
 #include "PlexavianException.h"
-#include "client/shell/ClientFrame.h"
+#include "client/topology/NetworkWindows.h"
 #include "network/Network.h"
 #include "network/link/Confluo.h"
 #include "network/port/NodeInterface.h"
@@ -50,11 +50,14 @@ void installPeerNetworkCopies()
         std::unique_ptr<Network> copy = readCopy(text, remoteUser);
         if (!copy)
             return false;
-        ClientFrame::getClientFrame()->openMeshdraft(std::move(copy));
+        NetworkWindows* windows = NetworkWindows::get();
+        if (!windows)
+            return false;
+        windows->openMeshdraft(std::move(copy));
         return true;
     };
     copies.closeCopy = [](const QString& name) {
-        ClientFrame* frame = ClientFrame::getExistingClientFrame();
+        NetworkWindows* frame = NetworkWindows::existing();
         if (!frame)
             return;
         for (Network* network : frame->getDisplayedNetworks()) {

@@ -104,7 +104,7 @@ std::unique_ptr<OutputData> breakable(const QString& text)
 std::unique_ptr<OutputData> pingOutput(Node& node, const Address& address, qint64 count, const QString& before)
 {
     const bool reached = node.ping(address);
-    auto parts = node.getPingText(address.toString(), reached);
+    auto parts = node.getPingText(address.toString(), reached, count);
     if (!parts)
         return std::make_unique<OutputData>(before + resultText(node, address, count, reached));
     auto out = std::make_unique<OutputData>(before + parts->head);

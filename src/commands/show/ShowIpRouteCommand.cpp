@@ -240,6 +240,11 @@ void ShowIPRouteCommand::createNetLines(Router& router, QString& out) const
         if (!defaultSeen) {
             defaultSeen = route->isDefault();
             gateway = route->getNextHop();
+            // A default route RIP learned leads through its sender.
+            if (!defaultSeen && (route->isRIP() || route->isRIP2()) && isZeroRoute(*route) && senderAddress(*route)) {
+                defaultSeen = true;
+                gateway = senderAddress(*route);
+            }
         }
         // The classful network of the destination; one of no class never joins a group.
         const std::optional<Address> network = route->getDestinationNetwork().getClassfulAddress();
@@ -439,6 +444,11 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
     if (route.isStatic()) {
         put(out, u"S     ");
         appendDestination(out, route, variablySubnetted);
+        if (!route.getNextHop() && firstPort(route)) {
+            put(out, u" is directly connected, ");
+            out += port;
+            return true;
+        }
         // A route out of a port the router lacks has no next hop to show.
         appendVia(out, route, route.getMetric(), {AddressText(route.getNextHop().value_or(Address::ZERO_ADDRESS)).view()});
         return true;

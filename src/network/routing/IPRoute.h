@@ -45,6 +45,9 @@ public:
 
     void setSummary(bool summary) { isSummary_ = summary; }
     void setSender(const std::shared_ptr<IPConfig>& sender) { sender_ = sender; }
+    // An advertised copy leads through its sender, never through the next hop
+    // of the advertising router's own route.
+    void clearNextHop() { nextHopAddress_.reset(); }
     void setMetric(int metric) { metric_ = metric < 0 ? 0 : metric; }
     // Kept only for routes of RIP, EIGRP, IGRP, OSPF and IS-IS.
     void setLastProtocolUpdate(qint64 millis);

@@ -262,6 +262,7 @@ RouteList RipProtocol::buildAdvertisedRoutes(const Address& network)
         if (!sameNetwork && !(route->isDefault() && isDefaultInfoOriginate()))
             continue;
         auto copy = route->clone();
+        copy->clearNextHop();
         if (v1)
             copy->markRIP();
         else
