@@ -81,8 +81,8 @@ bool runs(const Config& config, RoutingProtocol protocol)
     return false;
 }
 
-// The refreshed protocols whose routes `protocol`'s routes keep out of a table,
-// lowest distance first, so each re-advertised route meets only worse ones.
+// The refreshed protocols by their routes' distance, lowest first: advertised
+// again in this order, each route meets only worse ones.
 constexpr RoutingProtocol kByDistance[] = {RoutingProtocol::Eigrp, RoutingProtocol::Igrp, RoutingProtocol::Ospf,
                                            RoutingProtocol::Isis, RoutingProtocol::Rip};
 
@@ -804,6 +804,15 @@ void Network::requestRouterUpdates(bool fromRemote)
     // A protocol whose routes a later refresh lets back in is advertised again
     // once at the end, unless its own refresh came after and did it.
     const bool outermostRestore = !deferredRestores_;
+    struct EndRestores {
+        Network& network;
+        bool outermost;
+        ~EndRestores()
+        {
+            if (outermost)
+                network.deferredRestores_.reset();
+        }
+    } endRestores{*this, outermostRestore};
     if (outermostRestore)
         deferredRestores_.emplace();
     if (outermost) {
@@ -816,8 +825,11 @@ void Network::requestRouterUpdates(bool fromRemote)
     for (RoutingProtocol protocol : {RoutingProtocol::Rip, RoutingProtocol::Igrp, RoutingProtocol::Eigrp,
                                      RoutingProtocol::Ospf, RoutingProtocol::Isis})
         refresh(protocol);
-    if (outermostRestore)
-        readvertise(*std::exchange(deferredRestores_, std::nullopt), fromRemote);
+    if (outermostRestore) {
+        const QList<RoutingProtocol> pending = *deferredRestores_;
+        deferredRestores_.reset();
+        readvertise(pending, fromRemote);
+    }
     requestBgpUpdates(fromRemote);
 }
 
