@@ -9,6 +9,7 @@
 #include "network/port/SerialInterface.h"
 #include "network/port/Connection.h"
 #include "network/routing/IPProtocol.h"
+#include "network/routing/IPRoute.h"
 #include "network/routing/OspfFlood.h"
 #include "network/NetworkEvent.h"
 #include "network/device/Node.h"
@@ -30,6 +31,69 @@ namespace {
 bool isConnector(const Node* device)
 {
     return device->getModel() == NodeModel::Confluo;
+}
+
+// The distance of a protocol's routes: one protocol's route keeps another's
+// out of a table exactly when its distance is lower.
+int distanceOf(RoutingProtocol protocol)
+{
+    switch (protocol) {
+    case RoutingProtocol::Rip:
+        return IPRoute::RIP_DEFAULT_AD;
+    case RoutingProtocol::Igrp:
+        return IPRoute::IGRP_DEFAULT_AD;
+    case RoutingProtocol::Eigrp:
+        return IPRoute::EIGRP_DEFAULT_AD;
+    case RoutingProtocol::Ospf:
+        return IPRoute::OSPF_DEFAULT_AD;
+    case RoutingProtocol::Isis:
+        return IPRoute::ISIS_DEFAULT_AD;
+    case RoutingProtocol::Bgp:
+        break;
+    }
+    return IPRoute::BGP_DEFAULT_AD;
+}
+
+QList<QLatin1String> runFlagsOf(RoutingProtocol protocol)
+{
+    switch (protocol) {
+    case RoutingProtocol::Rip:
+        return {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING};
+    case RoutingProtocol::Igrp:
+        return {Node::IS_IGRP_RUNNING};
+    case RoutingProtocol::Eigrp:
+        return {Node::IS_EIGRP_RUNNING};
+    case RoutingProtocol::Ospf:
+        return {Node::IS_OSPF_RUNNING};
+    case RoutingProtocol::Isis:
+        return {Node::IS_ISIS_RUNNING};
+    case RoutingProtocol::Bgp:
+        break;
+    }
+    return {};
+}
+
+bool runs(const Config& config, RoutingProtocol protocol)
+{
+    for (QLatin1String flag : runFlagsOf(protocol))
+        if (config.getBoolean(QString(flag)))
+            return true;
+    return false;
+}
+
+// The refreshed protocols by their routes' distance, lowest first: advertised
+// again in this order, each route meets only worse ones.
+constexpr RoutingProtocol kByDistance[] = {RoutingProtocol::Eigrp, RoutingProtocol::Igrp, RoutingProtocol::Ospf,
+                                           RoutingProtocol::Isis, RoutingProtocol::Rip};
+
+// The protocols a router runs whose routes `protocol`'s may have kept out of its table.
+QList<RoutingProtocol> outrankedAt(const Config& config, RoutingProtocol protocol)
+{
+    QList<RoutingProtocol> out;
+    for (RoutingProtocol other : kByDistance)
+        if (distanceOf(other) > distanceOf(protocol) && runs(config, other))
+            out << other;
+    return out;
 }
 }  // namespace
 
@@ -564,11 +628,26 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
             heldRefreshes_ << protocol;
         return;
     }
+    if (deferredRestores_)
+        deferredRestores_->removeAll(protocol);  // this refresh re-learns what they would
+    // A router that also runs a protocol this one outranks may lack that
+    // protocol's route only because this one's route held the key: the keys
+    // dropped there are noted, to find those that nothing takes back.
+    QList<std::pair<Node*, QStringList>> dropped;
     // Every router forgets before the first one announces; a linked network in
     // this program runs both of its passes within the first one.
     const QList<Node*> devices = nodes_;
     for (Node* device : devices) {
         if (device->isRouter()) {
+            if (Config* config = device->getRunningConfig(); config && !outrankedAt(*config, protocol).isEmpty()) {
+                QStringList keys;
+                const Config::RoutingTable& table = config->getRoutingTable();
+                for (auto it = table.cbegin(); it != table.cend(); ++it)
+                    if (*it && (*it)->getAdministrativeDistance() == distanceOf(protocol))
+                        keys << it.key();
+                if (!keys.isEmpty())
+                    dropped.append({device, keys});
+            }
             device->removeProtocolRoutes(protocol);
             if (protocol == RoutingProtocol::Isis && device->getRunningConfig()) {
                 if (IPProtocol* isis = device->getRunningConfig()->getIsisProtocol())
@@ -580,11 +659,49 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
     }
     // The exchange below repeats most of its work; where the compact replay
     // reproduces it exactly, that runs instead.
-    if (protocol == RoutingProtocol::Ospf && OspfFlood(*this).run())
+    if (protocol != RoutingProtocol::Ospf || !OspfFlood(*this).run()) {
+        for (Node* device : devices) {
+            if (device->isRouter())
+                device->broadcastProtocolNetworks(protocol);
+        }
+    }
+    // A route of a protocol this one outranks returns only when that protocol
+    // advertises again, which for some never happens by itself.
+    QList<RoutingProtocol> restore;
+    for (const auto& [device, keys] : dropped) {
+        Config* config = device->getRunningConfig();
+        if (!config)
+            continue;
+        const Config::RoutingTable& table = config->getRoutingTable();
+        if (std::none_of(keys.cbegin(), keys.cend(), [&](const QString& key) { return !table.contains(key); }))
+            continue;
+        for (RoutingProtocol other : outrankedAt(*config, protocol))
+            if (!restore.contains(other))
+                restore << other;
+    }
+    if (deferredRestores_) {
+        for (RoutingProtocol other : restore)
+            if (!deferredRestores_->contains(other))
+                *deferredRestores_ << other;
         return;
-    for (Node* device : devices) {
-        if (device->isRouter())
-            device->broadcastProtocolNetworks(protocol);
+    }
+    readvertise(restore, fromRemote);
+}
+
+void Network::readvertise(const QList<RoutingProtocol>& protocols, bool fromRemote)
+{
+    // Advertising again drops nothing: a route already held is ignored, one
+    // missing is learned and passed on.
+    for (RoutingProtocol protocol : kByDistance) {
+        if (!protocols.contains(protocol))
+            continue;
+        const QList<Node*> devices = nodes_;
+        for (Node* device : devices) {
+            if (device->isRouter())
+                device->broadcastProtocolNetworks(protocol);
+            else if (isConnector(device))
+                passUpdateRequest(device, protocol, fromRemote);  // the far side knows only refreshes
+        }
     }
 }
 
@@ -684,6 +801,20 @@ void Network::requestRouterUpdates(bool fromRemote)
             fresh.clear();
         fresh << protocol;
     };
+    // A protocol whose routes a later refresh lets back in is advertised again
+    // once at the end, unless its own refresh came after and did it.
+    const bool outermostRestore = !deferredRestores_;
+    struct EndRestores {
+        Network& network;
+        bool outermost;
+        ~EndRestores()
+        {
+            if (outermost)
+                network.deferredRestores_.reset();
+        }
+    } endRestores{*this, outermostRestore};
+    if (outermostRestore)
+        deferredRestores_.emplace();
     if (outermost) {
         walkingPorts_ = false;
         noClasslessRoutesInWalk_ = false;
@@ -694,40 +825,24 @@ void Network::requestRouterUpdates(bool fromRemote)
     for (RoutingProtocol protocol : {RoutingProtocol::Rip, RoutingProtocol::Igrp, RoutingProtocol::Eigrp,
                                      RoutingProtocol::Ospf, RoutingProtocol::Isis})
         refresh(protocol);
+    if (outermostRestore) {
+        const QList<RoutingProtocol> pending = *deferredRestores_;
+        deferredRestores_.reset();
+        readvertise(pending, fromRemote);
+    }
     requestBgpUpdates(fromRemote);
 }
 
 bool Network::refreshReachesOthers(RoutingProtocol protocol) const
 {
-    QList<QLatin1String> flags;
-    switch (protocol) {
-    case RoutingProtocol::Rip:
-        flags = {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING};
-        break;
-    case RoutingProtocol::Igrp:
-        flags = {Node::IS_IGRP_RUNNING};
-        break;
-    case RoutingProtocol::Eigrp:
-        flags = {Node::IS_EIGRP_RUNNING};
-        break;
-    case RoutingProtocol::Ospf:
-        flags = {Node::IS_OSPF_RUNNING};
-        break;
-    case RoutingProtocol::Isis:
-        flags = {Node::IS_ISIS_RUNNING};
-        break;
-    case RoutingProtocol::Bgp:
+    if (protocol == RoutingProtocol::Bgp)
         return true;
-    }
     for (Node* device : nodes_) {
         if (isConnector(device))
             return true;  // the far network's routers are not known here
         Config* config = device->isRouter() ? device->getRunningConfig() : nullptr;
-        if (!config)
-            continue;
-        for (QLatin1String flag : flags)
-            if (config->getBoolean(QString(flag)))
-                return true;
+        if (config && runs(*config, protocol))
+            return true;
     }
     return false;
 }

@@ -235,6 +235,9 @@ private:
     // Passes a routing-update request across the connector's link; no wait.
     void passUpdateRequest(Node* device, RoutingProtocol protocol, bool fromRemote);
     void requestLinkUpdates();
+    // Every router advertises these protocols again, without first dropping
+    // their routes (a linked network gets a refresh of each).
+    void readvertise(const QList<RoutingProtocol>& protocols, bool fromRemote);
     // Whether a refresh of `protocol` can change what another protocol's
     // refresh leaves: some router here runs it, or a connector may pass it on.
     bool refreshReachesOthers(RoutingProtocol protocol) const;
@@ -258,6 +261,9 @@ private:
     // refreshes those reports ask for are held here and run once afterwards.
     bool walkingPorts_ = false;
     QList<RoutingProtocol> heldRefreshes_;
+    // While requestRouterUpdates refreshes every protocol: the protocols to
+    // advertise again once it has, because a refresh let their routes back in.
+    std::optional<QList<RoutingProtocol>> deferredRestores_;
     // Set for a walk that starts with no such route anywhere: the walk's own
     // steps add none (the refreshes that would are held), so each port's
     // change needs no scan of every table.
