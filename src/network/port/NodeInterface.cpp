@@ -500,6 +500,12 @@ void NodeInterface::notifyNetworkChanged()
         thisNode_->notifyNetworkChanged(this);
 }
 
+void NodeInterface::notifySubInterfaceChanged(SubInterface* sub)
+{
+    if (thisNode_ && thisNode_->getNetwork())
+        thisNode_->notifyNetworkChanged(this, sub);
+}
+
 // ---- packet path ----
 
 QString NodeInterface::text(const QString& key, const QVariantList& arguments)
