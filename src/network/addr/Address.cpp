@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -164,6 +165,21 @@ int Address::compareTo(const std::optional<Address>& other) const
         return 0;
     char a[12];
     char b[12];
+    // An octet of 0..255 has its text's place among those 256 texts, worked
+    // out once: comparing places is comparing texts.
+    static const auto ranks = [] {
+        std::array<std::uint8_t, 256> out{};
+        for (int v = 0; v < 256; ++v) {
+            const QString text = QString::number(v);
+            int below = 0;
+            for (int w = 0; w < 256; ++w)
+                below += QString::number(w) < text ? 1 : 0;
+            out[std::size_t(v)] = std::uint8_t(below);
+        }
+        return out;
+    }();
+    if (unsigned(mine[i]) < 256 && unsigned(theirs[i]) < 256)
+        return ranks[std::size_t(mine[i])] < ranks[std::size_t(theirs[i])] ? -1 : 1;
     const int m = int(std::to_chars(a, a + sizeof a, mine[i]).ptr - a);
     const int t = int(std::to_chars(b, b + sizeof b, theirs[i]).ptr - b);
     const int common = std::memcmp(a, b, std::size_t(std::min(m, t)));
