@@ -163,6 +163,12 @@ bool OspfFlood::State::admit()
         if (!config || runsAnotherProtocol(*config) || config->getOspfProtocols().size() != 1)
             return false;
         auto* process = dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get());
+        // A process with no statement yet advertises nothing and takes in no
+        // update: the exchange passes it by as a router without OSPF.
+        if (process && process->getNetworks().isEmpty() && process->getRanges().isEmpty()
+            && process->getVirtualLinks().isEmpty() && process->getAreaAuthenticationSet().empty()
+            && router->getOspfStubs().isEmpty())
+            continue;
         if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty()
             || !process->getVirtualLinks().isEmpty() || !process->getAreaAuthenticationSet().empty()
             || !router->getOspfStubs().isEmpty())

@@ -228,6 +228,18 @@ TEST_F(OspfFloodTest, GridsWithAndWithoutRouterLinksLeaveTheSame)
     expectSameBothWays(grid(5, QStringLiteral("10.0.0.0 0.255.255.255")), true);
 }
 
+// A router whose process has no statement yet, as `router ospf 1` leaves it,
+// in the middle of a grid and at its corner.
+TEST_F(OspfFloodTest, AProcessWithoutStatementsLeavesTheSame)
+{
+    for (int router : {5, 0}) {
+        SCOPED_TRACE(router);
+        Description d = grid(4, QStringLiteral("0.0.0.0 255.255.255.255"));
+        d.statements[router] = QStringList{};
+        expectSameBothWays(d, true);
+    }
+}
+
 // Random meshes of 3 to 12 routers: some without OSPF, some with LANs,
 // loopbacks (router ids), redistributed static routes, several statements.
 Description randomMesh(std::mt19937& random)
