@@ -181,7 +181,10 @@ void pingRun(benchmark::State& state, long long count)
         const double before = heapWithMappedBlocks();
         state.ResumeTiming();
         console->type(QStringLiteral("n"));
-        clock.scheduler.advance(10000);
+        // The ping prints as its echoes come back: simulated time runs on
+        // until its summary and the prompt again.
+        while (!console->view.text().endsWith(QLatin1Char('#')))
+            clock.scheduler.advance(10000);
         state.PauseTiming();
         bytes += heapWithMappedBlocks() - before;
         console.reset();

@@ -8,10 +8,10 @@
 //   switch   the same with a 2950 between R44's F0/0 and R54's F0/1
 //   areas    the same with the last two rows in area 1 (row 7 the borders)
 //   isis     a 6 x 10 grid of 60 routers running IS-IS on every port
-// On R55 (R35 in the IS-IS mesh): `router ospf 1`, its first and a later
-// `network … area 0`, `no router ospf 1`; on R22: `shutdown` and `no shutdown`
-// on Serial0/0, an address on a new loopback; in the IS-IS mesh `ip router
-// isis` on that loopback. Simulated time passes between the lines, as a user
+// On R55: `router ospf 1`, its first and a later `network … area 0`, `no
+// router ospf 1`; in the IS-IS mesh, on R0's free FastEthernet0/1, an address
+// and `ip router isis`; on R22: `shutdown` and `no shutdown` on Serial0/0, an
+// address on a new loopback. Simulated time passes between the lines, as a user
 // types. typed_buildup types a whole 10 x 10 grid lab at its consoles, router
 // by router (cables laid first): the worst line and the sum of every line.
 
@@ -215,7 +215,6 @@ struct Line {
 // The commands on the converged network, each measured once; then the file's load.
 void commands(benchmark::State& state, Shape shape)
 {
-    kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("altum"));
     std::map<std::string, double> figures;
     for (auto _ : state) {
         ManualClock clock;
@@ -223,11 +222,11 @@ void commands(benchmark::State& state, Shape shape)
         build(*network, shape);
         clock.scheduler.advance(120 * 1000);
         const bool isis = shape == Shape::Isis;
-        kv::Node* fresh = network->getNodes().at(isis ? 35 : 55);
+        kv::Node* fresh = network->getNodes().at(isis ? 0 : 55);
         kv::Node* converged = network->getNodes().at(22);
         const std::vector<Line> onFresh = isis
-            ? std::vector<Line>{{"enable"}, {"configure terminal"}, {"interface Loopback0"},
-                                {"ip address 192.168.35.1 255.255.255.0", "loopback ip address"},
+            ? std::vector<Line>{{"enable"}, {"configure terminal"}, {"interface FastEthernet0/1"},
+                                {"ip address 192.168.0.1 255.255.255.0", "lan ip address"}, {"no shutdown"},
                                 {"ip router isis", "ip router isis", 60000}}
             : std::vector<Line>{{"enable"}, {"configure terminal"}, {"router ospf 1", "router ospf 1"},
                                 {"network 10.0.0.0 0.255.255.255 area 0", "first network", 60000},
@@ -236,7 +235,7 @@ void commands(benchmark::State& state, Shape shape)
         const std::vector<Line> onConverged{{"enable"}, {"configure terminal"}, {"interface Serial0/0"},
                                             {"shutdown", "shutdown", 60000}, {"no shutdown", "no shutdown", 60000},
                                             {"interface Loopback1"},
-                                            {"ip address 192.168.22.1 255.255.255.0", "loopback ip address 2", 60000}};
+                                            {"ip address 192.168.22.1 255.255.255.0", "loopback ip address", 60000}};
         for (const auto& [device, lines] : {std::pair{fresh, &onFresh}, std::pair{converged, &onConverged}}) {
             RouterConsole console(device);
             for (const Line& line : *lines) {
@@ -354,6 +353,10 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
 int main(int argc, char** argv)
 {
     kv::bench::CoreBench program(argc, argv);
+    // The second edition's grammar, which holds the IS-IS commands.
+    kv::SystemProperties::set(QStringLiteral("kv.company"), QStringLiteral("plexavian"));
+    kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("altum"));
+    kv::SystemProperties::set(QStringLiteral("kv.version"), QStringLiteral("5.0"));
     const bool smoke = program.options.smoke;
     // The smoke run types the build-up of a small grid only.
     for (Shape s : {Shape::Grid, Shape::Switch, Shape::Areas, Shape::Isis})
