@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QToolBar>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -67,6 +68,18 @@ public:
     QMenu* consolesMenu() const { return consolesMenu_; }
     QMenu* consolesPopupMenu() const { return consolesPopupMenu_; }
 
+    // Whether devices are named by their host names, as the topology canvas
+    // shows them: every Consoles entry and the title follow.
+    void setDisplayHostnames(bool show);
+    bool getDisplayHostnames() const { return displayHostnames_; }
+    // A device whose name may have changed (a host name typed): its entries,
+    // and the title while it is shown, take its label.
+    void relabel(Node* device);
+    // How View > Meshdraft Screen brings the topology window that opened this
+    // one to the front; the topology window installs it. Without one the
+    // entry stays disabled.
+    void setTopologyWindowRaiser(std::function<void()> raise);
+
     // A device added to or removed from the network.
     void addToConsolesMenu(Node* device);
     void removeFromConsolesMenus(Node* device);
@@ -114,6 +127,9 @@ private:
     Console* createConsole(Node* device);
     void selectConsolesMenuItem(Node* device);
     void relabelEntries();
+    // The device's name as the Consoles menus and the title show it.
+    QString deviceLabel(const Node* device) const;
+    void retitle();
     void paste();
     void copy();
     void print();
@@ -147,6 +163,8 @@ private:
     QAction* actionSuppCommands_ = nullptr;
     QAction* actionLabs_ = nullptr;
     std::vector<std::unique_ptr<PasteRun>> pastes_;
+    std::function<void()> raiseTopologyWindow_;
+    bool displayHostnames_ = false;
     bool closing_ = false;
 };
 

@@ -19,6 +19,7 @@ class TerminalView : public QPlainTextEdit, public ConsoleView {
 public:
     // Scroll-bar codes of the scroll pane around the view.
     static constexpr int VERTICAL_SCROLLBAR_AS_NEEDED = 20;
+    static constexpr int HORIZONTAL_SCROLLBAR_AS_NEEDED = 30;
     static constexpr int HORIZONTAL_SCROLLBAR_NEVER = 31;
 
     TerminalView(ConsoleViewKind kind, QWidget* parent = nullptr);
@@ -79,6 +80,8 @@ protected:
 
 private:
     void send(KeyEvent& e);
+    // Scrolls, down or sideways, until the caret block is in sight.
+    void ensureCaretVisible();
     // Keeps the caret out of the transcript above the live line.
     void mouseCaretFix();
 
@@ -88,7 +91,9 @@ private:
     QString consoleNumber_ = QStringLiteral("1");
     QSize initialSize_{700, 500};
     int verticalPolicy_ = VERTICAL_SCROLLBAR_AS_NEEDED;
-    int horizontalPolicy_ = HORIZONTAL_SCROLLBAR_NEVER;
+    // Lines are never wrapped: wider ones than the window (a show listing
+    // in the 600-pixel window) scroll sideways.
+    int horizontalPolicy_ = HORIZONTAL_SCROLLBAR_AS_NEEDED;
     bool editable_ = false;
     bool beenSet_ = false;
     bool caretVisible_ = true;

@@ -546,6 +546,9 @@ void Meshdraft::toggleDisplayHostnames()
             meshFrame_->relabelConsoleEntries(*view);
         KV_LOG_DEBUG(logger, view->getName());
     }
+    // The console window's entries and title follow.
+    if (console_)
+        console_->setDisplayHostnames(displayHostnames_);
     Resources::getInstance().add(QString(Resources::SHOW_HOSTNAMES),
                                  displayHostnames_ ? QStringLiteral("true") : QStringLiteral("false"), true);
 }
@@ -654,6 +657,14 @@ void Meshdraft::openConsole(DisplayableNode& view)
             return;
         }
         window->setAttribute(Qt::WA_DeleteOnClose, true);
+        window->setDisplayHostnames(displayHostnames_);
+        // View > Meshdraft Screen brings this canvas's window forward.
+        window->setTopologyWindowRaiser([self = QPointer<Meshdraft>(this)] {
+            if (!self)
+                return;
+            if (auto* frame = dynamic_cast<PXFrame*>(self->window()))
+                frame->getOnTop();
+        });
         console_ = window;
         QPointer<Meshdraft> self(this);
         connect(window, &QObject::destroyed, this, [self, window] {
