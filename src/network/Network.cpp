@@ -20,6 +20,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <tuple>
 #include <stdexcept>
 #include <utility>
 
@@ -272,6 +273,8 @@ Node* Network::add(std::unique_ptr<Node> device, bool assignId)
     nodes_.append(raw);
     connectors_ += isConnector(raw) ? 1 : 0;
     raw->setNetwork(this);
+    members_.insert(raw);
+    reindexAddresses(raw);
     announceDevice(raw, NetworkEvent::DEVICE_ADDED);
     return raw;
 }
@@ -322,6 +325,8 @@ std::unique_ptr<Node> Network::remove(Node* device)
     if (nodes_.removeOne(device))
         connectors_ -= isConnector(device) ? 1 : 0;
     unindexId(device);
+    members_.remove(device);
+    unindexAddresses(device);
     std::unique_ptr<Node> out;
     for (auto it = owned_.begin(); it != owned_.end(); ++it) {
         if (it->get() == device) {
@@ -351,6 +356,9 @@ void Network::removeAllNodes()
     connectors_ = 0;
     indexedIds_.clear();
     idHolders_.clear();
+    members_.clear();
+    addressHolders_.clear();
+    heldAddresses_.clear();
     for (Node* device : old)
         announceDevice(device, NetworkEvent::DEVICE_REMOVED);
     hostCounter_ = 0;
@@ -442,12 +450,14 @@ void Network::removePacketListener(PacketListener* listener)
 void Network::deviceChanged(Node* device)
 {
     owner_.check("Network::deviceChanged");
+    reindexAddresses(device);
     announceDevice(device, NetworkEvent::DEVICE_CHANGED);
 }
 
 void Network::portChanged(NodeInterface* port)
 {
     owner_.check("Network::portChanged");
+    reindexAddresses(port->getNode());
     if (!listeners_)
         return;
     const NetworkEvent event(this, port);
@@ -752,11 +762,8 @@ void Network::requestRouterUpdates(bool fromRemote)
     // closing refresh of every protocol below stands for them all.
     const bool outermost = !walkingPorts_;
     walkingPorts_ = true;
-    if (outermost) {
+    if (outermost)
         noClasslessRoutesInWalk_ = !fromRemote && !mayHoldClasslessRoutes();
-        if (!fromRemote)
-            indexAddressesForWalk();
-    }
     struct EndWalk {
         Network& network;
         bool outermost;
@@ -765,7 +772,6 @@ void Network::requestRouterUpdates(bool fromRemote)
             if (outermost) {
                 network.walkingPorts_ = false;
                 network.noClasslessRoutesInWalk_ = false;
-                network.walkAddresses_.reset();
             }
         }
     } endWalk{*this, outermost};
@@ -818,7 +824,6 @@ void Network::requestRouterUpdates(bool fromRemote)
     if (outermost) {
         walkingPorts_ = false;
         noClasslessRoutesInWalk_ = false;
-        walkAddresses_.reset();
         for (RoutingProtocol protocol : std::exchange(heldRefreshes_, {}))
             refresh(protocol);
     }
@@ -923,29 +928,67 @@ bool takenWithPort(const IPRoute& route)
 }
 }  // namespace
 
-void Network::indexAddressesForWalk()
+namespace {
+bool keyBefore(const std::pair<Address, Address>& a, const std::pair<Address, Address>& b)
 {
-    walkAddresses_.reset();
-    QHash<std::pair<Address, Address>, AddressHolders> index;
-    const auto hold = [&index](const IPConfig& config, const Node* device) {
-        if (!config.getIPAddress() || !config.getSubnetMask())
-            return;
-        AddressHolders& holders = index[{*config.getIPAddress(), *config.getSubnetMask()}];
-        if (!holders.first)
-            holders.first = device;
-        else if (holders.first != device)
-            holders.several = true;
+    const auto value = [](const Address& x) {
+        return std::tuple(x.getOct1(), x.getOct2(), x.getOct3(), x.getOct4());
     };
-    for (Node* device : nodes_) {
-        if (isConnector(device))
-            return;  // the far network's addresses are not known here
+    return std::pair(value(a.first), value(a.second)) < std::pair(value(b.first), value(b.second));
+}
+}  // namespace
+
+void Network::reindexAddresses(const Node* device) const
+{
+    if (addressIndexStale_ || !device)
+        return;
+    std::vector<AddressKey> now;
+    if (members_.contains(device) && !isConnector(device)) {
+        const auto hold = [&now](const IPConfig& config) {
+            if (config.getIPAddress() && config.getSubnetMask())
+                now.emplace_back(*config.getIPAddress(), *config.getSubnetMask());
+        };
         for (NodeInterface* port : device->getConnectedInterfaces()) {
-            hold(port->getIPConfig(), device);
+            hold(port->getIPConfig());
             for (SubInterface* sub : port->getSubInterfaces())
-                hold(sub->getIPConfig(), device);
+                hold(sub->getIPConfig());
         }
+        std::sort(now.begin(), now.end(), keyBefore);
+        now.erase(std::unique(now.begin(), now.end()), now.end());
     }
-    walkAddresses_ = std::move(index);
+    const auto held = heldAddresses_.constFind(device);
+    if (held == heldAddresses_.cend() ? now.empty() : *held == now)
+        return;
+    unindexAddresses(device);
+    for (const AddressKey& key : now)
+        addressHolders_[key].append(device);
+    if (!now.empty())
+        heldAddresses_.insert(device, std::move(now));
+}
+
+void Network::unindexAddresses(const Node* device) const
+{
+    const auto held = heldAddresses_.constFind(device);
+    if (held == heldAddresses_.cend())
+        return;
+    for (const AddressKey& key : *held) {
+        const auto holders = addressHolders_.find(key);
+        if (holders == addressHolders_.end())
+            continue;
+        holders->removeOne(device);
+        if (holders->isEmpty())
+            addressHolders_.erase(holders);
+    }
+    heldAddresses_.erase(held);
+}
+
+void Network::rebuildAddressIndex() const
+{
+    addressHolders_.clear();
+    heldAddresses_.clear();
+    addressIndexStale_ = false;
+    for (Node* device : nodes_)
+        reindexAddresses(device);
 }
 
 bool Network::mayHoldClasslessRoutes() const
@@ -1007,32 +1050,31 @@ bool Network::isIpAddrUnique(const NodeInterface* port, bool fromRemote) const
         return true;
     const Address& address = *own.getIPAddress();
     const Address& mask = *own.getSubnetMask();
-    auto same = [&](const IPConfig& other) {
-        return other.getIPAddress() && other.getSubnetMask() && *other.getIPAddress() == address
-            && *other.getSubnetMask() == mask;
-    };
     const Node* ownDevice = port->getNode();
-    if (walkAddresses_ && !fromRemote) {
-        const auto holders = walkAddresses_->constFind({address, mask});
-        return holders == walkAddresses_->cend() || (!holders->several && holders->first == ownDevice);
-    }
-    for (Node* device : nodes_) {
-        if (isConnector(device)) {
-            if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
-                if (!linked->isIpAddrUnique(port, true))
-                    return false;
-            }
-            continue;
-        }
-        if (device == ownDevice)
-            continue;
-        for (NodeInterface* other : device->getConnectedInterfaces()) {
-            if (same(other->getIPConfig()))
+    if (addressIndexStale_)
+        rebuildAddressIndex();
+    const AddressKey key{address, mask};
+    if (const auto found = addressHolders_.constFind(key); found != addressHolders_.cend()) {
+        const QVarLengthArray<const Node*, 2> holders = *found;
+        for (const Node* holder : holders) {
+            if (holder == ownDevice)
+                continue;
+            // A holder's record is looked at again before it counts: a port
+            // may have lost its cable or address without a word to the network.
+            reindexAddresses(holder);
+            const auto now = addressHolders_.constFind(key);
+            if (now != addressHolders_.cend() && now->contains(holder))
                 return false;
-            for (SubInterface* sub : other->getSubInterfaces()) {
-                if (same(sub->getIPConfig()))
-                    return false;
-            }
+        }
+    }
+    if (connectors_ == 0)
+        return true;
+    for (Node* device : nodes_) {
+        if (!isConnector(device))
+            continue;
+        if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+            if (!linked->isIpAddrUnique(port, true))
+                return false;
         }
     }
     return true;

@@ -131,6 +131,8 @@ SubInterface* NodeInterface::addSubInterface(std::unique_ptr<SubInterface> subIn
 {
     const QString name = subInterface->getName();
     auto [it, added] = subInterfaces_.emplace(name, std::move(subInterface));
+    if (Network* network = thisNode_ ? thisNode_->getNetwork() : nullptr)
+        network->addressesMoved(thisNode_);
     return it->second.get();
 }
 
