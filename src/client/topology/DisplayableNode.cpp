@@ -160,7 +160,8 @@ QRect DisplayableNode::imageRect() const { return topology::viewImageRect(size()
 
 void DisplayableNode::setBounds(const QRect& bounds)
 {
-    setGeometry(bounds);
+    // Never smaller than the label and picture it draws.
+    setGeometry(QRect(bounds.topLeft(), bounds.size().expandedTo(sizeHint())));
     storeBounds();
 }
 

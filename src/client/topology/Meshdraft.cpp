@@ -162,9 +162,9 @@ bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
         const auto* node = dynamic_cast<const AbstractNode*>(device);
         DisplayableNode::setDisplayName(displayHostnames_, *view);
         const QPoint at = node && node->getPoint() ? *node->getPoint() : QPoint();
-        const QSize size = node && node->getDimension() ? *node->getDimension() : view->sizeHint();
+        // The stored dimension is the model's nominal size, not what the view draws.
         addToContainer(view);
-        view->setBounds(QRect(at, size));
+        view->setBounds(QRect(at, view->sizeHint()));
         setViewTooltip(*view);
         for (NodeInterface* port : device->getConnectedInterfaces()) {
             if (port->getConnection())

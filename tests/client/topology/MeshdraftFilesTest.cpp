@@ -13,6 +13,7 @@
 #include "client/topology/NodeFactory.h"
 #include "network/AssessmentCriteriaBase.h"
 #include "network/Network.h"
+#include "network/device/AbstractNode.h"
 #include "network/link/Confluo.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -360,6 +362,46 @@ TEST_F(MeshdraftFilesTest, OpenShowsTheFileInThisWindow)
     EXPECT_EQ(w->getUndoEdit(), nullptr);
     EXPECT_EQ(ApplicationManager::getLastDirectoryUsed(), folder_);
     EXPECT_TRUE(LogCapture::containsText(QStringLiteral("file='") + path("lab1.pxm")));
+}
+
+// A reopened network looks as it did when saved: every view at its bounds,
+// none cut below what it draws, the canvas drawn the same.
+TEST_F(MeshdraftFilesTest, AReopenedNetworkLooksAsItWasSaved)
+{
+    auto lab = kvtest::makeSmallLab();
+    lab->setName(QStringLiteral("<new network1>"));
+    int x = 40;
+    for (Node* device : lab->getNodes()) {
+        static_cast<AbstractNode*>(device)->setPoint(QPoint(x, 60));
+        x += 180;
+    }
+    MeshdraftFrame* saved = window(std::move(lab));
+    saved->show();
+    run(saved, [saved] { saved->saveNetwork(); }, {"choose:" + path("lab1.pxm")});
+    ASSERT_TRUE(QFileInfo::exists(path("lab1.pxm")));
+    auto boundsOf = [](MeshdraftFrame* w) {
+        QMap<QString, QRect> out;
+        for (DisplayableNode* view : w->getMeshdraft()->getDispNodes()) {
+            EXPECT_GE(view->width(), view->sizeHint().width()) << view->getName().toStdString();
+            EXPECT_GE(view->height(), view->sizeHint().height()) << view->getName().toStdString();
+            out.insert(view->getNode()->getType() + u' ' + view->getNode()->getId().value_or(QString()),
+                       view->geometry());
+        }
+        return out;
+    };
+    const QMap<QString, QRect> before = boundsOf(saved);
+    ASSERT_EQ(before.size(), 3);
+
+    MeshdraftFrame* reopened = window(std::make_unique<Network>(QStringLiteral("<new network2>")), false);
+    reopened->show();
+    run(reopened, [reopened] { reopened->actionLoad_->trigger(); }, {"choose:" + path("lab1.pxm")});
+    ASSERT_EQ(networkOf(reopened)->getName(), QStringLiteral("lab1.pxm"));
+    EXPECT_EQ(boundsOf(reopened), before);
+    Meshdraft* a = saved->getMeshdraft();
+    Meshdraft* b = reopened->getMeshdraft();
+    b->resize(a->size());
+    const QRect area = QRect(QPoint(0, 0), a->size());
+    EXPECT_EQ(a->grab(area).toImage(), b->grab(area).toImage());
 }
 
 TEST_F(MeshdraftFilesTest, AFileThatCannotBeOpenedChangesNothing)
