@@ -95,20 +95,81 @@ void installToolTipBehaviour(bool enabled, int delayMs)
 
 bool toolTipsEnabled() { return tipsOn; }
 
-void GUIHelper::center(QWidget* w)
+namespace {
+
+enum class Placing { Centre, Left };
+
+// Puts a window on the screen it opens on: centred (or at its left edge),
+// shrunk to the screen when it is larger, never partly off it.
+void placeOnScreen(QWidget* w, Placing how)
 {
-    const QSize screen = screenSize();
-    const int width = qMin(w->width(), screen.width());
-    const int height = qMin(w->height(), screen.height());
-    w->move((screen.width() - width) / 2, (screen.height() - height) / 2);
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(QPoint(0, 0), screenSize());
+    // Before it is shown a window has no size of its own yet: it will take its hint.
+    QSize size = w->isVisible() || w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
+    if (w->isVisible()) {
+        const QSize frame = w->frameGeometry().size() - w->size();
+        if (size.width() + frame.width() > area.width() || size.height() + frame.height() > area.height())
+            w->resize((size + frame).boundedTo(area.size()) - frame);
+        size = w->size() + frame;
+    }
+    const int width = qMin(size.width(), area.width());
+    const int height = qMin(size.height(), area.height());
+    const int x = how == Placing::Centre ? area.x() + (area.width() - width) / 2 : area.x();
+    w->move(x, area.y() + (area.height() - height) / 2);
 }
 
-void GUIHelper::centerLeft(QWidget* w)
+// Places the window again once it is shown, when its size is known, unless it
+// was moved elsewhere in between.
+class PlaceWhenShown : public QObject {
+public:
+    static constexpr const char* NAME = "kvPlaceWhenShown";
+    PlaceWhenShown(QWidget* w, Placing how) : QObject(w), how_(how), at_(w->pos())
+    {
+        setObjectName(QLatin1String(NAME));
+        w->installEventFilter(this);
+    }
+    void placedAt(QPoint at, Placing how)
+    {
+        at_ = at;
+        how_ = how;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && watched == parent()) {
+            auto* w = static_cast<QWidget*>(watched);
+            w->removeEventFilter(this);
+            setObjectName(QString());
+            if (w->pos() == at_)
+                placeOnScreen(w, how_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    Placing how_;
+    QPoint at_;
+};
+
+void place(QWidget* w, Placing how)
 {
-    const QSize screen = screenSize();
-    const int height = qMin(w->height(), screen.height());
-    w->move(0, (screen.height() - height) / 2);
+    placeOnScreen(w, how);
+    if (w->isVisible())
+        return;
+    if (auto* pending = w->findChild<QObject*>(QLatin1String(PlaceWhenShown::NAME), Qt::FindDirectChildrenOnly))
+        static_cast<PlaceWhenShown*>(pending)->placedAt(w->pos(), how);
+    else
+        new PlaceWhenShown(w, how);
 }
+
+}  // namespace
+
+void GUIHelper::center(QWidget* w) { place(w, Placing::Centre); }
+
+void GUIHelper::centerLeft(QWidget* w) { place(w, Placing::Left); }
 
 DeviceImageRetriever& DeviceImageRetriever::getInstance()
 {

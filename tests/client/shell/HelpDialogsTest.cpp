@@ -462,7 +462,8 @@ TEST_F(AboutDialogTest, EachCallMakesANewCentredBoxAndEnterClosesIt)
     const QSize screen = QGuiApplication::primaryScreen()->size();
     for (AboutDialog* d : {first.data(), second.data()}) {
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(d->pos(), QPoint((screen.width() - d->width()) / 2, (screen.height() - d->height()) / 2));
+        const QRect frame = d->frameGeometry();
+        EXPECT_EQ(frame.topLeft(), QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
         EXPECT_EQ(d->minimumSize(), d->maximumSize());
     }
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
