@@ -2,6 +2,7 @@
 
 #include "PlexavianException.h"
 #include "client/shell/ClientFrame.h"
+#include "client/topology/MeshdraftFrame.h"
 #include "network/Network.h"
 #include "network/link/Confluo.h"
 #include "network/port/NodeInterface.h"
@@ -29,6 +30,35 @@ std::unique_ptr<Network> readCopy(const QString& text, const QString& remoteUser
     if (auto* confluo = dynamic_cast<Confluo*>(copy->getConfluo()))
         confluo->setCurrentRemoteUser(confluo->getUserDisplayName(remoteUser));
     return copy;
+}
+
+// This program's connector linked to the peer's network of that name, in the
+// first open network of this program that holds one.
+Confluo* connectorLinkedTo(const QString& networkName)
+{
+    ClientFrame* frame = ClientFrame::getExistingClientFrame();
+    if (!frame)
+        return nullptr;
+    for (Network* network : frame->getDisplayedNetworks()) {
+        if (network->isReadOnly() || !network->containsConfluo())
+            continue;
+        auto* confluo = dynamic_cast<Confluo*>(network->getConfluo());
+        if (confluo && confluo->getCurrentRemoteNetwork() == networkName)
+            return confluo;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Network> refreshCopy(const QString& networkName)
+{
+    Confluo* confluo = connectorLinkedTo(networkName);
+    auto* facade = confluo ? dynamic_cast<ConfluoFacade*>(&confluo->getFacade()) : nullptr;
+    if (!facade) {
+        KV_LOG_WARN(logger, QStringLiteral("no connector here is linked to ") + networkName
+                                + QStringLiteral(": the copy is not refreshed"));
+        return nullptr;
+    }
+    return facade->refreshNetwork(*confluo);
 }
 
 }  // namespace
@@ -65,6 +95,7 @@ void installPeerNetworkCopies()
         }
     };
     ConfluoFacade::setNetworkCopies(std::move(copies));
+    MeshdraftFrame::setCopyRefresher(refreshCopy);
 }
 
 }  // namespace kv
