@@ -255,8 +255,9 @@ TEST_F(HowToHelpTest, LinksOpenTheirVideoAndHelpPage)
          QUrl::fromLocalFile(base + QStringLiteral("/docs/help/Examora_-_Assessment_Report.htm"))},
         {"https://www.plexavian.example/howto/video.html?movie=18",
          QUrl(QStringLiteral("https://www.plexavian.example/howto/video.html?movie=18"))},
-        // A help page that is not there: logged, nothing opened, the dialog stays.
-        {"docs\\help\\remove.htm", QUrl()},
+        // A help page the working folder lacks opens where the program is installed.
+        {"docs\\help\\remove.htm",
+         QUrl::fromLocalFile(QDir(QStringLiteral(KV_WORKING_DIR)).canonicalPath() + QStringLiteral("/docs/help/remove.htm"))},
     };
     for (const Click& c : clicks) {
         SCOPED_TRACE(c.href);
