@@ -1,6 +1,8 @@
 // Opening and saving network files from the topology window, and closing it
 // with its questions: real windows, real choosers and message dialogs
 // answered through their buttons, the real file layer on temporary folders.
+#include "client/console/ConsoleUI.h"
+#include "client/console/TerminalView.h"
 #include "client/shell/ClientFrame.h"
 #include "client/topology/DisplayableNode.h"
 #include "client/topology/Meshdraft.h"
@@ -11,6 +13,8 @@
 #include "client/widgets/PXDialog.h"
 #include "ClientTestKit.h"
 #include "client/topology/NodeFactory.h"
+#include "console/ConsoleController.h"
+#include "ScenarioRunner.h"
 #include "network/AssessmentCriteriaBase.h"
 #include "network/Network.h"
 #include "network/device/AbstractNode.h"
@@ -402,6 +406,62 @@ TEST_F(MeshdraftFilesTest, AReopenedNetworkLooksAsItWasSaved)
     b->resize(a->size());
     const QRect area = QRect(QPoint(0, 0), a->size());
     EXPECT_EQ(a->grab(area).toImage(), b->grab(area).toImage());
+}
+
+// Protocols at work change no setting: a lab left alone for a minute closes
+// without the save question; a typed command brings it.
+TEST_F(MeshdraftFilesTest, ProtocolsAtWorkLeaveTheNetworkUnchanged)
+{
+    struct Lab {
+        const char* protocol;
+        QStringList process;
+    };
+    const Lab labs[] = {
+        {"ospf", {"router ospf 1", "network 10.0.0.0 0.255.255.255 area 0"}},
+        {"rip", {"router rip", "network 10.0.0.0"}},
+        {"eigrp", {"router eigrp 10", "network 10.0.0.0"}},
+    };
+    for (const Lab& l : labs) {
+        SCOPED_TRACE(l.protocol);
+        const QString file = path(QLatin1String(l.protocol) + QStringLiteral(".pxm"));
+        {
+            scenario::ScenarioRunner lab;
+            QStringList lines{"@add router2600 R1", "@add router2600 R2", "@add switch2950 SW",
+                              "@link R1 F0/0 SW F0/1", "@link R2 F0/0 SW F0/2"};
+            for (const char* r : {"R1", "R2"}) {
+                const QString n = QLatin1String(r).mid(1);
+                lines << QStringLiteral("@console ") + QLatin1String(r) << "" << "enable" << "configure terminal"
+                      << "interface fastethernet 0/0" << "ip address 10.0.0." + n + " 255.255.255.0" << "no shutdown"
+                      << "exit" << "interface loopback 0" << "ip address 10.9." + n + ".1 255.255.255.0" << "exit"
+                      << l.process << "end";
+            }
+            lines << "@advance 60" << "@save " + file;
+            lab.run(lines);
+        }
+        Scheduler::setInstance(&scheduler_);
+        ASSERT_TRUE(QFileInfo::exists(file));
+        MeshdraftFrame* w = window(std::make_unique<Network>(QStringLiteral("<new network1>")), false);
+        run(w, [w] { w->actionLoad_->trigger(); }, {"choose:" + file});
+        ASSERT_EQ(networkOf(w)->getName(), QFileInfo(file).fileName());
+        Meshdraft* canvas = w->getMeshdraft();
+        ASSERT_FALSE(canvas->hasNetworkChanged());
+        scheduler_.advance(60000);
+        EXPECT_FALSE(canvas->hasNetworkChanged());
+
+        canvas->openConsole(*canvas->getDispNodes().at(0));
+        ASSERT_NE(canvas->getConsole(), nullptr);
+        TerminalView* view = canvas->getConsole()->getConsoleView();
+        for (const QString& line : {QString(), QStringLiteral("enable"), QStringLiteral("show ip route"),
+                                    QStringLiteral("configure terminal"), QStringLiteral("hostname Edge")}) {
+            QTest::keyClicks(view, line);
+            QTest::keyClick(view, Qt::Key_Return);
+            for (int i = 0; i < 2000 && view->getController()->isTimerActive(); ++i)
+                scheduler_.advance(ConsoleController::DELAY_MS);
+        }
+        EXPECT_TRUE(view->text().contains(QStringLiteral("10.9.2.0 ["))) << view->text().toStdString();
+        EXPECT_TRUE(canvas->hasNetworkChanged());
+        w->forcedCloseDown();
+    }
 }
 
 TEST_F(MeshdraftFilesTest, AFileThatCannotBeOpenedChangesNothing)
