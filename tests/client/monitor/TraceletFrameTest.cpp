@@ -15,6 +15,7 @@
 #include "util/Scheduler.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -213,18 +214,21 @@ TEST_F(TraceletFrameTest, SaveNamesTheFileAsksBeforeOverwritingAndRefusesAReadOn
     packet(kv::Packet::TELNET_REQUEST);
     const QDir dir(kvtest::workDir());
     const QString log = dir.filePath(QStringLiteral("log.txt"));
-    QString opened, filter;
+    QString opened, filter, shownFilter;
     onNextDialog([&](QWidget* w) {
         auto* chooser = qobject_cast<QFileDialog*>(w);
         ASSERT_TRUE(chooser);
         opened = chooser->directory().absolutePath();
         filter = chooser->selectedNameFilter();
+        if (auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            shownFilter = types->currentText();
         chooser->selectFile(dir.filePath(QStringLiteral("log")));
         QMetaObject::invokeMethod(chooser, "accept");
     });
     frame_->save();
     EXPECT_EQ(opened, QDir(kvtest::workDir()).absolutePath());
-    EXPECT_EQ(filter, QStringLiteral("Tracelet Files (.txt) (*.txt)"));
+    EXPECT_EQ(filter, QStringLiteral("Tracelet Files (.txt)"));
+    EXPECT_EQ(shownFilter, QStringLiteral("Tracelet Files (.txt)"));
     ASSERT_EQ(kvtest::readFile(log), frame_->getModel().toString().toUtf8());
 
     // An existing file: No keeps it, Yes replaces it.
@@ -355,3 +359,28 @@ TEST_F(TraceletFrameTest, TopologyWindowsNetworksReachTheMonitorOnceAndCtrlTOpen
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+namespace {
+
+// The window keeps its 700 pixels: the legend wraps into rows, every entry whole.
+TEST_F(TraceletFrameTest, TheLegendWrapsToTheWindowsWidth)
+{
+    frame_->resize(700, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame_->width(), 700);
+    QWidget* legend = frame_->findChild<QWidget*>(QStringLiteral("legend"));
+    ASSERT_NE(legend, nullptr);
+    const QList<QLabel*> labels = legend->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), int(kv::monitoredTypes().size()));
+    QList<QRect> placed;
+    for (QLabel* label : labels) {
+        const QRect r(label->mapTo(legend, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(legend->rect().contains(r)) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        for (const QRect& other : placed)
+            EXPECT_FALSE(r.intersects(other)) << label->text().toStdString();
+        placed << r;
+    }
+}
+
+}  // namespace

@@ -37,6 +37,8 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -462,6 +464,35 @@ TEST_F(MeshdraftFilesTest, ProtocolsAtWorkLeaveTheNetworkUnchanged)
         EXPECT_TRUE(canvas->hasNetworkChanged());
         w->forcedCloseDown();
     }
+}
+
+// The Open chooser's labels read on its dark blue background.
+TEST_F(MeshdraftFilesTest, TheOpenChoosersLabelsReadOnItsBackground)
+{
+    MeshdraftFrame* w = window(nullptr, false);
+    QStringList unreadable;
+    int labels = 0;
+    kvtest::answerNextDialog(QString(), [&](QWidget* dialog) {
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("openNetworkChooser"));
+        // Contrast ratio of the text's and the background's relative luminance.
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double background = luminance(dialog->palette().color(QPalette::Window));
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->autoFillBackground())
+                continue;
+            ++labels;
+            const double text = luminance(label->palette().color(label->foregroundRole()));
+            const double ratio = (std::max(text, background) + 0.05) / (std::min(text, background) + 0.05);
+            if (ratio < 4.5)
+                unreadable << label->text();
+        }
+    });
+    LoadNetworkUI::showDialog(w);
+    EXPECT_GT(labels, 0);
+    EXPECT_EQ(unreadable, QStringList());
 }
 
 TEST_F(MeshdraftFilesTest, AFileThatCannotBeOpenedChangesNothing)
