@@ -23,5 +23,8 @@ void pastedLine(benchmark::State& state, int bytes);
 void pingRun(benchmark::State& state, long long count);
 // A console scenario of a small routing lab (kvscenario's runner) over `seconds` of simulated time.
 void routingScenario(benchmark::State& state, int seconds);
+// One DHCP discover at a router whose large pool is mostly excluded (case
+// `which`: a /8, a /6 and a /1 pool; the /1 has no free address at all).
+void dhcpDiscover(benchmark::State& state, int which);
 
 }  // namespace kv::bench

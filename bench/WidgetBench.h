@@ -2,8 +2,10 @@
 
 // The start of a benchmark program that draws real widgets: the offscreen
 // platform, the shared options, the widget application over the options the
-// benchmark library has not taken, and the logging configuration.
+// benchmark library has not taken, the logging configuration, and the windows'
+// seams as start-up installs them.
 #include "BenchSupport.h"
+#include "client/shell/ApplicationEntry.h"
 
 #include <QApplication>
 
@@ -15,7 +17,7 @@ struct OffscreenPlatform {
 };
 
 struct WidgetBench : private OffscreenPlatform, Program<QApplication> {
-    using Program<QApplication>::Program;
+    WidgetBench(int argc, char** argv) : Program<QApplication>(argc, argv) { installWindowSeams(); }
 };
 
 }  // namespace kv::bench

@@ -35,6 +35,8 @@ std::vector<Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
         out.push_back({name + " ms/run", ms});
     } else if (name.rfind("ring/", 0) == 0 || name.rfind("chain/", 0) == 0) {
         out.push_back({name + " sim-s/cpu-s", counter("sim_s_per_cpu_s")});
+    } else if (name.rfind("dhcp_discover/", 0) == 0) {
+        out.push_back({name + " us/request", timePerIteration(run, 1e6)});
     } else if (name.rfind("scenario/", 0) == 0) {
         out.push_back({name + " ms/run", timePerIteration(run, 1e3)});
     } else {
@@ -84,6 +86,13 @@ void registerAll(bool smoke)
     lab->Unit(benchmark::kMillisecond);
     if (smoke) {
         for (auto* b : {typed, shown, pasted, lab})
+            b->Iterations(1);
+    }
+    const char* pools[] = {"pool8_mostly_excluded", "pool6_mostly_excluded", "pool1_all_excluded"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = benchmark::RegisterBenchmark((std::string("dhcp_discover/") + pools[i]).c_str(), dhcpDiscover, i);
+        b->Unit(benchmark::kMicrosecond);
+        if (smoke)
             b->Iterations(1);
     }
     const std::vector<long long> echoes = smoke ? std::vector<long long>{5} : std::vector<long long>{5, 100000, 20000000};

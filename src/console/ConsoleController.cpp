@@ -114,6 +114,7 @@ struct ConsoleController::OutputDelayAction {
             c->consoleView_->append(QStringLiteral("\n"));
             c->consoleView_->displayPrompt();
         }
+        c->consoleView_->replayTypedAhead();
     }
 };
 

@@ -16,6 +16,10 @@ namespace {
 
 auto logger = logging::getLogger("ConsoleView");
 
+// Key events held while output is paced: thousands of keystrokes, more than
+// anyone types during one output, yet a bound for a key held down all along.
+constexpr std::size_t kMaxTypedAhead = 30000;
+
 const QStringList& promptMarks()
 {
     static const QStringList marks{QStringLiteral(">"),
@@ -62,7 +66,9 @@ QString ConsoleView::getPromptText() const
 void ConsoleView::setText(const QString& text)
 {
     lastLineStart_ = static_cast<int>(text.lastIndexOf(QLatin1Char('\n'))) + 1;
+    lineBreaks_ = static_cast<int>(text.count(QLatin1Char('\n')));
     replaceText(text);
+    trimScrollBack();
 }
 
 void ConsoleView::insertText(int offset, const QString& text)
@@ -75,13 +81,29 @@ void ConsoleView::insertText(int offset, const QString& text)
         if (lineBreak >= 0)
             lastLineStart_ = offset + static_cast<int>(lineBreak) + 1;
     }
+    lineBreaks_ += static_cast<int>(text.count(QLatin1Char('\n')));
     insertTextAt(offset, text);
+    trimScrollBack();
+}
+
+void ConsoleView::trimScrollBack()
+{
+    if (lineBreaks_ - scrollBackLines_ <= scrollBackLines_ / 10)
+        return;
+    if (controller_ && controller_->hasMoreOutputData())
+        return;
+    const QString all = text();
+    int cut = 0;
+    for (int n = lineBreaks_ - scrollBackLines_; n > 0; --n)
+        cut = static_cast<int>(all.indexOf(QLatin1Char('\n'), cut)) + 1;
+    removeText(0, cut);
 }
 
 void ConsoleView::removeText(int offset, int length)
 {
     offset = qBound(0, offset, this->length());
     length = qBound(0, length, this->length() - offset);
+    lineBreaks_ -= static_cast<int>(QStringView(text()).mid(offset, length).count(QLatin1Char('\n')));
     removeTextAt(offset, length);
     if (offset + length < lastLineStart_)
         lastLineStart_ -= length;
@@ -94,8 +116,11 @@ void ConsoleView::appendAsynchronous(const QString& text)
 {
     // Output after output keeps what the live line held before the first of them.
     if (controller_ && controller_->isInitialized() && !controller_->hasInputSequenceList()
-        && !controller_->hasMoreOutputData() && !isDebugStatement())
+        && !controller_->hasMoreOutputData() && !isDebugStatement()) {
         interruptedCommand_ = getCommandText();
+        const int typed = static_cast<int>(interruptedCommand_->size());
+        interruptedCaretFromEnd_ = caretPosition() >= commandStart() ? qBound(0, length() - caretPosition(), typed) : 0;
+    }
     append(text);
 }
 
@@ -112,7 +137,9 @@ bool ConsoleView::resumeLiveLine()
         append(QStringLiteral("\n"));
     displayPrompt();
     append(command);
-    moveToEndOfLastLine();
+    // The caret comes back where it was in the line.
+    setCaretPosition(length() - interruptedCaretFromEnd_);
+    interruptedCaretFromEnd_ = 0;
     return true;
 }
 
@@ -143,8 +170,10 @@ QString ConsoleView::getCommandText() const
 void ConsoleView::redisplayLine()
 {
     // After asynchronous output, resuming the line is the redisplay.
-    if (resumeLiveLine())
+    if (resumeLiveLine()) {
+        moveToEndOfLastLine();
         return;
+    }
     const QString command = getCommandText();
     append(QStringLiteral("\n"));
     displayPrompt();
@@ -296,7 +325,9 @@ void ConsoleView::typeText(const QString& typed)
 {
     if (!isEditable())
         return;
-    if (caretPosition() < getIndexOfLastLine()) {
+    // A caret left in a line that asynchronous output ended takes the line
+    // along; anywhere else above the live line the key only fetches the caret.
+    if (caretPosition() < getIndexOfLastLine() && !(interruptedCommand_ && resumeLiveLine())) {
         moveToEndOfLastLine();
         return;
     }
@@ -376,13 +407,45 @@ void ConsoleView::processKeyEvent(KeyEvent& e)
     ConsoleController* c = controller_;
     if (!c)
         return;
-    // 1. Paced output is printing; the escape sequence or Ctrl-C breaks off a ping.
+    // 1. Paced output is printing: the escape sequence or Ctrl-C breaks off a
+    // run such as a ping or a traceroute; every other key waits its turn.
     if (c->isTimerActive()) {
-        if (e.isPressed() && e.ctrl && (e.keyCode == 'C' || (e.shift && e.keyCode == '6')))
-            c->abortOutput();
+        const bool breakKey = e.isPressed() && e.ctrl && (e.keyCode == 'C' || (e.shift && e.keyCode == '6'));
+        if (!(breakKey && c->abortOutput()) && typedAhead_.size() < kMaxTypedAhead)
+            typedAhead_.push_back(e);
         e.consume();
         return;
     }
+    // Keys typed ahead go first.
+    if (!typedAhead_.empty()) {
+        typedAhead_.push_back(e);
+        e.consume();
+        replayTypedAhead();
+        return;
+    }
+    routeKey(e);
+}
+
+void ConsoleView::replayTypedAhead()
+{
+    if (replaying_)
+        return;
+    replaying_ = true;
+    // A key may start paced output again (a typed-ahead command): the rest waits for its end.
+    while (!typedAhead_.empty() && controller_ && !controller_->isTimerActive()) {
+        KeyEvent e = typedAhead_.front();
+        typedAhead_.pop_front();
+        e.consumed = false;
+        routeKey(e);
+    }
+    replaying_ = false;
+}
+
+void ConsoleView::routeKey(KeyEvent& e)
+{
+    ConsoleController* c = controller_;
+    if (!c)
+        return;
     // 2. The start screen.
     if (!c->isInitialized()) {
         if (e.isPressed() && e.ctrl && e.shift && e.keyCode == '6') {
@@ -579,6 +642,14 @@ HeadlessConsoleView::HeadlessConsoleView(ConsoleViewKind kind) : kind_(kind) {}
 void HeadlessConsoleView::replaceText(const QString& text)
 {
     cleared_ += text_;
+    // What restarts cleared counts towards the scroll-back too.
+    const int over = static_cast<int>(cleared_.count(QLatin1Char('\n'))) - scrollBackLines();
+    if (over > scrollBackLines() / 10) {
+        int cut = 0;
+        for (int n = over; n > 0; --n)
+            cut = static_cast<int>(cleared_.indexOf(QLatin1Char('\n'), cut)) + 1;
+        cleared_.remove(0, cut);
+    }
     text_ = text;
     caret_ = static_cast<int>(text_.size());
 }

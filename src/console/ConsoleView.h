@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <optional>
 
 namespace kv {
@@ -17,6 +18,11 @@ class ConsoleController;
 // a plain string for headless use) is supplied by the subclass.
 class ConsoleView {
 public:
+    // The scroll-back: the view keeps this many lines, far more than the
+    // longest output of one command, and lets the oldest go beyond it (the
+    // command log keeps every typed line).
+    static constexpr int SCROLL_BACK_LINES = 50000;
+
     virtual ~ConsoleView() = default;
 
     // --- text model ----------------------------------------------------------
@@ -27,6 +33,10 @@ public:
     // Inserts without the typing guard; a caret at or after `offset` moves along.
     void insertText(int offset, const QString& text);
     void removeText(int offset, int length);
+    // Line breaks in the text: the lines above the live line.
+    int lineBreaks() const { return lineBreaks_; }
+    void setScrollBackLines(int lines) { scrollBackLines_ = qMax(1, lines); }
+    int scrollBackLines() const { return scrollBackLines_; }
     virtual int caretPosition() const = 0;
     virtual void setCaretPosition(int position) = 0;
     virtual void setEditable(bool editable) = 0;
@@ -59,7 +69,13 @@ public:
     // After asynchronous output: a fresh prompt and the interrupted text on a
     // line of their own. Returns whether there was a line to resume.
     bool resumeLiveLine();
-    void displayPrompt() { append(getPromptText()); }
+    // A prompt starts the live line, and the caret goes with it: left behind
+    // in an earlier line, it would cost the next key.
+    void displayPrompt()
+    {
+        append(getPromptText());
+        moveToEndOfLastLine();
+    }
     QString getCommandText() const;
     QString getLastLineOfText() const;
     int getIndexOfLastLine() const { return lastLineStart_; }
@@ -80,8 +96,15 @@ public:
     // The text becomes text[0, start) + text[end, length).
     void deleteChars(int start, int end);
 
-    // Routes one key event to the controller (or edits the live line).
+    // Routes one key event to the controller (or edits the live line). While
+    // paced output prints, keys are typed ahead: kept in order and routed
+    // once the output ends, as a terminal does; Ctrl-C and Ctrl-Shift-6 still
+    // break off a run that can be broken off at once.
     void processKeyEvent(KeyEvent& e);
+    // Routes the keys typed ahead, in order, until none is left or output is
+    // being paced again. The controller calls it when paced output ends.
+    void replayTypedAhead();
+    bool hasTypedAhead() const { return !typedAhead_.empty(); }
 
 protected:
     int commandStart() const { return getIndexOfLastLine() + static_cast<int>(getPromptText().size()); }
@@ -97,6 +120,8 @@ private:
         int endPos;
     };
     QList<WordBounds> getWordBounds() const;
+    // The routing of a key once no paced output holds it back.
+    void routeKey(KeyEvent& e);
     void processKeyEventHelper(KeyEvent& e);
     void handleRegularCodes(int code, KeyEvent& e);
     void handleBackSpace(KeyEvent& e);
@@ -104,12 +129,23 @@ private:
     // Typing goes through the guard: nothing lands before the live line.
     void typeText(const QString& text);
     void caretFix();
+    // Lets the oldest lines go once the text holds a tenth more than the
+    // scroll-back, so that the cost of cutting is spread over many lines. Not
+    // while a listing waits at "--More--", whose marker the controller finds by offset.
+    void trimScrollBack();
 
     ConsoleController* controller_ = nullptr;
     bool escapeDown_ = false;
     int lastLineStart_ = 0;
+    int lineBreaks_ = 0;
+    int scrollBackLines_ = SCROLL_BACK_LINES;
     // What the live line held when asynchronous output first followed it.
     std::optional<QString> interruptedCommand_;
+    // Where the caret stood in it, counted from its end.
+    int interruptedCaretFromEnd_ = 0;
+    // Keys typed while paced output printed, oldest first.
+    std::deque<KeyEvent> typedAhead_;
+    bool replaying_ = false;
 };
 
 // Which start text and prompt rule a view follows.
@@ -155,6 +191,7 @@ protected:
 private:
     ConsoleViewKind kind_;
     QString text_;
+    // Text cleared by restarts, within the same scroll-back.
     QString cleared_;
     int caret_ = 0;
     bool editable_ = false;

@@ -587,11 +587,15 @@ TEST_F(ConfigCommandsTest, LeavingFrameRelayClearsItsSettings)
     EXPECT_EQ(run(lmi, router, QStringLiteral("frame-relay lmi-type ansi"), *context),
         QStringLiteral("% Unrecognized command\n"));
     EXPECT_EQ(port.getLmiType(), QStringLiteral("CISCO"));
+    // Either framing takes the frame-relay commands, and a change of framing keeps them.
     run(encapsulation, router, QStringLiteral("encapsulation frame-relay ietf"), *context);
-    EXPECT_EQ(run(lmi, router, QStringLiteral("frame-relay lmi-type ansi"), *context),
-        QStringLiteral("% Unrecognized command\n"))
-        << "only plain frame relay passes";
+    EXPECT_EQ(run(lmi, router, QStringLiteral("frame-relay lmi-type ansi"), *context), QString());
+    EXPECT_EQ(port.getLmiType(), QStringLiteral("ANSI"));
+    EXPECT_EQ(run(dlci, router, QStringLiteral("frame-relay interface-dlci 120"), *context), QString());
     run(encapsulation, router, QStringLiteral("encapsulation frame-relay"), *context);
+    EXPECT_EQ(port.getDlcis(), std::set<int> {120});
+    EXPECT_EQ(port.getLmiType(), QStringLiteral("ANSI"));
+    port.getDlcis().erase(120);
     run(lmi, router, QStringLiteral("frame-relay lmi-type q933a"), *context);
     run(dlci, router, QStringLiteral("frame-relay interface-dlci 102"), *context);
     run(dlci, router, QStringLiteral("frame-relay interface-dlci 102"), *context);

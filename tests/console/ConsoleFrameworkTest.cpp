@@ -6,6 +6,7 @@
 #include "modes/ModeFactory.h"
 #include "commands/InputSequence.h"
 #include "commands/OutputData.h"
+#include "commands/OutputStream.h"
 #include "network/device/Config.h"
 #include "network/device/Node.h"
 #include "parser/switch/Switch2950Parsers.h"
@@ -185,6 +186,22 @@ protected:
     }
     void TearDown() override { Scheduler::setInstance(nullptr); }
 
+    // A key as the keyboard sends it: the press, the character it types, the release.
+    void press(int code, QChar ch = QChar(), bool ctrl = false, bool shift = false)
+    {
+        for (const KeyEvent::Kind kind : {KeyEvent::Kind::Pressed, KeyEvent::Kind::Typed, KeyEvent::Kind::Released}) {
+            if (kind == KeyEvent::Kind::Typed && ch.isNull())
+                continue;
+            KeyEvent e{kind, kind == KeyEvent::Kind::Typed ? KeyEvent::VK_UNDEFINED : code, ch, ctrl, shift, false};
+            view.processKeyEvent(e);
+        }
+    }
+    void type(const QString& text)
+    {
+        for (QChar c : text)
+            press(c.isLetterOrNumber() ? c.toUpper().unicode() : KeyEvent::VK_UNDEFINED, c);
+    }
+
     static QString lines(int n)
     {
         QString text;
@@ -220,10 +237,61 @@ TEST_F(RouterConsoleTest, PacesDelayMarkersOnTheClock)
     EXPECT_EQ(view.text(), QStringLiteral("one"));
     EXPECT_TRUE(controller->isTimerActive());
     KeyEvent key{KeyEvent::Kind::Typed, 0, QLatin1Char('x')};
-    view.processKeyEvent(key);  // ignored while pacing
+    view.processKeyEvent(key);  // typed ahead: it waits for the output's end
+    EXPECT_EQ(view.text(), QStringLiteral("one"));
     clock.advance(250);
-    EXPECT_EQ(view.text(), QStringLiteral("one\ntwo\n>"));
+    EXPECT_EQ(view.text(), QStringLiteral("one\ntwo\n>x"));
     EXPECT_FALSE(controller->isTimerActive());
+}
+
+// A run of any length, one echo per piece, as a long ping streams.
+class EndlessEchoes : public OutputStream {
+public:
+    std::optional<QString> next() override { return QStringLiteral("$D$!"); }
+    QString abort(qint64 shown) override { return QStringLiteral("\nshown %1").arg(shown); }
+};
+
+TEST_F(RouterConsoleTest, KeysTypedWhileOutputIsPacedTakeEffectInOrderWhenItEnds)
+{
+    controller->doOutput(std::make_unique<OutputData>(QStringLiteral("one$D$\ntwo$D$$D$")));
+    clock.advance(0);
+    // Characters, a caret move and an edit key: each takes effect in its turn.
+    type(QStringLiteral("acb"));
+    press(KeyEvent::VK_LEFT);
+    press(KeyEvent::VK_BACK_SPACE, QChar(8));
+    type(QStringLiteral("X"));
+    press(KeyEvent::VK_LEFT);
+    press(KeyEvent::VK_LEFT);
+    press('C', QChar(3), true);  // Ctrl-C ends nothing here: it abandons the line typed so far
+    type(QStringLiteral("yz"));
+    EXPECT_EQ(view.text(), QStringLiteral("one"));
+    clock.advance(250);
+    EXPECT_EQ(view.text(), QStringLiteral("one\ntwo"));
+    EXPECT_TRUE(view.hasTypedAhead());
+    clock.advance(500);
+    EXPECT_EQ(view.text(), QStringLiteral("one\ntwo\n>aXb\n>yz"));
+    EXPECT_FALSE(view.hasTypedAhead());
+    // The caret is on the live line: the next key types there.
+    type(QStringLiteral("!"));
+    EXPECT_EQ(view.text(), QStringLiteral("one\ntwo\n>aXb\n>yz!"));
+}
+
+TEST_F(RouterConsoleTest, BreakKeysEndAStreamedRunAtOnceAndKeysTypedBeforeFollow)
+{
+    for (const bool escape : {false, true}) {
+        view.setText(QString());
+        auto out = std::make_unique<OutputData>(QStringLiteral("go"));
+        out->setStream(std::make_shared<EndlessEchoes>());
+        controller->doOutput(std::move(out));
+        clock.advance(750);
+        type(QStringLiteral("ab"));
+        if (escape)
+            press('6', QChar(0x1E), true, true);
+        else
+            press('C', QChar(3), true);
+        EXPECT_FALSE(controller->isTimerActive()) << escape;
+        EXPECT_EQ(view.text(), QStringLiteral("go!!!!\nshown 4\n>ab")) << escape;
+    }
 }
 
 TEST_F(RouterConsoleTest, MasksSecretsInTheCommandLogAndMarksBadInput)

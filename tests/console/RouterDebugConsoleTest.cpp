@@ -125,4 +125,39 @@ TEST_F(RouterDebugConsoleTest, DebugLinesHandTheListenerToTheCommand)
     }
 }
 
+// Days of debug output, as a student leaves debug ip rip on: the screen keeps
+// its scroll-back and lets the oldest lines go, and the live line still works.
+TEST_F(RouterDebugConsoleTest, DaysOfDebugOutputKeepABoundedScrollBack)
+{
+    auto type = [this](const QString& keys) {
+        for (QChar c : keys) {
+            const bool ret = c == QLatin1Char('\n');
+            KeyEvent pressed{KeyEvent::Kind::Pressed, ret ? KeyEvent::VK_ENTER : KeyEvent::VK_UNDEFINED, c};
+            view.processKeyEvent(pressed);
+            KeyEvent typed{KeyEvent::Kind::Typed, KeyEvent::VK_UNDEFINED, c};
+            view.processKeyEvent(typed);
+        }
+        while (controller->isTimerActive())
+            clock.advance(ConsoleController::DELAY_MS);
+    };
+    view.reinitialize();
+    type(QStringLiteral("\nenable\nconfigure terminal\nrouter rip\nnetwork 10.0.0.0\nend\ndebug ip rip\n"));
+    const int limit = ConsoleView::SCROLL_BACK_LINES;
+    int most = 0;
+    for (int hour = 0; hour < 24 * 12; ++hour) {
+        clock.advance(3600 * 1000);
+        most = qMax(most, static_cast<int>(view.text().count(QLatin1Char('\n'))));
+    }
+    // Twelve days print about twice the scroll-back: the oldest lines went.
+    EXPECT_FALSE(view.text().contains(QStringLiteral("RIP protocol debugging is on")));
+    EXPECT_LE(most, limit + limit / 10);
+    EXPECT_GE(view.text().count(QLatin1Char('\n')), limit);
+    EXPECT_LE(view.text().size(), (limit + limit / 10) * 120);
+    // The newest output is on the screen, and a typed command runs after it.
+    EXPECT_TRUE(view.text().endsWith(QStringLiteral("RIP: build update entries - supressing null update")));
+    type(QStringLiteral("undebug all\n"));
+    EXPECT_TRUE(view.text().endsWith(
+        QStringLiteral("Router#undebug all\nAll possible debugging has been turned off\nRouter#")));
+}
+
 }  // namespace

@@ -202,3 +202,23 @@ TEST(DetachedLoadTest, AFileThatFailsOnAWorkerLeavesNothingBehind)
 }
 
 }  // namespace
+
+// A copy that only waits to be written or read (assessment, a peer's network)
+// must not keep the clock busy: stopping its timers stops every one of them.
+TEST(DetachedLoadTest, StoppingANetworksTimersLeavesNothingScheduled)
+{
+    const QString file = kvtest::workDir() + QStringLiteral("/stopped-lab.pxm");
+    kvtest::writeFile(file, labFile());
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    auto network = kv::NetworkFile::load(file);
+    clock.advance(60000);
+    ASSERT_TRUE(clock.hasPendingTimers());
+    network->stopAllTimers();
+    EXPECT_FALSE(clock.hasPendingTimers()) << "next due at " << clock.nextDueTime() - clock.now() << " ms";
+    const std::uint64_t fired = clock.getFiredCount();
+    clock.advance(600000);
+    EXPECT_EQ(clock.getFiredCount(), fired);
+    network.reset();
+    kv::Scheduler::setInstance(nullptr);
+}

@@ -2,6 +2,7 @@
 // language, for review (no comparison is made).
 // Usage: kvscreenshots brevo|altum en|ja OUTPUT_DIR
 #include "client/sharing/AddContactDialog.h"
+#include "client/shell/ApplicationEntry.h"
 #include "client/sharing/ConfluoInfoDialog.h"
 #include "client/sharing/ConfluoManager.h"
 #include "client/sharing/SignInDialog.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv)
     SystemProperties::set(QStringLiteral("kv.build"), QStringLiteral("1"));
     QApplication app(argc, argv);
     installApplicationFont();
+    installWindowSeams();
     outDir = QString::fromLocal8Bit(argv[3]);
     QDir().mkpath(outDir);
     const QString prefix = edition + QLatin1Char('_') + language + QLatin1Char('_');

@@ -1,9 +1,9 @@
 // Where the assessment window meets the rest of the program.
 #include "client/assessment/AssessmentCriteriaDialog.h"
 #include "client/assessment/AssessmentReportDialog.h"
-#include "client/shell/ClientFrame.h"
 #include "client/assessment/ExamoraFrame.h"
 #include "client/topology/MeshdraftFrame.h"
+#include "client/topology/NetworkWindows.h"
 
 namespace kv {
 
@@ -17,8 +17,9 @@ void ExamoraFrame::install()
     });
     // New opens a topology window on the session's master network itself.
     setMeshdraftOpener([](const std::shared_ptr<Network>& network) {
-        if (network)
-            ClientFrame::getClientFrame()->openMeshdraft(network);
+        NetworkWindows* windows = NetworkWindows::get();
+        if (network && windows)
+            windows->openMeshdraft(network);
     });
     // View shows the chosen reports in the report viewer.
     setReportViewer([](ExamoraFrame& owner, const Reports& reports) {

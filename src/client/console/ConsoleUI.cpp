@@ -46,18 +46,6 @@ int submenuOf(const Node* device)
     }
 }
 
-bool showHostnames() { return Resources::getInstance().getBoolean(Resources::SHOW_HOSTNAMES); }
-
-QString deviceLabel(const Node* device)
-{
-    if (showHostnames()) {
-        const auto host = DeviceSettings::text(device, QStringLiteral("HOSTNAME"));
-        if (host && !host->trimmed().isEmpty())
-            return *host;
-    }
-    return device->getName();
-}
-
 const QLatin1String toolbarSettings[] = {Resources::CON_SHOW_TOOLBAR_FILE, Resources::CON_SHOW_TOOLBAR_EDIT,
                                          Resources::CON_SHOW_TOOLBAR_TOOLS};
 
@@ -100,7 +88,10 @@ struct ConsoleUI::PasteRun {
 
 // ---- window ----
 
-ConsoleUI::ConsoleUI(Network* network, Node* device, QWidget* parent) : PXFrame(QString(), parent), network_(network)
+ConsoleUI::ConsoleUI(Network* network, Node* device, QWidget* parent)
+    : PXFrame(QString(), parent),
+      network_(network),
+      displayHostnames_(Resources::getInstance().getBoolean(Resources::SHOW_HOSTNAMES))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     cardPane_ = new QStackedWidget(this);
@@ -155,8 +146,12 @@ void ConsoleUI::buildMenuBar()
     actionSuppCommands_ = new PXAction(QStringLiteral("supportedcommands"), this);
     actionTraceletMonitor_ = createTraceletMonitorAction();
     actionLabs_ = createLabMenu();
-    // Its window does not exist yet.
+    // Until the topology window says how to reach it.
     actionMeshdraft_->setEnabled(false);
+    connect(actionMeshdraft_, &QAction::triggered, this, [this] {
+        if (raiseTopologyWindow_)
+            raiseTopologyWindow_();
+    });
     connect(actionPrint_, &QAction::triggered, this, [this] { print(); });
     connect(actionCopy_, &QAction::triggered, this, [this] { copy(); });
     connect(actionPaste_, &QAction::triggered, this, [this] { paste(); });
@@ -370,13 +365,51 @@ Console* ConsoleUI::createConsole(Node* device)
     return console;
 }
 
+QString ConsoleUI::deviceLabel(const Node* device) const
+{
+    if (displayHostnames_) {
+        const auto host = DeviceSettings::text(device, QStringLiteral("HOSTNAME"));
+        if (host && !host->trimmed().isEmpty())
+            return *host;
+    }
+    return device->getName();
+}
+
 void ConsoleUI::relabelEntries()
 {
-    for (auto it = menuItems_.begin(); it != menuItems_.end(); ++it) {
-        it.value()->setText(deviceLabel(it.key()));
-        if (QAction* p = popupItems_.value(it.key()))
-            p->setText(deviceLabel(it.key()));
-    }
+    for (auto it = menuItems_.begin(); it != menuItems_.end(); ++it)
+        relabel(it.key());
+}
+
+void ConsoleUI::relabel(Node* device)
+{
+    const QString label = deviceLabel(device);
+    if (QAction* a = menuItems_.value(device))
+        a->setText(label);
+    if (QAction* a = popupItems_.value(device))
+        a->setText(label);
+    if (device == currentDevice_)
+        retitle();
+}
+
+void ConsoleUI::retitle()
+{
+    if (current_)
+        setWindowTitle(Resources::getInstance().getFormattedString(QStringLiteral("console_title"),
+                                                                   current_->getName(displayHostnames_)));
+}
+
+void ConsoleUI::setDisplayHostnames(bool show)
+{
+    displayHostnames_ = show;
+    relabelEntries();
+    retitle();
+}
+
+void ConsoleUI::setTopologyWindowRaiser(std::function<void()> raise)
+{
+    raiseTopologyWindow_ = std::move(raise);
+    actionMeshdraft_->setEnabled(static_cast<bool>(raiseTopologyWindow_));
 }
 
 void ConsoleUI::showNode(Node* device)
@@ -419,9 +452,8 @@ void ConsoleUI::showNode(Node* device)
         network_->registerTelnetEventListenerToAllDevices(console);
     TerminalView* view = consoles_.at(device).view.get();
     cardPane_->setCurrentWidget(view);
-    setWindowTitle(Resources::getInstance().getFormattedString(QStringLiteral("console_title"),
-                                                               console->getName(showHostnames())));
     current_ = console;
+    retitle();
     selectConsolesMenuItem(device);
     getOnTop();
     view->setFocus();

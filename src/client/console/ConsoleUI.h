@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/console/TerminalView.h"
 #include "client/widgets/PXFrame.h"
 #include "client/widgets/UIController.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QToolBar>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -47,7 +49,7 @@ private:
 // console is first opened; a Consoles menu (and its copy in the terminal's
 // popup) switches between them. Only the console shown hears the devices'
 // telnet events.
-class ConsoleUI : public PXFrame {
+class ConsoleUI : public PXFrame, public TerminalOwner {
 public:
     ConsoleUI(Network* network, Node* device, QWidget* parent = nullptr);
     ~ConsoleUI() override;
@@ -67,13 +69,25 @@ public:
     QMenu* consolesMenu() const { return consolesMenu_; }
     QMenu* consolesPopupMenu() const { return consolesPopupMenu_; }
 
+    // Whether devices are named by their host names, as the topology canvas
+    // shows them: every Consoles entry and the title follow.
+    void setDisplayHostnames(bool show);
+    bool getDisplayHostnames() const { return displayHostnames_; }
+    // A device whose name may have changed (a host name typed): its entries,
+    // and the title while it is shown, take its label.
+    void relabel(Node* device);
+    // How View > Meshdraft Screen brings the topology window that opened this
+    // one to the front; the topology window installs it. Without one the
+    // entry stays disabled.
+    void setTopologyWindowRaiser(std::function<void()> raise);
+
     // A device added to or removed from the network.
     void addToConsolesMenu(Node* device);
     void removeFromConsolesMenus(Node* device);
     // A host session that ended closes its own console; the others stay.
-    void closeConsoleOf(TerminalView* view);
+    void closeConsoleOf(TerminalView* view) override;
 
-    void showPopup(const QPoint& globalPos);
+    void showPopup(const QPoint& globalPos) override;
     QMenu* popupMenu() const { return uiController_->popup(); }
     QToolBar* toolBar() const { return toolBar_; }
     const QList<QWidget*>& toolbarButtons() const { return toolbarButtons_; }
@@ -88,7 +102,9 @@ public:
     QAction* actionMeshdraft() const { return actionMeshdraft_; }
     QAction* actionSuppCommands() const { return actionSuppCommands_; }
     // Feeds the text's lines to the current console, one per tick.
-    void pasteText(const QString& text);
+    void pasteText(const QString& text) override;
+    bool canPaste() const override { return actionPaste_->isEnabled(); }
+    QString ownerTitle() const override { return windowTitle(); }
     // Prints the current transcript on the printer; false (after the error
     // dialog) when it fails.
     bool printConsole(QPrinter& printer);
@@ -114,6 +130,9 @@ private:
     Console* createConsole(Node* device);
     void selectConsolesMenuItem(Node* device);
     void relabelEntries();
+    // The device's name as the Consoles menus and the title show it.
+    QString deviceLabel(const Node* device) const;
+    void retitle();
     void paste();
     void copy();
     void print();
@@ -147,6 +166,8 @@ private:
     QAction* actionSuppCommands_ = nullptr;
     QAction* actionLabs_ = nullptr;
     std::vector<std::unique_ptr<PasteRun>> pastes_;
+    std::function<void()> raiseTopologyWindow_;
+    bool displayHostnames_ = false;
     bool closing_ = false;
 };
 

@@ -1,6 +1,5 @@
 #include "client/console/TerminalView.h"
 
-#include "client/console/ConsoleUI.h"
 #include "client/widgets/Helpers.h"
 #include "console/ConsoleController.h"
 #include "util/Logging.h"
@@ -17,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+#include <QtMath>
 
 namespace kv {
 
@@ -100,6 +100,14 @@ TerminalView::TerminalView(ConsoleViewKind kind, QWidget* parent) : QPlainTextEd
     // Text starts at the view's edge, as the pane's 300 pixels hold a page of
     // 21 lines only without the document's own margin.
     document()->setDocumentMargin(0);
+    // The sideways range leaves room for the caret block after the widest
+    // line, so that the caret at the end of a line wider than the window shows.
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int low, int high) {
+        const int needed =
+            qCeil(document()->size().width()) + UnderlineCaret{}.underlineWidth + 1 - viewport()->width();
+        if (high < needed)
+            horizontalScrollBar()->setRange(low, needed);
+    });
     // The caret is drawn by paintEvent as an underline block, blinking on its own timer.
     setCursorWidth(0);
     blinkTimer_ = new QTimer(this);
@@ -109,7 +117,7 @@ TerminalView::TerminalView(ConsoleViewKind kind, QWidget* parent) : QPlainTextEd
     blinkTimer_->start();
     setEditable(false);
     setVerticalScrollBarPolicy(VERTICAL_SCROLLBAR_AS_NEEDED);
-    setHorizontalScrollBarPolicy(HORIZONTAL_SCROLLBAR_NEVER);
+    setHorizontalScrollBarPolicy(HORIZONTAL_SCROLLBAR_AS_NEEDED);
     setViewportMargins(5, 0, 0, 0);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
@@ -161,7 +169,16 @@ void TerminalView::insertTextAt(int offset, const QString& text)
     const int moved = caret >= offset ? caret + static_cast<int>(text.size()) : caret;
     setCaretPosition(moved);
     if (moved == static_cast<int>(text_.size()))
-        ensureCursorVisible();
+        ensureCaretVisible();
+}
+
+void TerminalView::ensureCaretVisible()
+{
+    ensureCursorVisible();
+    // The widget sees a caret of no width; the block drawn after it must fit too.
+    const int over = cursorRect().left() + UnderlineCaret{}.underlineWidth + 1 - viewport()->width();
+    if (over > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + over);
 }
 
 void TerminalView::removeTextAt(int offset, int length)
@@ -209,7 +226,7 @@ void TerminalView::resizeEvent(QResizeEvent* e)
     const bool caretWasInSight = e->oldSize().isValid() && caret.top() >= 0 && caret.bottom() < oldHeight;
     QPlainTextEdit::resizeEvent(e);
     if (caretWasInSight)
-        ensureCursorVisible();
+        ensureCaretVisible();
 }
 
 void TerminalView::blinkCaret()
@@ -276,7 +293,7 @@ QString TerminalView::toString() const
 {
     static const char* const kinds[] = {"RouterConsoleView", "Switch2950ConsoleView", "Switch1900ConsoleView",
                                         "HostConsoleView"};
-    return QStringLiteral("ConsoleView [ consoleUI=") + (consoleUI_ ? consoleUI_->windowTitle() : QStringLiteral("null"))
+    return QStringLiteral("ConsoleView [ consoleUI=") + (consoleUI_ ? consoleUI_->ownerTitle() : QStringLiteral("null"))
         + QStringLiteral(", controller=") + (getController() ? getController()->getName() : QStringLiteral("null"))
         + QStringLiteral(", className=") + QLatin1String(kinds[static_cast<int>(kind_)]) + QStringLiteral(" ]");
 }
@@ -382,7 +399,7 @@ void TerminalView::insertFromMimeData(const QMimeData* source)
     // The widget's own insertion would change the document behind the
     // console's back; a paste feeds the lines to the console instead, or,
     // where paste is off (a host), nothing happens.
-    if (source && source->hasText() && consoleUI_ && consoleUI_->actionPaste()->isEnabled())
+    if (source && source->hasText() && consoleUI_ && consoleUI_->canPaste())
         consoleUI_->pasteText(source->text());
     mouseCaretFix();
 }

@@ -9,7 +9,20 @@ class QTimer;
 
 namespace kv {
 
-class ConsoleUI;
+class TerminalView;
+
+// What a terminal widget asks of the window that holds it.
+class TerminalOwner {
+public:
+    virtual ~TerminalOwner() = default;
+    // The widget's console ended by itself: the window drops it.
+    virtual void closeConsoleOf(TerminalView* view) = 0;
+    virtual void showPopup(const QPoint& globalPos) = 0;
+    // A drop of text pastes it when the window's Paste may run now.
+    virtual bool canPaste() const = 0;
+    virtual void pasteText(const QString& text) = 0;
+    virtual QString ownerTitle() const = 0;
+};
 
 // The terminal widget of one console. Every key goes to the widget-free key
 // routing of ConsoleView; the widget never edits its text by itself. The text
@@ -19,6 +32,7 @@ class TerminalView : public QPlainTextEdit, public ConsoleView {
 public:
     // Scroll-bar codes of the scroll pane around the view.
     static constexpr int VERTICAL_SCROLLBAR_AS_NEEDED = 20;
+    static constexpr int HORIZONTAL_SCROLLBAR_AS_NEEDED = 30;
     static constexpr int HORIZONTAL_SCROLLBAR_NEVER = 31;
 
     TerminalView(ConsoleViewKind kind, QWidget* parent = nullptr);
@@ -37,8 +51,8 @@ public:
     void closeWindow() override;
 
     ConsoleViewKind kind() const { return kind_; }
-    void setConsoleUI(ConsoleUI* window) { consoleUI_ = window; }
-    ConsoleUI* getConsoleUI() const { return consoleUI_; }
+    void setConsoleUI(TerminalOwner* window) { consoleUI_ = window; }
+    TerminalOwner* getConsoleUI() const { return consoleUI_; }
     QString getConsoleNumber() const { return consoleNumber_; }
     void setInitialSize(QSize size) { initialSize_ = size; }
     QSize getInitialSize() const { return initialSize_; }
@@ -79,16 +93,20 @@ protected:
 
 private:
     void send(KeyEvent& e);
+    // Scrolls, down or sideways, until the caret block is in sight.
+    void ensureCaretVisible();
     // Keeps the caret out of the transcript above the live line.
     void mouseCaretFix();
 
     ConsoleViewKind kind_;
     QString text_;
-    ConsoleUI* consoleUI_ = nullptr;
+    TerminalOwner* consoleUI_ = nullptr;
     QString consoleNumber_ = QStringLiteral("1");
     QSize initialSize_{700, 500};
     int verticalPolicy_ = VERTICAL_SCROLLBAR_AS_NEEDED;
-    int horizontalPolicy_ = HORIZONTAL_SCROLLBAR_NEVER;
+    // Lines are never wrapped: wider ones than the window (a show listing
+    // in the 600-pixel window) scroll sideways.
+    int horizontalPolicy_ = HORIZONTAL_SCROLLBAR_AS_NEEDED;
     bool editable_ = false;
     bool beenSet_ = false;
     bool caretVisible_ = true;

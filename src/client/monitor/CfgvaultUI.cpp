@@ -1,6 +1,7 @@
 #include "client/monitor/CfgvaultUI.h"
 
-#include "client/shell/ClientFrame.h"
+#include "client/topology/MeshdraftFrame.h"
+#include "client/topology/NetworkWindows.h"
 #include "client/widgets/Helpers.h"
 #include "client/widgets/PXAction.h"
 #include "client/widgets/PXDialog.h"
@@ -29,10 +30,16 @@ class LauncherRegistry : public CfgvaultHost {
 public:
     QList<Network*> getDisplayedNetworks() const override
     {
-        ClientFrame* launcher = ClientFrame::getClientFrame();
+        NetworkWindows* launcher = NetworkWindows::get();
         return launcher ? launcher->getDisplayedNetworks() : QList<Network*>();
     }
-    void openConsole(Network* network, Node* device) override { ClientFrame::openConsole(network, device); }
+    // The device's console in the window of its network, if any.
+    void openConsole(Network* network, Node* device) override
+    {
+        NetworkWindows* launcher = NetworkWindows::existing();
+        if (MeshdraftFrame* window = launcher ? launcher->getDisplayedNetwork(network) : nullptr)
+            window->openConsole(device);
+    }
 };
 
 }  // namespace
@@ -155,10 +162,15 @@ void CfgvaultUI::showCfgvault(CfgvaultHost* mainFrame)
     window->show();
 }
 
-void CfgvaultUI::showCfgvault(ClientFrame*)
+void CfgvaultUI::showCfgvault(NetworkWindows*)
 {
     static LauncherRegistry registry;
     showCfgvault(&registry);
+}
+
+void CfgvaultUI::install()
+{
+    MeshdraftFrame::setOverviewOpener([](MeshdraftFrame& owner) { showCfgvault(owner.launcher()); });
 }
 
 void CfgvaultUI::networkOpened(Network* network)

@@ -14,7 +14,7 @@ class QTreeView;
 namespace kv {
 
 class CfgvaultTree;
-class ClientFrame;
+class NetworkWindows;
 class DeviceTreeNode;
 class Network;
 class Node;
@@ -77,7 +77,9 @@ public:
     // brought forward and focused.
     static void showCfgvault(CfgvaultHost* mainFrame);
     // The same over the launcher's registry of displayed networks.
-    static void showCfgvault(ClientFrame* launcher);
+    static void showCfgvault(NetworkWindows* launcher);
+    // Ctrl+F of every topology window opens the overview over the registry.
+    static void install();
     // Called by the launcher registry; each does nothing while no overview is open.
     static void networkOpened(Network* network);
     static void networkClosed(Network* network);

@@ -2,7 +2,7 @@
 
 #include "client/widgets/PXAction.h"
 #include "client/widgets/PXDialog.h"
-#include "client/monitor/TraceletFrame.h"
+#include "network/packet/PacketTableModel.h"
 #include "util/Clock.h"
 #include "util/Logging.h"
 
@@ -46,9 +46,9 @@ QString SaveTracelet::withExtension(const QString& path)
     return path.endsWith(TraceletFileFilter::EXT, Qt::CaseSensitive) ? path : path + TraceletFileFilter::EXT;
 }
 
-bool SaveTracelet::save(TraceletFrame& window)
+bool SaveTracelet::save(QWidget& owner, PacketTableModel& table)
 {
-    QFileDialog chooser(&window);
+    QFileDialog chooser(&owner);
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);
     // The overwrite question is ours, after ".txt" is added.
@@ -69,7 +69,7 @@ bool SaveTracelet::save(TraceletFrame& window)
     const QString title = uiText(QStringLiteral("save"));
     if (file.exists()) {
         const int answer = PXDialog::showMessageDialog(
-            &window, title, PXDialog::MESSAGE_WARN,
+            &owner, title, PXDialog::MESSAGE_WARN,
             file.fileName().toHtmlEscaped() + QLatin1Char(' ') + uiText(QStringLiteral("save_filealreadyexists")),
             PXDialog::OPTION_YES_NO);
         if (answer != PXDialog::BUTTON_YES)
@@ -77,7 +77,7 @@ bool SaveTracelet::save(TraceletFrame& window)
     }
     lastDirectoryUsed_ = file.absolutePath();
     QString error;
-    const auto result = window.getModel().save(path, &error);
+    const auto result = table.save(path, &error);
     if (result == PacketTableModel::SaveResult::Saved)
         return true;
     const char* key = "save_unableToCreate";
@@ -87,7 +87,7 @@ bool SaveTracelet::save(TraceletFrame& window)
         key = "save_fileUndeletable";
     if (!error.isEmpty())
         KV_LOG_ERROR(logger, QStringLiteral("Unable to save tracelets ") + error);
-    PXDialog::showMessageDialog(&window, title, PXDialog::MESSAGE_ERROR, uiText(QLatin1String(key)),
+    PXDialog::showMessageDialog(&owner, title, PXDialog::MESSAGE_ERROR, uiText(QLatin1String(key)),
                                 PXDialog::OPTION_OK);
     return false;
 }

@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <QString>
 
+class QWidget;
+
 namespace kv {
 
-class TraceletFrame;
+class PacketTableModel;
 
 // The file chooser's filter of the packet monitor's export.
 struct TraceletFileFilter {
@@ -25,9 +27,10 @@ public:
 
     static SaveTracelet& getInstance();
 
+    // Saves the monitor's table, with the chooser and messages over `owner`.
     // False after an error message or a declined overwrite; true when the
     // file was written or the chooser cancelled.
-    bool save(TraceletFrame& window);
+    bool save(QWidget& owner, PacketTableModel& table);
     // The folder the next chooser opens in: the working directory at first,
     // then the folder of the last save (for the rest of the process).
     QString getLastDirectoryUsed();

@@ -393,7 +393,7 @@ void TraceletFrame::showEmptyMessage()
 void TraceletFrame::save()
 {
     if (getModel().getRowCount() > 0)
-        SaveTracelet::getInstance().save(*this);
+        SaveTracelet::getInstance().save(*this, getModel());
     else
         showEmptyMessage();
 }

@@ -3,6 +3,8 @@
 #include "client/sharing/ChatRoomWindow.h"
 #include "client/sharing/DialogTracker.h"
 #include "client/widgets/Helpers.h"
+#include "client/widgets/PXDialog.h"
+#include "peer/XMPP.h"
 #include "util/ConfluoResources.h"
 #include "util/Logging.h"
 
@@ -18,6 +20,8 @@ namespace kv {
 namespace {
 
 auto logger = logging::getLogger("ChatRoomManager");
+// The join logs as the room panel does.
+auto joinLogger = logging::getLogger("ChatRoomWindow");
 
 QString text(const char* key) { return ConfluoResources::getInstance().get(QLatin1String(key)); }
 
@@ -106,5 +110,45 @@ void ChatRoomManager::selectionChanged()
     if (auto* room = dynamic_cast<ChatRoomWindow*>(tabPane_->currentWidget()))
         setTitle(room->getRoomName());
 }
+
+namespace ChatRoomUI {
+
+void join(XMPP& session, std::shared_ptr<ContactStatus> contact, ChatRoomManager& frame,
+          std::function<void(ChatRoomWindow*)> opened)
+{
+    const QString roomName = text("confluoPublicChatRoom");
+    if (ChatRoomWindow* open = frame.getChatRoomWindow(roomName)) {
+        frame.show();
+        frame.raise();
+        if (opened)
+            opened(open);
+        return;
+    }
+    auto* window = new ChatRoomWindow(std::move(contact), roomName, &session);
+    QPointer<ChatRoomManager> owner(&frame);
+    auto fail = [window, owner, roomName] {
+        PXDialog::showMessageDialog(owner.data(), text("chatRoomManagerTitle"), PXDialog::MESSAGE_ERROR,
+                                    text("unableToJoinChatRoom").replace(QStringLiteral("{0}"), roomName));
+        window->deleteLater();
+    };
+    if (!session.isConnectedAndLoggedIn()) {
+        KV_LOG_ERROR(joinLogger, "Error joining chatroom: not signed in");
+        fail();
+        return;
+    }
+    window->startChat([window, owner, fail, opened](const QString& failure) {
+        if (!failure.isNull() || !owner) {
+            fail();
+            return;
+        }
+        owner->addRoom(window);
+        owner->show();
+        owner->raise();
+        if (opened)
+            opened(window);
+    });
+}
+
+}  // namespace ChatRoomUI
 
 }  // namespace kv

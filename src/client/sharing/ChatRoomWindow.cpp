@@ -1,6 +1,5 @@
 #include "client/sharing/ChatRoomWindow.h"
 
-#include "client/sharing/ChatRoomManager.h"
 #include "client/sharing/ContactStatus.h"
 #include "client/sharing/LanguageFilter.h"
 #include "client/widgets/PXDialog.h"
@@ -209,45 +208,5 @@ bool ChatRoomWindow::eventFilter(QObject* watched, QEvent* event)
         textArea_->textField()->setFocus();
     return QWidget::eventFilter(watched, event);
 }
-
-namespace ChatRoomUI {
-
-void join(XMPP& session, std::shared_ptr<ContactStatus> contact, ChatRoomManager& frame,
-          std::function<void(ChatRoomWindow*)> opened)
-{
-    const QString roomName = text("confluoPublicChatRoom");
-    if (ChatRoomWindow* open = frame.getChatRoomWindow(roomName)) {
-        frame.show();
-        frame.raise();
-        if (opened)
-            opened(open);
-        return;
-    }
-    auto* window = new ChatRoomWindow(std::move(contact), roomName, &session);
-    QPointer<ChatRoomManager> owner(&frame);
-    auto fail = [window, owner, roomName] {
-        PXDialog::showMessageDialog(owner.data(), text("chatRoomManagerTitle"), PXDialog::MESSAGE_ERROR,
-                                    text("unableToJoinChatRoom").replace(QStringLiteral("{0}"), roomName));
-        window->deleteLater();
-    };
-    if (!session.isConnectedAndLoggedIn()) {
-        KV_LOG_ERROR(logger, "Error joining chatroom: not signed in");
-        fail();
-        return;
-    }
-    window->startChat([window, owner, fail, opened](const QString& failure) {
-        if (!failure.isNull() || !owner) {
-            fail();
-            return;
-        }
-        owner->addRoom(window);
-        owner->show();
-        owner->raise();
-        if (opened)
-            opened(window);
-    });
-}
-
-}  // namespace ChatRoomUI
 
 }  // namespace kv

@@ -69,14 +69,4 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-namespace ChatRoomUI {
-// The manager's Join action: opens the public room for the signed-in user as
-// `contact` in `frame`. A room already open there brings the frame to the
-// front. On success the panel becomes the frame's selected tab and the frame
-// is shown; a failed or impossible join (no session) shows the error box over
-// the frame and the panel goes.
-void join(XMPP& session, std::shared_ptr<ContactStatus> contact, ChatRoomManager& frame,
-          std::function<void(ChatRoomWindow*)> opened = {});
-}  // namespace ChatRoomUI
-
 }  // namespace kv

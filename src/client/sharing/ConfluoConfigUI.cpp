@@ -1,8 +1,8 @@
 #include "client/sharing/ConfluoConfigUI.h"
 
-#include "client/shell/ClientFrame.h"
 #include "client/sharing/ConfluoManager.h"
 #include "client/sharing/ConfluoImageCache.h"
+#include "client/topology/NetworkWindows.h"
 #include "client/widgets/Helpers.h"
 #include "client/widgets/PXAction.h"
 #include "client/widgets/PXDialog.h"
@@ -286,15 +286,18 @@ QWidget* ConfluoConfigUI::createButtonPanel()
 QList<ConfluoConfigUI::DisplayableContactStatus> ConfluoConfigUI::getUsers() const
 {
     QList<DisplayableContactStatus> list{DisplayableContactStatus{}};
-    if (!contactSource())
-        return list;
-    const QHash<QString, ContactPtr> online = contactSource()();
+    // The contacts online now: the manager's, unless a source is set.
+    QHash<QString, ContactPtr> online;
+    if (contactSource())
+        online = contactSource()();
+    else if (ConfluoManager* manager = ConfluoManager::existingInstance())
+        online = manager->getOnlineContactStatusMap();
     for (const ContactPtr& contact : online) {
         if (!contact)
             continue;
         const Status& status = StatusFactory::getStatus(contact->getPresence(contact->getHighestResource()));
         list.append(DisplayableContactStatus{contact->getUser(), status.getTitle(),
-                                             ConfluoImageCache::getImageIcon(status.getMode())});
+                                             presenceModeIcon(status.getMode())});
     }
     return list;
 }
@@ -312,7 +315,7 @@ QList<Network*> ConfluoConfigUI::getLocalNetworks() const
     QList<Network*> networks;
     if (networkSource())
         networks = networkSource()();
-    else if (ClientFrame* frame = ClientFrame::getExistingClientFrame())
+    else if (NetworkWindows* frame = NetworkWindows::existing())
         networks = frame->getDisplayedNetworks();
     const Network* own = confluo_.getNetwork();
     networks.removeIf([own](const Network* n) { return !n || n == own || !n->containsConfluo() || n->isReadOnly(); });

@@ -72,8 +72,8 @@ public:
     // Builds the dialog beside `topLeft` and runs it modally.
     static void open(Confluo& device, QWidget* owner, std::optional<QPoint> topLeft);
 
-    // Where the online contacts come from (the manager installs its table);
-    // none: "<Local>" alone.
+    // Where the online contacts come from; none: the manager's table when the
+    // manager exists, else "<Local>" alone.
     static void setContactSource(ContactSource source);
     // Where the open networks come from; none: the program's topology windows.
     static void setNetworkSource(NetworkSource source);

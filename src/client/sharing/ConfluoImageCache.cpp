@@ -47,11 +47,6 @@ QIcon ConfluoImageCache::getImageIcon(const QString& name, const QString& extens
     return icon;
 }
 
-QIcon ConfluoImageCache::getImageIcon(PresenceModeOpt mode)
-{
-    return getImageIcon(StatusFactory::getStatus(mode).getShortcut(), IMAGE_EXTENSION);
-}
-
 int ConfluoImageCache::loadCount() { return cache().loads; }
 
 QIcon ConfluoImageCache::loadImageIcon(const QString& name, const QString& extension)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "client/sharing/ContactStatus.h"
-
 #include <QHash>
 #include <QIcon>
 #include <QString>
@@ -20,8 +18,6 @@ public:
     // for the name (the key is the name alone). A missing image gives a null
     // icon, is logged and is not stored.
     static QIcon getImageIcon(const QString& name, const QString& extension);
-    // The icon of the status shown for the mode.
-    static QIcon getImageIcon(PresenceModeOpt mode);
     // How many images have been read from the resources (a second request for
     // a name reads nothing).
     static int loadCount();

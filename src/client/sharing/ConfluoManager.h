@@ -3,6 +3,7 @@
 #include "client/sharing/ConfluoContacts.h"
 #include "client/sharing/ConfluoListeners.h"
 #include "client/sharing/ContactStatus.h"
+#include "client/sharing/StatusMenuFactory.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -25,8 +26,10 @@ class XMPP;
 // line and the menus that sign in and out, set the status and manage contacts.
 // It owns the session-level state (signed in, current status, the contact
 // table, the away timer). Connecting and signing in run on a worker; the
-// window is only ever changed on the UI thread.
-class ConfluoManager : public QMainWindow, public ConfluoHost {
+// window is only ever changed on the UI thread. The window itself (menus,
+// panels, closing) is ConfluoManager.cpp; the session's side (sign-in and out,
+// status, contacts, the sign-in at start-up) is ConfluoManagerSession.cpp.
+class ConfluoManager : public QMainWindow, public ConfluoHost, public StatusOwner {
 public:
     // `session`: the messaging session (the program's when null).
     explicit ConfluoManager(XMPP* session = nullptr, QWidget* parent = nullptr);
@@ -38,8 +41,7 @@ public:
     static ConfluoManager* existingInstance();
     // Shows the program's manager in front (the topology window's Tools entry, Ctrl+M).
     static void showManager();
-    // Makes the Tools entry of every application frame open the manager, and
-    // gives the connector dialog the online contacts.
+    // Makes the Tools entry of every application frame open the manager.
     static void installOpener();
     // Unlinks the connectors of the open networks that are linked to a
     // contact's network (Offline).
@@ -55,8 +57,9 @@ public:
     // Hides the window and signs out; `warn` asks first while signed in.
     void close(bool warn) override;
     // Applies a status; false only for none.
-    bool setStatus(const Status* status);
-    const Status* getStatus() const { return currentStatus_; }
+    bool setStatus(const Status* status) override;
+    const Status* getStatus() const override { return currentStatus_; }
+    QObject* statusObject() override { return this; }
     bool getSignedIn() const override { return signedIn_; }
     void setMenusEnabled(bool enabled);
 

@@ -58,10 +58,10 @@ ContactRenderer::Row ContactRenderer::contactRow(const ContactStatus& contact, b
     row.text = user + QLatin1Char('(') + status.getTitle() + QLatin1Char(')');
     if (contact.size() == 0) {
         row.color = selected ? applicationSecondaryColor() : QColor(128, 128, 128);
-        row.icon = ConfluoImageCache::getImageIcon(std::nullopt);
+        row.icon = presenceModeIcon(std::nullopt);
         row.iconName = StatusFactory::getStatus(std::nullopt).getShortcut();
     } else {
-        row.icon = ConfluoImageCache::getImageIcon(mode);
+        row.icon = presenceModeIcon(mode);
         row.iconName = status.getShortcut();
     }
     return row;

@@ -21,6 +21,11 @@ QString bundleText(const char* key, const char* fallback)
 
 }  // namespace
 
+QIcon presenceModeIcon(PresenceModeOpt mode)
+{
+    return ConfluoImageCache::getImageIcon(StatusFactory::getStatus(mode).getShortcut(), ConfluoImageCache::IMAGE_EXTENSION);
+}
+
 QString presenceModeText(PresenceModeOpt mode)
 {
     if (!mode)
@@ -171,7 +176,7 @@ bool Status::equals(const Status& other) const
     return title_ == other.title_ && shortcut_ == other.shortcut_ && mode_ == other.mode_;
 }
 
-QIcon Status::getImageIcon() const { return ConfluoImageCache::getImageIcon(mode_); }
+QIcon Status::getImageIcon() const { return presenceModeIcon(mode_); }
 
 // ---- StatusFactory ----
 

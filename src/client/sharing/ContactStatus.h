@@ -19,6 +19,8 @@ using PresenceModeOpt = std::optional<XMPP::PresenceMode>;
 
 // The mode's protocol word ("available", "chat", "away", "xa", "dnd"), or "null".
 QString presenceModeText(PresenceModeOpt mode);
+// The icon of the status shown for the mode (from the sharing feature's image cache).
+QIcon presenceModeIcon(PresenceModeOpt mode);
 
 // The client's record of one contact: each online resource with its priority,
 // mode and status text. The presence listener writes it and the windows read

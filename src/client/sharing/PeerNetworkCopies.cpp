@@ -1,8 +1,8 @@
 #include "client/sharing/PeerNetworkCopies.h"
 
 #include "PlexavianException.h"
-#include "client/shell/ClientFrame.h"
 #include "client/topology/MeshdraftFrame.h"
+#include "client/topology/NetworkWindows.h"
 #include "network/Network.h"
 #include "network/link/Confluo.h"
 #include "network/port/NodeInterface.h"
@@ -36,7 +36,7 @@ std::unique_ptr<Network> readCopy(const QString& text, const QString& remoteUser
 // first open network of this program that holds one.
 Confluo* connectorLinkedTo(const QString& networkName)
 {
-    ClientFrame* frame = ClientFrame::getExistingClientFrame();
+    NetworkWindows* frame = NetworkWindows::existing();
     if (!frame)
         return nullptr;
     for (Network* network : frame->getDisplayedNetworks()) {
@@ -80,11 +80,14 @@ void installPeerNetworkCopies()
         std::unique_ptr<Network> copy = readCopy(text, remoteUser);
         if (!copy)
             return false;
-        ClientFrame::getClientFrame()->openMeshdraft(std::move(copy));
+        NetworkWindows* windows = NetworkWindows::get();
+        if (!windows)
+            return false;
+        windows->openMeshdraft(std::move(copy));
         return true;
     };
     copies.closeCopy = [](const QString& name) {
-        ClientFrame* frame = ClientFrame::getExistingClientFrame();
+        NetworkWindows* frame = NetworkWindows::existing();
         if (!frame)
             return;
         for (Network* network : frame->getDisplayedNetworks()) {

@@ -1,7 +1,7 @@
 #include "client/sharing/PeerServing.h"
 
-#include "client/shell/ClientFrame.h"
 #include "client/sharing/ConfluoManager.h"
+#include "client/topology/NetworkWindows.h"
 #include "client/widgets/PXDialog.h"
 #include "network/Network.h"
 #include "peer/ConfluoFacade.h"
@@ -22,7 +22,7 @@ namespace {
 QList<Network*> sharedNetworks()
 {
     QList<Network*> shared;
-    if (ClientFrame* frame = ClientFrame::getExistingClientFrame()) {
+    if (NetworkWindows* frame = NetworkWindows::existing()) {
         for (Network* network : frame->getDisplayedNetworks()) {
             if (!network->isReadOnly())
                 shared << network;
@@ -42,8 +42,8 @@ void showProductMismatch(const QString& ownResource, const QString& peerResource
                      ApplicationManager::getApplicationName(peerResource)});
     // Over the multi-user manager window, or the launcher when there is none.
     QWidget* owner = ConfluoManager::existingInstance();
-    if (!owner)
-        owner = ClientFrame::getExistingClientFrame();
+    if (!owner && NetworkWindows::existing())
+        owner = NetworkWindows::existing()->launcherWindow();
     PXDialog::showMessageDialog(owner, texts.get(QStringLiteral("productMismatchTitle")),
                                 PXDialog::MESSAGE_WARN, message, PXDialog::OPTION_OK);
 }

@@ -1,6 +1,5 @@
 #include "client/sharing/StatusMenuFactory.h"
 
-#include "client/sharing/ConfluoManager.h"
 #include "util/ConfluoResources.h"
 
 #include <QPointer>
@@ -13,7 +12,7 @@ QList<PresenceModeOpt> StatusMenuFactory::modes()
             XMPP::PresenceMode::Away, std::nullopt};
 }
 
-void StatusMenuFactory::changeStatus(ConfluoManager* manager, const Status& status)
+void StatusMenuFactory::changeStatus(StatusOwner* manager, const Status& status)
 {
     if (!manager)
         return;
@@ -23,19 +22,20 @@ void StatusMenuFactory::changeStatus(ConfluoManager* manager, const Status& stat
     manager->setStatus(&status);
 }
 
-QAction* StatusMenuFactory::getItem(PresenceModeOpt mode, ConfluoManager* manager, QObject* parent)
+QAction* StatusMenuFactory::getItem(PresenceModeOpt mode, StatusOwner* manager, QObject* parent)
 {
     const Status& status = StatusFactory::getStatus(mode);
     auto* item = new QAction(status.getImageIcon(), status.getTitle(), parent);
     item->setObjectName(QStringLiteral("status_") + status.getShortcut());
-    QPointer<ConfluoManager> target(manager);
-    QObject::connect(item, &QAction::triggered, item, [target, mode] {
-        changeStatus(target, StatusFactory::getStatus(mode));
+    QPointer<QObject> alive(manager ? manager->statusObject() : nullptr);
+    QObject::connect(item, &QAction::triggered, item, [alive, manager, mode] {
+        if (alive)
+            changeStatus(manager, StatusFactory::getStatus(mode));
     });
     return item;
 }
 
-QMenu* StatusMenuFactory::getMenu(ConfluoManager* manager, QWidget* parent)
+QMenu* StatusMenuFactory::getMenu(StatusOwner* manager, QWidget* parent)
 {
     auto* menu = new QMenu(ConfluoResources::getInstance().get(QStringLiteral("myStatus")), parent);
     menu->setObjectName(QStringLiteral("statusMenu"));
@@ -44,7 +44,7 @@ QMenu* StatusMenuFactory::getMenu(ConfluoManager* manager, QWidget* parent)
     return menu;
 }
 
-QMenu* StatusMenuFactory::getPopup(ConfluoManager* manager, QWidget* parent)
+QMenu* StatusMenuFactory::getPopup(StatusOwner* manager, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("statusPopupMenu"));
@@ -53,7 +53,7 @@ QMenu* StatusMenuFactory::getPopup(ConfluoManager* manager, QWidget* parent)
     return menu;
 }
 
-QComboBox* StatusMenuFactory::getComboBox(ConfluoManager* manager, QWidget* parent)
+QComboBox* StatusMenuFactory::getComboBox(StatusOwner* manager, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QStringLiteral("statusCombo"));
@@ -64,10 +64,11 @@ QComboBox* StatusMenuFactory::getComboBox(ConfluoManager* manager, QWidget* pare
     box->setMaxVisibleItems(4);
     box->setFixedSize(120, 25);
     box->setCurrentIndex(0);
-    QPointer<ConfluoManager> target(manager);
-    QObject::connect(box, &QComboBox::activated, box, [target, box](int index) {
-        if (const Status* status = StatusFactory::byShortcut(box->itemData(index).toString()))
-            changeStatus(target, *status);
+    QPointer<QObject> alive(manager ? manager->statusObject() : nullptr);
+    QObject::connect(box, &QComboBox::activated, box, [alive, manager, box](int index) {
+        const Status* status = StatusFactory::byShortcut(box->itemData(index).toString());
+        if (status && alive)
+            changeStatus(manager, *status);
     });
     return box;
 }

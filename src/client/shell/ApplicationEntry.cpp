@@ -1,8 +1,14 @@
 #include "client/shell/ApplicationEntry.h"
 
+#include "client/monitor/CfgvaultUI.h"
+#include "client/monitor/TraceletFrame.h"
+#include "client/sharing/ConfluoConfigUI.h"
+#include "client/shell/AboutDialog.h"
 #include "client/shell/ClientFrame.h"
+#include "client/topology/Meshdraft.h"
 #include "client/topology/MeshdraftCabling.h"
 #include "client/topology/DeviceList.h"
+#include "client/topology/NetworkWindows.h"
 #include "client/widgets/BrowserLauncher.h"
 #include "client/widgets/Helpers.h"
 #include "client/widgets/ProgramFolders.h"
@@ -10,6 +16,8 @@
 #include "client/widgets/PXAction.h"
 #include "client/widgets/PXDialog.h"
 #include "client/shell/ReportProblemDialog.h"
+#include "client/widgets/PXFrame.h"
+#include "client/widgets/UserFolders.h"
 #include "client/widgets/Workers.h"
 #ifdef KV_HAVE_ASSESSMENT
 #include "assessment/AssessmentFileFormat.h"
@@ -384,20 +392,7 @@ void Client::applyUserInterfaceDefaults()
 
 // ---- the per-user folders ----
 
-QString Client::userFolder(const QString& key)
-{
-    const QString name = Resources::getInstance().get(key);
-    // Only a folder directly inside the per-user folder: no path, no parent, no drive.
-    static const QString separators = QStringLiteral("/\\:");
-    const bool plain = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && std::none_of(name.begin(), name.end(), [](QChar c) { return separators.contains(c) || c.unicode() < 0x20; });
-    if (!plain) {
-        KV_LOG_ERROR(clientLogger, QStringLiteral("The setting ") + key + QStringLiteral(" must be a plain folder name, not \"")
-                                       + name + QStringLiteral("\"; that folder is left alone."));
-        return QString();
-    }
-    return ApplicationManager::getUserDataDirectoryPath() + u'/' + name;
-}
+QString Client::userFolder(const QString& key) { return kv::userFolder(key); }
 
 bool Client::emptyUserFolder(const QString& folder)
 {
@@ -462,6 +457,23 @@ void Client::shutdown(int code)
     });
 }
 
+// ---- the windows' seams ----
+
+void installWindowSeams()
+{
+    NetworkWindows::install(
+        [](bool make) -> NetworkWindows* {
+            return make ? ClientFrame::getClientFrame() : ClientFrame::getExistingClientFrame();
+        },
+        &ClientFrame::replaceNetwork);
+    ClientFrame::setShutdown([] { Client::shutdown(); });
+    PXFrame::setFrameWindows({[] { HowToHelpUI::showWindow(); }, [](PXFrame& owner) { AboutDialog::showDialog(&owner); },
+                              [] { TraceletFrame::getInstance()->setVisible(true); }});
+    CfgvaultUI::install();
+    Meshdraft::setConnectorDialog(
+        [](Confluo& device, QWidget* owner, QPoint topLeft) { ConfluoConfigUI::open(device, owner, topLeft); });
+}
+
 // ---- the program ----
 
 int runApplication(int argc, char** argv)
@@ -483,6 +495,9 @@ int runApplication(int argc, char** argv)
     UiThread::setPoster(&poster);
     // Connector devices reach other programs through the messaging session.
     PeerLink::setFactory([] { return std::make_shared<ConfluoFacade>(ConfluoFacade::programSession()); });
+    // The lower families' windows reach the launcher, the help windows, the
+    // monitor, the overview and the connector dialog through their seams.
+    installWindowSeams();
     // A link shows each side a read-only copy of the other's network.
     installPeerNetworkCopies();
     // Contacts' programs ask about the networks open here through the messaging session.

@@ -13,6 +13,13 @@ namespace kv {
 // product properties (kv.company, kv.product, ...) into the system properties.
 int runApplication(int argc, char** argv);
 
+// Installs what the windows of the lower families reach above themselves
+// through the seams they offer: the launcher's registry of displayed networks,
+// How do I and About, the packet monitor, the configuration overview and the
+// connector dialog, and the launcher its shut-down. Start-up calls it before any window is made; so do the
+// window tests' main and the screenshot tool.
+void installWindowSeams();
+
 // A failure of the program itself (a missing or broken part of it, a failed
 // initialisation) that start-up cannot recover from; exhausted memory and a
 // missing built-in image count as such too.

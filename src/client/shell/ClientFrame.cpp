@@ -1,6 +1,5 @@
 #include "client/shell/ClientFrame.h"
 
-#include "client/shell/ApplicationEntry.h"
 #include "client/monitor/CfgvaultUI.h"
 #include "client/widgets/Helpers.h"
 #include "client/topology/MeshdraftFrame.h"
@@ -43,6 +42,12 @@ std::function<void()>& devicePaletteShower()
     return shower;
 }
 
+std::function<void()>& shutdown()
+{
+    static std::function<void()> fn;
+    return fn;
+}
+
 }  // namespace
 
 ClientFrame* ClientFrame::getClientFrame()
@@ -60,6 +65,8 @@ ClientFrame* ClientFrame::getClientFrame()
 ClientFrame* ClientFrame::getExistingClientFrame() { return instance(); }
 
 void ClientFrame::setDevicePaletteShower(std::function<void()> shower) { devicePaletteShower() = std::move(shower); }
+
+void ClientFrame::setShutdown(std::function<void()> fn) { shutdown() = std::move(fn); }
 
 // ---- the strip ----
 
@@ -119,7 +126,8 @@ protected:
         KV_LOG_INFO(logger, QStringLiteral("answer=") + QString::number(answer));
         if (answer == PXDialog::BUTTON_OK) {
             KV_LOG_INFO(logger, QStringLiteral("SHUTDOWN"));
-            Client::shutdown();
+            if (shutdown())
+                shutdown()();
         }
         return {};
     }
@@ -375,15 +383,6 @@ void ClientFrame::removeDisplayedNetwork(const Network* network)
     QMutexLocker lock(&mutex_);
     displayedNetworks_.remove(network);
     order_.removeAll(network);
-}
-
-void ClientFrame::openConsole(const Network* network, const Node* device)
-{
-    ClientFrame* launcher = instance();
-    if (!launcher)
-        return;
-    if (MeshdraftFrame* window = launcher->getDisplayedNetwork(network))
-        window->openConsole(device);
 }
 
 void ClientFrame::replaceNetwork(const Network* oldNetwork, Network* newNetwork)

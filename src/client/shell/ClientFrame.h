@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/topology/NetworkWindows.h"
 #include "client/widgets/PXFrame.h"
 
 #include <QHash>
@@ -22,8 +23,9 @@ class Node;
 // help and exit buttons, and the program-wide registry of displayed networks,
 // one topology window each, with the default names ("<new network1>", ...).
 // Networks are keys by identity. The registry and the name counter are
-// guarded by one lock; no dialog is shown while it is held.
-class ClientFrame : public PXFrame {
+// guarded by one lock; no dialog is shown while it is held. The windows below
+// the shell reach the registry as NetworkWindows.
+class ClientFrame : public PXFrame, public NetworkWindows {
 public:
     // The singleton, built on first use.
     static ClientFrame* getClientFrame();
@@ -31,28 +33,21 @@ public:
     static ClientFrame* getExistingClientFrame();
     ~ClientFrame() override;
 
-    // A window on a new, empty network with the next default name.
-    MeshdraftFrame* openMeshdraft();
-    // A window on an existing network, sized to its drawing, at the top right.
-    MeshdraftFrame* openMeshdraft(std::unique_ptr<Network> network);
-    // The same on a network others hold too; the window keeps it alive.
-    MeshdraftFrame* openMeshdraft(const std::shared_ptr<Network>& network);
-    // Closes, through the window and its questions, the window of this network;
-    // when it is not registered, the first one whose network has its name.
-    void closeMeshdraft(const Network& network);
-    QList<Network*> getDisplayedNetworks() const;
-    MeshdraftFrame* getDisplayedNetwork(const Network* network) const;
+    QWidget* launcherWindow() override { return this; }
+    MeshdraftFrame* openMeshdraft() override;
+    MeshdraftFrame* openMeshdraft(std::unique_ptr<Network> network) override;
+    MeshdraftFrame* openMeshdraft(const std::shared_ptr<Network>& network) override;
+    void closeMeshdraft(const Network& network) override;
+    QList<Network*> getDisplayedNetworks() const override;
+    MeshdraftFrame* getDisplayedNetwork(const Network* network) const override;
     void removeDisplayedNetwork(const Network* network);
-    // "<" + newnet + counter + ">"; with `reuse` the previous number again.
-    QString getNextDefaultNetworkName(bool reuse);
+    QString getNextDefaultNetworkName(bool reuse) override;
 
-    // Opens the device's console in the window of its network, if any.
-    static void openConsole(const Network* network, const Node* device);
-    // Moves a window's registry entry to its new network.
+    // Moves a window's registry entry to its new network; the packet monitor
+    // and the overview follow.
     static void replaceNetwork(const Network* oldNetwork, Network* newNetwork);
 
-    // A topology window has closed: its network leaves the registry.
-    void windowClosed(MeshdraftFrame* window);
+    void windowClosed(MeshdraftFrame* window) override;
 
     // The exit: every topology window is asked in registry order (the first
     // refusal ends it), then the user; OK shuts the program down. Runs on a
@@ -70,6 +65,8 @@ public:
     // The device palette, offered with the first window the open button
     // opens when `openDeviceList` is set; the palette installs itself here.
     static void setDevicePaletteShower(std::function<void()> shower);
+    // What an agreed exit runs: start-up installs the program's shut-down.
+    static void setShutdown(std::function<void()> shutdown);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

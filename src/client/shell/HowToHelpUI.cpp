@@ -1,7 +1,7 @@
 #include "client/shell/HowToHelpUI.h"
 
+#include "client/topology/NetworkWindows.h"
 #include "client/widgets/BrowserLauncher.h"
-#include "client/shell/ClientFrame.h"
 #include "client/widgets/Helpers.h"
 #include "client/widgets/PXAction.h"
 #include "util/Logging.h"
@@ -34,7 +34,7 @@ QPointer<HowToHelpUI>& singleton()
 HowToHelpUI* HowToHelpUI::getInstance()
 {
     if (!singleton())
-        singleton() = new HowToHelpUI(ClientFrame::getClientFrame());
+        singleton() = new HowToHelpUI(NetworkWindows::get() ? NetworkWindows::get()->launcherWindow() : nullptr);
     return singleton();
 }
 

@@ -1,12 +1,12 @@
 // Attaching files to a network and opening them again: the file is read and
 // written on blocking workers, so a large one never freezes the window.
-#include "client/shell/ApplicationEntry.h"
 #include "client/widgets/BrowserLauncher.h"
 #include "client/topology/DisplayableDocument.h"
 #include "client/topology/Meshdraft.h"
 #include "client/topology/MeshdraftFrame.h"
 #include "client/widgets/PXAction.h"
 #include "client/widgets/PXDialog.h"
+#include "client/widgets/UserFolders.h"
 #include "network/Network.h"
 #include "util/ApplicationManager.h"
 #include "util/FileHelper.h"
@@ -224,7 +224,7 @@ void Meshdraft::openAttachment(DisplayableDocument& view)
         formatted("kovrel_openAttachmentQuestion", {attachment.getFullName().toHtmlEscaped()}), PXDialog::OPTION_YES_NO);
     if (answer != PXDialog::BUTTON_YES)
         return;
-    const QString folder = Client::userFolder(QStringLiteral("attachmentsDir"));
+    const QString folder = userFolder(QStringLiteral("attachmentsDir"));
     // Both names without path characters: the file always lies in the attachments folder.
     const QString fileName = FileHelper::filterName(network_->getDisplayName()) + QLatin1Char(' ')
         + FileHelper::filterName(attachment.getFullName());

@@ -2,7 +2,6 @@
 
 #include "client/topology/CablingCanvas.h"
 #include "client/widgets/Helpers.h"
-#include "client/topology/LargeDeviceController.h"
 #include "network/device/Node.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
@@ -26,30 +25,6 @@ DeviceBack::DeviceBack(Node& device, QWidget* view, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setToolTip(QLatin1Char(' ') + Resources::getInstance().get(QStringLiteral("large_node_tooltip")));
     resize(sizeHint());
-}
-
-DeviceBack* DeviceBack::open(Node& device, QWidget* view, CablingCanvas& canvas, std::shared_ptr<CablingCanvas> owned)
-{
-    QWidget* surface = canvas.canvasWidget();
-    auto* panel = new DeviceBack(device, view, surface);
-    auto controller = std::make_shared<LargeDeviceController>(*panel, canvas);
-    panel->setClickHandler([controller, owned](QPoint point) {
-        (void)owned;  // kept alive with the panel
-        controller->mouseClicked(point);
-    });
-    int x = 1;
-    int y = 0;
-    if (view) {
-        x = view->x() + view->width() / 2 - panel->width() / 2;
-        y = view->y();
-        view->hide();
-    }
-    panel->move(x <= 0 ? 1 : x, y);
-    // Above the device views and the cable layer.
-    panel->raise();
-    panel->show();
-    panel->update();
-    return panel;
 }
 
 void DeviceBack::paintEvent(QPaintEvent*)

@@ -24,13 +24,6 @@ public:
     // Told of every click (any button), with the point on the panel.
     void setClickHandler(std::function<void(QPoint)> handler) { onClick_ = std::move(handler); }
 
-    // Opens the back panel of `device` over its small `view` on the canvas: the
-    // panel lies above the views, centred over the view's middle (never at x 0
-    // or less) and top-aligned with it; the view hides. Answers the panel's clicks
-    // under the cabling rules; `owned`, when given, lives as long as the panel.
-    static DeviceBack* open(Node& device, QWidget* view, CablingCanvas& canvas,
-                            std::shared_ptr<CablingCanvas> owned = {});
-
     QSize sizeHint() const override { return image_.size(); }
 
 protected:

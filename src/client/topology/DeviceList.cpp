@@ -1,7 +1,7 @@
 #include "client/topology/DeviceList.h"
 
-#include "client/shell/ClientFrame.h"
 #include "client/topology/DisplayableNode.h"
+#include "client/topology/NetworkWindows.h"
 #include "client/widgets/Helpers.h"
 #include "client/topology/NodeFactory.h"
 #include "client/widgets/PXAction.h"
@@ -183,7 +183,7 @@ QPixmap& DeviceList::currentDragImage()
     return image;
 }
 
-DeviceList::DeviceList() : QDialog(ClientFrame::getClientFrame())
+DeviceList::DeviceList() : QDialog(NetworkWindows::get() ? NetworkWindows::get()->launcherWindow() : nullptr)
 {
     setWindowTitle(uiText(QStringLiteral("devlisttitle")));
     setModal(false);

@@ -1,5 +1,6 @@
 #include "client/topology/DisplayableNode.h"
 
+#include "client/console/ConsoleUI.h"
 #include "client/topology/Meshdraft.h"
 #include "client/topology/MeshdraftFrame.h"
 #include "client/widgets/PXAction.h"
@@ -233,6 +234,8 @@ void DisplayableNode::deviceEvent(const NetworkEvent& event)
     setDisplayName(c->getDisplayHostnames(), *this);
     if (MeshdraftFrame* frame = c->getFrame())
         frame->relabelConsoleEntries(*this);
+    if (ConsoleUI* console = c->getConsole())
+        console->relabel(node_);
 }
 
 void DisplayableNode::paintEvent(QPaintEvent*)

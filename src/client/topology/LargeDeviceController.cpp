@@ -38,6 +38,30 @@ void undoCabling(CablingCanvas& canvas, const CablingEdit& edit)
     canvas.canvasWidget()->update();
 }
 
+DeviceBack* LargeDeviceController::open(Node& device, QWidget* view, CablingCanvas& canvas, std::shared_ptr<CablingCanvas> owned)
+{
+    QWidget* surface = canvas.canvasWidget();
+    auto* panel = new DeviceBack(device, view, surface);
+    auto controller = std::make_shared<LargeDeviceController>(*panel, canvas);
+    panel->setClickHandler([controller, owned](QPoint point) {
+        (void)owned;  // kept alive with the panel
+        controller->mouseClicked(point);
+    });
+    int x = 1;
+    int y = 0;
+    if (view) {
+        x = view->x() + view->width() / 2 - panel->width() / 2;
+        y = view->y();
+        view->hide();
+    }
+    panel->move(x <= 0 ? 1 : x, y);
+    // Above the device views and the cable layer.
+    panel->raise();
+    panel->show();
+    panel->update();
+    return panel;
+}
+
 void LargeDeviceController::mouseClicked(QPoint point)
 {
     Node& device = largeDevice_.getDevice();

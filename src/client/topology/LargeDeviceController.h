@@ -2,10 +2,15 @@
 
 #include <QPoint>
 
+#include <memory>
+
+class QWidget;
+
 namespace kv {
 
 class CablingCanvas;
 class DeviceBack;
+class Node;
 class NodeInterface;
 enum class CableRefusal;
 
@@ -16,6 +21,13 @@ enum class CableRefusal;
 class LargeDeviceController {
 public:
     LargeDeviceController(DeviceBack& panel, CablingCanvas& canvas) : largeDevice_(panel), meshdraft_(canvas) {}
+
+    // Opens the back panel of `device` over its small `view` on the canvas: the
+    // panel lies above the views, centred over the view's middle (never at x 0
+    // or less) and top-aligned with it; the view hides. Answers the panel's clicks
+    // under the cabling rules; `owned`, when given, lives as long as the panel.
+    static DeviceBack* open(Node& device, QWidget* view, CablingCanvas& canvas,
+                            std::shared_ptr<CablingCanvas> owned = {});
 
     // Any mouse button counts.
     void mouseClicked(QPoint point);

@@ -1,11 +1,11 @@
 #include "client/topology/MeshEditing.h"
 
-#include "client/shell/ClientFrame.h"
 #include "client/topology/DisplayableDocument.h"
 #include "client/topology/DisplayableNode.h"
 #include "client/topology/KovrelUndoableEdit.h"
 #include "client/topology/Meshdraft.h"
 #include "client/topology/MeshdraftFrame.h"
+#include "client/topology/NetworkWindows.h"
 #include "client/topology/NodeFactory.h"
 #include "client/widgets/PXAction.h"
 #include "network/Network.h"
@@ -221,8 +221,8 @@ bool MeshEditing::clearCanvas()
 
 QString MeshEditing::nextDefaultNetworkName()
 {
-    ClientFrame* launcher = frame_.launcher() ? frame_.launcher() : ClientFrame::getClientFrame();
-    return launcher->getNextDefaultNetworkName(true);
+    NetworkWindows* launcher = frame_.launcher() ? frame_.launcher() : NetworkWindows::get();
+    return launcher ? launcher->getNextDefaultNetworkName(true) : QString();
 }
 
 void MeshEditing::resetTitle()

@@ -1,12 +1,11 @@
 #include "client/topology/Meshdraft.h"
 
-#include "client/shell/ClientFrame.h"
-#include "client/sharing/ConfluoConfigUI.h"
 #include "client/topology/ConnectionPanel.h"
 #include "client/console/ConsoleUI.h"
 #include "client/topology/DisplayableDocument.h"
 #include "client/topology/DisplayableNode.h"
 #include "client/topology/MeshdraftFrame.h"
+#include "client/topology/NetworkWindows.h"
 #include "client/topology/NodeFactory.h"
 #include "client/widgets/PXAction.h"
 #include "client/widgets/PXDialog.h"
@@ -110,6 +109,22 @@ QColor Meshdraft::getUserDefinedBackground()
     return QColor(c->red, c->green, c->blue);
 }
 
+namespace {
+Meshdraft::ConnectorDialog& connectorDialog()
+{
+    static Meshdraft::ConnectorDialog dialog;
+    return dialog;
+}
+}  // namespace
+
+void Meshdraft::setConnectorDialog(ConnectorDialog dialog) { connectorDialog() = std::move(dialog); }
+
+void Meshdraft::openConnectorDialog(Confluo& device, QWidget* owner, QPoint topLeft)
+{
+    if (connectorDialog())
+        connectorDialog()(device, owner, topLeft);
+}
+
 void Meshdraft::newConnectionPanel()
 {
     delete connPanel_;
@@ -146,7 +161,7 @@ bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
         return false;
     network_->removeListener(netListener_.get());
     changesSaved();
-    ClientFrame::replaceNetwork(network_, network);
+    NetworkWindows::replaceNetwork(network_, network);
     std::unique_ptr<Network> old = std::move(ownedNetwork_);
     std::shared_ptr<Network> oldShared = std::move(sharedNetwork_);
     network_ = network;
@@ -546,6 +561,9 @@ void Meshdraft::toggleDisplayHostnames()
             meshFrame_->relabelConsoleEntries(*view);
         KV_LOG_DEBUG(logger, view->getName());
     }
+    // The console window's entries and title follow.
+    if (console_)
+        console_->setDisplayHostnames(displayHostnames_);
     Resources::getInstance().add(QString(Resources::SHOW_HOSTNAMES),
                                  displayHostnames_ ? QStringLiteral("true") : QStringLiteral("false"), true);
 }
@@ -654,6 +672,14 @@ void Meshdraft::openConsole(DisplayableNode& view)
             return;
         }
         window->setAttribute(Qt::WA_DeleteOnClose, true);
+        window->setDisplayHostnames(displayHostnames_);
+        // View > Meshdraft Screen brings this canvas's window forward.
+        window->setTopologyWindowRaiser([self = QPointer<Meshdraft>(this)] {
+            if (!self)
+                return;
+            if (auto* frame = dynamic_cast<PXFrame*>(self->window()))
+                frame->getOnTop();
+        });
         console_ = window;
         QPointer<Meshdraft> self(this);
         connect(window, &QObject::destroyed, this, [self, window] {
@@ -732,7 +758,7 @@ void Meshdraft::viewDoubleClicked(DisplayableNode& view)
 {
     if (auto* confluo = dynamic_cast<DisplayableConfluo*>(&view)) {
         const QPoint beside = mapToGlobal(view.geometry().topRight());
-        ConfluoConfigUI::open(*confluo->getConfluo(), getFrame() ? static_cast<QWidget*>(getFrame()) : window(), beside);
+        openConnectorDialog(*confluo->getConfluo(), getFrame() ? static_cast<QWidget*>(getFrame()) : window(), beside);
         return;
     }
     Network* network = view.getNode()->getNetwork();

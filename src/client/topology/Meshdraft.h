@@ -19,6 +19,7 @@ class QPainter;
 
 namespace kv {
 
+class Confluo;
 class ConnectionPanel;
 class ConsoleUI;
 class Attachment;
@@ -48,6 +49,12 @@ public:
     static QColor getDefaultBackground() { return QColor(0, 0, 102); }
     // The user's stored colour, else the default dark blue.
     static QColor getUserDefinedBackground();
+
+    // The dialog of a connector device, opened by a double click on its view
+    // or from its back panel; the sharing family installs it.
+    using ConnectorDialog = std::function<void(Confluo& device, QWidget* owner, QPoint topLeft)>;
+    static void setConnectorDialog(ConnectorDialog dialog);
+    static void openConnectorDialog(Confluo& device, QWidget* owner, QPoint topLeft);
 
     // An empty canvas on an empty network of its own.
     explicit Meshdraft(MeshdraftFrame* frame = nullptr);

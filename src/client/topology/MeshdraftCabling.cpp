@@ -1,9 +1,9 @@
 #include "client/topology/MeshdraftCabling.h"
 
-#include "client/sharing/ConfluoConfigUI.h"
 #include "client/topology/DeviceBack.h"
 #include "client/topology/DisplayableNode.h"
 #include "client/topology/HostConfigUI.h"
+#include "client/topology/LargeDeviceController.h"
 #include "client/topology/MeshEditing.h"
 #include "client/topology/Meshdraft.h"
 #include "client/topology/MeshdraftFrame.h"
@@ -19,7 +19,7 @@ void MeshdraftCabling::install()
 {
     DisplayableNode::setBackPanelOpener([](DisplayableNode& view, Meshdraft& canvas) -> QWidget* {
         auto cabling = std::make_shared<MeshdraftCabling>(view, canvas);
-        return DeviceBack::open(*view.getNode(), &view, *cabling, cabling);
+        return LargeDeviceController::open(*view.getNode(), &view, *cabling, cabling);
     });
 }
 
@@ -78,7 +78,7 @@ void MeshdraftCabling::openHostAddressDialog(Node& host, QPoint topLeft)
 void MeshdraftCabling::openConnectorDialog(Node& connector, QPoint topLeft)
 {
     if (auto* confluo = dynamic_cast<Confluo*>(&connector))
-        ConfluoConfigUI::open(*confluo, frameWidget(), topLeft);
+        Meshdraft::openConnectorDialog(*confluo, frameWidget(), topLeft);
 }
 
 }  // namespace kv

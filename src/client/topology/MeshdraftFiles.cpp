@@ -3,10 +3,10 @@
 // and write files, so no network is touched off its own thread.
 #include "client/topology/MeshdraftFiles.h"
 
-#include "client/shell/ClientFrame.h"
 #include "client/topology/DisplayableNode.h"
 #include "client/topology/Meshdraft.h"
 #include "client/topology/MeshdraftFrame.h"
+#include "client/topology/NetworkWindows.h"
 #include "client/widgets/NetworkFileFilter.h"
 #include "client/widgets/PXAction.h"
 #include "client/widgets/PXDialog.h"
@@ -75,20 +75,20 @@ struct WaitCursor {
 // Asks the launcher for a window on a new network, then brings it forward.
 class NewWindowWorker : public BlockingBackgroundWorker {
 public:
-    NewWindowWorker(MeshdraftFrame* owner, ClientFrame* launcher)
-        : BlockingBackgroundWorker(owner), launcher_(launcher)
+    NewWindowWorker(MeshdraftFrame* owner, NetworkWindows* launcher)
+        : BlockingBackgroundWorker(owner), launcher_(launcher), launcherWindow_(launcher ? launcher->launcherWindow() : nullptr)
     {
     }
 
 protected:
     void doNonUILogic() override
     {
-        if (launcher_)
+        if (launcherWindow_)
             made_ = launcher_->openMeshdraft();
     }
     void doUIUpdateLogic() override
     {
-        if (!made_ || !launcher_ || !launcher_->getDisplayedNetworks().contains(made_->getMeshdraft()->getNetwork()))
+        if (!made_ || !launcherWindow_ || !launcher_->getDisplayedNetworks().contains(made_->getMeshdraft()->getNetwork()))
             return;
         // Queued: the finishing step hands the focus back to this worker's window.
         QPointer<MeshdraftFrame> made(made_);
@@ -99,7 +99,8 @@ protected:
     }
 
 private:
-    QPointer<ClientFrame> launcher_;
+    NetworkWindows* launcher_;
+    QPointer<QWidget> launcherWindow_;  // null once the launcher has gone
     MeshdraftFrame* made_ = nullptr;
 };
 
@@ -359,7 +360,7 @@ SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, MeshdraftFr
 void MeshdraftFrame::connectFileActions()
 {
     connect(actionNew_, &QAction::triggered, this, [this] {
-        startFileWorker(std::make_unique<NewWindowWorker>(this, mainFrame_ ? mainFrame_ : ClientFrame::getClientFrame()));
+        startFileWorker(std::make_unique<NewWindowWorker>(this, mainFrame_ ? mainFrame_ : NetworkWindows::get()));
     });
     connect(actionLoad_, &QAction::triggered, this, [this] {
         if (!askToSaveChanges())

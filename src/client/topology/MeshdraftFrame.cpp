@@ -1,8 +1,8 @@
 #include "client/topology/MeshdraftFrame.h"
 #include "client/topology/MeshEditing.h"
 
-#include "client/shell/ClientFrame.h"
 #include "client/topology/DisplayableNode.h"
+#include "client/topology/NetworkWindows.h"
 #include "client/widgets/Helpers.h"
 #include "client/topology/KovrelDropTargetAdapter.h"
 #include "client/widgets/PXDialog.h"
@@ -70,7 +70,7 @@ private:
 
 void MeshdraftFrame::setAddDeviceEditMaker(AddDeviceEditMaker maker) { addDeviceEditMaker() = std::move(maker); }
 
-MeshdraftFrame::MeshdraftFrame(ClientFrame* launcher, std::unique_ptr<Network> network) : mainFrame_(launcher)
+MeshdraftFrame::MeshdraftFrame(NetworkWindows* launcher, std::unique_ptr<Network> network) : mainFrame_(launcher)
 {
     resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -124,7 +124,7 @@ MeshdraftFrame::~MeshdraftFrame()
     fileWorkers_.clear();
     if (meshdraftPanel_) {
         // A window that goes without closing leaves no registry entry on a network about to go with it.
-        ClientFrame::replaceNetwork(meshdraftPanel_->getNetwork(), nullptr);
+        NetworkWindows::replaceNetwork(meshdraftPanel_->getNetwork(), nullptr);
         meshdraftPanel_->removeSelectionListener(this);
         meshdraftPanel_->setFrame(nullptr);
     }

@@ -15,7 +15,7 @@ class QScrollArea;
 namespace kv {
 
 class BlockingBackgroundWorker;
-class ClientFrame;
+class NetworkWindows;
 class Connection;
 class DisplayableDocument;
 class DisplayableNode;
@@ -35,7 +35,7 @@ public:
     static constexpr int DEFAULT_HEIGHT = 600;
 
     // Builds the window on the network (which its canvas then owns), titles and shows it.
-    MeshdraftFrame(ClientFrame* launcher, std::unique_ptr<Network> network);
+    MeshdraftFrame(NetworkWindows* launcher, std::unique_ptr<Network> network);
     ~MeshdraftFrame() override;
 
     // The one undo record; Undo is enabled exactly while there is one.
@@ -53,7 +53,7 @@ public:
     QMenu* popupMenu() const;
     QScrollArea* scrollPane() const { return scrollPane_; }
     QToolBar* toolBar() const { return toolbar_; }
-    ClientFrame* launcher() const { return mainFrame_; }
+    NetworkWindows* launcher() const { return mainFrame_; }
     void changeBackgroundTo(const std::optional<QColor>& colour);
     // Closes without asking.
     void forcedCloseDown();
@@ -116,6 +116,9 @@ public:
     // opener the action is shown disabled; windows made afterwards enable it.
     using ExamoraOpener = std::function<void(MeshdraftFrame& owner)>;
     static void setExamoraOpener(ExamoraOpener opener);
+    // The configuration overview, opened by Ctrl+F (the monitor family installs it).
+    using OverviewOpener = std::function<void(MeshdraftFrame& owner)>;
+    static void setOverviewOpener(OverviewOpener opener);
 
     // Shows the device palette: made on first use, else brought forward.
     void openDeviceList();
@@ -207,7 +210,7 @@ private:
     QHash<DisplayableNode*, QAction*> consolesMenuItemMap_;
     QHash<DisplayableNode*, QAction*> consolesPopupMenuItemMap_;
     std::shared_ptr<KovrelUndoableEdit> undoEdit_;
-    ClientFrame* mainFrame_ = nullptr;
+    NetworkWindows* mainFrame_ = nullptr;
     Meshdraft* meshdraftPanel_ = nullptr;
     QScrollArea* scrollPane_ = nullptr;
     QMenu* consolesMenu_ = nullptr;

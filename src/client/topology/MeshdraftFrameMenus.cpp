@@ -1,6 +1,5 @@
 // The topology window's controls: its actions, the menu bar, the popup
 // entries, the toolbar and the shortcuts bound on the canvas.
-#include "client/monitor/CfgvaultUI.h"
 #include "client/topology/DeviceList.h"
 #include "client/topology/DisplayableNode.h"
 #include "client/topology/MeshdraftFrame.h"
@@ -91,6 +90,16 @@ MeshdraftFrame::ExamoraOpener& examoraOpener()
 
 void MeshdraftFrame::setExamoraOpener(ExamoraOpener opener) { examoraOpener() = std::move(opener); }
 
+namespace {
+MeshdraftFrame::OverviewOpener& overviewOpener()
+{
+    static MeshdraftFrame::OverviewOpener opener;
+    return opener;
+}
+}  // namespace
+
+void MeshdraftFrame::setOverviewOpener(OverviewOpener opener) { overviewOpener() = std::move(opener); }
+
 // ---- actions and menus ----
 
 void MeshdraftFrame::createActions()
@@ -138,7 +147,10 @@ void MeshdraftFrame::createActions()
 
     connect(actionPrint_, &QAction::triggered, this, [this] { printNetwork(); });
     connect(actionDeviceList_, &QAction::triggered, this, [this] { openDeviceList(); });
-    connect(actionCfgvault_, &QAction::triggered, this, [this] { CfgvaultUI::showCfgvault(mainFrame_); });
+    connect(actionCfgvault_, &QAction::triggered, this, [this] {
+        if (overviewOpener())
+            overviewOpener()(*this);
+    });
     connect(actionClose_, &QAction::triggered, this, [this] { close(); });
     connect(actionAddAttachment_, &QAction::triggered, this, [this] { attachFile(); });
     connect(actionExamora_, &QAction::triggered, this, [this] {

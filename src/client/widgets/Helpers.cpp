@@ -177,6 +177,8 @@ DeviceImageRetriever& DeviceImageRetriever::getInstance()
     return instance;
 }
 
+QPixmap getImage(const QString& name) { return DeviceImageRetriever::getInstance().findImage(name); }
+
 QString DeviceImageRetriever::imagePath()
 {
     static const QString path = [] {

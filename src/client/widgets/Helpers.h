@@ -69,6 +69,9 @@ private:
     QHash<QString, QImage> cache_;
 };
 
+// The image `name` from the program's images; a null pixmap when there is none.
+QPixmap getImage(const QString& name);
+
 // A field's text never grows past the limit; an insertion that would pass it
 // is refused whole.
 class LimitedLengthDocument : public QValidator {

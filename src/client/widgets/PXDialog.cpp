@@ -2,7 +2,6 @@
 
 #include "client/widgets/PXAction.h"
 #include "client/widgets/Helpers.h"
-#include "client/widgets/PXFrame.h"
 #include "util/ApplicationManager.h"
 #include "util/Logging.h"
 #include "util/Resources.h"

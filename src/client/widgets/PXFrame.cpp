@@ -1,19 +1,14 @@
 #include "client/widgets/PXFrame.h"
 
-#include "client/shell/AboutDialog.h"
 #include "client/widgets/BrowserLauncher.h"
 #include "client/widgets/Helpers.h"
-#include "client/shell/HowToHelpUI.h"
 #include "client/widgets/PXDialog.h"
-#include "client/monitor/TraceletFrame.h"
 #include "util/ApplicationManager.h"
 #include "util/Resources.h"
 
 #include <QMenuBar>
 
 namespace kv {
-
-QPixmap getImage(const QString& name) { return DeviceImageRetriever::getInstance().findImage(name); }
 
 PXFrame::PXFrame(const QString& title, QWidget* parent) : QMainWindow(parent)
 {
@@ -76,9 +71,27 @@ void PXFrame::openReportProblem()
     reportWorkers_.back()->start();
 }
 
-void PXFrame::openHelpHowTo() { HowToHelpUI::showWindow(); }
+namespace {
+PXFrame::FrameWindows& frameWindows()
+{
+    static PXFrame::FrameWindows windows;
+    return windows;
+}
+}  // namespace
 
-void PXFrame::openHelpAbout() { AboutDialog::showDialog(this); }
+void PXFrame::setFrameWindows(FrameWindows windows) { frameWindows() = std::move(windows); }
+
+void PXFrame::openHelpHowTo()
+{
+    if (frameWindows().howTo)
+        frameWindows().howTo();
+}
+
+void PXFrame::openHelpAbout()
+{
+    if (frameWindows().about)
+        frameWindows().about(*this);
+}
 
 void PXFrame::ReportProblemWorker::doNonUILogic()
 {
@@ -131,7 +144,10 @@ PXAction* PXFrame::createLabMenu()
 PXAction* PXFrame::createTraceletMonitorAction()
 {
     auto* action = new PXAction(QStringLiteral("traceletMonitor"), this, QKeySequence(Qt::CTRL | Qt::Key_T));
-    connect(action, &QAction::triggered, this, [] { TraceletFrame::getInstance()->setVisible(true); });
+    connect(action, &QAction::triggered, this, [] {
+        if (frameWindows().packetMonitor)
+            frameWindows().packetMonitor();
+    });
     return action;
 }
 

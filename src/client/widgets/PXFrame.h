@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/widgets/Helpers.h"
 #include "client/widgets/PXAction.h"
 #include "client/widgets/Workers.h"
 
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace kv {
-
-// The image `name` from the program's images; a null pixmap when there is none.
-QPixmap getImage(const QString& name);
 
 // The base of the program's main windows: window icon, F1 for help, the Help
 // menu, the Consoles menu and its enabling rule, menu items carrying their
@@ -40,6 +38,16 @@ public:
     // disabled; frames made afterwards enable it.
     using ConfluoManagerOpener = std::function<void(PXFrame& owner)>;
     static void setConfluoManagerOpener(ConfluoManagerOpener opener);
+
+    // The windows behind every frame's How do I, About and packet monitor
+    // entries; they lie in families above this one, and the shell installs
+    // them at start-up.
+    struct FrameWindows {
+        std::function<void()> howTo;
+        std::function<void(PXFrame& owner)> about;
+        std::function<void()> packetMonitor;
+    };
+    static void setFrameWindows(FrameWindows windows);
 
     // Opens the problem report on a blocking worker; returns at once.
     virtual void openReportProblem();

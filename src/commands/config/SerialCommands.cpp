@@ -128,7 +128,7 @@ std::unique_ptr<OutputData> FrameRelayCommand::execute(Node* node, const QString
     auto* serial = dynamic_cast<SerialInterface*>(port);
     if (!serial)
         throw std::invalid_argument("not a serial port");
-    if (serial->getEncapsulationProtocol() != QLatin1String("frame-relay")) {
+    if (!serial->isFrameRelay()) {
         addSleuthixMessage(node,
             NetworkResources::getInstance().getFormattedString(
                 QStringLiteral("encapsNotFrameRelay"), QVariantList {serial->getName(), node->getName()}));

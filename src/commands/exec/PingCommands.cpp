@@ -71,12 +71,40 @@ private:
     bool done_ = false;
 };
 
+// A paced text the user may break off, as a traceroute: what waits behind the
+// next pause is dropped, and the prompt follows.
+class BreakableText : public OutputStream {
+public:
+    explicit BreakableText(QString text) : text_(std::move(text)) {}
+
+    std::optional<QString> next() override
+    {
+        if (given_)
+            return std::nullopt;
+        given_ = true;
+        return text_;
+    }
+
+    QString abort(qint64) override { return QString(QLatin1String("")); }
+
+private:
+    QString text_;
+    bool given_ = false;
+};
+
+std::unique_ptr<OutputData> breakable(const QString& text)
+{
+    auto out = std::make_unique<OutputData>(QString(QLatin1String("")));
+    out->setStream(std::make_shared<BreakableText>(text));
+    return out;
+}
+
 // The device is pinged once; where it writes its text in parts, the echoes
 // follow as the console prints them, else the whole text comes at once.
 std::unique_ptr<OutputData> pingOutput(Node& node, const Address& address, qint64 count, const QString& before)
 {
     const bool reached = node.ping(address);
-    auto parts = node.getPingText(address.toString(), reached);
+    auto parts = node.getPingText(address.toString(), reached, count);
     if (!parts)
         return std::make_unique<OutputData>(before + resultText(node, address, count, reached));
     auto out = std::make_unique<OutputData>(before + parts->head);
@@ -281,7 +309,7 @@ std::unique_ptr<OutputData> TraceRouteCommand::execute(Node* node, const QString
         return QString(QLatin1String(""));
     };
     if (const auto address = toAddress(target))
-        return text(trace(*address, QString()));
+        return breakable(trace(*address, QString()));
     if (target.split(QLatin1Char('.')).size() == 4)
         return text(QStringLiteral("% Unrecognized host or address.\n"));
     std::optional<QList<Address>> addresses;
@@ -298,12 +326,12 @@ std::unique_ptr<OutputData> TraceRouteCommand::execute(Node* node, const QString
         }
     }
     if (addresses && !addresses->isEmpty())
-        return text(trace(addresses->first(), target));
+        return breakable(trace(addresses->first(), target));
     if (router)
         return text(translating(target) + QStringLiteral("% Unrecognized host or address.\n"));
     if (host)
-        return text(UtilHelper::getDelay(7000) + QStringLiteral("Unable to resolve target system name ") + wordAt(args, 1)
-                    + QStringLiteral(".\n \n"));
+        return breakable(UtilHelper::getDelay(7000) + QStringLiteral("Unable to resolve target system name ")
+                         + wordAt(args, 1) + QStringLiteral(".\n \n"));
     return empty();
 }
 

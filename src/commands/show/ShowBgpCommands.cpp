@@ -161,7 +161,9 @@ QString neighborsText(const BgpProtocol& bgp, const QMap<QString, BgpProtocol*>&
         const bool up = peer->getState() == BgpProtocol::ESTABLISHED;
         QStringList lines;
         lines << QStringLiteral("BGP neighbor is ") + it.key() + QStringLiteral(",  remote AS ")
-                + QString::number(peer->getAsNumber()) + QStringLiteral(", internal link");
+                + QString::number(peer->getAsNumber())
+                + (peer->getAsNumber() == bgp.getAsNumber() ? QStringLiteral(", internal link")
+                                                            : QStringLiteral(", external link"));
         lines << (up ? QStringLiteral(" Index 3, Offset 0, Mask 0x8") : QStringLiteral(" Index 1, Offset 0, Mask 0x8"));
         lines << QStringLiteral("  BGP version ") + QString::number(peer->getVersion())
                 + QStringLiteral(", remote router ID ") + routerIdText(peer->getRouter());

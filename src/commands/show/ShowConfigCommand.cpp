@@ -468,7 +468,7 @@ QString ShowConfigCommand::getInterfaceData(const Node& device, const NodePorts&
         const QString& encapsulation = serial->getEncapsulationProtocol();
         if (encapsulation == QLatin1String(SerialInterface::ENCAPSULATION_PPP) && serial->getUsingChapAuth())
             text += QStringLiteral("\n  ppp authentication chap");
-        if (encapsulation == QLatin1String(SerialInterface::ENCAPSULATION_FRAME)) {
+        if (SerialInterface::isFrameRelay(encapsulation)) {
             const auto& map = serial->getFrameRelayMap();
             for (auto it = map.cbegin(); it != map.cend(); ++it)
                 text += QStringLiteral("\n  frame-relay map ip ") + it.key() + QLatin1Char(' ') + QString::number(*it)

@@ -76,13 +76,39 @@ RouteList routesTaken(Router& router, int as, Taken which)
 
 QString displayName(const QString& portName)
 {
-    return Router2600::getInterfaceDisplayName(portName).value_or(QStringLiteral("null"));
+    return routingshow::portDisplayName(portName);
+}
+
+QString addressText(const std::optional<Address>& a)
+{
+    return a ? a->toString() : Address::ZERO_ADDRESS.toString();
 }
 
 QString addressText(const NodeInterface& port)
 {
-    const auto& a = port.getIPConfig().getIPAddress();
-    return a ? a->toString() : QStringLiteral("null");
+    return addressText(port.getIPConfig().getIPAddress());
+}
+
+// Only routers that run the process's autonomous system are its neighbours.
+bool runsEigrp(const Node* device, int as)
+{
+    const auto* r = dynamic_cast<const Router*>(device);
+    return r && r->isEigrpRunning() && r->findEigrpProtocol(as);
+}
+
+// The neighbour a learned route names and the port that reaches it. A router
+// cabled directly is named with its own port, as the table shows it; behind a
+// switch, the route's sender and this router's port.
+struct Neighbour {
+    QString address;
+    QString interface;
+};
+Neighbour neighbourOf(const IPRoute& route, NodeInterface& port, NodeInterface& far)
+{
+    if (far.getNode() && far.getNode()->isRouter())
+        return {addressText(far), displayName(far.getName())};
+    const auto& sender = route.getSender();
+    return {addressText(sender ? sender->getIPAddress() : std::nullopt), displayName(port.getName())};
 }
 
 // The far port of the port's cable; none without a cable or far end.
@@ -130,9 +156,22 @@ std::unique_ptr<OutputData> ShowIpEigrpNeighborsCommand::execute(Node* node, con
                 QList<Address> neighbours;
                 auto* sw = dynamic_cast<Switch*>(far->getNode());
                 if (sw) {
-                    if (const auto routers = sw->getConnectedRouters(far))
-                        neighbours = *routers;
-                } else if (const auto& a = far->getIPConfig().getIPAddress()) {
+                    const auto addresses = sw->getConnectedRouters(far);
+                    const auto devices = sw->getConnectedRouters2(far);
+                    for (const Address& a : addresses.value_or(QList<Address>())) {
+                        for (Node* device : devices.value_or(QList<Node*>())) {
+                            if (!runsEigrp(device, as))
+                                continue;
+                            const QList<NodeInterface*> theirs = device->getInterfaces();
+                            if (std::any_of(theirs.cbegin(), theirs.cend(), [&a](const NodeInterface* p) {
+                                    return p && p->getIPConfig().getIPAddress() == a;
+                                })) {
+                                neighbours << a;
+                                break;
+                            }
+                        }
+                    }
+                } else if (const auto& a = far->getIPConfig().getIPAddress(); a && runsEigrp(far->getNode(), as)) {
                     neighbours << *a;
                 }
                 for (const Address& a : neighbours) {
@@ -188,8 +227,9 @@ std::unique_ptr<OutputData> ShowIpEigrpTopologyCommand::execute(Node* node, cons
         QString nextHop = QStringLiteral("0.0.0.0");
         QString interface = QStringLiteral("Null0");
         if (NodeInterface* far = loopback ? nullptr : farEnd(*router, port)) {
-            nextHop = addressText(*far);
-            interface = displayName(far->getName());
+            const Neighbour n = neighbourOf(*route, *port, *far);
+            nextHop = n.address;
+            interface = n.interface;
         } else if (port && !loopback) {
             interface = displayName(port->getName());
         }
@@ -216,7 +256,7 @@ std::unique_ptr<OutputData> ShowIpEigrpTopologyCommand::execute(Node* node, cons
             break;
         }
     }
-    const QString id = routerId ? routerId->toString() : QStringLiteral("null");
+    const QString id = addressText(routerId);
     for (IPProtocol* process : processesFor(*router, {}, 0)) {
         const int as = process->getAsNumber();
         const RouteList routes = routesTaken(*router, as, Taken::Topology);
@@ -238,11 +278,13 @@ std::unique_ptr<OutputData> ShowIpEigrpTopologyCommand::execute(Node* node, cons
             NodeInterface* far = farEnd(*router, port);
             if (!far)
                 continue;
-            if (route->isEigrp())
-                text += QStringLiteral("         via ") + addressText(*far) + QStringLiteral(" (2172416/28160), ")
-                    + displayName(far->getName()) + QLatin1Char('\n');
-            else
+            if (route->isEigrp()) {
+                const Neighbour n = neighbourOf(*route, *port, *far);
+                text += QStringLiteral("         via ") + n.address + QStringLiteral(" (2172416/28160), ") + n.interface
+                    + QLatin1Char('\n');
+            } else {
                 text += QStringLiteral("         via Connected, ") + displayName(port->getName()) + QLatin1Char('\n');
+            }
         }
     }
     return output(text);

@@ -35,9 +35,7 @@ SerialInterface* serialPort(Node* node, QLatin1String name)
 
 bool runsFrameRelay(const SerialInterface& port)
 {
-    const QString& encapsulation = port.getEncapsulationProtocol();
-    return encapsulation == SerialInterface::ENCAPSULATION_FRAME
-        || encapsulation == SerialInterface::ENCAPSULATION_FRAME_IETF;
+    return port.isFrameRelay();
 }
 
 // The port at the other end of the port's cable, or none.

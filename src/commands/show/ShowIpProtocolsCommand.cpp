@@ -269,13 +269,8 @@ QString ShowIPProtocolsCommand::ospfFormat2(Router& router, OspfProtocol& proces
 
 QString ShowIPProtocolsCommand::buildIsisOutput(Router& router)
 {
-    const auto displayName = [](const QString& name) {
-        static const QStringList physical{QStringLiteral("F0/0"), QStringLiteral("F0/1"), QStringLiteral("S0/0"),
-                                          QStringLiteral("S0/1")};
-        if (physical.contains(name) || name.startsWith(QLatin1String("LOOPBACK/")))
-            return routingshow::portDisplayName(name);
-        return QStringLiteral("null");
-    };
+    // Any other port keeps its own name rather than printing as a missing one.
+    const auto displayName = [](const QString& name) { return routingshow::portDisplayName(name); };
     IPProtocol* isis = routingshow::isisProcess(router);
     QString out = kv::text(1, quoted(QStringLiteral("isis"))) + QLatin1Char('\n');
     out += QStringLiteral(" Sending updates every 0 seconds\n")

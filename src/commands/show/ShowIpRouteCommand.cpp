@@ -240,6 +240,11 @@ void ShowIPRouteCommand::createNetLines(Router& router, QString& out) const
         if (!defaultSeen) {
             defaultSeen = route->isDefault();
             gateway = route->getNextHop();
+            // A default route RIP learned leads through its sender.
+            if (!defaultSeen && (route->isRIP() || route->isRIP2()) && isZeroRoute(*route) && senderAddress(*route)) {
+                defaultSeen = true;
+                gateway = senderAddress(*route);
+            }
         }
         // The classful network of the destination; one of no class never joins a group.
         const std::optional<Address> network = route->getDestinationNetwork().getClassfulAddress();
@@ -412,11 +417,15 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
     }
     if (route.isBgp()) {
         // The destination stands right-aligned in 16 columns; a longer one stays whole.
+        // "via" names the next hop: the neighbour at the far end of the route's port.
         const NodeInterface* exit = firstPort(route);
-        const std::optional<Address>* own = exit ? &exit->getIPConfig().getIPAddress() : nullptr;
+        const NodeInterface* far = exit ? exit->getOtherEnd() : nullptr;
+        const std::optional<Address>* hop = far && far->getIPConfig().getIPAddress() ? &far->getIPConfig().getIPAddress()
+            : exit                                                                 ? &exit->getIPConfig().getIPAddress()
+                                                                                   : nullptr;
         out += QLatin1Char('B');
         out += showtext::padLeft(route.getDestinationNetwork().toString(), 16);
-        appendVia(out, route, 0, {own && *own ? AddressText(**own).view() : QStringView()});
+        appendVia(out, route, 0, {hop && *hop ? AddressText(**hop).view() : QStringView()});
         return true;
     }
     if (route.isDefault()) {
@@ -435,6 +444,11 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
     if (route.isStatic()) {
         put(out, u"S     ");
         appendDestination(out, route, variablySubnetted);
+        if (!route.getNextHop() && firstPort(route)) {
+            put(out, u" is directly connected, ");
+            out += port;
+            return true;
+        }
         // A route out of a port the router lacks has no next hop to show.
         appendVia(out, route, route.getMetric(), {AddressText(route.getNextHop().value_or(Address::ZERO_ADDRESS)).view()});
         return true;

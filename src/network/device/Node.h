@@ -101,9 +101,10 @@ public:
     virtual QString getPingSuccessOutput(const QString&, qint64) { return QString(); }
     virtual QString getPingFailedOutput(const QString&, qint64) { return QString(); }
     virtual QString getPingBadAddrOutput(const QString&) { return QString(); }
-    // The success or failed text in its parts, where the device writes the
-    // router-style text; none where it writes its text otherwise.
-    virtual std::optional<PingText> getPingText(const QString&, bool) const { return std::nullopt; }
+    // The success or failed text of a run of that many echoes in its parts,
+    // where the device writes the router-style text; none where it writes its
+    // text otherwise.
+    virtual std::optional<PingText> getPingText(const QString&, bool, qint64) const { return std::nullopt; }
     virtual QRect getCloseButton() const { return QRect(); }
     // A new device of the same model with copies of the stores and ports.
     virtual std::unique_ptr<Node> copy() const { return nullptr; }

@@ -6,10 +6,11 @@
 
 namespace kv {
 
-PingText PingText::routerStyle(const QString& address, bool success)
+PingText PingText::routerStyle(const QString& address, bool success, qint64 count)
 {
     auto& bundle = NetworkResources::getInstance();
-    return PingText{QStringLiteral("\n") + bundle.getFormattedString(QStringLiteral("pinging"), QVariant(address))
+    return PingText{QStringLiteral("\n")
+                        + bundle.getFormattedString(QStringLiteral("pinging"), QVariantList{address, QString::number(count)})
                         + QStringLiteral("\n"),
                     success ? QStringLiteral("$D$$D$!") : QStringLiteral("$D$$D$."), success};
 }

@@ -13,8 +13,9 @@ struct PingText {
     QString echo;
     bool success = false;
 
-    // Routers and switches: "!" per echo that came back, "." per one that did not.
-    static PingText routerStyle(const QString& address, bool success);
+    // Routers and switches: "!" per echo that came back, "." per one that did
+    // not; the head names the `count` echoes sent.
+    static PingText routerStyle(const QString& address, bool success, qint64 count);
     QString statistics(qint64 count) const;
     // The statistics of a run broken off after `sent` echoes.
     QString abortedStatistics(qint64 sent) const;

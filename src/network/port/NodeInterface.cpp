@@ -316,6 +316,8 @@ void NodeInterface::replaceConnection(std::shared_ptr<Connection> cable)
     // may go away while the far end still holds that cable.
     if (connection_ && connection_ != cable)
         connection_->forget(this);
+    if (cable)
+        unplugged_ = false;
     connection_ = std::move(cable);
 }
 
@@ -367,6 +369,11 @@ void NodeInterface::removeConnection()
             self->lookForDhcpServer(false);
         else if (autoHost(farNode))
             farNode->lookForDhcpServer(false);
+        // Only a cable that joined two ports leaves them unplugged, not one given
+        // up while it was drawn. The far end is told now: once this end has
+        // let go, the cable no longer names it.
+        unplugged_ = true;
+        far->unplugged_ = true;
     }
     replaceConnection(nullptr);
     notifyNetworkChanged();

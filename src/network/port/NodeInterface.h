@@ -198,6 +198,9 @@ public:
     std::shared_ptr<Connection> createConnection(Node* device);
     // Forgets the cable (the far port keeps its reference; callers clear both ends).
     virtual void removeConnection();
+    // The port's cable to another port was pulled and none plugged in since; a
+    // port that never had one is not unplugged.
+    bool isUnplugged() const { return unplugged_; }
     virtual const std::shared_ptr<NetworkConnection>& getNetConnection() const { return netConnection_; }
     void setNetworkConnection(std::shared_ptr<NetworkConnection> link);
     virtual std::shared_ptr<NetworkConnection> createNetworkConnection(Node* connector);
@@ -275,6 +278,7 @@ private:
     int interfaceXOffset_;
     Node* thisNode_;
     std::shared_ptr<Connection> connection_;
+    bool unplugged_ = false;
     std::shared_ptr<NetworkConnection> netConnection_;
     std::shared_ptr<IPConfig> ipConfig_;
     std::shared_ptr<IPConfig> secondaryIPConfig_;

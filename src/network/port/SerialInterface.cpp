@@ -61,7 +61,8 @@ void SerialInterface::setEncapsulationProtocol(const QString& encapsulation)
             }
         }
     }
-    if (encapsulation != ENCAPSULATION_FRAME) {
+    // A change of framing keeps the frame-relay settings; leaving frame relay drops them.
+    if (!isFrameRelay(encapsulation)) {
         lmiType_ = QString(LMI_CISCO);
         frameInterfaceType_ = QString(FRAME_INTF_TYPE_DTE);
         dlcis_.clear();
@@ -185,9 +186,10 @@ void SerialInterface::transmitPacket(Packet& packet)
             throw RouteException({text(QStringLiteral("nodlci"), {getName(), sourceName})});
         if (source && source->getDlcisAndSubs().empty() && !source->isSwitching())
             throw RouteException({text(QStringLiteral("nodlci"), {getName(), sourceName})});
-        if (!packet.getData(QStringLiteral("dlciNumber")) && !dlcis_.empty())
-            packet.setData(QStringLiteral("dlciNumber"), qint32(*dlcis_.begin()));
     }
+    // An IETF-framed port without a DLCI still carries its packets, as it always did.
+    if (isFrameRelay() && !packet.getData(QStringLiteral("dlciNumber")) && !dlcis_.empty())
+        packet.setData(QStringLiteral("dlciNumber"), qint32(*dlcis_.begin()));
     NodeInterface::transmitPacket(packet);
 }
 

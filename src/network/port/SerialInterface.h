@@ -51,6 +51,13 @@ public:
 
     SerialInterface(const QString& name, QPoint point, int xOffset, Node* device);
 
+    // Frame relay in either framing, Cisco's or the IETF's.
+    static bool isFrameRelay(const QString& encapsulation)
+    {
+        return encapsulation == ENCAPSULATION_FRAME || encapsulation == ENCAPSULATION_FRAME_IETF;
+    }
+    bool isFrameRelay() const { return isFrameRelay(getEncapsulationProtocol()); }
+
     std::unique_ptr<NodeInterface> clone() const override;
     void transmitPacket(Packet& packet) override;
     void receivePacket(Packet& packet) override;

@@ -518,8 +518,11 @@ void Router::notifyNetworkChanged(NodeInterface* port)
     if (Network* network = getNetwork())
         network->removeClasslessRoutesWith(port);
     const IPConfig& cfg = port->getIPConfig();
-    const bool lineUp = port->isLineProtocolUp();
-    if (cfg.getIPAddress() && cfg.getSubnetMask() && !port->isShutDown() && (!port->getConnection() || lineUp))
+    // A port never cabled keeps its route; one whose cable was pulled is down.
+    const bool unplugged = !port->getConnection() && port->isUnplugged();
+    const bool lineUp = !unplugged && port->isLineProtocolUp();
+    const bool uncabled = !port->getConnection() && !unplugged;
+    if (cfg.getIPAddress() && cfg.getSubnetMask() && !port->isShutDown() && (uncabled || lineUp))
         addConnectedRoute(Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask()), *cfg.getSubnetMask(), port);
     if (!port->isShutDown() && lineUp) {
         for (SubInterface* sub : port->getSubInterfaces()) {
@@ -1157,17 +1160,17 @@ bool Router::ping(const Address& destination)
 
 QString Router::getPingSuccessOutput(const QString& address, qint64 count)
 {
-    return PingText::routerStyle(address, true).whole(count);
+    return PingText::routerStyle(address, true, count).whole(count);
 }
 
 QString Router::getPingFailedOutput(const QString& address, qint64 count)
 {
-    return PingText::routerStyle(address, false).whole(count);
+    return PingText::routerStyle(address, false, count).whole(count);
 }
 
-std::optional<PingText> Router::getPingText(const QString& address, bool success) const
+std::optional<PingText> Router::getPingText(const QString& address, bool success, qint64 count) const
 {
-    return PingText::routerStyle(address, success);
+    return PingText::routerStyle(address, success, count);
 }
 
 QString Router::getPingBadAddrOutput(const QString&)
@@ -1521,6 +1524,8 @@ void Router::createBgpProtocol(int as)
 
 void Router::removeBgpProtocol()
 {
+    if (auto* bgp = dynamic_cast<BgpProtocol*>(getBgpProtocol()))
+        bgp->withdrawAll();
     setBgpRunning(false);
     getRunningConfig()->setBgpProtocol(nullptr);
     // Routes of a process that is gone must not forward, nor come back with the next one.

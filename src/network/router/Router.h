@@ -46,7 +46,7 @@ public:
     bool ping(const Address& destination) override;
     QString getPingSuccessOutput(const QString& address, qint64 count) override;
     QString getPingFailedOutput(const QString& address, qint64 count) override;
-    std::optional<PingText> getPingText(const QString& address, bool success) const override;
+    std::optional<PingText> getPingText(const QString& address, bool success, qint64 count) const override;
     QString getPingBadAddrOutput(const QString& address) override;
     bool isBroadcastable() const override { return true; }
     // Routes, delivers or hands over one packet; true when it went on.

@@ -1,4 +1,7 @@
 #include "network/router/Router2600.h"
+#include "network/router/DhcpAddressSearch.h"
+#include "network/device/DhcpPoolEntry.h"
+#include "network/port/SubInterface.h"
 
 #include "network/routing/RipProtocol.h"
 
@@ -237,6 +240,9 @@ namespace {
 const QString RELAYS = QStringLiteral("RELAYS");
 const QString RELAY_MASK = QStringLiteral("RELAY_MASK");
 const QString RELAY_NET = QStringLiteral("RELAY_NET");
+// The relaying router's own addresses on the client's segment, which the
+// server must not hand out.
+const QString RELAY_ADDRESSES = QStringLiteral("RELAY_ADDRESSES");
 
 quint32 toBits(const Address& a)
 {
@@ -267,11 +273,14 @@ void RouterModel::processDhcpDiscover(Packet& packet, NodeInterface& port)
     if (port.getIPConfig().getIPAddress())
         network = Address::getNetwork(*port.getIPConfig().getIPAddress(), mask);
     const std::optional<Address> routerId = getRouterId();
+    AddressSet relayAddresses;
     if (const auto* relays = packet.getDataAs<AddressSet>(RELAYS); relays && routerId && relays->count(*routerId)) {
         const Address* relayMask = packet.getDataAs<Address>(RELAY_MASK);
         const Address* relayNet = packet.getDataAs<Address>(RELAY_NET);
         mask = relayMask ? std::optional<Address>(*relayMask) : std::nullopt;
         network = relayNet ? std::optional<Address>(*relayNet) : std::nullopt;
+        if (const auto* own = packet.getDataAs<AddressSet>(RELAY_ADDRESSES))
+            relayAddresses = *own;
     }
     Config* store = getRunningConfig();
     if (mask && network) {
@@ -279,7 +288,7 @@ void RouterModel::processDhcpDiscover(Packet& packet, NodeInterface& port)
             if (!pool.getNetworkMask() || *pool.getNetworkMask() != *mask || !pool.getNetworkNumber()
                 || *pool.getNetworkNumber() != *network || !pool.getDefaultRouter())
                 continue;
-            const std::optional<Address> address = assignDhcpHostAddress(*network, *mask);
+            const std::optional<Address> address = assignDhcpHostAddress(*network, *mask, pool, relayAddresses);
             if (!address)
                 return;
             // A discover without the client's MAC address gets no lease to remember.
@@ -296,9 +305,11 @@ void RouterModel::processDhcpDiscover(Packet& packet, NodeInterface& port)
     packet.setData(RELAYS, AddressSet(port.getIpHelperAddresses()));
     if (port.getIPConfig().getSubnetMask())
         packet.setData(RELAY_MASK, *port.getIPConfig().getSubnetMask());
-    if (network && port.getIPConfig().getIPAddress())
-        packet.setData(RELAY_NET, Address::getNetwork(*port.getIPConfig().getIPAddress(),
-                                                      port.getIPConfig().getSubnetMask()));
+    if (network && port.getIPConfig().getIPAddress()) {
+        const Address relayNet = Address::getNetwork(*port.getIPConfig().getIPAddress(), port.getIPConfig().getSubnetMask());
+        packet.setData(RELAY_NET, relayNet);
+        packet.setData(RELAY_ADDRESSES, ownAddressesIn(relayNet, *port.getIPConfig().getSubnetMask()));
+    }
     relayDhcp(packet, port);
 }
 
@@ -324,6 +335,21 @@ void RouterModel::processDhcpRelease(Packet& packet, NodeInterface& port)
     relayDhcp(packet, port);
 }
 
+AddressSet RouterModel::ownAddressesIn(const Address& network, const Address& mask) const
+{
+    AddressSet out;
+    const auto add = [&](const IPConfig& cfg) {
+        if (cfg.getIPAddress() && Address::getNetwork(*cfg.getIPAddress(), mask) == network)
+            out.insert(*cfg.getIPAddress());
+    };
+    for (NodeInterface* port : getInterfaces()) {
+        add(port->getIPConfig());
+        for (SubInterface* sub : port->getSubInterfaces())
+            add(sub->getIPConfig());
+    }
+    return out;
+}
+
 void RouterModel::relayDhcp(Packet& packet, NodeInterface& arrival)
 {
     // The arrival port is skipped: the request would only come back to the
@@ -342,62 +368,48 @@ void RouterModel::relayDhcp(Packet& packet, NodeInterface& arrival)
     }
 }
 
-bool RouterModel::isDhcpExcluded(quint32 address, quint32 mask)
+std::optional<Address> RouterModel::assignDhcpHostAddress(const Address& networkNumber, const Address& mask,
+                                                         const DhcpPoolEntry& pool, const AddressSet& relayAddresses)
 {
-    const auto& excluded = getRunningConfig()->getDhcpExcluded();
-    for (auto it = excluded.cbegin(); it != excluded.cend(); ++it) {
-        quint32 low = 0;
+    Config* store = getRunningConfig();
+    std::vector<dhcp::ExcludedRange> excluded;
+    excluded.reserve(std::size_t(store->getDhcpExcluded().size()));
+    for (auto it = store->getDhcpExcluded().cbegin(); it != store->getDhcpExcluded().cend(); ++it) {
         try {
-            low = toBits(Address(it.key()));
+            excluded.push_back({toBits(Address(it.key())), toBits(*it)});
         } catch (const NumberFormatError&) {
             continue;
         }
-        if ((low & mask) != (address & mask))
-            continue;
-        if (low <= address && address <= toBits(*it))
-            return true;
     }
-    const Address candidate = fromBits(address);
-    const Address poolMask = fromBits(mask);
-    for (const QLatin1String name : {S00, S01, F00, F01}) {
-        NodeInterface* port = getInterface(QString(name));
-        if (!port)
-            continue;
-        const IPConfig& cfg = port->getIPConfig();
-        if (cfg.getIPAddress() && cfg.getSubnetMask() && *cfg.getSubnetMask() == poolMask
-            && *cfg.getIPAddress() == candidate)
-            return true;
-    }
-    return false;
-}
-
-std::optional<Address> RouterModel::assignDhcpHostAddress(const Address& networkNumber, const Address& mask)
-{
-    const quint32 maskBits = toBits(mask);
-    quint32 current = toBits(networkNumber);
-    const quint32 subnet = current & maskBits;
-    const auto& bindings = getRunningConfig()->getDhcpBindings();
-    while (current != 0xFFFFFFFFu) {
-        const quint32 candidate = current + 1;
-        const quint32 first = candidate >> 24;
-        if (first == 0 || first == 255) {
-            // Every address of this first octet is skipped; so is each one singly.
-            current = candidate | 0x00FFFFFFu;
+    std::vector<quint32> taken;
+    taken.reserve(std::size_t(store->getDhcpBindings().size()) + relayAddresses.size() + 8);
+    for (auto it = store->getDhcpBindings().cbegin(); it != store->getDhcpBindings().cend(); ++it) {
+        // A lease is found by its address's own text; a key in any other
+        // spelling never matched an address and blocks none.
+        try {
+            const Address address(it.key());
+            if (address.toString() == it.key())
+                taken.push_back(toBits(address));
+        } catch (const NumberFormatError&) {
             continue;
         }
-        const quint32 last = candidate & 0xFF;
-        if (last == 0 || last == 255) {
-            current = candidate;
-            continue;
-        }
-        if ((candidate & maskBits) != subnet)
-            return std::nullopt;
-        current = candidate;
-        if (isDhcpExcluded(candidate, maskBits) || bindings.contains(fromBits(candidate).toString()))
-            continue;
-        return fromBits(candidate);
     }
-    return std::nullopt;
+    // The clients' gateway and the routers' own addresses on the segment would
+    // clash with a host that took them.
+    if (pool.getDefaultRouter())
+        taken.push_back(toBits(*pool.getDefaultRouter()));
+    for (NodeInterface* port : getInterfaces()) {
+        if (const auto& address = port->getIPConfig().getIPAddress())
+            taken.push_back(toBits(*address));
+        for (SubInterface* sub : port->getSubInterfaces()) {
+            if (const auto& address = sub->getIPConfig().getIPAddress())
+                taken.push_back(toBits(*address));
+        }
+    }
+    for (const Address& address : relayAddresses)
+        taken.push_back(toBits(address));
+    const std::optional<quint32> free = dhcp::nextFreeAddress(toBits(networkNumber), toBits(mask), excluded, taken);
+    return free ? std::optional<Address>(fromBits(*free)) : std::nullopt;
 }
 
 void RouterModel::copyFrom(const RouterModel& source)

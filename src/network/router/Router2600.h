@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/packet/Packet.h"
 #include "network/router/Router.h"
 #include "util/Scheduler.h"
 
@@ -9,6 +10,8 @@
 #include <optional>
 
 namespace kv {
+
+class DhcpPoolEntry;
 
 // What the 2600 and 3200 models share: two Fast Ethernet and two serial ports,
 // factory defaults and the CDP and reload timers.
@@ -73,9 +76,13 @@ private:
     void processDhcpRelease(Packet& packet, NodeInterface& port);
     // Sends the request on towards the helper addresses.
     void relayDhcp(Packet& packet, NodeInterface& arrival);
-    bool isDhcpExcluded(quint32 address, quint32 mask);
-    // The pool's next address that is neither excluded nor bound, or none.
-    std::optional<Address> assignDhcpHostAddress(const Address& networkNumber, const Address& mask);
+    // The pool's next address that is neither excluded nor bound, nor the
+    // pool's default router, nor held by a port of this router or of the
+    // relaying one (`relayAddresses`); none when the pool has no such address.
+    std::optional<Address> assignDhcpHostAddress(const Address& networkNumber, const Address& mask,
+                                                 const DhcpPoolEntry& pool, const AddressSet& relayAddresses);
+    // This router's port and sub-interface addresses that lie in the network.
+    AddressSet ownAddressesIn(const Address& network, const Address& mask) const;
 
     NodeModel model_;
     std::unique_ptr<Timer> cdpPacketTimer_;

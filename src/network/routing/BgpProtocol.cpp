@@ -234,8 +234,10 @@ void BgpProtocol::retrySessions(int interval)
     if (!isTimerRunning())
         IPProtocol::timerStart();
     // The request follows a change of ports, which takes routes out of the routing
-    // table: the sessions that are up exchange their routes again.
-    updateRoutes(nullptr);
+    // table: the sessions that are up exchange their routes again. Without one, own
+    // networks stay out of the table until the first exchange.
+    if (state_ == ESTABLISHED || !partners(nullptr).isEmpty())
+        updateRoutes(nullptr);
 }
 
 void BgpProtocol::startSessions()
@@ -409,19 +411,14 @@ BgpProtocol::RouteTable BgpProtocol::buildAdvertisedRoutes()
     return out;
 }
 
-void BgpProtocol::updateRoutes(Router* exclude)
+QList<BgpProtocol::Partner> BgpProtocol::partners(Router* exclude)
 {
+    QList<Partner> out;
     Router* own = getRouter();
     if (!own)
-        return;
+        return out;
     fallBack();
     const std::optional<Address> excluded = exclude ? exclude->getRouterId() : std::nullopt;
-    struct Partner {
-        BgpProtocol* process;
-        Address key;
-        NodeInterface* local;
-    };
-    QList<Partner> partners;
     for (const auto& [text, peer] : peeringSessions_) {
         BgpProtocol* q = peer.proxy ? nullptr : resolve(peer);
         if (!q || !q->getRouter() || (exclude && q->getRouter()->getRouterId() == excluded))
@@ -434,18 +431,49 @@ void BgpProtocol::updateRoutes(Router* exclude)
         if (!local || local->getNode() != own || !local->getIPConfig().getIPAddress() || !carries(local)
             || !carries(theirs))
             continue;
-        partners << Partner{q, key, local};
+        out << Partner{q, key, local, theirs};
     }
-    for (const Partner& p : partners)
-        for (const auto& route : p.process->buildAdvertisedRoutes())
-            updateRoutingTables(*route, *p.local->getIPConfig().getIPAddress(), true);
+    return out;
+}
+
+namespace {
+// A route is never handed back through the port it was learned on.
+bool learnedThrough(const IPRoute& route, const NodeInterface* port)
+{
+    const auto& ports = route.getInterfaces();
+    return ports && !ports->isEmpty() && ports->first() == port;
+}
+}  // namespace
+
+void BgpProtocol::updateRoutes(Router* exclude, bool wholeTables)
+{
+    if (!getRouter())
+        return;
+    const QList<Partner> partners = this->partners(exclude);
+    for (const Partner& p : partners) {
+        RouteTable offered = p.process->buildAdvertisedRoutes();
+        if (wholeTables)
+            offered = p.process->bgpRoutingTable_;
+        for (const auto& route : offered)
+            if (route && !learnedThrough(*route, p.remotePort))
+                updateRoutingTables(*route, *p.local->getIPConfig().getIPAddress(), true);
+    }
     buildAdvertisedRoutes();
     for (const Partner& p : partners) {
         const RouteTable mine = bgpRoutingTable_;
         for (const auto& route : mine)
-            if (route)
+            if (route && !learnedThrough(*route, p.local))
                 p.process->updateRoutingTables(*route, p.key, true);
     }
+}
+
+void BgpProtocol::withdrawAll()
+{
+    const RouteTable mine = bgpRoutingTable_;
+    for (const Partner& p : partners(nullptr))
+        for (const auto& route : mine)
+            if (route && !learnedThrough(*route, p.local))
+                p.process->updateRoutingTables(*route, p.key, false);
 }
 
 void BgpProtocol::setRoutesLearned(const Address& neighbour, const IPRoute& route)
@@ -475,23 +503,23 @@ void BgpProtocol::updateRoutingTables(const IPRoute& route, const Address& ifAdd
     for (const auto& s : getNetworks())
         if (s.network == route.getDestinationNetwork() && s.wildcard == route.getDestinationSubnet())
             own = true;
-    if (!own) {
+    // The record names the neighbour whose copy is held, so each counts what it sent.
+    if (takeIn(route, add, port) && !own) {
         if (NodeInterface* far = farEnd(port); far && far->getIPConfig().getIPAddress())
             setRoutesLearned(*far->getIPConfig().getIPAddress(), route);
     }
-    takeIn(route, add, port);
 }
 
-void BgpProtocol::takeIn(const IPRoute& route, bool add, NodeInterface* port)
+bool BgpProtocol::takeIn(const IPRoute& route, bool add, NodeInterface* port)
 {
     const QString key = route.getKey();
     const std::shared_ptr<IPRoute> old = bgpRoutingTable_.value(key);
     if (!add)
-        return;
+        return false;
     if (old) {
         const auto& ports = old->getInterfaces();
         if (!ports || ports->isEmpty() || ports->first() != port)
-            return;
+            return false;
     }
     auto entry = route.clone();
     entry->markBgp();
@@ -505,6 +533,7 @@ void BgpProtocol::takeIn(const IPRoute& route, bool add, NodeInterface* port)
         installed->setInterfaces(port->getRouteMap());
         getRouter()->getRoutingTable().insert(key, installed);
     }
+    return true;
 }
 
 void BgpProtocol::withdraw(const IPRoute& route, NodeInterface* port)
@@ -528,6 +557,10 @@ void BgpProtocol::withdraw(const IPRoute& route, NodeInterface* port)
     const auto& through = installed ? installed->getInterfaces() : std::nullopt;
     if (installed && installed->isBgp() && through && !through->isEmpty() && through->first() == port)
         getRouter()->getRoutingTable().remove(key);
+    // The neighbours that learned it from here forget it too.
+    for (const Partner& p : partners(nullptr))
+        if (p.local != port)
+            p.process->updateRoutingTables(route, p.key, false);
 }
 
 // ---- state ----
@@ -555,8 +588,10 @@ void BgpProtocol::setSynchronization(bool on)
     if (synchronization_ == on)
         return;
     synchronization_ = on;
+    // The exchange carries all the neighbours hold, so routes they learned while
+    // this router kept BGP out of its table come in too.
     if (state_ == ESTABLISHED)
-        updateRoutes(getRouter());
+        updateRoutes(getRouter(), true);
 }
 
 void BgpProtocol::doUpdate()

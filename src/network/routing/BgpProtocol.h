@@ -81,7 +81,11 @@ public:
     // The process of the router answering at `neighbour` with AS `remoteAs`, or none.
     BgpProtocol* getRemoteBgpProtocol(const QString& neighbour, Router* container, int remoteAs) const;
     bool isNeighbor(Router* router) const;
-    void updateRoutes(Router* exclude);
+    // The exchange with every neighbour whose session is up; `wholeTables` pulls all
+    // they hold, not only their own networks.
+    void updateRoutes(Router* exclude, bool wholeTables = false);
+    // The process is going: its neighbours forget what they learned from it.
+    void withdrawAll();
 
     // ---- state ----
     void setState(int state);
@@ -130,6 +134,14 @@ private:
         std::unique_ptr<Timer> timer;
     };
 
+    struct Partner {
+        BgpProtocol* process;
+        Address key;
+        NodeInterface* local;       // this router's port on the cable
+        NodeInterface* remotePort;  // the neighbour's port named by the key
+    };
+
+    QList<Partner> partners(Router* exclude);
     BgpProtocol* resolve(const Peer& peer) const;
     void fallBack();
     bool isProxy() const { return getRouter() == nullptr; }
@@ -139,7 +151,8 @@ private:
     void replaceProxy(const QString& neighbour, BgpProtocol* old, BgpProtocol* replacement);
     void updateProxies(Router* router);
     RouteTable buildAdvertisedRoutes();
-    void takeIn(const IPRoute& route, bool add, NodeInterface* port);
+    // True when the route now stands in the BGP table through `port`.
+    bool takeIn(const IPRoute& route, bool add, NodeInterface* port);
     void withdraw(const IPRoute& route, NodeInterface* port);
     void doUpdate();
     NodeInterface* portWithAddress(Router* router, const Address& address) const;

@@ -1,12 +1,23 @@
 #include "network/routing/EigrpProtocol.h"
 
 #include "network/Network.h"
+#include "network/device/Config.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/IgrpProtocol.h"
 #include "network/routing/RouteException.h"
 
 namespace kv {
+
+namespace {
+bool isOwnSummary(const Router& router, const IPRoute& route)
+{
+    for (const auto& [address, mask] : EigrpProtocol::ownSummaries(router))
+        if (address == route.getDestinationNetwork() && mask == route.getDestinationSubnet())
+            return true;
+    return false;
+}
+}  // namespace
 
 EigrpProtocol::EigrpProtocol(Router* router, int as) : IPProtocol(router, as)
 {
@@ -50,8 +61,13 @@ RouteList EigrpProtocol::buildAdvertisedRoutes(const Address& network)
     for (const auto& route : table) {
         if (!route || route->getDestinationNetwork().getClassfulAddress() != classful)
             continue;
+        // An own summary leaves only through its port, made afresh from what it covers.
+        if (route->isSummary() && isOwnSummary(*r, *route))
+            continue;
         auto copy = route->clone();
         copy->markEigrp(getAsNumber());
+        if (route->isIpProtocol() && !(route->isEigrp() && route->getAutonomousSystemNumber() == getAsNumber()))
+            copy->addRedistributor(r);
         out << copy;
     }
     return out;
@@ -75,9 +91,25 @@ void EigrpProtocol::removeNetwork(const Address& network)
 
 QList<std::pair<std::pair<Address, Address>, int>> EigrpProtocol::relevantSummaries(NodeInterface* port) const
 {
+    const Router* r = getRouter();
+    return r ? summariesOf(*r, port) : QList<std::pair<std::pair<Address, Address>, int>>();
+}
+
+QList<std::pair<Address, Address>> EigrpProtocol::ownSummaries(const Router& router)
+{
+    QList<std::pair<Address, Address>> out;
+    for (NodeInterface* port : router.getInterfaces())
+        if (port && !port->getEigrpSummaryAddresses().empty())
+            for (const auto& [summary, as] : summariesOf(router, port))
+                out << summary;
+    return out;
+}
+
+QList<std::pair<std::pair<Address, Address>, int>> EigrpProtocol::summariesOf(const Router& router, NodeInterface* port)
+{
     QList<std::pair<std::pair<Address, Address>, int>> out;
-    Router* r = getRouter();
-    if (!r || !port)
+    const Router* r = &router;
+    if (!port)
         return out;
     for (const auto& [as, texts] : port->getEigrpSummaryAddresses()) {
         if (!r->findEigrpProtocol(as))
@@ -94,6 +126,26 @@ QList<std::pair<std::pair<Address, Address>, int>> EigrpProtocol::relevantSummar
         }
     }
     return out;
+}
+
+void EigrpProtocol::holdSummary(const Address& address, const Address& mask, int as)
+{
+    // The summary stands in the table pointing at Null0, so traffic for a subnet
+    // it covers that does not exist ends here.
+    Router* r = getRouter();
+    if (!r)
+        return;
+    NodeInterface* null0 = getNull0();
+    auto held = std::make_shared<IPRoute>(address, mask, std::nullopt, null0->getRouteMap());
+    Config::RoutingTable& table = r->getRoutingTable();
+    // A copy learned before the summary was configured gives way; a connected or
+    // static route, or the summary already held, stays.
+    if (const std::shared_ptr<IPRoute> old = table.value(held->getKey());
+        old && (!old->isIpProtocol() || (old->isSummary() && old->isEigrp())))
+        return;
+    held->setSummary(true);
+    held->markEigrp(as);
+    table.insert(held->getKey(), held);
 }
 
 bool EigrpProtocol::isSummary(const IPRoute& route, NodeInterface* port) const
@@ -126,6 +178,7 @@ void EigrpProtocol::broadcastNetworks(Packet& packet, NodeInterface* port)
                 s->markEigrp(as);
                 s->setSender(r->getSender());
                 summaries.insert(s->getKey(), s);
+                holdSummary(a, m, as);
                 covered.insert(r->getKey(), r);
             }
         }

@@ -10,6 +10,7 @@
 #include "network/port/NodeInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/router/Router.h"
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/RouteException.h"
 #include "network/routing/RoutingClock.h"
 
@@ -237,8 +238,20 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
         // The port's own map: every route installed through it shares its data
         // until one of them changes its ports.
         const IPRoute::InterfaceMap& arrival = port->getRouteMap();
+        const QList<std::pair<Address, Address>> ownSummaries = EigrpProtocol::ownSummaries(*router_);
+        const auto isOwnSummary = [&ownSummaries](const IPRoute& route) {
+            for (const auto& [address, mask] : ownSummaries)
+                if (address == route.getDestinationNetwork() && mask == route.getDestinationSubnet())
+                    return true;
+            return false;
+        };
         for (const auto& route : received) {
-            if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port))
+            // A copy of what this router passed into another protocol never replaces
+            // the route it came from: the two routers would point it at each other.
+            if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port) || route->isRedistributedBy(router_))
+                continue;
+            // Nor does a summary this router advertises, whichever port it comes back on.
+            if (!ownSummaries.isEmpty() && isOwnSummary(*route))
                 continue;
             // The routes of one update share their sender: record it once.
             if (const auto& sender = route->getSender(); sender && sender.get() != lastSender && sender->getIPAddress()) {

@@ -149,6 +149,17 @@ QString IPRoute::toString() const
         + QStringLiteral(", rip2=") + flag(rip2_) + QStringLiteral(", candidateDefault=") + flag(candidateDefault_);
 }
 
+void IPRoute::addRedistributor(const Router* router)
+{
+    if (isRedistributedBy(router))
+        return;
+    auto* next = new Redistributors;
+    if (redistributors_)
+        next->routers = redistributors_->routers;
+    next->routers.append(router);
+    redistributors_ = QExplicitlySharedDataPointer<const Redistributors>(next);
+}
+
 std::shared_ptr<IPRoute> IPRoute::clone() const
 {
     auto copy = std::allocate_shared<IPRoute>(CopyAllocator<IPRoute>(), destinationNetwork_, destinationSubnetMask_,
@@ -163,6 +174,7 @@ std::shared_ptr<IPRoute> IPRoute::clone() const
     copy->rip2_ = rip2_;
     copy->isSummary_ = isSummary_;
     copy->candidateDefault_ = candidateDefault_;
+    copy->redistributors_ = redistributors_;
     copy->isisLevel_ = isisLevel_;
     // A map already keyed by its values' texts is shared as it is; otherwise
     // it is rebuilt that way.

@@ -3,7 +3,9 @@
 #include "network/addr/Address.h"
 #include "network/addr/IPConfig.h"
 
+#include <QList>
 #include <QMap>
+#include <QSharedData>
 #include <QString>
 
 #include <memory>
@@ -12,6 +14,7 @@
 namespace kv {
 
 class NodeInterface;
+class Router;
 
 // One entry of a router's routing table. The route's source is encoded in its
 // administrative distance (plus a flag for RIP version 2), so marking a route for
@@ -42,6 +45,9 @@ public:
 
     void setSummary(bool summary) { isSummary_ = summary; }
     void setSender(const std::shared_ptr<IPConfig>& sender) { sender_ = sender; }
+    // An advertised copy leads through its sender, never through the next hop
+    // of the advertising router's own route.
+    void clearNextHop() { nextHopAddress_.reset(); }
     void setMetric(int metric) { metric_ = metric < 0 ? 0 : metric; }
     // Kept only for routes of RIP, EIGRP, IGRP, OSPF and IS-IS.
     void setLastProtocolUpdate(qint64 millis);
@@ -57,6 +63,14 @@ public:
     void markIgrp(int as) { adminDistance_ = IGRP_DEFAULT_AD; autonomousSystem_ = as; }
     void markEigrp(int as) { adminDistance_ = EIGRP_DEFAULT_AD; autonomousSystem_ = as; }
     void markBgp() { adminDistance_ = BGP_DEFAULT_AD; }
+    // A router that passed this route from another protocol into the one it now
+    // travels in. Such a router never takes the copy back: it would point the
+    // route away from where it came from.
+    void addRedistributor(const Router* router);
+    bool isRedistributedBy(const Router* router) const
+    {
+        return redistributors_ && redistributors_->routers.contains(router);
+    }
 
     bool isSummary() const { return isSummary_; }
     // A next hop, or a route that ip route sent out of a port (a loopback): it
@@ -112,6 +126,12 @@ private:
     qint64 areaNumber_ = 0;
     std::shared_ptr<IPConfig> sender_;
     SendersMap senders_;
+    // Shared by every copy and never changed once made: one pointer, null for
+    // almost every route, so the tables of large networks stay small.
+    struct Redistributors : QSharedData {
+        QList<const Router*> routers;
+    };
+    QExplicitlySharedDataPointer<const Redistributors> redistributors_;
     // Destination and mask never change, so the key is made once.
     mutable QString key_;
     Address destinationNetwork_;

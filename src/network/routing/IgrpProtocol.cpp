@@ -121,6 +121,8 @@ RouteList IgrpProtocol::buildAdvertisedRoutes(const Address& network)
             copy->setCandidateDefault(isDefaultNetwork(*classful));
         }
         copy->markIgrp(getAsNumber());
+        if (route->isIpProtocol() && !(route->isIgrp() && route->getAutonomousSystemNumber() == getAsNumber()))
+            copy->addRedistributor(r);
         out << copy;
     }
     return out;

@@ -235,9 +235,9 @@ bool OspfFlood::State::collectRoutes()
             // These take paths of the exchange the replay leaves out: summary
             // rules, ageing, the default route's own advertising rule, and an
             // entry under another key than its own (the exchange installs a
-            // received copy under the copy's key).
-            if (!route || it.key() != route->getKey() || route->isSummary() || route->isRIP() || route->isRIP2()
-                || route->isIgrp()
+            // received copy under the copy's key), and a route of another
+            // protocol, whose copies carry the mark of the router passing it on.
+            if (!route || it.key() != route->getKey() || route->isSummary() || (route->isIpProtocol() && !route->isOspf())
                 || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
                     && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
                 return false;

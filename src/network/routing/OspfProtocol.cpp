@@ -316,6 +316,8 @@ RouteList OspfProtocol::buildAdvertisedRoutes(const OspfNetwork& statement)
         if (areas.contains(statement.areaNumber)) {
             auto copy = route->clone();
             copy->markOspf(statement.areaNumber);
+            if (route->isIpProtocol() && !route->isOspf())
+                copy->addRedistributor(r);
             out << copy;
         }
         buildLsaDB(*route, statement.areaNumber);

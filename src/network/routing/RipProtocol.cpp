@@ -262,10 +262,13 @@ RouteList RipProtocol::buildAdvertisedRoutes(const Address& network)
         if (!sameNetwork && !(route->isDefault() && isDefaultInfoOriginate()))
             continue;
         auto copy = route->clone();
+        copy->clearNextHop();
         if (v1)
             copy->markRIP();
         else
             copy->markRIP2();
+        if (route->isIpProtocol() && !route->isRIP() && !route->isRIP2())
+            copy->addRedistributor(r);
         out << copy;
     }
     return out;

@@ -377,17 +377,17 @@ bool Switch::ping(const Address& destination)
 
 QString Switch::getPingSuccessOutput(const QString& address, qint64 count)
 {
-    return PingText::routerStyle(address, true).whole(count);
+    return PingText::routerStyle(address, true, count).whole(count);
 }
 
 QString Switch::getPingFailedOutput(const QString& address, qint64 count)
 {
-    return PingText::routerStyle(address, false).whole(count);
+    return PingText::routerStyle(address, false, count).whole(count);
 }
 
-std::optional<PingText> Switch::getPingText(const QString& address, bool success) const
+std::optional<PingText> Switch::getPingText(const QString& address, bool success, qint64 count) const
 {
-    return PingText::routerStyle(address, success);
+    return PingText::routerStyle(address, success, count);
 }
 
 QString Switch::getPingBadAddrOutput(const QString& address)

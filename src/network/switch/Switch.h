@@ -69,7 +69,7 @@ public:
     bool ping(const Address& destination) override;
     QString getPingSuccessOutput(const QString& address, qint64 count) override;
     QString getPingFailedOutput(const QString& address, qint64 count) override;
-    std::optional<PingText> getPingText(const QString& address, bool success) const override;
+    std::optional<PingText> getPingText(const QString& address, bool success, qint64 count) const override;
     QString getPingBadAddrOutput(const QString& address) override;
 
     // Router walks; each ends on loops of links.

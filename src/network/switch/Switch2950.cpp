@@ -104,6 +104,12 @@ void Switch2950::cdpTimerStart()
         cdpPacketTimer_->start();
 }
 
+void Switch2950::turnTimersOff()
+{
+    Switch::turnTimersOff();
+    cdpTimerStop();
+}
+
 void Switch2950::cdpTimerStop()
 {
     if (cdpPacketTimer_ && cdpPacketTimer_->isRunning())

@@ -33,6 +33,8 @@ public:
     void cdpTimerStart();
     void cdpTimerStop();
     bool isCdpTimerRunning() const;
+    // Spanning tree and the CDP timer.
+    void turnTimersOff() override;
     int getCdpTimerPeriod() const;
 
     NodePorts* getStartupPorts() const { return startupPorts_.get(); }

@@ -1,5 +1,7 @@
 #include "parser/router/RouterExecParsers.h"
 
+#include "parser/ParserConstants.h"
+
 namespace kv {
 
 namespace {
@@ -61,7 +63,8 @@ const QStringList& Router2600PrivilegedParser::defaultSpecialKeys()
         QStringLiteral("variable"),         kShowIpOspf,
         kLoopbackApart,                     kLoopbackJoined,
         QStringLiteral("clear:ip:route"),   QStringLiteral("show:ip:route"),
-        QStringLiteral("reload:interfaces"), QStringLiteral("show:ip:eigrp:topology")};
+        QStringLiteral("reload:interfaces"), QStringLiteral("show:ip:eigrp:topology"),
+        QStringLiteral("show:ip:dhcp:binding")};
     return keys;
 }
 
@@ -101,6 +104,8 @@ QString Router2600PrivilegedParser::rewrite(const QString& key, const QString& p
         return handleNumberAtEnd(key, words, 2, 0, 9999);
     if (plain == QStringLiteral("show:ip:eigrp:topology"))
         return handleShowIpEigrpTopology(key, words);
+    if (plain == QStringLiteral("show:ip:dhcp:binding"))
+        return handleIpAddressAtEnd(key, words, 4);
     return {};
 }
 
@@ -114,17 +119,41 @@ QString Router2600PrivilegedParser::handleShowIpRoute(const QString& key, const 
         return w.size() >= shortest && keyword.startsWith(w);
     };
     QString result = key;
+    QString kind;
     if (leading(QStringLiteral("igrp"), 2))
-        result += QStringLiteral(":igrp");
+        kind = QStringLiteral(":igrp");
     else if (leading(QStringLiteral("rip"), 1))
-        result += QStringLiteral(":rip");
+        kind = QStringLiteral(":rip");
     else if (leading(QStringLiteral("eigrp"), 2))
-        result += QStringLiteral(":eigrp");
+        kind = QStringLiteral(":eigrp");
     else if (leading(QStringLiteral("connected"), 1))
-        result += QStringLiteral(":connected");
+        kind = QStringLiteral(":connected");
     else
-        result += QStringLiteral(":var");
-    result += word.mark();
+        kind = QStringLiteral(":var");
+    result += kind + word.mark();
+    // An EIGRP word may name its autonomous system, an address its mask, where
+    // the edition's map has those commands.
+    const QString plain = key.startsWith(ParserConstants::COMMAND_KEY_PREFIX)
+        ? key.mid(ParserConstants::COMMAND_KEY_PREFIX.size())
+        : key;
+    const auto mapped = [this, &plain, &kind](const QString& tail) {
+        return parserMap().containsKey(ParserConstants::COMMAND_KEY_PREFIX + plain + kind + tail);
+    };
+    if (!word.help && has(words, 4)) {
+        const Word next = wordAt(words, 4);
+        if (kind == QLatin1String(":eigrp") && mapped(QStringLiteral(":number"))) {
+            if (!next.text.isEmpty())
+                requireNumber(words, 4, next.text, 1, 65535);
+            result += QStringLiteral(":number") + next.mark();
+            rejectFrom(words, 5);
+            return result;
+        }
+        if (kind == QLatin1String(":var") && mapped(QStringLiteral(":ipa"))) {
+            result += next.text.isEmpty() ? QStringLiteral(":ipa") + next.mark() : requireAddress(words, 4);
+            rejectFrom(words, 5);
+            return result;
+        }
+    }
     rejectFrom(words, 4);
     return result;
 }

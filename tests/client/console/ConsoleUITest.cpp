@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -188,6 +189,56 @@ TEST_F(ConsoleUITest, MenuItemsThatHaveNoWindowYetAreDisabled)
                        window_->actionSuppCommands(), window_->actionTraceletMonitor()})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     EXPECT_EQ(window_->actionSleuthix()->shortcut(), QKeySequence(Qt::Key_F2));
+}
+
+// The 600 by 405 window shows about 82 columns: a wider line scrolls sideways
+// to its last column (the caret stays in sight), and the window keeps its size.
+TEST_F(ConsoleUITest, WideLinesScrollSidewaysInTheWindowsOwnSize)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    EXPECT_EQ(window_->size(), QSize(600, 405));
+    QScrollBar* bar = view()->horizontalScrollBar();
+    type(QString());
+    type(QStringLiteral("enable"));
+    // A listing as wide as the window, then a line a good deal wider.
+    type(QStringLiteral("show ip interface brief"));
+    const QString wide = QStringLiteral("ping ") + QString(110, QLatin1Char('9'));
+    QTest::keyClicks(view(), wide);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->size(), QSize(600, 405));
+    ASSERT_TRUE(bar->isVisible());
+    const QFontMetrics m(view()->font());
+    const int lineWidth = m.horizontalAdvance(QStringLiteral("Router#") + wide);
+    EXPECT_GE(bar->maximum() + view()->viewport()->width() + 2, lineWidth);
+    const auto caretInSight = [this] {
+        const QRect caret = view()->cursorRect();
+        // The caret block, 8 pixels and its outline, after the last character.
+        return caret.left() >= 0 && caret.left() + 9 <= view()->viewport()->width();
+    };
+    EXPECT_TRUE(caretInSight());
+    // Scrolled back to the left edge, the caret at the line's end is out of sight.
+    bar->setValue(0);
+    EXPECT_FALSE(caretInSight());
+}
+
+// The bundle is read once per process in the locale of that moment; ctest runs
+// each test in a process of its own, so this one starts in Japanese.
+TEST(ConsoleUIJapaneseTest, TheViewMenuNamesItsEntriesInJapanese)
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    if (Resources::getInstance().get(QStringLiteral("view")) == QStringLiteral("View"))
+        GTEST_SKIP() << "the bundle was read in English earlier in this process";
+    ManualScheduler scheduler;
+    Scheduler::setInstance(&scheduler);
+    {
+        auto network = kvtest::makeSmallLab();
+        ConsoleUI window(network.get(), network->getNodes().at(0));
+        EXPECT_EQ(window.actionMeshdraft()->text(), QString::fromUtf8("Meshdraft \u753b\u9762"));
+        EXPECT_EQ(window.actionSuppCommands()->text(),
+                  QString::fromUtf8("\u30b5\u30dd\u30fc\u30c8\u3055\u308c\u308b\u30b3\u30de\u30f3\u30c9"));
+    }
+    Scheduler::setInstance(nullptr);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST_F(ConsoleUITest, PastedScriptsGoOneLinePerTick)

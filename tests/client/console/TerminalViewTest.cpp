@@ -59,7 +59,9 @@ struct Rig {
 
 // Keys in a compact form: "\n" Return, "\t" Tab, "^X" Ctrl-X, "%" Ctrl-Shift-6,
 // "<" Up, other characters as typed.
-void typeOnWidget(TerminalView& w, const QString& keys, SchedulerScope& s)
+// Without `wait` the keys follow each other at once, as a user types on while
+// the console still prints.
+void typeOnWidget(TerminalView& w, const QString& keys, SchedulerScope& s, bool wait = true)
 {
     for (int i = 0; i < keys.size(); ++i) {
         const QChar c = keys.at(i);
@@ -77,12 +79,13 @@ void typeOnWidget(TerminalView& w, const QString& keys, SchedulerScope& s)
             QTest::keyClick(&w, Qt::Key_Space, Qt::NoModifier);
         else
             QTest::keyClick(&w, c.toLatin1());
-        s.settle(w.getController());
+        if (wait)
+            s.settle(w.getController());
     }
 }
 
 // The same keys as the scenario runner sends them to a headless view.
-void typeHeadless(ConsoleView& v, const QString& keys, SchedulerScope& s)
+void typeHeadless(ConsoleView& v, const QString& keys, SchedulerScope& s, bool wait = true)
 {
     auto press = [&](int code, QChar ch, bool ctrl = false, bool shift = false) {
         KeyEvent p{KeyEvent::Kind::Pressed, code, ch, ctrl, shift, false};
@@ -111,7 +114,8 @@ void typeHeadless(ConsoleView& v, const QString& keys, SchedulerScope& s)
             press(KeyEvent::VK_SPACE, c);
         else
             press(c.isLetterOrNumber() ? c.toUpper().unicode() : KeyEvent::VK_UNDEFINED, c);
-        s.settle(v.getController());
+        if (wait)
+            s.settle(v.getController());
     }
 }
 
@@ -170,6 +174,60 @@ TEST(TerminalViewTest, AnswersKeysAsTheHeadlessConsole)
     }
 }
 
+// Keys typed while the status lines of no shutdown print are kept and run in
+// order once they end, in the window as in the headless console.
+TEST(TerminalViewTest, KeysTypedDuringPacedOutputRunWhenItEndsAsTheHeadlessConsole)
+{
+    SchedulerScope s;
+    Rig widget(make<Router2600>(), std::make_unique<TerminalView>(ConsoleViewKind::Router));
+    Rig headless(make<Router2600>(), std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Router));
+    auto* w = static_cast<TerminalView*>(widget.view.get());
+    const QString setup = QStringLiteral("\nenable\nconfigure terminal\ninterface fastethernet0/0\n");
+    const QString ahead = QStringLiteral("no shutdown\ninterface serial 0/0\nip address 10.0.0.1 255.255.255.0\n");
+    typeOnWidget(*w, setup, s);
+    typeHeadless(*headless.view, setup, s);
+    typeOnWidget(*w, ahead, s, false);
+    typeHeadless(*headless.view, ahead, s, false);
+    ASSERT_TRUE(w->getController()->isTimerActive());
+    s.settle(w->getController());
+    s.settle(headless.view->getController());
+    EXPECT_EQ(w->text().toStdString(), headless.view->text().toStdString());
+    EXPECT_EQ(w->toPlainText(), w->text());
+    EXPECT_TRUE(w->text().endsWith(QStringLiteral("Router(config-if)#interface serial 0/0\n"
+                                                  "Router(config-if)#ip address 10.0.0.1 255.255.255.0\n"
+                                                  "Router(config-if)#")));
+    for (Rig* rig : {&widget, &headless}) {
+        const auto& ip = rig->device->getRunningPorts()->getInterface(QStringLiteral("S0/0"))->getIPConfig();
+        ASSERT_TRUE(ip.getIPAddress());
+        EXPECT_EQ(ip.getIPAddress()->toString(), QStringLiteral("10.0.0.1"));
+        const auto& before = rig->device->getRunningPorts()->getInterface(QStringLiteral("F0/0"))->getIPConfig();
+        EXPECT_FALSE(before.getIPAddress());
+    }
+}
+
+// The widget keeps the same scroll-back as the headless view: the oldest
+// lines go, the document stays the text the console reads, typing goes on.
+TEST(TerminalViewTest, KeepsABoundedScrollBackAsTheHeadlessConsole)
+{
+    SchedulerScope s;
+    Rig widget(make<Router2600>(), std::make_unique<TerminalView>(ConsoleViewKind::Router));
+    Rig headless(make<Router2600>(), std::make_unique<HeadlessConsoleView>(ConsoleViewKind::Router));
+    auto* w = static_cast<TerminalView*>(widget.view.get());
+    EXPECT_EQ(w->scrollBackLines(), ConsoleView::SCROLL_BACK_LINES);
+    for (Rig* rig : {&widget, &headless}) {
+        rig->view->setScrollBackLines(200);
+        typeHeadless(*rig->view, QStringLiteral("\nenable\ndisa"), s);
+        for (int i = 0; i < 2000; ++i)
+            rig->view->appendAsynchronous(QStringLiteral("\ndebug line %1").arg(i));
+        typeHeadless(*rig->view, QStringLiteral("ble\n"), s);
+    }
+    EXPECT_EQ(w->text().toStdString(), headless.view->text().toStdString());
+    EXPECT_EQ(w->toPlainText(), w->text());
+    EXPECT_LE(w->document()->blockCount(), 200 + 20 + 1);
+    EXPECT_FALSE(w->text().contains(QStringLiteral("debug line 1000\n")));
+    EXPECT_TRUE(w->text().endsWith(QStringLiteral("debug line 1999\nRouter#disable\nRouter>")));
+}
+
 // The built-in network with addresses, a console on its
 // host that follows the telnet sessions as the window's current console does.
 struct TelnetRig {
@@ -222,7 +280,7 @@ TEST(TerminalViewTest, StartTextsCaretAndColoursPerDevice)
     EXPECT_FALSE(rv->isEditable());
     EXPECT_EQ(rv->getInitialSize(), QSize(700, 500));
     EXPECT_EQ(rv->getVerticalScrollBarPolicy(), 20);
-    EXPECT_EQ(rv->getHorizontalScrollBarPolicy(), 31);
+    EXPECT_EQ(rv->getHorizontalScrollBarPolicy(), 30);
 
     Rig sw(make<Switch1900>(), std::make_unique<TerminalView>(ConsoleViewKind::Switch1900));
     EXPECT_TRUE(sw.view->text().endsWith(QStringLiteral("Enter Selection:")));

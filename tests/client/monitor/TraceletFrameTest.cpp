@@ -242,7 +242,7 @@ TEST_F(TraceletFrameTest, SaveNamesTheFileAsksBeforeOverwritingAndRefusesAReadOn
                     question += l->text();
             });
         });
-        EXPECT_EQ(SaveTracelet::getInstance().save(*frame_), QLatin1String(answer) == QLatin1String("button_yes"));
+        EXPECT_EQ(SaveTracelet::getInstance().save(*frame_, frame_->getModel()), QLatin1String(answer) == QLatin1String("button_yes"));
         EXPECT_TRUE(question.contains(QStringLiteral("log.txt already exists."))) << question.toStdString();
         EXPECT_EQ(kvtest::readFile(log) == "old", QLatin1String(answer) == QLatin1String("button_no"));
     }
@@ -259,7 +259,7 @@ TEST_F(TraceletFrameTest, SaveNamesTheFileAsksBeforeOverwritingAndRefusesAReadOn
             });
         });
     });
-    EXPECT_FALSE(SaveTracelet::getInstance().save(*frame_));
+    EXPECT_FALSE(SaveTracelet::getInstance().save(*frame_, frame_->getModel()));
     EXPECT_TRUE(message.contains(QStringLiteral("The existing file is read-only. Save aborted.")))
         << message.toStdString();
     EXPECT_EQ(kvtest::readFile(log), before);

@@ -25,7 +25,7 @@ TEST(ContactModelTest, ModeToStatusAndIcon)
         const Status& status = StatusFactory::getStatus(row.mode);
         EXPECT_EQ(status.getShortcut(), QLatin1String(row.shortcut)) << presenceModeText(row.mode).toStdString();
         EXPECT_EQ(status.getTitle(), QLatin1String(row.title));
-        const QIcon icon = ConfluoImageCache::getImageIcon(row.mode);
+        const QIcon icon = presenceModeIcon(row.mode);
         ASSERT_FALSE(icon.isNull()) << row.shortcut;
         EXPECT_EQ(icon.cacheKey(), ConfluoImageCache::getImageIcon(QLatin1String(row.shortcut), QStringLiteral(".png")).cacheKey());
     }

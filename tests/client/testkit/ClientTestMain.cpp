@@ -1,5 +1,6 @@
 // Main of the window tests: as the shared test main, but with a widget
 // application on the offscreen platform.
+#include "client/shell/ApplicationEntry.h"
 #include "support/TestEnv.h"
 #include "util/SystemProperties.h"
 
@@ -16,5 +17,7 @@ int main(int argc, char** argv)
     for (const auto& [name, value] : product)
         kv::SystemProperties::set(QLatin1String(name), QLatin1String(value));
     QApplication app(argc, argv);
+    // As start-up does: the windows reach the families above theirs through these.
+    kv::installWindowSeams();
     return kvtest::runTestsInFreshFolders();
 }

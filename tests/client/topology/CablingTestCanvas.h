@@ -6,6 +6,7 @@
 
 #include "client/topology/CablingCanvas.h"
 #include "client/topology/DeviceBack.h"
+#include "client/topology/LargeDeviceController.h"
 #include "network/device/Node.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
@@ -36,7 +37,7 @@ public:
         }
         return v;
     }
-    kv::DeviceBack* open(kv::Node& device) { return kv::DeviceBack::open(device, view(device), *this); }
+    kv::DeviceBack* open(kv::Node& device) { return kv::LargeDeviceController::open(device, view(device), *this); }
     // The open back panel, or none.
     kv::DeviceBack* panel() const
     {

@@ -10,6 +10,8 @@
 #include "client/topology/MeshdraftFrame.h"
 #include "client/topology/NodeFactory.h"
 #include "client/widgets/PXFrame.h"
+#include "client/console/TerminalView.h"
+#include "console/ConsoleController.h"
 #include "network/Network.h"
 #include "network/addr/Address.h"
 #include "network/addr/IPConfig.h"
@@ -786,6 +788,55 @@ TEST_F(MeshdraftTest, HostnameDisplayRelabelsViewsAndConsoleEntries)
     EXPECT_EQ(labels(), QStringList(3, QStringLiteral("2600 Router A")));
     if (before)
         canvas->toggleDisplayHostnames();
+}
+
+// The console window names its devices as the canvas does, through a typed
+// host name and the Hostnames switch, and View > Meshdraft Screen brings the
+// topology window forward.
+TEST_F(MeshdraftTest, TheConsoleWindowFollowsHostNamesAndReachesItsTopologyWindow)
+{
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    w->show();
+    Meshdraft* canvas = w->getMeshdraft();
+    const bool before = canvas->getDisplayHostnames();
+    if (before)
+        canvas->toggleDisplayHostnames();
+    DisplayableNode* router = canvas->getDispNodes().value(0);
+    QTest::mouseDClick(router, Qt::LeftButton);
+    ConsoleUI* console = canvas->getConsole();
+    ASSERT_TRUE(console);
+    auto type = [&](const QString& line) {
+        QTest::keyClicks(console->getConsoleView(), line);
+        QTest::keyClick(console->getConsoleView(), Qt::Key_Return);
+        for (int i = 0; i < 400 && console->getConsoleView()->getController()->isTimerActive(); ++i)
+            scheduler_.advance(250);
+    };
+    auto labels = [&] {
+        return QStringList{console->windowTitle(), console->getConsoleList().value(router->getNode())->text(),
+                           console->getPopupConsoleList().value(router->getNode())->text(), router->labelText()};
+    };
+    auto named = [](const char* name) {
+        return QStringList{QStringLiteral("Console for ") + QLatin1String(name), QLatin1String(name),
+                           QLatin1String(name), QLatin1String(name)};
+    };
+    for (const char* line : {"", "enable", "configure terminal", "hostname R1"})
+        type(QString::fromLatin1(line));
+    EXPECT_EQ(labels(), named("2600 Router A"));
+    canvas->toggleDisplayHostnames();
+    EXPECT_EQ(labels(), named("R1"));
+    type(QStringLiteral("hostname Core"));
+    EXPECT_EQ(labels(), named("Core"));
+    canvas->toggleDisplayHostnames();
+    EXPECT_EQ(labels(), named("2600 Router A"));
+    if (before)
+        canvas->toggleDisplayHostnames();
+
+    QAction* meshdraftScreen = console->actionMeshdraft();
+    ASSERT_TRUE(meshdraftScreen->isEnabled());
+    console->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(console));
+    meshdraftScreen->trigger();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
 }
 
 TEST_F(MeshdraftTest, PrintingToAFileAndAFailedPrintJob)

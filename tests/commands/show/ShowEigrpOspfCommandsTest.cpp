@@ -109,14 +109,21 @@ TEST_F(ShowEigrpOspfTest, EigrpNeighborsBehindASwitchListedOnceEach)
     auto& r1 = router("R1");
     auto& r2 = router("R2");
     auto& r3 = router("R3");
+    auto& r4 = router("R4");
     auto& s1 = add(std::make_unique<Switch2950>());
     cable(r1, "F0/0", s1, "F0/1");
     cable(r2, "F0/0", s1, "F0/2");
     cable(r3, "F0/0", s1, "F0/3");
+    cable(r4, "F0/0", s1, "F0/4");
     address(r1, "F0/0", "10.0.0.1");
     address(r2, "F0/0", "10.0.0.2");
     address(r3, "F0/0", "10.0.0.3");
+    address(r4, "F0/0", "10.0.0.4");
     eigrp(r1, 10);
+    // R4 runs another autonomous system only: no neighbour of process 10.
+    eigrp(r2, 10);
+    eigrp(r3, 10);
+    eigrp(r4, 20);
     // Two routes through the same port, and a summary of the process that adds nothing.
     eigrpRoute(r1, 10, "10.8.0.0", "F0/0", "10.0.0.2");
     eigrpRoute(r1, 10, "10.9.0.0", "F0/0", "10.0.0.3");

@@ -225,6 +225,10 @@ TEST(SerialTest, DefaultsAndEncapsulation)
     EXPECT_EQ(s->getDlcis().size(), 1u);
     EXPECT_EQ(s->getDlcisAndSubs().size(), 2u);
     s->setEncapsulationProtocol(QStringLiteral("frame-relay ietf"));
+    EXPECT_EQ(s->getDlcis().size(), 1u);
+    EXPECT_EQ(s->getLmiType(), QStringLiteral("ANSI"));
+    EXPECT_EQ(sub->getDlci(), 7);
+    s->setEncapsulationProtocol(QStringLiteral("ppp"));
     EXPECT_TRUE(s->getDlcis().empty());
     EXPECT_TRUE(s->getFrameRelayRoutes().empty());
     EXPECT_EQ(s->getLmiType(), QStringLiteral("CISCO"));

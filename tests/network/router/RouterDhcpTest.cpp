@@ -126,6 +126,7 @@ TEST_F(RouterDhcpTest, PoolHandsOutTheNextFreeAddress)
         int boundUpTo;  // 10.1.1.2 .. 10.1.1.N are bound already
         const char* portAddress;
         std::optional<Address> expected;
+        const char* f01Address = nullptr;  // with mask 255.255.0.0
     };
     const Case cases[] = {
         {"first address", "10.1.1.1", nullptr, nullptr, 0, "10.1.1.1", ip("10.1.1.2")},
@@ -135,12 +136,19 @@ TEST_F(RouterDhcpTest, PoolHandsOutTheNextFreeAddress)
         {"some bound", "10.1.1.1", nullptr, nullptr, 5, "10.1.1.1", ip("10.1.1.6")},
         {"all bound", "10.1.1.1", nullptr, nullptr, 254, "10.1.1.1", std::nullopt},
         {"no default router", nullptr, nullptr, nullptr, 0, "10.1.1.1", std::nullopt},
+        {"default router not excluded", "10.1.1.2", nullptr, nullptr, 0, "10.1.1.1", ip("10.1.1.3")},
+        {"default router and port after the bound ones", "10.1.1.4", "10.1.1.1", "10.1.1.1", 2, "10.1.1.3",
+         ip("10.1.1.5")},
+        {"another port in the pool's network", "10.1.1.1", nullptr, nullptr, 0, "10.1.1.1", ip("10.1.1.3"),
+         "10.1.1.2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Router2600 r;
         addPool(r, "10.1.1.0", c.gateway);
         up(r, "F0/0", c.portAddress);
+        if (c.f01Address)
+            up(r, "F0/1", c.f01Address, "255.255.0.0");
         if (c.excludedLow)
             r.getRunningConfig()->getDhcpExcluded().insert(QString::fromLatin1(c.excludedLow), ip(c.excludedHigh));
         auto& bindings = r.getRunningConfig()->getDhcpBindings();
@@ -210,6 +218,33 @@ TEST_F(RouterDhcpTest, RelayCarriesTheLeaseAcrossASecondRouter)
     EXPECT_TRUE(server.getRunningConfig()->getDhcpBindings().isEmpty());
 }
 
+TEST_F(RouterDhcpTest, RelayedLeaseSkipsTheRelayingRoutersOwnAddress)
+{
+    auto& relay = add<Router2600>();
+    auto& server = add<Router2600>();
+    auto& sw = add<kv::Switch2950>();
+    auto& h1 = add<kv::Host>();
+    auto& h2 = add<kv::Host>();
+    cable(relay, "S0/0", server, "S0/0");
+    cable(relay, "F0/0", sw, "F0/1");
+    cable(h1, "E0/0", sw, "F0/2");
+    cable(h2, "E0/0", sw, "F0/3");
+    static_cast<kv::SerialInterface*>(port(relay, "S0/0"))->setClockRate(64000);
+    up(relay, "F0/0", "10.1.1.1");
+    up(relay, "S0/0", "192.168.0.1", "255.255.255.252");
+    up(server, "S0/0", "192.168.0.2", "255.255.255.252");
+    port(relay, "F0/0")->addIpHelperAddress(ip("192.168.0.2"));
+    // Nothing is excluded, and the gateway the pool names is another address.
+    addPool(server, "10.1.1.0", "10.1.1.254");
+
+    h1.setObtainIpAddressAuto(true);
+    h2.setObtainIpAddressAuto(true);
+    EXPECT_EQ(h1.getE00Interface()->getIPConfig().getIPAddress(), ip("10.1.1.2"));
+    EXPECT_EQ(h1.getE00Interface()->getIPConfig().getDefaultGateway(), ip("10.1.1.254"));
+    EXPECT_EQ(h2.getE00Interface()->getIPConfig().getIPAddress(), ip("10.1.1.3"));
+    EXPECT_FALSE(bound(server, QStringLiteral("10.1.1.1")));
+}
+
 TEST_F(RouterDhcpTest, RelayedDiscoverCarriesTheRelayingSubnet)
 {
     Router2600 r;
@@ -247,6 +282,45 @@ TEST_F(RouterSerialLineTest, ClockRateOnTheFarEndBringsUpBothConnectedRoutes)
     clockSide->setClockRate(0);
     EXPECT_FALSE(hasRoute(a, "192.168.0.0/30"));
     EXPECT_FALSE(hasRoute(b, "192.168.0.0/30"));
+}
+
+TEST_F(RouterSerialLineTest, PulledCableTakesTheConnectedRoutesOfBothEnds)
+{
+    auto& a = add<Router2600>();
+    auto& b = add<Router2600>();
+    // Never cabled: the port keeps its route.
+    up(a, "S0/1", "172.16.0.1");
+    EXPECT_TRUE(hasRoute(a, "172.16.0.0/24"));
+
+    cable(a, "S0/0", b, "S0/0");
+    static_cast<kv::SerialInterface*>(port(a, "S0/0"))->setClockRate(64000);
+    up(a, "S0/0", "192.168.0.1", "255.255.255.252");
+    up(b, "S0/0", "192.168.0.2", "255.255.255.252");
+    ASSERT_TRUE(hasRoute(a, "192.168.0.0/30"));
+    ASSERT_TRUE(hasRoute(b, "192.168.0.0/30"));
+
+    // Pulled as the topology window does: one end, then the other.
+    port(a, "S0/0")->removeConnection();
+    port(b, "S0/0")->removeConnection();
+    EXPECT_FALSE(hasRoute(a, "192.168.0.0/30"));
+    EXPECT_FALSE(hasRoute(b, "192.168.0.0/30"));
+    EXPECT_TRUE(hasRoute(a, "172.16.0.0/24"));
+    // A new address on the unplugged port brings no route either.
+    up(a, "S0/0", "192.168.9.1", "255.255.255.252");
+    EXPECT_FALSE(hasRoute(a, "192.168.9.0/30"));
+
+    // A cable drawn from a port and given up leaves it as it was.
+    auto pending = port(a, "S0/1")->createConnection(&a);
+    ASSERT_TRUE(pending);
+    port(a, "S0/1")->removeConnection();
+    EXPECT_TRUE(hasRoute(a, "172.16.0.0/24"));
+
+    // Cabled again, the link comes back at both ends.
+    up(a, "S0/0", "192.168.0.1", "255.255.255.252");
+    cable(a, "S0/0", b, "S0/0");
+    static_cast<kv::SerialInterface*>(port(a, "S0/0"))->setClockRate(64000);
+    EXPECT_TRUE(hasRoute(a, "192.168.0.0/30"));
+    EXPECT_TRUE(hasRoute(b, "192.168.0.0/30"));
 }
 
 }  // namespace

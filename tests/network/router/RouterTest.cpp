@@ -381,10 +381,14 @@ TEST(RouterParts, PingListingsAndAccessListKinds)
     {
         Router2600 r;
         const QString good = r.getPingSuccessOutput(QStringLiteral("10.1.1.1"), 5);
-        EXPECT_EQ(good, QStringLiteral("\n") + text("pinging", QStringLiteral("10.1.1.1")) + QStringLiteral("\n")
+        EXPECT_EQ(good, QStringLiteral("\nType escape sequence to abort.\n"
+                                       "Sending 5, 100-byte ICMP Echos to 10.1.1.1, timeout is 2 seconds:\n")
                       + QStringLiteral("$D$$D$!").repeated(5)
                       + kv::NetworkResources::getInstance().getFormattedString(QStringLiteral("goodpingstats"),
                                                                                QVariantList{5, 5}));
+        // The head names the echoes sent, whatever their number.
+        EXPECT_TRUE(r.getPingSuccessOutput(QStringLiteral("10.1.1.1"), 1000)
+                        .contains(QStringLiteral("Sending 1000, 100-byte ICMP Echos to 10.1.1.1,")));
         const QString bad = r.getPingFailedOutput(QStringLiteral("10.1.1.1"), 0);
         EXPECT_FALSE(bad.contains(QStringLiteral("$D$.")));
         EXPECT_TRUE(bad.endsWith(text("badpingstats", QStringLiteral("0"))));

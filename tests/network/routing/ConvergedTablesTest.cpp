@@ -101,6 +101,25 @@ protected:
         }
         return out;
     }
+    // Routes two neighbours learned through each other: a loop between them.
+    QStringList pointedAtEachOther() const
+    {
+        QStringList out;
+        for (kv::Router2600* r : routers) {
+            for (const auto& route : r->getRoutingTable()) {
+                if (!route->isIpProtocol() || !route->getInterfaces() || route->getInterfaces()->isEmpty())
+                    continue;
+                kv::NodeInterface* far = route->getInterfaces()->first()->getOtherEnd();
+                auto* peer = far ? dynamic_cast<kv::Router*>(far->getNode()) : nullptr;
+                const auto back = peer ? peer->getRoutingTable().value(route->getKey()) : nullptr;
+                if (back && back->isIpProtocol() && back->getInterfaces() && !back->getInterfaces()->isEmpty()
+                    && back->getInterfaces()->first() == far)
+                    out << r->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()) + QLatin1Char(' ')
+                            + route->getKey();
+            }
+        }
+        return out;
+    }
     static QByteArray digest(const QString& text)
     {
         return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
@@ -122,7 +141,9 @@ TEST_F(ConvergedTablesTest, RingTablesAreTheirOwnAndStayForAnHour)
 {
     ring(10);
     const QString converged = dump();
-    EXPECT_EQ(digest(converged), QByteArray("81a0ab9f312a06c9")) << qPrintable(converged);
+    // The two routers running both protocols never take back what they passed on.
+    EXPECT_EQ(pointedAtEachOther(), QStringList());
+    EXPECT_EQ(digest(converged), QByteArray("833039b4caeae8dc")) << qPrintable(converged);
     clock.advance(3600 * 1000);
     EXPECT_EQ(dump(), converged);
 }

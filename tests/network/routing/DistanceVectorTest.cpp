@@ -286,8 +286,10 @@ TEST_P(SplitHorizonTest, AVanishedNetworkIsForgottenWithinItsLifetimeAndAPeriod)
     clock.advance(lifetime + 2 * period);
     EXPECT_FALSE(has(ra, "10.9.0.0/24"));
     EXPECT_FALSE(has(rb, "10.9.0.0/24"));
-    // B's own networks still reach A.
-    EXPECT_TRUE(has(ra, "10.2.0.0/24"));
+    // The pulled link is gone at both its ends, so A forgets it as well.
+    EXPECT_FALSE(has(rb, "10.2.0.0/24"));
+    EXPECT_FALSE(has(ra, "10.2.0.0/24"));
+    EXPECT_TRUE(has(ra, "10.0.0.0/24"));
     clock.advance(10 * lifetime);
     EXPECT_FALSE(has(ra, "10.9.0.0/24"));
 }

@@ -310,6 +310,16 @@ TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
     build(byDefault, true);
     routers[0]->addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip("10.0.0.2"));
     EXPECT_FALSE(kv::OspfFlood(*network).admits());
+
+    // A route of another protocol that OSPF passes on carries its router's mark,
+    // which the replay does not keep.
+    build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), true);
+    EXPECT_TRUE(kv::OspfFlood(*network).admits());
+    auto learned = std::make_shared<kv::IPRoute>(ip("172.31.0.0"), ip("255.255.255.0"), std::nullopt,
+                                                 port(*routers[0], "S0/0")->getRouteMap());
+    learned->markBgp();
+    routers[0]->getRoutingTable().insert(learned->getKey(), learned);
+    EXPECT_FALSE(kv::OspfFlood(*network).admits());
 }
 
 }  // namespace

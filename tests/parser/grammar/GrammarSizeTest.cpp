@@ -68,7 +68,7 @@ const Size kSizes[] = {
     // The table says 216; its own lists (fastethernet at the third position, clock
     // shared by two positions) give 218.
     {"brevo", "Router2600PrivilegedArgList.txt", "Router2600PrivilegedMap.txt", -1, -1, 218, 139},
-    {"altum", "Router2600PrivilegedArgList.txt", "Router2600PrivilegedMap.txt", -1, -1, 270, 189},
+    {"altum", "Router2600PrivilegedArgList.txt", "Router2600PrivilegedMap.txt", -1, -1, 270, 192},
     {"brevo", "Router2600RomMonitorArgList.txt", "Router2600RomMonitorMap.txt", 7, 0, 7, 6},
     {"altum", "Router2600RomMonitorArgList.txt", "Router2600RomMonitorMap.txt", 7, 0, 7, 6},
     // One "?" entry more than the listed sizes: the bare "?" that makes the

@@ -159,6 +159,8 @@ TEST(RouterPrivilegedParser, BrevoLines)
         {"show ip route c", "unrecognized"},
         {"show ip eigrp topology all-links", "unrecognized"},
         {"debug ip bgp", "invalid", 9},
+        // This edition's map has no narrower forms: the extra word is refused.
+        {"show ip route 10.0.0.0 255.0.0.0", "invalid", 23},
     });
 }
 
@@ -180,6 +182,17 @@ TEST(RouterPrivilegedParser, AltumLines)
         {"show ip proto", "ShowIPProtocolsCommand"},
         {"show ip dhcp binding", "ShowIpDhcpBindingCommand"},
         {"debug ppp negotiation", "DebugPppCommand"},
+        // The narrower forms that the commands read.
+        {"show ip route eigrp 100", "ShowIPRouteCommand"},
+        {"show ip route ei 65535", "ShowIPRouteCommand"},
+        {"show ip route eigrp 65536", "invalid", 20},
+        {"show ip route eigrp 100 5", "invalid", 24},
+        {"show ip route 10.0.0.0 255.0.0.0", "ShowIPRouteCommand"},
+        {"show ip route 10.0.0.0 255.0", "invalid", 28},
+        {"show ip route rip 5", "invalid", 18},
+        {"show ip dhcp binding 10.0.0.2", "ShowIpDhcpBindingCommand"},
+        {"show ip dhcp binding 10.0.0", "invalid", 27},
+        {"show ip dhcp binding 10.0.0.2 x", "invalid", 30},
     });
     EXPECT_TRUE(help(p, "show ip ospf").contains(QStringLiteral("border-routers  Border and Boundary Router Information")));
 }

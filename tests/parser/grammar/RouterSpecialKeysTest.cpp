@@ -22,7 +22,7 @@ TEST(RouterSpecialKeys, ListsHaveTheModesSizesAndOrder)
 {
     const KeyList lists[] = {
         {"user", kv::Router2600UserParser::defaultSpecialKeys(), 10, "ping", "show:ip:ospf"},
-        {"privileged", kv::Router2600PrivilegedParser::defaultSpecialKeys(), 16, "clock:set", "show:ip:eigrp:topology"},
+        {"privileged", kv::Router2600PrivilegedParser::defaultSpecialKeys(), 17, "clock:set", "show:ip:dhcp:binding"},
         {"rom monitor", kv::Router2600RomMonitorParser::defaultSpecialKeys(), 0, nullptr, nullptr},
         {"config", kv::Router2600ConfigParser::defaultSpecialKeys(), 47, "hostname", "no:ip:dhcp:excluded-address"},
         {"fastethernet", kv::Router2600InterfaceF0Parser::defaultSpecialKeys(), 44, "ip:address", "no:ip:helper-address"},
