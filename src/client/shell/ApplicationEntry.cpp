@@ -488,6 +488,8 @@ int runApplication(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     logging::configure();
     installApplicationFont();
+    // The toolkit's choosers and print dialog speak the program's language.
+    installToolkitTranslation(ApplicationManager::getLanguage());
     QtScheduler scheduler;
     Scheduler::setInstance(&scheduler);
     // Workers and the messaging client hand their results to this thread.

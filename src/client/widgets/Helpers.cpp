@@ -1,17 +1,21 @@
 #include "client/widgets/Helpers.h"
 
 #include "util/ApplicationManager.h"
+#include "util/Logging.h"
 #include "util/Resources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleFactory>
 
 #include <atomic>
+#include <memory>
 
 // Outside the namespace: the resource initialiser is a global function.
 static void initImages()
@@ -166,6 +170,29 @@ void place(QWidget* w, Placing how)
 }
 
 }  // namespace
+
+bool installToolkitTranslation(const QString& language)
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (language.isEmpty() || language == QLatin1String("en") || !QCoreApplication::instance())
+        return false;
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_") + language, folder)) {
+        static auto logger = logging::getLogger("Helpers");
+        KV_LOG_WARN(logger, QStringLiteral("the toolkit's texts stay English: no qtbase_") + language
+                                         + QStringLiteral(" translation in ") + folder);
+        return false;
+    }
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
+}
 
 void GUIHelper::center(QWidget* w) { place(w, Placing::Centre); }
 
