@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -343,7 +344,9 @@ QWidget* TraceletFrame::buildTable()
     palette.setColor(QPalette::Window, applicationSecondaryColor());
     header->setPalette(palette);
     header->setStretchLastSection(true);
-    table_->setColumnWidth(2, table_->fontMetrics().horizontalAdvance(kInterfaceSample) + 12);
+    // Room for a port's text, and for the header's title whatever its language.
+    table_->setColumnWidth(2, std::max(table_->fontMetrics().horizontalAdvance(kInterfaceSample) + 12,
+                                       header->sectionSizeHint(2)));
     QPalette viewport = table_->viewport()->palette();
     viewport.setColor(QPalette::Base, applicationSecondaryColor());
     table_->viewport()->setPalette(viewport);

@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
+#include <QLocale>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -384,3 +386,25 @@ TEST_F(TraceletFrameTest, TheLegendWrapsToTheWindowsWidth)
 }
 
 }  // namespace
+
+// The bundle is read once per process in the locale of that moment; ctest runs
+// each test in a process of its own, so this one starts in Japanese.
+TEST(TraceletFrameJapaneseTest, EveryHeaderShowsWhole)
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    if (kv::Resources::getInstance().get(QStringLiteral("helpabout")) == QStringLiteral("About"))
+        GTEST_SKIP() << "the bundle was read in English earlier in this process";
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    TraceletFrame* frame = TraceletFrame::getInstance();
+    frame->setVisible(true);
+    QHeaderView* header = frame->table()->horizontalHeader();
+    EXPECT_TRUE(frame->tableModel()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString().contains(
+        QStringLiteral("インターフェイス")));
+    for (int c = 0; c + 1 < header->count(); ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+            << frame->tableModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+    frame->setVisible(false);
+    kv::Scheduler::setInstance(nullptr);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
