@@ -218,6 +218,16 @@ void DisplayableNode::openDeviceBack()
         hide();
 }
 
+void DisplayableNode::closeDeviceBack()
+{
+    if (!largeDevice_)
+        return;
+    QWidget* panel = largeDevice_.data();
+    largeDevice_ = nullptr;
+    panel->hide();
+    panel->deleteLater();
+}
+
 void DisplayableNode::backPanelClosed()
 {
     largeDevice_ = nullptr;

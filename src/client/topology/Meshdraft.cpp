@@ -267,6 +267,7 @@ std::unique_ptr<DisplayableNode> Meshdraft::remove(DisplayableNode* view)
     currentSelections_.removeAll(view);
     if (meshFrame_)
         meshFrame_->viewRemoved(view);
+    view->closeDeviceBack();
     view->hide();
     view->setParent(nullptr);
     return std::unique_ptr<DisplayableNode>(view);

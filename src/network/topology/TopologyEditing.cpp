@@ -99,8 +99,10 @@ RemovedDevices RemovedDevices::takeOff(DeviceBoard& board, const QList<Node*>& d
         }
     }
     for (Node* device : devices) {
-        if (std::unique_ptr<Node> removed = device ? board.removeDevice(device) : nullptr)
+        if (std::unique_ptr<Node> removed = device ? board.removeDevice(device) : nullptr) {
+            removed->pauseTimers();
             out.devices_.push_back(std::move(removed));
+        }
     }
     for (const Attachment& attachment : attachments) {
         board.removeAttachment(attachment);
@@ -131,10 +133,12 @@ QList<Node*> RemovedDevices::putBack(DeviceBoard& board)
     QList<Node*> back;
     std::vector<std::unique_ptr<Node>> refused;
     for (auto& device : devices_) {
-        if (Node* added = board.addDevice(device))
+        if (Node* added = board.addDevice(device)) {
+            added->resumeTimers();
             back << added;
-        else
+        } else {
             refused.push_back(std::move(device));
+        }
     }
     devices_ = std::move(refused);
     for (const CableRecord& r : cables_) {
