@@ -683,7 +683,9 @@ void Meshdraft::openConsole(DisplayableNode& view)
         });
         console_ = window;
         QPointer<Meshdraft> self(this);
-        connect(window, &QObject::destroyed, this, [self, window] {
+        // Forgotten before its parts go: device events while it is torn down
+        // must not reach a half-destroyed window.
+        window->setClosingNotice([self, window] {
             if (self)
                 self->consoleClosing(window);
         });
