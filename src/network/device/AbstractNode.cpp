@@ -222,6 +222,27 @@ void AbstractNode::setRunningConfigs(std::unique_ptr<Config> config)
         runningConfigs_->setNode(this);
 }
 
+bool AbstractNode::runOn(std::unique_ptr<Config>& config, std::unique_ptr<NodePorts>& ports,
+                         const std::function<void()>& work)
+{
+    if (!config || !ports)
+        return false;
+    struct Exchange {
+        AbstractNode& node;
+        std::unique_ptr<Config>& config;
+        std::unique_ptr<NodePorts>& ports;
+        void swap()
+        {
+            std::swap(node.runningConfigs_, config);
+            std::swap(node.runningPorts_, ports);
+        }
+        ~Exchange() { swap(); }
+    } exchange{*this, config, ports};
+    exchange.swap();
+    work();
+    return true;
+}
+
 void AbstractNode::setNodeInPorts(const QList<NodeInterface*>& ports)
 {
     for (NodeInterface* port : ports)
@@ -392,6 +413,19 @@ IpPacketDebugger& AbstractNode::getIpPacketDebugger()
     if (!ipPacketDebugger_)
         ipPacketDebugger_ = std::make_unique<IpPacketDebugger>(this);
     return *ipPacketDebugger_;
+}
+
+QStringList Node::secretsIn(const Config* settings, const QList<NodeInterface*>& ports)
+{
+    QStringList held = settings ? settings->secrets() : QStringList();
+    for (NodeInterface* port : ports) {
+        // Each entry is [authentication type, key].
+        for (const auto& [id, entry] : port->getOspfAuthenticationKeys()) {
+            if (entry.size() > 1)
+                held << entry.at(1);
+        }
+    }
+    return held;
 }
 
 int AbstractNode::getTelnetSessionCount() const

@@ -1,5 +1,7 @@
 #include "network/topology/TopologyEditing.h"
 
+#include "network/Network.h"
+
 #include "network/device/Node.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
@@ -134,6 +136,7 @@ QList<Node*> RemovedDevices::putBack(DeviceBoard& board)
     std::vector<std::unique_ptr<Node>> refused;
     for (auto& device : devices_) {
         if (Node* added = board.addDevice(device)) {
+            board.getNetwork().countBack(added);
             added->resumeTimers();
             back << added;
         } else {
