@@ -1,5 +1,7 @@
 #include "client/assessment/AssessmentReportPage.h"
 
+#include "client/widgets/ProgramFolders.h"
+
 #include "util/ApplicationManager.h"
 #include "util/Clock.h"
 #include "util/FileHelper.h"
@@ -322,8 +324,8 @@ void AssessmentReportPage::placeImages(const QString& folder)
     // Start-up places the images; a folder it did not prepare gets them here.
     for (const char* image : {"examora_enabled.png", "greencheck.gif", "redx.gif"}) {
         const QString target = folder + u'/' + QLatin1String(image);
-        const QString source = QDir::currentPath() + QStringLiteral("/docs/images/") + QLatin1String(image);
-        if (!QFileInfo::exists(target) && QFileInfo::exists(source))
+        const QString source = findProgramFile(QStringLiteral("docs/images/") + QLatin1String(image));
+        if (!QFileInfo::exists(target) && !source.isEmpty())
             FileHelper::copy(source, target);
     }
 }

@@ -108,6 +108,8 @@ ConsoleUI::ConsoleUI(Network* network, Node* device, QWidget* parent)
 
 ConsoleUI::~ConsoleUI()
 {
+    if (std::function<void()> notice = std::move(closingNotice_))
+        notice();
     for (auto& run : pastes_)
         run->timer->stop();
     if (network_) {

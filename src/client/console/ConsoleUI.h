@@ -81,6 +81,9 @@ public:
     // one to the front; the topology window installs it. Without one the
     // entry stays disabled.
     void setTopologyWindowRaiser(std::function<void()> raise);
+    // Told first thing while the window is destroyed, before any of its parts
+    // go: whoever holds the window lets go of it there.
+    void setClosingNotice(std::function<void()> notice) { closingNotice_ = std::move(notice); }
 
     // A device added to or removed from the network.
     void addToConsolesMenu(Node* device);
@@ -168,6 +171,7 @@ private:
     QAction* actionLabs_ = nullptr;
     std::vector<std::unique_ptr<PasteRun>> pastes_;
     std::function<void()> raiseTopologyWindow_;
+    std::function<void()> closingNotice_;
     bool displayHostnames_ = false;
     bool closing_ = false;
 };

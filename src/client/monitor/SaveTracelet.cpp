@@ -54,6 +54,8 @@ bool SaveTracelet::save(QWidget& owner, PacketTableModel& table)
     // The overwrite question is ours, after ".txt" is added.
     chooser.setOption(QFileDialog::DontConfirmOverwrite, true);
     chooser.setDirectory(getLastDirectoryUsed());
+    // The chooser shows the description alone; the pattern behind it picks the files.
+    chooser.setOption(QFileDialog::HideNameFilterDetails, true);
     chooser.setNameFilter(TraceletFileFilter::getDescription() + QStringLiteral(" (*") + TraceletFileFilter::EXT
                           + QLatin1Char(')'));
     chooser.setFilter(chooser.filter() | QDir::CaseSensitive);

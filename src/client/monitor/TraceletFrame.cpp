@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -52,6 +53,88 @@ private:
 
 // The Interface column shows a received packet's prefix and a short port name whole.
 constexpr QLatin1String kInterfaceSample{"IN     - F0/0  "};
+
+// Lays its items out in rows, each row centred, starting a new row where the
+// width runs out: the legend wraps instead of widening the window.
+class FlowLayout : public QLayout {
+public:
+    explicit FlowLayout(QWidget* parent) : QLayout(parent) {}
+    ~FlowLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        for (QLayoutItem* item : items_)
+            width += item->sizeHint().width() + kSpacing;
+        const QMargins m = contentsMargins();
+        return QSize(width + m.left() + m.right(), heightForWidth(width + m.left() + m.right()));
+    }
+    QSize minimumSize() const override
+    {
+        QSize size;
+        for (QLayoutItem* item : items_)
+            size = size.expandedTo(item->minimumSize());
+        const QMargins m = contentsMargins();
+        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+private:
+    static constexpr int kSpacing = 6;
+
+    // Places the items (when `place`) and returns the height used.
+    int arrange(const QRect& rect, bool place) const
+    {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        int y = area.y();
+        int i = 0;
+        while (i < items_.size()) {
+            int rowWidth = 0;
+            int rowHeight = 0;
+            int end = i;
+            while (end < items_.size()) {
+                const QSize hint = items_.at(end)->sizeHint();
+                const int next = rowWidth + (end > i ? kSpacing : 0) + hint.width();
+                if (end > i && next > area.width())
+                    break;
+                rowWidth = next;
+                rowHeight = std::max(rowHeight, hint.height());
+                ++end;
+            }
+            if (place) {
+                int x = area.x() + std::max(0, (area.width() - rowWidth) / 2);
+                for (int k = i; k < end; ++k) {
+                    const QSize hint = items_.at(k)->sizeHint();
+                    items_.at(k)->setGeometry(QRect(QPoint(x, y + (rowHeight - hint.height()) / 2), hint));
+                    x += hint.width() + kSpacing;
+                }
+            }
+            y += rowHeight + (end < items_.size() ? kSpacing / 2 : 0);
+            i = end;
+        }
+        const QMargins m = contentsMargins();
+        return y - area.y() + m.top() + m.bottom();
+    }
+
+    QList<QLayoutItem*> items_;
+};
 
 }  // namespace
 
@@ -220,16 +303,16 @@ QWidget* TraceletFrame::buildLegendPanel()
 {
     legendPanel_ = new QWidget(this);
     legendPanel_->setObjectName(QStringLiteral("legend"));
-    auto* row = new QHBoxLayout(legendPanel_);
-    row->addStretch(1);
+    auto* rows = new FlowLayout(legendPanel_);
     for (const MonitoredType& type : monitoredTypes()) {
-        auto* square = new SquareIcon(toQColor(type.color), 12, 12, legendPanel_);
-        auto* text = new QLabel(uiText(type.textKey), legendPanel_);
-        row->addWidget(square);
-        row->addWidget(text);
-        row->addSpacing(6);
+        // A square and its text stay together on one row.
+        auto* entry = new QWidget(legendPanel_);
+        auto* pair = new QHBoxLayout(entry);
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->addWidget(new SquareIcon(toQColor(type.color), 12, 12, entry));
+        pair->addWidget(new QLabel(uiText(type.textKey), entry));
+        rows->addWidget(entry);
     }
-    row->addStretch(1);
     return legendPanel_;
 }
 
@@ -261,7 +344,9 @@ QWidget* TraceletFrame::buildTable()
     palette.setColor(QPalette::Window, applicationSecondaryColor());
     header->setPalette(palette);
     header->setStretchLastSection(true);
-    table_->setColumnWidth(2, table_->fontMetrics().horizontalAdvance(kInterfaceSample) + 12);
+    // Room for a port's text, and for the header's title whatever its language.
+    table_->setColumnWidth(2, std::max(table_->fontMetrics().horizontalAdvance(kInterfaceSample) + 12,
+                                       header->sectionSizeHint(2)));
     QPalette viewport = table_->viewport()->palette();
     viewport.setColor(QPalette::Base, applicationSecondaryColor());
     table_->viewport()->setPalette(viewport);

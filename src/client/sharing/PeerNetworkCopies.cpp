@@ -1,6 +1,7 @@
 #include "client/sharing/PeerNetworkCopies.h"
 
 #include "PlexavianException.h"
+#include "client/topology/MeshdraftFrame.h"
 #include "client/topology/NetworkWindows.h"
 #include "client/widgets/PXFrame.h"
 #include "network/Network.h"
@@ -57,6 +58,35 @@ void closeCopy(const QString& name)
     }
 }
 
+// This program's connector linked to the peer's network of that name, in the
+// first open network of this program that holds one.
+Confluo* connectorLinkedTo(const QString& networkName)
+{
+    NetworkWindows* frame = NetworkWindows::existing();
+    if (!frame)
+        return nullptr;
+    for (Network* network : frame->getDisplayedNetworks()) {
+        if (network->isReadOnly() || !network->containsConfluo())
+            continue;
+        auto* confluo = dynamic_cast<Confluo*>(network->getConfluo());
+        if (confluo && confluo->getCurrentRemoteNetwork() == networkName)
+            return confluo;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Network> refreshCopy(const QString& networkName)
+{
+    Confluo* confluo = connectorLinkedTo(networkName);
+    auto* facade = confluo ? dynamic_cast<ConfluoFacade*>(&confluo->getFacade()) : nullptr;
+    if (!facade) {
+        KV_LOG_WARN(logger, QStringLiteral("no connector here is linked to ") + networkName
+                                + QStringLiteral(": the copy is not refreshed"));
+        return nullptr;
+    }
+    return facade->refreshNetwork(*confluo);
+}
+
 }  // namespace
 
 bool inputWaitsForPeer(QObject* target)
@@ -105,6 +135,7 @@ void installPeerNetworkCopies()
     copies.closeCopy = closeCopy;
     ConfluoFacade::setNetworkCopies(std::move(copies));
     ServingReplyWaiter::setInputRule(inputWaitsForPeer);
+    MeshdraftFrame::setCopyRefresher(refreshCopy);
 }
 
 }  // namespace kv

@@ -9,7 +9,9 @@
 #include "client/topology/MeshdraftCabling.h"
 #include "client/topology/DeviceList.h"
 #include "client/topology/NetworkWindows.h"
+#include "client/widgets/BrowserLauncher.h"
 #include "client/widgets/Helpers.h"
+#include "client/widgets/ProgramFolders.h"
 #include "client/shell/HowToHelpUI.h"
 #include "client/widgets/PXAction.h"
 #include "client/widgets/PXDialog.h"
@@ -420,9 +422,15 @@ void Client::cleanAndCopyReports(const QString& folder)
 {
     if (!emptyUserFolder(folder))
         return;
-    const QString source = QDir::currentPath() + QStringLiteral("/docs/images/");
-    for (const QString& image : reportImages())
-        FileHelper::copy(source + image, folder + u'/' + image);
+    for (const QString& image : reportImages()) {
+        const QString source = findProgramFile(QStringLiteral("docs/images/") + image);
+        if (source.isEmpty())
+            KV_LOG_ERROR(clientLogger, QStringLiteral("The report image docs/images/") + image
+                                           + QStringLiteral(" is not installed (looked in ")
+                                           + programFolders().join(QStringLiteral(", ")) + u')');
+        else
+            FileHelper::copy(source, folder + u'/' + image);
+    }
 }
 
 void Client::waitForFolderWorkers()
@@ -480,6 +488,8 @@ int runApplication(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     logging::configure();
     installApplicationFont();
+    // The toolkit's choosers and print dialog speak the program's language.
+    installToolkitTranslation(ApplicationManager::getLanguage());
     QtScheduler scheduler;
     Scheduler::setInstance(&scheduler);
     // Workers and the messaging client hand their results to this thread.
@@ -502,6 +512,14 @@ int runApplication(int argc, char** argv)
     ConfluoManager::installOpener();
     // Every frame's Help menu reports a problem through this form.
     ReportProblemDialog::install();
+    // A help page or address that does not open says so, naming it.
+    BrowserLauncher::setFailureNotice([](const QString& address, const QString& reason, bool missingPage) {
+        const Resources& texts = Resources::getInstance();
+        const QString message = missingPage ? texts.getFormattedString(QStringLiteral("helpPageMissing"), QVariant(address))
+                                            : address + QStringLiteral(": ") + reason;
+        PXDialog::showMessageDialog(QApplication::activeWindow(), texts.get(QStringLiteral("errorTitle")),
+                                    PXDialog::MESSAGE_ERROR, message, PXDialog::OPTION_OK);
+    });
 #ifdef KV_HAVE_ASSESSMENT
     // Without it, opening a master network and saving it would drop its templates.
     installAssessmentFileFormat();

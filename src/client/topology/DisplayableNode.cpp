@@ -161,7 +161,8 @@ QRect DisplayableNode::imageRect() const { return topology::viewImageRect(size()
 
 void DisplayableNode::setBounds(const QRect& bounds)
 {
-    setGeometry(bounds);
+    // Never smaller than the label and picture it draws.
+    setGeometry(QRect(bounds.topLeft(), bounds.size().expandedTo(sizeHint())));
     storeBounds();
 }
 
@@ -215,6 +216,16 @@ void DisplayableNode::openDeviceBack()
     largeDevice_ = backPanelOpener()(*this, *c);
     if (largeDevice_)
         hide();
+}
+
+void DisplayableNode::closeDeviceBack()
+{
+    if (!largeDevice_)
+        return;
+    QWidget* panel = largeDevice_.data();
+    largeDevice_ = nullptr;
+    panel->hide();
+    panel->deleteLater();
 }
 
 void DisplayableNode::backPanelClosed()

@@ -91,6 +91,8 @@ public:
     using BackPanelOpener = std::function<QWidget*(DisplayableNode& view, Meshdraft& canvas)>;
     static void setBackPanelOpener(BackPanelOpener opener);
     QWidget* backPanel() const { return largeDevice_; }
+    // Closes the open back panel, if any (the device leaves the canvas).
+    void closeDeviceBack();
     void backPanelClosed();
 
     Meshdraft* canvas() const;

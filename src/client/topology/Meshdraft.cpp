@@ -177,9 +177,9 @@ bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
         const auto* node = dynamic_cast<const AbstractNode*>(device);
         DisplayableNode::setDisplayName(displayHostnames_, *view);
         const QPoint at = node && node->getPoint() ? *node->getPoint() : QPoint();
-        const QSize size = node && node->getDimension() ? *node->getDimension() : view->sizeHint();
+        // The stored dimension is the model's nominal size, not what the view draws.
         addToContainer(view);
-        view->setBounds(QRect(at, size));
+        view->setBounds(QRect(at, view->sizeHint()));
         setViewTooltip(*view);
         for (NodeInterface* port : device->getConnectedInterfaces()) {
             if (port->getConnection())
@@ -267,6 +267,7 @@ std::unique_ptr<DisplayableNode> Meshdraft::remove(DisplayableNode* view)
     currentSelections_.removeAll(view);
     if (meshFrame_)
         meshFrame_->viewRemoved(view);
+    view->closeDeviceBack();
     view->hide();
     view->setParent(nullptr);
     return std::unique_ptr<DisplayableNode>(view);
@@ -682,7 +683,9 @@ void Meshdraft::openConsole(DisplayableNode& view)
         });
         console_ = window;
         QPointer<Meshdraft> self(this);
-        connect(window, &QObject::destroyed, this, [self, window] {
+        // Forgotten before its parts go: device events while it is torn down
+        // must not reach a half-destroyed window.
+        window->setClosingNotice([self, window] {
             if (self)
                 self->consoleClosing(window);
         });

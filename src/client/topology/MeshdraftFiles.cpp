@@ -230,6 +230,8 @@ void LoadNetworkUI::showDialog(MeshdraftFrame* window)
     chooser->setFileMode(QFileDialog::AnyFile);
     QPalette palette = chooser->palette();
     palette.setColor(QPalette::Window, QColor(0, 41, 143));
+    // The labels stand on the dark blue: white reads there.
+    palette.setColor(QPalette::WindowText, Qt::white);
     chooser->setPalette(palette);
     chooser->setAutoFillBackground(true);
     if (chooser->exec() != QDialog::Accepted || chooser->selectedFiles().isEmpty())

@@ -65,6 +65,12 @@ public:
     bool prepareToClose();
     using CloseQuestion = std::function<bool(MeshdraftFrame&)>;
     static void setCloseQuestion(CloseQuestion question);
+    // A fresh read-only copy of the peer's network of that name, or none; the
+    // sharing windows install it. Refresh in a read-only window asks it.
+    using CopyRefresher = std::function<std::unique_ptr<Network>(const QString& networkName)>;
+    static void setCopyRefresher(CopyRefresher refresher);
+    // Replaces the read-only copy shown with a fresh one; false when none came.
+    bool refreshCopy();
     // ---- files (MeshdraftFiles.cpp) ----
     // Asks to save unsaved changes; false when the user cancelled, or said
     // Yes and the network was not saved after all.

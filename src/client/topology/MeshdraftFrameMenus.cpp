@@ -5,6 +5,7 @@
 #include "client/topology/MeshdraftFrame.h"
 #include "client/topology/NodeFactory.h"
 #include "client/widgets/UIController.h"
+#include "network/Network.h"
 #include "util/Resources.h"
 
 #include <QMenuBar>
@@ -233,9 +234,28 @@ void MeshdraftFrame::buildMenuBar()
 void MeshdraftFrame::buildReadOnlyMenuBar()
 {
     QMenu* view = menuBar()->addMenu(uiText(QStringLiteral("view")));
-    // Refreshing a copy comes with the peer link's windows.
     QAction* refresh = view->addAction(uiText(QStringLiteral("refresh")));
-    refresh->setEnabled(false);
+    refresh->setObjectName(QStringLiteral("refresh"));
+    connect(refresh, &QAction::triggered, this, [this] { refreshCopy(); });
+}
+
+namespace {
+MeshdraftFrame::CopyRefresher& copyRefresher()
+{
+    static MeshdraftFrame::CopyRefresher refresher;
+    return refresher;
+}
+}  // namespace
+
+void MeshdraftFrame::setCopyRefresher(CopyRefresher refresher) { copyRefresher() = std::move(refresher); }
+
+bool MeshdraftFrame::refreshCopy()
+{
+    Network* shown = meshdraftPanel_->getNetwork();
+    if (!shown || !shown->isReadOnly() || !copyRefresher())
+        return false;
+    std::unique_ptr<Network> fresh = copyRefresher()(shown->getName());
+    return fresh && setNetwork(std::move(fresh));
 }
 
 QList<QObject*> MeshdraftFrame::buildPopupMenuContents()

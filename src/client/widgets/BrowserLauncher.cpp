@@ -1,5 +1,6 @@
 #include "client/widgets/BrowserLauncher.h"
 
+#include "client/widgets/ProgramFolders.h"
 #include "util/Logging.h"
 
 #include <QDesktopServices>
@@ -15,10 +16,13 @@ auto logger = logging::getLogger("BrowserLauncher");
 bool platformOpen(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 BrowserLauncher::Opener opener = platformOpen;
+BrowserLauncher::FailureNotice failureNotice;
 
 }  // namespace
 
 void BrowserLauncher::setOpener(Opener o) { opener = o ? o : platformOpen; }
+
+void BrowserLauncher::setFailureNotice(FailureNotice notice) { failureNotice = std::move(notice); }
 
 QUrl BrowserLauncher::resolve(const QString& address)
 {
@@ -29,22 +33,31 @@ QUrl BrowserLauncher::resolve(const QString& address)
         return url.host().isEmpty() ? QUrl() : url;
     if (!scheme.isEmpty() && scheme.size() > 1)
         return QUrl();  // mailto:, file:, javascript: and the like are refused
-    // A help page: a path relative to the working directory, below it, ending in .htm or .html.
-    QString path = trimmed;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString base = QDir::current().canonicalPath();
-    const QFileInfo info(QDir::current(), path);
-    const QString full = info.canonicalFilePath();
-    const QString suffix = info.suffix().toLower();
-    if (full.isEmpty() || !full.startsWith(base + QLatin1Char('/'))
-        || (suffix != QLatin1String("htm") && suffix != QLatin1String("html")))
+    // A help page: a path below one of the program's folders, ending in .htm or .html.
+    if (!isHelpPageAddress(trimmed))
         return QUrl();
-    return QUrl::fromLocalFile(full);
+    const QString full = findProgramFile(trimmed);
+    return full.isEmpty() ? QUrl() : QUrl::fromLocalFile(full);
+}
+
+bool BrowserLauncher::isHelpPageAddress(const QString& address)
+{
+    QString path = address.trimmed();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QUrl url(path, QUrl::StrictMode);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return !path.isEmpty() && url.scheme().size() <= 1 && !QDir::isAbsolutePath(path)
+        && !path.split(QLatin1Char('/')).contains(QStringLiteral(".."))
+        && (suffix == QLatin1String("htm") || suffix == QLatin1String("html"));
 }
 
 void BrowserLauncher::openURL(const QString& address)
 {
     const QUrl url = resolve(address);
+    if (url.isEmpty() && isHelpPageAddress(address))
+        throw BrowserLaunchError(QStringLiteral("the help page %1 is not installed (looked in %2)")
+                                     .arg(address.trimmed(), programFolders().join(QStringLiteral(", ")))
+                                     .toStdString());
     if (url.isEmpty())
         throw BrowserLaunchError("the address is not a web page or a local help page");
     if (!opener(url))
@@ -67,6 +80,8 @@ void BrowserLauncher::openURLNoExceptions(const QString& address)
     } catch (const std::exception& e) {
         KV_LOG_ERROR(logger, QStringLiteral("Unable to open URL[") + address + QStringLiteral("]: ")
                                  + QString::fromUtf8(e.what()));
+        if (failureNotice)
+            failureNotice(address.trimmed(), QString::fromUtf8(e.what()), isHelpPageAddress(address) && resolve(address).isEmpty());
     }
 }
 

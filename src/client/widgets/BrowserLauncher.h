@@ -3,12 +3,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <stdexcept>
 
 namespace kv {
 
 // Opens pages in the system browser, and local files in their desktop program. Only web addresses (http, https) and the
-// program's own local help pages are opened; the address goes to the platform
+// program's own local help pages (found in its folders, see programFolders) are opened; the address goes to the platform
 // as one argument, never through a shell.
 class BrowserLauncher {
 public:
@@ -30,6 +31,13 @@ public:
     // Tests replace the platform's opener.
     using Opener = bool (*)(const QUrl&);
     static void setOpener(Opener opener);
+    // Shows the user why an address was not opened (the program installs a
+    // message dialog); without one the failure is only logged. `missingPage`:
+    // the address is a help page that none of the program's folders holds.
+    using FailureNotice = std::function<void(const QString& address, const QString& reason, bool missingPage)>;
+    static void setFailureNotice(FailureNotice notice);
+    // Whether the address has the form of one of the program's help pages.
+    static bool isHelpPageAddress(const QString& address);
 };
 
 }  // namespace kv

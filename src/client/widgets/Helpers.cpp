@@ -1,17 +1,21 @@
 #include "client/widgets/Helpers.h"
 
 #include "util/ApplicationManager.h"
+#include "util/Logging.h"
 #include "util/Resources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleFactory>
 
 #include <atomic>
+#include <memory>
 
 // Outside the namespace: the resource initialiser is a global function.
 static void initImages()
@@ -95,20 +99,104 @@ void installToolTipBehaviour(bool enabled, int delayMs)
 
 bool toolTipsEnabled() { return tipsOn; }
 
-void GUIHelper::center(QWidget* w)
+namespace {
+
+enum class Placing { Centre, Left };
+
+// Puts a window on the screen it opens on: centred (or at its left edge),
+// shrunk to the screen when it is larger, never partly off it.
+void placeOnScreen(QWidget* w, Placing how)
 {
-    const QSize screen = screenSize();
-    const int width = qMin(w->width(), screen.width());
-    const int height = qMin(w->height(), screen.height());
-    w->move((screen.width() - width) / 2, (screen.height() - height) / 2);
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(QPoint(0, 0), screenSize());
+    // Before it is shown a window has no size of its own yet: it will take its hint.
+    QSize size = w->isVisible() || w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
+    if (w->isVisible()) {
+        const QSize frame = w->frameGeometry().size() - w->size();
+        if (size.width() + frame.width() > area.width() || size.height() + frame.height() > area.height())
+            w->resize((size + frame).boundedTo(area.size()) - frame);
+        size = w->size() + frame;
+    }
+    const int width = qMin(size.width(), area.width());
+    const int height = qMin(size.height(), area.height());
+    const int x = how == Placing::Centre ? area.x() + (area.width() - width) / 2 : area.x();
+    w->move(x, area.y() + (area.height() - height) / 2);
 }
 
-void GUIHelper::centerLeft(QWidget* w)
+// Places the window again once it is shown, when its size is known, unless it
+// was moved elsewhere in between.
+class PlaceWhenShown : public QObject {
+public:
+    static constexpr const char* NAME = "kvPlaceWhenShown";
+    PlaceWhenShown(QWidget* w, Placing how) : QObject(w), how_(how), at_(w->pos())
+    {
+        setObjectName(QLatin1String(NAME));
+        w->installEventFilter(this);
+    }
+    void placedAt(QPoint at, Placing how)
+    {
+        at_ = at;
+        how_ = how;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && watched == parent()) {
+            auto* w = static_cast<QWidget*>(watched);
+            w->removeEventFilter(this);
+            setObjectName(QString());
+            if (w->pos() == at_)
+                placeOnScreen(w, how_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    Placing how_;
+    QPoint at_;
+};
+
+void place(QWidget* w, Placing how)
 {
-    const QSize screen = screenSize();
-    const int height = qMin(w->height(), screen.height());
-    w->move(0, (screen.height() - height) / 2);
+    placeOnScreen(w, how);
+    if (w->isVisible())
+        return;
+    if (auto* pending = w->findChild<QObject*>(QLatin1String(PlaceWhenShown::NAME), Qt::FindDirectChildrenOnly))
+        static_cast<PlaceWhenShown*>(pending)->placedAt(w->pos(), how);
+    else
+        new PlaceWhenShown(w, how);
 }
+
+}  // namespace
+
+bool installToolkitTranslation(const QString& language)
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (language.isEmpty() || language == QLatin1String("en") || !QCoreApplication::instance())
+        return false;
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_") + language, folder)) {
+        static auto logger = logging::getLogger("Helpers");
+        KV_LOG_WARN(logger, QStringLiteral("the toolkit's texts stay English: no qtbase_") + language
+                                         + QStringLiteral(" translation in ") + folder);
+        return false;
+    }
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
+}
+
+void GUIHelper::center(QWidget* w) { place(w, Placing::Centre); }
+
+void GUIHelper::centerLeft(QWidget* w) { place(w, Placing::Left); }
 
 DeviceImageRetriever& DeviceImageRetriever::getInstance()
 {

@@ -37,6 +37,10 @@ void setLayoutPointSize(QFont& font, int points);
 QFont applicationFont();
 // Makes it the font of every widget.
 void installApplicationFont();
+// The toolkit's own texts (file choosers, print dialog, standard buttons) in
+// the language ("en", "ja"), from the toolkit's installed translations; the
+// previous one goes. False when none is installed for it (English stays).
+bool installToolkitTranslation(const QString& language);
 
 // The background of the program's windows and dialogs: setting
 // applicationSecondaryColor, white when it holds no colour.

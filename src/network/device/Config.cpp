@@ -2,6 +2,7 @@
 
 #include "network/device/Node.h"
 #include "network/router/Router.h"
+#include "network/routing/OspfProtocol.h"
 
 #include <QHash>
 #include <QMutexLocker>
@@ -193,7 +194,9 @@ void Config::put(const QString& key, const ConfigValue& value)
     if (key == Node::CDP_PACKETS_INPUT_COUNTER || key == Node::CDP_PACKETS_OUTPUT_COUNTER)
         return;
     if (device_) {
-        device_->notifyNetworkChanged();
+        // The OSPF state follows every hello and election: the protocol's, not a setting.
+        if (key != OspfProtocol::OSPF_STATE)
+            device_->notifyNetworkChanged();
         device_->firePropertyChange(key, old, value);
     }
 }

@@ -323,6 +323,18 @@ void EndHost::startDhcpSearchTimer()
     getRunningConfig()->putBoolean(Node::IS_DHCP_SEARCH_RUNNING, true);
 }
 
+void EndHost::pauseTimers()
+{
+    if (timer_)
+        timer_->stop();
+}
+
+void EndHost::resumeTimers()
+{
+    if (isDhcpSearchRunning())
+        startDhcpSearchTimer();
+}
+
 void EndHost::turnTimersOff()
 {
     if (timer_)

@@ -25,6 +25,9 @@ public:
     ~EndHost() override;
 
     void stopTimers() override { turnTimersOff(); }
+    // The DHCP search pauses without forgetting that it runs.
+    void pauseTimers() override;
+    void resumeTimers() override;
     virtual void turnTimersOff();
     QString traceRoute(const Address& destination, const std::optional<QString>& name);
     void startDhcpSearchTimer();

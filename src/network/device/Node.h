@@ -120,6 +120,10 @@ public:
 
     // Whole-network actions the models answer.
     virtual void stopTimers() {}
+    // A device taken off its network into an undo record keeps still: its
+    // timers stop, and start again as its settings say when it comes back.
+    virtual void pauseTimers() {}
+    virtual void resumeTimers() {}
     virtual void stopSpanningTree() {}
     virtual void clearErrors() {}
     virtual void startOspfElectionProcess() {}

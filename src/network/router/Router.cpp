@@ -1448,9 +1448,9 @@ void Router::setAutoSummary(bool on)
 void Router::setOspfState(const std::optional<QString>& state)
 {
     if (state)
-        getRunningConfig()->put(QStringLiteral("OSPF_STATE"), *state);
+        getRunningConfig()->put(OspfProtocol::OSPF_STATE, *state);
     else
-        getRunningConfig()->put(QStringLiteral("OSPF_STATE"), ConfigValue());
+        getRunningConfig()->put(OspfProtocol::OSPF_STATE, ConfigValue());
 }
 
 // RIP versions 1 and 2 exclude each other: starting one stops the other, and

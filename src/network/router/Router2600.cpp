@@ -140,6 +140,19 @@ void RouterModel::stopTimers()
     stopProtocolTimers();
 }
 
+void RouterModel::pauseTimers()
+{
+    cdpTimerStop();
+    stopProtocolTimers();
+}
+
+void RouterModel::resumeTimers()
+{
+    if (isCdpRunning())
+        cdpTimerStart();
+    restartProtocolTimers();
+}
+
 void RouterModel::clearRoutingTable(const std::optional<Address>& network, const std::optional<Address>& mask)
 {
     RoutingTable& table = getRoutingTable();

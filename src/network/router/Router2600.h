@@ -34,6 +34,8 @@ public:
     QRect getCloseButton() const override { return CLOSE_BUTTON; }
     QString getShowProtocolOutput() const override;
     void stopTimers() override;
+    void pauseTimers() override;
+    void resumeTimers() override;
 
     // Removes learned routes: all of them, or those of exactly that network and mask.
     virtual void clearRoutingTable(const std::optional<Address>& network, const std::optional<Address>& mask);

@@ -82,6 +82,19 @@ void Switch::turnTimersOff()
         spanningTree_->stopSendingPackets();
 }
 
+void Switch::pauseTimers()
+{
+    treePaused_ = spanningTree_ && spanningTree_->isSendingPackets();
+    turnTimersOff();
+}
+
+void Switch::resumeTimers()
+{
+    if (treePaused_ && spanningTree_ && !spanningTree_->isSendingPackets())
+        spanningTree_->startSendingPackets();
+    treePaused_ = false;
+}
+
 // ---- CDP ----
 
 bool Switch::isCdpRunning() const

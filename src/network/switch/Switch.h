@@ -41,6 +41,8 @@ public:
 
     bool isBroadcastable() const override { return true; }
     void stopTimers() override { turnTimersOff(); }
+    void pauseTimers() override;
+    void resumeTimers() override;
     void stopSpanningTree() override { getSpanningTreeProtocol().stopSendingPackets(); }
     virtual void turnTimersOff();
 
@@ -148,6 +150,7 @@ private:
     Packet* currentPacket_ = nullptr;
     std::unique_ptr<VlanDatabase> vlanDatabase_;
     std::unique_ptr<SpanningTreeProtocol> spanningTree_;
+    bool treePaused_ = false;  // the spanning tree sent packets when the switch was paused
 };
 
 }  // namespace kv

@@ -110,6 +110,13 @@ void Switch2950::turnTimersOff()
     cdpTimerStop();
 }
 
+void Switch2950::resumeTimers()
+{
+    Switch::resumeTimers();
+    if (isCdpRunning())
+        cdpTimerStart();
+}
+
 void Switch2950::cdpTimerStop()
 {
     if (cdpPacketTimer_ && cdpPacketTimer_->isRunning())

@@ -35,6 +35,7 @@ public:
     bool isCdpTimerRunning() const;
     // Spanning tree and the CDP timer.
     void turnTimersOff() override;
+    void resumeTimers() override;
     int getCdpTimerPeriod() const;
 
     NodePorts* getStartupPorts() const { return startupPorts_.get(); }

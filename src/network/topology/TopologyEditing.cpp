@@ -101,8 +101,10 @@ RemovedDevices RemovedDevices::takeOff(DeviceBoard& board, const QList<Node*>& d
         }
     }
     for (Node* device : devices) {
-        if (std::unique_ptr<Node> removed = device ? board.removeDevice(device) : nullptr)
+        if (std::unique_ptr<Node> removed = device ? board.removeDevice(device) : nullptr) {
+            removed->pauseTimers();
             out.devices_.push_back(std::move(removed));
+        }
     }
     for (const Attachment& attachment : attachments) {
         board.removeAttachment(attachment);
@@ -135,6 +137,7 @@ QList<Node*> RemovedDevices::putBack(DeviceBoard& board)
     for (auto& device : devices_) {
         if (Node* added = board.addDevice(device)) {
             board.getNetwork().countBack(added);
+            added->resumeTimers();
             back << added;
         } else {
             refused.push_back(std::move(device));

@@ -15,9 +15,12 @@
 #include "util/Scheduler.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
+#include <QLocale>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -213,18 +216,21 @@ TEST_F(TraceletFrameTest, SaveNamesTheFileAsksBeforeOverwritingAndRefusesAReadOn
     packet(kv::Packet::TELNET_REQUEST);
     const QDir dir(kvtest::workDir());
     const QString log = dir.filePath(QStringLiteral("log.txt"));
-    QString opened, filter;
+    QString opened, filter, shownFilter;
     onNextDialog([&](QWidget* w) {
         auto* chooser = qobject_cast<QFileDialog*>(w);
         ASSERT_TRUE(chooser);
         opened = chooser->directory().absolutePath();
         filter = chooser->selectedNameFilter();
+        if (auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            shownFilter = types->currentText();
         chooser->selectFile(dir.filePath(QStringLiteral("log")));
         QMetaObject::invokeMethod(chooser, "accept");
     });
     frame_->save();
     EXPECT_EQ(opened, QDir(kvtest::workDir()).absolutePath());
-    EXPECT_EQ(filter, QStringLiteral("Tracelet Files (.txt) (*.txt)"));
+    EXPECT_EQ(filter, QStringLiteral("Tracelet Files (.txt)"));
+    EXPECT_EQ(shownFilter, QStringLiteral("Tracelet Files (.txt)"));
     ASSERT_EQ(kvtest::readFile(log), frame_->getModel().toString().toUtf8());
 
     // An existing file: No keeps it, Yes replaces it.
@@ -354,4 +360,51 @@ TEST_F(TraceletFrameTest, TopologyWindowsNetworksReachTheMonitorOnceAndCtrlTOpen
     EXPECT_EQ(frame_->getModel().getRowCount(), 0);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+// The window keeps its 700 pixels: the legend wraps into rows, every entry whole.
+TEST_F(TraceletFrameTest, TheLegendWrapsToTheWindowsWidth)
+{
+    frame_->resize(700, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame_->width(), 700);
+    QWidget* legend = frame_->findChild<QWidget*>(QStringLiteral("legend"));
+    ASSERT_NE(legend, nullptr);
+    const QList<QLabel*> labels = legend->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), int(kv::monitoredTypes().size()));
+    QList<QRect> placed;
+    for (QLabel* label : labels) {
+        const QRect r(label->mapTo(legend, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(legend->rect().contains(r)) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        for (const QRect& other : placed)
+            EXPECT_FALSE(r.intersects(other)) << label->text().toStdString();
+        placed << r;
+    }
+}
+
+}  // namespace
+
+// The bundle is read once per process in the locale of that moment; ctest runs
+// each test in a process of its own, so this one starts in Japanese.
+TEST(TraceletFrameJapaneseTest, EveryHeaderShowsWhole)
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    if (kv::Resources::getInstance().get(QStringLiteral("helpabout")) == QStringLiteral("About"))
+        GTEST_SKIP() << "the bundle was read in English earlier in this process";
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    TraceletFrame* frame = TraceletFrame::getInstance();
+    frame->setVisible(true);
+    QHeaderView* header = frame->table()->horizontalHeader();
+    EXPECT_TRUE(frame->tableModel()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString().contains(
+        QStringLiteral("インターフェイス")));
+    for (int c = 0; c + 1 < header->count(); ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+            << frame->tableModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+    frame->setVisible(false);
+    kv::Scheduler::setInstance(nullptr);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

@@ -3,16 +3,20 @@
 // the same name.
 #include "client/shell/ClientFrame.h"
 #include "client/sharing/PeerNetworkCopies.h"
+#include "client/topology/Meshdraft.h"
+#include "client/topology/MeshdraftFrame.h"
 #include "network/Network.h"
 #include "network/link/Confluo.h"
 #include "network/port/NodeInterface.h"
 #include "peer/ConfluoFacade.h"
+#include "peer/testkit/LinkedNetworks.h"
 #include "util/Scheduler.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenuBar>
 
 using namespace kv;
 
@@ -61,4 +65,55 @@ TEST(PeerNetworkCopiesTest, TheCopyOpensReadOnlyAndUnlinkingClosesItOnly)
     delete ClientFrame::getExistingClientFrame();
     ConfluoFacade::setNetworkCopies({});
     Scheduler::setInstance(nullptr);
+}
+
+// View > Refresh in the copy's window asks bob's program for beta.pxm again
+// and shows what it has now.
+TEST(PeerNetworkCopiesTest, RefreshShowsTheContactsNetworkAsItIsNow)
+{
+    kvtest::LinkedNetworks n;
+    kv::Host& ha = kvtest::LinkedNetworks::addHost(n.alpha, "10.0.0.1");
+    kv::Host& hb = kvtest::LinkedNetworks::addHost(n.beta, "10.0.0.2");
+    kvtest::LinkedNetworks::cable(ha, "E0/0", *n.ca, "F0/0");
+    kvtest::LinkedNetworks::cable(hb, "E0/0", *n.cb, "F0/0");
+    n.linkAcrossPrograms();
+    ASSERT_TRUE(n.cb->isConnected());
+    installPeerNetworkCopies();
+    ClientFrame* launcher = ClientFrame::getClientFrame();
+    // Alice's own window holds the connector linked to bob's beta.pxm.
+    auto own = std::make_unique<Network>(QStringLiteral("alpha.pxm"));
+    auto& connector = static_cast<Confluo&>(*own->add(std::make_unique<Confluo>()));
+    connector.setFacade(n.facadeA);
+    connector.setCurrentRemoteNetwork(QStringLiteral("beta.pxm"));
+    connector.setCurrentRemoteUser(QStringLiteral("bob@lab"));
+    connector.connectionStatusUpdate(Confluo::CONNECTED_TO_NETWORK);
+    launcher->openMeshdraft(std::move(own));
+    const std::optional<QString> text = ConfluoFacade::getNetworkCopies().toText(n.beta);
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(ConfluoFacade::getNetworkCopies().openCopy(*text, QStringLiteral("bob@lab/ALTUM1.0")));
+    Network* copy = launcher->getDisplayedNetworks().at(1);
+    ASSERT_TRUE(copy->isReadOnly());
+    MeshdraftFrame* window = launcher->getDisplayedNetwork(copy);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getMeshdraft()->getDispNodes().size(), 2);
+
+    kvtest::LinkedNetworks::addHost(n.beta, "10.0.0.3");
+    auto* refresh = window->menuBar()->findChild<QAction*>(QStringLiteral("refresh"));
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_TRUE(refresh->isEnabled());
+    n.peers.a().clearSent();
+    refresh->trigger();
+    EXPECT_EQ(n.peers.a().countSent(QStringLiteral("request:network-refresh")), 1);
+    Network* fresh = window->getMeshdraft()->getNetwork();
+    EXPECT_NE(fresh, copy);
+    EXPECT_TRUE(fresh->isReadOnly());
+    EXPECT_EQ(fresh->getName(), QStringLiteral("beta.pxm"));
+    EXPECT_EQ(window->getMeshdraft()->getDispNodes().size(), 3);
+    EXPECT_EQ(launcher->getDisplayedNetwork(fresh), window);
+
+    launcher->releaseWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete ClientFrame::getExistingClientFrame();
+    ConfluoFacade::setNetworkCopies({});
+    MeshdraftFrame::setCopyRefresher({});
 }

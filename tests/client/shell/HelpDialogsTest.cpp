@@ -255,8 +255,9 @@ TEST_F(HowToHelpTest, LinksOpenTheirVideoAndHelpPage)
          QUrl::fromLocalFile(base + QStringLiteral("/docs/help/Examora_-_Assessment_Report.htm"))},
         {"https://www.plexavian.example/howto/video.html?movie=18",
          QUrl(QStringLiteral("https://www.plexavian.example/howto/video.html?movie=18"))},
-        // A help page that is not there: logged, nothing opened, the dialog stays.
-        {"docs\\help\\remove.htm", QUrl()},
+        // A help page the working folder lacks opens where the program is installed.
+        {"docs\\help\\remove.htm",
+         QUrl::fromLocalFile(QDir(QStringLiteral(KV_WORKING_DIR)).canonicalPath() + QStringLiteral("/docs/help/remove.htm"))},
     };
     for (const Click& c : clicks) {
         SCOPED_TRACE(c.href);
@@ -462,7 +463,8 @@ TEST_F(AboutDialogTest, EachCallMakesANewCentredBoxAndEnterClosesIt)
     const QSize screen = QGuiApplication::primaryScreen()->size();
     for (AboutDialog* d : {first.data(), second.data()}) {
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(d->pos(), QPoint((screen.width() - d->width()) / 2, (screen.height() - d->height()) / 2));
+        const QRect frame = d->frameGeometry();
+        EXPECT_EQ(frame.topLeft(), QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
         EXPECT_EQ(d->minimumSize(), d->maximumSize());
     }
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {

@@ -133,8 +133,11 @@ TEST(StartupFoldersTest, ReportsFolderGetsTheImagesThatExist)
     touch(reports + QStringLiteral("/older/page.html"));
 
     Client::cleanAndCopyReports(reports);
-    EXPECT_EQ(entries(reports), (QStringList{"examora_enabled.png", "older", "redx.gif"}));
+    // The working folder's images first; one it lacks comes from where the program is installed.
+    EXPECT_EQ(entries(reports), (QStringList{"examora_enabled.png", "greencheck.gif", "older", "redx.gif"}));
     EXPECT_EQ(kvtest::readFile(reports + QStringLiteral("/redx.gif")), QByteArray("red"));
+    EXPECT_EQ(kvtest::readFile(reports + QStringLiteral("/greencheck.gif")),
+              kvtest::readFile(QStringLiteral(KV_WORKING_DIR "/docs/images/greencheck.gif")));
     QDir(reports).removeRecursively();
     QDir(kvtest::workDir() + QStringLiteral("/docs/images")).removeRecursively();
 }

@@ -214,6 +214,35 @@ TEST_F(MeshEditActionsTest, UndoOfCutBringsBackDevicesCablesAndAttachments)
     EXPECT_EQ(names(w->network.getNodes()).last(), QStringLiteral("2950 Switch B"));
 }
 
+// Devices waiting in the undo record keep still; back on the board their
+// timers run again.
+TEST_F(MeshEditActionsTest, CutDevicesKeepStillUntilUndone)
+{
+    auto* router = static_cast<Router2600*>(addDevice(std::make_unique<Router2600>()));
+    auto* sw = static_cast<Switch2950*>(addDevice(std::make_unique<Switch2950>()));
+    sw->buildSpanningTree();
+    router->setRipRunning(true);
+    cable(*router, "F0/0", *sw, "F0/1");
+    auto running = [&] {
+        return QList<bool>{router->getRipProtocol()->isTimerRunning(), sw->isCdpTimerRunning(),
+                           sw->getSpanningTreeProtocol().isSendingPackets()};
+    };
+    ASSERT_EQ(running(), (QList<bool>{true, true, true}));
+    clock.advance(120000);
+
+    w->selection = {router, sw};
+    edits.cut();
+    ASSERT_TRUE(w->network.getNodes().isEmpty());
+    EXPECT_EQ(running(), (QList<bool>{false, false, false}));
+    clock.advance(300000);
+    EXPECT_EQ(running(), (QList<bool>{false, false, false}));
+
+    edits.undo();
+    ASSERT_EQ(w->network.getNodes().size(), 2);
+    EXPECT_EQ(running(), (QList<bool>{true, true, true}));
+    EXPECT_TRUE(router->isRIPRunning());
+}
+
 TEST_F(MeshEditActionsTest, DeleteAsksAndOnlyYesDeletes)
 {
     addDevice(std::make_unique<Host>());

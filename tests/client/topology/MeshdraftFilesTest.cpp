@@ -1,6 +1,8 @@
 // Opening and saving network files from the topology window, and closing it
 // with its questions: real windows, real choosers and message dialogs
 // answered through their buttons, the real file layer on temporary folders.
+#include "client/console/ConsoleUI.h"
+#include "client/console/TerminalView.h"
 #include "client/shell/ClientFrame.h"
 #include "client/topology/DisplayableNode.h"
 #include "client/topology/Meshdraft.h"
@@ -11,8 +13,11 @@
 #include "client/widgets/PXDialog.h"
 #include "ClientTestKit.h"
 #include "client/topology/NodeFactory.h"
+#include "console/ConsoleController.h"
+#include "ScenarioRunner.h"
 #include "network/AssessmentCriteriaBase.h"
 #include "network/Network.h"
+#include "network/device/AbstractNode.h"
 #include "network/link/Confluo.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
@@ -27,9 +32,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QTextDocumentFragment>
 #include <QTimer>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +368,131 @@ TEST_F(MeshdraftFilesTest, OpenShowsTheFileInThisWindow)
     EXPECT_EQ(w->getUndoEdit(), nullptr);
     EXPECT_EQ(ApplicationManager::getLastDirectoryUsed(), folder_);
     EXPECT_TRUE(LogCapture::containsText(QStringLiteral("file='") + path("lab1.pxm")));
+}
+
+// A reopened network looks as it did when saved: every view at its bounds,
+// none cut below what it draws, the canvas drawn the same.
+TEST_F(MeshdraftFilesTest, AReopenedNetworkLooksAsItWasSaved)
+{
+    auto lab = kvtest::makeSmallLab();
+    lab->setName(QStringLiteral("<new network1>"));
+    int x = 40;
+    for (Node* device : lab->getNodes()) {
+        static_cast<AbstractNode*>(device)->setPoint(QPoint(x, 60));
+        x += 180;
+    }
+    MeshdraftFrame* saved = window(std::move(lab));
+    saved->show();
+    run(saved, [saved] { saved->saveNetwork(); }, {"choose:" + path("lab1.pxm")});
+    ASSERT_TRUE(QFileInfo::exists(path("lab1.pxm")));
+    auto boundsOf = [](MeshdraftFrame* w) {
+        QMap<QString, QRect> out;
+        for (DisplayableNode* view : w->getMeshdraft()->getDispNodes()) {
+            EXPECT_GE(view->width(), view->sizeHint().width()) << view->getName().toStdString();
+            EXPECT_GE(view->height(), view->sizeHint().height()) << view->getName().toStdString();
+            out.insert(view->getNode()->getType() + u' ' + view->getNode()->getId().value_or(QString()),
+                       view->geometry());
+        }
+        return out;
+    };
+    const QMap<QString, QRect> before = boundsOf(saved);
+    ASSERT_EQ(before.size(), 3);
+
+    MeshdraftFrame* reopened = window(std::make_unique<Network>(QStringLiteral("<new network2>")), false);
+    reopened->show();
+    run(reopened, [reopened] { reopened->actionLoad_->trigger(); }, {"choose:" + path("lab1.pxm")});
+    ASSERT_EQ(networkOf(reopened)->getName(), QStringLiteral("lab1.pxm"));
+    EXPECT_EQ(boundsOf(reopened), before);
+    Meshdraft* a = saved->getMeshdraft();
+    Meshdraft* b = reopened->getMeshdraft();
+    b->resize(a->size());
+    const QRect area = QRect(QPoint(0, 0), a->size());
+    EXPECT_EQ(a->grab(area).toImage(), b->grab(area).toImage());
+}
+
+// Protocols at work change no setting: a lab left alone for a minute closes
+// without the save question; a typed command brings it.
+TEST_F(MeshdraftFilesTest, ProtocolsAtWorkLeaveTheNetworkUnchanged)
+{
+    struct Lab {
+        const char* protocol;
+        QStringList process;
+    };
+    const Lab labs[] = {
+        {"ospf", {"router ospf 1", "network 10.0.0.0 0.255.255.255 area 0"}},
+        {"rip", {"router rip", "network 10.0.0.0"}},
+        {"eigrp", {"router eigrp 10", "network 10.0.0.0"}},
+    };
+    for (const Lab& l : labs) {
+        SCOPED_TRACE(l.protocol);
+        const QString file = path(QLatin1String(l.protocol) + QStringLiteral(".pxm"));
+        {
+            scenario::ScenarioRunner lab;
+            QStringList lines{"@add router2600 R1", "@add router2600 R2", "@add switch2950 SW",
+                              "@link R1 F0/0 SW F0/1", "@link R2 F0/0 SW F0/2"};
+            for (const char* r : {"R1", "R2"}) {
+                const QString n = QLatin1String(r).mid(1);
+                lines << QStringLiteral("@console ") + QLatin1String(r) << "" << "enable" << "configure terminal"
+                      << "interface fastethernet 0/0" << "ip address 10.0.0." + n + " 255.255.255.0" << "no shutdown"
+                      << "exit" << "interface loopback 0" << "ip address 10.9." + n + ".1 255.255.255.0" << "exit"
+                      << l.process << "end";
+            }
+            lines << "@advance 60" << "@save " + file;
+            lab.run(lines);
+        }
+        Scheduler::setInstance(&scheduler_);
+        ASSERT_TRUE(QFileInfo::exists(file));
+        MeshdraftFrame* w = window(std::make_unique<Network>(QStringLiteral("<new network1>")), false);
+        run(w, [w] { w->actionLoad_->trigger(); }, {"choose:" + file});
+        ASSERT_EQ(networkOf(w)->getName(), QFileInfo(file).fileName());
+        Meshdraft* canvas = w->getMeshdraft();
+        ASSERT_FALSE(canvas->hasNetworkChanged());
+        scheduler_.advance(60000);
+        EXPECT_FALSE(canvas->hasNetworkChanged());
+
+        canvas->openConsole(*canvas->getDispNodes().at(0));
+        ASSERT_NE(canvas->getConsole(), nullptr);
+        TerminalView* view = canvas->getConsole()->getConsoleView();
+        for (const QString& line : {QString(), QStringLiteral("enable"), QStringLiteral("show ip route"),
+                                    QStringLiteral("configure terminal"), QStringLiteral("hostname Edge")}) {
+            QTest::keyClicks(view, line);
+            QTest::keyClick(view, Qt::Key_Return);
+            for (int i = 0; i < 2000 && view->getController()->isTimerActive(); ++i)
+                scheduler_.advance(ConsoleController::DELAY_MS);
+        }
+        EXPECT_TRUE(view->text().contains(QStringLiteral("10.9.2.0 ["))) << view->text().toStdString();
+        EXPECT_TRUE(canvas->hasNetworkChanged());
+        w->forcedCloseDown();
+    }
+}
+
+// The Open chooser's labels read on its dark blue background.
+TEST_F(MeshdraftFilesTest, TheOpenChoosersLabelsReadOnItsBackground)
+{
+    MeshdraftFrame* w = window(nullptr, false);
+    QStringList unreadable;
+    int labels = 0;
+    kvtest::answerNextDialog(QString(), [&](QWidget* dialog) {
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("openNetworkChooser"));
+        // Contrast ratio of the text's and the background's relative luminance.
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double background = luminance(dialog->palette().color(QPalette::Window));
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->autoFillBackground())
+                continue;
+            ++labels;
+            const double text = luminance(label->palette().color(label->foregroundRole()));
+            const double ratio = (std::max(text, background) + 0.05) / (std::min(text, background) + 0.05);
+            if (ratio < 4.5)
+                unreadable << label->text();
+        }
+    });
+    LoadNetworkUI::showDialog(w);
+    EXPECT_GT(labels, 0);
+    EXPECT_EQ(unreadable, QStringList());
 }
 
 TEST_F(MeshdraftFilesTest, AFileThatCannotBeOpenedChangesNothing)

@@ -763,6 +763,34 @@ TEST_F(MeshdraftTest, RightClickOnTheCanvasShowsThePopupOnAViewTheBackPanel)
     DisplayableNode::setBackPanelOpener({});
 }
 
+// A device taken off the canvas takes its open back panel with it.
+TEST_F(MeshdraftTest, TakingADeviceOffClosesItsBackPanel)
+{
+    DisplayableNode::setBackPanelOpener([](DisplayableNode&, Meshdraft& canvas) {
+        auto* panel = new QWidget(&canvas);
+        panel->show();
+        return panel;
+    });
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    w->show();
+    Meshdraft* canvas = w->getMeshdraft();
+    DisplayableNode* router = canvas->getDispNodes().value(0);
+    router->openDeviceBack();
+    QPointer<QWidget> panel = router->backPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    std::unique_ptr<DisplayableNode> taken = canvas->remove(router);
+    ASSERT_TRUE(taken);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull() || !panel->isVisible());
+    EXPECT_EQ(taken->backPanel(), nullptr);
+    // Put back, the view shows itself again and can open a panel anew.
+    canvas->add(taken.release());
+    EXPECT_TRUE(router->isVisible());
+    router->openDeviceBack();
+    EXPECT_NE(router->backPanel(), nullptr);
+    DisplayableNode::setBackPanelOpener({});
+}
+
 TEST_F(MeshdraftTest, HostnameDisplayRelabelsViewsAndConsoleEntries)
 {
     MeshdraftFrame* w = window(kvtest::makeSmallLab());

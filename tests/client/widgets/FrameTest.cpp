@@ -114,49 +114,73 @@ TEST(PXFrameTest, HelpMenuConsolesMenuAndTheMenuBar)
     BrowserLauncher::setOpener(nullptr);
 }
 
-// The build writes the help, labs and supported-commands pages into the folder
-// the program runs from; the console window's entries open them there.
+// The build writes the help, labs and supported-commands pages into the
+// program's working folder; the console window's entries open them there,
+// wherever the program was started from.
 TEST(PXFrameTest, HelpLabsAndSupportedCommandsOpenTheBuiltPages)
 {
     const QString working = QStringLiteral(KV_WORKING_DIR);
     ASSERT_TRUE(QDir(working).exists()) << working.toStdString();
+    const QString elsewhere = kvtest::workDir() + QStringLiteral("/started-elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
     const QString before = QDir::currentPath();
-    QDir::setCurrent(working);
-    ManualScheduler clock;
-    Scheduler::setInstance(&clock);
-    static QList<QUrl> opened;
-    opened.clear();
-    BrowserLauncher::setOpener([](const QUrl& u) {
-        opened << u;
-        return true;
+    for (const QString& startedIn : {working, elsewhere}) {
+        SCOPED_TRACE(startedIn.toStdString());
+        QDir::setCurrent(startedIn);
+        ManualScheduler clock;
+        Scheduler::setInstance(&clock);
+        static QList<QUrl> opened;
+        opened.clear();
+        BrowserLauncher::setOpener([](const QUrl& u) {
+            opened << u;
+            return true;
+        });
+        {
+            auto network = kvtest::makeSmallLab();
+            ConsoleUI window(network.get(), network->getNodes().value(0));
+            window.show();
+            QApplication::setActiveWindow(&window);
+            window.getConsoleView()->setFocus();
+            QTest::keyClick(window.getConsoleView(), Qt::Key_F1);
+            QAction* labs = nullptr;
+            for (QAction* a : window.findChildren<QAction*>())
+                if (a->text() == QStringLiteral("Labs"))
+                    labs = a;
+            ASSERT_NE(labs, nullptr);
+            labs->trigger();
+            window.actionSuppCommands()->trigger();
+        }
+        Scheduler::setInstance(nullptr);
+        BrowserLauncher::setOpener(nullptr);
+        QDir::setCurrent(before);
+        const char* pages[][2] = {{"docs/help/Brevo5.htm", "<h1>Help</h1>"},
+                                  {"docs/labs/Brevo_5_Labs.htm", "<h1>Labs</h1>"},
+                                  {"docs/supported_commands.html", "2600 Router"}};
+        ASSERT_EQ(opened.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(pages[i][0]);
+            EXPECT_EQ(opened.at(i).toLocalFile(), QDir(working).canonicalPath() + u'/' + QLatin1String(pages[i][0]));
+            EXPECT_TRUE(kvtest::readFile(opened.at(i).toLocalFile()).contains(pages[i][1]));
+        }
+    }
+}
+
+// A help page that is not installed anywhere is named to the user.
+TEST(PXFrameTest, AMissingHelpPageIsNamed)
+{
+    static QStringList notices;
+    notices.clear();
+    BrowserLauncher::setFailureNotice([](const QString& address, const QString& reason, bool missing) {
+        notices << address + QStringLiteral(" | ") + reason.section(QStringLiteral(" (looked in"), 0, 0)
+                + (missing ? QStringLiteral(" | missing") : QString());
     });
-    {
-        auto network = kvtest::makeSmallLab();
-        ConsoleUI window(network.get(), network->getNodes().value(0));
-        window.show();
-        QApplication::setActiveWindow(&window);
-        window.getConsoleView()->setFocus();
-        QTest::keyClick(window.getConsoleView(), Qt::Key_F1);
-        QAction* labs = nullptr;
-        for (QAction* a : window.findChildren<QAction*>())
-            if (a->text() == QStringLiteral("Labs"))
-                labs = a;
-        ASSERT_NE(labs, nullptr);
-        labs->trigger();
-        window.actionSuppCommands()->trigger();
-    }
-    Scheduler::setInstance(nullptr);
-    BrowserLauncher::setOpener(nullptr);
-    QDir::setCurrent(before);
-    const char* pages[][2] = {{"docs/help/Brevo5.htm", "<h1>Help</h1>"},
-                              {"docs/labs/Brevo_5_Labs.htm", "<h1>Labs</h1>"},
-                              {"docs/supported_commands.html", "2600 Router"}};
-    ASSERT_EQ(opened.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(pages[i][0]);
-        EXPECT_EQ(opened.at(i).toLocalFile(), QDir(working).canonicalPath() + u'/' + QLatin1String(pages[i][0]));
-        EXPECT_TRUE(kvtest::readFile(opened.at(i).toLocalFile()).contains(pages[i][1]));
-    }
+    kvtest::LogCapture::clear();
+    BrowserLauncher::openURLNoExceptions(QStringLiteral("docs\\help\\NotThere.htm"));
+    BrowserLauncher::openURLNoExceptions(QStringLiteral("file:///etc/passwd"));
+    BrowserLauncher::setFailureNotice({});
+    EXPECT_EQ(notices, (QStringList{"docs\\help\\NotThere.htm | the help page docs\\help\\NotThere.htm is not installed | missing",
+                                    "file:///etc/passwd | the address is not a web page or a local help page"}));
+    EXPECT_TRUE(kvtest::LogCapture::containsText(QStringLiteral("the help page docs\\help\\NotThere.htm is not installed")));
 }
 
 TEST(PXFrameTest, ProblemReportBlocksOnlyItsFrameWhileTheFormIsOpen)
