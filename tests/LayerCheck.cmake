@@ -165,12 +165,12 @@ foreach(u ${left})
     endif()
   endwhile()
 endforeach()
-# One loop is left, among the canvas, its views and its window; it goes with
-# the split of the canvas (the views then reach it through an interface). The
-# list must stay exact: a unit that leaves the loop leaves the list too.
-set(known_loop topology/ConnectionPanel topology/DeviceList topology/DisplayableDocument topology/DisplayableNode
-    topology/KovrelDropTargetAdapter topology/MeshEditing topology/Meshdraft topology/MeshdraftFiles
-    topology/MeshdraftFrame topology/NodeFactory topology/OptionsUI)
+# One loop is left, between the topology window and its parts (the canvas,
+# editing, the drop target, opening and saving, Preferences), which still
+# include the window back. The list must stay exact: a unit that leaves the
+# loop leaves the list too.
+set(known_loop topology/KovrelDropTargetAdapter topology/MeshEditing topology/Meshdraft topology/MeshdraftFiles
+    topology/MeshdraftFrame topology/OptionsUI)
 set(stale "")
 foreach(u ${known_loop})
   if(NOT u IN_LIST looped)

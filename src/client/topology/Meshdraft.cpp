@@ -557,8 +557,7 @@ void Meshdraft::toggleDisplayHostnames()
         if (dynamic_cast<DisplayableConfluo*>(view))
             continue;
         DisplayableNode::setDisplayName(displayHostnames_, *view);
-        if (meshFrame_)
-            meshFrame_->relabelConsoleEntries(*view);
+        relabelConsoleEntries(*view);
         KV_LOG_DEBUG(logger, view->getName());
     }
     // The console window's entries and title follow.
@@ -566,6 +565,12 @@ void Meshdraft::toggleDisplayHostnames()
         console_->setDisplayHostnames(displayHostnames_);
     Resources::getInstance().add(QString(Resources::SHOW_HOSTNAMES),
                                  displayHostnames_ ? QStringLiteral("true") : QStringLiteral("false"), true);
+}
+
+void Meshdraft::relabelConsoleEntries(DisplayableNode& view)
+{
+    if (meshFrame_)
+        meshFrame_->relabelConsoleEntries(view);
 }
 
 void Meshdraft::applyBackground(const QColor& colour)
