@@ -26,5 +26,8 @@ void routingScenario(benchmark::State& state, int seconds);
 // One DHCP discover at a router whose large pool is mostly excluded (case
 // `which`: a /8, a /6 and a /1 pool; the /1 has no free address at all).
 void dhcpDiscover(benchmark::State& state, int which);
+// `count` loopbacks, or sub-interfaces of a cabled port, typed with addresses at
+// one router's console (kvscenario's runner): the whole run.
+void typedPorts(benchmark::State& state, bool subInterfaces, int count);
 
 }  // namespace kv::bench

@@ -88,4 +88,41 @@ void routingScenario(benchmark::State& state, int seconds)
     RandomSource::setInstance(nullptr);
 }
 
+namespace {
+
+// `count` ports typed at one router's console, each given an address: loopbacks,
+// or sub-interfaces of a cabled, addressed Fast Ethernet port.
+QStringList portLines(bool subInterfaces, int count)
+{
+    QStringList lines{QStringLiteral("@add router2600 R1")};
+    if (subInterfaces)
+        lines << QStringLiteral("@add router2600 R2") << QStringLiteral("@link R1 F0/0 R2 F0/0")
+              << QStringLiteral("@port R1 F0/0 192.168.0.1 255.255.255.0");
+    lines << QStringLiteral("@console R1") << QString() << QStringLiteral("enable") << QStringLiteral("configure terminal");
+    for (int i = 1; i <= count; ++i) {
+        const QString address = QStringLiteral("ip address 10.%1.%2.1 255.255.255.0").arg(i / 256).arg(i % 256);
+        if (subInterfaces)
+            lines << QStringLiteral("interface fastethernet 0/0.%1").arg(i)
+                  << QStringLiteral("encapsulation dot1q %1").arg((i - 1) % 1000 + 1) << address;
+        else
+            lines << QStringLiteral("interface loopback %1").arg(i) << address;
+    }
+    return lines << QStringLiteral("end");
+}
+
+}  // namespace
+
+void typedPorts(benchmark::State& state, bool subInterfaces, int count)
+{
+    const QStringList lines = portLines(subInterfaces, count);
+    for (auto _ : state) {
+        scenario::ScenarioRunner runner;
+        runner.run(lines);
+        if (runner.screens().contains(QStringLiteral("% "))) {
+            state.SkipWithError("a typed line was refused");
+            break;
+        }
+    }
+}
+
 }  // namespace kv::bench

@@ -95,6 +95,13 @@ void registerAll(bool smoke)
         if (smoke)
             b->Iterations(1);
     }
+    // Four times the ports should take four times as long, not sixteen.
+    for (const bool sub : {false, true}) {
+        for (const int n : smoke ? std::vector<int>{50} : std::vector<int>{500, 2000}) {
+            const std::string name = std::string("scenario/") + (sub ? "subinterfaces/" : "loopbacks/") + std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(), typedPorts, sub, n)->Unit(benchmark::kMillisecond)->Iterations(1);
+        }
+    }
     const std::vector<long long> echoes = smoke ? std::vector<long long>{5} : std::vector<long long>{5, 100000, 20000000};
     for (long long n : echoes) {
         auto* b = benchmark::RegisterBenchmark(("ping_run/" + std::to_string(n)).c_str(), pingRun, n);

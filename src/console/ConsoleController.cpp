@@ -127,7 +127,14 @@ ConsoleController::~ConsoleController() = default;
 
 QString ConsoleController::maskedForLog(const QString& line) const
 {
-    return Parser::maskForLog(modeCtx ? modeCtx->getParser() : nullptr, line);
+    const Node* device = getNode();
+    return Parser::maskForLog(modeCtx ? modeCtx->getParser() : nullptr, line,
+                              device ? device->heldSecrets() : QStringList());
+}
+
+void ConsoleController::addToHistory(const QString& line)
+{
+    modeCtx->addToHistory(line, maskedForLog(line));
 }
 
 QStringList ConsoleController::splitWords(const QString& line)

@@ -67,8 +67,11 @@ public:
     virtual Node* getNode() const = 0;
     QString getName() const;
     // The line as a log may show it: the words from the first one that the
-    // current mode's grammar reads as a password, secret or key are masked.
+    // current mode's grammar reads as a password, secret or key, that follows
+    // such a keyword, or that equals a secret the device holds are masked.
     QString maskedForLog(const QString& line) const;
+    // Enters the typed line in the mode's history, masked for the logs as above.
+    void addToHistory(const QString& line);
     ModeContext& getModeContext() { return *modeCtx; }
     InputSequenceList* getInputSequenceList() const { return inputSequenceList_.get(); }
     virtual void execute(const QString& line);

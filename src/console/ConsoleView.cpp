@@ -548,7 +548,7 @@ void ConsoleView::routeKey(KeyEvent& e)
         caretFix();
         processKeyEventHelper(e);
         if (!cmd.isEmpty()) {
-            c->getModeContext().addToHistory(cmd);
+            c->addToHistory(cmd);
             c->execute(cmd);
         } else if (!c->handleBlankCommandLine()) {
             displayPrompt();

@@ -90,7 +90,12 @@ int ModeContext::getCurrentHistorySize() const { return currentHistory().history
 void ModeContext::addToHistory(const QString& line)
 {
     // Masked by the grammar of the mode it was typed in: the debug text shows it later, in another mode.
-    currentHistory().add(line, Parser::maskForLog(getParser(), line));
+    addToHistory(line, Parser::maskForLog(getParser(), line));
+}
+
+void ModeContext::addToHistory(const QString& line, const QString& masked)
+{
+    currentHistory().add(line, masked);
 }
 
 std::optional<QString> ModeContext::getModeDataAsString() const

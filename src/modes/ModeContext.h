@@ -68,6 +68,8 @@ public:
     // InvalidInputException and leaves the session where it was.
     void change(int code);
     void addToHistory(const QString& line);
+    // `masked`: the line as the logs may show it.
+    void addToHistory(const QString& line, const QString& masked);
 
     Mode* getMode() const { return mode_; }
     // The two histories, read by the modes.

@@ -121,4 +121,15 @@ Mode* ModeFactory::getMode(int code)
     return made;
 }
 
+std::unique_ptr<Parser> ModeFactory::makeParser(int code)
+{
+    const auto it = table().constFind(code);
+    return it == table().constEnd() ? nullptr : it->makeParser();
+}
+
+QList<int> ModeFactory::codes()
+{
+    return table().keys();
+}
+
 }  // namespace kv

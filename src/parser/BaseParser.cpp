@@ -262,8 +262,11 @@ int BaseParser::firstSecretWord(const QStringList& words)
         }
         return false;
     };
+    // A "no" form takes its words at the positions of the plain form, one further
+    // on, where the grammar need not list them ("no username bob pass ...").
+    const bool noForm = n > 1 && words.at(0).compare(QLatin1String("no"), Qt::CaseInsensitive) == 0;
     for (int i = 0; i + 1 < n; ++i) {
-        if (spellsSecret(words.at(i), i + 1)) {
+        if (spellsSecret(words.at(i), i + 1) || (noForm && i > 0 && spellsSecret(words.at(i), i))) {
             first = i + 1;
             break;
         }

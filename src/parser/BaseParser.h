@@ -63,6 +63,9 @@ public:
     virtual QString convertArrayToString(const QVariantList& values) const;
     QString convertArrayToString(const QStringList& values) const;
 
+    // Whether a keyword of the grammar names a password, secret or key.
+    static bool namesSecret(const QString& keyword);
+
     const ArgumentList& argumentList() const { return argList_; }
     const ParserMap& parserMap() const { return map_; }
     const QStringList& getSpecialKeys() const { return specialKeys_; }
@@ -80,8 +83,6 @@ protected:
     QStringList specialKeys_;
 
 private:
-    // Whether a keyword of the grammar names a password, secret or key.
-    static bool namesSecret(const QString& keyword);
     // A typed word that matched no keyword, as a debug line may show it: it may
     // be a secret typed in place of its keyword, so never as typed.
     static QString loggable(const QString& word);

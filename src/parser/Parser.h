@@ -29,9 +29,12 @@ public:
     }
 
     // The only form in which a typed line reaches a log: the line as typed up
-    // to the first word that may hold a secret, then a mask. Words are counted
-    // as the console splits the trimmed line. A null parser leaves the line as typed.
-    static QString maskForLog(Parser* parser, const QString& line);
+    // to the first word that may hold a secret, then a mask. A word may hold a
+    // secret as the parser reads the line, or as SecretMask reads any line
+    // (after a secret keyword, or equal to one of `heldSecrets`, the device's
+    // own). Words are counted as the console splits the trimmed line; a null
+    // parser reads nothing.
+    static QString maskForLog(Parser* parser, const QString& line, const QStringList& heldSecrets = {});
 
     // The grammar keywords that the first `count` words stand for, each word
     // matched at its own position, abbreviations and any letter case resolved;

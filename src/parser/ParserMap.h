@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace kv {
 
@@ -23,6 +24,8 @@ public:
     virtual QString get(const QString& key) const { return map_.value(key); }
     virtual bool containsKey(const QString& key) const { return map_.contains(key); }
     int size() const { return static_cast<int>(map_.size()); }
+    // Every stored key, the class entries' with their "CMD" prefix; in no set order.
+    QStringList keys() const { return map_.keys(); }
 
 protected:
     // Stores the file's entries; throws on a missing resource or a help line before the first key line.

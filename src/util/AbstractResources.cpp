@@ -358,7 +358,7 @@ void AbstractResources::save()
         return;
     }
     const QByteArray bytes = PropertiesFile::write(table, Clock::currentDateTime());
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!FileHelper::writeAll(file, bytes) || !file.commit()) {
         KV_LOG_ERROR(logger, QStringLiteral("Unable to save ") + savedPropFileName_ + QStringLiteral("  ") + file.errorString());
         file.cancelWriting();
     }

@@ -175,10 +175,22 @@ void FileHelper::create(const QByteArray& data, const QString& name)
         KV_LOG_INFO(logger, QStringLiteral("Problem re-creating file ") + name + QStringLiteral(" ") + file.errorString());
         return;
     }
-    if (file.write(data) != data.size() || !file.commit()) {
+    if (!writeAll(file, data) || !file.commit()) {
         KV_LOG_INFO(logger, QStringLiteral("Problem re-creating file ") + name + QStringLiteral(" ") + file.errorString());
         file.cancelWriting();
     }
+}
+
+bool FileHelper::writeAll(QIODevice& device, const QByteArray& data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 wrote = device.write(data.constData() + done, data.size() - done);
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
 }
 
 void FileHelper::copy(const QString& source, const QString& destination)

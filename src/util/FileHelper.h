@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 namespace kv {
 
 // Static file operations shared by the bundles, start-up, the editor, the packet
@@ -35,6 +37,11 @@ public:
 
     // Writes the data as the file's new content; failures are logged, not thrown.
     static void create(const QByteArray& data, const QString& name);
+    // Writes all of `data`: a device that takes only part of it (a disk
+    // filling up) is written again until it takes the rest or refuses, so a
+    // false answer leaves the cause (such as "No space left on device") in
+    // the device's errorString().
+    static bool writeAll(QIODevice& device, const QByteArray& data);
     static void copy(const QString& source, const QString& destination);
     // Creates the folder and any missing parents; the outcome is not reported.
     static void createDir(const QString& name);

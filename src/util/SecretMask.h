@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kv {
 
@@ -13,6 +14,10 @@ public:
     static const QString kMask;
     // `firstSecretWord` < 0, or beyond the line's words, leaves the line as typed.
     static QString mask(const QString& line, int firstSecretWord);
+    // What any line holds secret, whatever a grammar makes of it: the words
+    // after a "password", "secret", "key" or "key-string" (any letter case), and
+    // a word equal to one of `heldSecrets` with those after it. -1 when none.
+    static int firstSecretWord(const QStringList& words, const QStringList& heldSecrets);
 };
 
 }  // namespace kv

@@ -21,6 +21,7 @@
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/switch/Switch2950.h"
+#include "network/topology/ConnectionRules.h"
 #include "util/Logging.h"
 #include "util/Security.h"
 
@@ -625,15 +626,19 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
             fields[1] == QLatin1String("null") ? std::nullopt : std::optional<QString>(fields[1]);
         store.put(name, ConfigValue(Password(fields[0], level, toFlag(fields[2]))));
     } else if (type == QLatin1String("password")) {
+        // The level may be empty (none); the text may not, and the flag is "true" or "false".
         const qsizetype last = value.lastIndexOf(QLatin1Char(':'));
         const qsizetype second = last > 0 ? value.lastIndexOf(QLatin1Char(':'), last - 1) : -1;
-        if (last < 0 || second < 0)
+        const QString text = second < 0 ? QString() : value.left(second).trimmed();
+        const QString flag = value.mid(last + 1).trimmed();
+        if (last < 0 || second < 0 || text.isEmpty()
+            || (flag.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0
+                && flag.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0))
             fail(QStringLiteral("the password setting ") + name
                  + QStringLiteral(" is not of the form text:level:flag"));
         const QString level = value.mid(second + 1, last - second - 1).trimmed();
-        store.put(name, ConfigValue(Password(value.left(second).trimmed(),
-                                             level.isEmpty() ? std::nullopt : std::optional<QString>(level),
-                                             toFlag(value.mid(last + 1)))));
+        store.put(name, ConfigValue(Password(text, level.isEmpty() ? std::nullopt : std::optional<QString>(level),
+                                             toFlag(flag))));
     } else {
         LOG4CXX_WARN(logger, "Unknown parameter type - " << logging::text(type));
     }
@@ -1376,6 +1381,17 @@ void Reader::buildConnection(const XmlNode& e)
         if (ports[i]->getConnection())
             fail(cable + QStringLiteral(" names the port ") + ports[i]->getName() + QStringLiteral(" of ")
                  + deviceLabel(*ends[i]) + QStringLiteral(", which another cable of the file holds"));
+    }
+    // A cable no back panel makes would run as no real one can.
+    if (const auto refusal = ConnectionRules::joinRefusal(*ends[0], *ports[0], *ends[1], *ports[1])) {
+        const QString joins = cable + QStringLiteral(" joins the port ") + ports[0]->getName() + QStringLiteral(" of ")
+            + deviceLabel(*ends[0]) + QStringLiteral(" to the port ") + ports[1]->getName();
+        if (*refusal == CableRefusal::ToItself)
+            fail(joins + QStringLiteral(" of the same device"));
+        const bool serialFirst = *refusal == CableRefusal::SerialToEthernet;
+        fail(joins + QStringLiteral(" of ") + deviceLabel(*ends[1]) + QStringLiteral(", ")
+             + (serialFirst ? QStringLiteral("a serial port to an Ethernet one")
+                            : QStringLiteral("an Ethernet port to a serial one")));
     }
     auto link = std::make_shared<Connection>(ends[0], ports[0]);
     try {

@@ -3,6 +3,7 @@
 #include "network/Network.h"
 #include "network/device/Config.h"
 #include "network/device/Node.h"
+#include "util/FileHelper.h"
 #include "util/Logging.h"
 #include "xml/KV4DOMNetworkBuilder.h"
 #include "xml/KV4DOMNetworkConverter.h"
@@ -145,7 +146,7 @@ void writeAtomically(const QByteArray& bytes, const QString& file)
     if (!out.open(QIODevice::WriteOnly))
         throw ConvertNetworkException(QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
                                       + out.errorString());
-    if (out.write(bytes) != bytes.size()) {
+    if (!FileHelper::writeAll(out, bytes)) {
         const QString why = out.errorString();
         out.cancelWriting();
         throw ConvertNetworkException(QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")

@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using kv::FileHelper;
 
@@ -285,4 +288,40 @@ TEST(FileHelperTest, OpenOfAMissingFileEchoesTheOpenersComplaint)
     EXPECT_NE(out.find("ERROR>xdg-open: file '" + work(QStringLiteral("no such file.pxm")).toStdString() + "' does not exist\n"),
               std::string::npos)
         << out;
+}
+
+// A device that takes a few bytes per write until it is full, as a filling disk does.
+class FillingDevice : public QIODevice {
+public:
+    FillingDevice(qint64 room, qint64 perWrite) : room_(room), perWrite_(perWrite) { open(QIODevice::WriteOnly); }
+    QByteArray taken;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 n = std::min({size, perWrite_, room_ - static_cast<qint64>(taken.size())});
+        if (n <= 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        taken.append(data, n);
+        return n;
+    }
+
+private:
+    qint64 room_;
+    qint64 perWrite_;
+};
+
+TEST(FileHelperTest, WriteAllWritesOnAfterAPartialWriteAndKeepsTheCauseOfARefusal)
+{
+    const QByteArray data(1000, 'x');
+    FillingDevice roomy(5000, 300);
+    EXPECT_TRUE(FileHelper::writeAll(roomy, data));
+    EXPECT_EQ(roomy.taken, data);
+    FillingDevice full(700, 300);
+    EXPECT_FALSE(FileHelper::writeAll(full, data));
+    EXPECT_EQ(full.taken.size(), 700);
+    EXPECT_EQ(full.errorString(), QStringLiteral("No space left on device"));
 }

@@ -29,4 +29,29 @@ TEST(SecretMaskTest, MasksFromTheNamedWordToTheEnd)
     }
 }
 
+// Whatever a grammar makes of a line: the word after a secret keyword, in any
+// letter case, and a word equal to a secret the device holds.
+TEST(SecretMaskTest, FindsTheSecretWordsOfAnyLine)
+{
+    const QStringList held{QStringLiteral("Fern4")};
+    const struct {
+        const char* line;
+        int first;
+    } cases[] = {
+        {"no username bob password Fern1", 4},
+        {"vtp domain LAB PASSWORD Fern3", 4},
+        {"description key-string Fern1 more", 2},
+        {"Fern4", 0},
+        {"telnet Fern4 23", 1},
+        {"fern4", -1},
+        {"ena password", -1},
+        {"service password-encryption", -1},
+        {"show running-config", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(kv::SecretMask::firstSecretWord(QString::fromUtf8(c.line).split(u' '), held), c.first);
+    }
+}
+
 }  // namespace

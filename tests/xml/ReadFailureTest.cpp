@@ -70,14 +70,69 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
          QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
                                    "<parm name=\"HOSTNAME\" type=\"password\">Router</parm>"),
          "not of the form text:level:flag"},
+        // Refused as the version-4 readers refuse them: no text, or a flag that is neither true nor false.
+        {"password of colons only",
+         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
+                                   "<parm name=\"ENABLE_SECRET\" type=\"password\">::::</parm>"),
+         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
+        {"password with an unknown flag",
+         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
+                                   "<parm name=\"ENABLE_SECRET\" type=\"password\">Hs0001Zv:abc:maybe</parm>"),
+         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
+        {"password without text",
+         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
+                                   "<parm name=\"ENABLE_SECRET\" type=\"password\"> :5:true</parm>"),
+         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
         {"number out of range", QByteArray(valid).replace("<hostCounter>1<", "<hostCounter>99999999999<"), "line "},
     };
     for (const Case& c : cases) {
         const QString reason = kvtest::readFailure(c.text);
         EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << c.name << ": " << reason.toStdString();
     }
-    // The untouched sample reads.
+    // The untouched sample reads, and so do the password entries the writer makes:
+    // a text that holds ":", no level, blanks around the parts.
     EXPECT_EQ(kvtest::readFailure(valid), QStringLiteral("no failure"));
+    for (const char* entry : {"Orc:hid::false", " Orchid : 15 : TRUE ", "Orchid:5:true"}) {
+        const QByteArray text = QByteArray(valid).replace(
+            "<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
+            QByteArray("<parm name=\"ENABLE_SECRET\" type=\"password\">") + entry + "</parm>");
+        EXPECT_EQ(kvtest::readFailure(text), QStringLiteral("no failure")) << entry;
+    }
+}
+
+// A byte that is no UTF-8 is placed where it stands, whichever line that is;
+// characters of several bytes before it count as one column each.
+TEST_F(ReadFailureTest, TextThatIsNoUtf8IsPlacedWhereItStands)
+{
+    const QByteArray valid = sample();
+    const QByteArray build = "<build>NO BUILD SUPPLIED</build>";
+    ASSERT_TRUE(valid.contains(build));
+    const int line = static_cast<int>(valid.left(valid.indexOf(build)).count('\n')) + 1;
+    const int column = static_cast<int>(valid.indexOf(build) - valid.lastIndexOf('\n', valid.indexOf(build)));
+    const struct {
+        const char* name;
+        QByteArray inserted;  // after "<build>"
+        int columnsIn;        // of the bad byte, after "<build>"
+        const char* byte;
+    } cases[] = {
+        {"a byte no character starts with", "\xff\xfe", 0, "0xFF"},
+        {"after characters of two and three bytes", "\xc3\xa9\xe2\x82\xac\x80", 2, "0x80"},
+        {"a character cut short", "ab\xe2\x82", 2, "0xE2"},
+        {"an overlong form", "\xc0\xaf", 0, "0xC0"},
+        {"a surrogate", "x\xed\xa0\x80", 1, "0xED"},
+        {"beyond the last code point", "\xf4\x90\x80\x80", 0, "0xF4"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray text = QByteArray(valid).replace("<build>", "<build>" + c.inserted);
+        EXPECT_EQ(kvtest::readFailure(text), QStringLiteral("line %1, column %2: the byte %3 starts no UTF-8 character")
+                                                 .arg(line)
+                                                 .arg(column + 7 + c.columnsIn)
+                                                 .arg(QLatin1String(c.byte)))
+            << c.name;
+    }
+    // Whole characters of every length read.
+    EXPECT_EQ(kvtest::readFailure(QByteArray(valid).replace("<build>", "<build>\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80")),
+              QStringLiteral("no failure"));
 }
 
 // Cables that cannot all stand, and devices that cables cannot tell apart, are

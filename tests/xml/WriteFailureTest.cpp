@@ -4,6 +4,13 @@
 #include "xml/XmlTestKit.h"
 
 #include "support/LogCapture.h"
+#include "support/TestEnv.h"
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 using namespace kv;
 
@@ -65,6 +72,38 @@ TEST_F(WriteFailureTest, EachWriterRefusesInItsOwnWords)
         EXPECT_EQ(log, row.log) << row.name;
     }
     network.setPassword(std::nullopt);
+}
+
+// A save the disk cannot hold names why (here the file size limit, which a
+// full disk meets the same way: the device takes part of the text, then refuses),
+// and the old file stays whole.
+TEST_F(WriteFailureTest, ASaveTheDiskCannotHoldNamesTheCause)
+{
+    for (int i = 0; i < 6; ++i)
+        add(std::make_unique<Router2600>());
+    const QString file = kvtest::workDir() + QStringLiteral("/full.pxm");
+    NetworkFile::save(network, file);
+    const QByteArray old = kvtest::readFile(file);
+    ASSERT_GT(old.size(), 8192);
+    add(std::make_unique<Router2600>());
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString failure = QStringLiteral("no failure");
+    try {
+        NetworkFile::save(network, file);
+    } catch (const ConvertNetworkException& e) {
+        failure = e.getMessage();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(failure, QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
+                           + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(kvtest::readFile(file), old);
 }
 
 }  // namespace

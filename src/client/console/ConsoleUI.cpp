@@ -556,7 +556,7 @@ void ConsoleUI::tick(PasteRun* run)
         // A pasted line, too, starts on a prompt line of its own after debug output.
         view->resumeLiveLine();
         view->append(line + QLatin1Char('\n'));
-        c->getModeContext().addToHistory(line);
+        c->addToHistory(line);
         c->execute(line);
         // The controller may have changed with a telnet session: ask the view again.
         c = view->getController();

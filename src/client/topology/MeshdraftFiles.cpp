@@ -161,9 +161,11 @@ private:
     {
         KV_LOG_ERROR(loadLogger, QStringLiteral("Unable to load network: ") + why);
         network_.reset();
-        // Whatever else went wrong, the file was there: it is no network file this program reads.
-        error_ = uiText(QFileInfo::exists(file_) ? QStringLiteral("load_fileNotFormatted")
-                                                  : QStringLiteral("load_fileNotExist"));
+        // Whatever else went wrong, the file was there: it is no network file
+        // this program reads, and the reason, the file's own words escaped, shows under the sentence.
+        error_ = QFileInfo::exists(file_)
+            ? uiText(QStringLiteral("load_fileNotFormatted")) + QStringLiteral("<br>") + why.toHtmlEscaped()
+            : uiText(QStringLiteral("load_fileNotExist"));
     }
 
     QPointer<MeshdraftFrame> window_;

@@ -164,15 +164,8 @@ std::unique_ptr<OutputData> InterfaceCommand::execute(Node* node, const QStringL
 
 namespace {
 
-Address networkOf(const Address& address, const Address& mask)
-{
-    const QString a = Address::addressToBits(address);
-    const QString m = Address::addressToBits(mask);
-    QString bits;
-    for (int i = 0; i < a.size(); ++i)
-        bits += m.at(i) == QLatin1Char('1') ? a.at(i) : QLatin1Char('0');
-    return Address::bitsToAddress(bits);
-}
+// Octet by octet: the overlap check runs over every port at every typed address.
+Address networkOf(const Address& address, const Address& mask) { return Address::getNetwork(address, mask); }
 
 bool isBadPair(const Address& address, const Address& mask)
 {
@@ -306,10 +299,10 @@ std::unique_ptr<OutputData> IPAddressCommand::execute(Node* node, const QStringL
         else
             port->getIPConfig().setIPAddress(address, mask);
         if (loopback) {
+            // Appended to the text as it stands: split and joined again, it would cost as much as all the ids.
             Config* config = node->getRunningConfig();
-            QStringList ids = pendingRouterIds(*config);
-            ids.append(address.toString());
-            config->put(Node::PENDING_RIDS, ids.join(QLatin1Char(',')));
+            const QString ids = config->getString(Node::PENDING_RIDS).value_or(QString()).trimmed();
+            config->put(Node::PENDING_RIDS, ids.isEmpty() ? address.toString() : ids + u',' + address.toString());
         }
     }
     ospfStep(node, port);

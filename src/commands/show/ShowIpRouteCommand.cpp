@@ -240,8 +240,8 @@ void ShowIPRouteCommand::createNetLines(Router& router, QString& out) const
         if (!defaultSeen) {
             defaultSeen = route->isDefault();
             gateway = route->getNextHop();
-            // A default route RIP learned leads through its sender.
-            if (!defaultSeen && (route->isRIP() || route->isRIP2()) && isZeroRoute(*route) && senderAddress(*route)) {
+            // A default route a protocol learned leads through its sender.
+            if (!defaultSeen && !route->isStatic() && isZeroRoute(*route) && senderAddress(*route)) {
                 defaultSeen = true;
                 gateway = senderAddress(*route);
             }

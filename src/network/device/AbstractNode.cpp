@@ -394,6 +394,19 @@ IpPacketDebugger& AbstractNode::getIpPacketDebugger()
     return *ipPacketDebugger_;
 }
 
+QStringList Node::secretsIn(const Config* settings, const QList<NodeInterface*>& ports)
+{
+    QStringList held = settings ? settings->secrets() : QStringList();
+    for (NodeInterface* port : ports) {
+        // Each entry is [authentication type, key].
+        for (const auto& [id, entry] : port->getOspfAuthenticationKeys()) {
+            if (entry.size() > 1)
+                held << entry.at(1);
+        }
+    }
+    return held;
+}
+
 int AbstractNode::getTelnetSessionCount() const
 {
     return telnetSessions_->getSize();

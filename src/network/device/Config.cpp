@@ -180,6 +180,20 @@ QStringList Config::sortedKeys() const
     return keys;
 }
 
+QStringList Config::secrets() const
+{
+    QMutexLocker lock(&mutex_);
+    QStringList held;
+    for (const auto& [key, value] : map_) {
+        if (const auto* password = std::get_if<Password>(&value))
+            held << password->getValueIgnoreEncryption();
+        else if (const auto* text = std::get_if<QString>(&value);
+                 text && (key.startsWith(Node::CHAP_USER_PWD) || key == Node::VTP_PASSWORD))
+            held << *text;
+    }
+    return held;
+}
+
 int Config::size() const
 {
     QMutexLocker lock(&mutex_);

@@ -82,6 +82,9 @@ public:
     void notifyNetworkChanged();
     // Never shows a password value.
     QString toString() const;
+    // The plain text of every stored password and secret: the passwords, the
+    // CHAP users' passwords and the VTP password.
+    QStringList secrets() const;
 
     // A deep copy for the same device.
     std::unique_ptr<Config> clone() const;

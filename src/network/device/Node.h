@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -96,6 +97,11 @@ public:
     // Device contract (AbstractNode makes these abstract again).
     // The telnet sessions open from this device (the parser's "disconnect ?" help).
     virtual int getTelnetSessionCount() const { return 0; }
+    // The plain text of every password, secret and key the device holds, in
+    // its settings and on its ports, saved ones included: the command log never
+    // shows one, wherever it is typed.
+    virtual QStringList heldSecrets() const { return secretsIn(getRunningConfig(), getInterfaces()); }
+    static QStringList secretsIn(const Config* settings, const QList<NodeInterface*>& ports);
     virtual Node* telnet(const Address&) { return nullptr; }
     virtual bool ping(const Address&) { return false; }
     virtual QString getPingSuccessOutput(const QString&, qint64) { return QString(); }

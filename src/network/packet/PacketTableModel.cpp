@@ -1,6 +1,7 @@
 #include "network/packet/PacketTableModel.h"
 
 #include "network/packet/PacketEvent.h"
+#include "util/FileHelper.h"
 #include "util/Resources.h"
 
 #include <QDateTime>
@@ -290,12 +291,12 @@ bool PacketTableModel::write(QIODevice& out) const
             return;
         block += line.toUtf8();
         if (block.size() >= kBlock) {
-            ok = out.write(block) == block.size();
+            ok = FileHelper::writeAll(out, block);
             block.clear();
         }
     });
     if (ok && !block.isEmpty())
-        ok = out.write(block) == block.size();
+        ok = FileHelper::writeAll(out, block);
     return ok;
 }
 

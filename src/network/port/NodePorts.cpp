@@ -36,11 +36,7 @@ QList<LoopbackInterface*> NodePorts::getLoopbackInterfaces() const
 
 NodeInterface* NodePorts::getInterface(const QString& name) const
 {
-    for (NodeInterface* port : list_) {
-        if (port->getName() == name)
-            return port;
-    }
-    return nullptr;
+    return byName_.value(name);
 }
 
 NodeInterface* NodePorts::getInterface(const Address& address) const
@@ -60,6 +56,7 @@ bool NodePorts::add(std::unique_ptr<NodeInterface> port)
     NodeInterface* raw = port.get();
     ports_.push_back(std::move(port));
     list_.append(raw);
+    byName_.insert(raw->getName(), raw);
     if (raw->getNode())
         raw->getNode()->notifyNetworkChanged();
     return true;
@@ -72,6 +69,7 @@ std::unique_ptr<NodeInterface> NodePorts::take(NodeInterface* port)
             std::unique_ptr<NodeInterface> out = std::move(*it);
             ports_.erase(it);
             list_.removeOne(port);
+            byName_.remove(port->getName());
             return out;
         }
     }

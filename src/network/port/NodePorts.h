@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -42,6 +43,8 @@ public:
 private:
     std::vector<std::unique_ptr<NodeInterface>> ports_;
     QList<NodeInterface*> list_;
+    // By name (a port's name never changes): a router may hold thousands of loopbacks.
+    QHash<QString, NodeInterface*> byName_;
 };
 
 }  // namespace kv

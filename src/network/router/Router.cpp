@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace kv {
 
@@ -133,6 +134,13 @@ void Router::adoptProcesses(Config& store)
         for (const auto& [n, p] : *map)
             if (p)
                 p->setRouter(this);
+}
+
+QStringList Router::heldSecrets() const
+{
+    QStringList held = AbstractNode::heldSecrets();
+    held += secretsIn(startupConfigs_.get(), startupPorts_ ? startupPorts_->getList() : QList<NodeInterface*>());
+    return held;
 }
 
 void Router::copyRunStart()
@@ -331,12 +339,16 @@ void Router::refreshStaticRoutes()
         return route && route->getNextHop() && route->getAdministrativeDistance() == IPRoute::STATIC_AD;
     };
     // A route whose next hop went out of reach waits in the inactive table.
-    const QList<QString> activeKeys = table.keys();
-    for (const QString& key : activeKeys) {
-        const std::shared_ptr<IPRoute> route = table.value(key);
-        if (!typedStatic(route) || isNextHopReachable(*route->getNextHop()))
+    // In key order, each route judged on the table as the earlier ones left it;
+    // walked in place, as a router may hold thousands of connected routes.
+    for (auto it = table.begin(); it != table.end();) {
+        const std::shared_ptr<IPRoute> route = it.value();
+        if (!typedStatic(route) || isNextHopReachable(*route->getNextHop())) {
+            ++it;
             continue;
-        table.remove(key);
+        }
+        const QString key = it.key();
+        it = table.erase(it);
         if (!inactive.contains(key))
             inactive.insert(key, std::make_shared<IPRoute>(route->getDestinationNetwork(), route->getDestinationSubnet(),
                                                            route->getNextHop()));
@@ -373,10 +385,17 @@ bool Router::addRoute(const Address& destination, const Address& mask, const Add
 
 void Router::removeRoute(NodeInterface* port)
 {
-    const QList<std::shared_ptr<IPRoute>> routes = getRoutingTable().values();
+    // Only the routes through the port are taken out of the walk: the table may
+    // hold thousands of routes through other ports.
+    const QString& name = port->getName();
+    std::vector<std::shared_ptr<IPRoute>> routes;
+    const RoutingTable& table = getRoutingTable();
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const std::shared_ptr<IPRoute>& route = it.value();
+        if (route && route->getInterfaces() && route->getInterfaces()->contains(name) && !route->isStatic())
+            routes.push_back(route);
+    }
     for (const auto& route : routes) {
-        if (!route || !route->getInterfaces() || !route->getInterfaces()->contains(port->getName()) || route->isStatic())
-            continue;
         InterfaceMap map = *route->getInterfaces();
         map.remove(port->getName());
         route->setInterfaces(map);

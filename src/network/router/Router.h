@@ -78,6 +78,7 @@ public:
     virtual void copyRunStart();
     virtual void copyStartRun();
     Config* getStartupConfig() const { return startupConfigs_.get(); }
+    QStringList heldSecrets() const override;
     NodePorts* getStartupPorts() const { return startupPorts_.get(); }
     QStringList& getErrors();
     // The list holds each text once.

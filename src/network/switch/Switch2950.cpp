@@ -161,6 +161,13 @@ int Switch2950::getCdpVer2InputCntr() const
     return n == Config::NULL_INT ? 0 : n;
 }
 
+QStringList Switch2950::heldSecrets() const
+{
+    QStringList held = AbstractNode::heldSecrets();
+    held += secretsIn(startupConfigs_.get(), startupPorts_ ? startupPorts_->getList() : QList<NodeInterface*>());
+    return held;
+}
+
 void Switch2950::copyRunStart()
 {
     startupConfigs_ = getRunningConfig()->clone();

@@ -39,6 +39,7 @@ public:
 
     NodePorts* getStartupPorts() const { return startupPorts_.get(); }
     Config* getStartupConfig() const { return startupConfigs_.get(); }
+    QStringList heldSecrets() const override;
     void copyStartRun();
     void copyRunStart();
 

@@ -62,6 +62,15 @@ bool cabled(const Node& device, QLatin1String portName)
 
 ConnectionRules::Decision refuse(CableRefusal refusal) { return {ConnectionRules::Step::Refuse, refusal}; }
 
+std::optional<CableRefusal> kindRefusal(const NodeInterface* start, const NodeInterface* port)
+{
+    if (isSerial(start) && isEthernet(port))
+        return CableRefusal::SerialToEthernet;
+    if (isEthernet(start) && isSerial(port))
+        return CableRefusal::EthernetToSerial;
+    return std::nullopt;
+}
+
 }  // namespace
 
 ConnectionRules::Decision ConnectionRules::click(const Node& device, const NodeInterface* port,
@@ -82,12 +91,17 @@ ConnectionRules::Decision ConnectionRules::click(const Node& device, const NodeI
         return refuse(CableRefusal::ToItself);
     if (port->getConnection())
         return refuse(CableRefusal::PortInUse);
-    const NodeInterface* start = pending->getSourceInterface();
-    if (isSerial(start) && isEthernet(port))
-        return refuse(CableRefusal::SerialToEthernet);
-    if (isEthernet(start) && isSerial(port))
-        return refuse(CableRefusal::EthernetToSerial);
+    if (const auto refusal = kindRefusal(pending->getSourceInterface(), port))
+        return refuse(*refusal);
     return {Step::Complete, std::nullopt};
+}
+
+std::optional<CableRefusal> ConnectionRules::joinRefusal(const Node& from, const NodeInterface& fromPort, const Node& to,
+                                                         const NodeInterface& toPort)
+{
+    if (sameDevice(&from, to))
+        return CableRefusal::ToItself;
+    return kindRefusal(&fromPort, &toPort);
 }
 
 QString ConnectionRules::key(CableRefusal refusal) { return QLatin1String(row(refusal).key); }

@@ -43,6 +43,12 @@ public:
     // What a click on `port` of `device`'s back panel does while `pending` is
     // held (none: no cable pending). `port` is none when the click hit no port.
     static Decision click(const Node& device, const NodeInterface* port, const Connection* pending);
+    // Why no back panel makes a cable from `fromPort` of `from` to `toPort` of
+    // `to` (none: one may): it joins a device to itself, or a serial port to an
+    // Ethernet one. Whether a port holds a cable already is the caller's to ask.
+    // A network file's cables keep the same rules.
+    static std::optional<CableRefusal> joinRefusal(const Node& from, const NodeInterface& fromPort, const Node& to,
+                                                   const NodeInterface& toPort);
 
     // ---- refusal texts ----
     static QString key(CableRefusal refusal);

@@ -377,12 +377,18 @@ TEST_F(MeshdraftFilesTest, AFileThatCannotBeOpenedChangesNothing)
         "(masked)");
     const QString invalid = QStringLiteral("Error: An invalid password was entered.\nUnable to open the network.");
     auto password = [](Network& n) { n.setPassword(QStringLiteral("Pw ")); };
+    const auto refused = [this](const char* reason) {
+        return QStringLiteral("Error: Unable to load file. Please contact technical support.\nUnable to read the network file ")
+            + path(QStringLiteral("in.pxm")) + QStringLiteral(": ") + QLatin1String(reason);
+    };
     const Case cases[] = {
         {"missing", {}, {}, {"ok"}, {"Error: File does not exist. Load aborted."}, false},
-        {"malformed", "<network><devices>", {}, {"ok"},
-         {"Error: Unable to load file. Please contact technical support."}, false},
-        {"not XML", "\x01\x02 binary", {}, {"ok"}, {"Error: Unable to load file. Please contact technical support."},
+        // The reason shows under the sentence, the file's own words as text.
+        {"malformed", "<network><devices>", {}, {"ok"}, {refused("the file names no schema (a network file names &quot;kv5.xsd&quot;)")}, false},
+        {"not XML", "\x01\x02 binary", {}, {"ok"}, {refused("line 1, column 1: invalid document structure")},
          false},
+        {"a DOCTYPE", "<?xml version=\"1.0\"?><!DOCTYPE network [<!ENTITY a \"<b>\">]><network/>", {}, {"ok"},
+         {refused("a DOCTYPE is not allowed")}, false},
         {"password as stored", "lab", password, {"password:Pw "}, {prompt}, true},
         {"password without its blank", "lab", password, {"password:Pw", "ok"}, {prompt, invalid}, false},
         {"password in other case", "lab", password, {"password:pw ", "ok"}, {prompt, invalid}, false},
