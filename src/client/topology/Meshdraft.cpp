@@ -4,7 +4,7 @@
 #include "client/console/ConsoleUI.h"
 #include "client/topology/DisplayableDocument.h"
 #include "client/topology/DisplayableNode.h"
-#include "client/topology/MeshdraftFrame.h"
+#include "client/topology/TopologyWindow.h"
 #include "client/topology/NetworkWindows.h"
 #include "client/topology/NodeFactory.h"
 #include "client/widgets/PXAction.h"
@@ -65,7 +65,7 @@ private:
     Meshdraft& canvas_;
 };
 
-Meshdraft::Meshdraft(MeshdraftFrame* frame) : meshFrame_(frame)
+Meshdraft::Meshdraft(TopologyWindow* frame) : meshFrame_(frame)
 {
     displayHostnames_ = Resources::getInstance().getBoolean(QString(Resources::SHOW_HOSTNAMES));
     netListener_ = std::make_unique<MeshNetworkListener>(*this);
@@ -197,8 +197,8 @@ bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
     network_->addListener(netListener_.get());
     if (meshFrame_ && meshFrame_->getMeshdraft() == this
         && Resources::getInstance().getBoolean(QString(Resources::AUTOSIZE_NETWORK))) {
-        meshFrame_->resize(getNetworkSize());
-        meshFrame_->show();
+        meshFrame_->widget().resize(getNetworkSize());
+        meshFrame_->widget().show();
     }
     old.reset();
     return true;
@@ -763,7 +763,7 @@ void Meshdraft::viewDoubleClicked(DisplayableNode& view)
 {
     if (auto* confluo = dynamic_cast<DisplayableConfluo*>(&view)) {
         const QPoint beside = mapToGlobal(view.geometry().topRight());
-        openConnectorDialog(*confluo->getConfluo(), getFrame() ? static_cast<QWidget*>(getFrame()) : window(), beside);
+        openConnectorDialog(*confluo->getConfluo(), getFrame() ? &getFrame()->widget() : window(), beside);
         return;
     }
     Network* network = view.getNode()->getNetwork();

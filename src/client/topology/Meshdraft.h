@@ -27,7 +27,7 @@ class Attachment;
 class Displayable;
 class DisplayableDocument;
 class DisplayableNode;
-class MeshdraftFrame;
+class TopologyWindow;
 class Network;
 class Node;
 
@@ -58,7 +58,7 @@ public:
     static void openConnectorDialog(Confluo& device, QWidget* owner, QPoint topLeft);
 
     // An empty canvas on an empty network of its own.
-    explicit Meshdraft(MeshdraftFrame* frame = nullptr);
+    explicit Meshdraft(TopologyWindow* frame = nullptr);
     ~Meshdraft() override;
 
     QWidget& widget() override { return *this; }
@@ -100,8 +100,8 @@ public:
     // One drag step of a document view: the pointer is within the view. False
     // while the pointer stays in the dead zone.
     bool dragDocument(DisplayableDocument& view, QPoint pointer) override;
-    MeshdraftFrame* getFrame() const { return meshFrame_; }
-    void setFrame(MeshdraftFrame* frame) { meshFrame_ = frame; }
+    TopologyWindow* getFrame() const { return meshFrame_; }
+    void setFrame(TopologyWindow* frame) { meshFrame_ = frame; }
 
     // ---- cables ----
     void addConnection(const std::shared_ptr<Connection>& cable);
@@ -200,7 +200,7 @@ private:
     std::unique_ptr<MeshNetworkListener> netListener_;
     QList<Displayable*> currentSelections_;
     QList<SelectionListener*> selectionListeners_;
-    MeshdraftFrame* meshFrame_ = nullptr;
+    TopologyWindow* meshFrame_ = nullptr;
     QPointer<ConsoleUI> console_;
     QHash<const Connection*, DisplayableConnection> connections_;
     QList<QWidget*> views_;  // child order
