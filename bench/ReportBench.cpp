@@ -2,18 +2,28 @@
 // each (one in three incorrect). Figures: writing the six pages into the
 // reports folder (our goal: under 1 s), and loading the largest page, view 0
 // with images, into the report view, beside parsing that page into a
-// document with no view (the parser's share of the load). Needs a widget application on the
-// offscreen platform.
+// document with no view (the parser's share of the load); and opening the
+// viewer over those reports, as a user does: the longest time the window's
+// thread went without its events (goal: under 100 ms) and the time until the
+// first report shows (goal: under 1 s), the page parted report by report
+// (parted:1) beside the whole page laid out at once (parted:0, as before).
+// Needs a widget application on the offscreen platform.
 #include "WidgetBench.h"
 
+#include "client/assessment/AssessmentReportDialog.h"
 #include "client/assessment/AssessmentReportPage.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <limits>
 
 namespace {
 
@@ -76,8 +86,57 @@ void parseLargestPage(benchmark::State& state)
     }
 }
 
+void openViewer(benchmark::State& state)
+{
+    const QList<AssessmentReport> list = makeReports();
+    const qsizetype usual = AssessmentReportDialog::partedFrom();
+    if (state.range(0) == 0)
+        AssessmentReportDialog::setPartedFrom(std::numeric_limits<qsizetype>::max());
+    using Clock = std::chrono::steady_clock;
+    double worst = 0;
+    double first = 0;
+    for (auto _ : state) {
+        Clock::time_point last = Clock::now();
+        double stall = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const Clock::time_point now = Clock::now();
+            stall = std::max(stall, std::chrono::duration<double>(now - last).count());
+            last = now;
+        });
+        tick.start();
+        const Clock::time_point opened = Clock::now();
+        last = opened;
+        AssessmentReportDialog viewer(nullptr, list);
+        viewer.show();
+        QCoreApplication::processEvents();
+        while (viewer.reportsShown() < 1)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        first = std::max(first, std::chrono::duration<double>(Clock::now() - opened).count());
+        while (viewer.reportsShown() < list.size())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        stall = std::max(stall, std::chrono::duration<double>(Clock::now() - last).count());
+        worst = std::max(worst, stall);
+        viewer.waitForPages();
+    }
+    AssessmentReportDialog::setPartedFrom(usual);
+    state.counters["stall_ms"] = worst * 1e3;
+    state.counters["first_ms"] = first * 1e3;
+}
+
 std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
+    if (run.benchmark_name().rfind("report/open_viewer", 0) == 0) {
+        std::vector<bench::Figure> figures;
+        for (const char* counter : {"stall_ms", "first_ms"}) {
+            const auto it = run.counters.find(counter);
+            figures.push_back({run.benchmark_name() + ' ' + counter, it == run.counters.end() ? 0.0 : double(it->second)});
+        }
+        return figures;
+    }
     return bench::millisecondsAndCounters(run, {{"MB", "MB/page"}});
 }
 
@@ -100,6 +159,15 @@ int main(int argc, char** argv)
             b->Iterations(1);
         else
             b->Iterations(5);
+    }
+    // The whole page takes tens of seconds: once; the parted one three times.
+    for (const int parted : {1, 0}) {
+        benchmark::RegisterBenchmark(("report/open_viewer" + size).c_str(), openViewer)
+            ->ArgName("parted")
+            ->Arg(parted)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(options.smoke || parted == 0 ? 1 : 3);
     }
     return program.run(figuresOf);
 }

@@ -5,6 +5,7 @@
 
 #include "assessment/AssessmentCriteria.h"
 #include "assessment/AssessmentUtility.h"
+#include "assessment/AssessmentValueException.h"
 #include "network/Network.h"
 #include "network/device/Host.h"
 #include "network/packet/AccessList.h"
@@ -33,6 +34,18 @@ const log4cxx::LoggerPtr& logger()
 {
     static const log4cxx::LoggerPtr log = logging::getLogger("AssessmentCriteria");
     return log;
+}
+
+// A device setting for the template. One the device cannot read (kept in
+// another form than it reads) is left out; the log names it.
+template <typename Device, typename... Rest> Value readSetting(Device* device, int idx, Rest&&... rest)
+{
+    try {
+        return AssessmentUtility::getValue(static_cast<Node*>(device), idx, std::forward<Rest>(rest)...);
+    } catch (const AssessmentValueException& e) {
+        KV_LOG_ERROR(logger(), e.getMessage());
+        return {};
+    }
 }
 
 // What a row of the builders' tables fixes besides group, index and type.
@@ -360,10 +373,10 @@ void AssessmentCriteria::buildDefaultHost(Host& host)
     const QString key = HOST + idOf(host);
     AssessmentItems items(ELEMENT_COUNT_HOSTS);
     for (int idx : {HOSTS_IP_ADDR, HOSTS_SUBMASK_ADDR, HOSTS_DEFGATE_ADDR}) {
-        if (isSet(AssessmentUtility::getValue(&host, idx)))
+        if (isSet(readSetting(&host, idx)))
             put(items, labelled(HOST, key, idx, DATA_TYPE_ADDRESS));
     }
-    if (isTrue(AssessmentUtility::getValue(&host, HOSTS_OBTAINIP_ADDR)))
+    if (isTrue(readSetting(&host, HOSTS_OBTAINIP_ADDR)))
         put(items, yesNo(HOST, key, HOSTS_OBTAINIP_ADDR));
     criteriaMap_.insert(key, items);
 }
@@ -372,7 +385,7 @@ void AssessmentCriteria::buildDefault2950Switch(
     Switch& device, const QString& group, int count, const QStringList& ports)
 {
     const QString key = group + idOf(device);
-    const auto value = [&device](int idx) { return AssessmentUtility::getValue(&device, idx); };
+    const auto value = [&device](int idx) { return readSetting(&device, idx); };
     AssessmentItems items(static_cast<size_t>(count));
     const Value hostname = value(SWITCHES_2950_HOSTNAME);
     if (isSet(hostname) && text(hostname) != QLatin1String("switch"))
@@ -423,7 +436,7 @@ void AssessmentCriteria::buildDefault1900Switch(Switch1900& device)
 {
     const QString group = SWITCH1900;
     const QString key = group + idOf(device);
-    const auto value = [&device](int idx) { return AssessmentUtility::getValue(&device, idx); };
+    const auto value = [&device](int idx) { return readSetting(&device, idx); };
     AssessmentItems items(ELEMENT_COUNT_SWITCHES_1900);
     if (isSet(value(SWITCHES_1900_HOSTNAME)))
         put(items, labelled(group, key, SWITCHES_1900_HOSTNAME, DATA_TYPE_STRING));
@@ -436,7 +449,7 @@ void AssessmentCriteria::buildDefault1900Switch(Switch1900& device)
     for (int level = 0; level <= 15; ++level) {
         const QString name = level == 0 ? QString(Node::ENABLE_PASSWORD)
                                         : QString(Node::ENABLE_PASSWORD) + QLatin1Char('_') + QString::number(level);
-        const Value password = AssessmentUtility::getValue(&device, SWITCHES_1900_LEVEL, name);
+        const Value password = readSetting(&device, SWITCHES_1900_LEVEL, name);
         if (password.is<Password>())
             levels.push_back(makeItem(QStringLiteral("Level ") + QString::number(level),
                 passwordKey(key, password) + DELIM + QString::number(level), SWITCHES_1900_LEVEL, DATA_TYPE_PASSWORD));
@@ -468,7 +481,7 @@ void AssessmentCriteria::buildDefault2600Router(Router2600& router)
 {
     const QString group = ROUTER2600;
     const QString key = group + idOf(router);
-    const auto value = [&router](int idx) { return AssessmentUtility::getValue(&router, idx); };
+    const auto value = [&router](int idx) { return readSetting(&router, idx); };
     AssessmentItems items(ELEMENT_COUNT_ROUTER_2600);
     const Value hostname = value(ROUTER_2600_HOSTNAME);
     if (isSet(hostname) && text(hostname) != QLatin1String("Router"))

@@ -89,13 +89,18 @@ public:
     // collection. A malformed key is a value error; a missing port, router or
     // sub-interface an error.
     virtual AssessmentValue getValue(Network* network) const;
+    // The setting that the key names, read from the network now, whatever the
+    // item prescribes.
+    AssessmentValue readValue(Network* network) const;
     // Writes the value into the setting that the key names, the way the
     // configuration commands would, and keeps it as the prescribed value once
     // the write succeeded; a refused value changes neither the item nor, as
     // far as its form decides, the setting. A missing sub-interface is made;
     // an IGRP or OSPF process the router lacks is a value error, a missing
     // EIGRP process is added. A malformed key is a value error; a missing
-    // device or port an error.
+    // device or port an error. Where the device's saved configuration holds
+    // the setting as it was, the value is written there too, so that a reload
+    // brings back what was written, not what was replaced.
     virtual void setValue(Network* network, const AssessmentValue& value);
     // Writes the prescribed value: only for an item that holds one and has no
     // child list at all (an empty list blocks it too).
@@ -121,6 +126,9 @@ public:
     static AssessmentValue copyValue(const AssessmentValue& value, int dataType);
 
 private:
+    // The write itself, into the running settings.
+    void writeRunning(Network* network, const AssessmentValue& value) const;
+
     QString key_;
     QString label_;
     int idx_;

@@ -20,7 +20,9 @@
 #include "util/Logging.h"
 #include "util/Resources.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace kv {
 
@@ -221,6 +223,11 @@ AssessmentValue AssessmentCriteriaItem::getValue(Network* network) const
 {
     if (hasValue())
         return value_;
+    return readValue(network);
+}
+
+AssessmentValue AssessmentCriteriaItem::readValue(Network* network) const
+{
     const ItemKey key(key_);
     if (key_.startsWith(C::HOST)) {
         Host* host = findDevice<Host>(network, key, C::HOST, AssessmentUtility::getDeviceId(key_));
@@ -326,9 +333,74 @@ void writePort(Network* network, const ItemKey& key, int idx, const AssessmentVa
     AssessmentUtility::setValue(port, idx, value, key.text());
 }
 
+// A device's saved configuration, written through the running writers while it
+// stands in for the running one. A test network must not keep, there, the
+// answer that its running settings no longer hold.
+class StartupMirror {
+public:
+    using Saver = std::function<bool(const std::function<void()>&)>;
+
+    // How to run work on the saved configuration of the item's device; none
+    // for a device that keeps none (hosts, 1900 switches), one whose saved
+    // configuration is erased, and the configuration register, which lives
+    // in the saved configuration already.
+    static Saver saverOf(Network* network, const QString& key, int idx)
+    {
+        if (!network || key.startsWith(C::HOST) || key.startsWith(C::SWITCH1900))
+            return {};
+        if (key.startsWith(C::ROUTER2600) && idx == C::ROUTER_2600_CONFIG_REG)
+            return {};
+        Node* device = nullptr;
+        try {
+            const QString group = AssessmentUtility::getDeviceName(key);
+            device = network->getNode(typeText(group), AssessmentUtility::getDeviceId(key));
+        } catch (const std::exception&) {
+            return {};
+        }
+        const auto saved = [](const Config* store) {
+            return store && !store->getBoolean(QString(Node::IS_CONFIG_ERASED));
+        };
+        if (auto* router = dynamic_cast<Router*>(device); router && saved(router->getStartupConfig()))
+            return [router](const std::function<void()>& work) { return router->withStartupAsRunning(work); };
+        if (auto* sw = dynamic_cast<Switch2950*>(device); sw && saved(sw->getStartupConfig()))
+            return [sw](const std::function<void()>& work) { return sw->withStartupAsRunning(work); };
+        return {};
+    }
+
+    StartupMirror(Saver saver, const std::function<Value()>& read) : saver_(std::move(saver))
+    {
+        try {
+            running_ = read();
+            known_ = true;
+        } catch (const std::exception&) {
+            // A setting that cannot be read is left alone in the saved configuration.
+        }
+    }
+
+    void apply(const std::function<Value()>& read, const std::function<void()>& write) const
+    {
+        if (!known_)
+            return;
+        try {
+            saver_([&] {
+                if (read() == running_)
+                    write();
+            });
+        } catch (const std::exception& e) {
+            KV_LOG_WARN(logger(), QStringLiteral("The saved configuration keeps a setting it cannot take: ")
+                                      + QString::fromUtf8(e.what()));
+        }
+    }
+
+private:
+    Saver saver_;
+    Value running_;
+    bool known_ = false;
+};
+
 }  // namespace
 
-void AssessmentCriteriaItem::setValue(Network* network, const AssessmentValue& value)
+void AssessmentCriteriaItem::writeRunning(Network* network, const AssessmentValue& value) const
 {
     const ItemKey key(key_);
     const QString id = AssessmentUtility::getDeviceId(key_);
@@ -354,8 +426,20 @@ void AssessmentCriteriaItem::setValue(Network* network, const AssessmentValue& v
         IPProtocol* protocol = writableProtocol(*router, key, idx_);
         AssessmentUtility::setValue(protocol, idx_, key.fromEnd(1), value, router);
     }
+}
+
+void AssessmentCriteriaItem::setValue(Network* network, const AssessmentValue& value)
+{
+    // The saved configuration is read before the running one changes: it
+    // takes the value only where it holds what the running one held.
+    std::optional<StartupMirror> mirror;
+    if (StartupMirror::Saver saver = StartupMirror::saverOf(network, key_, idx_))
+        mirror.emplace(std::move(saver), [&] { return readValue(network); });
+    writeRunning(network, value);
     // Kept only once written: a refused value leaves the item as it was.
     value_ = value;
+    if (mirror)
+        mirror->apply([&] { return readValue(network); }, [&] { writeRunning(network, value); });
 }
 
 void AssessmentCriteriaItem::setValue(Network* network)

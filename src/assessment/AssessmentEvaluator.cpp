@@ -1,5 +1,7 @@
 #include "assessment/AssessmentEvaluator.h"
 
+#include "assessment/AssessmentValueException.h"
+
 #include "assessment/Examora.h"
 #include "network/Network.h"
 #include "network/device/Config.h"
@@ -107,8 +109,13 @@ QStringList AssessmentEvaluator::assessAll(
             std::shared_ptr<AssessmentReport> report = assess(master, *test, criteria);
             if (sink)
                 sink(report);
+        } catch (const AssessmentValueException& e) {
+            LOG4CXX_ERROR(logger(),
+                "The test network " << logging::text(test->getDisplayName()) << " could not be assessed: " << e.what());
+            failures << test->getDisplayName() + QStringLiteral(": ") + e.getMessage();
         } catch (const std::exception& e) {
-            const QString failure = test->getDisplayName() + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            // A library's own text means nothing to an instructor; the log keeps it.
+            const QString failure = test->getDisplayName() + QStringLiteral(": an unexpected failure, see the log");
             LOG4CXX_ERROR(logger(),
                 "The test network " << logging::text(test->getDisplayName()) << " could not be assessed: " << e.what());
             failures << failure;

@@ -20,6 +20,7 @@
 #include "network/switch/Switch2950.h"
 
 #include <limits>
+#include <variant>
 
 namespace kv {
 
@@ -443,6 +444,25 @@ AssessmentValue AssessmentUtility::getValue(Node* node, int idx, const QString& 
 {
     if (!node)
         return {};
+    try {
+        return deviceValue(*node, idx, name);
+    } catch (const std::bad_variant_access&) {
+        // A setting kept in another form than the device reads it in.
+        QString label;
+        try {
+            label = C::getLabel(C::getType(node), idx);
+        } catch (const std::exception&) {
+            label = QString::number(idx);
+        }
+        throw AssessmentValueException(AssessmentValueException::Reason::INVALID, name, label,
+                                       QStringLiteral("The setting ") + label + QStringLiteral(" of the ")
+                                           + node->getName() + QStringLiteral(" holds a value of the wrong kind."));
+    }
+}
+
+AssessmentValue AssessmentUtility::deviceValue(Node& device, int idx, const QString& name)
+{
+    Node* node = &device;
     if (auto* host = dynamic_cast<Host*>(node)) {
         NodeInterface* port = host->getE00Interface();
         switch (idx) {

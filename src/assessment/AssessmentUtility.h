@@ -115,6 +115,8 @@ public:
     static QString longPortName(const QString& name);
 
 private:
+    // The device reader itself; getValue turns its form failures into value errors.
+    static AssessmentValue deviceValue(Node& device, int idx, const QString& name);
     static void writeDevice(Node& node, int idx, const AssessmentValue& value, const QString& key);
     static void writeRouter(Router2600& router, int idx, const AssessmentValue& value, const QString& key);
     static void writePort(NodeInterface& port, int idx, const AssessmentValue& value, const QString& key);

@@ -674,9 +674,20 @@ void AssessmentUtility::writeRouter(Router2600& router, int idx, const Assessmen
         if (const std::shared_ptr<IPRoute> held = optionalShared<IPRoute>(value, "a route"))
             route = held->clone();
         Config::RoutingTable& table = store.getInactiveRoutesTable();
-        table.remove(key);
+        const std::shared_ptr<IPRoute> replaced = table.take(key);
+        // The stored route's active copy goes with it, as with "no ip route":
+        // a route the settings no longer hold must not go on forwarding.
+        Config::RoutingTable& active = store.getRoutingTable();
+        if (const std::shared_ptr<IPRoute> live = active.value(key);
+            replaced && live && live->getAdministrativeDistance() == replaced->getAdministrativeDistance()
+            && live->getNextHop() == replaced->getNextHop()) {
+            active.remove(key);
+        }
         if (route)
             table.insert(route->getKey(), route);
+        // A written route goes live once its next hop is in reach.
+        router.refreshStaticRoutes();
+        router.notifyNetworkChanged();
         return;
     }
     case C::ROUTER_2600_ACCESS_LISTS: {
@@ -687,6 +698,9 @@ void AssessmentUtility::writeRouter(Router2600& router, int idx, const Assessmen
         const std::shared_ptr<AccessListEntry> added = optionalShared<AccessListEntry>(value, "an access-list entry");
         const std::shared_ptr<AccessListEntry> old = buildAcListEntry(key);
         AccessList* accessList = router.getAccessListById(id);
+        // A removal that finds the list gone has nothing left to do.
+        if (!accessList && !added)
+            return;
         if (!accessList)
             nullError("access list of that id");
         accessList->removeEntry(*old);

@@ -1,5 +1,7 @@
 #include "assessment/AssessmentValue.h"
 
+#include "assessment/AssessmentValueException.h"
+
 #include "network/packet/AccessList.h"
 #include "network/port/EthernetInterface.h"
 #include "network/routing/IPRoute.h"
@@ -81,6 +83,12 @@ QString AssessmentValue::toText() const
             },
         },
         storage_);
+}
+
+void AssessmentValue::wrongForm()
+{
+    throw AssessmentValueException(AssessmentValueException::Reason::INVALID, QString(), QString(),
+                                   QStringLiteral("A value is not of the kind its setting holds."));
 }
 
 bool AssessmentValue::operator==(const AssessmentValue& other) const

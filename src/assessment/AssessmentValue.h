@@ -66,11 +66,13 @@ public:
     {
         return std::holds_alternative<T>(storage_);
     }
-    // The held value of form T; a value of another form throws std::bad_variant_access.
+    // The held value of form T; a value of another form is a value error.
     template <typename T>
     const T& as() const
     {
-        return std::get<T>(storage_);
+        if (const T* held = std::get_if<T>(&storage_))
+            return *held;
+        wrongForm();
     }
     template <typename T>
     const T* tryAs() const
@@ -87,6 +89,8 @@ public:
     bool operator==(const AssessmentValue& other) const;
 
 private:
+    [[noreturn]] static void wrongForm();
+
     Storage storage_;
 };
 

@@ -56,7 +56,9 @@ template <typename F> bool guarded(const AssessmentCriteriaItem& item, QStringLi
     } catch (const PlexavianException& e) {
         noteFailure(item, e.getMessage(), failures);
     } catch (const std::exception& e) {
-        noteFailure(item, QString::fromUtf8(e.what()), failures);
+        // The log keeps a library's own text; the caller gets a plain one.
+        KV_LOG_ERROR(logger(), QStringLiteral("Unexpected failure: ") + QString::fromUtf8(e.what()));
+        noteFailure(item, QStringLiteral("an unexpected failure, see the log"), failures);
     }
     return false;
 }
@@ -403,8 +405,11 @@ void Examora::updateValue(const std::shared_ptr<AssessmentCriteriaItem>& item, N
         if (item->isRandomizeable() || item->isRemoveable())
             candidates.push_back(item);
     };
-    if (changesOnly && !item->isRandom() && !item->isRemove()) {
-        offer();
+    if (changesOnly) {
+        // The value editor has written the marked items already: each changes
+        // once, so they are neither written again nor offered.
+        if (!item->isRandom() && !item->isRemove())
+            offer();
         return;
     }
     if (item->isRemove()) {

@@ -89,9 +89,10 @@ public:
     virtual QString toString() const;
 
     // Applies the template to `network` (normally the generated test network):
-    // prescribed values, random and remove marks (with `changesOnly`, only the
-    // marks), then the template's numbers of random changes and removals among
-    // the remaining candidates. Groups are walked in sorted key order and all
+    // prescribed values, random and remove marks, then the template's numbers
+    // of random changes and removals among the remaining candidates. With
+    // `changesOnly` (after the value editor wrote the values and the marks)
+    // only the automatic changes are made, among the unmarked items. Groups are walked in sorted key order and all
     // picks come from RandomSource::getInstance(), so a seeded source repeats
     // the result. An item that cannot be read or written is logged and left
     // out; the walk goes on. Returns one text per failure, naming the item.

@@ -212,6 +212,12 @@ Node* Network::add(std::unique_ptr<Node> device, bool assignId)
     return raw;
 }
 
+void Network::countBack(const Node* device)
+{
+    if (int* counter = device ? counterFor(device) : nullptr)
+        ++*counter;
+}
+
 std::unique_ptr<Node> Network::remove(Node* device)
 {
     owner_.check("Network::remove");

@@ -85,6 +85,9 @@ public:
 
     // Devices. The network owns what it holds.
     Node* add(std::unique_ptr<Node> device, bool assignId = true);
+    // A device put back after its removal (undo) counts again in its model's
+    // counter, which the removal lowered.
+    void countBack(const Node* device);
     // Unlinks the device, closes its telnet sessions and hands it back; the
     // caller may keep it or let it go. A connector linked to a network in this
     // program is unlinked first, and both networks learn their routes again.

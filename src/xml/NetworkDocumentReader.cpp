@@ -200,6 +200,8 @@ private:
     void applyDelayed(Router& router);
     void bindRoutePorts(Config& store, const NodePorts& ports);
     void buildConfig(const XmlNode& e, Config& store, Node* device, bool running);
+    // The type and id of the device being read.
+    QString readingName_;
     void buildConfigParm(Config& store, const QString& type, const QString& name, const QString& value);
     void buildProtocols(const XmlNode& e, Config& store, Router* router);
     void buildProtocol(const XmlNode& e, IPProtocol& process);
@@ -349,6 +351,8 @@ void Reader::buildDevices(const XmlNode& e)
         }
         std::unique_ptr<AbstractNode> device = kind->make();
         routerDelayedParmMap_.clear();
+        // Failures name the device before its id is set.
+        readingName_ = device->getType() + QLatin1Char(' ') + attr(*child, "id");
         buildDevice(*child, *device);
         auto* router = dynamic_cast<Router*>(device.get());
         auto* sw2950 = dynamic_cast<Switch2950*>(device.get());
@@ -452,6 +456,24 @@ void Reader::buildDevice(const XmlNode& e, AbstractNode& device)
 
 // ---- settings ----
 
+// A known setting in another form than its device keeps it would fail every
+// reader of it, so the file is refused where it says so.
+void checkSettingForm(const Config& store, const QString& name, const QString& deviceName)
+{
+    const std::optional<std::size_t> form = settingForm(name);
+    const ConfigValue value = store.get(name);
+    if (!form || value.index() == 0 || value.index() == *form)
+        return;
+    static const char* const kinds[] = {"nothing", "a text", "a flag", "a number", "a number", "a date",
+                                        "a password", "a value"};
+    const auto kind = [](std::size_t index) {
+        return QString::fromLatin1(index < std::size(kinds) ? kinds[index] : "a value");
+    };
+    fail(QStringLiteral("the setting ") + name + QStringLiteral(" of ") + deviceName
+         + QStringLiteral(" is ") + kind(value.index()) + QStringLiteral(", where the device keeps ")
+         + kind(*form));
+}
+
 void Reader::buildConfig(const XmlNode& e, Config& store, Node* device, bool running)
 {
     auto* router = dynamic_cast<Router*>(device);
@@ -467,6 +489,7 @@ void Reader::buildConfig(const XmlNode& e, Config& store, Node* device, bool run
                     routerDelayedParmMap_.insert(name, parm->text());
                 else
                     buildConfigParm(store, attr(*parm, "type"), name, parm->text());
+                checkSettingForm(store, name, readingName_);
             }
         } else if (n == QLatin1String("protocols")) {
             if (!router)

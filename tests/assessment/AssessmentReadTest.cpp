@@ -317,5 +317,31 @@ TEST_F(AssessmentReadTest, AccessListEntryFromItsKey)
         EXPECT_EQ(reasonOf([&] { entryOf(bad); }), Reason::INVALID) << bad.toStdString();
 }
 
+// A setting kept in another form than its device reads it in (a host name as
+// a password, a VTP password as one) is a value error that names the device
+// and the setting, never a library's failure; the template leaves it out.
+TEST_F(AssessmentReadTest, ASettingOfAnotherFormIsAValueErrorNamingTheDeviceAndTheSetting)
+{
+    auto& sw = add<kv::Switch2950>();
+    run(sw).put(QString(kv::Node::VTP_PASSWORD), kv::ConfigValue(kv::Password(QStringLiteral("vtppw"))));
+    auto& router = add<kv::Router2600>();
+    run(router).put(QString(kv::Node::HOSTNAME), kv::ConfigValue(kv::Password(QStringLiteral("Gate"))));
+    const auto messageOf = [](const auto& read) {
+        try {
+            read();
+        } catch (const kv::AssessmentValueException& e) {
+            return e.getMessage();
+        }
+        return QStringLiteral("no value error");
+    };
+    const QString vtp = messageOf([&] { AssessmentUtility::getValue(&sw, C::SWITCHES_2950_VTP_PWD); });
+    EXPECT_TRUE(vtp.contains(sw.getName()) && vtp.contains(QLatin1String("VTP"))) << vtp.toStdString();
+    const QString host = messageOf([&] { AssessmentUtility::getValue(&router, C::ROUTER_2600_HOSTNAME); });
+    EXPECT_TRUE(host.contains(router.getName()) && host.contains(QLatin1String("Hostname"))) << host.toStdString();
+    const C criteria(network.get());
+    EXPECT_FALSE(criteria.getCriteria().isEmpty());
+    EXPECT_EQ(messageOf([] { Value(true).as<QString>(); }), QStringLiteral("A value is not of the kind its setting holds."));
+}
+
 }  // namespace
 }  // namespace kvtest

@@ -84,6 +84,14 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
                                    "<parm name=\"ENABLE_SECRET\" type=\"password\"> :5:true</parm>"),
          "the password setting ENABLE_SECRET is not of the form text:level:flag"},
         {"number out of range", QByteArray(valid).replace("<hostCounter>1<", "<hostCounter>99999999999<"), "line "},
+        {"setting in another form than its device keeps",
+         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
+                                   "<parm name=\"HOSTNAME\" type=\"password\">Gate::false</parm>"),
+         "the setting HOSTNAME of 2600 Router A is a password, where the device keeps a text"},
+        {"flag kept as text",
+         QByteArray(valid).replace("<parm name=\"IS_CLASSLESS\" type=\"boolean\">true</parm>",
+                                   "<parm name=\"IS_CLASSLESS\" type=\"string\">true</parm>"),
+         "the setting IS_CLASSLESS of 2600 Router A is a text, where the device keeps a flag"},
     };
     for (const Case& c : cases) {
         const QString reason = kvtest::readFailure(c.text);

@@ -210,6 +210,10 @@ QString ScenarioRunner::usage()
         "                         write a test network of this network, with the full\n"
         "                         template, RANDOM random changes and REMOVE removals\n"
         "                         drawn from SEED, to FILE and report its digest\n"
+        "  @assess-mark remove|random NAME TEXT\n"
+        "                         mark, for the next @assess-generate, every item of\n"
+        "                         device NAME (its ports and protocols included) whose\n"
+        "                         label or key holds TEXT, as the values dialog marks it\n"
         "\n"
         "Keys of @keys, besides plain characters:\n"
         "  ^A ... ^Z              Ctrl with that letter (^C abandons the line or a\n"
@@ -353,6 +357,12 @@ void ScenarioRunner::runLine(const QString& raw)
         logCheck(rest);
     } else if (directive == QLatin1String("@monitor")) {
         monitor(args);
+    } else if (directive == QLatin1String("@assess-mark")) {
+        if (args.size() < 3 || (args.at(0) != QLatin1String("remove") && args.at(0) != QLatin1String("random")))
+            fail(QStringLiteral("@assess-mark needs remove or random, a device and a text"));
+        device(args.at(1));
+        const QString what = rest.section(u' ', 2).trimmed();
+        marks_.push_back({args.at(0) == QLatin1String("remove"), args.at(1), what});
     } else if (directive == QLatin1String("@assess-generate")) {
         // @assess-generate SEED FILE [RANDOM [REMOVE]]: a test network of this
         // network as master, with the full template and that many random
@@ -381,6 +391,7 @@ void ScenarioRunner::runLine(const QString& raw)
         const std::shared_ptr<AssessmentCriteria> full = session.getCriteria(Examora::DEFAULT_CRITERIA_NAME());
         full->setNoOfRandomChanges(counts[0]);
         full->setNoOfRemoveChanges(counts[1]);
+        applyMarks(*full);
         QStringList failures;
         const std::shared_ptr<Network> test = session.generateTestNetwork(*full, *seed, &failures);
         QString report = QStringLiteral("=== assess-generate ") + args.join(u' ') + QStringLiteral(" ===\n");
@@ -569,19 +580,36 @@ void ScenarioRunner::advance(const QStringList& args)
 void ScenarioRunner::set(const QStringList& args, const QString& rest)
 {
     // @set NAME KEY VALUE: a device setting, until configuration commands exist.
-    // Stored in the form the configuration commands store: flags as flags,
-    // passwords and secrets as passwords, everything else as text.
+    // Stored in the form the configuration commands store: a known setting in
+    // the form its device keeps; otherwise flags as flags, passwords and
+    // secrets as passwords, everything else as text.
     if (args.size() < 3)
         fail(QStringLiteral("@set needs a device, a key and a value"));
     Config* config = device(args.at(0))->getRunningConfig();
     const QString key = args.at(1);
     const QString value = rest.section(blanks(), 2);
-    if (value == QLatin1String("true") || value == QLatin1String("false"))
-        config->putBoolean(key, value == QLatin1String("true"));
-    else if (key.contains(QLatin1String("PASSWORD")) || key.contains(QLatin1String("SECRET")))
-        config->putPassword(key, Password(value));
-    else
+    const std::optional<std::size_t> form = settingForm(key);
+    if (form == 1) {
         config->put(key, value);
+    } else if (form == 3) {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        if (!ok)
+            fail(QStringLiteral("@set: ") + key + QStringLiteral(" takes a number"));
+        config->putInt(key, number);
+    } else if (form == 5) {
+        fail(QStringLiteral("@set: ") + key + QStringLiteral(" is a date, which @set does not write"));
+    } else if (form == 6) {
+        config->putPassword(key, Password(value));
+    } else if (form == 2 || value == QLatin1String("true") || value == QLatin1String("false")) {
+        if (value != QLatin1String("true") && value != QLatin1String("false"))
+            fail(QStringLiteral("@set: ") + key + QStringLiteral(" takes true or false"));
+        config->putBoolean(key, value == QLatin1String("true"));
+    } else if (key.contains(QLatin1String("PASSWORD")) || key.contains(QLatin1String("SECRET"))) {
+        config->putPassword(key, Password(value));
+    } else {
+        config->put(key, value);
+    }
 }
 
 Address ScenarioRunner::parseAddress(const QString& text, const QString& complaint) const
@@ -742,11 +770,52 @@ void ScenarioRunner::load(const QString& file)
     for (const auto& s : sessions_)
         s->console.reset();
     devices_ = devices;
+    // Named after its file, as the window names a network it opens.
+    loaded->setName(QFileInfo(file).fileName());
     loaded->addPacketListener(&monitor_);
     // A deletion of the old network cannot be undone into the new one.
     removed_.reset();
     removedNames_.clear();
     network_ = std::move(loaded);
+}
+
+void ScenarioRunner::applyMarks(AssessmentCriteria& criteria)
+{
+    const std::vector<Mark> marks = std::move(marks_);
+    marks_.clear();
+    for (const Mark& mark : marks) {
+        Node* node = device(mark.device);
+        // A device's own items start with its group and id; its ports' and
+        // protocols' items carry the group and the id as fields.
+        const QString own = AssessmentCriteria::getType(node) + node->getId().value_or(QString());
+        const QString field = u'_' + AssessmentCriteria::getType(node) + u'_' + node->getId().value_or(QString());
+        int marked = 0;
+        const std::function<void(const std::shared_ptr<AssessmentCriteriaItem>&)> walk =
+            [&](const std::shared_ptr<AssessmentCriteriaItem>& item) {
+                if (!item)
+                    return;
+                if (item->hasChildren()) {
+                    for (const auto& child : *item->getChildren())
+                        walk(child);
+                    return;
+                }
+                const QString& key = item->getKey();
+                const bool mine = key.startsWith(own) || key.contains(field + u'_') || key.endsWith(field);
+                if (!mine || !item->isAssessable()
+                    || !(item->getLabel().contains(mark.text) || key.contains(mark.text)))
+                    return;
+                if (mark.remove)
+                    item->setRemove(true);
+                else
+                    item->setRandom(true);
+                ++marked;
+            };
+        for (const auto& items : criteria.getCriteria())
+            for (const auto& item : items)
+                walk(item);
+        if (marked == 0)
+            fail(QStringLiteral("@assess-mark: no item of ") + mark.device + QStringLiteral(" holds ") + mark.text);
+    }
 }
 
 void ScenarioRunner::assess(const QStringList& args)

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace kv {
+class AssessmentCriteria;
 class ConsoleController;
 class NodeInterface;
 class ManualScheduler;
@@ -77,6 +78,8 @@ private:
     void save(const QString& file, int type = XMLConstants::KV5_DOM_NETWORK_CONVERTER);
     void load(const QString& file);
     void assess(const QStringList& args);
+    // The marks of @assess-mark, set on the template and then forgotten.
+    void applyMarks(AssessmentCriteria& criteria);
     void log(const QStringList& args);
     // @monitor FILE: the packet monitor's text export of everything so far,
     // written to FILE and reported.
@@ -116,6 +119,13 @@ private:
     std::unique_ptr<NetworkSegment> segment_;
     std::unique_ptr<RemovedDevices> removed_;
     QHash<const Node*, QString> removedNames_;
+    // Marks waiting for the next @assess-generate.
+    struct Mark {
+        bool remove;
+        QString device;
+        QString text;
+    };
+    std::vector<Mark> marks_;
     int lineNo_ = 0;
 };
 

@@ -23,9 +23,16 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace kv {
 
@@ -58,18 +65,39 @@ public:
         setPalette(p);
     }
     QSize sizeHint() const override { return {770, 472}; }
+    // What the view loads for `page` in place of its file: the head of a page
+    // whose reports follow one by one.
+    void setFirstPart(const QUrl& page, const QString& html)
+    {
+        firstPartOf_ = page;
+        firstPart_ = html.toUtf8();
+    }
 
 protected:
     // The pages keep their "&nbsp" without a semicolon, which browsers read as a
     // blank; the view is shown the same blank, the file stays as written.
     QVariant loadResource(int type, const QUrl& name) override
     {
-        QVariant resource = QTextBrowser::loadResource(type, name);
+        QVariant resource = type == QTextDocument::HtmlResource && !firstPart_.isNull()
+                && name.adjusted(QUrl::RemoveFragment) == firstPartOf_
+            ? QVariant(firstPart_)
+            : QTextBrowser::loadResource(type, name);
         if (type == QTextDocument::HtmlResource && resource.typeId() == QMetaType::QByteArray)
             resource = resource.toByteArray().replace("<td>&nbsp</td>", "<td>&nbsp;</td>");
         return resource;
     }
+
+private:
+    QUrl firstPartOf_;
+    QByteArray firstPart_;
 };
+
+qsizetype& partedLimit()
+{
+    // About what the view lays out in 100 ms; larger pages go part by part.
+    static qsizetype items = 500;
+    return items;
+}
 
 class SecondaryBackground : public QWidget {
 protected:
@@ -146,6 +174,118 @@ private:
     bool done_ = false;
 };
 
+// Writes the six pages of a large assessment off the window's thread.
+class AssessmentReportDialog::PageWriter : public BackgroundWorker {
+public:
+    PageWriter(const AssessmentReportPage& pages, const QString& folder) : pages_(pages), folder_(folder) {}
+    ~PageWriter() override { get(); }
+
+protected:
+    std::any construct() override
+    {
+        pages_.writePages(folder_);
+        return true;
+    }
+
+private:
+    const AssessmentReportPage pages_;
+    const QString folder_;
+};
+
+// Reads the reports of a parted view into document fragments, in order, off
+// the window's thread; the view takes them one by one.
+class AssessmentReportDialog::PartParser {
+public:
+    // Rows of a report's items laid out in one turn of the event loop.
+    static constexpr int kRowsPerPiece = 60;
+
+    // From report `from`, leaving out its first `skip` parts (shown already).
+    PartParser(const AssessmentReportPage& pages, const QList<AssessmentReport>& reports, int viewType, int from,
+               int skip)
+        : pages_(pages), reports_(reports), viewType_(viewType), next_(from), skip_(skip)
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~PartParser()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        thread_.join();
+    }
+    // A piece of the view: a part of a report, the last one ending it.
+    struct Piece {
+        QTextDocumentFragment fragment;
+        bool endsReport = false;
+    };
+    // The next piece, or none while it is being read.
+    std::optional<Piece> take()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ready_.empty())
+            return std::nullopt;
+        Piece piece = std::move(ready_.front());
+        ready_.pop_front();
+        return piece;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            int index = -1;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stop_ || next_ >= reports_.size())
+                    return;
+                // A few ahead are enough: the view takes one per turn of the event loop.
+                if (ready_.size() < 8)
+                    index = next_;
+            }
+            if (index < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            const QStringList parts = pages_.buildFlatReport(reports_[index], viewType_, kRowsPerPiece);
+            std::vector<Piece> pieces;
+            for (qsizetype i = skip_; i < parts.size(); ++i)
+                pieces.push_back({QTextDocumentFragment::fromHtml(parts[i]), i + 1 == parts.size()});
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (Piece& piece : pieces)
+                ready_.push_back(std::move(piece));
+            ++next_;
+            skip_ = 0;
+        }
+    }
+
+    const AssessmentReportPage pages_;
+    const QList<AssessmentReport> reports_;
+    const int viewType_;
+    int next_;
+    int skip_;
+    std::mutex mutex_;
+    std::deque<Piece> ready_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+qsizetype AssessmentReportDialog::partedFrom()
+{
+    return partedLimit();
+}
+
+void AssessmentReportDialog::setPartedFrom(qsizetype items)
+{
+    partedLimit() = items;
+}
+
+void AssessmentReportDialog::waitForPages()
+{
+    if (pageWriter_)
+        pageWriter_->get();
+}
+
 std::optional<QString> AssessmentReportDialog::printDocument(QTextDocument& page, QPrinter& printer)
 {
     QPainter painter;
@@ -186,6 +326,7 @@ void AssessmentReportDialog::printWith(std::unique_ptr<QPrinter> printer)
 {
     if (printWorker_ && !printWorker_->done())
         return;  // one job at a time
+    waitForPages();
     // A copy of the page's text, so the job never reads a page that a view switch is replacing.
     const QUrl source = editor_->source();
     QString page;
@@ -256,14 +397,30 @@ void AssessmentReportDialog::show(QWidget* owner, const QList<std::shared_ptr<As
 
 QWidget* AssessmentReportDialog::buildEditor()
 {
-    const AssessmentReportPage pages(reports_, AssessmentReportPage::currentDate());
-    locations_ = pages.writeAll(AssessmentReportPage::reportsFolder());
+    // The setting is stored before a page writer reads the bundle.
     viewType_ = AssessmentReportPage::storedViewType();
     Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QString::number(viewType_));
+    pages_ = std::make_unique<AssessmentReportPage>(reports_, AssessmentReportPage::currentDate());
+    qsizetype items = 0;
+    for (const AssessmentReport& report : reports_)
+        items += report.getReportItems().size();
+    parted_ = items > partedFrom();
+    const QString folder = AssessmentReportPage::reportsFolder();
+    if (parted_) {
+        AssessmentReportPage::placeImages(folder);
+        locations_ = AssessmentReportPage::locationsIn(folder);
+        pageWriter_ = std::make_unique<PageWriter>(*pages_, folder);
+        pageWriter_->start();
+    } else {
+        locations_ = pages_->writeAll(folder);
+    }
+    partTimer_ = new QTimer(this);
+    partTimer_->setInterval(0);
+    connect(partTimer_, &QTimer::timeout, this, [this] { showReports(-1); });
     auto* view = new ReportView;
     editor_ = view;
     connect(view, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { followLink(link); });
-    if (!load(locations_.of(viewType_)))
+    if (!load(viewType_))
         KV_LOG_ERROR(logger(), QStringLiteral("ERROR unable to load ") + locations_.of(viewType_).toString());
     return view;
 }
@@ -343,24 +500,97 @@ QRadioButton* AssessmentReportDialog::viewButton(int viewType) const
 void AssessmentReportDialog::setViewType(int viewType)
 {
     viewType_ = viewType;
+    // The bundle is not written while the page writer or the parser reads it.
+    partTimer_->stop();
+    parser_.reset();
+    waitForPages();
     Resources::getInstance().add(QStringLiteral("jqfReportViewType"), QString::number(viewType));
 }
 
-bool AssessmentReportDialog::load(const QUrl& location)
+bool AssessmentReportDialog::load(int viewType)
 {
+    const QUrl location = locations_.of(viewType);
     if (!location.isLocalFile())
         return false;
-    QFile file(location.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    file.close();
+    if (!parted_) {
+        QFile file(location.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        file.close();
+        editor_->setSource(location, QTextDocument::HtmlResource);
+        return true;
+    }
+    // The head at once; the reports follow from the event loop as the parser reads them.
+    partTimer_->stop();
+    parser_.reset();
+    static_cast<ReportView*>(editor_)->setFirstPart(location, pages_->buildHead(true));
+    partedView_ = viewType;
+    nextReport_ = 0;
+    partsShown_ = 0;
     editor_->setSource(location, QTextDocument::HtmlResource);
+    if (!reports_.isEmpty()) {
+        parser_ = std::make_unique<PartParser>(*pages_, reports_, partedView_, 0, 0);
+        partTimer_->start(0);
+    }
     return true;
+}
+
+void AssessmentReportDialog::showReports(int upTo)
+{
+    if (!parted_ || nextReport_ >= reports_.size())
+        return;
+    QTextCursor cursor(editor_->document());
+    cursor.movePosition(QTextCursor::End);
+    const auto insert = [&](const PartParser::Piece& piece) {
+        cursor.insertFragment(piece.fragment);
+        if (piece.endsReport) {
+            ++nextReport_;
+            partsShown_ = 0;
+        } else {
+            ++partsShown_;
+        }
+    };
+    // From the event loop (upTo -1), one piece per turn; for a link, every
+    // report up to its target at once, read here where the parser has not
+    // got that far.
+    bool waiting = false;
+    if (upTo < 0 && parser_) {
+        if (std::optional<PartParser::Piece> piece = parser_->take())
+            insert(*piece);
+        else
+            waiting = true;
+    } else {
+        while (parser_ && nextReport_ < upTo) {
+            std::optional<PartParser::Piece> piece = parser_->take();
+            if (!piece)
+                break;
+            insert(*piece);
+        }
+        if (nextReport_ < upTo)
+            parser_.reset();
+        while (nextReport_ < upTo && nextReport_ < reports_.size()) {
+            const QStringList parts =
+                pages_->buildFlatReport(reports_[nextReport_], partedView_, PartParser::kRowsPerPiece);
+            for (qsizetype i = partsShown_; i < parts.size(); ++i)
+                cursor.insertHtml(parts[i]);
+            ++nextReport_;
+            partsShown_ = 0;
+        }
+    }
+    if (nextReport_ < reports_.size()) {
+        if (!parser_)
+            parser_ = std::make_unique<PartParser>(*pages_, reports_, partedView_, nextReport_, partsShown_);
+        // Nothing ready: look again shortly rather than spin.
+        partTimer_->start(waiting ? 2 : 0);
+    } else {
+        partTimer_->stop();
+        parser_.reset();
+    }
 }
 
 void AssessmentReportDialog::showView(int viewType)
 {
-    if (!load(locations_.of(viewType)))
+    if (!load(viewType))
         PXDialog::showMessageDialog(this, windowTitle(), PXDialog::MESSAGE_ERROR, text("jqUnableToDisplayReport"),
                                     PXDialog::OPTION_OK);
 }
@@ -370,7 +600,15 @@ void AssessmentReportDialog::followLink(const QUrl& link)
     // Only the page's own anchors: no other address is opened, and nothing is started.
     if (!link.toString().startsWith(u'#'))
         return;
-    editor_->scrollToAnchor(link.fragment(QUrl::FullyDecoded));
+    const QString anchor = link.fragment(QUrl::FullyDecoded);
+    // A report not shown yet is shown first, with those before it.
+    for (int i = nextReport_; parted_ && i < reports_.size(); ++i) {
+        if (reports_[i].getTestName() == anchor) {
+            showReports(i + 1);
+            break;
+        }
+    }
+    editor_->scrollToAnchor(anchor);
 }
 
 // ---- Save as ----
@@ -403,6 +641,7 @@ void AssessmentReportDialog::save()
 
 std::optional<QString> AssessmentReportDialog::saveToFile(const QString& path)
 {
+    waitForPages();
     const QFileInfo file(path);
     const QString source = AssessmentReportPage::reportsFolder() + u'/' + AssessmentReportPage::fileName(viewType_, false);
     // Checked before anything is replaced: a missing page never costs the user an existing file.

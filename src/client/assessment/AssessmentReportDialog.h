@@ -16,6 +16,7 @@ class QPrinter;
 class QRadioButton;
 class QTextBrowser;
 class QTextDocument;
+class QTimer;
 
 namespace kv {
 
@@ -82,17 +83,41 @@ public:
     // never cut unless taller than a page. The error text, or none.
     static std::optional<QString> printDocument(QTextDocument& page, QPrinter& printer);
 
+    // Reports of more items than this in all are shown part by part: the
+    // page's head, then one report at a time from the event loop, so that a
+    // long page never holds up the window; the pages are written on a worker.
+    static qsizetype partedFrom();
+    static void setPartedFrom(qsizetype items);
+    bool isParted() const { return parted_; }
+    // The number of reports the view shows so far (all of them unless parted).
+    int reportsShown() const { return parted_ ? nextReport_ : int(reports_.size()); }
+    // Waits until the six pages are in the reports folder.
+    void waitForPages();
+
 private:
     class PrintWorker;
+    class PageWriter;
+    class PartParser;
 
     QWidget* buildEditor();
     QWidget* buildRadioButtonPanel();
     QWidget* buildButtonPanel();
     PXImageButton* makeButton(const QString& name);
-    bool load(const QUrl& location);
+    bool load(int viewType);
     void followLink(const QUrl& link);
+    // Shows the view's reports up to `upTo` (exclusive); -1: the next piece.
+    void showReports(int upTo);
 
     QList<AssessmentReport> reports_;
+    std::unique_ptr<AssessmentReportPage> pages_;
+    bool parted_ = false;
+    int nextReport_ = 0;
+    // Parts of report nextReport_ shown so far.
+    int partsShown_ = 0;
+    int partedView_ = VIEW_BOTH;
+    QTimer* partTimer_ = nullptr;
+    std::unique_ptr<PageWriter> pageWriter_;
+    std::unique_ptr<PartParser> parser_;
     int viewType_ = VIEW_BOTH;
     AssessmentReportPage::Locations locations_;
     QTextBrowser* editor_ = nullptr;

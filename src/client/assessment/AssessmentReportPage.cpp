@@ -149,13 +149,10 @@ QString AssessmentReportPage::testNetworks() const
     return out + u')';
 }
 
-QString AssessmentReportPage::buildPage(int viewType, bool withImages) const
+const QString AssessmentReportPage::kReportGap = QStringLiteral("<br><br><br>");
+
+void AssessmentReportPage::appendHead(QString& page, bool withImages) const
 {
-    QString page;
-    qsizetype rows = 0;
-    for (const AssessmentReport& report : reports_)
-        rows += report.getReportItems().size();
-    page.reserve(4096 + reports_.size() * 1024 + rows * 420);
     page += QStringLiteral("<html>");
     page += QStringLiteral("<head><title>") + text("jqReportTitle") + QStringLiteral("</title></head>");
     page += QStringLiteral("<body><table border=\"0\" width=\"100%\"><tr><td><table border='0'><tr>");
@@ -175,9 +172,26 @@ QString AssessmentReportPage::buildPage(int viewType, bool withImages) const
     page += QStringLiteral("  ") + master + fontTd;
     page += QStringLiteral("</tr><tr><td>&nbsp</td></tr><tr>");
     page += QStringLiteral("<td  colspan=\"2\">");
+}
+
+QString AssessmentReportPage::buildHead(bool withImages) const
+{
+    QString page;
+    appendHead(page, withImages);
+    return page + QStringLiteral("</td></tr></table></body></html>");
+}
+
+QString AssessmentReportPage::buildPage(int viewType, bool withImages) const
+{
+    QString page;
+    qsizetype rows = 0;
+    for (const AssessmentReport& report : reports_)
+        rows += report.getReportItems().size();
+    page.reserve(4096 + reports_.size() * 1024 + rows * 420);
+    appendHead(page, withImages);
     for (const AssessmentReport& report : reports_) {
         appendReport(page, report, viewType, withImages);
-        page += u"<br><br><br>";
+        page += kReportGap;
     }
     page += QStringLiteral("</td></tr></table></body></html>");
     return page;
@@ -190,7 +204,37 @@ QString AssessmentReportPage::buildReport(const AssessmentReport& report, int vi
     return out;
 }
 
-void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages) const
+QStringList AssessmentReportPage::buildFlatReport(const AssessmentReport& report, int viewType, int rowsPerPart) const
+{
+    QString out;
+    appendReport(out, report, viewType, true, true);
+    out += kReportGap;
+    // The items table is cut after every `rowsPerPart` rows into tables of
+    // their own, with the same columns.
+    static const QString itemsTable = QStringLiteral("<table border='1' cellpadding='5' width='100%'>");
+    static const QString row = QStringLiteral("<tr><td width=\"40%\">");
+    QStringList parts;
+    qsizetype start = 0;
+    qsizetype at = out.indexOf(itemsTable);
+    int rows = 0;
+    while (at >= 0 && rowsPerPart > 0) {
+        at = out.indexOf(row, at + 1);
+        if (at < 0)
+            break;
+        if (++rows > rowsPerPart) {
+            parts << out.mid(start, at - start) + QStringLiteral("</table>");
+            out.insert(at, itemsTable);
+            start = at;
+            at += itemsTable.size();
+            rows = 1;
+        }
+    }
+    parts << out.mid(start);
+    return parts;
+}
+
+void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages,
+                                        bool flat) const
 {
     // Appended piece by piece into one growing text: a page of many large reports
     // is built without copying any section twice.
@@ -199,7 +243,9 @@ void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& re
         for (const QStringView piece : pieces)
             out += piece;
     };
-    add({u"<table border='0' width='100%'><tr><td><table border='0' width='100%'><tr>", tdLeftCol3Font,
+    // A flat section (the viewer's) holds the same two tables without the one around them.
+    out += flat ? QStringView(u"") : QStringView(u"<table border='0' width='100%'><tr><td>");
+    add({u"<table border='0' width='100%'><tr>", tdLeftCol3Font,
          u"<h2><a name=\"", name, u"\">", name, u"</a></h2>", fontTd, u"</tr><tr>"});
     const QString templateLabel = text("jqTemplateTxt");
     const QString criteria = escape(report.getCriteriaName());
@@ -210,11 +256,15 @@ void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& re
     const QString answer = Resources::getInstance().getFormattedString(QStringLiteral("jqResultsAnswerTxt"), arguments);
     const QString top = text("jqTopTxt");
     add({tdFont, u"<strong>", results, u":</strong>", fontTd, tdFont, answer, fontTd, tdRightFont, u"<a href=\"#top\">", top,
-         u"</a>", fontTd, u"</tr></table></td></tr>"});
+         u"</a>", fontTd, u"</tr></table>"});
+    if (!flat)
+        out += u"</td></tr>";
     const AssessmentReportItems& items = report.getReportItems();
     if (!items.isEmpty()) {
         out.reserve(out.size() + items.size() * 420 + 512);
-        out += u"<tr><td colspan='1'><table border='1' cellpadding='5' width='100%'><tr>";
+        if (!flat)
+            out += u"<tr><td colspan='1'>";
+        out += u"<table border='1' cellpadding='5' width='100%'><tr>";
         for (const char* key : {"jqNameTxt", "jqExpectedAnswerTxt", "jqYourAnswerTxt", "jqResultTxt"}) {
             const QString header = text(key);
             add({thFont, header, fontTh});
@@ -235,9 +285,12 @@ void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& re
                  u"<td width=\"25%\">", fontMinusOne, yours, fontTd, u"<td width=\"10%\" align=\"center\">",
                  item.isCorrect() ? correctMark : incorrectMark, markEnd, fontTd, u"</tr>"});
         }
-        out += u"</table></td></tr>";
+        out += u"</table>";
+        if (!flat)
+            out += u"</td></tr>";
     }
-    out += u"</table>";
+    if (!flat)
+        out += u"</table>";
 }
 
 QUrl AssessmentReportPage::writePage(const QString& folder, int viewType, bool withImages, const QString& page)
@@ -258,6 +311,13 @@ QUrl AssessmentReportPage::writePage(const QString& folder, int viewType, bool w
 
 AssessmentReportPage::Locations AssessmentReportPage::writeAll(const QString& folder) const
 {
+    placeImages(folder);
+    writePages(folder);
+    return locationsIn(folder);
+}
+
+void AssessmentReportPage::placeImages(const QString& folder)
+{
     QDir().mkpath(folder);
     // Start-up places the images; a folder it did not prepare gets them here.
     for (const char* image : {"examora_enabled.png", "greencheck.gif", "redx.gif"}) {
@@ -266,12 +326,23 @@ AssessmentReportPage::Locations AssessmentReportPage::writeAll(const QString& fo
         if (!QFileInfo::exists(target) && QFileInfo::exists(source))
             FileHelper::copy(source, target);
     }
-    Locations locations;
-    locations.both = writePage(folder, VIEW_BOTH, true, buildPage(VIEW_BOTH, true));
-    locations.correct = writePage(folder, VIEW_CORRECT, true, buildPage(VIEW_CORRECT, true));
-    locations.incorrect = writePage(folder, VIEW_INCORRECT, true, buildPage(VIEW_INCORRECT, true));
+}
+
+void AssessmentReportPage::writePages(const QString& folder) const
+{
+    QDir().mkpath(folder);
+    for (const int view : {VIEW_BOTH, VIEW_CORRECT, VIEW_INCORRECT})
+        writePage(folder, view, true, buildPage(view, true));
     for (const int view : {VIEW_BOTH, VIEW_CORRECT, VIEW_INCORRECT})
         writePage(folder, view, false, buildPage(view, false));
+}
+
+AssessmentReportPage::Locations AssessmentReportPage::locationsIn(const QString& folder)
+{
+    Locations locations;
+    locations.both = QUrl::fromLocalFile(folder + u'/' + fileName(VIEW_BOTH, true));
+    locations.correct = QUrl::fromLocalFile(folder + u'/' + fileName(VIEW_CORRECT, true));
+    locations.incorrect = QUrl::fromLocalFile(folder + u'/' + fileName(VIEW_INCORRECT, true));
     return locations;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace kv {
@@ -33,9 +34,25 @@ public:
     QString buildPage(int viewType, bool withImages) const;
     // One report's section of a page.
     QString buildReport(const AssessmentReport& report, int viewType, bool withImages) const;
+    // The page's head (title, date, the count line with its links, the
+    // master), a page of its own with no report; the viewer shows the
+    // reports after it one by one (buildReport, then kReportGap).
+    QString buildHead(bool withImages) const;
+    // The viewer's form of a report with images, followed by kReportGap: its
+    // two tables one after the other, not inside a third, and the items
+    // table cut into tables of `rowsPerPart` rows, each part a piece the view
+    // lays out in a few milliseconds.
+    QStringList buildFlatReport(const AssessmentReport& report, int viewType, int rowsPerPart) const;
+    static const QString kReportGap;
     // Writes the six pages into `folder` (made when missing): with images for
     // views 0, 2 and 1, then without. Pages are UTF-8 with a byte-order mark.
     Locations writeAll(const QString& folder) const;
+    // The two halves of writeAll: the images the pages show (quick), then the
+    // six pages, which may be written on a worker.
+    static void placeImages(const QString& folder);
+    void writePages(const QString& folder) const;
+    // Where writeAll puts the three pages with images.
+    static Locations locationsIn(const QString& folder);
 
     // "Both", "Incorrect", "Correct" from the bundle; "NA" for any other value.
     static QString viewTypeName(int viewType);
@@ -58,7 +75,10 @@ public:
 
 private:
     QString testNetworks() const;
-    void appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages) const;
+    // The head up to the cell that holds the reports.
+    void appendHead(QString& page, bool withImages) const;
+    void appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages,
+                      bool flat = false) const;
     QList<AssessmentReport> reports_;
     QString date_;
 };

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -112,9 +113,13 @@ AssessmentTreeNode::AssessmentTreeNode(TickListener listener, std::shared_ptr<As
 {
     pnl_ = new QWidget;
     pnl_->setAttribute(Qt::WA_TranslucentBackground);
-    auto* layout = new QHBoxLayout(pnl_);
-    layout->setContentsMargins(0, 0, 0, 2);
+    auto* lines = new QVBoxLayout(pnl_);
+    lines->setContentsMargins(0, 0, 0, 2);
+    lines->setSpacing(1);
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
+    lines->addLayout(layout);
     selectCheckbox_ = new QCheckBox(pnl_);
     if (selectMode_) {
         selectCheckbox_->setChecked(item_->isAssessable());
@@ -133,10 +138,22 @@ AssessmentTreeNode::AssessmentTreeNode(TickListener listener, std::shared_ptr<As
     layout->addWidget(lbl_, 0, Qt::AlignBottom | Qt::AlignLeft);
 
     if (!selectMode_ && !item_->hasChildren() && item_->getIdx() >= 0) {
-        for (QWidget* editor : getValueComponents(*item_, getMasterNetwork())) {
-            layout->addSpacing(5);
-            layout->addWidget(editor, 0, Qt::AlignRight | Qt::AlignVCenter);
+        const std::vector<QWidget*> editors = getValueComponents(*item_, getMasterNetwork());
+        // A row of three or more fields (a route, a NAT pool) would push its
+        // boxes out of the tree's width: its fields go on a line of their own.
+        QHBoxLayout* fields = layout;
+        if (editors.size() >= 3) {
+            fields = new QHBoxLayout;
+            fields->setContentsMargins(0, 0, 0, 0);
+            fields->setSpacing(1);
+            lines->addLayout(fields);
         }
+        for (QWidget* editor : editors) {
+            fields->addSpacing(5);
+            fields->addWidget(editor, 0, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        if (fields != layout)
+            fields->addStretch();
         if (item_->isRandomizeable()) {
             randomCheckbox_ = new QCheckBox(uiText(QStringLiteral("jqRandomLbl")));
             randomCheckbox_->setObjectName(QStringLiteral("random"));

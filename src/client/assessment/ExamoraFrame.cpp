@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -600,7 +601,13 @@ void ExamoraFrame::criteriaUpdated(const ExamoraEvent& event)
                 criteriaList_->addItem(name);
             return;
         }
+        // The list would move the selection to the next row, and a second
+        // Remove would delete that one too: nothing stays selected.
+        const QSignalBlocker quiet(criteriaList_);
         delete row;
+        criteriaList_->clearSelection();
+        criteriaList_->setCurrentItem(nullptr, QItemSelectionModel::Clear);
+        criteriaSelected(false);
         if (criteriaList_->count() > 0)
             criteriaAddBtn_->setEnabled(true);
     });

@@ -126,9 +126,19 @@ PXDialog::PXDialog(QWidget* owner, const QString& title, int messageType, const 
     row->setContentsMargins(5, 5, 5, 5);
     row->setSpacing(5);
     row->addStretch();
-    for (int code : buttonsOf(optionType))
+    const auto codes = buttonsOf(optionType);
+    for (int code : codes)
         row->addWidget(buildButton(code));
     row->addStretch();
+    // Enter in the field answers with the first button (OK, Yes), as a click would.
+    if (inputField_ && !codes.empty()) {
+        const int first = *codes.begin();
+        connect(inputField_, &QLineEdit::returnPressed, this, [this, first] {
+            value_ = first;
+            inputValue_ = inputText();
+            close();
+        });
+    }
     content->addLayout(row);
     mainPanel_->setLayout(content);
     adjustSize();

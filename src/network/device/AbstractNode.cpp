@@ -222,6 +222,27 @@ void AbstractNode::setRunningConfigs(std::unique_ptr<Config> config)
         runningConfigs_->setNode(this);
 }
 
+bool AbstractNode::runOn(std::unique_ptr<Config>& config, std::unique_ptr<NodePorts>& ports,
+                         const std::function<void()>& work)
+{
+    if (!config || !ports)
+        return false;
+    struct Exchange {
+        AbstractNode& node;
+        std::unique_ptr<Config>& config;
+        std::unique_ptr<NodePorts>& ports;
+        void swap()
+        {
+            std::swap(node.runningConfigs_, config);
+            std::swap(node.runningPorts_, ports);
+        }
+        ~Exchange() { swap(); }
+    } exchange{*this, config, ports};
+    exchange.swap();
+    work();
+    return true;
+}
+
 void AbstractNode::setNodeInPorts(const QList<NodeInterface*>& ports)
 {
     for (NodeInterface* port : ports)

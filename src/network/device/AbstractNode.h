@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -130,6 +131,10 @@ protected:
     void setRunningConfigs(std::unique_ptr<Config> config);
     void setNodeInPorts(const QList<NodeInterface*>& ports);
     void setNodeInPorts() { setNodeInPorts(runningPorts_->getList()); }
+    // Runs `work` with the given store and ports standing in for the running
+    // ones (swapped in place: nothing is told, nothing rebound), and swaps them
+    // back even when `work` throws. False, and nothing run, without both.
+    bool runOn(std::unique_ptr<Config>& config, std::unique_ptr<NodePorts>& ports, const std::function<void()>& work);
     void notifyPropertyChangeListeners(const PropertyChangeEvent& event);
     // The mask under which a destination counts as reachable across the port's link.
     std::optional<Address> getDestinationSubnet(NodeInterface* port, const Address& destination,

@@ -3,11 +3,59 @@
 #include "network/device/Node.h"
 #include "network/router/Router.h"
 
+#include <QHash>
 #include <QMutexLocker>
 
 #include <cstring>
+#include <type_traits>
 
 namespace kv {
+
+std::optional<std::size_t> settingForm(const QString& key)
+{
+    constexpr std::size_t text = 1, flag = 2, number = 3, date = 5, password = 6;
+    static const QHash<QString, std::size_t> forms = [=] {
+        QHash<QString, std::size_t> m;
+        for (QLatin1String k : {Node::BANNER_LOGIN, Node::BANNER_MOTD, Node::DHCP_DOMAIN_NAME, Node::HOSTNAME,
+                                Node::PENDING_RIDS, Node::VTP_DOMAIN, Node::VTP_LAST_UPDATER, Node::VTP_PASSWORD})
+            m.insert(QString(k), text);
+        for (QLatin1String k :
+             {Node::CDP_HOLDTIME_SET, Node::CDP_TIMER_SET, Node::FRAME_SWITCHING, Node::IP_DOMAIN_LOOKUP,
+              Node::IS_AUTO_SUMMARY, Node::IS_BGP_RUNNING, Node::IS_CDP_RUNNING, Node::IS_CLASSLESS,
+              Node::IS_CLNS_ENABLED, Node::IS_CONFIG_ERASED, Node::IS_DEBUG_PPP_NEGOTIATE_RUNNING,
+              Node::IS_DEBUG_PPP_TASKS_RUNNING, Node::IS_DHCP_SEARCH_RUNNING, Node::IS_EIGRP_RUNNING,
+              Node::IS_HTTP_SERVER, Node::IS_IGRP_RUNNING, Node::IS_INTERFACE_VLAN1_SHUTDOWN, Node::IS_IP_ROUTING,
+              Node::IS_IP_SUBNETZERO, Node::IS_ISIS_RUNNING, Node::IS_OSPF_RUNNING, Node::IS_RIP2_RUNNING,
+              Node::IS_RIP_RUNNING, Node::LINE_AUX_LOGIN, Node::LINE_CON_LOGIN, Node::LINE_VTY_LOGIN,
+              Node::OBTAIN_IP_ADDRESS_AUTO, Node::PASSWORD_ENCRYPTION, Node::TERMINAL_MONITOR, Node::VTP_CLIENT})
+            m.insert(QString(k), flag);
+        for (QLatin1String k : {Node::AUX_IN_ACCESS_LIST, Node::AUX_OUT_ACCESS_LIST, Node::CDP_HOLDTIME,
+                                Node::CDP_PACKETS_INPUT_COUNTER, Node::CDP_PACKETS_OUTPUT_COUNTER, Node::CDP_TIMER,
+                                Node::CONFIG_REGISTER, Node::CON_IN_ACCESS_LIST, Node::CON_OUT_ACCESS_LIST,
+                                Node::EXEC_TIMEOUT, Node::VTP_REV_NUM, Node::VTY_IN_ACCESS_LIST,
+                                Node::VTY_OUT_ACCESS_LIST})
+            m.insert(QString(k), number);
+        for (QLatin1String k : {Node::CLOCK, Node::CLOCK_SET_TIME})
+            m.insert(QString(k), date);
+        for (QLatin1String k : {Node::ENABLE_PASSWORD, Node::ENABLE_PASSWORD_1, Node::ENABLE_PASSWORD_15,
+                                Node::ENABLE_SECRET, Node::LINE_AUX_PASSWORD, Node::LINE_CON_PASSWORD,
+                                Node::LINE_VTY_PASSWORD})
+            m.insert(QString(k), password);
+        return m;
+    }();
+    static_assert(std::is_same_v<std::variant_alternative_t<1, ConfigValue>, QString>
+                  && std::is_same_v<std::variant_alternative_t<2, ConfigValue>, bool>
+                  && std::is_same_v<std::variant_alternative_t<3, ConfigValue>, int>
+                  && std::is_same_v<std::variant_alternative_t<5, ConfigValue>, QDateTime>
+                  && std::is_same_v<std::variant_alternative_t<6, ConfigValue>, Password>);
+    const auto it = forms.constFind(key);
+    if (it != forms.cend())
+        return *it;
+    // Level passwords of the 1900 (ENABLE_PASSWORD_2 ... _14) are passwords too.
+    if (key.startsWith(QLatin1String("ENABLE_PASSWORD_")))
+        return password;
+    return std::nullopt;
+}
 
 QString configValueText(const ConfigValue& value)
 {

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <any>
+#include <cstddef>
+#include <optional>
 #include <variant>
 
 namespace kv {
@@ -17,6 +19,11 @@ using ConfigValue = std::variant<std::monostate, QString, bool, int, qint64, QDa
 
 // Text form of a value for debugging listings; a password shows its own safe text.
 QString configValueText(const ConfigValue& value);
+
+// The form (index in ConfigValue) in which the devices keep and read a known
+// setting; none for a key whose form is not fixed. A setting of another form
+// would fail every reader of it.
+std::optional<std::size_t> settingForm(const QString& key);
 
 // A property change as devices announce it to their listeners.
 struct PropertyChangeEvent {

@@ -80,6 +80,10 @@ public:
     Config* getStartupConfig() const { return startupConfigs_.get(); }
     QStringList heldSecrets() const override;
     NodePorts* getStartupPorts() const { return startupPorts_.get(); }
+    // Runs `work` with the startup pair standing in for the running one, so
+    // that what writes running settings writes the saved ones; false, and
+    // nothing run, without a startup pair.
+    bool withStartupAsRunning(const std::function<void()>& work) { return runOn(startupConfigs_, startupPorts_, work); }
     QStringList& getErrors();
     // The list holds each text once.
     void addError(const QString& text);

@@ -40,6 +40,8 @@ public:
     NodePorts* getStartupPorts() const { return startupPorts_.get(); }
     Config* getStartupConfig() const { return startupConfigs_.get(); }
     QStringList heldSecrets() const override;
+    // As the router's: `work` sees the startup pair as the running one.
+    bool withStartupAsRunning(const std::function<void()>& work) { return runOn(startupConfigs_, startupPorts_, work); }
     void copyStartRun();
     void copyRunStart();
 

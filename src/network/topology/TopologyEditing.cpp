@@ -1,5 +1,7 @@
 #include "network/topology/TopologyEditing.h"
 
+#include "network/Network.h"
+
 #include "network/device/Node.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
@@ -131,10 +133,12 @@ QList<Node*> RemovedDevices::putBack(DeviceBoard& board)
     QList<Node*> back;
     std::vector<std::unique_ptr<Node>> refused;
     for (auto& device : devices_) {
-        if (Node* added = board.addDevice(device))
+        if (Node* added = board.addDevice(device)) {
+            board.getNetwork().countBack(added);
             back << added;
-        else
+        } else {
             refused.push_back(std::move(device));
+        }
     }
     devices_ = std::move(refused);
     for (const CableRecord& r : cables_) {

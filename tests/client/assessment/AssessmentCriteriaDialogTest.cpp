@@ -25,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <QScrollBar>
+
 namespace kv {
 namespace {
 
@@ -340,6 +344,44 @@ TEST_F(AssessmentCriteriaDialogTest, RemoveWinsOverRandomAndRandomIgnoresTypedVa
     EXPECT_FALSE(defaultRoute()->hasValue());
     const Value routes = routerItem(C::ROUTER_2600_DEFAULT_ROUTES)->getValue(session->getGeneratedNetwork());
     EXPECT_TRUE(!routes.is<Value::Map>() || routes.as<Value::Map>().isEmpty()) << routes.toText().toStdString();
+}
+
+TEST_F(AssessmentCriteriaDialogTest, TheBoxesOfAWideRowStayInsideTheTree)
+{
+    auto* router = static_cast<kv::Router2600*>(master->getNode(QStringLiteral("2600 Router"), QStringLiteral("A")));
+    ASSERT_NE(router, nullptr);
+    router->getRunningConfig()->getNat()->addNatPool(QStringLiteral("pool1"), kvtest::addr("172.16.10.100"),
+                                                      kvtest::addr("172.16.10.200"), kvtest::addr("255.255.255.0"));
+    stored = std::make_shared<C>(master.get());
+    kvtest::setAllAssessable(*stored, true);
+    stored->setName(QStringLiteral("Lab 1"));
+    session->stored.insert(stored->getName(), stored);
+    auto dialog = valuesDialog();
+    dialog->show();
+    AssessmentCriteriaTree* tree = dialog->getTree();
+    tree->expandAll();
+    QApplication::processEvents();
+    const auto pool = routerItem(C::ROUTER_2600_NAT_POOL);
+    ASSERT_TRUE(pool && pool->hasChildren());
+    AssessmentTreeNode* row = nodeOf(tree, (*pool->getChildren())[0].get());
+    ASSERT_NE(row, nullptr);
+    tree->scrollToItem(row->treeItem());
+    QApplication::processEvents();
+    for (QCheckBox* box : {row->getRandomCheckBox(), row->getRemoveCheckBox()}) {
+        ASSERT_NE(box, nullptr);
+        const QRect shown(box->mapTo(tree->viewport(), QPoint(0, 0)), box->size());
+        EXPECT_TRUE(tree->viewport()->rect().contains(shown)) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(tree->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(AssessmentCriteriaDialogTest, TheHelpSaysARandomValueCanEqualTheMasters)
+{
+    auto dialog = valuesDialog();
+    bool said = false;
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        said = said || label->text().contains(QLatin1String("A random value can equal the master's"));
+    EXPECT_TRUE(said);
 }
 
 TEST_F(AssessmentCriteriaDialogTest, ResetValuesShowsTheMasterAgain)

@@ -17,7 +17,9 @@
 #include "util/ApplicationManager.h"
 #include "util/Resources.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,6 +31,8 @@
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using kv::AssessmentReport;
 using kv::AssessmentReportDialog;
@@ -43,6 +47,15 @@ const QString kDate = QStringLiteral("March, 05 2007  02:15:09 PM");
 kv::Address ip(const char* text)
 {
     return kv::Address(QString::fromLatin1(text));
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
 }
 
 // One host assessed in one test network by the engine: the student's copy
@@ -345,6 +358,62 @@ TEST_F(AssessmentReportDialogTest, OnlyThePagesOwnAnchorsAreFollowed)
     QCoreApplication::processEvents();
     EXPECT_LT(bar->value(), 20);
     EXPECT_EQ(viewer.editor()->source(), source);
+}
+
+// A long assessment is shown part by part: the head and the first report at
+// once, the others from the event loop; a link to a report not shown yet
+// shows it; the pages written, saved and printed are those of the whole page.
+TEST_F(AssessmentReportDialogTest, ALongAssessmentShowsReportByReportAndWritesTheSamePages)
+{
+    const qsizetype usual = AssessmentReportDialog::partedFrom();
+    AssessmentReportDialog::setPartedFrom(30);
+    const QList<AssessmentReport> reports{longReport(QStringLiteral("first"), 12), longReport(QStringLiteral("second"), 12),
+                                          longReport(QStringLiteral("third"), 12), longReport(QStringLiteral("last"), 12)};
+    {
+        AssessmentReportDialog viewer(nullptr, reports);
+        ASSERT_TRUE(viewer.isParted());
+        EXPECT_EQ(viewer.reportsShown(), 0) << "the head at once, the reports from the event loop";
+        EXPECT_EQ(viewer.editor()->source(), viewer.location(AssessmentReportDialog::VIEW_BOTH));
+        EXPECT_TRUE(viewer.editor()->toPlainText().contains(QStringLiteral("Reports")))
+            << viewer.editor()->toPlainText().left(200).toStdString();
+        ASSERT_TRUE(waitFor([&] { return viewer.reportsShown() >= 1; }));
+        EXPECT_EQ(viewer.editor()->toPlainText().count(QStringLiteral("Item 11")), viewer.reportsShown());
+        // A link to the last report shows every report up to it.
+        emit viewer.editor()->anchorClicked(QUrl(QStringLiteral("#last")));
+        EXPECT_EQ(viewer.reportsShown(), 4);
+        EXPECT_EQ(viewer.editor()->toPlainText().count(QStringLiteral("Item 11")), 4);
+        viewer.waitForPages();
+        const AssessmentReportPage pages(reports, kDate);
+        for (int view : {AssessmentReportDialog::VIEW_BOTH, AssessmentReportDialog::VIEW_INCORRECT,
+                         AssessmentReportDialog::VIEW_CORRECT}) {
+            for (bool images : {true, false}) {
+                const QString written = readText(folder_ + u'/' + AssessmentReportPage::fileName(view, images));
+                // The date line aside, the file is the whole page.
+                const QString expected = pages.buildPage(view, images);
+                const qsizetype at = expected.indexOf(kDate);
+                ASSERT_GE(at, 0);
+                const qsizetype end = written.indexOf(QStringLiteral("</font></td>"), at);
+                ASSERT_GT(end, 0);
+                EXPECT_TRUE(written.left(at) + written.mid(end) == expected.left(at) + expected.mid(at + kDate.size()))
+                    << view << images;
+            }
+        }
+        EXPECT_FALSE(viewer.saveToFile(scratch_ + QStringLiteral("/saved.html")));
+        EXPECT_EQ(readBytes(scratch_ + QStringLiteral("/saved.html")),
+                  readBytes(folder_ + u'/' + AssessmentReportPage::fileName(AssessmentReportDialog::VIEW_BOTH, false)));
+    }
+    {
+        // Without a link the event loop shows the others.
+        AssessmentReportDialog viewer(nullptr, reports);
+        ASSERT_TRUE(waitFor([&] { return viewer.reportsShown() == 4; }));
+        EXPECT_EQ(viewer.editor()->toPlainText().count(QStringLiteral("Item 11")), 4);
+        // A switch of view starts again from its head.
+        viewer.viewButton(AssessmentReportDialog::VIEW_CORRECT)->click();
+        ASSERT_TRUE(waitFor([&] { return viewer.reportsShown() == 4 && viewer.editor()->source() == viewer.location(AssessmentReportDialog::VIEW_CORRECT); }));
+        EXPECT_FALSE(viewer.editor()->toPlainText().contains(QStringLiteral("Incorrect")));
+        viewer.waitForPages();
+    }
+    AssessmentReportDialog::setPartedFrom(usual);
 }
 
 TEST_F(AssessmentReportDialogTest, ShowIsModalAndOkClosesIt)

@@ -255,6 +255,30 @@ TEST_F(ExamoraFrameTest, TemplateSelectionEnablesItsControls)
     EXPECT_FALSE(enabled("testCreate"));
 }
 
+TEST_F(ExamoraFrameTest, RemovingATemplateLeavesNoTemplateSelectedForASecondClick)
+{
+    setMaster();
+    auto second = session_->getCriteria(QString());
+    second->setName(QStringLiteral("T2"));
+    session_->addCriteria(second);
+    // Chosen as a click chooses it: the row is current and selected.
+    QListWidget* list = frame_->criteriaList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(list->currentRow(), 1);
+    ASSERT_TRUE(enabled("criteriaRemove"));
+    QTest::mouseClick(frame_->button(QStringLiteral("criteriaRemove")), Qt::LeftButton);
+    EXPECT_EQ(rows(frame_->criteriaList()), (QStringList{Examora::DEFAULT_CRITERIA_NAME(), QStringLiteral("T2")}));
+    EXPECT_TRUE(frame_->criteriaList()->selectedItems().isEmpty());
+    EXPECT_FALSE(enabled("criteriaRemove"));
+    EXPECT_FALSE(enabled("criteriaEdit"));
+    EXPECT_FALSE(enabled("testEdit"));
+    EXPECT_FALSE(enabled("testCreate"));
+    EXPECT_TRUE(enabled("criteriaAdd"));
+    // A second click finds nothing to remove.
+    QTest::mouseClick(frame_->button(QStringLiteral("criteriaRemove")), Qt::LeftButton);
+    EXPECT_TRUE(session_->containsCriteria(QStringLiteral("T2")));
+}
+
 TEST_F(ExamoraFrameTest, SessionEventsFollowTheLists)
 {
     setMaster();

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -405,6 +406,8 @@ TEST(CablingFileTest, TheWindowAndTheScenarioRunnerCableAlike)
     kv::Scheduler::setInstance(&clock);
     {
         std::unique_ptr<kv::Network> loaded = kv::NetworkFile::load(base);
+        // The scenario runner names the network after the file it loads below.
+        loaded->setName(QFileInfo(placed).fileName());
         kv::Network* network = loaded.get();
         auto* window = new kv::MeshdraftFrame(nullptr, std::move(loaded));
         window->show();

@@ -107,6 +107,24 @@ TEST(PXDialogTest, PasswordsAreMaskedAndMessagesEscaped)
     EXPECT_EQ(PXDialog::messageHtml(QStringLiteral("x"), true), QStringLiteral("<html><body>x<br>&nbsp;</body></html>"));
 }
 
+TEST(PXDialogTest, EnterInTheFieldAnswersWithTheFirstButton)
+{
+    struct Row {
+        int option;
+        int answer;
+    };
+    for (const Row& r : {Row{PXDialog::OPTION_OK_CANCEL, PXDialog::BUTTON_OK}, Row{PXDialog::OPTION_YES_NO, PXDialog::BUTTON_YES}}) {
+        PXDialog prompt(nullptr, QStringLiteral("t"), PXDialog::MESSAGE_INFO, QStringLiteral("Password:"), r.option,
+                        true, true);
+        prompt.show();
+        QTest::keyClicks(prompt.inputField(), QStringLiteral("s3cret"));
+        QTest::keyClick(prompt.inputField(), Qt::Key_Return);
+        EXPECT_EQ(prompt.getValueAsInt(), r.answer) << r.option;
+        EXPECT_EQ(prompt.getInputValue(), QStringLiteral("s3cret"));
+        EXPECT_FALSE(prompt.isVisible());
+    }
+}
+
 TEST(PXDialogTest, OwnerIsTheWindowAroundTheParent)
 {
     QMainWindow frame;

@@ -209,7 +209,12 @@ TEST_F(TopologyEditingTest, PuttingRemovedDevicesBackRestoresIdsCablesAndAttachm
     EXPECT_TRUE(cables(network).isEmpty());
     EXPECT_TRUE(network.getAttachments().isEmpty());
 
+    EXPECT_EQ(network.getRouter2600Counter(), 1);
+    EXPECT_EQ(network.getSwitch1900Counter(), 0);
     const QList<Node*> back = removed.putBack(board);
+    // Undo counts the devices again, as before the deletion.
+    EXPECT_EQ(network.getRouter2600Counter(), 2);
+    EXPECT_EQ(network.getSwitch1900Counter(), 1);
     EXPECT_EQ(names(back), (QStringList{"2600 Router A", "1900 Switch A"}));
     EXPECT_EQ(cables(network), before);
     EXPECT_EQ(board.getCables().size(), 3);
