@@ -3,9 +3,12 @@
 // already holds 5,000. Figures: the burst from the first append until the last
 // line is in, its mean insertion, and the slowest of single insertions on the
 // long pane (our goal: each under 2 ms). The lines
-// must arrive in the order they were appended, or the program fails.
+// must arrive in the order they were appended, or the program fails. And one
+// received message of a single long word (250 KB, 10 MB), from its chat line
+// to the pane drawn (our goal: under 100 ms whatever its length).
 #include "WidgetBench.h"
 
+#include "client/sharing/ChatRoomModel.h"
 #include "client/sharing/ChatWindow.h"
 
 #include <QCoreApplication>
@@ -105,6 +108,53 @@ void slowestSingleInsert(benchmark::State& state)
             std::fprintf(stderr, "%.2f\n", times[k]);
 }
 
+// One chat message whose body is a single word of `state.range(0)` characters:
+// its line made, inserted, laid out and drawn.
+void oneLongWord(benchmark::State& state)
+{
+    const QString word(qsizetype(state.range(0)), QLatin1Char('x'));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* area = new ConversationArea;
+        area->resize(400, 260);
+        area->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        area->append(ChatWindow::chatLine(QStringLiteral("ann"), word, QStringLiteral("#16569e")));
+        QCoreApplication::sendPostedEvents(area, QEvent::MetaCall);
+        area->viewport()->repaint();
+        benchmark::DoNotOptimize(area->document()->size());
+        state.PauseTiming();
+        if (area->document()->characterCount() < std::min<qsizetype>(word.size(), ConversationArea::SHOWN_LIMIT))
+            state.SkipWithError("the word is not shown");
+        delete area;
+        state.ResumeTiming();
+    }
+}
+
+// One room message of `state.range(0)` "<" and no ">": its body cut to the
+// room's tags, its line made, inserted, laid out and drawn.
+void oneLongRoomLine(benchmark::State& state)
+{
+    const QString body(qsizetype(state.range(0)), QLatin1Char('<'));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* area = new ConversationArea;
+        area->resize(400, 260);
+        area->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        area->append(ChatRoomModel::roomLine(QStringLiteral("ann"), ChatRoomModel::cutBody(body), QStringLiteral("#16569e"),
+                                             QStringLiteral("says:")));
+        QCoreApplication::sendPostedEvents(area, QEvent::MetaCall);
+        area->viewport()->repaint();
+        benchmark::DoNotOptimize(area->document()->size());
+        state.PauseTiming();
+        delete area;
+        state.ResumeTiming();
+    }
+}
+
 std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
     const std::string name = run.benchmark_name();
@@ -129,5 +179,10 @@ int main(int argc, char** argv)
     a->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(program.options.smoke ? 1 : 3);
     auto* b = benchmark::RegisterBenchmark(("conversation/single_insert" + size).c_str(), slowestSingleInsert);
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(program.options.smoke ? 20 : 1000);
+    auto* c = benchmark::RegisterBenchmark("conversation/one_long_word", oneLongWord);
+    c->Arg(250 * 1024)->Arg(10 * 1024 * 1024)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
+        program.options.smoke ? 1 : 5);
+    auto* d = benchmark::RegisterBenchmark("conversation/one_long_room_line", oneLongRoomLine);
+    d->Arg(250 * 1024)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(program.options.smoke ? 1 : 5);
     return program.run(figuresOf);
 }

@@ -16,6 +16,9 @@
 #include "network/link/SwitchProxies.h"
 #include "util/Logging.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <stdexcept>
 
 namespace kv {
@@ -121,6 +124,10 @@ const QString kDestConfluo = QStringLiteral("destConfluo");
 const QString kRequestNetwork = QStringLiteral("requestNetwork");
 const QString kRequestConfluo = QStringLiteral("requestConfluo");
 const QString kNetwork = QStringLiteral("network");
+// The packet-received reply's optional field: the hops that a traced packet
+// passed on the far side, as addresses separated by blanks. A program that
+// does not know it ignores it.
+const QString kTraceHops = QStringLiteral("traceHops");
 
 ConfluoFacade::MismatchWarning& mismatchWarning()
 {
@@ -137,7 +144,7 @@ bool refusedAsMismatch(const QString& peerAddress, const QString& ownResource)
     KV_LOG_WARN(logger, QStringLiteral("refused a link with ") + peerAddress
                             + QStringLiteral(": it runs another product or version"));
     if (mismatchWarning())
-        mismatchWarning()(ownResource, peerResource);
+        mismatchWarning()(ownResource, peerResource, peerAddress.section(QLatin1Char('/'), 0, 0));
     return true;
 }
 
@@ -228,17 +235,49 @@ void ConfluoFacade::logReply(const PeerMessage& reply) const
         KV_LOG_INFO(logger, extension->toString());
 }
 
-std::optional<PeerMessage> ConfluoFacade::ask(const PeerMessage& request, const QString& replyId,
-                                              const QString& timeoutKey, const QString& timeoutText)
+namespace {
+// The networks whose requests wait now, innermost last; none for a request
+// made for no network.
+QList<const Network*>& asking()
+{
+    static QList<const Network*> networks;
+    return networks;
+}
+QMutex askingLock;  // a request served on the messaging thread asks from there
+}  // namespace
+
+bool ConfluoFacade::isAsking(const Network* network)
+{
+    QMutexLocker guard(&askingLock);
+    return asking().contains(network) || asking().contains(nullptr);
+}
+
+std::optional<PeerMessage> ConfluoFacade::ask(const Network* network, const PeerMessage& request,
+    const QString& replyId, const QString& timeoutKey, const QString& timeoutText)
 {
     const qint64 timeout = ConfluoResources::getInstance().getLong(timeoutKey);
+    struct Asking {
+        const Network* network;
+        explicit Asking(const Network* n) : network(n)
+        {
+            QMutexLocker guard(&askingLock);
+            asking().append(network);
+        }
+        ~Asking()
+        {
+            QMutexLocker guard(&askingLock);
+            asking().removeOne(network);
+        }
+        Asking(const Asking&) = delete;
+        Asking& operator=(const Asking&) = delete;
+    } scope(network);
     std::optional<PeerMessage> reply = session_->request(request, replyId, timeout);
     if (!reply)
         KV_LOG_INFO(logger, timeoutText);
     return reply;
 }
 
-std::optional<QString> ConfluoFacade::receivedPacket(Confluo& confluo, const Packet& packet, const QString& portName)
+std::optional<QString> ConfluoFacade::receivedPacket(Confluo& confluo, Packet& packet, const QString& portName)
 {
     KV_LOG_INFO(logger, "entry");
     if (!canAsk(confluo))
@@ -251,8 +290,23 @@ std::optional<QString> ConfluoFacade::receivedPacket(Confluo& confluo, const Pac
         session_->send(request);
         return QStringLiteral("OK");
     }
-    const auto reply = ask(request, QString(RESPONSE_PACKET_RECEIVED), ConfluoResources::CONFLUO_MESSAGE_MED_LONG_TIMEOUT,
-                           QStringLiteral("packet was null, we didn't receive a response:packet-received response"));
+    const auto reply = ask(confluo.getNetwork(), request, QString(RESPONSE_PACKET_RECEIVED),
+        ConfluoResources::CONFLUO_MESSAGE_MED_LONG_TIMEOUT,
+        QStringLiteral("packet was null, we didn't receive a response:packet-received response"));
+    if (reply && reply->has(kTraceHops)) {
+        if (auto* hops = packet.getDataAs<AddressList>(Packet::TRACE_ROUTES)) {
+            // Outside input: the hops are taken only when every one reads as an address.
+            AddressList passed;
+            try {
+                for (const QString& text : reply->field(kTraceHops).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    passed.append(Address(text));
+                hops->append(passed);
+            } catch (const NumberFormatError&) {
+                KV_LOG_WARN(logger, QStringLiteral("dropped trace hops from the peer that do not read: ")
+                                        + reply->field(kTraceHops).left(64));
+            }
+        }
+    }
     if (!reply || !reply->has(kResult))
         return std::nullopt;
     return reply->field(kResult);
@@ -268,8 +322,9 @@ bool ConfluoFacade::hasAddress(Confluo& confluo, const Address& address, const s
     // An optional field: a peer that does not know it answers the plain address test.
     if (mask)
         request.set(kMask, mask->toString());
-    const auto reply = ask(request, QString(RESPONSE_HAS_ADDRESS), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
-                           QStringLiteral("packet was null, we didn't receive a response:has-address response"));
+    const auto reply
+        = ask(confluo.getNetwork(), request, QString(RESPONSE_HAS_ADDRESS), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+            QStringLiteral("packet was null, we didn't receive a response:has-address response"));
     return reply && reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
@@ -282,8 +337,9 @@ std::optional<IPConfig> ConfluoFacade::getIpConfig(Confluo& confluo, const QStri
         return std::nullopt;
     PeerMessage request = linkRequest(confluo, QString(REQUEST_IP_CONFIG));
     request.set(kPort, portName);
-    const auto reply = ask(request, QString(RESPONSE_IP_CONFIG), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
-                           QStringLiteral("packet was null, we didn't receive a response:ip-config response"));
+    const auto reply
+        = ask(confluo.getNetwork(), request, QString(RESPONSE_IP_CONFIG), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+            QStringLiteral("packet was null, we didn't receive a response:ip-config response"));
     if (!reply)
         return std::nullopt;
     return peerfields::toIPConfig(reply->field(kIpc));
@@ -296,9 +352,9 @@ std::optional<IPConfig> ConfluoFacade::getIpConfigSwitch(Confluo& confluo)
         return IPConfig(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, nullptr);
     if (!session_->isConnectedAndLoggedIn())
         return std::nullopt;
-    const auto reply = ask(linkRequest(confluo, QString(REQUEST_IP_CONFIG_SWITCH)),
-                           QString(RESPONSE_IP_CONFIG_SWITCH), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
-                           QStringLiteral("packet was null, we didn't receive a response:ip-config-switch response"));
+    const auto reply = ask(confluo.getNetwork(), linkRequest(confluo, QString(REQUEST_IP_CONFIG_SWITCH)),
+        QString(RESPONSE_IP_CONFIG_SWITCH), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+        QStringLiteral("packet was null, we didn't receive a response:ip-config-switch response"));
     if (!reply)
         return std::nullopt;
     return peerfields::toIPConfig(reply->field(kIpc));
@@ -309,9 +365,9 @@ std::unique_ptr<Node> ConfluoFacade::getNode(Confluo& confluo)
     KV_LOG_INFO(logger, "entry");
     if (!canAsk(confluo))
         return nullptr;
-    const auto reply = ask(linkRequest(confluo, QString(REQUEST_NODE)), QString(RESPONSE_NODE),
-                           ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
-                           QStringLiteral("packet was null, we didn't receive a response:node response"));
+    const auto reply = ask(confluo.getNetwork(), linkRequest(confluo, QString(REQUEST_NODE)), QString(RESPONSE_NODE),
+        ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+        QStringLiteral("packet was null, we didn't receive a response:node response"));
     if (!reply || !deviceFactory_)
         return nullptr;
     return deviceFactory_(reply->field(kResult), confluo);
@@ -325,9 +381,9 @@ bool ConfluoFacade::connectedToAddress(Confluo& confluo, const IPConfig& address
     PeerMessage request = linkRequest(confluo, QString(REQUEST_CONNECTED_TO_ADDRESS));
     request.set(kIpc, peerfields::fromIPConfig(addressAndMask));
     request.set(kPort, portName);
-    const auto reply =
-        ask(request, QString(RESPONSE_CONNECTED_TO_ADDRESS), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
-            QStringLiteral("packet was null, we didn't receive a response:connected-to-address response"));
+    const auto reply = ask(confluo.getNetwork(), request, QString(RESPONSE_CONNECTED_TO_ADDRESS),
+        ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+        QStringLiteral("packet was null, we didn't receive a response:connected-to-address response"));
     return reply && reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
@@ -337,10 +393,10 @@ std::optional<ConfluoFacade::ConnectedRouters> ConfluoFacade::getConnectedRouter
     if ((kind != 1 && kind != 2) || !canAsk(confluo))
         return std::nullopt;
     const bool devices = kind == 2;
-    const auto reply = ask(linkRequest(confluo, QString(devices ? REQUEST_CONN_ROUTERS2 : REQUEST_CONN_ROUTERS1)),
-                           QString(devices ? RESPONSE_CONN_ROUTERS2 : RESPONSE_CONN_ROUTERS1),
-                           ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
-                           QStringLiteral("packet was null, we didn't receive a response:conn-routers response"));
+    const auto reply = ask(confluo.getNetwork(),
+        linkRequest(confluo, QString(devices ? REQUEST_CONN_ROUTERS2 : REQUEST_CONN_ROUTERS1)),
+        QString(devices ? RESPONSE_CONN_ROUTERS2 : RESPONSE_CONN_ROUTERS1), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+        QStringLiteral("packet was null, we didn't receive a response:conn-routers response"));
     if (!reply || !reply->has(kResult) || reply->field(kResult) == QLatin1String("null"))
         return std::nullopt;
     // The peer's list is outside input: entries that do not read are left out.
@@ -383,8 +439,8 @@ ConfluoFacade::getConnectedInterfaceName(const QString& remoteUser, const QStrin
     request.to = remoteUser;
     request.set(kDestNetwork, remoteNetwork).set(kDestConfluo, remoteConfluo);
     request.set(kRequestNetwork, localNetwork).set(kRequestConfluo, localConfluo);
-    const auto reply =
-        ask(request, QString(RESPONSE_CONNECTED_INTERFACE), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+    const auto reply
+        = ask(nullptr, request, QString(RESPONSE_CONNECTED_INTERFACE), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
             QStringLiteral("packet was null, we didn't receive a response:connected-interface response."));
     if (!reply)
         return std::nullopt;
@@ -418,8 +474,8 @@ bool ConfluoFacade::connectToRemoteNetwork(Network& local, const QString&, const
         }
         request.set(kNetwork, *text);
     }
-    const auto reply =
-        ask(request, QString(RESPONSE_NETWORK_CONNECT), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+    const auto reply
+        = ask(&local, request, QString(RESPONSE_NETWORK_CONNECT), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
             QStringLiteral("packet was null, we didn't receive a response:network-connect response."));
     if (!reply)
         return false;
@@ -441,7 +497,7 @@ bool ConfluoFacade::connectToRemoteNetwork(Network& local, const QString&, const
         undo.to = remoteUser;
         undo.fields = request.fields;
         undo.fields.remove(kNetwork);
-        ask(undo, QString(RESPONSE_NETWORK_DISCONNECT), ConfluoResources::CONFLUO_MESSAGE_SHORT_TIMEOUT,
+        ask(&local, undo, QString(RESPONSE_NETWORK_DISCONNECT), ConfluoResources::CONFLUO_MESSAGE_SHORT_TIMEOUT,
             QStringLiteral("packet was null, we didn't receive a disconnect response:network-disconnect response"));
         return false;
     }
@@ -455,8 +511,8 @@ QStringList ConfluoFacade::getAvailableNetworks(const QString& remoteUser)
     PeerMessage request;
     request.id = QString(REQUEST_AVAILABLE_NETWORKS);
     request.to = remoteUser;
-    const auto reply = ask(request, QString(RESPONSE_AVAILABLE_NETWORKS), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
-                           QStringLiteral("packet was null, we didn't receive a response"));
+    const auto reply = ask(nullptr, request, QString(RESPONSE_AVAILABLE_NETWORKS),
+        ConfluoResources::CONFLUO_MESSAGE_TIMEOUT, QStringLiteral("packet was null, we didn't receive a response"));
     if (!reply)
         return {};
     logReply(*reply);
@@ -468,10 +524,9 @@ std::unique_ptr<Network> ConfluoFacade::refreshNetwork(Confluo& confluo)
     KV_LOG_INFO(logger, "entry");
     if (!canAsk(confluo))
         return nullptr;
-    const auto reply =
-        ask(linkRequest(confluo, QString(REQUEST_NETWORK_REFRESH)), QString(RESPONSE_NETWORK_REFRESH),
-            ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
-            QStringLiteral("packet was null, we didn't receive a response:network-refresh response"));
+    const auto reply = ask(confluo.getNetwork(), linkRequest(confluo, QString(REQUEST_NETWORK_REFRESH)),
+        QString(RESPONSE_NETWORK_REFRESH), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
+        QStringLiteral("packet was null, we didn't receive a response:network-refresh response"));
     const NetworkCopies& copies = networkCopies();
     if (!reply || !reply->has(kNetwork) || !copies.readCopy)
         return nullptr;
@@ -488,10 +543,9 @@ bool ConfluoFacade::disconnectFromNetwork(Confluo& confluo)
             disconnect(confluo);
         return false;
     }
-    const auto reply =
-        ask(linkRequest(confluo, QString(REQUEST_NETWORK_DISCONNECT)), QString(RESPONSE_NETWORK_DISCONNECT),
-            ConfluoResources::CONFLUO_MESSAGE_SHORT_TIMEOUT,
-            QStringLiteral("packet was null, we didn't receive a disconnect response:network-disconnect response"));
+    const auto reply = ask(confluo.getNetwork(), linkRequest(confluo, QString(REQUEST_NETWORK_DISCONNECT)),
+        QString(RESPONSE_NETWORK_DISCONNECT), ConfluoResources::CONFLUO_MESSAGE_SHORT_TIMEOUT,
+        QStringLiteral("packet was null, we didn't receive a disconnect response:network-disconnect response"));
     disconnect(confluo);
     return reply.has_value();
 }
@@ -596,12 +650,21 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
         if (packet && confluo) {
             KV_LOG_INFO(logger, QStringLiteral("packet=") + packet->toString());
             if (NodeInterface* far = portAcross(*confluo, message.field(kPort))) {
+                const auto* sent = packet->getDataAs<AddressList>(Packet::TRACE_ROUTES);
+                const qsizetype before = sent ? sent->size() : 0;
                 try {
                     far->receivePacket(*packet);
                     reply.set(kResult, QStringLiteral("OK"));
                 } catch (const RouteException& e) {
                     if (network)
                         network->addMultipleSleuthixMessages(e.getErrors());
+                }
+                // A traced packet's hops on this side go back, also when it went no further.
+                if (const auto* hops = packet->getDataAs<AddressList>(Packet::TRACE_ROUTES); hops && hops->size() > before) {
+                    QStringList passed;
+                    for (qsizetype i = before; i < hops->size(); ++i)
+                        passed << hops->at(i).toString();
+                    reply.set(kTraceHops, passed.join(QLatin1Char(' ')));
                 }
             }
         }

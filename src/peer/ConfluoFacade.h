@@ -67,10 +67,11 @@ public:
     static void setNetworkCopies(NetworkCopies copies);
     static const NetworkCopies& getNetworkCopies();
 
-    // Tells the user that a peer asking for, or answering, a link runs another
-    // product or version (resource names); the windows layer installs a modal
-    // warning. Without one the refusal is only logged.
-    using MismatchWarning = std::function<void(const QString& ownResource, const QString& peerResource)>;
+    // Tells the user that a peer (the account `peerAccount`) asking for, or
+    // answering, a link runs another product or version (resource names); the
+    // windows layer installs a modal warning. Without one the refusal is only logged.
+    using MismatchWarning =
+        std::function<void(const QString& ownResource, const QString& peerResource, const QString& peerAccount)>;
     static void setProductMismatchWarning(MismatchWarning warning);
 
     // `session` is not owned and must outlive the facade.
@@ -94,7 +95,7 @@ public:
     std::unique_ptr<Network> refreshNetwork(Confluo& confluo);
 
     // The requests of PeerLink, over the messaging session.
-    std::optional<QString> receivedPacket(Confluo& confluo, const Packet& packet, const QString& portName) override;
+    std::optional<QString> receivedPacket(Confluo& confluo, Packet& packet, const QString& portName) override;
     bool hasAddress(Confluo& confluo, const Address& address,
                     const std::optional<Address>& mask = std::nullopt) override;
     std::optional<IPConfig> getIpConfig(Confluo& confluo, const QString& portName) override;
@@ -111,6 +112,9 @@ public:
     bool disconnectFromNetwork(Confluo& confluo) override;
     // The local side of ending a remote link.
     static void disconnect(Confluo& confluo);
+    // Whether a request made for this network, or for no one network, waits
+    // for its reply now: the network is in the middle of its work.
+    static bool isAsking(const Network* network);
 
     // The responder: answers one request of a peer about the networks open
     // here; none sends no reply.
@@ -121,8 +125,9 @@ public:
 private:
     PeerMessage linkRequest(Confluo& confluo, const QString& id) const;
     bool canAsk(const Confluo& confluo) const;
-    std::optional<PeerMessage> ask(const PeerMessage& request, const QString& replyId, const QString& timeoutKey,
-                                   const QString& timeoutText);
+    // Sends a request made for `network` (none: for no one network) and waits for its reply.
+    std::optional<PeerMessage> ask(const Network* network, const PeerMessage& request, const QString& replyId,
+                                   const QString& timeoutKey, const QString& timeoutText);
     Confluo* servedConfluo(const PeerMessage& message) const;
     void logReply(const PeerMessage& reply) const;
     // The port of the served network across the cable from the connector's named

@@ -3,11 +3,16 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
+#include <QList>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -17,7 +22,127 @@ bool onUiThread()
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
+
+ServingReplyWaiter::InputRule& inputRule()
+{
+    static ServingReplyWaiter::InputRule rule;
+    return rule;
+}
+
+bool held(QObject* target)
+{
+    return !inputRule() || inputRule()(target);
+}
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Installed on the application while the outermost wait lasts. Input reaches
+// a window first, so it is held there, before any widget sees it.
+class InputGuard : public QObject {
+public:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (isInput(type)) {
+            if (!target->isWindowType() || !held(target))
+                return false;
+            held_.push_back({QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone())});
+            return true;
+        }
+        if (type == QEvent::ShortcutOverride && held(target)) {
+            // Taken as a key, so no shortcut acts now: the key is held with the rest.
+            event->accept();
+            return true;
+        }
+        if (type == QEvent::Close && target->isWidgetType() && held(target)) {
+            event->ignore();
+            if (!closes_.contains(target))
+                closes_.append(QPointer<QObject>(target));
+            return true;
+        }
+        return false;
+    }
+
+    // Hands the held input back to the event loop, in the order it came.
+    void release()
+    {
+        for (auto& [target, event] : held_)
+            if (target)
+                QCoreApplication::postEvent(target, event.release());
+        held_.clear();
+        for (const QPointer<QObject>& target : closes_)
+            if (target)
+                QMetaObject::invokeMethod(target, "close", Qt::QueuedConnection);
+        closes_.clear();
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> target;
+        std::unique_ptr<QEvent> event;
+    };
+    std::vector<Held> held_;
+    QList<QPointer<QObject>> closes_;
+};
+
+int depth = 0;  // waits under way on the UI thread
+InputGuard* guard = nullptr;
+
+// Counts one wait on the UI thread; the outermost installs the guard and
+// releases what it held.
+class WaitScope {
+public:
+    WaitScope()
+    {
+        if (depth++ == 0) {
+            guard = new InputGuard;
+            QCoreApplication::instance()->installEventFilter(guard);
+        }
+    }
+    ~WaitScope()
+    {
+        if (--depth == 0) {
+            QCoreApplication::instance()->removeEventFilter(guard);
+            guard->release();
+            delete guard;
+            guard = nullptr;
+        }
+    }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+};
 }  // namespace
+
+void ServingReplyWaiter::setInputRule(InputRule rule)
+{
+    inputRule() = std::move(rule);
+}
+
+bool ServingReplyWaiter::waiting()
+{
+    return depth > 0;
+}
 
 bool ServingReplyWaiter::waitFor(const std::function<bool()>& arrived, qint64 timeoutMs)
 {
@@ -35,11 +160,12 @@ bool ServingReplyWaiter::waitFor(const std::function<bool()>& arrived, qint64 ti
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
+    const WaitScope scope;
     while (!ready()) {
         if (deadline.hasExpired())
             return ready();
         timer.start(int(qMin<qint64>(deadline.remainingTime() + 1, std::numeric_limits<int>::max())));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -6,6 +6,8 @@
 #include "peer/testkit/LinkedNetworks.h"
 #include "network/testkit/TestNetwork.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using kvtest::LinkedNetworks;
@@ -283,5 +285,121 @@ TEST(EndToEndTest, ConnectorPortsAnswerTheAddressAndMaskTestForTheFarPort)
         if (acrossPrograms) {
             EXPECT_EQ(n.peers.a().countSent(QStringLiteral("request:has-address")), 3);
         }
+    }
+}
+
+namespace {
+
+// A router with an address on a port, switched on.
+void up(kv::Router2600& r, const char* port, const char* address)
+{
+    kv::NodeInterface* p = r.getInterface(QString::fromLatin1(port));
+    p->getIPConfig().setIPAddress(LinkedNetworks::addr(address), LinkedNetworks::addr("255.255.255.0"));
+    p->setShutdown(false);
+}
+
+// The hop addresses of a trace's screen text, in order, the destination last.
+QStringList hopsOf(const QString& trace)
+{
+    static const QRegularExpression address(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"));
+    QStringList hops;
+    for (const QString& line : trace.split(QLatin1Char('\n'))) {
+        const QStringList words = QString(line).remove(QStringLiteral("$D$")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words[0].toInt() <= 0)
+            continue;
+        for (const QString& word : words)
+            if (address.match(word).hasMatch()) {
+                hops << word;
+                break;
+            }
+    }
+    return hops;
+}
+
+}  // namespace
+
+// host 192.168.2.2 - r1 (192.168.2.1, 10.0.0.2) - link - r2 (10.0.0.1, 192.168.1.1) -
+// host 192.168.1.2, routed statically: a trace lists the far router across the
+// link as it does when both networks are in one program, from a host and from
+// the router (whose probe crosses the link before any hop is recorded).
+TEST(EndToEndTest, TracesAcrossTheLinkListTheFarSidesRouters)
+{
+    QString traces[2][2];
+    for (const bool acrossPrograms : {false, true}) {
+        SCOPED_TRACE(acrossPrograms ? "across programs" : "in this program");
+        LinkedNetworks n;
+        auto& ha = LinkedNetworks::addHost(n.alpha, "192.168.2.2", "255.255.255.0", "192.168.2.1");
+        auto& r1 = LinkedNetworks::add<kv::Router2600>(n.alpha);
+        auto& r2 = LinkedNetworks::add<kv::Router2600>(n.beta);
+        auto& hb = LinkedNetworks::addHost(n.beta, "192.168.1.2", "255.255.255.0", "192.168.1.1");
+        LinkedNetworks::cable(ha, "E0/0", r1, "F0/0");
+        LinkedNetworks::cable(r1, "F0/1", *n.ca, "F0/0");
+        LinkedNetworks::cable(*n.cb, "F0/0", r2, "F0/1");
+        LinkedNetworks::cable(r2, "F0/0", hb, "E0/0");
+        up(r1, "F0/0", "192.168.2.1");
+        up(r1, "F0/1", "10.0.0.2");
+        up(r2, "F0/1", "10.0.0.1");
+        up(r2, "F0/0", "192.168.1.1");
+        if (acrossPrograms)
+            n.linkAcrossPrograms();
+        else
+            n.linkInThisProgram();
+        ASSERT_TRUE(n.ca->isConnected());
+        refreshRouters(n.alpha);
+        refreshRouters(n.beta);
+        ASSERT_TRUE(r1.addRoute(LinkedNetworks::addr("192.168.1.0"), LinkedNetworks::addr("255.255.255.0"),
+                                LinkedNetworks::addr("10.0.0.1")));
+        ASSERT_TRUE(r2.addRoute(LinkedNetworks::addr("192.168.2.0"), LinkedNetworks::addr("255.255.255.0"),
+                                LinkedNetworks::addr("10.0.0.2")));
+        ASSERT_TRUE(ha.ping(LinkedNetworks::addr("192.168.1.2"))) << messages(n.alpha).toStdString();
+
+        const QString fromHost = ha.traceRoute(LinkedNetworks::addr("192.168.1.2"), std::nullopt);
+        EXPECT_EQ(hopsOf(fromHost), (QStringList{"192.168.2.1", "10.0.0.1", "192.168.1.2"})) << fromHost.toStdString();
+        const QString fromRouter = r1.traceRoute(LinkedNetworks::addr("192.168.1.2"));
+        EXPECT_EQ(hopsOf(fromRouter), (QStringList{"10.0.0.1", "192.168.1.2"})) << fromRouter.toStdString();
+        traces[acrossPrograms][0] = fromHost;
+        traces[acrossPrograms][1] = fromRouter;
+    }
+    // The screens are the same either way.
+    EXPECT_EQ(traces[0][0], traces[1][0]);
+    EXPECT_EQ(traces[0][1], traces[1][1]);
+}
+
+// A far program that sends no hops (one without the field), or hops that do not
+// read, gives the trace as before: the near side's hops and the destination.
+TEST(EndToEndTest, ATraceReplyWithoutReadableHopsIsReadAsBefore)
+{
+    for (const char* hops : {static_cast<const char*>(nullptr), "10.0.0.1 not-an-address"}) {
+        SCOPED_TRACE(hops ? hops : "no field");
+        LinkedNetworks n;
+        auto& ha = LinkedNetworks::addHost(n.alpha, "192.168.2.2", "255.255.255.0", "192.168.2.1");
+        auto& r1 = LinkedNetworks::add<kv::Router2600>(n.alpha);
+        auto& r2 = LinkedNetworks::add<kv::Router2600>(n.beta);
+        auto& hb = LinkedNetworks::addHost(n.beta, "192.168.1.2", "255.255.255.0", "192.168.1.1");
+        LinkedNetworks::cable(ha, "E0/0", r1, "F0/0");
+        LinkedNetworks::cable(r1, "F0/1", *n.ca, "F0/0");
+        LinkedNetworks::cable(*n.cb, "F0/0", r2, "F0/1");
+        LinkedNetworks::cable(r2, "F0/0", hb, "E0/0");
+        up(r1, "F0/0", "192.168.2.1");
+        up(r1, "F0/1", "10.0.0.2");
+        up(r2, "F0/1", "10.0.0.1");
+        up(r2, "F0/0", "192.168.1.1");
+        n.linkAcrossPrograms();
+        refreshRouters(n.alpha);
+        refreshRouters(n.beta);
+        r1.addRoute(LinkedNetworks::addr("192.168.1.0"), LinkedNetworks::addr("255.255.255.0"),
+            LinkedNetworks::addr("10.0.0.1"));
+        r2.addRoute(LinkedNetworks::addr("192.168.2.0"), LinkedNetworks::addr("255.255.255.0"),
+            LinkedNetworks::addr("10.0.0.2"));
+        n.peers.b().setResponder([&n, hops](const kv::PeerMessage& request) {
+            std::optional<kv::PeerMessage> reply = n.facadeB->processReceivedMessage(request);
+            if (reply && hops && reply->has(QStringLiteral("traceHops")))
+                reply->set(QStringLiteral("traceHops"), QString::fromLatin1(hops));
+            else if (reply)
+                reply->fields.remove(QStringLiteral("traceHops"));
+            return reply;
+        });
+        const QString trace = ha.traceRoute(LinkedNetworks::addr("192.168.1.2"), std::nullopt);
+        EXPECT_EQ(hopsOf(trace), (QStringList {"192.168.2.1", "192.168.1.2"})) << trace.toStdString();
     }
 }

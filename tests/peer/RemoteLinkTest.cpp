@@ -586,7 +586,10 @@ TEST(RemoteLinkTest, AnotherProductIsWarnedOfOnBothSidesAndNothingIsLinked)
     };
     QList<Warning> warnings;
     kv::ConfluoFacade::setProductMismatchWarning(
-        [&warnings](const QString& own, const QString& peer) { warnings.append({own, peer}); });
+        [&warnings](const QString& own, const QString& peer, const QString& account) {
+            warnings.append({own, peer});
+            EXPECT_EQ(account, QStringLiteral("alice@lab"));
+        });
     {
         // Bob's program runs another product: it warns and sends no reply, so
         // alice's request ends at its time-out.

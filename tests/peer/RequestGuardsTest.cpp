@@ -62,13 +62,13 @@ const Row rows[] = {
      "none", "none", 15000, "packet was null, we didn't receive a response:ip-config-switch response"},
     {"receivedPacket",
      [](auto& n) {
-         const kv::Packet echo(kv::Packet::ECHO_REQUEST, LinkedNetworks::addr("10.0.0.1"), LinkedNetworks::addr("10.0.0.2"));
+         kv::Packet echo(kv::Packet::ECHO_REQUEST, LinkedNetworks::addr("10.0.0.1"), LinkedNetworks::addr("10.0.0.2"));
          return text(n.facadeA->receivedPacket(*n.ca, echo, QStringLiteral("F0/0")));
      },
      "none", "none", "none", 9000, "packet was null, we didn't receive a response:packet-received response"},
     {"receivedPacket update",
      [](auto& n) {
-         const kv::Packet update(kv::Packet::OSPF_UPDATE, LinkedNetworks::addr("10.0.0.1"), std::nullopt);
+         kv::Packet update(kv::Packet::OSPF_UPDATE, LinkedNetworks::addr("10.0.0.1"), std::nullopt);
          return text(n.facadeA->receivedPacket(*n.ca, update, QStringLiteral("F0/0")));
      },
      "none", "none", "some", 0, nullptr},

@@ -53,6 +53,7 @@ class ConsoleUI : public PXFrame, public TerminalOwner {
 public:
     ConsoleUI(Network* network, Node* device, QWidget* parent = nullptr);
     ~ConsoleUI() override;
+    const Network* shownNetwork() const override { return network_; }
 
     // Builds the window for the device, shows it and focuses its terminal.
     static ConsoleUI* startupConsole(Network* network, Node* device);

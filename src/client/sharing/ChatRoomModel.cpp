@@ -1,5 +1,7 @@
 #include "client/sharing/ChatRoomModel.h"
 
+#include "client/sharing/ConversationWindow.h"
+
 #include <QRegularExpression>
 
 namespace kv {
@@ -112,17 +114,22 @@ QString ChatRoomModel::roomLine(const QString& sender, const QString& convertedM
         + QStringLiteral("</b></font><br>");
 }
 
-QString ChatRoomModel::cutBody(const QString& body)
+QString ChatRoomModel::cutBody(const QString& received)
 {
+    const QString body = ConversationArea::cutReceived(received);
     QString out;
     qsizetype at = 0;
+    // The next ">" at or after the current "<", looked for again only once
+    // passed: a body of many "<" and no ">" is read once, not once per "<".
+    qsizetype close = body.indexOf(QLatin1Char('>'));
     while (at < body.size()) {
         const qsizetype open = body.indexOf(QLatin1Char('<'), at);
         if (open < 0) {
             out += escapeText(body.mid(at));
             break;
         }
-        const qsizetype close = body.indexOf(QLatin1Char('>'), open);
+        if (close >= 0 && close < open)
+            close = body.indexOf(QLatin1Char('>'), open);
         // A "<" that opens no tag (a blank after it, no end, another "<" first) is text.
         const qsizetype nextOpen = body.indexOf(QLatin1Char('<'), open + 1);
         const QChar first = open + 1 < body.size() ? body[open + 1] : QChar();

@@ -16,6 +16,8 @@
 #include "util/Scheduler.h"
 
 #include <QCloseEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +61,28 @@ ConfluoManager::ConfluoManager(XMPP* session, QWidget* parent) : QMainWindow(par
     resize(220, 300);
     buildMenu();
     initComponents();
+}
+
+bool ConfluoManager::firstProductMismatch(const QString& account)
+{
+    const QString key = account.toLower();
+    if (mismatchWarned_.contains(key))
+        return false;
+    mismatchWarned_.insert(key);
+    return true;
+}
+
+void ConfluoManager::showEvent(QShowEvent* event)
+{
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen* shown = screen()) {
+            const QRect area = shown->availableGeometry();
+            const QSize outer = frameGeometry().size().boundedTo(area.size());
+            move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+        }
+    }
+    QMainWindow::showEvent(event);
 }
 
 ConfluoManager::~ConfluoManager()

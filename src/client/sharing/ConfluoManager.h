@@ -6,6 +6,7 @@
 #include "client/sharing/StatusMenuFactory.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QPointer>
 
 #include <memory>
@@ -39,6 +40,9 @@ public:
     static ConfluoManager* getInstance();
     // The program's manager when one was made, else null (the program's end deletes it).
     static ConfluoManager* existingInstance();
+    // True the first time since the sign-in that a contact (bare account) of
+    // another product is to be warned of; false for every later time.
+    bool firstProductMismatch(const QString& account);
     // Shows the program's manager in front (the topology window's Tools entry, Ctrl+M).
     static void showManager();
     // Makes the Tools entry of every application frame open the manager.
@@ -115,6 +119,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The first showing centres the window, its size known by then, on its screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenu();
@@ -153,6 +159,8 @@ private:
     bool signedIn_ = false;
     bool signingIn_ = false;
     bool autoSignIn_ = false;
+    bool placed_ = false;
+    QSet<QString> mismatchWarned_;  // accounts, in lower case
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::thread autoSignInThread_;
 };

@@ -18,11 +18,14 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace kv {
 
@@ -150,6 +153,137 @@ QString ConversationArea::insertedForm(const QString& html)
     return fragment;
 }
 
+namespace {
+
+// The element a tag opens or closes, in lower case; empty for a comment or declaration.
+QString tagName(QStringView tag, bool& closing)
+{
+    qsizetype at = 1;
+    closing = at < tag.size() && tag.at(at) == QLatin1Char('/');
+    if (closing)
+        ++at;
+    qsizetype end = at;
+    while (end < tag.size() && tag.at(end).isLetterOrNumber())
+        ++end;
+    return tag.mid(at, end - at).toString().toLower();
+}
+
+bool isEmptyElement(const QString& name, QStringView tag)
+{
+    return name == QLatin1String("br") || name == QLatin1String("img") || name == QLatin1String("hr")
+        || tag.endsWith(QLatin1String("/>"));
+}
+
+}  // namespace
+
+QString ConversationArea::laidOutForm(const QString& html)
+{
+    static const QChar zeroWidthSpace(0x200B);
+    const qsizetype length = html.size();
+    QString out;
+    out.reserve(std::min<qsizetype>(length, 2 * SHOWN_LIMIT) + std::min<qsizetype>(length, SHOWN_LIMIT) / BREAK_RUN + 16);
+    int run = 0;    // characters since the last place a line may break
+    int shown = 0;  // visible characters so far
+    bool cut = false;
+    QStringList open;  // the elements open at this point, innermost last
+    qsizetype i = 0;
+    while (i < length) {
+        const QChar c = html.at(i);
+        if (c == QLatin1Char('<')) {
+            // A tag is copied whole; a quoted value may hold '>'.
+            qsizetype end = i + 1;
+            QChar quote;
+            for (; end < length; ++end) {
+                const QChar t = html.at(end);
+                if (!quote.isNull()) {
+                    if (t == quote)
+                        quote = QChar();
+                } else if (t == QLatin1Char('"') || t == QLatin1Char('\'')) {
+                    quote = t;
+                } else if (t == QLatin1Char('>')) {
+                    break;
+                }
+            }
+            end = std::min(end + 1, length);
+            const QStringView tag = QStringView(html).mid(i, end - i);
+            i = end;
+            bool closing = false;
+            const QString name = tagName(tag, closing);
+            if (closing) {
+                // Past the cut only the elements open before it are closed.
+                if (!open.isEmpty() && open.constLast() == name)
+                    open.removeLast();
+                else if (cut)
+                    continue;
+            } else if (cut) {
+                continue;
+            } else if (!name.isEmpty() && !isEmptyElement(name, tag)) {
+                open.append(name);
+            }
+            if (name == QLatin1String("br"))
+                run = 0;
+            out += tag;
+            continue;
+        }
+        // One visible character: an entity, a surrogate pair or a single unit.
+        qsizetype next = i + 1;
+        if (c == QLatin1Char('&')) {
+            qsizetype end = i + 1;
+            while (end < length && end - i <= 32 && (html.at(end).isLetterOrNumber() || html.at(end) == QLatin1Char('#')))
+                ++end;
+            if (end < length && end > i + 1 && html.at(end) == QLatin1Char(';'))
+                next = end + 1;
+        } else if (c.isHighSurrogate() && next < length && html.at(next).isLowSurrogate()) {
+            ++next;
+        }
+        if (!cut && shown == SHOWN_LIMIT) {
+            out += QChar(0x2026);
+            cut = true;
+        }
+        if (cut) {
+            i = next;
+            continue;
+        }
+        if (c.isSpace() || c == zeroWidthSpace) {
+            run = 0;
+        } else if (run == BREAK_RUN) {
+            out += zeroWidthSpace;
+            run = 1;
+        } else {
+            ++run;
+        }
+        out += QStringView(html).mid(i, next - i);
+        ++shown;
+        i = next;
+    }
+    return out;
+}
+
+QString ConversationArea::cutReceived(const QString& text)
+{
+    if (text.size() <= RECEIVED_LIMIT)
+        return text;
+    qsizetype keep = RECEIVED_LIMIT;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
+}
+
+QMimeData* ConversationArea::createMimeDataFromSelection() const
+{
+    QMimeData* data = QTextBrowser::createMimeDataFromSelection();
+    if (data && data->hasText()) {
+        QString plain = data->text();
+        QString rich = data->html();
+        plain.remove(QChar(0x200B));
+        rich.remove(QChar(0x200B));
+        data->setText(plain);
+        if (!rich.isEmpty())
+            data->setHtml(rich);
+    }
+    return data;
+}
+
 void ConversationArea::append(const QString& html)
 {
     const QString fragment = insertedForm(html);
@@ -183,7 +317,7 @@ void ConversationArea::insertNow(const QString& fragment)
     static const QRegularExpression bareNbsp(QStringLiteral("&nbsp(?!;)"));
     QString html = fragment;
     html.replace(bareNbsp, QStringLiteral("&nbsp;"));
-    end.insertHtml(html);
+    end.insertHtml(laidOutForm(html));
     if (followEnd) {
         moveToEnd();
         bar->setValue(bar->maximum());
@@ -379,7 +513,7 @@ QString ConversationWindow::replaceText(const QString& input)
     static const QRegularExpression bold(QStringLiteral("(^| )(\\*[A-Za-z0-9]+\\*)(\\.|$| )"));
     static const QRegularExpression mail(QStringLiteral("(^|\\s)((?!((ftp|http|https)://))\\S+?@\\S+?)(\\s|$)"));
     static const QRegularExpression web(QStringLiteral("(^|\\s)((ftp|http|https)://\\S+?)(\\s|$)"));
-    QString text = QLatin1Char(' ') + escape(input) + QLatin1Char(' ');
+    QString text = QLatin1Char(' ') + escape(ConversationArea::cutReceived(input)) + QLatin1Char(' ');
     text.replace(QStringLiteral("/>"), QStringLiteral(">"));
     text.replace(underline, QStringLiteral("\\1<u>\\2</u>\\3"));
     text.replace(italic, QStringLiteral("\\1<i>\\2</i>\\3"));

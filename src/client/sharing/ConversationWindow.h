@@ -53,6 +53,19 @@ public:
     // The fragment as `append` stores it and as it is inserted.
     static QString storedForm(const QString& html);
     static QString insertedForm(const QString& html);
+    // The fragment as the pane lays it out: a zero-width space after every
+    // BREAK_RUN characters of a word, since the layout of one long word costs
+    // the square of its length, and the text past SHOWN_LIMIT characters cut
+    // with a mark. Tags stay whole; an entity counts as one character.
+    static constexpr int BREAK_RUN = 64;
+    static constexpr int SHOWN_LIMIT = 50000;
+    static QString laidOutForm(const QString& html);
+    // A received text cut before its markup is made, so that no stage costs
+    // more than the shown part needs: past RECEIVED_LIMIT characters it ends
+    // with the mark. Every text a markup holds at least half the characters
+    // of, so the pane's own cut still falls where it would.
+    static constexpr int RECEIVED_LIMIT = 2 * SHOWN_LIMIT + 2;
+    static QString cutReceived(const QString& text);
     // Whether a link of this address is opened; the rest are only logged.
     static bool isOpenable(const QUrl& link);
     // Tests replace the desktop's opener.
@@ -64,6 +77,8 @@ public:
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A copy leaves out the breaks laidOutForm added.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void insertNow(const QString& fragment);

@@ -2,12 +2,19 @@
 
 #include "PlexavianException.h"
 #include "client/topology/NetworkWindows.h"
+#include "client/widgets/PXFrame.h"
 #include "network/Network.h"
 #include "network/link/Confluo.h"
 #include "network/port/NodeInterface.h"
 #include "peer/ConfluoFacade.h"
+#include "peer/ServingReplyWaiter.h"
 #include "util/Logging.h"
 #include "xml/PeerNetworkText.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 namespace kv {
 
@@ -31,7 +38,46 @@ std::unique_ptr<Network> readCopy(const QString& text, const QString& remoteUser
     return copy;
 }
 
+// Closes the open read-only copy of that name; while that network is in the
+// middle of a request, once it is out of it.
+void closeCopy(const QString& name)
+{
+    NetworkWindows* frame = NetworkWindows::existing();
+    if (!frame)
+        return;
+    for (Network* network : frame->getDisplayedNetworks()) {
+        if (network->isReadOnly() && network->getName() == name) {
+            if (ConfluoFacade::isAsking(network)) {
+                QTimer::singleShot(100, qApp, [name] { closeCopy(name); });
+                return;
+            }
+            frame->closeMeshdraft(*network);
+            return;
+        }
+    }
+}
+
 }  // namespace
+
+bool inputWaitsForPeer(QObject* target)
+{
+    QWidget* widget = nullptr;
+    if (target->isWidgetType()) {
+        widget = static_cast<QWidget*>(target);
+    } else if (target->isWindowType()) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == target) {
+                widget = top;
+                break;
+            }
+        }
+    }
+    for (; widget; widget = widget->parentWidget())
+        if (const auto* frame = dynamic_cast<const PXFrame*>(widget))
+            if (const Network* network = frame->shownNetwork())
+                return ConfluoFacade::isAsking(network);
+    return false;
+}
 
 void installPeerNetworkCopies()
 {
@@ -56,18 +102,9 @@ void installPeerNetworkCopies()
         windows->openMeshdraft(std::move(copy));
         return true;
     };
-    copies.closeCopy = [](const QString& name) {
-        NetworkWindows* frame = NetworkWindows::existing();
-        if (!frame)
-            return;
-        for (Network* network : frame->getDisplayedNetworks()) {
-            if (network->isReadOnly() && network->getName() == name) {
-                frame->closeMeshdraft(*network);
-                return;
-            }
-        }
-    };
+    copies.closeCopy = closeCopy;
     ConfluoFacade::setNetworkCopies(std::move(copies));
+    ServingReplyWaiter::setInputRule(inputWaitsForPeer);
 }
 
 }  // namespace kv

@@ -33,6 +33,14 @@ QList<Network*> sharedNetworks()
 
 }  // namespace
 
+void warnProductMismatch(const QString& ownResource, const QString& peerResource, const QString& peerAccount)
+{
+    // Marked before the modal warning: requests that come while it is open are not warned of again.
+    if (ConfluoManager* manager = ConfluoManager::existingInstance(); manager && !manager->firstProductMismatch(peerAccount))
+        return;
+    showProductMismatch(ownResource, peerResource);
+}
+
 void showProductMismatch(const QString& ownResource, const QString& peerResource)
 {
     const ConfluoResources& texts = ConfluoResources::getInstance();
@@ -52,7 +60,7 @@ void installPeerServing()
 {
     XMPP& session = XMPP::instance();
     ConfluoFacade::setProgramSession(&session);
-    ConfluoFacade::setProductMismatchWarning(showProductMismatch);
+    ConfluoFacade::setProductMismatchWarning(warnProductMismatch);
     static std::shared_ptr<ConfluoFacade> server;
     server = std::make_shared<ConfluoFacade>(session);
     server->setSharedNetworks(sharedNetworks);

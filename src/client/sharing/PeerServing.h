@@ -12,6 +12,9 @@ void installPeerServing();
 // The modal warning that a contact's program (resource `peerResource`) is
 // another product than this one.
 void showProductMismatch(const QString& ownResource, const QString& peerResource);
+// The same, shown once per contact (account `peerAccount`) and sign-in of the
+// multi-user manager: a contact's every further request would stack another warning.
+void warnProductMismatch(const QString& ownResource, const QString& peerResource, const QString& peerAccount);
 // Signs out at exit, so the messaging thread ends before the program.
 void endPeerServing();
 

@@ -99,6 +99,7 @@ SignInDialog::SignInDialog(QWidget* owner, const QString& id, const QString& pas
     banner_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     KV_LOG_DEBUG(logger(), banner_->text());
     connect(banner_, &QLabel::linkActivated, this, [this](const QString&) { openRegistration(); });
+    banner_->installEventFilter(this);
     bannerRow->addStretch();
     bannerRow->addWidget(banner_);
     bannerRow->addStretch();
@@ -203,6 +204,20 @@ void SignInDialog::openRegistration()
     ConfluoResources& settings = ConfluoResources::getInstance();
     idField_->setText(settings.get(ConfluoResources::CONFLUO_USERNAME));
     passwordField_->setText(settings.rememberedPassword());
+    // The filled form is the next thing the user acts on.
+    passwordField_->setFocus();
+}
+
+bool SignInDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == banner_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            signIn();
+            return true;
+        }
+    }
+    return PXDialog::eventFilter(watched, event);
 }
 
 void SignInDialog::keyPressEvent(QKeyEvent* event)

@@ -39,6 +39,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Enter on the banner signs in too: its link would take the key otherwise.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool validateFields();

@@ -171,6 +171,11 @@ bool MeshdraftFrame::setNetwork(std::unique_ptr<Network> network)
     return shown;
 }
 
+const Network* MeshdraftFrame::shownNetwork() const
+{
+    return meshdraftPanel_ ? meshdraftPanel_->getNetwork() : nullptr;
+}
+
 void MeshdraftFrame::resetTitle()
 {
     setWindowTitle(Resources::getInstance().getFormattedString(QStringLiteral("kovrel_title"),

@@ -44,6 +44,7 @@ public:
     const std::shared_ptr<KovrelUndoableEdit>& getUndoEdit() const override { return undoEdit_; }
     // Shows another network; false when the canvas kept the old one.
     bool setNetwork(std::unique_ptr<Network> network) override;
+    const Network* shownNetwork() const override;
     void resetTitle() override;
     void openConsole(const Node* device);
     Meshdraft* getMeshdraft() const override { return meshdraftPanel_; }

@@ -13,6 +13,8 @@
 
 namespace kv {
 
+class Network;
+
 // The base of the program's main windows: window icon, F1 for help, the Help
 // menu, the Consoles menu and its enabling rule, menu items carrying their
 // action's accelerator, image toolbar buttons, and bringing the window forward.
@@ -22,6 +24,8 @@ public:
 
     void getOnTop();
     void toggleMenuBar();
+    // The network this window shows or works on, if any.
+    virtual const Network* shownNetwork() const { return nullptr; }
     // Shows "not available yet" for an action whose window does not exist yet.
     static void showNotDoneYetMessage(QWidget* parent);
     static void showFutureReleaseMessage(QWidget* parent);

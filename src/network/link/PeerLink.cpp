@@ -12,7 +12,7 @@ namespace {
 // result at once, as a peer that does not answer would.
 class SilentPeerLink final : public PeerLink {
 public:
-    std::optional<QString> receivedPacket(Confluo&, const Packet&, const QString&) override { return std::nullopt; }
+    std::optional<QString> receivedPacket(Confluo&, Packet&, const QString&) override { return std::nullopt; }
     bool hasAddress(Confluo&, const Address&, const std::optional<Address>&) override { return false; }
     std::optional<IPConfig> getIpConfig(Confluo&, const QString&) override { return std::nullopt; }
     std::optional<IPConfig> getIpConfigSwitch(Confluo&) override { return std::nullopt; }

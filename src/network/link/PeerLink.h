@@ -73,7 +73,8 @@ public:
 
     // The reply's result ("OK"), "OK" at once for routing updates, none when the
     // connector is not linked, the far side failed to take it, or no reply came.
-    virtual std::optional<QString> receivedPacket(Confluo& confluo, const Packet& packet, const QString& portName) = 0;
+    // A traced packet gains the hops it passed on the far side.
+    virtual std::optional<QString> receivedPacket(Confluo& confluo, Packet& packet, const QString& portName) = 0;
     // With a mask the far port must hold the address with that mask.
     virtual bool hasAddress(Confluo& confluo, const Address& address,
                             const std::optional<Address>& mask = std::nullopt) = 0;

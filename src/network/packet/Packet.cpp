@@ -345,8 +345,9 @@ std::optional<std::pair<QString, QString>> itemFor(const QString& key, const Pac
         return Item{QStringLiteral("relays"), out};
     }
     if (key == Packet::TRACE_ROUTES) {
+        // Also while empty: the far side of a link must know the packet is traced.
         const auto* list = std::get_if<AddressList>(&value);
-        if (!list || list->isEmpty())
+        if (!list)
             return std::nullopt;
         QString out;
         for (const Address& a : *list)

@@ -321,6 +321,31 @@ TEST_F(ConfluoDialogsTest, SignInChecksFieldsAndHandsOnTrimmedNameAndPasswordAsT
     EXPECT_EQ(gotPassword, QStringLiteral(" p w "));
 }
 
+// Enter on the registration link, where focus is after a registration, signs
+// in as OK does; it opens no registration.
+TEST_F(ConfluoDialogsTest, SignInEnterOnTheRegistrationLinkSignsIn)
+{
+    std::atomic<int> calls{0};
+    SignInDialog dialog(nullptr, QString(), QString(), [&](const QString&, const QString&) { ++calls; });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.idField()->setText(QStringLiteral("frank"));
+    dialog.passwordField()->setText(QStringLiteral("pw"));
+    auto* banner = dialog.findChild<QLabel*>(QStringLiteral("banner"));
+    ASSERT_NE(banner, nullptr);
+    QApplication::setActiveWindow(&dialog);
+    banner->setFocus(Qt::TabFocusReason);
+    // Tab inside the banner reaches its link, as a click on it leaves it.
+    QTest::keyClick(banner, Qt::Key_Tab);
+    ASSERT_TRUE(banner->hasFocus());
+    bool registrationOpened = false;
+    kvtest::answerNextDialog(QString(), [&](QWidget*) { registrationOpened = true; }, 20);
+    QTest::keyClick(banner, Qt::Key_Return);
+    EXPECT_FALSE(registrationOpened);
+    ASSERT_TRUE(waitFor([&] { return calls == 1; }));
+    QTest::qWait(30);
+}
+
 TEST_F(ConfluoDialogsTest, SignInFillsRememberedValuesOnlyWhenSavingAndTheBoxStoresAtOnce)
 {
     ConfluoResources& settings = ConfluoResources::getInstance();

@@ -15,6 +15,10 @@
 #include "util/Resources.h"
 #include "util/Scheduler.h"
 
+#include <QScreen>
+
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -157,6 +161,22 @@ TEST_F(ConfluoManagerTest, ToolsEntryShowsTheProgramsManager)
     EXPECT_FALSE(program->isVisible());
     delete program;
     EXPECT_EQ(ConfluoManager::existingInstance(), nullptr);
+}
+
+// The window opens centred on its screen, at the size it has when shown, and
+// stays where the user moves it when shown again.
+TEST_F(ConfluoManagerTest, OpensCentredOnItsScreen)
+{
+    manager->show();
+    const QRect area = manager->screen()->availableGeometry();
+    const QPoint middle = manager->frameGeometry().center();
+    EXPECT_LE(std::abs(middle.x() - area.center().x()), 2) << middle.x() << " " << area.center().x();
+    EXPECT_LE(std::abs(middle.y() - area.center().y()), 2) << middle.y() << " " << area.center().y();
+    manager->hide();
+    manager->move(area.topLeft() + QPoint(10, 10));
+    manager->show();
+    EXPECT_EQ(manager->pos(), area.topLeft() + QPoint(10, 10));
+    manager->close(true);
 }
 
 TEST_F(ConfluoManagerTest, ClosingSignedOutAsksNothingAndHides)

@@ -1,3 +1,4 @@
+#include "client/sharing/ChatRoomModel.h"
 #include "client/sharing/ChatWindow.h"
 #include "client/sharing/ConfluoContacts.h"
 #include "client/sharing/ConfluoListeners.h"
@@ -13,7 +14,10 @@
 
 #include "ClientTestKit.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QTextCursor>
@@ -100,6 +104,97 @@ TEST(ConversationAreaTest, AppendStoresAndInserts)
     EXPECT_TRUE(area.toPlainText().isEmpty());  // inserted later, on the UI thread
     drain();
     EXPECT_EQ(area.toPlainText(), QStringLiteral("first\nsecond"));
+}
+
+// A long word gets a zero-width break after every 64 characters of it, and the
+// text past the limit is cut with a mark; tags, links and entities stay whole.
+TEST(ConversationAreaTest, LongWordsBreakAndLongTextIsCut)
+{
+    const QString zw(QChar(0x200B));
+    const QString x64(64, QLatin1Char('x'));
+    const QString y64(64, QLatin1Char('y'));
+    const QString longHref = QStringLiteral("http://a.org/") + QString(200, QLatin1Char('p'));
+    struct Case {
+        QString in;
+        QString out;
+    };
+    const Case cases[] = {
+        // Ordinary text and markup, byte for byte.
+        {ChatWindow::chatLine(QStringLiteral("ann"), QStringLiteral("hello _world_, see http://a.b/c?d=1&e=2 now"),
+                              QStringLiteral("#16569e")),
+         ChatWindow::chatLine(QStringLiteral("ann"), QStringLiteral("hello _world_, see http://a.b/c?d=1&e=2 now"),
+                              QStringLiteral("#16569e"))},
+        {QStringLiteral("&nbsp;<font color='gray'>a&nbsp; b</font>"),
+         QStringLiteral("&nbsp;<font color='gray'>a&nbsp; b</font>")},
+        {x64, x64},
+        {x64 + QStringLiteral(" ") + y64, x64 + QStringLiteral(" ") + y64},
+        // A long word breaks every 64 characters, across tags but not at a space or a line end.
+        {x64 + y64 + QStringLiteral("z"), x64 + zw + y64 + zw + QStringLiteral("z")},
+        {QStringLiteral("<b>") + x64 + QStringLiteral("</b>y"), QStringLiteral("<b>") + x64 + QStringLiteral("</b>") + zw + QStringLiteral("y")},
+        {x64 + QStringLiteral("<br>") + y64, x64 + QStringLiteral("<br>") + y64},
+        // An entity is one character, and no break falls inside it.
+        {QString(63, QLatin1Char('x')) + QStringLiteral("&amp;&quot;"),
+         QString(63, QLatin1Char('x')) + QStringLiteral("&amp;") + zw + QStringLiteral("&quot;")},
+        {QString(63, QLatin1Char('x')) + QStringLiteral("&#8364;&#x20AC;"),
+         QString(63, QLatin1Char('x')) + QStringLiteral("&#8364;") + zw + QStringLiteral("&#x20AC;")},
+        // A link's address stays whole where its shown text breaks; a quoted '>' is in the tag.
+        {QStringLiteral("<a href=\"") + longHref + QStringLiteral("\">") + longHref + QStringLiteral("</a>"),
+         QStringLiteral("<a href=\"") + longHref + QStringLiteral("\">") + longHref.left(64) + zw + longHref.mid(64, 64) + zw
+             + longHref.mid(128, 64) + zw + longHref.mid(192) + QStringLiteral("</a>")},
+        {QStringLiteral("<a href=\"http://a.b/x>") + x64 + y64 + QStringLiteral("\">t</a>"),
+         QStringLiteral("<a href=\"http://a.b/x>") + x64 + y64 + QStringLiteral("\">t</a>")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConversationArea::laidOutForm(c.in), c.out) << c.in.left(200).toStdString();
+
+    // Past the limit the text is cut with a mark; the elements open at the cut
+    // are closed, the ones that start after it dropped.
+    const int limit = ConversationArea::SHOWN_LIMIT;
+    const QString words = QString(QStringLiteral("ab ")).repeated(limit);
+    const QString cut = ConversationArea::laidOutForm(QStringLiteral("<font color='x'><b>") + words
+                                                      + QStringLiteral("<u>u</u></b></font><i>i</i>"));
+    EXPECT_EQ(cut, QStringLiteral("<font color='x'><b>") + words.left(limit) + QChar(0x2026) + QStringLiteral("</b></font>"));
+    const QString exact(limit, QLatin1Char('a'));
+    EXPECT_FALSE(ConversationArea::laidOutForm(exact).contains(QChar(0x2026)));
+    EXPECT_EQ(ConversationArea::laidOutForm(exact).remove(zw), exact);
+
+    // A received text is cut before its markup is made, with the one mark the pane shows.
+    const QString huge(10 * ConversationArea::RECEIVED_LIMIT, QLatin1Char('h'));
+    EXPECT_EQ(ConversationArea::cutReceived(huge), huge.left(ConversationArea::RECEIVED_LIMIT) + QChar(0x2026));
+    EXPECT_EQ(ConversationArea::cutReceived(huge.left(ConversationArea::RECEIVED_LIMIT)),
+              huge.left(ConversationArea::RECEIVED_LIMIT));
+    const QString shownHuge = ConversationArea::laidOutForm(ChatWindow::chatLine(QStringLiteral("ann"), huge, QStringLiteral("black")));
+    EXPECT_EQ(shownHuge.count(QChar(0x2026)), 1);
+    EXPECT_TRUE(shownHuge.endsWith(QChar(0x2026) + QStringLiteral("</b></font>")));
+    // A room body of stray "<" is all text.
+    EXPECT_EQ(ChatRoomModel::cutBody(QString(1000, QLatin1Char('<'))), QStringLiteral("&lt;").repeated(1000));
+}
+
+// A received long word reaches the pane broken and bounded; a copy leaves the breaks out.
+TEST(ConversationAreaTest, ReceivedLongWordIsShownBrokenAndCopiedWhole)
+{
+    ConversationArea area;
+    area.resize(300, 200);
+    area.show();
+    const QString word(300, QLatin1Char('w'));
+    area.append(ChatWindow::chatLine(QStringLiteral("ann"), word, QStringLiteral("black")));
+    drain();
+    const QString shown = area.toPlainText();
+    EXPECT_EQ(shown.count(QChar(0x200B)), 4);
+    EXPECT_TRUE(QString(shown).remove(QChar(0x200B)).contains(word));
+    area.selectAll();
+    area.copy();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FALSE(copied->text().contains(QChar(0x200B)));
+    EXPECT_TRUE(copied->text().contains(word));
+    EXPECT_FALSE(copied->html().contains(QChar(0x200B)));
+
+    area.append(ChatWindow::chatLine(QStringLiteral("ann"), QString(3 * ConversationArea::SHOWN_LIMIT, QLatin1Char('v')),
+                                     QStringLiteral("black")));
+    drain();
+    EXPECT_TRUE(area.toPlainText().contains(QChar(0x2026)));
+    EXPECT_LT(area.toPlainText().count(QLatin1Char('v')), ConversationArea::SHOWN_LIMIT);
 }
 
 TEST(ConversationAreaTest, StyleSheetRulesAndLinkColour)
