@@ -181,7 +181,15 @@ void pingRun(benchmark::State& state, long long count)
         const double before = heapWithMappedBlocks();
         state.ResumeTiming();
         console->type(QStringLiteral("n"));
-        clock.scheduler.advance(10000);
+        // The ping prints as its echoes come back: simulated time runs on
+        // until its summary and the prompt again.
+        long long steps = 0;
+        while (!console->view.text().endsWith(QLatin1Char('#')) && ++steps <= count + 100)
+            clock.scheduler.advance(10000);
+        if (steps > count + 100) {
+            state.SkipWithError("the ping did not end");
+            break;
+        }
         state.PauseTiming();
         bytes += heapWithMappedBlocks() - before;
         console.reset();

@@ -18,8 +18,8 @@ void showLine(benchmark::State& state, int count);
 // One pasted line of `bytes` characters at a router console, as a paste hands it over.
 void pastedLine(benchmark::State& state, int bytes);
 // An extended ping of `count` echoes at a router console, from its last
-// answer through ten simulated seconds of its echoes: CPU time, and how much
-// the heap grew while the ping runs on.
+// answer to the prompt after its summary: CPU time, and how much the heap
+// grew while the ping ran.
 void pingRun(benchmark::State& state, long long count);
 // A console scenario of a small routing lab (kvscenario's runner) over `seconds` of simulated time.
 void routingScenario(benchmark::State& state, int seconds);

@@ -1,11 +1,11 @@
 // Saving and loading generated networks beside a streaming schema check of
-// the same file by xmllint as the reference: our load is meant to stay within
-// twice the reference's time. Two mixes: a host-heavy one of 1,000 devices
+// the same file by xmllint as the reference: our load and our save are meant
+// to stay within twice the reference's time. Two mixes: a host-heavy one of 1,000 devices
 // (groups of a switch, its router and eight hosts) and a router-and-switch
 // one of 900 (groups of a router, a 2950, a 3550 and one host, the routers
-// chained by serial cables); a tenth of each with --smoke. The load runs
-// report "x_xmllint", their time over the reference's, each load paired with
-// a reference run; without xmllint on the path the reference is left out.
+// chained by serial cables); a tenth of each with --smoke. The load and save
+// runs report "x_xmllint", their time over the reference's, each paired with a
+// reference run; without xmllint on the path the reference is left out.
 #include "BenchCable.h"
 #include "BenchSupport.h"
 
@@ -145,13 +145,37 @@ Fixture& fixture(Mix mix)
     return mix == Mix::Hosts ? hosts : routers;
 }
 
+double threadCpuNs();
+double childrenCpuNs();
+
+// Each save is paired with a reference run of xmllint at the same moment, as
+// each load is (goal: within 2 x).
 void BM_SaveNetwork(benchmark::State& state, Mix mix)
 {
     Fixture& f = fixture(mix);
     const QString out = f.dir.path() + QStringLiteral("/saved.pxm");
-    for (auto _ : state)
+    double ours = 0, oursCpu = 0, reference = 0, referenceCpu = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = threadCpuNs();
         kv::NetworkFile::save(*f.network, out);
+        oursCpu += threadCpuNs() - cpu;
+        ours += static_cast<double>(timer.nsecsElapsed());
+        state.PauseTiming();
+        const double childCpu = childrenCpuNs();
+        timer.restart();
+        if (f.runXmllint()) {
+            reference += static_cast<double>(timer.nsecsElapsed());
+            referenceCpu += childrenCpuNs() - childCpu;
+        }
+        state.ResumeTiming();
+    }
     state.counters["bytes"] = static_cast<double>(QFile(out).size());
+    if (reference > 0 && referenceCpu > 0) {
+        state.counters["x_xmllint"] = ours / reference;
+        state.counters["x_xmllint_cpu"] = oursCpu / referenceCpu;
+    }
 }
 
 double threadCpuNs()

@@ -627,6 +627,33 @@ void showIpRoute180(benchmark::State& state)
     kv::Scheduler::setInstance(nullptr);
 }
 
+// A ring of `count` routers addressed port by port after it is built, as typed
+// addresses arrive: each address is checked against every other one of the
+// network. CPU time of the addressing.
+void addressRing(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    for (auto _ : state) {
+        state.PauseTiming();
+        kv::Network network;
+        const QList<Router2600*> r = addRouters(network, count);
+        for (int i = 0; i < count; ++i)
+            cable(*r[i], "S0/0", *r[(i + 1) % count], "S0/1");
+        state.ResumeTiming();
+        const auto subnet = [](int i) { return QStringLiteral("%1.%2").arg(i / 256).arg(i % 256); };
+        for (int i = 0; i < count; ++i) {
+            up(*r[i], "S0/0", QStringLiteral("10.%1.1").arg(subnet(i)));
+            up(*r[(i + 1) % count], "S0/1", QStringLiteral("10.%1.2").arg(subnet(i)));
+        }
+        state.PauseTiming();
+        network.removeAllNodes();
+        state.ResumeTiming();
+    }
+    kv::Scheduler::setInstance(nullptr);
+}
+
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
     const auto counter = [&run](const char* name) {
@@ -636,6 +663,8 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
     const std::string name = run.benchmark_name();
     if (run.counters.count("statement_cpu_s"))
         return {{name + " statement cpu-s", counter("statement_cpu_s")}};
+    if (name.rfind("AddressRing", 0) == 0)
+        return {{name + " cpu-ms", kv::bench::timePerIteration(run, 1e3)}};
     if (name.rfind("ShowIpRoute", 0) == 0)
         return {{name + " us/show", kv::bench::timePerIteration(run, 1e6)}};
     if (name.rfind("RoutingRingShows", 0) == 0 || name.rfind("BgpRingShows", 0) == 0)
@@ -684,6 +713,10 @@ int main(int argc, char** argv)
     for (int h : hours)
         benchmark::RegisterBenchmark("BgpRingShows", &simulateRingWithShows<kBgpRingShows>)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ShowIpRoute180Routes", &showIpRoute180)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("AddressRing", &addressRing)
+        ->Arg(smoke ? 100 : 2000)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     kv::bench::configureLogging();
     int restCount = static_cast<int>(rest.size());
     return kv::bench::runWithReferences(restCount, rest, references, smoke, figuresOf);

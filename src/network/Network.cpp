@@ -9,6 +9,7 @@
 #include "network/port/SerialInterface.h"
 #include "network/port/Connection.h"
 #include "network/routing/IPProtocol.h"
+#include "network/routing/IPRoute.h"
 #include "network/routing/OspfFlood.h"
 #include "network/NetworkEvent.h"
 #include "network/device/Node.h"
@@ -19,6 +20,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <tuple>
 #include <stdexcept>
 #include <utility>
 
@@ -30,6 +32,69 @@ namespace {
 bool isConnector(const Node* device)
 {
     return device->getModel() == NodeModel::Confluo;
+}
+
+// The distance of a protocol's routes: one protocol's route keeps another's
+// out of a table exactly when its distance is lower.
+int distanceOf(RoutingProtocol protocol)
+{
+    switch (protocol) {
+    case RoutingProtocol::Rip:
+        return IPRoute::RIP_DEFAULT_AD;
+    case RoutingProtocol::Igrp:
+        return IPRoute::IGRP_DEFAULT_AD;
+    case RoutingProtocol::Eigrp:
+        return IPRoute::EIGRP_DEFAULT_AD;
+    case RoutingProtocol::Ospf:
+        return IPRoute::OSPF_DEFAULT_AD;
+    case RoutingProtocol::Isis:
+        return IPRoute::ISIS_DEFAULT_AD;
+    case RoutingProtocol::Bgp:
+        break;
+    }
+    return IPRoute::BGP_DEFAULT_AD;
+}
+
+QList<QLatin1String> runFlagsOf(RoutingProtocol protocol)
+{
+    switch (protocol) {
+    case RoutingProtocol::Rip:
+        return {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING};
+    case RoutingProtocol::Igrp:
+        return {Node::IS_IGRP_RUNNING};
+    case RoutingProtocol::Eigrp:
+        return {Node::IS_EIGRP_RUNNING};
+    case RoutingProtocol::Ospf:
+        return {Node::IS_OSPF_RUNNING};
+    case RoutingProtocol::Isis:
+        return {Node::IS_ISIS_RUNNING};
+    case RoutingProtocol::Bgp:
+        break;
+    }
+    return {};
+}
+
+bool runs(const Config& config, RoutingProtocol protocol)
+{
+    for (QLatin1String flag : runFlagsOf(protocol))
+        if (config.getBoolean(QString(flag)))
+            return true;
+    return false;
+}
+
+// The refreshed protocols by their routes' distance, lowest first: advertised
+// again in this order, each route meets only worse ones.
+constexpr RoutingProtocol kByDistance[] = {RoutingProtocol::Eigrp, RoutingProtocol::Igrp, RoutingProtocol::Ospf,
+                                           RoutingProtocol::Isis, RoutingProtocol::Rip};
+
+// The protocols a router runs whose routes `protocol`'s may have kept out of its table.
+QList<RoutingProtocol> outrankedAt(const Config& config, RoutingProtocol protocol)
+{
+    QList<RoutingProtocol> out;
+    for (RoutingProtocol other : kByDistance)
+        if (distanceOf(other) > distanceOf(protocol) && runs(config, other))
+            out << other;
+    return out;
 }
 }  // namespace
 
@@ -208,6 +273,8 @@ Node* Network::add(std::unique_ptr<Node> device, bool assignId)
     nodes_.append(raw);
     connectors_ += isConnector(raw) ? 1 : 0;
     raw->setNetwork(this);
+    members_.insert(raw);
+    reindexAddresses(raw);
     announceDevice(raw, NetworkEvent::DEVICE_ADDED);
     return raw;
 }
@@ -258,6 +325,8 @@ std::unique_ptr<Node> Network::remove(Node* device)
     if (nodes_.removeOne(device))
         connectors_ -= isConnector(device) ? 1 : 0;
     unindexId(device);
+    members_.remove(device);
+    unindexAddresses(device);
     std::unique_ptr<Node> out;
     for (auto it = owned_.begin(); it != owned_.end(); ++it) {
         if (it->get() == device) {
@@ -287,6 +356,9 @@ void Network::removeAllNodes()
     connectors_ = 0;
     indexedIds_.clear();
     idHolders_.clear();
+    members_.clear();
+    addressHolders_.clear();
+    heldAddresses_.clear();
     for (Node* device : old)
         announceDevice(device, NetworkEvent::DEVICE_REMOVED);
     hostCounter_ = 0;
@@ -378,12 +450,14 @@ void Network::removePacketListener(PacketListener* listener)
 void Network::deviceChanged(Node* device)
 {
     owner_.check("Network::deviceChanged");
+    reindexAddresses(device);
     announceDevice(device, NetworkEvent::DEVICE_CHANGED);
 }
 
 void Network::portChanged(NodeInterface* port)
 {
     owner_.check("Network::portChanged");
+    reindexAddresses(port->getNode());
     if (!listeners_)
         return;
     const NetworkEvent event(this, port);
@@ -564,11 +638,26 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
             heldRefreshes_ << protocol;
         return;
     }
+    if (deferredRestores_)
+        deferredRestores_->removeAll(protocol);  // this refresh re-learns what they would
+    // A router that also runs a protocol this one outranks may lack that
+    // protocol's route only because this one's route held the key: the keys
+    // dropped there are noted, to find those that nothing takes back.
+    QList<std::pair<Node*, QStringList>> dropped;
     // Every router forgets before the first one announces; a linked network in
     // this program runs both of its passes within the first one.
     const QList<Node*> devices = nodes_;
     for (Node* device : devices) {
         if (device->isRouter()) {
+            if (Config* config = device->getRunningConfig(); config && !outrankedAt(*config, protocol).isEmpty()) {
+                QStringList keys;
+                const Config::RoutingTable& table = config->getRoutingTable();
+                for (auto it = table.cbegin(); it != table.cend(); ++it)
+                    if (*it && (*it)->getAdministrativeDistance() == distanceOf(protocol))
+                        keys << it.key();
+                if (!keys.isEmpty())
+                    dropped.append({device, keys});
+            }
             device->removeProtocolRoutes(protocol);
             if (protocol == RoutingProtocol::Isis && device->getRunningConfig()) {
                 if (IPProtocol* isis = device->getRunningConfig()->getIsisProtocol())
@@ -580,11 +669,49 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
     }
     // The exchange below repeats most of its work; where the compact replay
     // reproduces it exactly, that runs instead.
-    if (protocol == RoutingProtocol::Ospf && OspfFlood(*this).run())
+    if (protocol != RoutingProtocol::Ospf || !OspfFlood(*this).run()) {
+        for (Node* device : devices) {
+            if (device->isRouter())
+                device->broadcastProtocolNetworks(protocol);
+        }
+    }
+    // A route of a protocol this one outranks returns only when that protocol
+    // advertises again, which for some never happens by itself.
+    QList<RoutingProtocol> restore;
+    for (const auto& [device, keys] : dropped) {
+        Config* config = device->getRunningConfig();
+        if (!config)
+            continue;
+        const Config::RoutingTable& table = config->getRoutingTable();
+        if (std::none_of(keys.cbegin(), keys.cend(), [&](const QString& key) { return !table.contains(key); }))
+            continue;
+        for (RoutingProtocol other : outrankedAt(*config, protocol))
+            if (!restore.contains(other))
+                restore << other;
+    }
+    if (deferredRestores_) {
+        for (RoutingProtocol other : restore)
+            if (!deferredRestores_->contains(other))
+                *deferredRestores_ << other;
         return;
-    for (Node* device : devices) {
-        if (device->isRouter())
-            device->broadcastProtocolNetworks(protocol);
+    }
+    readvertise(restore, fromRemote);
+}
+
+void Network::readvertise(const QList<RoutingProtocol>& protocols, bool fromRemote)
+{
+    // Advertising again drops nothing: a route already held is ignored, one
+    // missing is learned and passed on.
+    for (RoutingProtocol protocol : kByDistance) {
+        if (!protocols.contains(protocol))
+            continue;
+        const QList<Node*> devices = nodes_;
+        for (Node* device : devices) {
+            if (device->isRouter())
+                device->broadcastProtocolNetworks(protocol);
+            else if (isConnector(device))
+                passUpdateRequest(device, protocol, fromRemote);  // the far side knows only refreshes
+        }
     }
 }
 
@@ -635,11 +762,8 @@ void Network::requestRouterUpdates(bool fromRemote)
     // closing refresh of every protocol below stands for them all.
     const bool outermost = !walkingPorts_;
     walkingPorts_ = true;
-    if (outermost) {
+    if (outermost)
         noClasslessRoutesInWalk_ = !fromRemote && !mayHoldClasslessRoutes();
-        if (!fromRemote)
-            indexAddressesForWalk();
-    }
     struct EndWalk {
         Network& network;
         bool outermost;
@@ -648,7 +772,6 @@ void Network::requestRouterUpdates(bool fromRemote)
             if (outermost) {
                 network.walkingPorts_ = false;
                 network.noClasslessRoutesInWalk_ = false;
-                network.walkAddresses_.reset();
             }
         }
     } endWalk{*this, outermost};
@@ -684,50 +807,47 @@ void Network::requestRouterUpdates(bool fromRemote)
             fresh.clear();
         fresh << protocol;
     };
+    // A protocol whose routes a later refresh lets back in is advertised again
+    // once at the end, unless its own refresh came after and did it.
+    const bool outermostRestore = !deferredRestores_;
+    struct EndRestores {
+        Network& network;
+        bool outermost;
+        ~EndRestores()
+        {
+            if (outermost)
+                network.deferredRestores_.reset();
+        }
+    } endRestores{*this, outermostRestore};
+    if (outermostRestore)
+        deferredRestores_.emplace();
     if (outermost) {
         walkingPorts_ = false;
         noClasslessRoutesInWalk_ = false;
-        walkAddresses_.reset();
         for (RoutingProtocol protocol : std::exchange(heldRefreshes_, {}))
             refresh(protocol);
     }
     for (RoutingProtocol protocol : {RoutingProtocol::Rip, RoutingProtocol::Igrp, RoutingProtocol::Eigrp,
                                      RoutingProtocol::Ospf, RoutingProtocol::Isis})
         refresh(protocol);
+    if (outermostRestore) {
+        const QList<RoutingProtocol> pending = *deferredRestores_;
+        deferredRestores_.reset();
+        readvertise(pending, fromRemote);
+    }
     requestBgpUpdates(fromRemote);
 }
 
 bool Network::refreshReachesOthers(RoutingProtocol protocol) const
 {
-    QList<QLatin1String> flags;
-    switch (protocol) {
-    case RoutingProtocol::Rip:
-        flags = {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING};
-        break;
-    case RoutingProtocol::Igrp:
-        flags = {Node::IS_IGRP_RUNNING};
-        break;
-    case RoutingProtocol::Eigrp:
-        flags = {Node::IS_EIGRP_RUNNING};
-        break;
-    case RoutingProtocol::Ospf:
-        flags = {Node::IS_OSPF_RUNNING};
-        break;
-    case RoutingProtocol::Isis:
-        flags = {Node::IS_ISIS_RUNNING};
-        break;
-    case RoutingProtocol::Bgp:
+    if (protocol == RoutingProtocol::Bgp)
         return true;
-    }
     for (Node* device : nodes_) {
         if (isConnector(device))
             return true;  // the far network's routers are not known here
         Config* config = device->isRouter() ? device->getRunningConfig() : nullptr;
-        if (!config)
-            continue;
-        for (QLatin1String flag : flags)
-            if (config->getBoolean(QString(flag)))
-                return true;
+        if (config && runs(*config, protocol))
+            return true;
     }
     return false;
 }
@@ -808,29 +928,67 @@ bool takenWithPort(const IPRoute& route)
 }
 }  // namespace
 
-void Network::indexAddressesForWalk()
+namespace {
+bool keyBefore(const std::pair<Address, Address>& a, const std::pair<Address, Address>& b)
 {
-    walkAddresses_.reset();
-    QHash<std::pair<Address, Address>, AddressHolders> index;
-    const auto hold = [&index](const IPConfig& config, const Node* device) {
-        if (!config.getIPAddress() || !config.getSubnetMask())
-            return;
-        AddressHolders& holders = index[{*config.getIPAddress(), *config.getSubnetMask()}];
-        if (!holders.first)
-            holders.first = device;
-        else if (holders.first != device)
-            holders.several = true;
+    const auto value = [](const Address& x) {
+        return std::tuple(x.getOct1(), x.getOct2(), x.getOct3(), x.getOct4());
     };
-    for (Node* device : nodes_) {
-        if (isConnector(device))
-            return;  // the far network's addresses are not known here
+    return std::pair(value(a.first), value(a.second)) < std::pair(value(b.first), value(b.second));
+}
+}  // namespace
+
+void Network::reindexAddresses(const Node* device) const
+{
+    if (addressIndexStale_ || !device)
+        return;
+    std::vector<AddressKey> now;
+    if (members_.contains(device) && !isConnector(device)) {
+        const auto hold = [&now](const IPConfig& config) {
+            if (config.getIPAddress() && config.getSubnetMask())
+                now.emplace_back(*config.getIPAddress(), *config.getSubnetMask());
+        };
         for (NodeInterface* port : device->getConnectedInterfaces()) {
-            hold(port->getIPConfig(), device);
+            hold(port->getIPConfig());
             for (SubInterface* sub : port->getSubInterfaces())
-                hold(sub->getIPConfig(), device);
+                hold(sub->getIPConfig());
         }
+        std::sort(now.begin(), now.end(), keyBefore);
+        now.erase(std::unique(now.begin(), now.end()), now.end());
     }
-    walkAddresses_ = std::move(index);
+    const auto held = heldAddresses_.constFind(device);
+    if (held == heldAddresses_.cend() ? now.empty() : *held == now)
+        return;
+    unindexAddresses(device);
+    for (const AddressKey& key : now)
+        addressHolders_[key].append(device);
+    if (!now.empty())
+        heldAddresses_.insert(device, std::move(now));
+}
+
+void Network::unindexAddresses(const Node* device) const
+{
+    const auto held = heldAddresses_.constFind(device);
+    if (held == heldAddresses_.cend())
+        return;
+    for (const AddressKey& key : *held) {
+        const auto holders = addressHolders_.find(key);
+        if (holders == addressHolders_.end())
+            continue;
+        holders->removeOne(device);
+        if (holders->isEmpty())
+            addressHolders_.erase(holders);
+    }
+    heldAddresses_.erase(held);
+}
+
+void Network::rebuildAddressIndex() const
+{
+    addressHolders_.clear();
+    heldAddresses_.clear();
+    addressIndexStale_ = false;
+    for (Node* device : nodes_)
+        reindexAddresses(device);
 }
 
 bool Network::mayHoldClasslessRoutes() const
@@ -892,32 +1050,31 @@ bool Network::isIpAddrUnique(const NodeInterface* port, bool fromRemote) const
         return true;
     const Address& address = *own.getIPAddress();
     const Address& mask = *own.getSubnetMask();
-    auto same = [&](const IPConfig& other) {
-        return other.getIPAddress() && other.getSubnetMask() && *other.getIPAddress() == address
-            && *other.getSubnetMask() == mask;
-    };
     const Node* ownDevice = port->getNode();
-    if (walkAddresses_ && !fromRemote) {
-        const auto holders = walkAddresses_->constFind({address, mask});
-        return holders == walkAddresses_->cend() || (!holders->several && holders->first == ownDevice);
-    }
-    for (Node* device : nodes_) {
-        if (isConnector(device)) {
-            if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
-                if (!linked->isIpAddrUnique(port, true))
-                    return false;
-            }
-            continue;
-        }
-        if (device == ownDevice)
-            continue;
-        for (NodeInterface* other : device->getConnectedInterfaces()) {
-            if (same(other->getIPConfig()))
+    if (addressIndexStale_)
+        rebuildAddressIndex();
+    const AddressKey key{address, mask};
+    if (const auto found = addressHolders_.constFind(key); found != addressHolders_.cend()) {
+        const QVarLengthArray<const Node*, 2> holders = *found;
+        for (const Node* holder : holders) {
+            if (holder == ownDevice)
+                continue;
+            // A holder's record is looked at again before it counts: a port
+            // may have lost its cable or address without a word to the network.
+            reindexAddresses(holder);
+            const auto now = addressHolders_.constFind(key);
+            if (now != addressHolders_.cend() && now->contains(holder))
                 return false;
-            for (SubInterface* sub : other->getSubInterfaces()) {
-                if (same(sub->getIPConfig()))
-                    return false;
-            }
+        }
+    }
+    if (connectors_ == 0)
+        return true;
+    for (Node* device : nodes_) {
+        if (!isConnector(device))
+            continue;
+        if (Network* linked = linkedLocalNetwork(device, fromRemote)) {
+            if (!linked->isIpAddrUnique(port, true))
+                return false;
         }
     }
     return true;

@@ -9,8 +9,11 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <optional>
@@ -67,7 +70,11 @@ public:
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool on) { readOnly_ = on; }
     bool isBuildInProgress() const { return buildInProgress_; }
-    void setBuildInProgress(bool on) { buildInProgress_ = on; }
+    void setBuildInProgress(bool on)
+    {
+        buildInProgress_ = on;
+        addressIndexStale_ = true;
+    }
     int getBackgroundColorRGB() const { return backgroundColorRGB_; }
     void setBackgroundColorRGB(int rgb);
 
@@ -111,6 +118,9 @@ public:
     void removePacketListener(PacketListener* listener);
     void deviceChanged(Node* device);
     void portChanged(NodeInterface* port);
+    // A device's ports or their address records were replaced without a
+    // port's change report: its addresses are looked at again.
+    void addressesMoved(const Node* device) { reindexAddresses(device); }
     void firePacketUpdate(const PacketEvent& event);
     bool hasPacketListeners() const { return packetListeners_ && !packetListeners_->isEmpty(); }
 
@@ -235,6 +245,9 @@ private:
     // Passes a routing-update request across the connector's link; no wait.
     void passUpdateRequest(Node* device, RoutingProtocol protocol, bool fromRemote);
     void requestLinkUpdates();
+    // Every router advertises these protocols again, without first dropping
+    // their routes (a linked network gets a refresh of each).
+    void readvertise(const QList<RoutingProtocol>& protocols, bool fromRemote);
     // Whether a refresh of `protocol` can change what another protocol's
     // refresh leaves: some router here runs it, or a connector may pass it on.
     bool refreshReachesOthers(RoutingProtocol protocol) const;
@@ -258,19 +271,27 @@ private:
     // refreshes those reports ask for are held here and run once afterwards.
     bool walkingPorts_ = false;
     QList<RoutingProtocol> heldRefreshes_;
+    // While requestRouterUpdates refreshes every protocol: the protocols to
+    // advertise again once it has, because a refresh let their routes back in.
+    std::optional<QList<RoutingProtocol>> deferredRestores_;
     // Set for a walk that starts with no such route anywhere: the walk's own
     // steps add none (the refreshes that would are held), so each port's
     // change needs no scan of every table.
     bool noClasslessRoutesInWalk_ = false;
-    // Who holds each address and mask, for a walk in a network without
-    // connectors: the walk changes no address, and each port's duplicate
-    // check then costs one look-up instead of a pass over every device.
-    struct AddressHolders {
-        const Node* first = nullptr;
-        bool several = false;  // two devices or more
-    };
-    std::optional<QHash<std::pair<Address, Address>, AddressHolders>> walkAddresses_;
-    void indexAddressesForWalk();
+    // Which devices hold each address and mask on a cabled port or one of its
+    // sub-interfaces (a connector holds none of its own), kept as ports, cables
+    // and devices change, so that a duplicate check is one look-up and not a
+    // pass over every port. Each device's own keys, to take them out again.
+    // Stale from the start of a build (its devices arrive unannounced) until
+    // the next question rebuilds it whole.
+    using AddressKey = std::pair<Address, Address>;
+    mutable QHash<AddressKey, QVarLengthArray<const Node*, 2>> addressHolders_;
+    mutable QHash<const Node*, std::vector<AddressKey>> heldAddresses_;
+    mutable bool addressIndexStale_ = true;
+    QSet<const Node*> members_;  // nodes_, for a quick "still here?"
+    void reindexAddresses(const Node* device) const;
+    void unindexAddresses(const Node* device) const;
+    void rebuildAddressIndex() const;
     int backgroundColorRGB_ = -1;
     bool sleuthixEnabled_ = true;
     QStringList sleuthixMsgs_;

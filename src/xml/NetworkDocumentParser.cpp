@@ -110,16 +110,23 @@ bool sameText(const XMLCh* text, const QString& name)
     return text[size] == 0;
 }
 
+// Without a document (`build` false) it makes the same checks and keeps nothing:
+// a check of a text about to be written needs no tree.
 class TreeBuilder : public ErrorHandler {
 public:
-    explicit TreeBuilder(Dialect dialect) : dialect_(dialect) {}
-    std::unique_ptr<XmlDocument> document = std::make_unique<XmlDocument>();
+    TreeBuilder(Dialect dialect, bool build)
+        : document(build ? std::make_unique<XmlDocument>() : nullptr), dialect_(dialect)
+    {
+    }
+    std::unique_ptr<XmlDocument> document;
     std::optional<QString> schemaLocation;
+    bool sawElement = false;
 
     void startElement(const XMLCh* uri, const XMLCh* localName, const XMLCh* qname, const x::Attributes& attrs) override
     {
         Q_UNUSED(uri);
-        const int depth = document->depth();
+        const int depth = depth_++;
+        sawElement = true;
         if (depth >= NetworkDocumentParser::MAX_DEPTH)
             stop("elements are nested too deeply");
         const XMLSize_t count = attrs.getLength();
@@ -133,6 +140,8 @@ public:
             if (!schemaLocation)
                 stop(noSchema(dialect_));
         }
+        if (!document)
+            return;
         document->open(cached(elementNames_, localName && *localName ? localName : qname));
         for (XMLSize_t i = 0; i < count; ++i) {
             const XMLCh* attrUri = attrs.getURI(i);
@@ -145,13 +154,16 @@ public:
     }
     void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override
     {
+        --depth_;
+        if (!document)
+            return;
         document->close();
         if (document->depth() == 0)
             document->complete();
     }
     void characters(const XMLCh* chars, const XMLSize_t length) override
     {
-        if (document->depth() > 0)
+        if (document && document->depth() > 0)
             document->appendText(QStringView(reinterpret_cast<const char16_t*>(chars), static_cast<qsizetype>(length)));
     }
     // Element-only content: its blanks carry nothing.
@@ -165,7 +177,7 @@ private:
     void refuseAmongElements(const char* what)
     {
         const Schema* schema = schemaOf(dialect_);
-        if (document->depth() == 0 || !schema || !schema->refusesComments)
+        if (depth_ == 0 || !schema || !schema->refusesComments)
             return;
         QString where;
         if (locator_)
@@ -175,6 +187,7 @@ private:
              + QStringLiteral("version 4 cannot hold"));
     }
     Dialect dialect_;
+    int depth_ = 0;
     const x::Locator* locator_ = nullptr;
     // Names repeat endlessly, mostly from the same few buffers of the parser
     // (a validated element's name from its declaration): looked up by
@@ -432,6 +445,13 @@ NetworkDocumentParser::Dialect NetworkDocumentParser::dialectOf(const QByteArray
 
 std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& bytes, Dialect dialect)
 {
+    return run(bytes, dialect, true);
+}
+
+void NetworkDocumentParser::check(const QByteArray& bytes, Dialect dialect) { run(bytes, dialect, false); }
+
+std::unique_ptr<XmlDocument> NetworkDocumentParser::run(const QByteArray& bytes, Dialect dialect, bool build)
+{
     if (bytes.size() > MAX_INPUT_BYTES)
         fail(QStringLiteral("the file is larger than ") + QString::number(MAX_INPUT_BYTES / (1024 * 1024))
              + QStringLiteral(" MB"));
@@ -458,13 +478,13 @@ std::unique_ptr<XmlDocument> NetworkDocumentParser::parse(const QByteArray& byte
     reader->setFeature(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
     reader->setFeature(x::XMLUni::fgXercesIdentityConstraintChecking, false);
     reader->setInputBufferSize(256 * 1024);
-    TreeBuilder builder(dialect);
+    TreeBuilder builder(dialect, build);
     if (const auto failure = guardedParse(*reader, builder, bytes, "network")) {
         if (failure->located)
             throw InvalidDocument(static_cast<int>(failure->line), static_cast<int>(failure->column), failure->text);
         fail(failure->text);
     }
-    if (builder.document->isEmpty())
+    if (!builder.sawElement)
         fail(QStringLiteral("the file holds no element"));
     checkSchemaName(builder.schemaLocation, dialect);
     return std::move(builder.document);

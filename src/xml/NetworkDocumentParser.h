@@ -50,6 +50,12 @@ public:
     // The dialect the root names; Current when the root names no version-4
     // schema or cannot be reached (parse then says why).
     static Dialect dialectOf(const QByteArray& bytes);
+    // What parse() checks, in one streaming pass that builds no tree; throws
+    // as parse() does.
+    static void check(const QByteArray& bytes, Dialect dialect = Dialect::Current);
+
+private:
+    static std::unique_ptr<XmlDocument> run(const QByteArray& bytes, Dialect dialect, bool build);
 };
 
 }  // namespace kv

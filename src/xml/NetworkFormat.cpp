@@ -308,7 +308,7 @@ std::optional<NetworkFile::Flaw> NetworkFile::check(const QByteArray& text)
 {
     // A file this program could not read back is never written.
     try {
-        NetworkDocumentParser::parse(text, NetworkDocumentParser::dialectOf(text));
+        NetworkDocumentParser::check(text, NetworkDocumentParser::dialectOf(text));
     } catch (const NetworkDocumentParser::InvalidDocument& e) {
         return Flaw{e.line(), e.problem()};
     } catch (const PlexavianException& e) {

@@ -1,5 +1,6 @@
 #include "xml/XmlElement.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kv {
@@ -32,8 +33,37 @@ namespace {
 
 // Escapes so that a parser gives back exactly the text: carriage returns and,
 // in attributes, tabs and line feeds would otherwise be normalised away.
+// Appends the text when each of its characters stands for itself in the file
+// (printable ASCII with nothing to escape), as most names and values do: no
+// copy and no conversion. False, with nothing appended, otherwise.
+bool appendPlain(QByteArray& out, QStringView text, bool attribute)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E || u == '&' || u == '<' || u == '>' || (attribute && u == '"'))
+            return false;
+    }
+    char buffer[256];
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = std::min<qsizetype>(qsizetype(sizeof buffer), text.size() - i);
+        for (qsizetype k = 0; k < n; ++k)
+            buffer[k] = char(text[i + k].unicode());
+        out.append(buffer, n);
+        i += n;
+    }
+    return true;
+}
+
+void appendName(QByteArray& out, const QString& name)
+{
+    if (!appendPlain(out, name, true))
+        out += name.toUtf8();
+}
+
 void escape(QByteArray& out, const QString& text, bool attribute)
 {
+    if (appendPlain(out, text, attribute))
+        return;
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
@@ -61,12 +91,12 @@ void escape(QByteArray& out, const QString& text, bool attribute)
 void XmlElement::write(QByteArray& out, int depth) const
 {
     try {
-        out += QByteArray(depth * 2, ' ');
+        out.append(depth * 2, ' ');
         out += '<';
-        out += name_.toUtf8();
+        appendName(out, name_);
         for (const auto& [n, v] : attributes_) {
             out += ' ';
-            out += n.toUtf8();
+            appendName(out, n);
             out += "=\"";
             escape(out, v, true);
             out += '"';
@@ -80,12 +110,12 @@ void XmlElement::write(QByteArray& out, int depth) const
             out += '\n';
             for (const auto& child : children_)
                 child->write(out, depth + 1);
-            out += QByteArray(depth * 2, ' ');
+            out.append(depth * 2, ' ');
         } else {
             escape(out, text_, false);
         }
         out += "</";
-        out += name_.toUtf8();
+        appendName(out, name_);
         out += ">\n";
     } catch (const UnwritableText&) {
         throw;

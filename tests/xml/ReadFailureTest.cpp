@@ -1,3 +1,4 @@
+#include "xml/NetworkDocumentParser.h"
 #include "xml/XmlTestKit.h"
 
 #include "support/TestEnv.h"
@@ -141,6 +142,48 @@ TEST_F(ReadFailureTest, TextThatIsNoUtf8IsPlacedWhereItStands)
     // Whole characters of every length read.
     EXPECT_EQ(kvtest::readFailure(QByteArray(valid).replace("<build>", "<build>\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80")),
               QStringLiteral("no failure"));
+}
+
+// The check a save makes before it writes streams the text without building its
+// tree: it refuses every text the full parse refuses, in the same words.
+TEST_F(ReadFailureTest, TheSaveCheckRefusesWhatTheParseRefuses)
+{
+    const QByteArray valid = sample();
+    QByteArray deep = QByteArray(kHead) + kRoot;
+    for (int i = 0; i < 200; ++i)
+        deep += "<devices>";
+    using Parser = NetworkDocumentParser;
+    const auto failure = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const PlexavianException& e) {
+            return e.getMessage();
+        }
+        return QStringLiteral("no failure");
+    };
+    const QByteArray texts[] = {
+        valid,
+        "",
+        "just some text",
+        valid.left(valid.size() / 2),
+        QByteArray(kHead) + "<!DOCTYPE network [<!ENTITY x \"y\">]>" + kRoot + "&x;</network>",
+        QByteArray(kHead) + "<network networkName=\"n\"/>",
+        QByteArray(valid).replace("\"kv5.xsd\"", "\"mine.xsd\""),
+        QByteArray(valid).replace("\"kv5.xsd\"", "\"brevo4_0.xsd\""),
+        QByteArray(valid).replace("networkName=\"lab\"", "networkName=\"lab\" sxEnabled=\"TRUE\""),
+        QByteArray(valid).replace("<build>", "<extra/><build>"),
+        deep,
+        QByteArray(valid).replace("<hostCounter>1<", "<hostCounter>99999999999<"),
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.left(300).toStdString());
+        const auto dialect = Parser::dialectOf(text);
+        EXPECT_EQ(failure([&] { Parser::check(text, dialect); }), failure([&] { Parser::parse(text, dialect); }));
+    }
+    EXPECT_FALSE(NetworkFile::check(valid).has_value());
+    const auto flaw = NetworkFile::check(QByteArray(valid).replace("<build>", "<extra/><build>"));
+    ASSERT_TRUE(flaw);
+    EXPECT_GT(flaw->line, 0);
 }
 
 // Cables that cannot all stand, and devices that cables cannot tell apart, are

@@ -1,4 +1,5 @@
 #include "xml/XmlDocument.h"
+#include "xml/XmlElement.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +58,39 @@ TEST(XmlDocumentTest, KeepsEachElementsChildrenAttributesAndTextInOrder)
     EXPECT_EQ(doc.root().first(QLatin1String("y")), doc.root().children().begin()[0]->children().begin()[1]);
     EXPECT_EQ(doc.root().first(QLatin1String("z")), nullptr);
     EXPECT_EQ(name("item"), name("item"));
+}
+
+// The written text byte for byte: plain names and values as they are, what a
+// parser would change escaped, other characters as UTF-8, and a control
+// character refused with the element that holds it.
+TEST(XmlElementTest, WritesEachCharacterAsAParserGivesItBack)
+{
+    XmlElement root(QStringLiteral("network"));
+    root.setAttribute(QStringLiteral("plain"), QStringLiteral("R1 10.0.0.1/24"));
+    root.setAttribute(QStringLiteral("marks"), QStringLiteral("a&b<c>d\"e'f"));
+    root.setAttribute(QStringLiteral("spaces"), QStringLiteral("t\tn\nr\r"));
+    root.add(QStringLiteral("text"), QStringLiteral("a&b<c>d\"e\tf\ng\rh"));
+    root.add(QStringLiteral("wide"), QString::fromUtf8("caf\xc3\xa9 \xe6\x97\xa5\x7f~"));
+    root.add(QStringLiteral("empty"));
+    XmlElement& device = root.add(QStringLiteral("device"));
+    device.add(QStringLiteral("deep"), QStringLiteral("x"));
+    EXPECT_EQ(root.toDocument(),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                         "<network plain=\"R1 10.0.0.1/24\" marks=\"a&amp;b&lt;c&gt;d&quot;e'f\" "
+                         "spaces=\"t&#9;n&#10;r&#13;\">\n"
+                         "  <text>a&amp;b&lt;c&gt;d\"e\tf\ng&#13;h</text>\n"
+                         "  <wide>caf\xc3\xa9 \xe6\x97\xa5\x7f~</wide>\n"
+                         "  <empty/>\n"
+                         "  <device>\n"
+                         "    <deep>x</deep>\n"
+                         "  </device>\n"
+                         "</network>\n"));
+    XmlElement bad(QStringLiteral("network"));
+    XmlElement& holder = bad.add(QStringLiteral("name"), QStringLiteral("bell\x07"));
+    try {
+        bad.toDocument();
+        ADD_FAILURE() << "a control character was written";
+    } catch (const XmlElement::UnwritableText& e) {
+        EXPECT_EQ(e.where(), &holder);
+    }
 }

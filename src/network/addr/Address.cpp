@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -147,6 +148,45 @@ bool Address::equals(const std::optional<Address>& other) const
 }
 
 
+namespace {
+// Whether the decimal text of a sorts before that of b (both 0..255).
+constexpr bool textBefore(int a, int b)
+{
+    char x[3] = {};
+    char y[3] = {};
+    int nx = 0;
+    int ny = 0;
+    for (int v = a, d = a >= 100 ? 100 : a >= 10 ? 10 : 1; d > 0; d /= 10)
+        x[nx++] = char('0' + v / d % 10);
+    for (int v = b, d = b >= 100 ? 100 : b >= 10 ? 10 : 1; d > 0; d /= 10)
+        y[ny++] = char('0' + v / d % 10);
+    for (int k = 0; k < nx && k < ny; ++k)
+        if (x[k] != y[k])
+            return x[k] < y[k];
+    return nx < ny;
+}
+
+constexpr std::array<std::uint8_t, 256> makeTextRanks()
+{
+    std::array<std::uint8_t, 256> out{};
+    for (int v = 0; v < 256; ++v) {
+        int below = 0;
+        for (int w = 0; w < 256; ++w)
+            below += textBefore(w, v) ? 1 : 0;
+        out[std::size_t(v)] = std::uint8_t(below);
+    }
+    return out;
+}
+
+constexpr std::array<std::uint8_t, 256> kTextRanks = makeTextRanks();
+static_assert(kTextRanks[1] < kTextRanks[10] && kTextRanks[10] < kTextRanks[2] && kTextRanks[199] < kTextRanks[2]);
+}  // namespace
+
+int Address::octetTextRank(int octet)
+{
+    return kTextRanks[std::size_t(octet)];
+}
+
 int Address::compareTo(const std::optional<Address>& other) const
 {
     if (!other)
@@ -164,6 +204,9 @@ int Address::compareTo(const std::optional<Address>& other) const
         return 0;
     char a[12];
     char b[12];
+    // Comparing places among the texts of 0..255 is comparing texts.
+    if (unsigned(mine[i]) < 256 && unsigned(theirs[i]) < 256)
+        return octetTextRank(mine[i]) < octetTextRank(theirs[i]) ? -1 : 1;
     const int m = int(std::to_chars(a, a + sizeof a, mine[i]).ptr - a);
     const int t = int(std::to_chars(b, b + sizeof b, theirs[i]).ptr - b);
     const int common = std::memcmp(a, b, std::size_t(std::min(m, t)));

@@ -69,8 +69,24 @@ public:
         return a.octet1_ == b.octet1_ && a.octet2_ == b.octet2_ && a.octet3_ == b.octet3_ && a.octet4_ == b.octet4_;
     }
     friend bool operator!=(const Address& a, const Address& b) { return !(a == b); }
-    // Text order, consistent with equality (the text determines the octets).
-    friend bool operator<(const Address& a, const Address& b) { return a.compareTo(b) < 0; }
+    // Text order, consistent with equality (the text determines the octets):
+    // at the first octet that differs, by that octet's place among the texts
+    // of 0..255, as compareTo orders them.
+    friend bool operator<(const Address& a, const Address& b)
+    {
+        const int x[4] = {a.octet1_, a.octet2_, a.octet3_, a.octet4_};
+        const int y[4] = {b.octet1_, b.octet2_, b.octet3_, b.octet4_};
+        int i = 0;
+        while (i < 4 && x[i] == y[i])
+            ++i;
+        if (i == 4)
+            return false;
+        if (unsigned(x[i]) < 256 && unsigned(y[i]) < 256)
+            return octetTextRank(x[i]) < octetTextRank(y[i]);
+        return a.compareTo(b) < 0;
+    }
+    // The place of the text of `octet` (0..255) among the texts of 0..255 in text order.
+    static int octetTextRank(int octet);
 
 private:
     int octet1_;

@@ -328,6 +328,13 @@ void AbstractNode::setId(const std::optional<QString>& id)
         network_->deviceIdChanged(this);
 }
 
+void AbstractNode::setRunningPorts(std::unique_ptr<NodePorts> ports)
+{
+    runningPorts_ = std::move(ports);
+    if (network_)
+        network_->addressesMoved(this);
+}
+
 void AbstractNode::notifyNetworkChanged()
 {
     if (network_)

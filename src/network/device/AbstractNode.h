@@ -127,7 +127,7 @@ protected:
     AbstractNode(const QString& type, QPoint point, QSize size);
 
     void startTelnetSession(const Address& destination, const Address& source, Node* remote);
-    void setRunningPorts(std::unique_ptr<NodePorts> ports) { runningPorts_ = std::move(ports); }
+    void setRunningPorts(std::unique_ptr<NodePorts> ports);
     void setRunningConfigs(std::unique_ptr<Config> config);
     void setNodeInPorts(const QList<NodeInterface*>& ports);
     void setNodeInPorts() { setNodeInPorts(runningPorts_->getList()); }

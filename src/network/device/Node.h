@@ -23,6 +23,7 @@ class Network;
 class NodeInterface;
 class NodePorts;
 class Packet;
+class SubInterface;
 enum class RoutingProtocol;
 
 // The device models the network and the packet path tell apart. A model
@@ -89,6 +90,8 @@ public:
     virtual QList<NodeInterface*> getConnectedInterfaces() const { return {}; }
     virtual void notifyNetworkChanged() {}
     virtual void notifyNetworkChanged(NodeInterface*) {}
+    // A change of one sub-interface of `port`; by default the whole port's.
+    virtual void notifyNetworkChanged(NodeInterface* port, SubInterface*) { notifyNetworkChanged(port); }
     // Property change named `name` with this device as source.
     virtual void firePropertyChange(const QString&, const ConfigValue&, const ConfigValue&) {}
     virtual void firePropertyChange(const void*, const QString&, const ConfigValue&, const ConfigValue&) {}

@@ -131,6 +131,8 @@ SubInterface* NodeInterface::addSubInterface(std::unique_ptr<SubInterface> subIn
 {
     const QString name = subInterface->getName();
     auto [it, added] = subInterfaces_.emplace(name, std::move(subInterface));
+    if (Network* network = thisNode_ ? thisNode_->getNetwork() : nullptr)
+        network->addressesMoved(thisNode_);
     return it->second.get();
 }
 
@@ -498,6 +500,12 @@ void NodeInterface::notifyNetworkChanged()
 {
     if (thisNode_ && thisNode_->getNetwork())
         thisNode_->notifyNetworkChanged(this);
+}
+
+void NodeInterface::notifySubInterfaceChanged(SubInterface* sub)
+{
+    if (thisNode_ && thisNode_->getNetwork())
+        thisNode_->notifyNetworkChanged(this, sub);
 }
 
 // ---- packet path ----

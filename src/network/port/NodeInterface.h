@@ -226,6 +226,8 @@ public:
     virtual void eraseConfig();
     // Announces a change of this port to its device and network.
     virtual void notifyNetworkChanged();
+    // Announces a change of one of this port's sub-interfaces.
+    void notifySubInterfaceChanged(SubInterface* sub);
 
 protected:
     // The base send; false with the reasons where transmitPacket raises them.

@@ -25,7 +25,7 @@ void SubInterface::setDlci(int dlci)
 void SubInterface::notifyNetworkChanged()
 {
     if (parent_)
-        parent_->notifyNetworkChanged();
+        parent_->notifySubInterfaceChanged(this);
 }
 
 QString SubInterface::getNamePostSlash() const

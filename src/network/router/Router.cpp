@@ -543,14 +543,104 @@ void Router::notifyNetworkChanged(NodeInterface* port)
     const bool uncabled = !port->getConnection() && !unplugged;
     if (cfg.getIPAddress() && cfg.getSubnetMask() && !port->isShutDown() && (uncabled || lineUp))
         addConnectedRoute(Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask()), *cfg.getSubnetMask(), port);
-    if (!port->isShutDown() && lineUp) {
-        for (SubInterface* sub : port->getSubInterfaces()) {
-            const IPConfig& sc = sub->getIPConfig();
-            if (sc.getIPAddress() && sc.getSubnetMask())
-                addConnectedRoute(Address::getNetwork(*sc.getIPAddress(), sc.getSubnetMask()), *sc.getSubnetMask(),
-                                  port);
+    for (SubInterface* sub : port->getSubInterfaces()) {
+        const IPConfig& sc = sub->getIPConfig();
+        if (!port->isShutDown() && lineUp && sc.getIPAddress() && sc.getSubnetMask()) {
+            const Address subnet = Address::getNetwork(*sc.getIPAddress(), sc.getSubnetMask());
+            addConnectedRoute(subnet, *sc.getSubnetMask(), port);
+            subInterfaceRoutes_.insert_or_assign(sub->getName(), std::pair{subnet, *sc.getSubnetMask()});
+        } else {
+            subInterfaceRoutes_.erase(sub->getName());
         }
     }
+    portRoutesChanged(port);
+}
+
+void Router::notifyNetworkChanged(NodeInterface* port, SubInterface* sub)
+{
+    if (!port || !getInterfaces().contains(port))
+        return;
+    if (!sub) {
+        notifyNetworkChanged(port);
+        return;
+    }
+    AbstractNode::notifyNetworkChanged(port);
+    // As for a change of the whole port, the routes learned through it go;
+    // the connected routes of the port and its other sub-interfaces stay.
+    const QString& name = port->getName();
+    std::vector<std::shared_ptr<IPRoute>> learned;
+    for (const auto& route : std::as_const(getRoutingTable())) {
+        if (route && route->getAdministrativeDistance() != IPRoute::DIRECT_AD && !route->isStatic()
+            && route->getInterfaces() && route->getInterfaces()->contains(name))
+            learned.push_back(route);
+    }
+    for (const auto& route : learned) {
+        InterfaceMap map = *route->getInterfaces();
+        map.remove(name);
+        route->setInterfaces(map);
+        if (map.isEmpty()) {
+            getRoutingTable().remove(route->getKey());
+            getInactiveRoutesTable().remove(route->getKey());
+        }
+    }
+    notifyNetworkChanged();
+    if (Network* network = getNetwork())
+        network->removeClasslessRoutesWith(port);
+    const bool unplugged = !port->getConnection() && port->isUnplugged();
+    const bool lineUp = !unplugged && port->isLineProtocolUp();
+    const IPConfig& sc = sub->getIPConfig();
+    std::optional<std::pair<Address, Address>> wanted;
+    if (!port->isShutDown() && lineUp && sc.getIPAddress() && sc.getSubnetMask())
+        wanted.emplace(Address::getNetwork(*sc.getIPAddress(), sc.getSubnetMask()), *sc.getSubnetMask());
+    if (const auto it = subInterfaceRoutes_.find(sub->getName()); it != subInterfaceRoutes_.end()) {
+        const std::pair<Address, Address> before = it->second;
+        subInterfaceRoutes_.erase(it);
+        // The old network stays while the port or another sub-interface is on it.
+        const auto onNetwork = [&](const IPConfig& cfg) {
+            return cfg.getIPAddress() && cfg.getSubnetMask() && *cfg.getSubnetMask() == before.second
+                && Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask()) == before.first;
+        };
+        bool held = wanted && *wanted == before;
+        const bool uncabled = !port->getConnection() && !unplugged;
+        if (!held && !port->isShutDown() && (uncabled || lineUp))
+            held = onNetwork(port->getIPConfig());
+        if (!held && !port->isShutDown() && lineUp) {
+            for (SubInterface* other : port->getSubInterfaces()) {
+                if (other != sub && onNetwork(other->getIPConfig())) {
+                    held = true;
+                    break;
+                }
+            }
+        }
+        if (!held)
+            dropConnectedRoute(before.first, before.second, port);
+    }
+    if (wanted) {
+        addConnectedRoute(wanted->first, wanted->second, port);
+        subInterfaceRoutes_.insert_or_assign(sub->getName(), *wanted);
+    }
+    portRoutesChanged(port);
+}
+
+void Router::dropConnectedRoute(const Address& network, const Address& mask, NodeInterface* port)
+{
+    const QString key = routeKey(network, mask);
+    const auto route = getRoutingTable().value(key);
+    if (!route || route->getAdministrativeDistance() != IPRoute::DIRECT_AD || route->getNextHop()
+        || !route->getInterfaces() || !route->getInterfaces()->contains(port->getName()))
+        return;
+    InterfaceMap map = *route->getInterfaces();
+    map.remove(port->getName());
+    route->setInterfaces(map);
+    if (map.isEmpty()) {
+        getRoutingTable().remove(key);
+        getInactiveRoutesTable().remove(key);
+    }
+    notifyNetworkChanged();
+}
+
+void Router::portRoutesChanged(NodeInterface* port)
+{
     Network* network = getNetwork();
     if (!network || network->isBuildInProgress())
         return;

@@ -41,6 +41,9 @@ public:
     using AbstractNode::notifyNetworkChanged;
     // Rebuilds the port's connected routes and refreshes OSPF, IS-IS and EIGRP.
     void notifyNetworkChanged(NodeInterface* port) override;
+    // Moves only that sub-interface's connected route: a port may hold
+    // thousands of sub-interfaces, whose routes a sibling's change leaves alone.
+    void notifyNetworkChanged(NodeInterface* port, SubInterface* sub) override;
     Node* telnet(const Address& destination) override;
     using AbstractNode::telnet;
     bool ping(const Address& destination) override;
@@ -261,6 +264,11 @@ private:
     static QString routeKey(const Address& destination, const Address& mask);
     void removeRoute(NodeInterface* port);
     void addConnectedRoute(const Address& network, const Address& mask, NodeInterface* port);
+    // Takes the port out of the connected route of `network`, and the route out
+    // when no port is left in it.
+    void dropConnectedRoute(const Address& network, const Address& mask, NodeInterface* port);
+    // The walks a port change makes after its connected routes are in place.
+    void portRoutesChanged(NodeInterface* port);
     void removeRoutesWhere(const std::function<bool(const IPRoute&)>& test);
     // `arrival`: the port the packet came in on, none for the router's own.
     bool routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports, NodeInterface* arrival);
@@ -281,6 +289,8 @@ private:
     QString bundleText(const QString& key, const QString& argument = QString()) const;
 
     std::optional<QStringList> errors_;
+    // The connected network each sub-interface (by name) put in the table.
+    std::map<QString, std::pair<Address, Address>> subInterfaceRoutes_;
     std::unique_ptr<NodePorts> startupPorts_;
     std::unique_ptr<Config> startupConfigs_;
     std::unique_ptr<CdpPacketDebugger> cdpPacketDebugger_;

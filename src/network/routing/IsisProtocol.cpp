@@ -13,6 +13,9 @@
 #include "network/routing/RoutingClock.h"
 #include "util/Logging.h"
 
+#include <utility>
+#include <vector>
+
 namespace kv {
 
 namespace {
@@ -684,8 +687,23 @@ void IsisProtocol::updateLsaDb(const Packet& packet, NodeInterface*)
 
 void IsisProtocol::updateLsaDb(const IsisLsaMap& received)
 {
-    // A peer's map may hold keys of any form and no ports: such entries are skipped.
+    if (received.isSharedWith(lsaDb_))
+        return;
+    // Every router merges every update it receives and mostly learns nothing
+    // new: both maps run in key order, so one pass over the two finds the
+    // entries not yet held as they are, and only those are checked and written.
+    std::vector<IsisLsaMap::const_iterator> fresh;
+    auto held = std::as_const(lsaDb_).cbegin();
+    const auto end = std::as_const(lsaDb_).cend();
     for (auto it = received.cbegin(); it != received.cend(); ++it) {
+        while (held != end && held.key() < it.key())
+            ++held;
+        if (held != end && held.key() == it.key() && held.value() == it.value())
+            continue;
+        fresh.push_back(it);
+    }
+    // A peer's map may hold keys of any form and no ports: such entries are skipped.
+    for (const auto& it : fresh) {
         const QStringList parts = it.key().split(QLatin1Char('/'));
         bool ok = false;
         if (parts.size() >= 2)

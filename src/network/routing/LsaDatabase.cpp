@@ -99,11 +99,19 @@ void LsaDatabase::updateArea(qint64 area, const AreaRecord& links, bool replace)
             const auto map = held->constFind(type);
             into = map == held->cend() ? nullptr : &*map;
         }
-        if (into) {
+        // Both maps run in key order: one pass over the two says whether every
+        // given link is held as it is, where a look-up per link costs a search.
+        if (into && from.isSharedWith(*into))
+            return;
+        if (into && from.size() <= into->size()) {
             bool same = true;
+            auto held = into->cbegin();
             for (auto it = from.cbegin(); same && it != from.cend(); ++it) {
-                const auto found = into->constFind(it.key());
-                same = found != into->cend() && *found == it.value();
+                while (held != into->cend() && held.key() < it.key())
+                    ++held;
+                same = held != into->cend() && held.key() == it.key() && held.value() == it.value();
+                if (same)
+                    ++held;
             }
             if (same)
                 return;

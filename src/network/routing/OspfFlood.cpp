@@ -1,6 +1,7 @@
 #include "network/routing/OspfFlood.h"
 
 #include "network/Network.h"
+#include "network/NetworkResources.h"
 #include "network/device/Config.h"
 #include "network/packet/Packet.h"
 #include "network/packet/PacketEvent.h"
@@ -73,12 +74,15 @@ struct Item {
     int metric;
 };
 
-// An update port of an OSPF router with the OSPF router behind it.
+// An update port of an OSPF router with the OSPF router behind it. A dead
+// edge ends at a port shut down: the update goes out and arrives there, and
+// is refused, which the network's troubleshooting texts record.
 struct Edge {
     int from;
     NodeInterface* port;
     int to;
     NodeInterface* far;
+    bool dead = false;
 };
 
 struct LinkRecord {
@@ -147,6 +151,9 @@ struct OspfFlood::State {
     std::vector<std::vector<Item>> accepted;
     bool recording = false;
     std::vector<Event> events;
+    // The refused updates' reasons, in the order the exchange meets them:
+    // each sender keeps the last as its errors.
+    std::vector<std::pair<Router*, QString>> refusals;
 };
 
 // ---- what the replay takes ----
@@ -163,6 +170,12 @@ bool OspfFlood::State::admit()
         if (!config || runsAnotherProtocol(*config) || config->getOspfProtocols().size() != 1)
             return false;
         auto* process = dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get());
+        // A process with no statement yet advertises nothing and takes in no
+        // update: the exchange passes it by as a router without OSPF.
+        if (process && process->getNetworks().isEmpty() && process->getRanges().isEmpty()
+            && process->getVirtualLinks().isEmpty() && process->getAreaAuthenticationSet().empty()
+            && router->getOspfStubs().isEmpty())
+            continue;
         if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty()
             || !process->getVirtualLinks().isEmpty() || !process->getAreaAuthenticationSet().empty()
             || !router->getOspfStubs().isEmpty())
@@ -206,11 +219,11 @@ bool OspfFlood::State::admitEdges()
                 || !port->getSubInterfaces().isEmpty() || !addressed(port) || port->isPassive(member.process)
                 || authenticates(port))
                 return false;
-            if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->isShutDown() || far->getSTPState() != 1
+            if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
                 || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process) || authenticates(far))
                 return false;
             member.edges.push_back(int(edges.size()));
-            edges.push_back(Edge{i, port, *peer, far});
+            edges.push_back(Edge{i, port, *peer, far, far->isShutDown()});
         }
     }
     return true;
@@ -344,6 +357,11 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
             events.push_back(Event{sender.router, edge.port, true});
             events.push_back(Event{members[std::size_t(edge.to)].router, edge.far, false});
         }
+        if (edge.dead) {
+            refusals.emplace_back(sender.router, NetworkResources::getInstance().getFormattedString(
+                                                     QStringLiteral("intshutdown"), QVariantList{edge.far->getName()}));
+            continue;
+        }
         if (!deliver(e, items, depth + 1))
             return false;
     }
@@ -437,6 +455,8 @@ void OspfFlood::State::commit()
                                  link.id, link.router);
         }
     }
+    for (const auto& [router, reason] : refusals)
+        router->setErrors({reason});
     if (!recording)
         return;
     Packet update(Packet::OSPF_UPDATE);

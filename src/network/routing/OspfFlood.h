@@ -20,11 +20,13 @@ class Network;
 // decided alike), sender records, link-state records and packet events.
 //
 // It takes only networks whose exchange it reproduces exactly: one OSPF
-// process with statements in area 0 alone on each router that runs OSPF, no
-// other routing protocol there, router-to-router cables, and nothing on a path
-// that filters or refuses an update (passive ports, authentication, address
-// translation, sub-interfaces, a port down at the far end, a summary or an
-// ageing route in a table, a default route). Anything else runs the exchange.
+// process with statements in area 0 alone on each router that runs OSPF (a
+// process without statements, which the exchange passes by, counts as none),
+// no other routing protocol there, router-to-router cables, and nothing on a
+// path that filters an update (passive ports, authentication, address
+// translation, sub-interfaces, a summary or an ageing route in a table, a
+// default route). A port shut at the far end refuses the update there, which
+// the replay records as the exchange does. Anything else runs the exchange.
 class OspfFlood {
 public:
     explicit OspfFlood(Network& network);

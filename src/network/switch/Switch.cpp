@@ -196,6 +196,8 @@ void Switch::shareIPConfigWithPorts(const QList<NodeInterface*>& ports)
         port->setIPConfig(shared);
     if (!ports.isEmpty())
         shared->setPort(ports.last());
+    if (getNetwork())
+        getNetwork()->addressesMoved(this);
 }
 
 // ---- troubleshooting ----

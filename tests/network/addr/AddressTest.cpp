@@ -95,6 +95,7 @@ TEST(AddressTest, OrderAgreesWithTheTextsOrder)
             const int order = x.compareTo(y);
             ASSERT_EQ(text < 0, order < 0) << x.toString().toStdString() << " " << y.toString().toStdString();
             ASSERT_EQ(text == 0, order == 0) << x.toString().toStdString() << " " << y.toString().toStdString();
+            ASSERT_EQ(text < 0, x < y) << x.toString().toStdString() << " " << y.toString().toStdString();
         }
     }
 }

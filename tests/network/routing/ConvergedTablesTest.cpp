@@ -2,6 +2,7 @@
 // first, one network-wide refresh), are the same after an hour of simulated
 // time, and are these exact tables (digest of every entry with its next hop,
 // ports and sender): work on how refreshes are run or flooded must not change them.
+#include "network/routing/IsisProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingFixture.h"
 
@@ -71,6 +72,45 @@ protected:
                 ospf(*routers[i]);
         }
         converge();
+    }
+    // rows x columns, all IS-IS (level 1-2, area 49) on every addressed port: S0/0 to the right, F0/0 down.
+    void isisGrid(int rows, int columns)
+    {
+        network->setBuildInProgress(true);
+        for (int i = 0; i < rows * columns; ++i)
+            routers << &router(qPrintable(QStringLiteral("R%1").arg(i)));
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                kv::Router2600& here = *routers[row * columns + column];
+                if (column + 1 < columns)
+                    link(here, "S0/0", *routers[row * columns + column + 1], "S0/1", QStringLiteral("10.%1.%2.").arg(row).arg(column));
+                if (row + 1 < rows)
+                    link(here, "F0/0", *routers[(row + 1) * columns + column], "F0/1", QStringLiteral("11.%1.%2.").arg(row).arg(column));
+            }
+        }
+        for (int i = 0; i < routers.size(); ++i) {
+            for (kv::NodeInterface* port : routers[i]->getInterfaces())
+                if (port->getIPConfig().getIPAddress())
+                    port->setIsisEnabled(true);
+            auto* isis = dynamic_cast<kv::IsisProtocol*>(routers[i]->getIsisProtocol());
+            isis->addNET(kv::Address(0, 0, 0, 49), kv::Address(0, 0, 0, i + 1), kv::Address(0, 0, 0, 0));
+        }
+        converge();
+    }
+    // Every router's IS-IS link-state database: key and the port it names.
+    QString isisDump() const
+    {
+        QString out;
+        for (kv::Router2600* r : routers) {
+            auto* isis = dynamic_cast<kv::IsisProtocol*>(r->getRunningConfig()->getIsisProtocol());
+            if (!isis)
+                continue;
+            for (auto it = isis->getLsaDb().cbegin(); it != isis->getLsaDb().cend(); ++it)
+                out += QStringLiteral("  %1 %2 %3\n")
+                           .arg(it.key(), it.value()->getNode()->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()),
+                                it.value()->getName());
+        }
+        return out;
     }
     void converge()
     {
@@ -146,6 +186,18 @@ TEST_F(ConvergedTablesTest, RingTablesAreTheirOwnAndStayForAnHour)
     EXPECT_EQ(digest(converged), QByteArray("833039b4caeae8dc")) << qPrintable(converged);
     clock.advance(3600 * 1000);
     EXPECT_EQ(dump(), converged);
+}
+
+// IS-IS goes on refreshing over time: the tables and databases are pinned as
+// loaded and again an hour on.
+TEST_F(ConvergedTablesTest, IsisMeshTablesAndDatabasesAreTheirOwn)
+{
+    isisGrid(3, 4);
+    const QString converged = dump() + isisDump();
+    EXPECT_EQ(digest(converged), QByteArray("89686a620478c131")) << qPrintable(converged);
+    clock.advance(3600 * 1000);
+    const QString later = dump() + isisDump();
+    EXPECT_EQ(digest(later), QByteArray("ca131d34ae7e7fcc")) << qPrintable(later);
 }
 
 // Thousands of learned routes through a few ports: those through one port hold

@@ -112,7 +112,7 @@ protected:
         network->startOspfElectionProcess();
     }
 
-    // Tables, sender records, link-state databases and events since the last call.
+    // Tables, sender records, errors, link-state databases and events since the last call.
     QString dump()
     {
         QString out;
@@ -146,6 +146,7 @@ protected:
                            .arg(route.isCandidateDefault() ? QStringLiteral("candidate ") : QString())
                            .arg(route.getLastProtocolUpdate().value_or(-1));
             }
+            out += QStringLiteral("  errors ") + r->getErrors().join(QLatin1Char('|')) + QLatin1Char('\n');
             for (const auto& [number, process] : r->getRunningConfig()->getOspfProtocols()) {
                 const kv::IPProtocol::SendersMap& heard = process->getSenders();
                 out += QStringLiteral("  senders ") + QStringList(heard.keys()).join(QLatin1Char(',')) + QLatin1Char('\n');
@@ -228,6 +229,35 @@ TEST_F(OspfFloodTest, GridsWithAndWithoutRouterLinksLeaveTheSame)
     expectSameBothWays(grid(5, QStringLiteral("10.0.0.0 0.255.255.255")), true);
 }
 
+// A router whose process has no statement yet, as `router ospf 1` leaves it,
+// in the middle of a grid and at its corner.
+TEST_F(OspfFloodTest, AProcessWithoutStatementsLeavesTheSame)
+{
+    for (int router : {5, 0}) {
+        SCOPED_TRACE(router);
+        Description d = grid(4, QStringLiteral("0.0.0.0 255.255.255.255"));
+        d.statements[router] = QStringList{};
+        expectSameBothWays(d, true);
+    }
+}
+
+// A port shut at one end of a cable, as `shutdown` leaves it: the far end's
+// updates arrive there and are refused. Serial and Ethernet, in the middle of
+// the grid and at its edge, and both ends of one cable shut.
+TEST_F(OspfFloodTest, APortShutAtOneEndLeavesTheSame)
+{
+    const std::vector<std::vector<std::pair<int, const char*>>> cases{
+        {{4, "S0/1"}}, {{5, "F0/1"}}, {{0, "S0/0"}}, {{4, "S0/0"}, {5, "S0/1"}}, {{1, "F0/0"}, {7, "S0/0"}}};
+    for (const auto& ports : cases) {
+        SCOPED_TRACE(ports.front().first);
+        for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.shutPorts = QList<std::pair<int, const char*>>(ports.begin(), ports.end());
+            expectSameBothWays(d, true);
+        }
+    }
+}
+
 // Random meshes of 3 to 12 routers: some without OSPF, some with LANs,
 // loopbacks (router ids), redistributed static routes, several statements.
 Description randomMesh(std::mt19937& random)
@@ -293,13 +323,9 @@ TEST_F(OspfFloodTest, RandomMeshesLeaveTheSame)
 }
 
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a port shut at the far end, a second area, a default route.
+// exchange runs: a second area, a default route.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
-    Description shut = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
-    shut.shutPorts.push_back({4, "S0/1"});
-    expectSameBothWays(shut, false);
-
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     areas.loopbacks << 2;
     areas.otherAreas[2] = 1;
