@@ -165,23 +165,6 @@ foreach(u ${left})
     endif()
   endwhile()
 endforeach()
-# One loop is left, among the canvas, its views and its window; it goes with
-# the split of the canvas (the views then reach it through an interface). The
-# list must stay exact: a unit that leaves the loop leaves the list too.
-set(known_loop topology/ConnectionPanel topology/DeviceList topology/DisplayableDocument topology/DisplayableNode
-    topology/KovrelDropTargetAdapter topology/MeshEditing topology/Meshdraft topology/MeshdraftFiles
-    topology/MeshdraftFrame topology/NodeFactory topology/OptionsUI)
-set(stale "")
-foreach(u ${known_loop})
-  if(NOT u IN_LIST looped)
-    list(APPEND stale ${u})
-  endif()
-endforeach()
-if(stale)
-  string(REPLACE ";" ", " stale "${stale}")
-  message(FATAL_ERROR "No longer on the known loop, so take them off its list in LayerCheck.cmake: ${stale}")
-endif()
-list(REMOVE_ITEM looped ${known_loop})
 if(looped)
   set(loops "")
   foreach(u ${looped})
@@ -197,6 +180,5 @@ if(looped)
   message(FATAL_ERROR "Include loops among the files of src/client:\n${loops}")
 endif()
 list(LENGTH units nunits)
-list(LENGTH known_loop nknown)
 message(STATUS "Family check: ${nunits} units of src/client in their families, no include against their order, "
-               "no loop but the canvas's known one (${nknown} units)")
+               "no include loop")

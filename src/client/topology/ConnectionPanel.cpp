@@ -1,7 +1,7 @@
 #include "client/topology/ConnectionPanel.h"
 
 #include "client/topology/DisplayableNode.h"
-#include "client/topology/Meshdraft.h"
+#include "client/topology/ViewCanvas.h"
 #include "network/Network.h"
 #include "network/addr/IPConfig.h"
 #include "network/device/AbstractNode.h"
@@ -31,7 +31,7 @@ QString addressText(const std::optional<Address>& address, const std::optional<A
 
 }  // namespace
 
-ConnectionPanel::ConnectionPanel(Meshdraft* canvas) : QWidget(canvas), canvas_(canvas)
+ConnectionPanel::ConnectionPanel(ViewCanvas* canvas) : QWidget(&canvas->widget()), canvas_(canvas)
 {
     Resources& r = Resources::getInstance();
     drawPorts_ = r.getBoolean(QString(Resources::SHOW_PORTS));

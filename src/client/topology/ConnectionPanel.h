@@ -10,7 +10,7 @@ class QPainter;
 namespace kv {
 
 class DisplayableConnection;
-class Meshdraft;
+class ViewCanvas;
 class NodeInterface;
 
 // The cable layer of a topology canvas: a transparent panel over the views
@@ -21,7 +21,7 @@ class NodeInterface;
 // stored geometry; none of its operations repaints.
 class ConnectionPanel : public QWidget {
 public:
-    explicit ConnectionPanel(Meshdraft* canvas);
+    explicit ConnectionPanel(ViewCanvas* canvas);
 
     void toggleDrawPorts();
     void toggleDrawAddresses();
@@ -43,7 +43,7 @@ private:
     void paintEnd(QPainter& painter, const DisplayableConnection& cable, bool source);
     static QString getAddressString(const NodeInterface& port);
 
-    Meshdraft* canvas_;
+    ViewCanvas* canvas_;
     std::optional<QFont> portFont_;
     int lineThickness_ = 0;
     bool drawPorts_ = false;

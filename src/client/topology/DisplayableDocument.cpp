@@ -1,6 +1,6 @@
 #include "client/topology/DisplayableDocument.h"
 
-#include "client/topology/Meshdraft.h"
+#include "client/topology/ViewCanvas.h"
 #include "client/widgets/PXFrame.h"
 #include "network/topology/TopologyGeometry.h"
 
@@ -71,7 +71,7 @@ QSize DisplayableDocument::labelSize() const
 
 QSize DisplayableDocument::sizeHint() const { return topology::viewSize(image_.size(), labelSize(), false); }
 
-Meshdraft* DisplayableDocument::canvas() const { return dynamic_cast<Meshdraft*>(parentWidget()); }
+ViewCanvas* DisplayableDocument::canvas() const { return dynamic_cast<ViewCanvas*>(parentWidget()); }
 
 void DisplayableDocument::paintEvent(QPaintEvent*)
 {
@@ -89,14 +89,14 @@ void DisplayableDocument::paintEvent(QPaintEvent*)
 
 void DisplayableDocument::mousePressEvent(QMouseEvent* e)
 {
-    if (Meshdraft* c = canvas())
+    if (ViewCanvas* c = canvas())
         c->viewPressed(*this, e);
     e->accept();
 }
 
 void DisplayableDocument::mouseMoveEvent(QMouseEvent* e)
 {
-    Meshdraft* c = canvas();
+    ViewCanvas* c = canvas();
     if (!c || e->buttons() == Qt::NoButton) {
         e->ignore();
         return;
@@ -109,7 +109,7 @@ void DisplayableDocument::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
 void DisplayableDocument::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton) {
-        if (Meshdraft* c = canvas())
+        if (ViewCanvas* c = canvas())
             c->openAttachment(*this);
     }
     e->accept();

@@ -10,7 +10,7 @@
 
 namespace kv {
 
-class Meshdraft;
+class ViewCanvas;
 
 // An attachment on the topology canvas: the file picture under the file's
 // full name. It is moved like a device view; its corner is the attachment's
@@ -39,7 +39,7 @@ public:
     // Moves the view and stores the corner as the attachment's point.
     void setLocation(QPoint corner);
     QSize sizeHint() const override;
-    Meshdraft* canvas() const;
+    ViewCanvas* canvas() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

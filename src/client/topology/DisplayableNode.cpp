@@ -1,8 +1,7 @@
 #include "client/topology/DisplayableNode.h"
 
 #include "client/console/ConsoleUI.h"
-#include "client/topology/Meshdraft.h"
-#include "client/topology/MeshdraftFrame.h"
+#include "client/topology/ViewCanvas.h"
 #include "client/widgets/PXAction.h"
 #include "client/widgets/PXFrame.h"
 #include "network/Network.h"
@@ -204,16 +203,16 @@ int DisplayableNode::getConnectionYOffset(const Node& device, const Connection& 
     return topology::connectionY(device, cable.isSerial());
 }
 
-Meshdraft* DisplayableNode::canvas() const { return dynamic_cast<Meshdraft*>(parentWidget()); }
+ViewCanvas* DisplayableNode::canvas() const { return dynamic_cast<ViewCanvas*>(parentWidget()); }
 
 void DisplayableNode::setBackPanelOpener(BackPanelOpener opener) { backPanelOpener() = std::move(opener); }
 
 void DisplayableNode::openDeviceBack()
 {
-    Meshdraft* c = canvas();
+    ViewCanvas* c = canvas();
     if (largeDevice_ || !c || !backPanelOpener())
         return;
-    largeDevice_ = backPanelOpener()(*this, *c);
+    largeDevice_ = backPanelOpener()(*this, c->meshdraft());
     if (largeDevice_)
         hide();
 }
@@ -232,18 +231,17 @@ void DisplayableNode::backPanelClosed()
 {
     largeDevice_ = nullptr;
     show();
-    if (Meshdraft* c = canvas())
-        c->update();
+    if (ViewCanvas* c = canvas())
+        c->widget().update();
 }
 
 void DisplayableNode::deviceEvent(const NetworkEvent& event)
 {
-    Meshdraft* c = canvas();
+    ViewCanvas* c = canvas();
     if (!c || event.getDevice() != node_)
         return;
     setDisplayName(c->getDisplayHostnames(), *this);
-    if (MeshdraftFrame* frame = c->getFrame())
-        frame->relabelConsoleEntries(*this);
+    c->relabelConsoleEntries(*this);
     if (ConsoleUI* console = c->getConsole())
         console->relabel(node_);
 }
@@ -269,14 +267,14 @@ void DisplayableNode::paintEvent(QPaintEvent*)
 void DisplayableNode::mousePressEvent(QMouseEvent* e)
 {
     dragged_ = false;
-    if (Meshdraft* c = canvas())
+    if (ViewCanvas* c = canvas())
         c->viewPressed(*this, e);
     e->accept();
 }
 
 void DisplayableNode::mouseMoveEvent(QMouseEvent* e)
 {
-    Meshdraft* c = canvas();
+    ViewCanvas* c = canvas();
     if (!c || e->buttons() == Qt::NoButton) {
         e->ignore();
         return;
@@ -301,7 +299,7 @@ void DisplayableNode::mouseReleaseEvent(QMouseEvent* e)
 void DisplayableNode::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton) {
-        if (Meshdraft* c = canvas())
+        if (ViewCanvas* c = canvas())
             c->viewDoubleClicked(*this);
     }
     e->accept();

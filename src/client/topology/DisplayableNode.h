@@ -19,6 +19,7 @@ namespace kv {
 class Address;
 class Connection;
 class Meshdraft;
+class ViewCanvas;
 
 // What tells the device views apart: one row per device model.
 struct DeviceViewKind {
@@ -95,7 +96,7 @@ public:
     void closeDeviceBack();
     void backPanelClosed();
 
-    Meshdraft* canvas() const;
+    ViewCanvas* canvas() const;
 
     void deviceEvent(const NetworkEvent& event) override;
     void networkChanged(const NetworkEvent&) override {}

@@ -4,7 +4,7 @@
 #include "client/topology/DisplayableNode.h"
 #include "client/topology/MeshEditing.h"
 #include "client/topology/Meshdraft.h"
-#include "client/topology/MeshdraftFrame.h"
+#include "client/topology/TopologyWindow.h"
 #include "client/topology/NodeFactory.h"
 #include "util/Logging.h"
 
@@ -113,7 +113,7 @@ DisplayableNode* KovrelDropTargetAdapter::drop(QDropEvent* e)
     view.release();
     raw->setBounds(QRect(at, raw->sizeHint()));
     meshPanel_->update();
-    if (MeshdraftFrame* frame = meshPanel_->getFrame())
+    if (TopologyWindow* frame = meshPanel_->getFrame())
         frame->setUndoEdit(dropEditMaker() ? dropEditMaker()(*frame, *raw, at)
                                            : MeshEditing::dropEdit(*meshPanel_, raw->getNode(), at));
     e->setDropAction(Qt::CopyAction);

@@ -15,7 +15,7 @@ namespace kv {
 class DisplayableNode;
 class KovrelUndoableEdit;
 class Meshdraft;
-class MeshdraftFrame;
+class TopologyWindow;
 
 // The drop target of one canvas: a palette row dropped on it makes a new
 // device of the row's type, its view's top left corner at the drop point, and
@@ -26,7 +26,7 @@ public:
     explicit KovrelDropTargetAdapter(Meshdraft* canvas);
 
     // The undo edit of a drop; the undo edits plug in here.
-    using DropEditMaker = std::function<std::shared_ptr<KovrelUndoableEdit>(MeshdraftFrame&, DisplayableNode&, QPoint)>;
+    using DropEditMaker = std::function<std::shared_ptr<KovrelUndoableEdit>(TopologyWindow&, DisplayableNode&, QPoint)>;
     static void setDropEditMaker(DropEditMaker maker);
 
     void dragEnter(QDragEnterEvent* e);

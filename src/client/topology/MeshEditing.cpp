@@ -4,7 +4,7 @@
 #include "client/topology/DisplayableNode.h"
 #include "client/topology/KovrelUndoableEdit.h"
 #include "client/topology/Meshdraft.h"
-#include "client/topology/MeshdraftFrame.h"
+#include "client/topology/TopologyWindow.h"
 #include "client/topology/NetworkWindows.h"
 #include "client/topology/NodeFactory.h"
 #include "client/widgets/PXAction.h"
@@ -114,12 +114,12 @@ void MeshdraftBoard::redraw()
 
 // ---- the window's editing ----
 
-MeshEditing::MeshEditing(MeshdraftFrame& frame)
-    : QObject(&frame), frame_(frame), board_(MeshdraftBoard::of(*frame.getMeshdraft()))
+MeshEditing::MeshEditing(TopologyWindow& frame)
+    : QObject(&frame.widget()), frame_(frame), board_(MeshdraftBoard::of(*frame.getMeshdraft()))
 {
 }
 
-std::shared_ptr<KovrelUndoableEdit> MeshEditing::addDeviceEdit(MeshdraftFrame& frame, DisplayableNode& view)
+std::shared_ptr<KovrelUndoableEdit> MeshEditing::addDeviceEdit(TopologyWindow& frame, DisplayableNode& view)
 {
     return std::make_shared<AddDeviceEdit>(MeshdraftBoard::of(*frame.getMeshdraft()), view.getNode());
 }
@@ -140,33 +140,13 @@ std::shared_ptr<KovrelUndoableEdit> MeshEditing::removeConnectionEdit(Meshdraft&
     return std::make_shared<RemoveConnectionEdit>(MeshdraftBoard::of(canvas), record);
 }
 
-MeshEditing& MeshEditing::of(MeshdraftFrame& frame)
+MeshEditing& MeshEditing::of(TopologyWindow& frame)
 {
-    for (QObject* child : frame.children()) {
+    for (QObject* child : frame.widget().children()) {
         if (auto* editing = dynamic_cast<MeshEditing*>(child))
             return *editing;
     }
     return *new MeshEditing(frame);
-}
-
-void MeshEditing::install(MeshdraftFrame& frame)
-{
-    MeshEditing& editing = of(frame);
-    MeshEditActions& a = editing.actions();
-    const std::pair<PXAction*, void (MeshEditActions::*)()> bindings[] = {
-        {frame.actionCut_, &MeshEditActions::cut},       {frame.actionCopy_, &MeshEditActions::copy},
-        {frame.actionPaste_, &MeshEditActions::paste},   {frame.actionDelete_, &MeshEditActions::deleteSelection},
-        {frame.actionClear_, &MeshEditActions::clear},   {frame.actionUndo_, &MeshEditActions::undo},
-    };
-    for (const auto& [action, run] : bindings) {
-        if (action)
-            QObject::connect(action, &QAction::triggered, &editing, [&a, run = run] { (a.*run)(); });
-    }
-    // Paste and Clear are always enabled; Undo follows the undo record.
-    for (PXAction* always : {frame.actionPaste_, frame.actionClear_}) {
-        if (always)
-            always->setEnabled(true);
-    }
 }
 
 void MeshEditing::setUndoEdit(std::shared_ptr<KovrelUndoableEdit> edit)
@@ -181,7 +161,7 @@ std::shared_ptr<KovrelUndoableEdit> MeshEditing::getUndoEdit()
 
 QWidget* MeshEditing::dialogOwner()
 {
-    return &frame_;
+    return &frame_.widget();
 }
 
 QList<Node*> MeshEditing::selectedDevices()

@@ -11,7 +11,7 @@ namespace kv {
 class Connection;
 class DisplayableNode;
 class Meshdraft;
-class MeshdraftFrame;
+class TopologyWindow;
 
 // The canvas as the board the edits work on: a device joins through a view
 // made for it, and leaves with its view. One per canvas, living as long as it.
@@ -40,17 +40,16 @@ private:
 class MeshEditing : public QObject, public MeshEditHost {
 public:
     // The undo records of an insertion, and of what the back panel and the palette's drop make.
-    static std::shared_ptr<KovrelUndoableEdit> addDeviceEdit(MeshdraftFrame& frame, DisplayableNode& view);
+    static std::shared_ptr<KovrelUndoableEdit> addDeviceEdit(TopologyWindow& frame, DisplayableNode& view);
     static std::shared_ptr<KovrelUndoableEdit> dropEdit(Meshdraft& canvas, Node* device, QPoint point);
     static std::shared_ptr<KovrelUndoableEdit> addConnectionEdit(Meshdraft& canvas,
                                                                  const std::shared_ptr<Connection>& cable);
     // `record` taken before the ports dropped the cable.
     static std::shared_ptr<KovrelUndoableEdit> removeConnectionEdit(Meshdraft& canvas, const CableRecord& record);
 
-    // The window's editing, made on first use.
-    static MeshEditing& of(MeshdraftFrame& frame);
-    // Connects the window's Edit actions; once per window.
-    static void install(MeshdraftFrame& frame);
+    // The window's editing, made on first use; the window connects its Edit
+    // actions to `actions()` once.
+    static MeshEditing& of(TopologyWindow& frame);
 
     MeshEditActions& actions() { return actions_; }
 
@@ -67,9 +66,9 @@ public:
     void changesSaved() override;
 
 private:
-    explicit MeshEditing(MeshdraftFrame& frame);
+    explicit MeshEditing(TopologyWindow& frame);
 
-    MeshdraftFrame& frame_;
+    TopologyWindow& frame_;
     MeshdraftBoard& board_;
     MeshEditActions actions_{*this};
 };

@@ -4,7 +4,7 @@
 #include "client/console/ConsoleUI.h"
 #include "client/topology/DisplayableDocument.h"
 #include "client/topology/DisplayableNode.h"
-#include "client/topology/MeshdraftFrame.h"
+#include "client/topology/TopologyWindow.h"
 #include "client/topology/NetworkWindows.h"
 #include "client/topology/NodeFactory.h"
 #include "client/widgets/PXAction.h"
@@ -65,7 +65,7 @@ private:
     Meshdraft& canvas_;
 };
 
-Meshdraft::Meshdraft(MeshdraftFrame* frame) : meshFrame_(frame)
+Meshdraft::Meshdraft(TopologyWindow* frame) : meshFrame_(frame)
 {
     displayHostnames_ = Resources::getInstance().getBoolean(QString(Resources::SHOW_HOSTNAMES));
     netListener_ = std::make_unique<MeshNetworkListener>(*this);
@@ -197,8 +197,8 @@ bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
     network_->addListener(netListener_.get());
     if (meshFrame_ && meshFrame_->getMeshdraft() == this
         && Resources::getInstance().getBoolean(QString(Resources::AUTOSIZE_NETWORK))) {
-        meshFrame_->resize(getNetworkSize());
-        meshFrame_->show();
+        meshFrame_->widget().resize(getNetworkSize());
+        meshFrame_->widget().show();
     }
     old.reset();
     return true;
@@ -313,23 +313,6 @@ void Meshdraft::storeAttachment(const DisplayableDocument& view)
         network_->addAttachment(*view.getAttachment());
     // The network tells nobody of its attachments: the drawing changed all the same.
     hasChanges_ = true;
-}
-
-bool Meshdraft::dragDocument(DisplayableDocument& view, QPoint pointer)
-{
-    // Document views move in a read-only network too.
-    const std::optional<QPoint> corner =
-        topology::dragCorner(view.pos(), pointer, QPoint(view.getXOffset(), view.getYOffset()), view.size(), size());
-    if (!corner)
-        return false;
-    const QRect before = view.geometry();
-    view.setLocation(*corner);
-    storeAttachment(view);
-    scrollToVisible(view.geometry());
-    lastDamage_ = QRegion(before) + QRegion(view.geometry());
-    update(lastDamage_);
-    // The window's undo record stays.
-    return true;
 }
 
 bool Meshdraft::clearMeshdraft()
@@ -558,8 +541,7 @@ void Meshdraft::toggleDisplayHostnames()
         if (dynamic_cast<DisplayableConfluo*>(view))
             continue;
         DisplayableNode::setDisplayName(displayHostnames_, *view);
-        if (meshFrame_)
-            meshFrame_->relabelConsoleEntries(*view);
+        relabelConsoleEntries(*view);
         KV_LOG_DEBUG(logger, view->getName());
     }
     // The console window's entries and title follow.
@@ -567,6 +549,12 @@ void Meshdraft::toggleDisplayHostnames()
         console_->setDisplayHostnames(displayHostnames_);
     Resources::getInstance().add(QString(Resources::SHOW_HOSTNAMES),
                                  displayHostnames_ ? QStringLiteral("true") : QStringLiteral("false"), true);
+}
+
+void Meshdraft::relabelConsoleEntries(DisplayableNode& view)
+{
+    if (meshFrame_)
+        meshFrame_->relabelConsoleEntries(view);
 }
 
 void Meshdraft::applyBackground(const QColor& colour)
@@ -724,95 +712,6 @@ void Meshdraft::prepareForDisposal()
             remote->getNetwork()->disconnect();
     } else {
         network_->disconnect();
-    }
-}
-
-// ---- mouse ----
-
-void Meshdraft::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier))
-        setSelections({});
-    setFocus(Qt::MouseFocusReason);
-    QWidget::mousePressEvent(e);
-}
-
-void Meshdraft::contextMenuEvent(QContextMenuEvent* e)
-{
-    if (popupHandler_)
-        popupHandler_(e->globalPos());
-}
-
-void Meshdraft::viewPressed(Displayable& view, QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (event->modifiers() & Qt::ShiftModifier) {
-        currentSelections_.append(&view);
-        view.setNodeSelected(true);
-        notifySelectionListeners();
-    } else {
-        setSelections({&view});
-    }
-}
-
-void Meshdraft::viewDoubleClicked(DisplayableNode& view)
-{
-    if (auto* confluo = dynamic_cast<DisplayableConfluo*>(&view)) {
-        const QPoint beside = mapToGlobal(view.geometry().topRight());
-        openConnectorDialog(*confluo->getConfluo(), getFrame() ? static_cast<QWidget*>(getFrame()) : window(), beside);
-        return;
-    }
-    Network* network = view.getNode()->getNetwork();
-    if (network && network->isReadOnly())
-        return;
-    openConsole(view);
-}
-
-QRegion Meshdraft::damageOf(const DisplayableNode& view) const
-{
-    const int margin = connPanel_->labelMargin();
-    QRegion region(view.geometry().adjusted(-margin, -margin, margin, margin));
-    for (NodeInterface* port : view.getNode()->getConnectedInterfaces()) {
-        auto it = connections_.constFind(port->getConnection().get());
-        if (it != connections_.constEnd())
-            region += it->bounds().adjusted(-margin, -margin, margin, margin);
-    }
-    return region;
-}
-
-bool Meshdraft::dragView(DisplayableNode& view, QPoint pointer, bool rightButton)
-{
-    Network* network = view.getNode()->getNetwork();
-    if (network && network->isReadOnly())
-        return false;
-    const std::optional<QPoint> corner =
-        topology::dragCorner(view.pos(), pointer, QPoint(view.getXOffset(), view.getYOffset()), view.size(), size());
-    if (!corner) {
-        if (rightButton)
-            view.openDeviceBack();
-        return false;
-    }
-    const QRegion before = damageOf(view);
-    view.setLocation(*corner);
-    scrollToVisible(view.geometry());
-    updateNodeConnections(view);
-    lastDamage_ = before + damageOf(view);
-    update(lastDamage_);
-    nodeWasMoved();
-    if (meshFrame_)
-        meshFrame_->setUndoEdit(nullptr);
-    return true;
-}
-
-void Meshdraft::scrollToVisible(const QRect& bounds)
-{
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w)) {
-            area->ensureVisible(bounds.center().x(), bounds.center().y(), bounds.width() / 2, bounds.height() / 2);
-            return;
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/topology/ViewCanvas.h"
 #include "client/widgets/Workers.h"
 #include "network/NetworkEvent.h"
 #include "network/topology/DisplayableConnection.h"
@@ -26,7 +27,7 @@ class Attachment;
 class Displayable;
 class DisplayableDocument;
 class DisplayableNode;
-class MeshdraftFrame;
+class TopologyWindow;
 class Network;
 class Node;
 
@@ -42,7 +43,7 @@ public:
 // cable, the unsaved-changes flag and the one console window of its devices.
 // Adding a device view adds its device to the network; removing it takes the
 // device out. Every child lies where its own bounds put it.
-class Meshdraft : public QWidget {
+class Meshdraft : public QWidget, public ViewCanvas {
 public:
     static constexpr int xSize = 1500;
     static constexpr int ySize = 1200;
@@ -57,8 +58,12 @@ public:
     static void openConnectorDialog(Confluo& device, QWidget* owner, QPoint topLeft);
 
     // An empty canvas on an empty network of its own.
-    explicit Meshdraft(MeshdraftFrame* frame = nullptr);
+    explicit Meshdraft(TopologyWindow* frame = nullptr);
     ~Meshdraft() override;
+
+    QWidget& widget() override { return *this; }
+    Meshdraft& meshdraft() override { return *this; }
+    void relabelConsoleEntries(DisplayableNode& view) override;
 
     // ---- content ----
     // Shows another network, which the canvas then owns (or, for a borrowed
@@ -77,9 +82,9 @@ public:
     std::unique_ptr<DisplayableNode> remove(DisplayableNode* view);
     // Empties the canvas and the network; false when the user keeps a linked connector.
     bool clearMeshdraft();
-    Network* getNetwork() const { return network_; }
-    QList<DisplayableNode*> getDispNodes() const;
-    DisplayableNode* getDispNode(const Node* device) const;
+    Network* getNetwork() const override { return network_; }
+    QList<DisplayableNode*> getDispNodes() const override;
+    DisplayableNode* getDispNode(const Node* device) const override;
 
     // ---- attachments ----
     // Takes a document view off the canvas and its attachment out of the network.
@@ -91,17 +96,17 @@ public:
     void storeAttachment(const DisplayableDocument& view);
     // Writes the view's attachment into the attachments folder and, once the
     // user agreed and the write succeeded, opens it with the desktop's program.
-    void openAttachment(DisplayableDocument& view);
+    void openAttachment(DisplayableDocument& view) override;
     // One drag step of a document view: the pointer is within the view. False
     // while the pointer stays in the dead zone.
-    bool dragDocument(DisplayableDocument& view, QPoint pointer);
-    MeshdraftFrame* getFrame() const { return meshFrame_; }
-    void setFrame(MeshdraftFrame* frame) { meshFrame_ = frame; }
+    bool dragDocument(DisplayableDocument& view, QPoint pointer) override;
+    TopologyWindow* getFrame() const { return meshFrame_; }
+    void setFrame(TopologyWindow* frame) { meshFrame_ = frame; }
 
     // ---- cables ----
     void addConnection(const std::shared_ptr<Connection>& cable);
     void removeConnection(const Connection* cable);
-    const QHash<const Connection*, DisplayableConnection>& getConnections() const { return connections_; }
+    const QHash<const Connection*, DisplayableConnection>& getConnections() const override { return connections_; }
     void updateNodeConnections(DisplayableNode& view);
     ConnectionPanel* getConnectionPanel() const { return connPanel_; }
 
@@ -113,10 +118,10 @@ public:
 
     // ---- pending cable (started and completed by the back panel) ----
     void setPendingConnection(std::shared_ptr<Connection> cable);
-    const std::shared_ptr<Connection>& getPendingConnection() const { return pendingConnection_; }
-    bool isConnectionDragOn() const { return connectionDragOn_; }
+    const std::shared_ptr<Connection>& getPendingConnection() const override { return pendingConnection_; }
+    bool isConnectionDragOn() const override { return connectionDragOn_; }
     void cancelPendingConn();
-    QPoint pendingPointer() const { return QPoint(mouseX_, mouseY_); }
+    QPoint pendingPointer() const override { return QPoint(mouseX_, mouseY_); }
 
     // ---- changes ----
     bool hasNetworkChanged() const { return hasChanges_; }
@@ -129,7 +134,7 @@ public:
     bool getDrawPorts() const;
     bool getDrawAddresses() const;
     void toggleDisplayHostnames();
-    bool getDisplayHostnames() const { return displayHostnames_; }
+    bool getDisplayHostnames() const override { return displayHostnames_; }
     void setLineThickness(int thickness);
     int getLineThickness() const;
     void changeBackgroundTo(const std::optional<QColor>& colour);
@@ -144,17 +149,17 @@ public:
     int print(QPainter& painter, int pageIndex);
     void openConsole(DisplayableNode& view);
     void openConsole(const Node* device);
-    ConsoleUI* getConsole() const;
+    ConsoleUI* getConsole() const override;
     void consoleClosing(ConsoleUI* window);
     void prepareForDisposal();
 
     // ---- mouse on views ----
     // A left press selects (Shift adds); a left double-click opens the console.
-    void viewPressed(Displayable& view, QMouseEvent* event);
-    void viewDoubleClicked(DisplayableNode& view);
+    void viewPressed(Displayable& view, QMouseEvent* event) override;
+    void viewDoubleClicked(DisplayableNode& view) override;
     // One drag step of a view: the pointer is within the view. False while
     // the pointer stays in the dead zone.
-    bool dragView(DisplayableNode& view, QPoint pointer, bool rightButton);
+    bool dragView(DisplayableNode& view, QPoint pointer, bool rightButton) override;
     // The region a drag step repainted last (for the benchmarks and tests).
     QRegion lastDamage() const { return lastDamage_; }
 
@@ -195,7 +200,7 @@ private:
     std::unique_ptr<MeshNetworkListener> netListener_;
     QList<Displayable*> currentSelections_;
     QList<SelectionListener*> selectionListeners_;
-    MeshdraftFrame* meshFrame_ = nullptr;
+    TopologyWindow* meshFrame_ = nullptr;
     QPointer<ConsoleUI> console_;
     QHash<const Connection*, DisplayableConnection> connections_;
     QList<QWidget*> views_;  // child order

@@ -6,7 +6,7 @@
 #include "client/topology/LargeDeviceController.h"
 #include "client/topology/MeshEditing.h"
 #include "client/topology/Meshdraft.h"
-#include "client/topology/MeshdraftFrame.h"
+#include "client/topology/TopologyWindow.h"
 #include "client/widgets/PXFrame.h"
 #include "network/device/Host.h"
 #include "network/link/Confluo.h"
@@ -27,8 +27,8 @@ QWidget* MeshdraftCabling::canvasWidget() { return &meshdraft_; }
 
 QWidget* MeshdraftCabling::frameWidget()
 {
-    if (MeshdraftFrame* frame = meshdraft_.getFrame())
-        return frame;
+    if (TopologyWindow* frame = meshdraft_.getFrame())
+        return &frame->widget();
     return meshdraft_.window();
 }
 
@@ -53,7 +53,7 @@ void MeshdraftCabling::removeConnection(const std::shared_ptr<Connection>& cable
 
 void MeshdraftCabling::setUndoEdit(std::optional<CablingEdit> edit)
 {
-    MeshdraftFrame* frame = meshdraft_.getFrame();
+    TopologyWindow* frame = meshdraft_.getFrame();
     if (!frame)
         return;
     if (!edit)

@@ -1,12 +1,11 @@
-// The topology window's file actions (New, Open, Save) and its close
-// questions. Every dialog is shown on the UI thread; the workers only read
+// Opening and saving a topology window's network (the window's own file
+// actions and close questions: MeshdraftFrameFiles.cpp). Every dialog is shown on the UI thread; the workers only read
 // and write files, so no network is touched off its own thread.
 #include "client/topology/MeshdraftFiles.h"
 
 #include "client/topology/DisplayableNode.h"
 #include "client/topology/Meshdraft.h"
-#include "client/topology/MeshdraftFrame.h"
-#include "client/topology/NetworkWindows.h"
+#include "client/topology/TopologyWindow.h"
 #include "client/widgets/NetworkFileFilter.h"
 #include "client/widgets/PXAction.h"
 #include "client/widgets/PXDialog.h"
@@ -44,17 +43,6 @@ bool isLinked(const Network& network)
     return confluo && confluo->isConnected();
 }
 
-// The template warning: true only for OK.
-bool templatesMayGo(MeshdraftFrame& window)
-{
-    if (window.getMeshdraft()->getNetwork()->getAssessmentCriteria().isEmpty())
-        return true;
-    return PXDialog::showConfirmDialog(&window, uiText(QStringLiteral("save")), PXDialog::MESSAGE_QUESTION,
-                                       uiText(QStringLiteral("kovrel_removeAssessCriteria")),
-                                       PXDialog::OPTION_OK_CANCEL)
-        == PXDialog::BUTTON_OK;
-}
-
 // A file or folder without any write permission counts as read-only even for
 // a user who could write it anyway, as the desktop's read-only mark does.
 bool isWritable(const QFileInfo& entry)
@@ -72,44 +60,12 @@ struct WaitCursor {
 
 // ---- workers ----
 
-// Asks the launcher for a window on a new network, then brings it forward.
-class NewWindowWorker : public BlockingBackgroundWorker {
-public:
-    NewWindowWorker(MeshdraftFrame* owner, NetworkWindows* launcher)
-        : BlockingBackgroundWorker(owner), launcher_(launcher), launcherWindow_(launcher ? launcher->launcherWindow() : nullptr)
-    {
-    }
-
-protected:
-    void doNonUILogic() override
-    {
-        if (launcherWindow_)
-            made_ = launcher_->openMeshdraft();
-    }
-    void doUIUpdateLogic() override
-    {
-        if (!made_ || !launcherWindow_ || !launcher_->getDisplayedNetworks().contains(made_->getMeshdraft()->getNetwork()))
-            return;
-        // Queued: the finishing step hands the focus back to this worker's window.
-        QPointer<MeshdraftFrame> made(made_);
-        QTimer::singleShot(0, made, [made] {
-            if (made)
-                made->getOnTop();
-        });
-    }
-
-private:
-    NetworkWindows* launcher_;
-    QPointer<QWidget> launcherWindow_;  // null once the launcher has gone
-    MeshdraftFrame* made_ = nullptr;
-};
-
 // Reads a network file detached from the UI thread; the finishing step
 // checks what was read and hands it to the window.
 class LoadWorker : public BlockingBackgroundWorker {
 public:
-    LoadWorker(MeshdraftFrame* window, QString file)
-        : BlockingBackgroundWorker(window), window_(window), file_(std::move(file)),
+    LoadWorker(TopologyWindow* window, QString file)
+        : BlockingBackgroundWorker(&window->widget()), owner_(&window->widget()), window_(window), file_(std::move(file)),
           origin_(DetachedBuild::Origin::forThisThread())
     {
     }
@@ -132,11 +88,11 @@ protected:
     void doUIUpdateLogic() override
     {
         std::unique_ptr<Network> network = std::move(network_);
-        if (!window_)
+        if (!owner_)
             return;
         if (error_.isEmpty() && network && network->isPasswordProtected()) {
             const std::optional<QString> typed = PXDialog::showPasswordDialog(
-                window_, uiText(QStringLiteral("enterPasswordTitle")), PXDialog::MESSAGE_INFO,
+                owner_, uiText(QStringLiteral("enterPasswordTitle")), PXDialog::MESSAGE_INFO,
                 uiText(QStringLiteral("enterPasswordMsg")), PXDialog::OPTION_OK_CANCEL);
             if (!typed || *typed != *network->getPassword())
                 error_ = uiText(QStringLiteral("enterPasswordErrorMsg"));
@@ -144,11 +100,11 @@ protected:
         if (error_.isEmpty() && !network)
             error_ = uiText(QStringLiteral("load_fileNotFormatted"));
         if (!error_.isEmpty()) {
-            showError(window_, QStringLiteral("errorTitle"), error_);
+            showError(owner_, QStringLiteral("errorTitle"), error_);
             return;
         }
         if (ApplicationManager::isDeviceLimitMet(network->getConfluoCounter())) {
-            showError(window_, QStringLiteral("errorTitle"), uiText(QStringLiteral("kovrel_confluoLimitMessage")));
+            showError(owner_, QStringLiteral("errorTitle"), uiText(QStringLiteral("kovrel_confluoLimitMessage")));
             return;
         }
         network->attach();
@@ -168,7 +124,8 @@ private:
             : uiText(QStringLiteral("load_fileNotExist"));
     }
 
-    QPointer<MeshdraftFrame> window_;
+    QPointer<QWidget> owner_;  // null once the window has gone
+    TopologyWindow* window_;
     const QString file_;
     const DetachedBuild::Origin origin_;
     std::unique_ptr<Network> network_;
@@ -210,9 +167,9 @@ private:
     QString error_;
 };
 
-QFileDialog* makeChooser(MeshdraftFrame* window, const QString& titleKey)
+QFileDialog* makeChooser(TopologyWindow* window, const QString& titleKey)
 {
-    auto* chooser = new QFileDialog(window, uiText(titleKey), ApplicationManager::getLastDirectoryUsed());
+    auto* chooser = new QFileDialog(&window->widget(), uiText(titleKey), ApplicationManager::getLastDirectoryUsed());
     chooser->setAttribute(Qt::WA_DeleteOnClose, false);
     NetworkFileFilter::install(*chooser);
     return chooser;
@@ -222,7 +179,7 @@ QFileDialog* makeChooser(MeshdraftFrame* window, const QString& titleKey)
 
 // ---- open ----
 
-void LoadNetworkUI::showDialog(MeshdraftFrame* window)
+void LoadNetworkUI::showDialog(TopologyWindow* window)
 {
     std::unique_ptr<QFileDialog> chooser(makeChooser(window, QStringLiteral("menu_open")));
     chooser->setObjectName(QStringLiteral("openNetworkChooser"));
@@ -240,10 +197,10 @@ void LoadNetworkUI::showDialog(MeshdraftFrame* window)
     chooser.reset();
     const QString error = loadFromFile(file, window);
     if (!error.isEmpty())
-        showError(window, QStringLiteral("errorTitle"), error);
+        showError(&window->widget(), QStringLiteral("errorTitle"), error);
 }
 
-QString LoadNetworkUI::loadFromFile(const QString& file, MeshdraftFrame* window)
+QString LoadNetworkUI::loadFromFile(const QString& file, TopologyWindow* window)
 {
     if (!QFileInfo::exists(file))
         return uiText(QStringLiteral("load_fileNotExist"));
@@ -254,7 +211,7 @@ QString LoadNetworkUI::loadFromFile(const QString& file, MeshdraftFrame* window)
 
 // ---- save ----
 
-bool SaveNetworkUI::showDialog(MeshdraftFrame* window)
+bool SaveNetworkUI::showDialog(TopologyWindow* window)
 {
     Network& network = *window->getMeshdraft()->getNetwork();
     QString file;
@@ -271,18 +228,18 @@ bool SaveNetworkUI::showDialog(MeshdraftFrame* window)
             return false;
         file = chooser->selectedFiles().constFirst();
     }
-    WaitCursor wait(window);
+    WaitCursor wait(&window->widget());
     if (!QFileInfo(file).fileName().endsWith(NetworkFileFilter::NET_FILENAME_END, Qt::CaseSensitive))
         file += QLatin1Char('.') + NetworkFileFilter::NET_FILE_EXTENSION;
     if (isLinked(network) && QFileInfo(file).fileName() != network.getName()) {
-        showError(window, QStringLiteral("confluo_SaveErrTitle"), uiText(QStringLiteral("warnconntonet1")));
+        showError(&window->widget(), QStringLiteral("confluo_SaveErrTitle"), uiText(QStringLiteral("warnconntonet1")));
         return false;
     }
     makeSafeToSave(network, *window->getMeshdraft());
     ApplicationManager::setLastDirectoryUsed(QFileInfo(file).absolutePath());
     const Result result = saveToFile(file, window);
     if (!result.message.isEmpty())
-        showError(window, QStringLiteral("errorTitle"), result.message);
+        showError(&window->widget(), QStringLiteral("errorTitle"), result.message);
     if (!result.written)
         return false;
     window->resetTitle();
@@ -300,13 +257,13 @@ void SaveNetworkUI::makeSafeToSave(Network&, Meshdraft& canvas)
     }
 }
 
-SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, MeshdraftFrame* window)
+SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, TopologyWindow* window)
 {
     Network& network = *window->getMeshdraft()->getNetwork();
     const QFileInfo target(file);
     if (target.exists()) {
         const int answer = PXDialog::showConfirmDialog(
-            window, uiText(QStringLiteral("menu_save")), PXDialog::MESSAGE_QUESTION,
+            &window->widget(), uiText(QStringLiteral("menu_save")), PXDialog::MESSAGE_QUESTION,
             target.fileName() + QLatin1Char(' ') + uiText(QStringLiteral("save_filealreadyexists")),
             PXDialog::OPTION_YES_NO);
         if (answer != PXDialog::BUTTON_YES)
@@ -342,7 +299,7 @@ SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, MeshdraftFr
     // Checked and written on a worker: the window repaints meanwhile, and no
     // input reaches any window.
     QEventLoop loop;
-    auto worker = std::make_unique<WriteWorker>(window, draft.text, file, [&loop] { loop.quit(); });
+    auto worker = std::make_unique<WriteWorker>(&window->widget(), draft.text, file, [&loop] { loop.quit(); });
     WriteWorker* writing = worker.get();
     window->startFileWorker(std::move(worker));
     if (!writing->isFinished())
@@ -355,71 +312,6 @@ SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, MeshdraftFr
         return {false, uiText(QStringLiteral("save_unableToCreate"))};
     }
     return {true, QString()};
-}
-
-// ---- the window's side ----
-
-void MeshdraftFrame::connectFileActions()
-{
-    connect(actionNew_, &QAction::triggered, this, [this] {
-        startFileWorker(std::make_unique<NewWindowWorker>(this, mainFrame_ ? mainFrame_ : NetworkWindows::get()));
-    });
-    connect(actionLoad_, &QAction::triggered, this, [this] {
-        if (!askToSaveChanges())
-            return;
-        LoadNetworkUI::showDialog(this);
-        // The undo record belongs to the network shown before.
-        setUndoEdit(nullptr);
-    });
-    connect(actionSave_, &QAction::triggered, this, [this] { saveNetwork(); });
-}
-
-void MeshdraftFrame::startFileWorker(std::unique_ptr<BlockingBackgroundWorker> worker)
-{
-    std::erase_if(fileWorkers_, [](const auto& w) { return w->isFinished(); });
-    fileWorkers_.push_back(std::move(worker));
-    fileWorkers_.back()->start();
-}
-
-bool MeshdraftFrame::isFileWorkRunning() const
-{
-    return std::any_of(fileWorkers_.begin(), fileWorkers_.end(), [](const auto& w) { return !w->isFinished(); });
-}
-
-bool MeshdraftFrame::saveNetwork()
-{
-    if (!templatesMayGo(*this))
-        return false;
-    if (!SaveNetworkUI::showDialog(this))
-        return false;
-    meshdraftPanel_->changesSaved();
-    return true;
-}
-
-// Continue (true) or cancel. The user's work is dropped only after an explicit
-// No: a save that did not happen cancels, and so does the close box.
-static bool saveQuestion(MeshdraftFrame& window)
-{
-    const int answer = PXDialog::showConfirmDialog(&window, uiText(QStringLiteral("save")), PXDialog::MESSAGE_QUESTION,
-                                                   uiText(QStringLiteral("kovrel_closeConfirm")),
-                                                   PXDialog::OPTION_YES_NO_CANCEL);
-    if (answer == PXDialog::BUTTON_YES)
-        return window.saveNetwork();
-    return answer == PXDialog::BUTTON_NO;
-}
-
-bool MeshdraftFrame::askToSaveChanges() { return !meshdraftPanel_->hasNetworkChanged() || saveQuestion(*this); }
-
-bool MeshdraftFrame::askCloseQuestions()
-{
-    if (isLinked(*meshdraftPanel_->getNetwork())) {
-        // Only Yes closes the link; the close box keeps it, as No does.
-        if (PXDialog::showConfirmDialog(this, uiText(QStringLiteral("warningTitle")), PXDialog::MESSAGE_QUESTION,
-                                        uiText(QStringLiteral("warnconntonet")), PXDialog::OPTION_YES_NO)
-            != PXDialog::BUTTON_YES)
-            return false;
-    }
-    return askToSaveChanges();
 }
 
 }  // namespace kv

@@ -5,7 +5,7 @@
 namespace kv {
 
 class Meshdraft;
-class MeshdraftFrame;
+class TopologyWindow;
 class Network;
 
 // Open: the chooser of network files, then the read on a worker; the window
@@ -13,11 +13,11 @@ class Network;
 class LoadNetworkUI {
 public:
     // The open chooser in the remembered folder; an approved file is read.
-    static void showDialog(MeshdraftFrame* window);
+    static void showDialog(TopologyWindow* window);
     // Starts the read of `file` into the window on a blocking worker and
     // returns none; for a file that does not exist nothing starts and the
     // text of load_fileNotExist comes back.
-    static QString loadFromFile(const QString& file, MeshdraftFrame* window);
+    static QString loadFromFile(const QString& file, TopologyWindow* window);
 };
 
 // Save: the chooser, the checks and the write. A save changes the network
@@ -25,7 +25,7 @@ public:
 class SaveNetworkUI {
 public:
     // True when the network was written.
-    static bool showDialog(MeshdraftFrame* window);
+    static bool showDialog(TopologyWindow* window);
 
     struct Result {
         bool written = false;
@@ -35,7 +35,7 @@ public:
     // Writes the window's network to `file` (its extension settled): the
     // overwrite question, then the write on a blocking worker, which replaces
     // an old file only once the new text is complete.
-    static Result saveToFile(const QString& file, MeshdraftFrame* window);
+    static Result saveToFile(const QString& file, TopologyWindow* window);
 
 private:
     static void makeSafeToSave(Network& network, Meshdraft& canvas);

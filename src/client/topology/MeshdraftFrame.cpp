@@ -37,6 +37,27 @@ MeshdraftFrame::AddDeviceEditMaker& addDeviceEditMaker()
     return maker;
 }
 
+// Connects the window's Edit actions to its editing; once per window.
+void connectEditActions(MeshdraftFrame& frame)
+{
+    MeshEditing& editing = MeshEditing::of(frame);
+    MeshEditActions& a = editing.actions();
+    const std::pair<PXAction*, void (MeshEditActions::*)()> bindings[] = {
+        {frame.actionCut_, &MeshEditActions::cut},       {frame.actionCopy_, &MeshEditActions::copy},
+        {frame.actionPaste_, &MeshEditActions::paste},   {frame.actionDelete_, &MeshEditActions::deleteSelection},
+        {frame.actionClear_, &MeshEditActions::clear},   {frame.actionUndo_, &MeshEditActions::undo},
+    };
+    for (const auto& [action, run] : bindings) {
+        if (action)
+            QObject::connect(action, &QAction::triggered, &editing, [&a, run = run] { (a.*run)(); });
+    }
+    // Paste and Clear are always enabled; Undo follows the undo record.
+    for (PXAction* always : {frame.actionPaste_, frame.actionClear_}) {
+        if (always)
+            always->setEnabled(true);
+    }
+}
+
 }  // namespace
 
 // Opens one device's console while the window's input is blocked; the
@@ -111,7 +132,7 @@ MeshdraftFrame::MeshdraftFrame(NetworkWindows* launcher, std::unique_ptr<Network
         manageToolbar();
         enableControls();
         registerKeyboardActions();
-        MeshEditing::install(*this);
+        connectEditActions(*this);
     }
     resetTitle();
     show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/topology/Meshdraft.h"
+#include "client/topology/TopologyWindow.h"
 #include "client/widgets/PXFrame.h"
 
 #include <QHash>
@@ -29,7 +30,7 @@ class PXFrameController;
 // consoles menus with an entry per device view, and the window-level
 // operations of the editing actions. A read-only network gets a viewer: a
 // View menu with Refresh and nothing else.
-class MeshdraftFrame : public PXFrame, public SelectionListener {
+class MeshdraftFrame : public PXFrame, public TopologyWindow, public SelectionListener {
 public:
     static constexpr int DEFAULT_WIDTH = 800;
     static constexpr int DEFAULT_HEIGHT = 600;
@@ -39,14 +40,16 @@ public:
     ~MeshdraftFrame() override;
 
     // The one undo record; Undo is enabled exactly while there is one.
-    void setUndoEdit(std::shared_ptr<KovrelUndoableEdit> edit);
-    const std::shared_ptr<KovrelUndoableEdit>& getUndoEdit() const { return undoEdit_; }
+    void setUndoEdit(std::shared_ptr<KovrelUndoableEdit> edit) override;
+    const std::shared_ptr<KovrelUndoableEdit>& getUndoEdit() const override { return undoEdit_; }
     // Shows another network; false when the canvas kept the old one.
-    bool setNetwork(std::unique_ptr<Network> network);
+    bool setNetwork(std::unique_ptr<Network> network) override;
     const Network* shownNetwork() const override;
-    void resetTitle();
+    void resetTitle() override;
     void openConsole(const Node* device);
-    Meshdraft* getMeshdraft() const { return meshdraftPanel_; }
+    Meshdraft* getMeshdraft() const override { return meshdraftPanel_; }
+    QWidget& widget() override { return *this; }
+    void getOnTop() override { PXFrame::getOnTop(); }
     const QHash<DisplayableNode*, QAction*>& getConsoleList() const { return consolesMenuItemMap_; }
     const QHash<DisplayableNode*, QAction*>& getPopupConsoleList() const { return consolesPopupMenuItemMap_; }
     QMenu* consolesMenu() const { return consolesMenu_; }
@@ -54,8 +57,8 @@ public:
     QMenu* popupMenu() const;
     QScrollArea* scrollPane() const { return scrollPane_; }
     QToolBar* toolBar() const { return toolbar_; }
-    NetworkWindows* launcher() const { return mainFrame_; }
-    void changeBackgroundTo(const std::optional<QColor>& colour);
+    NetworkWindows* launcher() const override { return mainFrame_; }
+    void changeBackgroundTo(const std::optional<QColor>& colour) override;
     // Closes without asking.
     void forcedCloseDown();
     // Whether the window may close: the question about a linked connector
@@ -76,9 +79,9 @@ public:
     // Yes and the network was not saved after all.
     bool askToSaveChanges();
     // The template warning, then the save dialog; true when the network was written.
-    bool saveNetwork();
+    bool saveNetwork() override;
     // Runs a file worker owned by the window; the window does not close while one runs.
-    void startFileWorker(std::unique_ptr<BlockingBackgroundWorker> worker);
+    void startFileWorker(std::unique_ptr<BlockingBackgroundWorker> worker) override;
     bool isFileWorkRunning() const;
 
     // Inserts a view 5 pixels in from the visible area's top-left corner and
@@ -105,11 +108,11 @@ public:
     void enableControls();
     void addToConsoleMenus(DisplayableNode& view);
     void removeFromConsoleMenus(DisplayableNode& view);
-    void relabelConsoleEntries(DisplayableNode& view);
+    void relabelConsoleEntries(DisplayableNode& view) override;
 
     // The canvas's children as they come and go.
-    void viewAdded(QWidget* child);
-    void viewRemoved(QWidget* child);
+    void viewAdded(QWidget* child) override;
+    void viewRemoved(QWidget* child) override;
 
     void selectionChanged(Meshdraft& canvas) override;
 

@@ -3,7 +3,7 @@
 #include "client/widgets/ColorCanvas.h"
 #include "client/widgets/Helpers.h"
 #include "client/topology/Meshdraft.h"
-#include "client/topology/MeshdraftFrame.h"
+#include "client/topology/TopologyWindow.h"
 #include "client/widgets/PXAction.h"
 #include "util/Resources.h"
 
@@ -65,7 +65,7 @@ ToolTipFilter* toolTipFilter()
 
 }  // namespace
 
-OptionsUI::OptionsUI(MeshdraftFrame* owner) : QDialog(owner), meshFrame_(owner)
+OptionsUI::OptionsUI(TopologyWindow* owner) : QDialog(owner ? &owner->widget() : nullptr), meshFrame_(owner)
 {
     setObjectName(QStringLiteral("optionsDialog"));
     setModal(true);

@@ -11,7 +11,7 @@ class QCheckBox;
 namespace kv {
 
 class ColorCanvas;
-class MeshdraftFrame;
+class TopologyWindow;
 
 // The Preferences dialog of a topology window: the canvas background colour,
 // applied at once to the owning window, and the two options read when later
@@ -19,7 +19,7 @@ class MeshdraftFrame;
 // store the two check boxes.
 class OptionsUI : public QDialog {
 public:
-    explicit OptionsUI(MeshdraftFrame* owner);
+    explicit OptionsUI(TopologyWindow* owner);
 
     // Selects the colour in the colour chooser without applying it.
     virtual void setDefaultColor(const std::optional<QColor>& colour);
@@ -39,7 +39,7 @@ private:
     QWidget* createButtonPanel();
     void closeDown();
 
-    MeshdraftFrame* meshFrame_;
+    TopologyWindow* meshFrame_;
     ColorCanvas* colorPanel_ = nullptr;
     QCheckBox* devListCheckbox_ = nullptr;
     QCheckBox* autosizeKovrelCheckbox_ = nullptr;

@@ -169,7 +169,7 @@ protected:
     void SetUp() override
     {
         Scheduler::setInstance(&scheduler_);
-        KovrelDropTargetAdapter::setDropEditMaker([this](MeshdraftFrame&, DisplayableNode& view, QPoint at) {
+        KovrelDropTargetAdapter::setDropEditMaker([this](TopologyWindow&, DisplayableNode& view, QPoint at) {
             edits_ << std::pair(view.getNode()->getName(), at);
             return nullptr;
         });
