@@ -149,31 +149,26 @@ bool Address::equals(const std::optional<Address>& other) const
 
 
 namespace {
-// Whether the decimal text of a sorts before that of b (both 0..255).
-constexpr bool textBefore(int a, int b)
-{
-    char x[3] = {};
-    char y[3] = {};
-    int nx = 0;
-    int ny = 0;
-    for (int v = a, d = a >= 100 ? 100 : a >= 10 ? 10 : 1; d > 0; d /= 10)
-        x[nx++] = char('0' + v / d % 10);
-    for (int v = b, d = b >= 100 ? 100 : b >= 10 ? 10 : 1; d > 0; d /= 10)
-        y[ny++] = char('0' + v / d % 10);
-    for (int k = 0; k < nx && k < ny; ++k)
-        if (x[k] != y[k])
-            return x[k] < y[k];
-    return nx < ny;
-}
-
+// Each octet's place among the decimal texts of 0..255 in text order. The
+// numbers are walked in that order: a number, then every number whose text
+// it begins (depth first, digits ascending), so "1" < "10" < "100" < "101" <
+// ... < "109" < "11". A walk, not a comparison of every pair: some compilers
+// stop a compile-time evaluation of the 65,536 comparisons.
 constexpr std::array<std::uint8_t, 256> makeTextRanks()
 {
     std::array<std::uint8_t, 256> out{};
-    for (int v = 0; v < 256; ++v) {
-        int below = 0;
-        for (int w = 0; w < 256; ++w)
-            below += textBefore(w, v) ? 1 : 0;
-        out[std::size_t(v)] = std::uint8_t(below);
+    int next = 0;
+    out[0] = std::uint8_t(next++);
+    for (int a = 1; a <= 9; ++a) {
+        out[std::size_t(a)] = std::uint8_t(next++);
+        for (int b = 0; b <= 9; ++b) {
+            const int ab = a * 10 + b;
+            out[std::size_t(ab)] = std::uint8_t(next++);
+            for (int c = 0; c <= 9; ++c) {
+                if (const int abc = ab * 10 + c; abc <= 255)
+                    out[std::size_t(abc)] = std::uint8_t(next++);
+            }
+        }
     }
     return out;
 }
