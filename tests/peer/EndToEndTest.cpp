@@ -316,6 +316,27 @@ QStringList hopsOf(const QString& trace)
     return hops;
 }
 
+// Host – r1 – connector ~ connector – r2 – host, the routers' ports addressed.
+struct TraceLab {
+    LinkedNetworks n;
+    kv::Host& ha = LinkedNetworks::addHost(n.alpha, "192.168.2.2", "255.255.255.0", "192.168.2.1");
+    kv::Router2600& r1 = LinkedNetworks::add<kv::Router2600>(n.alpha);
+    kv::Router2600& r2 = LinkedNetworks::add<kv::Router2600>(n.beta);
+    kv::Host& hb = LinkedNetworks::addHost(n.beta, "192.168.1.2", "255.255.255.0", "192.168.1.1");
+
+    TraceLab()
+    {
+        LinkedNetworks::cable(ha, "E0/0", r1, "F0/0");
+        LinkedNetworks::cable(r1, "F0/1", *n.ca, "F0/0");
+        LinkedNetworks::cable(*n.cb, "F0/0", r2, "F0/1");
+        LinkedNetworks::cable(r2, "F0/0", hb, "E0/0");
+        up(r1, "F0/0", "192.168.2.1");
+        up(r1, "F0/1", "10.0.0.2");
+        up(r2, "F0/1", "10.0.0.1");
+        up(r2, "F0/0", "192.168.1.1");
+    }
+};
+
 }  // namespace
 
 // host 192.168.2.2 - r1 (192.168.2.1, 10.0.0.2) - link - r2 (10.0.0.1, 192.168.1.1) -
@@ -327,19 +348,11 @@ TEST(EndToEndTest, TracesAcrossTheLinkListTheFarSidesRouters)
     QString traces[2][2];
     for (const bool acrossPrograms : {false, true}) {
         SCOPED_TRACE(acrossPrograms ? "across programs" : "in this program");
-        LinkedNetworks n;
-        auto& ha = LinkedNetworks::addHost(n.alpha, "192.168.2.2", "255.255.255.0", "192.168.2.1");
-        auto& r1 = LinkedNetworks::add<kv::Router2600>(n.alpha);
-        auto& r2 = LinkedNetworks::add<kv::Router2600>(n.beta);
-        auto& hb = LinkedNetworks::addHost(n.beta, "192.168.1.2", "255.255.255.0", "192.168.1.1");
-        LinkedNetworks::cable(ha, "E0/0", r1, "F0/0");
-        LinkedNetworks::cable(r1, "F0/1", *n.ca, "F0/0");
-        LinkedNetworks::cable(*n.cb, "F0/0", r2, "F0/1");
-        LinkedNetworks::cable(r2, "F0/0", hb, "E0/0");
-        up(r1, "F0/0", "192.168.2.1");
-        up(r1, "F0/1", "10.0.0.2");
-        up(r2, "F0/1", "10.0.0.1");
-        up(r2, "F0/0", "192.168.1.1");
+        TraceLab lab;
+        LinkedNetworks& n = lab.n;
+        kv::Host& ha = lab.ha;
+        kv::Router2600& r1 = lab.r1;
+        kv::Router2600& r2 = lab.r2;
         if (acrossPrograms)
             n.linkAcrossPrograms();
         else
@@ -371,19 +384,11 @@ TEST(EndToEndTest, ATraceReplyWithoutReadableHopsIsReadAsBefore)
 {
     for (const char* hops : {static_cast<const char*>(nullptr), "10.0.0.1 not-an-address"}) {
         SCOPED_TRACE(hops ? hops : "no field");
-        LinkedNetworks n;
-        auto& ha = LinkedNetworks::addHost(n.alpha, "192.168.2.2", "255.255.255.0", "192.168.2.1");
-        auto& r1 = LinkedNetworks::add<kv::Router2600>(n.alpha);
-        auto& r2 = LinkedNetworks::add<kv::Router2600>(n.beta);
-        auto& hb = LinkedNetworks::addHost(n.beta, "192.168.1.2", "255.255.255.0", "192.168.1.1");
-        LinkedNetworks::cable(ha, "E0/0", r1, "F0/0");
-        LinkedNetworks::cable(r1, "F0/1", *n.ca, "F0/0");
-        LinkedNetworks::cable(*n.cb, "F0/0", r2, "F0/1");
-        LinkedNetworks::cable(r2, "F0/0", hb, "E0/0");
-        up(r1, "F0/0", "192.168.2.1");
-        up(r1, "F0/1", "10.0.0.2");
-        up(r2, "F0/1", "10.0.0.1");
-        up(r2, "F0/0", "192.168.1.1");
+        TraceLab lab;
+        LinkedNetworks& n = lab.n;
+        kv::Host& ha = lab.ha;
+        kv::Router2600& r1 = lab.r1;
+        kv::Router2600& r2 = lab.r2;
         n.linkAcrossPrograms();
         refreshRouters(n.alpha);
         refreshRouters(n.beta);
