@@ -1,6 +1,7 @@
 // Attaching files to a network: the file is read on a blocking worker, so a
 // large one never freezes the window (opening one again: AttachmentOpening.cpp).
 #include "client/widgets/BrowserLauncher.h"
+#include "client/widgets/WorkerList.h"
 #include "client/topology/DisplayableDocument.h"
 #include "client/topology/Meshdraft.h"
 #include "client/topology/MeshdraftFrame.h"
@@ -80,14 +81,6 @@ MeshdraftFrame::AttachmentChooser& attachmentChooser()
 {
     static MeshdraftFrame::AttachmentChooser choose = chooseInDialog;
     return choose;
-}
-
-template <typename Worker>
-void startWorker(std::vector<std::unique_ptr<BlockingBackgroundWorker>>& workers, std::unique_ptr<Worker> worker)
-{
-    std::erase_if(workers, [](const auto& w) { return w->isFinished(); });
-    workers.push_back(std::move(worker));
-    workers.back()->start();
 }
 
 }  // namespace

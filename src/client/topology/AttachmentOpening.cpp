@@ -1,6 +1,7 @@
 // Opening a network's attachment again: the file is written on a blocking
 // worker, so a large one never freezes the window.
 #include "client/widgets/BrowserLauncher.h"
+#include "client/widgets/WorkerList.h"
 #include "client/topology/DisplayableDocument.h"
 #include "client/topology/Meshdraft.h"
 #include "client/topology/TopologyWindow.h"
@@ -69,14 +70,6 @@ private:
     Done done_;
     QString error_;
 };
-
-template <typename Worker>
-void startWorker(std::vector<std::unique_ptr<BlockingBackgroundWorker>>& workers, std::unique_ptr<Worker> worker)
-{
-    std::erase_if(workers, [](const auto& w) { return w->isFinished(); });
-    workers.push_back(std::move(worker));
-    workers.back()->start();
-}
 
 }  // namespace
 
