@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -108,11 +109,12 @@ void slowestSingleInsert(benchmark::State& state)
             std::fprintf(stderr, "%.2f\n", times[k]);
 }
 
-// One chat message whose body is a single word of `state.range(0)` characters:
-// its line made, inserted, laid out and drawn.
-void oneLongWord(benchmark::State& state)
+// One message whose body is `state.range(0)` times `fill`, its line made by
+// `line`: inserted, laid out and drawn. `shown` checks what the pane took.
+void oneLongMessage(benchmark::State& state, QChar fill, const std::function<QString(const QString&)>& line,
+                    const std::function<bool(const ConversationArea&, qsizetype)>& shown)
 {
-    const QString word(qsizetype(state.range(0)), QLatin1Char('x'));
+    const QString body(qsizetype(state.range(0)), fill);
     for (auto _ : state) {
         state.PauseTiming();
         auto* area = new ConversationArea;
@@ -120,39 +122,39 @@ void oneLongWord(benchmark::State& state)
         area->show();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        area->append(ChatWindow::chatLine(QStringLiteral("ann"), word, QStringLiteral("#16569e")));
+        area->append(line(body));
         QCoreApplication::sendPostedEvents(area, QEvent::MetaCall);
         area->viewport()->repaint();
         benchmark::DoNotOptimize(area->document()->size());
         state.PauseTiming();
-        if (area->document()->characterCount() < std::min<qsizetype>(word.size(), ConversationArea::SHOWN_LIMIT))
-            state.SkipWithError("the word is not shown");
+        if (!shown(*area, body.size()))
+            state.SkipWithError("the message is not shown");
         delete area;
         state.ResumeTiming();
     }
 }
 
-// One room message of `state.range(0)` "<" and no ">": its body cut to the
-// room's tags, its line made, inserted, laid out and drawn.
+// A chat message whose body is a single word.
+void oneLongWord(benchmark::State& state)
+{
+    oneLongMessage(
+        state, QLatin1Char('x'),
+        [](const QString& body) { return ChatWindow::chatLine(QStringLiteral("ann"), body, QStringLiteral("#16569e")); },
+        [](const ConversationArea& area, qsizetype n) {
+            return area.document()->characterCount() >= std::min<qsizetype>(n, ConversationArea::SHOWN_LIMIT);
+        });
+}
+
+// A room message of "<" and no ">": its body cut to the room's tags first.
 void oneLongRoomLine(benchmark::State& state)
 {
-    const QString body(qsizetype(state.range(0)), QLatin1Char('<'));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto* area = new ConversationArea;
-        area->resize(400, 260);
-        area->show();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        area->append(ChatRoomModel::roomLine(QStringLiteral("ann"), ChatRoomModel::cutBody(body), QStringLiteral("#16569e"),
-                                             QStringLiteral("says:")));
-        QCoreApplication::sendPostedEvents(area, QEvent::MetaCall);
-        area->viewport()->repaint();
-        benchmark::DoNotOptimize(area->document()->size());
-        state.PauseTiming();
-        delete area;
-        state.ResumeTiming();
-    }
+    oneLongMessage(
+        state, QLatin1Char('<'),
+        [](const QString& body) {
+            return ChatRoomModel::roomLine(QStringLiteral("ann"), ChatRoomModel::cutBody(body), QStringLiteral("#16569e"),
+                                           QStringLiteral("says:"));
+        },
+        [](const ConversationArea&, qsizetype) { return true; });
 }
 
 std::vector<bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
