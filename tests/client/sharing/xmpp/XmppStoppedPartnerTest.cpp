@@ -2,7 +2,7 @@
 // host waits for bob's reply, and meanwhile alice's other windows still take
 // her clicks. Here bob holds the packet until alice's click lets him go on, so
 // the wait ends with the click, not with the time-out.
-#include "XmppTestKit.h"
+#include "LinkedPairTest.h"
 #include "QueuedInput.h"
 #include "client/sharing/PeerNetworkCopies.h"
 #include "client/widgets/PXFrame.h"
@@ -23,23 +23,6 @@
 namespace kvtest {
 namespace {
 
-template <class T>
-T* add(kv::Network& network)
-{
-    auto device = std::make_unique<T>();
-    T* raw = device.get();
-    network.add(std::move(device));
-    return raw;
-}
-
-kv::Host* addHost(kv::Network& network, const char* address)
-{
-    kv::Host* host = add<kv::Host>(network);
-    host->getE00Interface()->getIPConfig().setIPAddress(kv::Address(QString::fromLatin1(address)),
-                                                       kv::Address(QStringLiteral("255.255.255.0")));
-    return host;
-}
-
 // The topology window of alice's network, as far as the input rule sees it.
 class NetworkWindow : public kv::PXFrame {
 public:
@@ -50,50 +33,22 @@ private:
     const kv::Network* network_;
 };
 
-class XmppStoppedPartnerTest : public XmppPairTest {
+class XmppStoppedPartnerTest : public XmppLinkedPairTest {
 protected:
     void SetUp() override
     {
-        XmppPairTest::SetUp();
+        XmppLinkedPairTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        kv::Scheduler::setInstance(&clock_);
-        facadeA_ = std::make_shared<kv::ConfluoFacade>(*alice_);
-        facadeB_ = std::make_shared<kv::ConfluoFacade>(*bob_);
-        facadeA_->setNetworkLookup([this](const QString& n) { return n == alpha_.getName() ? &alpha_ : nullptr; });
-        facadeB_->setNetworkLookup([this](const QString& n) { return n == beta_.getName() ? &beta_ : nullptr; });
-        facadeA_->serve();
-        facadeB_->serve();
-        hostA_ = addHost(alpha_, "10.0.0.1");
-        kv::Host* hostB = addHost(beta_, "10.0.0.2");
-        ca_ = add<kv::Confluo>(alpha_);
-        cb_ = add<kv::Confluo>(beta_);
-        ca_->setFacade(facadeA_);
-        cb_->setFacade(facadeB_);
-        kvtest::cable(*hostA_, "E0/0", *ca_, "F0/0");
-        kvtest::cable(*hostB, "E0/0", *cb_, "F0/0");
         kv::ServingReplyWaiter::setInputRule(kv::inputWaitsForPeer);
     }
     void TearDown() override
     {
         kv::ServingReplyWaiter::setInputRule(nullptr);
-        alpha_.removeAllNodes();
-        beta_.removeAllNodes();
-        alice_.reset();
-        bob_.reset();
-        kv::Scheduler::setInstance(nullptr);
-        XmppPairTest::TearDown();
+        XmppLinkedPairTest::TearDown();
     }
 
-    kv::ManualScheduler clock_;
-    std::shared_ptr<kv::ConfluoFacade> facadeA_;
-    std::shared_ptr<kv::ConfluoFacade> facadeB_;
-    kv::Network alpha_{QStringLiteral("alpha.pxm")};
-    kv::Network beta_{QStringLiteral("beta.pxm")};
     kv::Network betaAsSeen_{QStringLiteral("beta.pxm")};
-    kv::Host* hostA_ = nullptr;
-    kv::Confluo* ca_ = nullptr;
-    kv::Confluo* cb_ = nullptr;
 };
 
 TEST_F(XmppStoppedPartnerTest, AClickIsHandledWhileAPingWaitsForAStoppedPartner)
