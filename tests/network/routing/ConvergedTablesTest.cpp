@@ -14,11 +14,11 @@ namespace {
 
 class ConvergedTablesTest : public kvtest::RoutingTest {
 protected:
-    void ospf(kv::Router2600& r)
+    void ospf(kv::Router2600& r, const QList<kv::OspfNetwork>& statements = {{ip("0.0.0.0"), ip("255.255.255.255"), 0}})
     {
         auto process = std::make_unique<kv::OspfProtocol>(&r, 1);
-        const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
-        process->addNetworkStatement(all.getKey(), {all.networkNumber, all.wildcardMask, all.areaNumber});
+        for (const kv::OspfNetwork& n : statements)
+            process->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
         r.addOspfProtocol(std::move(process));
         r.getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
     }
@@ -36,8 +36,10 @@ protected:
         up(a, pa, qPrintable(net + QStringLiteral("1")));
         up(b, pb, qPrintable(net + QStringLiteral("2")));
     }
-    // n x n, all OSPF: S0/0 to the right, F0/0 down.
-    void grid(int n)
+    // n x n, all OSPF: S0/0 to the right, F0/0 down. With `border`, the rows
+    // below it are in area 1 and its routers are the border routers: their
+    // downward port in area 1, the rest in area 0.
+    void grid(int n, int border = -1)
     {
         network->setBuildInProgress(true);
         for (int i = 0; i < n * n; ++i)
@@ -51,8 +53,16 @@ protected:
                     link(here, "F0/0", *routers[(row + 1) * n + column], "F0/1", QStringLiteral("11.%1.%2.").arg(row).arg(column));
             }
         }
-        for (kv::Router2600* r : routers)
-            ospf(*r);
+        const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
+        for (int i = 0; i < n * n; ++i) {
+            const int row = i / n;
+            if (border < 0 || row < border)
+                ospf(*routers[i]);
+            else if (row == border)
+                ospf(*routers[i], {{ip(qPrintable(QStringLiteral("11.%1.%2.0").arg(row).arg(i % n))), ip("0.0.0.255"), 1}, all});
+            else
+                ospf(*routers[i], {{all.networkNumber, all.wildcardMask, 1}});
+        }
         converge();
     }
     // A ring: the first half RIP, the second OSPF, the two routers between both.
@@ -141,6 +151,15 @@ protected:
         }
         return out;
     }
+    // Every router's OSPF link-state database.
+    QString ospfDump() const
+    {
+        QString out;
+        for (kv::Router2600* r : routers)
+            if (const kv::LsaDatabase* db = r->getRunningConfig()->findOspfLsaDatabase())
+                out += r->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()) + QLatin1Char('\n') + db->print();
+        return out;
+    }
     // Routes two neighbours learned through each other: a loop between them.
     QStringList pointedAtEachOther() const
     {
@@ -175,6 +194,17 @@ TEST_F(ConvergedTablesTest, GridTablesAreTheirOwnAndStayForAnHour)
     EXPECT_EQ(digest(converged), QByteArray("dcf4572aec30fd8f")) << qPrintable(converged);
     clock.advance(3600 * 1000);
     EXPECT_EQ(dump(), converged);
+}
+
+// The last two rows in area 1: what crosses the border routers, with their
+// summary links, is pinned with the databases.
+TEST_F(ConvergedTablesTest, GridWithASecondAreaIsItsOwnAndStaysForAnHour)
+{
+    grid(5, 2);
+    const QString converged = dump() + ospfDump();
+    EXPECT_EQ(digest(converged), QByteArray("6deadca95070a5be")) << qPrintable(converged);
+    clock.advance(3600 * 1000);
+    EXPECT_EQ(dump() + ospfDump(), converged);
 }
 
 TEST_F(ConvergedTablesTest, RingTablesAreTheirOwnAndStayForAnHour)
