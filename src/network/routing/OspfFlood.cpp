@@ -72,7 +72,7 @@ struct Slot {
 struct Item {
     std::uint32_t key;
     std::uint32_t origin;
-    int metric;
+    std::int16_t metric;
     std::uint8_t area;  // index into the replay's areas
 };
 
@@ -88,6 +88,7 @@ struct Edge {
     // The areas both routers have, ascending: the records the update carries.
     // None: the update is never sent, though the sender reads its database.
     std::vector<std::uint8_t> common;
+    std::uint64_t commonSet = 0;
     // From a router outside area 0 to one in it: the sender's own networks of
     // an area the receiver lacks stay behind.
     bool backboneRule = false;
@@ -102,8 +103,10 @@ struct AreaLinks {
 };
 
 // A merge puts every record the sender holds, replacing one of the same id.
-void mergeInto(std::vector<std::uint16_t>& into, const std::vector<std::uint16_t>& from)
+inline void mergeInto(std::vector<std::uint16_t>& into, const std::vector<std::uint16_t>& from)
 {
+    if (from.empty())
+        return;
     if (into.size() < from.size())
         into.resize(from.size(), 0);
     std::uint16_t* to = into.data();
@@ -159,6 +162,7 @@ struct OspfFlood::State {
         std::vector<std::vector<std::int8_t>> covers;
         std::vector<int> senders;
         bool hasTable = false;
+        bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
         bool touched = false;   // its database was read or written
         bool received = false;  // took in an update
     };
@@ -212,7 +216,6 @@ struct OspfFlood::State {
     std::vector<Area> areas;  // every area of a statement, ascending
     std::vector<Address> advertisers;  // advertising routers, from 1
     QHash<Address, std::uint16_t> advertiserIndex;
-    std::vector<std::vector<Item>> kept;
     std::vector<std::vector<Item>> accepted;
     std::vector<std::vector<Item>> narrowed;
     bool recording = false;
@@ -296,8 +299,10 @@ bool OspfFlood::State::admitAreas()
         const Member& from = members[std::size_t(edge.from)];
         const Member& to = members[std::size_t(edge.to)];
         for (std::uint8_t a : from.areas)
-            if (inArea(to, a))
+            if (inArea(to, a)) {
                 edge.common.push_back(a);
+                edge.commonSet |= std::uint64_t(1) << a;
+            }
         edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone);
         const qint64 arrival = to.process->getAreaNumber(edge.far);
         edge.arrivalArea = arrival == -1 ? -1 : areaIndex(arrival);
@@ -333,7 +338,7 @@ bool OspfFlood::State::admitEdges()
                 || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process) || authenticates(far))
                 return false;
             member.edges.push_back(int(edges.size()));
-            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), {}, false, -1});
+            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), {}, 0, false, -1});
         }
     }
     return true;
@@ -377,6 +382,9 @@ bool OspfFlood::State::collectRoutes()
             } else if (keyNetworks[k] != route->getDestinationNetwork() || keyMasks[k] != route->getDestinationSubnet()) {
                 return false;
             }
+            // Metrics travel in 16 bits.
+            if (route->getMetric() < -30000 || route->getMetric() > 30000)
+                return false;
             Slot& slot = entries[m * std::size_t(keys.size()) + k];
             slot.held = Held::Table;
             slot.metric = route->getMetric();
@@ -466,6 +474,8 @@ bool OspfFlood::State::collectLinks()
         }
         member.initialLinks = member.links;
         member.initiallyPresent = member.present;
+        for (const AreaLinks& links : member.links)
+            member.holdsLinks = member.holdsLinks || !links.routerLinks.empty() || !links.summaryLinks.empty();
         // What advertising adds first: per area of a statement, a router link
         // for each covered port of that area, a summary link on a border router
         // for one of another area.
@@ -488,16 +498,15 @@ bool OspfFlood::State::collectLinks()
 void OspfFlood::State::write(Member& member, const Write& w, std::uint16_t router)
 {
     member.present |= std::uint64_t(1) << w.area;
+    member.holdsLinks = true;
     AreaLinks& links = member.links[w.area];
     put(w.summary ? links.summaryLinks : links.routerLinks, w.id, router);
 }
 
-// A border router that takes a route through a port of one area announces it
-// into each of its other areas.
+// A border router (with an id) that takes a route through a port of one area
+// announces it into each of its other areas.
 void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std::uint32_t key)
 {
-    if (!member.border || edge.arrivalArea < 0 || !member.routerId)
-        return;
     for (std::uint8_t b : member.areas)
         if (b != edge.arrivalArea)
             write(member, Write{b, true, keySummary(b, key)}, member.routerId);
@@ -508,10 +517,10 @@ void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std:
 // update that a statement of the sender covers.
 void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, const Edge& edge)
 {
+    member.holdsLinks = true;
     const std::size_t width = std::size_t(keys.size());
     const Slot* table = entries.data() + std::size_t(edge.to) * width;
     for (std::uint8_t a : edge.common) {
-        member.present |= std::uint64_t(1) << a;
         const AreaLinks& given = sender.links[a];
         mergeInto(member.links[a].routerLinks, given.routerLinks);
         mergeInto(member.links[a].summaryLinks, given.summaryLinks);
@@ -579,7 +588,7 @@ bool OspfFlood::State::seed(int m)
         for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k) {
             const Slot& slot = entries[base + k];
             if (slot.held != Held::None)
-                items.push_back(Item{k, slot.origin, slot.metric, area});
+                items.push_back(Item{k, slot.origin, std::int16_t(slot.metric), area});
         }
     }
     return send(m, nullptr, items, 0);
@@ -640,7 +649,7 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                                                      QStringLiteral("intshutdown"), QVariantList{edge.far->getName()}));
             continue;
         }
-        if (!deliver(e, itemsFor(edge, items, depth), depth + 1))
+        if (!deliver(e, edge.backboneRule ? itemsFor(edge, items, depth) : items, depth + 1))
             return false;
     }
     return true;
@@ -653,29 +662,35 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     const Edge& edge = edges[std::size_t(e)];
     Member& member = members[std::size_t(edge.to)];
     const Member& sender = members[std::size_t(edge.from)];
-    std::vector<Item>& in = kept[std::size_t(depth)];
-    in.clear();
-    for (const Item& item : items)
-        if (item.metric < Router::MAX_HOP_COUNT)
-            in.push_back(Item{item.key, item.origin, item.metric + 1, item.area});
-    member.touched = member.received = true;
-    if (!in.empty() && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
-        member.senders.push_back(e);
+    // Each route arrives a hop further; those at the hop limit are dropped.
     std::vector<Item>& out = accepted[std::size_t(depth)];
     out.clear();
+    bool heard = false;
+    const bool summarises = member.border && edge.arrivalArea >= 0 && member.routerId;
     const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
-    for (const Item& item : in) {
+    for (const Item& item : items) {
+        if (item.metric >= Router::MAX_HOP_COUNT)
+            continue;
+        heard = true;
+        const auto metric = std::int16_t(item.metric + 1);
         Slot& slot = entries[base + item.key];
         if (slot.held != Held::None
             && (IPRoute::OSPF_DEFAULT_AD > slot.distance
-                || (IPRoute::OSPF_DEFAULT_AD == slot.distance && slot.metric <= item.metric)))
+                || (IPRoute::OSPF_DEFAULT_AD == slot.distance && slot.metric <= metric)))
             continue;
-        slot = Slot{item.metric, item.origin, e, IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
+        slot = Slot{metric, item.origin, e, IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
         out.push_back(item);
-        summariseInstalled(member, edge, item.key);
+        out.back().metric = metric;
+        if (summarises)
+            summariseInstalled(member, edge, item.key);
     }
+    member.touched = member.received = true;
+    if (heard && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+        member.senders.push_back(e);
     // The routes go in first; then the update's link-state records.
-    mergeLinks(member, sender, edge.from, edge);
+    member.present |= edge.commonSet;
+    if (sender.holdsLinks)
+        mergeLinks(member, sender, edge.from, edge);
     return send(edge.to, edge.far, out, depth);
 }
 
@@ -775,7 +790,6 @@ bool OspfFlood::run()
     if (!admits())
         return false;
     State& s = *state_;
-    s.kept.resize(std::size_t(kMaxDepth) + 2);
     s.accepted.resize(std::size_t(kMaxDepth) + 2);
     s.narrowed.resize(std::size_t(kMaxDepth) + 2);
     s.recording = s.network.hasPacketListeners();
@@ -783,6 +797,11 @@ bool OspfFlood::run()
         if (!s.seed(m))
             return false;
     s.commit();
+    if (qEnvironmentVariableIsSet("KV_FLOOD_STATS")) {
+        std::size_t r = 0, sl = 0;
+        for (const auto& a : s.areas) { r += a.routerIds.size(); sl += a.summaryIds.size(); }
+        fprintf(stderr, "flood: members %zu areas %zu router ids %zu summary ids %zu keys %lld\n", s.members.size(), s.areas.size(), r, sl, (long long)s.keys.size());
+    }
     return true;
 }
 
