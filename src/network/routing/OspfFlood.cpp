@@ -93,6 +93,9 @@ struct Edge {
     // an area the receiver lacks stay behind.
     bool backboneRule = false;
     int arrivalArea = -1;  // the receiver's area of its arrival port
+    // Per area in common: the sender's and the receiver's record versions
+    // after the last merge; while both stand, merging again changes nothing.
+    std::vector<std::uint32_t> merged;
 };
 
 // The link-state records of one area as the replay holds them: per link id
@@ -103,23 +106,33 @@ struct AreaLinks {
 };
 
 // A merge puts every record the sender holds, replacing one of the same id.
-inline void mergeInto(std::vector<std::uint16_t>& into, const std::vector<std::uint16_t>& from)
+// Whether anything changed.
+inline bool mergeInto(std::vector<std::uint16_t>& into, const std::vector<std::uint16_t>& from)
 {
     if (from.empty())
-        return;
+        return false;
     if (into.size() < from.size())
         into.resize(from.size(), 0);
     std::uint16_t* to = into.data();
     const std::uint16_t* given = from.data();
-    for (std::size_t i = 0, n = from.size(); i < n; ++i)
-        to[i] = given[i] ? given[i] : to[i];
+    std::uint16_t changed = 0;
+    for (std::size_t i = 0, n = from.size(); i < n; ++i) {
+        const std::uint16_t now = given[i] ? given[i] : to[i];
+        changed |= std::uint16_t(now ^ to[i]);
+        to[i] = now;
+    }
+    return changed != 0;
 }
 
-void put(std::vector<std::uint16_t>& links, int id, std::uint16_t router)
+// Whether it changed.
+bool put(std::vector<std::uint16_t>& links, int id, std::uint16_t router)
 {
     if (links.size() <= std::size_t(id))
         links.resize(std::size_t(id) + 1, 0);
+    if (links[std::size_t(id)] == router)
+        return false;
     links[std::size_t(id)] = router;
+    return true;
 }
 
 struct Event {
@@ -152,6 +165,7 @@ struct OspfFlood::State {
         std::vector<int> edges;
         std::vector<Write> ownLinks;
         std::vector<AreaLinks> links;  // per area of the replay
+        std::vector<std::uint32_t> versions;  // per area: counts the changes to its records
         std::vector<AreaLinks> initialLinks;
         std::uint64_t present = 0;  // areas its database holds
         std::uint64_t initiallyPresent = 0;
@@ -197,7 +211,7 @@ struct OspfFlood::State {
     int keySummary(int area, std::uint32_t key);
     void write(Member& member, const Write& w, std::uint16_t router);
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
-    void mergeLinks(Member& member, const Member& sender, int from, const Edge& edge);
+    void mergeLinks(Member& member, const Member& sender, int from, Edge& edge);
     bool seed(int member);
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
@@ -293,6 +307,7 @@ bool OspfFlood::State::admitAreas()
                 member.areas.push_back(std::uint8_t(a));
         member.border = member.router->isOspfBorderRouter();
         member.links.resize(areas.size());
+        member.versions.assign(areas.size(), 0);
         member.covers.resize(areas.size());
     }
     for (Edge& edge : edges) {
@@ -303,6 +318,7 @@ bool OspfFlood::State::admitAreas()
                 edge.common.push_back(a);
                 edge.commonSet |= std::uint64_t(1) << a;
             }
+        edge.merged.assign(edge.common.size() * 2, ~std::uint32_t(0));
         edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone);
         const qint64 arrival = to.process->getAreaNumber(edge.far);
         edge.arrivalArea = arrival == -1 ? -1 : areaIndex(arrival);
@@ -338,7 +354,7 @@ bool OspfFlood::State::admitEdges()
                 || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process) || authenticates(far))
                 return false;
             member.edges.push_back(int(edges.size()));
-            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), {}, 0, false, -1});
+            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), {}, 0, false, -1, {}});
         }
     }
     return true;
@@ -500,7 +516,8 @@ void OspfFlood::State::write(Member& member, const Write& w, std::uint16_t route
     member.present |= std::uint64_t(1) << w.area;
     member.holdsLinks = true;
     AreaLinks& links = member.links[w.area];
-    put(w.summary ? links.summaryLinks : links.routerLinks, w.id, router);
+    if (put(w.summary ? links.summaryLinks : links.routerLinks, w.id, router))
+        ++member.versions[w.area];
 }
 
 // A border router (with an id) that takes a route through a port of one area
@@ -515,15 +532,22 @@ void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std:
 // The sender's records of every area both have, merged as they stand; a
 // border router summarises into its other areas each router link of the
 // update that a statement of the sender covers.
-void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, const Edge& edge)
+void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge)
 {
     member.holdsLinks = true;
     const std::size_t width = std::size_t(keys.size());
     const Slot* table = entries.data() + std::size_t(edge.to) * width;
-    for (std::uint8_t a : edge.common) {
+    for (std::size_t c = 0; c < edge.common.size(); ++c) {
+        const std::uint8_t a = edge.common[c];
         const AreaLinks& given = sender.links[a];
-        mergeInto(member.links[a].routerLinks, given.routerLinks);
-        mergeInto(member.links[a].summaryLinks, given.summaryLinks);
+        std::uint32_t* merged = &edge.merged[2 * c];
+        if (merged[0] != sender.versions[a] || merged[1] != member.versions[a]) {
+            const bool routers = mergeInto(member.links[a].routerLinks, given.routerLinks);
+            if (mergeInto(member.links[a].summaryLinks, given.summaryLinks) || routers)
+                ++member.versions[a];
+            merged[0] = sender.versions[a];
+            merged[1] = member.versions[a];
+        }
         if (!member.border || !member.routerId || member.areas.size() < 2)
             continue;
         Area& area = areas[a];
@@ -659,7 +683,7 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
 {
     if (depth > kMaxDepth)
         return false;
-    const Edge& edge = edges[std::size_t(e)];
+    Edge& edge = edges[std::size_t(e)];
     Member& member = members[std::size_t(edge.to)];
     const Member& sender = members[std::size_t(edge.from)];
     // Each route arrives a hop further; those at the hop limit are dropped.
