@@ -821,11 +821,6 @@ bool OspfFlood::run()
         if (!s.seed(m))
             return false;
     s.commit();
-    if (qEnvironmentVariableIsSet("KV_FLOOD_STATS")) {
-        std::size_t r = 0, sl = 0;
-        for (const auto& a : s.areas) { r += a.routerIds.size(); sl += a.summaryIds.size(); }
-        fprintf(stderr, "flood: members %zu areas %zu router ids %zu summary ids %zu keys %lld\n", s.members.size(), s.areas.size(), r, sl, (long long)s.keys.size());
-    }
     return true;
 }
 

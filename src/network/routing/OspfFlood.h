@@ -15,18 +15,29 @@ class Network;
 // an update and at once hands on what improved its table, so a route is
 // improved many times before it settles, and which of two equal paths wins,
 // and which routers a link-state record reaches, follow from that order. This
-// replays the same deliveries in the same order over small integers and bit
-// sets, then leaves what the exchange leaves: the same routes (equal paths
-// decided alike), sender records, link-state records and packet events.
+// replays the same deliveries in the same order over small integers, then
+// leaves what the exchange leaves: the same routes (equal paths decided
+// alike, each marked for the area of the statement that first advertised
+// it), sender records, link-state records and packet events.
+//
+// Areas as the exchange treats them: an update goes only between routers
+// with an area in common and carries the sender's records of every such
+// area, each merged over the receiver's (a record of the same id replaced,
+// so summary links of several border routers end as the last merge leaves
+// them); a router outside area 0 holds back its own networks of an area the
+// receiving area-0 router lacks; a border router records a summary link in
+// each other area for every route it takes through a port of one area, and
+// for every router link of an update that a statement of the sender covers.
 //
 // It takes only networks whose exchange it reproduces exactly: one OSPF
-// process with statements in area 0 alone on each router that runs OSPF (a
-// process without statements, which the exchange passes by, counts as none),
-// no other routing protocol there, router-to-router cables, and nothing on a
-// path that filters an update (passive ports, authentication, address
-// translation, sub-interfaces, a summary or an ageing route in a table, a
-// default route). A port shut at the far end refuses the update there, which
-// the replay records as the exchange does. Anything else runs the exchange.
+// process on each router that runs OSPF (a process without statements, which
+// the exchange passes by, counts as none), no other routing protocol there,
+// no area ranges, virtual links, stub areas or area authentication,
+// router-to-router cables, and nothing on a path that filters an update
+// (passive ports, authentication, address translation, sub-interfaces, a
+// summary or an ageing route in a table, a default route). A port shut at the
+// far end refuses the update there, which the replay records as the exchange
+// does. Anything else runs the exchange.
 class OspfFlood {
 public:
     explicit OspfFlood(Network& network);
