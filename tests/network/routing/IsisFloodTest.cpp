@@ -9,6 +9,7 @@
 #include "network/routing/IsisFlood.h"
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/RoutingFixture.h"
+#include "network/switch/Switch2950.h"
 
 #include <QFile>
 #include <QHash>
@@ -39,7 +40,7 @@ struct Description {
     };
     struct Isis {
         int level = kv::IsisProtocol::UNASSIGNED;
-        QList<int> areas{49};            // one NET each, the same system id
+        QList<int> areas{49};            // one NET each, the same system id; none: one added and removed
         QStringList quiet;               // addressed ports left without IS-IS
     };
     int routers = 0;
@@ -49,6 +50,7 @@ struct Description {
     QList<int> lans;                    // routers whose uncabled F0/1 carries a LAN
     QList<std::pair<int, QString>> statics;  // router, next hop
     QList<std::pair<int, const char*>> shutPorts;
+    QList<std::pair<int, int>> switched;  // two routers whose F0/0 meet at a switch
 };
 
 class IsisFloodTest : public kvtest::RoutingTest {
@@ -84,6 +86,13 @@ protected:
             up(*routers[link.a], link.pa, qPrintable(net + QLatin1Char('1')));
             up(*routers[link.b], link.pb, qPrintable(net + QLatin1Char('2')));
         }
+        for (const auto& [a, b] : d.switched) {
+            kv::Node& sw = *network->add(std::make_unique<kv::Switch2950>());
+            cable(*routers[a], "F0/0", sw, "F0/1");
+            cable(sw, "F0/2", *routers[b], "F0/0");
+            up(*routers[a], "F0/0", qPrintable(QStringLiteral("10.250.%1.1").arg(a)));
+            up(*routers[b], "F0/0", qPrintable(QStringLiteral("10.250.%1.2").arg(a)));
+        }
         for (int i : d.lans)
             up(*routers[i], "F0/1", qPrintable(QStringLiteral("172.16.%1.1").arg(i)));
         for (int i : d.loopbacks) {
@@ -102,6 +111,10 @@ protected:
                     p->setIsisEnabled(true);
             for (int area : it->areas)
                 process(r).addNET(kv::Address(0, 0, 0, area), kv::Address(0, 0, 0, it.key() + 1), kv::Address(0, 0, 0, 0));
+            if (it->areas.isEmpty()) {
+                process(r).addNET(kv::Address(0, 0, 0, 49), kv::Address(0, 0, 0, it.key() + 1), kv::Address(0, 0, 0, 0));
+                process(r).removeNET(kv::Address(0, 0, 0, 49), kv::Address(0, 0, 0, 0));
+            }
             process(r).setLevel(it->level);
             r.getRunningConfig()->putBoolean(kv::Node::IS_CLNS_ENABLED, true);
         }
@@ -254,6 +267,14 @@ TEST_F(IsisFloodTest, LevelsAreasAndGapsLeaveTheSame)
     gaps.shutPorts.push_back({6, "S0/0"});
     gaps.isis[8].areas = {49, 51};
     expectSameBothWays(gaps, true);
+
+    // A router that runs IS-IS without a NET sends nothing but hears its
+    // neighbours; two routers that meet at a switch exchange nothing there.
+    Description quiet = grid(2, 3);
+    quiet.isis[1].areas = {};
+    quiet.switched.push_back({3, 5});
+    quiet.lans << 2;
+    expectSameBothWays(quiet, true);
 }
 
 // Random meshes of 3 to 12 routers: some without IS-IS, levels, two areas, a
@@ -281,7 +302,10 @@ Description randomMesh(std::mt19937& random)
             if (used[std::size_t(a)][2] || used[std::size_t(b)][2])
                 continue;
             used[std::size_t(a)][2] = used[std::size_t(b)][2] = true;
-            d.links.push_back({a, "F0/0", b, "F0/0"});
+            if (pick(4) == 0)
+                d.switched.push_back({a, b});
+            else
+                d.links.push_back({a, "F0/0", b, "F0/0"});
         }
     }
     static const int levels[] = {kv::IsisProtocol::UNASSIGNED, kv::IsisProtocol::UNASSIGNED, kv::IsisProtocol::L1,
@@ -294,6 +318,8 @@ Description randomMesh(std::mt19937& random)
         isis.areas = {pick(4) == 0 ? 50 : 49};
         if (pick(10) == 0)
             isis.areas << 51;
+        else if (pick(15) == 0)
+            isis.areas.clear();
         if (pick(8) == 0)
             isis.quiet << QString::fromLatin1(pick(2) ? "S0/0" : "F0/0");
         d.isis[i] = isis;
