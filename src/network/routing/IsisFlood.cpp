@@ -108,6 +108,10 @@ struct IsisFlood::State {
     struct Member {
         Router* router = nullptr;
         IsisProtocol* process = nullptr;
+        int level = IsisProtocol::UNASSIGNED;
+        // Level 1-2 with a level-2 neighbour in another area: the exit of its
+        // area, which it tells its level-1 neighbours by a default route.
+        bool exitByPort = false;
         std::vector<int> edges;
         std::vector<int> ownLinks;
         Bits links;
@@ -137,6 +141,7 @@ struct IsisFlood::State {
     QHash<const Node*, int> memberOf;
     std::vector<Edge> edges;
     QStringList keys;
+    int defaultKey = -1;  // 0.0.0.0/0, when a level-1-2 router may advertise it
     std::vector<Slot> entries;  // member-major
     std::vector<std::shared_ptr<IPRoute>> origins;
     QStringList linkKeys;
@@ -165,9 +170,7 @@ bool IsisFlood::State::admit()
         if (!config || runsAnotherProtocol(*config))
             return false;
         auto* process = dynamic_cast<IsisProtocol*>(config->getIsisProtocol());
-        // A level-1-2 router passes level-1 routes into level 2 and may add a
-        // default route: left to the exchange.
-        if (!process || process->getLevel() == IsisProtocol::L1L2)
+        if (!process)
             return false;
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
             return false;
@@ -176,6 +179,20 @@ bool IsisFlood::State::admit()
         Member member;
         member.router = router;
         member.process = process;
+        member.level = process->getLevel();
+        if (member.level == IsisProtocol::L1L2) {
+            for (const QString& name : IPProtocol::UPDATE_PORTS) {
+                NodeInterface* port = router->getInterface(name);
+                if (!(process->adjacencyLevels(port) & IsisProtocol::ADJ_L2))
+                    continue;
+                auto* neighbour = dynamic_cast<Router*>(farEnd(port)->getNode());
+                auto* other = neighbour && neighbour->getRunningConfig()
+                    ? dynamic_cast<IsisProtocol*>(neighbour->getRunningConfig()->getIsisProtocol())
+                    : nullptr;
+                if (other && !process->sharesArea(*other))
+                    member.exitByPort = true;
+            }
+        }
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
@@ -233,14 +250,22 @@ bool IsisFlood::State::admitEdges()
 
 bool IsisFlood::State::collectRoutes()
 {
-    for (const Member& member : members)
+    const QString defaultRoute = IPRoute(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt).getKey();
+    bool exits = false;
+    for (const Member& member : members) {
         keys << member.router->getRoutingTable().keys();
+        exits = exits || member.level == IsisProtocol::L1L2;
+    }
+    if (exits)
+        keys << defaultRoute;
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     QHash<QString, int> index;
     index.reserve(keys.size());
     for (int k = 0; k < keys.size(); ++k)
         index.insert(keys[k], k);
+    if (exits)
+        defaultKey = index.value(defaultRoute);
     entries.assign(members.size() * std::size_t(keys.size()), Slot());
     for (std::size_t m = 0; m < members.size(); ++m) {
         Member& member = members[m];
@@ -256,6 +281,9 @@ bool IsisFlood::State::collectRoutes()
             for (const Member& other : members)
                 if (route->isRedistributedBy(other.router))
                     return false;
+            // A level-1-2 router drops such a route for a default route it then refuses.
+            if (exits && it.key() == defaultRoute && route->getAdministrativeDistance() > IPRoute::ISIS_DEFAULT_AD)
+                return false;
             Slot& slot = entries[m * std::size_t(keys.size()) + std::size_t(index.value(it.key()))];
             slot.held = Held::Table;
             slot.metric = route->getMetric();
@@ -334,10 +362,21 @@ bool IsisFlood::State::seed(int m)
     std::vector<Item>& items = levels[0].accepted;
     items.clear();
     const std::size_t base = std::size_t(m) * std::size_t(keys.size());
+    bool holdsLevel2Route = false;
     for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k) {
         const Slot& slot = entries[base + k];
-        if (slot.held == Held::Learned || (slot.held == Held::Table && slot.advertised))
+        if (slot.held == Held::Learned || (slot.held == Held::Table && slot.advertised)) {
             items.push_back(Item{k, slot.origin, slot.metric, slot.level});
+            holdsLevel2Route = holdsLevel2Route
+                || (slot.distance == IPRoute::ISIS_DEFAULT_AD && slot.level == IsisProtocol::L2);
+        }
+    }
+    if (member.level == IsisProtocol::L1L2 && (holdsLevel2Route || member.exitByPort)) {
+        auto exit = std::make_shared<IPRoute>(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt);
+        exit->markIsis();
+        exit->setIsisLevel(IsisProtocol::L1);
+        items.push_back(Item{std::uint32_t(defaultKey), std::uint32_t(origins.size()), 0, IsisProtocol::L1});
+        origins.push_back(std::move(exit));
     }
     return send(m, nullptr, items, 0);
 }
@@ -370,8 +409,14 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
                 if (item.level != IsisProtocol::L1)
                     item.level = home;
             } else if (item.level == IsisProtocol::L1) {
-                if (!(adjacency & IsisProtocol::ADJ_L1))
-                    continue;
+                // A level-1-2 router passes level 1 on into level 2, but never
+                // the default route that points back into its area.
+                if (!(adjacency & IsisProtocol::ADJ_L1)) {
+                    if (!(adjacency & IsisProtocol::ADJ_L2) || sender.level != IsisProtocol::L1L2
+                        || int(item.key) == defaultKey)
+                        continue;
+                    item.level = IsisProtocol::L2;
+                }
             } else if (item.level == IsisProtocol::L2) {
                 if (!(adjacency & IsisProtocol::ADJ_L2))
                     continue;
@@ -421,6 +466,12 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
             && (IPRoute::ISIS_DEFAULT_AD > slot.distance
                 || (IPRoute::ISIS_DEFAULT_AD == slot.distance && slot.metric <= item.metric)))
             continue;
+        // A level-1-2 router reaches other areas itself: another's default route is not for it.
+        if (member.level == IsisProtocol::L1L2 && item.level == IsisProtocol::L1 && int(item.key) == defaultKey) {
+            if (slot.held != Held::None)
+                return false;
+            continue;
+        }
         slot = Slot{item.metric, item.origin, e, IPRoute::ISIS_DEFAULT_AD, std::uint8_t(item.level), Held::Learned, false};
         out.push_back(item);
     }

@@ -15,17 +15,18 @@ class Network;
 // on at once what improved its table, and only then merges the database the
 // update carried, as the sender held it when it sent. This replays the same
 // deliveries in the same order over small integers and bit sets, then leaves
-// what the exchange leaves: the same routes (levels, equal paths decided
-// alike), sender records, link-state databases, refusals and packet events.
+// what the exchange leaves: the same routes (levels, the default route of a
+// level-1-2 exit, equal paths decided alike), sender records, link-state
+// databases, refusals and packet events.
 //
-// It takes only networks whose exchange it reproduces exactly: on each router
-// that runs IS-IS no other routing protocol and no level-1-2 process, router-to-
-// router cables between addressed ports, and nothing on a path that filters or
-// refuses an update otherwise (passive ports, sub-interfaces, address
-// translation, a blocked port, a serial framing mismatch or frame relay, a
-// summary, a route of another protocol or one passed on from one, two ports
-// with one address). A port shut at the far end refuses the update there, which
-// the replay records as the exchange does. Anything else runs the exchange.
+// It takes only networks whose exchange it reproduces exactly: no other
+// routing protocol on a router that runs IS-IS, router-to-router cables between
+// addressed ports, and nothing on a path that filters or refuses an update
+// otherwise (passive ports, sub-interfaces, address translation, a blocked
+// port, a serial framing mismatch or frame relay, a summary, a route of another
+// protocol or one passed on from one, two ports with one address). A port shut
+// at the far end refuses the update there, which the replay records as the
+// exchange does. Anything else runs the exchange.
 class IsisFlood {
 public:
     explicit IsisFlood(Network& network);

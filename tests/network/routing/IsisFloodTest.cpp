@@ -51,6 +51,7 @@ struct Description {
     QList<std::pair<int, QString>> statics;  // router, next hop
     QList<std::pair<int, const char*>> shutPorts;
     QList<std::pair<int, int>> switched;  // two routers whose F0/0 meet at a switch
+    QList<int> rip;                     // routers that run RIP on 10.0.0.0 as well
 };
 
 class IsisFloodTest : public kvtest::RoutingTest {
@@ -117,6 +118,10 @@ protected:
             }
             process(r).setLevel(it->level);
             r.getRunningConfig()->putBoolean(kv::Node::IS_CLNS_ENABLED, true);
+        }
+        for (int i : d.rip) {
+            routers[i]->getRipProtocol()->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
+            routers[i]->getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
         }
         for (const auto& [i, name] : d.shutPorts)
             port(*routers[i], name)->setShutdown(true);
@@ -309,12 +314,12 @@ Description randomMesh(std::mt19937& random)
         }
     }
     static const int levels[] = {kv::IsisProtocol::UNASSIGNED, kv::IsisProtocol::UNASSIGNED, kv::IsisProtocol::L1,
-                                 kv::IsisProtocol::L2};
+                                 kv::IsisProtocol::L2, kv::IsisProtocol::L1L2};
     for (int i = 0; i < d.routers; ++i) {
         if (pick(6) == 0)
             continue;  // no IS-IS here
         Description::Isis isis;
-        isis.level = levels[pick(4)];
+        isis.level = levels[pick(5)];
         isis.areas = {pick(4) == 0 ? 50 : 49};
         if (pick(10) == 0)
             isis.areas << 51;
@@ -351,17 +356,33 @@ TEST_F(IsisFloodTest, RandomMeshesLeaveTheSame)
     EXPECT_GE(admitted, 40);
 }
 
-// What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a level-1-2 router, which gives its area a default route,
-// and a router that runs RIP beside IS-IS.
-TEST_F(IsisFloodTest, NetworksOutsideTheReplayRunTheExchange)
+// Level-1-2 routers between two areas: each passes its area's routes on into
+// level 2 and gives its level-1 neighbours a default route, which the other
+// level-1-2 routers do not take.
+TEST_F(IsisFloodTest, AreaBordersLeaveTheSame)
 {
     Description border = grid(3, 3);
     border.isis[4].level = kv::IsisProtocol::L1L2;
+    border.isis[1].level = kv::IsisProtocol::L1L2;
     border.isis[5].areas = {50};
     border.isis[5].level = kv::IsisProtocol::L2;
+    border.isis[8].areas = {50};
+    border.isis[8].level = kv::IsisProtocol::L1;
     border.isis[3].level = kv::IsisProtocol::L1;
-    expectSameBothWays(border, false);
+    border.isis[0].level = kv::IsisProtocol::L1;
+    // R7 has no neighbour in the other area, but level-2 routes from R4 when it advertises.
+    border.isis[7].level = kv::IsisProtocol::L1L2;
+    border.isis[6].level = kv::IsisProtocol::L1;
+    expectSameBothWays(border, true);
+}
+
+// What the replay leaves to the exchange still ends the same, since the
+// exchange runs: a router that runs RIP beside IS-IS.
+TEST_F(IsisFloodTest, NetworksOutsideTheReplayRunTheExchange)
+{
+    Description rip = grid(3, 3);
+    rip.rip << 4 << 5;
+    expectSameBothWays(rip, false);
 
     build(grid(3, 3), true);
     EXPECT_TRUE(kv::IsisFlood(*network).admits());
