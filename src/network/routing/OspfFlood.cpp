@@ -92,15 +92,17 @@ struct Edge {
 // What a switch does with an update a router sends into it. The sender
 // transmits its update once for each OSPF router the switch reaches (their
 // own ports up), and each time the switch floods it out of every other port
-// not shut, in the switch's port order, to every router there: an OSPF router
-// takes it in, one without OSPF drops it, a port shut refuses it. A flood
-// nobody took leaves the sender with no errors.
+// not shut, in the switch's port order, to every device there: an OSPF router
+// takes it in, a host takes it and keeps nothing, a router without OSPF drops
+// it, a port shut refuses it. A flood nobody took leaves the sender with no
+// errors.
 struct Segment {
     struct Target {
         NodeInterface* out;  // the switch's port
         Node* node;
         NodeInterface* far;
         int edge;            // the OSPF router's way in, or -1
+        bool takes;          // the device takes the update without a fault
         bool shut;
     };
     Node* node;
@@ -271,9 +273,10 @@ bool OspfFlood::State::admitEdges()
     return true;
 }
 
-// A switch of the 2950 family with routers alone on its ports, one port each,
-// all in the default VLAN and forwarding, no trunk: the flood the exchange
-// runs there. Any other switch, or a router there that would treat the update
+// A switch of the 2950 family with routers and hosts alone on its ports, one
+// port each, all in the default VLAN and forwarding: the flood the exchange
+// runs there (without a VLAN mark on the update, trunks forward as any port).
+// Any other switch or device there, or one that would treat the update
 // otherwise (another protocol, an OSPF process without statements, a port
 // without an address), leaves the network to the exchange.
 bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* in, Switch& node)
@@ -303,13 +306,20 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         if (out == in)
             continue;
         NodeInterface* far = out->getOtherEnd();
-        auto* router = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
+        Node* device = far ? far->getNode() : nullptr;
+        auto* router = device && device->isRouter() ? dynamic_cast<Router*>(device) : nullptr;
+        const bool host = device && device->isHost();
         const auto* ethernet = dynamic_cast<const EthernetInterface*>(far);
-        if (!router || seen.contains(router) || !ethernet || ethernet->getVlanId() != 1
+        if ((!router && !host) || seen.contains(device) || !ethernet || ethernet->getVlanId() != 1
             || !far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
             || far->isNatInside() || far->isNatOutside() || authenticates(far))
             return false;
-        seen << router;
+        seen << device;
+        if (host) {
+            if (floods && !out->isShutDown())
+                segment.targets.push_back(Segment::Target{out, device, far, -1, true, far->isShutDown()});
+            continue;
+        }
         const auto peer = memberOf.constFind(router);
         if (peer == memberOf.cend()) {
             const Config* config = router->getRunningConfig();
@@ -329,7 +339,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
             edge = int(edges.size());
             edges.push_back(Edge{m, port, *peer, far, false, true});
         }
-        segment.targets.push_back(Segment::Target{out, router, far, edge, shut});
+        segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut});
     }
     segments.push_back(std::move(segment));
     return true;
@@ -486,10 +496,10 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                         messages << shutText(target.far);
                         continue;
                     }
-                    if (target.edge < 0)
+                    if (!target.takes)
                         continue;
                     taken = true;
-                    if (!deliver(target.edge, items, depth + 2))
+                    if (target.edge >= 0 && !deliver(target.edge, items, depth + 2))
                         return false;
                 }
                 if (!taken)

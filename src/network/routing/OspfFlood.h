@@ -27,13 +27,14 @@ class Network;
 // ports, authentication, address translation, sub-interfaces, a summary or an
 // ageing route in a table, a default route). A port shut at the far end
 // refuses the update there, which the replay records as the exchange does.
-// On a switch it takes routers alone, one port each, every port in the
-// default VLAN and forwarding, the routers without OSPF there running no other
-// protocol: the sender transmits once per OSPF router the switch reaches, the
-// switch floods each copy to every router in its port order, and a receiver
-// takes the routes but no link-state records (no router at its port's far
-// end); ports shut at the switch or at a router, and a switch whose address
-// lets no update through, are reproduced. Anything else runs the exchange.
+// On a switch it takes routers and hosts alone, one port each, addressed,
+// every port in the default VLAN and forwarding, the routers without OSPF
+// there running no other protocol: the sender transmits once per OSPF router
+// the switch reaches, the switch floods each copy to every device in its port
+// order, and a receiving router takes the routes but no link-state records
+// (no router at its port's far end); ports shut at the switch or at a device,
+// and a switch whose address lets no update through, are reproduced. Anything
+// else runs the exchange.
 class OspfFlood {
 public:
     explicit OspfFlood(Network& network);

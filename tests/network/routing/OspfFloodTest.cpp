@@ -9,6 +9,7 @@
 #include "network/routing/OspfFlood.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingFixture.h"
+#include "network/device/Host.h"
 #include "network/switch/Switch2950.h"
 
 #include <QFile>
@@ -53,6 +54,9 @@ struct Description {
         QList<int> shut{};       // the switch's own ports shut, by number
         int vlan2 = 0;           // a switch port put in VLAN 2, by number
         bool addressed = false;  // the switch has a management address and mask
+        int hosts = 0;           // hosts on the switch's next ports, addressed
+        bool unaddressedHost = false;
+        bool hostShut = false;   // the first host's own port shut
     };
     std::vector<Bridge> bridges;
 };
@@ -97,6 +101,15 @@ protected:
                 const QByteArray switchPort = QStringLiteral("F0/%1").arg(k + 1).toLatin1();
                 cable(*routers[r], name, sw, switchPort.constData());
                 up(*routers[r], name, qPrintable(QStringLiteral("10.250.%1.%2").arg(b).arg(k + 1)));
+            }
+            for (int h = 0; h < bridge.hosts + (bridge.unaddressedHost ? 1 : 0); ++h) {
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                const QByteArray switchPort = QStringLiteral("F0/%1").arg(bridge.ports.size() + std::size_t(h) + 1).toLatin1();
+                cable(host, "E0/0", sw, switchPort.constData());
+                if (h < bridge.hosts)
+                    up(host, "E0/0", qPrintable(QStringLiteral("10.250.%1.%2").arg(b).arg(100 + h)));
+                if (h == 0 && bridge.hostShut)
+                    port(host, "E0/0")->setShutdown(true);
             }
             for (int k : bridge.shut)
                 port(sw, qPrintable(QStringLiteral("F0/%1").arg(k)))->setShutdown(true);
@@ -311,6 +324,13 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         {"a flood nobody takes", {Bridge{between.ports, {2}}}, {{5, "S0/1"}}},
         {"a router's port shut", {topRow}, {{1, "F0/1"}}},
         {"an addressed switch", {Bridge{topRow.ports, {}, 0, true}}},
+        {"hosts", {Bridge{topRow.ports, {}, 0, false, 2}}},
+        {"a host's switch port shut", {Bridge{topRow.ports, {4}, 0, false, 2}}},
+        {"a host's own port shut", {Bridge{topRow.ports, {}, 0, false, 2, false, true}}},
+        // The host takes the only flood: R4 keeps no errors from its cable to R5.
+        {"a host beside the only peer", {Bridge{between.ports, {2}, 0, false, 1}}, {{5, "S0/1"}}},
+        // A LAN: one router and its hosts, no update crosses.
+        {"a LAN", {Bridge{{{0, "F0/1"}}, {}, 0, false, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,13 +351,17 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
 }
 
 // What the replay does not reproduce on a switch runs the exchange, with the
-// same result: a port in another VLAN, and a router there whose OSPF process
-// has no statement yet (it takes the floods in).
+// same result: a port in another VLAN, a host without an address, and a
+// router there whose OSPF process has no statement yet (it takes the floods in).
 TEST_F(OspfFloodTest, SwitchSegmentsOutsideTheReplayRunTheExchange)
 {
     Description vlan = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     vlan.bridges.push_back({{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}, {}, 2});
     expectSameBothWays(vlan, false);
+
+    Description unaddressed = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    unaddressed.bridges.push_back({{{0, "F0/1"}, {1, "F0/1"}}, {}, 0, false, 1, true});
+    expectSameBothWays(unaddressed, false);
 
     Description idle = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     idle.bridges.push_back({{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}});
@@ -429,8 +453,9 @@ TEST_F(OspfFloodTest, RandomMeshesWithSwitchesLeaveTheSame)
                 d.lans.removeAll(r);
                 bridge.ports.push_back({r, "F0/1"});
             }
+            bridge.hosts = int(random() % 3u);
             if (random() % 4u == 0)
-                bridge.shut << 1 + int(random() % unsigned(bridge.ports.size()));
+                bridge.shut << 1 + int(random() % unsigned(bridge.ports.size() + std::size_t(bridge.hosts)));
             d.bridges.push_back(bridge);
         }
         const QStringList exchanged = session(d, false);
