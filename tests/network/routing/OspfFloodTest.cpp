@@ -57,6 +57,7 @@ struct Description {
         int hosts = 0;           // hosts on the switch's next ports, addressed
         bool unaddressedHost = false;
         bool hostShut = false;   // the first host's own port shut
+        bool l3 = false;         // a 3550, routing, in place of the 2950
     };
     std::vector<Bridge> bridges;
 };
@@ -95,7 +96,11 @@ protected:
         }
         for (std::size_t b = 0; b < d.bridges.size(); ++b) {
             const Description::Bridge& bridge = d.bridges[b];
-            auto& sw = static_cast<kv::Switch2950&>(*network->add(std::make_unique<kv::Switch2950>()));
+            auto& sw = static_cast<kv::Switch2950&>(
+                *network->add(bridge.l3 ? std::unique_ptr<kv::Node>(std::make_unique<kv::Switch3550>())
+                                        : std::unique_ptr<kv::Node>(std::make_unique<kv::Switch2950>())));
+            if (bridge.l3)
+                static_cast<kv::Switch3550&>(sw).setIpRouting(true);
             for (std::size_t k = 0; k < bridge.ports.size(); ++k) {
                 const auto& [r, name] = bridge.ports[k];
                 const QByteArray switchPort = QStringLiteral("F0/%1").arg(k + 1).toLatin1();
@@ -325,6 +330,7 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         {"a router's port shut", {topRow}, {{1, "F0/1"}}},
         {"an addressed switch", {Bridge{topRow.ports, {}, 0, true}}},
         {"hosts", {Bridge{topRow.ports, {}, 0, false, 2}}},
+        {"a 3550 with a host", {Bridge{topRow.ports, {}, 0, false, 1, false, false, true}}},
         {"a host's switch port shut", {Bridge{topRow.ports, {4}, 0, false, 2}}},
         {"a host's own port shut", {Bridge{topRow.ports, {}, 0, false, 2, false, true}}},
         // The host takes the only flood: R4 keeps no errors from its cable to R5.
