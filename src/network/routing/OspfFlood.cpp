@@ -147,12 +147,14 @@ struct OspfFlood::State {
     struct Member {
         Router* router = nullptr;
         OspfProtocol* process = nullptr;
-        int statements = 0;
         std::vector<Outlet> outlets;
         std::vector<int> ownLinks;
         Bits links;
         Bits initialLinks;
         std::vector<int> senders;
+        // None: a process without statements on a switch, which takes in what
+        // the switch floods to it and hands it on to no area.
+        int statements = 0;
         bool hasTable = false;
         bool touched = false;   // its database was read or written
         bool received = false;  // took in an update, which leaves area 0 in its database
@@ -234,8 +236,12 @@ bool OspfFlood::State::admit()
 
 bool OspfFlood::State::admitEdges()
 {
+    // A switch may add routers that only listen; the members stay in place.
+    members.reserve(members.size() + std::size_t(network.getNodes().size()));
     for (int i = 0; i < int(members.size()); ++i) {
         Member& member = members[std::size_t(i)];
+        if (member.statements == 0)
+            continue;  // it listens, and its process sends to no area
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = member.router->getInterface(name);
             if (!port || !port->isRunning())
@@ -248,8 +254,8 @@ bool OspfFlood::State::admitEdges()
                 return false;
             const auto peer = memberOf.constFind(node);
             const bool bridged = dynamic_cast<Switch*>(node) != nullptr;
-            if (!bridged && peer == memberOf.cend())
-                continue;  // no OSPF router there: the update goes nowhere
+            if (!bridged && (peer == memberOf.cend() || members[std::size_t(*peer)].statements == 0))
+                continue;  // no OSPF router there, or one in no area: the update goes nowhere
             const auto& cable = port->getConnection();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
@@ -277,8 +283,8 @@ bool OspfFlood::State::admitEdges()
 // port each, all in the default VLAN and forwarding: the flood the exchange
 // runs there (without a VLAN mark on the update, trunks forward as any port).
 // Any other switch or device there, or one that would treat the update
-// otherwise (another protocol, an OSPF process without statements, a port
-// without an address), leaves the network to the exchange.
+// otherwise (another protocol, a port without an address), leaves the
+// network to the exchange.
 bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* in, Switch& node)
 {
     if (node.getModel() != NodeModel::Switch2950 && node.getModel() != NodeModel::Switch3550)
@@ -320,24 +326,38 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
                 segment.targets.push_back(Segment::Target{out, device, far, -1, true, far->isShutDown()});
             continue;
         }
-        const auto peer = memberOf.constFind(router);
-        if (peer == memberOf.cend()) {
-            const Config* config = router->getRunningConfig();
-            if (!config || router->isOspfRunning() || runsAnotherProtocol(*config))
+        int peer = memberOf.value(router, -1);
+        if (peer < 0 && router->isOspfRunning()) {
+            // A process without statements (any other the network's check
+            // refused): it takes the flood in like any OSPF router.
+            Config* config = router->getRunningConfig();
+            auto* process = config->getOspfProtocols().size() == 1
+                ? dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get())
+                : nullptr;
+            if (!process || !process->getNetworks().isEmpty())
                 return false;
-        } else if (far->isPassive(members[std::size_t(*peer)].process)) {
+            Member listener;
+            listener.router = router;
+            listener.process = process;
+            peer = int(members.size());
+            memberOf.insert(router, peer);
+            members.push_back(std::move(listener));
+        } else if (peer < 0 && runsAnotherProtocol(*router->getRunningConfig())) {
             return false;
         }
+        if (peer >= 0 && far->isPassive(members[std::size_t(peer)].process))
+            return false;
         const bool shut = far->isShutDown();
-        const bool takes = peer != memberOf.cend() && !shut;
-        if (takes)
+        const bool takes = peer >= 0 && !shut;
+        // The sender transmits for the routers with an area in common.
+        if (takes && members[std::size_t(peer)].statements > 0)
             ++segment.transmissions;
         if (!floods || out->isShutDown())
             continue;
         int edge = -1;
         if (takes) {
             edge = int(edges.size());
-            edges.push_back(Edge{m, port, *peer, far, false, true});
+            edges.push_back(Edge{m, port, peer, far, false, true});
         }
         segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut});
     }
@@ -440,7 +460,7 @@ bool OspfFlood::State::seed(int m)
     Member& member = members[std::size_t(m)];
     // Advertising reads every table route once per statement, which adds the
     // router's own links to its database first.
-    if (member.hasTable)
+    if (member.hasTable && member.statements > 0)
         member.touched = true;
     for (int id : member.ownLinks)
         set(member.links, id);

@@ -32,7 +32,8 @@ class Network;
 // there running no other protocol: the sender transmits once per OSPF router
 // the switch reaches, the switch floods each copy to every device in its port
 // order, and a receiving router takes the routes but no link-state records
-// (no router at its port's far end); ports shut at the switch or at a device,
+// (no router at its port's far end), one whose process has no statement too
+// (it hands them on to no area); ports shut at the switch or at a device,
 // and a switch whose address lets no update through, are reproduced. Anything
 // else runs the exchange.
 class OspfFlood {

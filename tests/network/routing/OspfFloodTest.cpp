@@ -314,6 +314,7 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         std::vector<Bridge> bridges{};
         QList<std::pair<int, const char*>> shutPorts{};
         bool withoutOspf = false;  // adds R9, no OSPF, to the first bridge
+        QList<int> idle{};         // routers whose process has no statement
     };
     const Bridge between{{{4, "F0/0"}, {7, "F0/1"}}};
     const Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}};
@@ -322,6 +323,10 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         {"three on one", {topRow}},
         {"two switches", {between, topRow}},
         {"a router without OSPF", {topRow}, {}, true},
+        // R1 and R5 take the floods in and hand them on to no area.
+        {"a process without statements", {topRow, Bridge{{{2, "F0/0"}, {5, "F0/1"}, {8, "F0/1"}}}}, {}, false, {1, 5}},
+        // No router there has an area in common with R1: nothing reaches it.
+        {"a process without statements alone", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}}, {}, false, {1}},
         {"the sender's switch port shut", {Bridge{topRow.ports, {1}}}},
         {"a receiver's switch port shut", {Bridge{topRow.ports, {3}}}},
         {"the only peer's switch port shut", {Bridge{between.ports, {2}}}},
@@ -343,9 +348,16 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
             SCOPED_TRACE(statement);
             Description d = grid(3, QString::fromLatin1(statement));
-            std::erase_if(d.links, [](const Description::Link& l) { return l.a == 4 && l.b == 7; });
             d.bridges = c.bridges;
+            // A switch takes the place of the cable its ports had.
+            for (const Bridge& bridge : d.bridges)
+                for (const auto& [r, name] : bridge.ports)
+                    std::erase_if(d.links, [&](const Description::Link& l) {
+                        return (l.a == r && QByteArray(l.pa) == name) || (l.b == r && QByteArray(l.pb) == name);
+                    });
             d.shutPorts = c.shutPorts;
+            for (int r : c.idle)
+                d.statements[r] = QStringList{};
             if (c.withoutOspf) {
                 d.routers = 10;
                 d.bridges.front().ports.push_back({9, "F0/0"});
@@ -357,8 +369,7 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
 }
 
 // What the replay does not reproduce on a switch runs the exchange, with the
-// same result: a port in another VLAN, a host without an address, and a
-// router there whose OSPF process has no statement yet (it takes the floods in).
+// same result: a port in another VLAN, a host without an address.
 TEST_F(OspfFloodTest, SwitchSegmentsOutsideTheReplayRunTheExchange)
 {
     Description vlan = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
@@ -368,11 +379,6 @@ TEST_F(OspfFloodTest, SwitchSegmentsOutsideTheReplayRunTheExchange)
     Description unaddressed = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     unaddressed.bridges.push_back({{{0, "F0/1"}, {1, "F0/1"}}, {}, 0, false, 1, true});
     expectSameBothWays(unaddressed, false);
-
-    Description idle = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
-    idle.bridges.push_back({{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}});
-    idle.statements[1] = QStringList{};
-    expectSameBothWays(idle, false);
 }
 
 // Random meshes of 3 to 12 routers: some without OSPF, some with LANs,
