@@ -3,6 +3,7 @@
 // time, and are these exact tables (digest of every entry with its next hop,
 // ports and sender): work on how refreshes are run or flooded must not change them.
 #include "network/routing/IsisProtocol.h"
+#include "network/routing/OspfFlood.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingFixture.h"
 #include "network/switch/Switch2950.h"
@@ -187,11 +188,13 @@ TEST_F(ConvergedTablesTest, GridTablesAreTheirOwnAndStayForAnHour)
     EXPECT_EQ(dump(), converged);
 }
 
-// The same grid with a switch between two routers in its middle: the switch
-// passes the updates on unchanged, so the tables are the plain grid's.
+// The same grid with a switch between two routers in its middle, which the
+// replay takes: the switch passes the updates on unchanged, so the tables are
+// the plain grid's.
 TEST_F(ConvergedTablesTest, GridWithASwitchSegmentTablesAreTheirOwnAndStayForAnHour)
 {
     grid(4, 5);
+    EXPECT_TRUE(kv::OspfFlood(*network).admits());
     const QString converged = dump();
     EXPECT_EQ(digest(converged), QByteArray("dcf4572aec30fd8f")) << qPrintable(converged);
     clock.advance(3600 * 1000);
