@@ -231,7 +231,7 @@ protected:
     void recordFailure(const QStringList& errors) const;
 
 private:
-    // The compact OSPF and IS-IS refreshes enter the senders and shares the sender
+    // The compact OSPF and IS-IS refreshes enter the senders and share the sender
     // records exactly as the update exchange does.
     friend class OspfFlood;
     friend class IsisFlood;
