@@ -3,8 +3,10 @@
 // time, and are these exact tables (digest of every entry with its next hop,
 // ports and sender): work on how refreshes are run or flooded must not change them.
 #include "network/routing/IsisProtocol.h"
+#include "network/routing/OspfFlood.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingFixture.h"
+#include "network/switch/Switch2950.h"
 
 #include <QCryptographicHash>
 
@@ -38,8 +40,9 @@ protected:
     }
     // n x n, all OSPF: S0/0 to the right, F0/0 down. With `border`, the rows
     // below it are in area 1 and its routers are the border routers: their
-    // downward port in area 1, the rest in area 0.
-    void grid(int n, int border = -1)
+    // downward port in area 1, the rest in area 0. With `bridged`, a 2950
+    // between that router's F0/0 and the F0/1 of the one below.
+    void grid(int n, int border = -1, int bridged = -1)
     {
         network->setBuildInProgress(true);
         for (int i = 0; i < n * n; ++i)
@@ -49,8 +52,16 @@ protected:
                 kv::Router2600& here = *routers[row * n + column];
                 if (column + 1 < n)
                     link(here, "S0/0", *routers[row * n + column + 1], "S0/1", QStringLiteral("10.%1.%2.").arg(row).arg(column));
-                if (row + 1 < n)
+                if (row + 1 < n && row * n + column == bridged) {
+                    kv::Router2600& below = *routers[(row + 1) * n + column];
+                    kv::Node& sw = *network->add(std::make_unique<kv::Switch2950>());
+                    cable(here, "F0/0", sw, "F0/1");
+                    cable(sw, "F0/2", below, "F0/1");
+                    up(here, "F0/0", qPrintable(QStringLiteral("11.%1.%2.1").arg(row).arg(column)));
+                    up(below, "F0/1", qPrintable(QStringLiteral("11.%1.%2.2").arg(row).arg(column)));
+                } else if (row + 1 < n) {
                     link(here, "F0/0", *routers[(row + 1) * n + column], "F0/1", QStringLiteral("11.%1.%2.").arg(row).arg(column));
+                }
             }
         }
         const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
@@ -201,10 +212,24 @@ TEST_F(ConvergedTablesTest, GridTablesAreTheirOwnAndStayForAnHour)
 TEST_F(ConvergedTablesTest, GridWithASecondAreaIsItsOwnAndStaysForAnHour)
 {
     grid(5, 2);
+    EXPECT_TRUE(kv::OspfFlood(*network).admits());
     const QString converged = dump() + ospfDump();
     EXPECT_EQ(digest(converged), QByteArray("6deadca95070a5be")) << qPrintable(converged);
     clock.advance(3600 * 1000);
     EXPECT_EQ(dump() + ospfDump(), converged);
+}
+
+// The same grid with a switch between two routers in its middle, which the
+// replay takes: the switch passes the updates on unchanged, so the tables are
+// the plain grid's.
+TEST_F(ConvergedTablesTest, GridWithASwitchSegmentTablesAreTheirOwnAndStayForAnHour)
+{
+    grid(4, -1, 5);
+    EXPECT_TRUE(kv::OspfFlood(*network).admits());
+    const QString converged = dump();
+    EXPECT_EQ(digest(converged), QByteArray("dcf4572aec30fd8f")) << qPrintable(converged);
+    clock.advance(3600 * 1000);
+    EXPECT_EQ(dump(), converged);
 }
 
 TEST_F(ConvergedTablesTest, RingTablesAreTheirOwnAndStayForAnHour)
