@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -89,16 +90,15 @@ struct Edge {
     NodeInterface* far;
     bool dead = false;
     bool bridged = false;
-    // The areas both routers have, ascending: the records the update carries.
-    // None: the update is never sent, though the sender reads its database.
-    std::vector<std::uint8_t> common;
+    // The areas both routers have: the records the update carries. None: the
+    // update is never sent, though the sender reads its database.
     std::uint64_t commonSet = 0;
     // From a router outside area 0 to one in it: the sender's own networks of
     // an area the receiver lacks stay behind.
     bool backboneRule = false;
     int arrivalArea = -1;  // the receiver's area of its arrival port
-    // Per area in common: the sender's and the receiver's record versions
-    // after the last merge; while both stand, merging again changes nothing.
+    // Per area, made at the first merge: the sender's and the receiver's record
+    // versions after the last merge; while both stand, merging again changes nothing.
     std::vector<std::uint32_t> merged;
 };
 
@@ -137,6 +137,7 @@ struct Outlet {
 struct AreaLinks {
     std::vector<std::uint16_t> routerLinks;
     std::vector<std::uint16_t> summaryLinks;
+    std::uint32_t version = 0;  // counts the changes
 };
 
 // A merge puts every record the sender holds, replacing one of the same id.
@@ -187,20 +188,19 @@ struct OspfFlood::State {
         std::uint8_t area;
         bool summary;
         int id;
+        std::uint16_t router = 0;  // the advertising router
     };
     struct Member {
         Router* router = nullptr;
         OspfProtocol* process = nullptr;
         std::vector<std::uint8_t> statementAreas;  // per statement, in the process's order
-        std::vector<std::uint8_t> areas;           // its areas, ascending
         std::uint64_t areaSet = 0;
         bool border = false;
         std::uint16_t routerId = 0;  // as a record's advertising router; 0 for none
         std::vector<Outlet> outlets;
         std::vector<Write> ownLinks;
         std::vector<AreaLinks> links;  // per area of the replay
-        std::vector<std::uint32_t> versions;  // per area: counts the changes to its records
-        std::vector<AreaLinks> initialLinks;
+        std::vector<AreaLinks> initialLinks;  // none when it held no records
         std::uint64_t present = 0;  // areas its database holds
         std::uint64_t initiallyPresent = 0;
         // Lazily: per key, the area of the first statement its destination
@@ -247,7 +247,7 @@ struct OspfFlood::State {
     int routerLink(int area, const Address& id);
     int summaryLink(int area, const Address& id);
     int keySummary(int area, std::uint32_t key);
-    void write(Member& member, const Write& w, std::uint16_t router);
+    void write(Member& member, const Write& w);
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge);
     bool seed(int member);
@@ -284,6 +284,8 @@ struct OspfFlood::State {
 
 bool OspfFlood::State::admit()
 {
+    // Room for the routers a switch adds as listeners too: members are big to move.
+    members.reserve(2 * std::size_t(network.getNodes().size()));
     for (Node* node : network.getNodes()) {
         if (node->getModel() == NodeModel::Confluo)
             return false;  // the far network's routers take part in the exchange
@@ -344,25 +346,16 @@ bool OspfFlood::State::admitAreas()
             member.statementAreas.push_back(area);
             member.areaSet |= std::uint64_t(1) << area;
         }
-        for (int a = 0; a < int(areas.size()); ++a)
-            if (inArea(member, a))
-                member.areas.push_back(std::uint8_t(a));
         member.border = member.router->isOspfBorderRouter();
         member.links.resize(areas.size());
-        member.versions.assign(areas.size(), 0);
-        member.covers.resize(areas.size());
     }
     for (Edge& edge : edges) {
         const Member& from = members[std::size_t(edge.from)];
         const Member& to = members[std::size_t(edge.to)];
-        for (std::uint8_t a : from.areas)
-            if (inArea(to, a)) {
-                edge.common.push_back(a);
-                edge.commonSet |= std::uint64_t(1) << a;
-            }
-        edge.merged.assign(edge.common.size() * 2, ~std::uint32_t(0));
+        edge.commonSet = from.areaSet & to.areaSet;
         edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone);
-        const qint64 arrival = to.process->getAreaNumber(edge.far);
+        // Only a border router summarises what it takes by its arrival port's area.
+        const qint64 arrival = to.border ? to.process->getAreaNumber(edge.far) : -1;
         edge.arrivalArea = arrival == -1 ? -1 : areaIndex(arrival);
     }
     // Into a switch the sender transmits once for each router there that
@@ -428,7 +421,7 @@ bool OspfFlood::State::admitEdges()
                 || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process) || authenticates(far))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
-            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, {}, 0, false, -1, {}});
+            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, -1, {}});
         }
     }
     return true;
@@ -514,7 +507,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         int edge = -1;
         if (takes) {
             edge = int(edges.size());
-            edges.push_back(Edge{m, port, peer, far, false, true, {}, 0, false, -1, {}});
+            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, -1, {}});
         }
         segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut});
     }
@@ -630,8 +623,10 @@ int OspfFlood::State::keySummary(int a, std::uint32_t key)
 bool OspfFlood::State::collectLinks()
 {
     for (Member& member : members) {
-        if (const auto id = member.router->getRouterId())
-            member.routerId = internRouter(*id);
+        // Only a border router writes records of its own beside its own links.
+        if (member.border)
+            if (const auto id = member.router->getRouterId())
+                member.routerId = internRouter(*id);
         // The records held from before; an area no statement names stays as it is.
         if (const LsaDatabase* db = member.router->getRunningConfig()->findOspfLsaDatabase()) {
             for (qint64 number : db->getAreas()) {
@@ -650,45 +645,49 @@ bool OspfFlood::State::collectLinks()
                 }
             }
         }
-        member.initialLinks = member.links;
+        if (member.present)
+            member.initialLinks = member.links;
         member.initiallyPresent = member.present;
         for (const AreaLinks& links : member.links)
             member.holdsLinks = member.holdsLinks || !links.routerLinks.empty() || !links.summaryLinks.empty();
         // What advertising adds first: per area of a statement, a router link
         // for each covered port of that area, a summary link on a border router
         // for one of another area.
-        for (std::uint8_t a : member.areas) {
+        for (std::uint64_t rest = member.areaSet; rest; rest &= rest - 1) {
+            const auto a = std::uint8_t(std::countr_zero(rest));
             const qint64 number = areas[a].number;
             for (const auto& route : member.router->getRoutingTable()) {
                 const auto own = member.process->ownLink(*route, number);
                 if (!own)
                     continue;
+                const std::uint16_t router = internRouter(own->routerId);
                 if (own->inArea)
-                    member.ownLinks.push_back(Write{a, false, routerLink(a, number == 0 ? own->address : own->routerId)});
+                    member.ownLinks.push_back(Write{a, false, routerLink(a, number == 0 ? own->address : own->routerId), router});
                 else if (member.border)
-                    member.ownLinks.push_back(Write{a, true, summaryLink(a, own->summaryId)});
+                    member.ownLinks.push_back(Write{a, true, summaryLink(a, own->summaryId), router});
             }
         }
     }
     return true;
 }
 
-void OspfFlood::State::write(Member& member, const Write& w, std::uint16_t router)
+void OspfFlood::State::write(Member& member, const Write& w)
 {
     member.present |= std::uint64_t(1) << w.area;
     member.holdsLinks = true;
     AreaLinks& links = member.links[w.area];
-    if (put(w.summary ? links.summaryLinks : links.routerLinks, w.id, router))
-        ++member.versions[w.area];
+    if (put(w.summary ? links.summaryLinks : links.routerLinks, w.id, w.router))
+        ++links.version;
 }
 
 // A border router (with an id) that takes a route through a port of one area
 // announces it into each of its other areas.
 void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std::uint32_t key)
 {
-    for (std::uint8_t b : member.areas)
-        if (b != edge.arrivalArea)
-            write(member, Write{b, true, keySummary(b, key)}, member.routerId);
+    for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << edge.arrivalArea); rest; rest &= rest - 1) {
+        const auto b = std::uint8_t(std::countr_zero(rest));
+        write(member, Write{b, true, keySummary(b, key), member.routerId});
+    }
 }
 
 // The sender's records of every area both have, merged as they stand; a
@@ -699,21 +698,28 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
     member.holdsLinks = true;
     const std::size_t width = std::size_t(keys.size());
     const Slot* table = entries.data() + std::size_t(edge.to) * width;
-    for (std::size_t c = 0; c < edge.common.size(); ++c) {
-        const std::uint8_t a = edge.common[c];
+    if (edge.merged.empty())
+        edge.merged.assign(2 * areas.size(), ~std::uint32_t(0));
+    // Ascending, as the update's database lists them.
+    for (std::uint64_t rest = edge.commonSet; rest; rest &= rest - 1) {
+        const auto a = std::uint8_t(std::countr_zero(rest));
         const AreaLinks& given = sender.links[a];
-        std::uint32_t* merged = &edge.merged[2 * c];
-        if (merged[0] != sender.versions[a] || merged[1] != member.versions[a]) {
-            const bool routers = mergeInto(member.links[a].routerLinks, given.routerLinks);
-            if (mergeInto(member.links[a].summaryLinks, given.summaryLinks) || routers)
-                ++member.versions[a];
-            merged[0] = sender.versions[a];
-            merged[1] = member.versions[a];
+        std::uint32_t* merged = &edge.merged[2 * std::size_t(a)];
+        AreaLinks& held = member.links[a];
+        if (merged[0] != given.version || merged[1] != held.version) {
+            const bool routers = mergeInto(held.routerLinks, given.routerLinks);
+            if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
+                ++held.version;
+            merged[0] = given.version;
+            merged[1] = held.version;
         }
-        if (!member.border || !member.routerId || member.areas.size() < 2)
+        if (!member.border || !member.routerId)
             continue;
         Area& area = areas[a];
-        std::vector<std::int8_t>& covers = members[std::size_t(from)].covers[a];
+        std::vector<std::vector<std::int8_t>>& coversOf = members[std::size_t(from)].covers;
+        if (coversOf.empty())
+            coversOf.resize(areas.size());
+        std::vector<std::int8_t>& covers = coversOf[a];
         if (covers.size() < given.routerLinks.size())
             covers.resize(given.routerLinks.size(), -1);
         for (std::size_t id = 0; id < given.routerLinks.size(); ++id) {
@@ -737,9 +743,8 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
                     key = k;
                     break;
                 }
-            for (std::uint8_t b : member.areas) {
-                if (b == a)
-                    continue;
+            for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << a); rest; rest &= rest - 1) {
+                const auto b = std::uint8_t(std::countr_zero(rest));
                 int summary;
                 if (key >= 0) {
                     summary = keySummary(b, std::uint32_t(key));
@@ -749,7 +754,7 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
                         own = summaryLink(b, areas[a].routerIds[id]);
                     summary = own;
                 }
-                write(member, Write{b, true, summary}, member.routerId);
+                write(member, Write{b, true, summary, member.routerId});
             }
         }
     }
@@ -765,7 +770,7 @@ bool OspfFlood::State::seed(int m)
     if (member.hasTable && member.statements > 0)
         member.touched = true;
     for (const Write& w : member.ownLinks)
-        write(member, w, member.routerId);
+        write(member, w);
     std::vector<Item>& items = accepted[0];
     items.clear();
     const std::size_t base = std::size_t(m) * std::size_t(keys.size());
@@ -863,7 +868,7 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
         }
         const Edge& edge = edges[std::size_t(outlet.edge)];
         // Without an area in common the update is prepared and never sent.
-        if (edge.common.empty())
+        if (!edge.commonSet)
             continue;
         if (recording) {
             events.push_back(Event{sender.router, edge.port, true});
@@ -970,7 +975,8 @@ void OspfFlood::State::commit()
             if (!((member.initiallyPresent >> a) & 1u))
                 db->getRouterLinks(number);
             const AreaLinks& now = member.links[a];
-            const AreaLinks& before = member.initialLinks[a];
+            static const AreaLinks none;
+            const AreaLinks& before = member.initialLinks.empty() ? none : member.initialLinks[a];
             const auto writeChanged = [&](const std::vector<std::uint16_t>& held, const std::vector<std::uint16_t>& was,
                                           const std::vector<Address>& ids, bool summary) {
                 LsaDatabase::LinkMap* links = nullptr;
