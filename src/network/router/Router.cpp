@@ -437,12 +437,18 @@ bool Router::removeRoute(const Address& destination, const Address& mask, const 
 
 void Router::removeRoutesWhere(const std::function<bool(const IPRoute&)>& test)
 {
+    // Walked in place: every refresh drops a protocol's routes from every
+    // table, most often where there are none, and a table held elsewhere too
+    // is copied only when a route goes.
     RoutingTable& table = getRoutingTable();
-    const QStringList keys = table.keys();
-    for (const QString& key : keys) {
-        const auto route = table.value(key);
-        if (route && test(*route))
-            table.remove(key);
+    const auto first = std::find_if(table.cbegin(), table.cend(), [&](const auto& route) { return route && test(*route); });
+    if (first == table.cend())
+        return;
+    for (auto it = table.find(first.key()); it != table.end();) {
+        if (*it && test(**it))
+            it = table.erase(it);
+        else
+            ++it;
     }
 }
 
