@@ -419,6 +419,9 @@ void OspfFlood::State::commit()
     for (std::size_t m = 0; m < members.size(); ++m) {
         Member& member = members[m];
         Config::RoutingTable& table = member.router->getRoutingTable();
+        // The keys come in the table's order: each entry goes in just before
+        // the place after the last one, most often without a search.
+        Config::RoutingTable::const_iterator next = table.cend();
         for (std::size_t k = 0; k < width; ++k) {
             const Slot& slot = entries[m * width + k];
             if (slot.held != Held::Learned)
@@ -432,7 +435,7 @@ void OspfFlood::State::commit()
             route->setMetric(slot.metric);
             route->setSender(senderOf(slot.edge));
             route->setInterfaces(edge.far->getRouteMap());
-            table.insert(keys[qsizetype(k)], std::move(route));
+            next = std::next(table.insert(next, keys[qsizetype(k)], std::move(route)));
         }
         for (int e : member.senders)
             static_cast<IPProtocol&>(*member.process).recordSender(senderOf(e));
