@@ -51,7 +51,7 @@ bool runsAnotherProtocol(const Config& config)
 {
     for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING,
                                Node::IS_EIGRP_RUNNING, Node::IS_ISIS_RUNNING})
-        if (config.getBoolean(QString(flag)))
+        if (config.getBoolean(flag))
             return true;
     return false;
 }
@@ -296,8 +296,10 @@ bool OspfFlood::State::collectLinks()
                 }
             }
         }
+        // The router's id is the same for each of its routes: looked up once.
+        const std::optional<Address> routerId = member.router->getRouterId();
         for (const auto& route : member.router->getRoutingTable()) {
-            const auto own = member.process->ownLink(*route, 0);
+            const auto own = member.process->ownLink(*route, 0, &routerId);
             if (!own || !own->inArea)
                 continue;
             const int id = internLink(LsaDatabase::RLA, own->address, own->routerId);
