@@ -147,7 +147,6 @@ struct OspfFlood::State {
     std::vector<LinkRecord> links;
     QMap<std::pair<int, Address>, int> linkIds;
     std::size_t words = 0;
-    std::vector<std::vector<Item>> kept;
     std::vector<std::vector<Item>> accepted;
     bool recording = false;
     std::vector<Event> events;
@@ -377,21 +376,21 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     const Edge& edge = edges[std::size_t(e)];
     Member& member = members[std::size_t(edge.to)];
     const Member& sender = members[std::size_t(edge.from)];
-    std::vector<Item>& in = kept[std::size_t(depth)];
-    in.clear();
-    for (const Item& item : items)
-        if (item.metric < Router::MAX_HOP_COUNT)
-            in.push_back(Item{item.key, item.origin, item.metric + 1});
     // The update carries the sender's link-state records as they stand.
     for (std::size_t w = 0; w < words; ++w)
         member.links[w] |= sender.links[w];
     member.touched = member.received = true;
-    if (!in.empty() && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
-        member.senders.push_back(e);
+    // Each route arrives one hop further, those at the hop limit not at all;
+    // one pass takes in those that improve the table.
     std::vector<Item>& out = accepted[std::size_t(depth)];
     out.clear();
+    bool arrived = false;
     const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
-    for (const Item& item : in) {
+    for (const Item& sent : items) {
+        if (sent.metric >= Router::MAX_HOP_COUNT)
+            continue;
+        arrived = true;
+        const Item item{sent.key, sent.origin, sent.metric + 1};
         Slot& slot = entries[base + item.key];
         if (slot.held != Held::None
             && (IPRoute::OSPF_DEFAULT_AD > slot.distance
@@ -400,6 +399,8 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         slot = Slot{item.metric, item.origin, e, IPRoute::OSPF_DEFAULT_AD, Held::Learned};
         out.push_back(item);
     }
+    if (arrived && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+        member.senders.push_back(e);
     return send(edge.to, edge.far, out, depth);
 }
 
@@ -493,7 +494,6 @@ bool OspfFlood::run()
     if (!admits())
         return false;
     State& s = *state_;
-    s.kept.resize(std::size_t(kMaxDepth) + 2);
     s.accepted.resize(std::size_t(kMaxDepth) + 2);
     s.recording = s.network.hasPacketListeners();
     for (int m = 0; m < int(s.members.size()); ++m)
