@@ -78,7 +78,7 @@ QList<QLatin1String> runFlagsOf(RoutingProtocol protocol)
 bool runs(const Config& config, RoutingProtocol protocol)
 {
     for (QLatin1String flag : runFlagsOf(protocol))
-        if (config.getBoolean(QString(flag)))
+        if (config.getBoolean(flag))
             return true;
     return false;
 }

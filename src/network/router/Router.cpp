@@ -388,21 +388,44 @@ void Router::removeRoute(NodeInterface* port)
     // Only the routes through the port are taken out of the walk: the table may
     // hold thousands of routes through other ports.
     const QString& name = port->getName();
+    RoutingTable& table = getRoutingTable();
+    const auto through = [&](const std::shared_ptr<IPRoute>& route) {
+        return route && route->getInterfaces() && route->getInterfaces()->contains(name) && !route->isStatic();
+    };
+    // A table of its own whose routes stand under their own keys loses them by
+    // position; otherwise each goes by its key, which may name another entry.
     std::vector<std::shared_ptr<IPRoute>> routes;
-    const RoutingTable& table = getRoutingTable();
-    for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        const std::shared_ptr<IPRoute>& route = it.value();
-        if (route && route->getInterfaces() && route->getInterfaces()->contains(name) && !route->isStatic())
-            routes.push_back(route);
-    }
-    for (const auto& route : routes) {
-        InterfaceMap map = *route->getInterfaces();
-        map.remove(port->getName());
-        route->setInterfaces(map);
-        if (map.isEmpty()) {
-            getRoutingTable().remove(route->getKey());
-            getInactiveRoutesTable().remove(route->getKey());
+    std::vector<RoutingTable::iterator> places;
+    bool byPlace = table.isDetached();
+    if (byPlace) {
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            if (!through(*it))
+                continue;
+            routes.push_back(*it);
+            places.push_back(it);
+            byPlace = byPlace && it.key() == (*it)->getKey();
         }
+    } else {
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            if (through(*it))
+                routes.push_back(*it);
+    }
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+        IPRoute& route = *routes[i];
+        InterfaceMap map;
+        if (route.getInterfaces()->size() > 1) {
+            map = *route.getInterfaces();
+            map.remove(name);
+        }
+        route.setInterfaces(map);
+        if (!map.isEmpty())
+            continue;
+        const QString key = route.getKey();
+        if (byPlace)
+            table.erase(places[i]);
+        else
+            table.remove(key);
+        getInactiveRoutesTable().remove(key);
     }
     notifyNetworkChanged();
 }
@@ -437,12 +460,18 @@ bool Router::removeRoute(const Address& destination, const Address& mask, const 
 
 void Router::removeRoutesWhere(const std::function<bool(const IPRoute&)>& test)
 {
+    // Walked in place: every refresh drops a protocol's routes from every
+    // table, most often where there are none, and a table held elsewhere too
+    // is copied only when a route goes.
     RoutingTable& table = getRoutingTable();
-    const QStringList keys = table.keys();
-    for (const QString& key : keys) {
-        const auto route = table.value(key);
-        if (route && test(*route))
-            table.remove(key);
+    const auto first = std::find_if(table.cbegin(), table.cend(), [&](const auto& route) { return route && test(*route); });
+    if (first == table.cend())
+        return;
+    for (auto it = table.find(first.key()); it != table.end();) {
+        if (*it && test(**it))
+            it = table.erase(it);
+        else
+            ++it;
     }
 }
 

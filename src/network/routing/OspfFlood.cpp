@@ -53,7 +53,7 @@ bool runsAnotherProtocol(const Config& config)
 {
     for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING,
                                Node::IS_EIGRP_RUNNING, Node::IS_ISIS_RUNNING})
-        if (config.getBoolean(QString(flag)))
+        if (config.getBoolean(flag))
             return true;
     return false;
 }
@@ -623,10 +623,11 @@ int OspfFlood::State::keySummary(int a, std::uint32_t key)
 bool OspfFlood::State::collectLinks()
 {
     for (Member& member : members) {
-        // Only a border router writes records of its own beside its own links.
-        if (member.border)
-            if (const auto id = member.router->getRouterId())
-                member.routerId = internRouter(*id);
+        // The router's id is the same for each of its routes: looked up once.
+        // Beside its own links, only a border router writes records as itself.
+        const std::optional<Address> routerId = member.areaSet ? member.router->getRouterId() : std::nullopt;
+        if (member.border && routerId)
+            member.routerId = internRouter(*routerId);
         // The records held from before; an area no statement names stays as it is.
         if (const LsaDatabase* db = member.router->getRunningConfig()->findOspfLsaDatabase()) {
             for (qint64 number : db->getAreas()) {
@@ -657,7 +658,7 @@ bool OspfFlood::State::collectLinks()
             const auto a = std::uint8_t(std::countr_zero(rest));
             const qint64 number = areas[a].number;
             for (const auto& route : member.router->getRoutingTable()) {
-                const auto own = member.process->ownLink(*route, number);
+                const auto own = member.process->ownLink(*route, number, &routerId);
                 if (!own)
                     continue;
                 const std::uint16_t router = internRouter(own->routerId);
@@ -946,6 +947,9 @@ void OspfFlood::State::commit()
     for (std::size_t m = 0; m < members.size(); ++m) {
         Member& member = members[m];
         Config::RoutingTable& table = member.router->getRoutingTable();
+        // The keys come in the table's order: each entry goes in just before
+        // the place after the last one, most often without a search.
+        Config::RoutingTable::const_iterator next = table.cend();
         for (std::size_t k = 0; k < width; ++k) {
             const Slot& slot = entries[m * width + k];
             if (slot.held != Held::Learned)
@@ -959,7 +963,7 @@ void OspfFlood::State::commit()
             route->setMetric(slot.metric);
             route->setSender(senderOf(slot.edge));
             route->setInterfaces(edge.far->getRouteMap());
-            table.insert(keys[qsizetype(k)], std::move(route));
+            next = std::next(table.insert(next, keys[qsizetype(k)], std::move(route)));
         }
         for (int e : member.senders)
             static_cast<IPProtocol&>(*member.process).recordSender(senderOf(e));
