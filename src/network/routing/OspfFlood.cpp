@@ -74,7 +74,7 @@ struct Slot {
 struct Item {
     std::uint32_t key;
     std::uint32_t origin;
-    std::int16_t metric;
+    int metric;
     std::uint8_t area;  // index into the replay's areas
 };
 
@@ -96,6 +96,8 @@ struct Edge {
     // From a router outside area 0 to one in it: the sender's own networks of
     // an area the receiver lacks stay behind.
     bool backboneRule = false;
+    bool unusual = false;  // dead, without an area in common or under the backbone rule
+    bool summarises = false;  // the receiver, a border router with an id, summarises what it takes
     int arrivalArea = -1;  // the receiver's area of its arrival port
     // Per area, made at the first merge: the sender's and the receiver's record
     // versions after the last merge; while both stand, merging again changes nothing.
@@ -215,7 +217,6 @@ struct OspfFlood::State {
         bool hasTable = false;
         bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
         bool touched = false;   // its database was read or written
-        bool received = false;  // took in an update
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -354,6 +355,7 @@ bool OspfFlood::State::admitAreas()
         const Member& to = members[std::size_t(edge.to)];
         edge.commonSet = from.areaSet & to.areaSet;
         edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone);
+        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule;
         // Only a border router summarises what it takes by its arrival port's area.
         const qint64 arrival = to.border ? to.process->getAreaNumber(edge.far) : -1;
         edge.arrivalArea = arrival == -1 ? -1 : areaIndex(arrival);
@@ -421,7 +423,7 @@ bool OspfFlood::State::admitEdges()
                 || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process) || authenticates(far))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
-            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, -1, {}});
+            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, false, false, -1, {}});
         }
     }
     return true;
@@ -507,7 +509,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         int edge = -1;
         if (takes) {
             edge = int(edges.size());
-            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, -1, {}});
+            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}});
         }
         segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut});
     }
@@ -553,9 +555,6 @@ bool OspfFlood::State::collectRoutes()
             } else if (keyNetworks[k] != route->getDestinationNetwork() || keyMasks[k] != route->getDestinationSubnet()) {
                 return false;
             }
-            // Metrics travel in 16 bits.
-            if (route->getMetric() < -30000 || route->getMetric() > 30000)
-                return false;
             Slot& slot = entries[m * std::size_t(keys.size()) + k];
             slot.held = Held::Table;
             slot.metric = route->getMetric();
@@ -626,8 +625,12 @@ bool OspfFlood::State::collectLinks()
         // The router's id is the same for each of its routes: looked up once.
         // Beside its own links, only a border router writes records as itself.
         const std::optional<Address> routerId = member.areaSet ? member.router->getRouterId() : std::nullopt;
-        if (member.border && routerId)
+        if (member.border && routerId) {
             member.routerId = internRouter(*routerId);
+            for (Edge& edge : edges)
+                if (edge.to == int(&member - members.data()))
+                    edge.summarises = edge.arrivalArea >= 0;
+        }
         // The records held from before; an area no statement names stays as it is.
         if (const LsaDatabase* db = member.router->getRunningConfig()->findOspfLsaDatabase()) {
             for (qint64 number : db->getAreas()) {
@@ -780,7 +783,7 @@ bool OspfFlood::State::seed(int m)
         for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k) {
             const Slot& slot = entries[base + k];
             if (slot.held != Held::None)
-                items.push_back(Item{k, slot.origin, std::int16_t(slot.metric), area});
+                items.push_back(Item{k, slot.origin, slot.metric, area});
         }
     }
     return send(m, nullptr, items, 0);
@@ -869,17 +872,22 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
         }
         const Edge& edge = edges[std::size_t(outlet.edge)];
         // Without an area in common the update is prepared and never sent.
-        if (!edge.commonSet)
+        if (edge.unusual && !edge.commonSet)
             continue;
         if (recording) {
             events.push_back(Event{sender.router, edge.port, true});
             events.push_back(Event{members[std::size_t(edge.to)].router, edge.far, false});
         }
-        if (edge.dead) {
-            refusals.emplace_back(sender.router, QStringList{shutText(edge.far)});
+        if (edge.unusual) {
+            if (edge.dead) {
+                refusals.emplace_back(sender.router, QStringList{shutText(edge.far)});
+                continue;
+            }
+            if (!deliver(outlet.edge, edge.backboneRule ? itemsFor(edge, items, depth) : items, depth + 1))
+                return false;
             continue;
         }
-        if (!deliver(outlet.edge, edge.backboneRule ? itemsFor(edge, items, depth) : items, depth + 1))
+        if (!deliver(outlet.edge, items, depth + 1))
             return false;
     }
     return true;
@@ -896,22 +904,21 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     std::vector<Item>& out = accepted[std::size_t(depth)];
     out.clear();
     bool heard = false;
-    const bool summarises = member.border && edge.arrivalArea >= 0 && member.routerId;
+    const bool summarises = edge.summarises;
     const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
     for (const Item& item : items) {
         if (item.metric >= Router::MAX_HOP_COUNT)
             continue;
         heard = true;
-        const auto metric = std::int16_t(item.metric + 1);
+        const int metric = item.metric + 1;
         Slot& slot = entries[base + item.key];
         if (slot.held != Held::None
             && (IPRoute::OSPF_DEFAULT_AD > slot.distance
                 || (IPRoute::OSPF_DEFAULT_AD == slot.distance && slot.metric <= metric)))
             continue;
         slot = Slot{metric, item.origin, e, IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
-        out.push_back(item);
-        out.back().metric = metric;
-        if (summarises)
+        out.push_back(Item{item.key, item.origin, metric, item.area});
+        if (summarises) [[unlikely]]
             summariseInstalled(member, edge, item.key);
     }
     member.touched = true;
@@ -921,7 +928,6 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
     if (!edge.bridged) {
-        member.received = true;
         member.present |= edge.commonSet;
         if (sender.holdsLinks)
             mergeLinks(member, sender, edge.from, edge);
