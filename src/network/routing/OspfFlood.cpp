@@ -672,7 +672,8 @@ bool OspfFlood::State::collectLinks()
             }
         }
     }
-    return true;
+    // Advertising routers are held in 16 bits.
+    return advertisers.size() < 0xFFFF;
 }
 
 void OspfFlood::State::write(Member& member, const Write& w)
