@@ -351,8 +351,9 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
             d.bridges = c.bridges;
             // A switch takes the place of the cable its ports had.
             for (const Bridge& bridge : d.bridges)
-                for (const auto& [r, name] : bridge.ports)
+                for (const auto& port : bridge.ports)
                     std::erase_if(d.links, [&](const Description::Link& l) {
+                        const auto& [r, name] = port;
                         return (l.a == r && QByteArray(l.pa) == name) || (l.b == r && QByteArray(l.pb) == name);
                     });
             d.shutPorts = c.shutPorts;
