@@ -4,7 +4,6 @@
 #include "network/NetworkResources.h"
 #include "network/device/Config.h"
 #include "network/packet/Packet.h"
-#include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
@@ -27,31 +26,12 @@ namespace kv {
 namespace {
 std::atomic<bool> enabled{true};
 
+using Held = FloodReplay::Held;
+using Event = FloodReplay::Event;
+
 // Each hop adds one to a route's metric and a route at the hop limit is not
 // taken in, so no chain of deliveries runs deeper than this.
 constexpr int kMaxDepth = Router::MAX_HOP_COUNT + 3;
-
-NodeInterface* farEnd(NodeInterface* port)
-{
-    const auto& cable = port ? port->getConnection() : nullptr;
-    return cable ? cable->getOtherEnd(port->getNode()) : nullptr;
-}
-
-bool addressed(const NodeInterface* port)
-{
-    return port->getIPConfig().getIPAddress() && port->getIPConfig().getSubnetMask();
-}
-
-bool runsAnotherProtocol(const Config& config)
-{
-    for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING,
-                               Node::IS_EIGRP_RUNNING, Node::IS_OSPF_RUNNING})
-        if (config.getBoolean(QString(flag)))
-            return true;
-    return false;
-}
-
-enum class Held : std::uint8_t { None, Table, Learned };
 
 // What a router holds for one destination while the replay runs.
 struct Slot {
@@ -85,12 +65,6 @@ struct Edge {
     bool dead;
 };
 
-struct Event {
-    Node* node;
-    const NodeInterface* port;  // none: the mark a router's update starts with
-    bool transmit;
-};
-
 using Bits = std::vector<std::uint64_t>;
 
 void set(Bits& bits, int i)
@@ -104,7 +78,7 @@ bool has(const Bits& bits, int i)
 }
 }  // namespace
 
-struct IsisFlood::State {
+struct IsisFlood::State : FloodReplay::Steps {
     struct Member {
         Router* router = nullptr;
         IsisProtocol* process = nullptr;
@@ -127,14 +101,17 @@ struct IsisFlood::State {
 
     explicit State(Network& n) : network(n) {}
 
-    bool admit();
+    bool admit() override { return admitRouters() && collectRoutes(); }
+    int routers() const override { return int(members.size()); }
+    void prepare() override;
+    bool admitRouters();
     bool admitEdges();
     bool collectRoutes();
     int internLink(const QString& key, NodeInterface* port);
-    bool seed(int member);
+    bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, const Bits& links, int depth);
-    void commit();
+    void commit() override;
 
     Network& network;
     std::vector<Member> members;
@@ -158,7 +135,7 @@ struct IsisFlood::State {
 
 // ---- what the replay takes ----
 
-bool IsisFlood::State::admit()
+bool IsisFlood::State::admitRouters()
 {
     for (Node* node : network.getNodes()) {
         if (node->getModel() == NodeModel::Confluo)
@@ -167,7 +144,7 @@ bool IsisFlood::State::admit()
         if (!router || !router->isIsisRunning())
             continue;
         Config* config = router->getRunningConfig();
-        if (!config || runsAnotherProtocol(*config))
+        if (!config || runsAnotherProtocol(*config, Node::IS_ISIS_RUNNING))
             return false;
         auto* process = dynamic_cast<IsisProtocol*>(config->getIsisProtocol());
         if (!process)
@@ -462,9 +439,7 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
     const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
     for (const Item& item : in) {
         Slot& slot = entries[base + item.key];
-        if (slot.held != Held::None
-            && (IPRoute::ISIS_DEFAULT_AD > slot.distance
-                || (IPRoute::ISIS_DEFAULT_AD == slot.distance && slot.metric <= item.metric)))
+        if (keeps(slot, IPRoute::ISIS_DEFAULT_AD, item.metric))
             continue;
         // A level-1-2 router reaches other areas itself: another's default route is not for it.
         if (member.level == IsisProtocol::L1L2 && item.level == IsisProtocol::L1 && int(item.key) == defaultKey) {
@@ -487,15 +462,10 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
 
 void IsisFlood::State::commit()
 {
-    std::vector<std::shared_ptr<IPConfig>> sentAs(edges.size());
+    SentAs sentAs(edges.size());
     const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
-        std::shared_ptr<IPConfig>& held = sentAs[std::size_t(e)];
-        if (!held) {
-            const Edge& edge = edges[std::size_t(e)];
-            IPProtocol& process = *members[std::size_t(edge.from)].process;
-            held = process.sharedSender(edge.port->getIPConfig());
-        }
-        return held;
+        const Edge& edge = edges[std::size_t(e)];
+        return sentAs.of(e, *members[std::size_t(edge.from)].process, edge.port);
     };
     const qint64 now = RoutingClock::nowMillis();
     const std::size_t width = std::size_t(keys.size());
@@ -520,7 +490,7 @@ void IsisFlood::State::commit()
             table.insert(keys[qsizetype(k)], std::move(route));
         }
         for (int e : member.senders)
-            static_cast<IPProtocol&>(*member.process).recordSender(senderOf(e));
+            recordSender(*member.process, senderOf(e));
         IsisLsaMap& db = member.process->getLsaDb();
         for (qsizetype id = 0; id < linkKeys.size(); ++id)
             if (has(member.links, int(id)))
@@ -528,45 +498,19 @@ void IsisFlood::State::commit()
     }
     for (const auto& [router, reason] : refusals)
         router->setErrors({reason});
-    if (!recording)
-        return;
-    Packet update(Packet::ISIS_UPDATE);
-    for (const Event& event : events) {
-        if (!event.port)
-            network.firePacketUpdate(PacketEvent(event.node, std::nullopt, nullptr, true));
-        else
-            network.firePacketUpdate(PacketEvent(event.node, event.port->getName(), &update, event.transmit));
-    }
+    if (recording)
+        fire(network, events, Packet::ISIS_UPDATE);
+}
+
+void IsisFlood::State::prepare()
+{
+    levels.resize(std::size_t(kMaxDepth) + 1);
+    recording = network.hasPacketListeners();
 }
 
 // ---- entry ----
 
-IsisFlood::IsisFlood(Network& network) : state_(std::make_unique<State>(network)) {}
-
-IsisFlood::~IsisFlood() = default;
-
-bool IsisFlood::admits()
-{
-    if (!admitted_) {
-        State& s = *state_;
-        admitted_ = isEnabled() && s.admit() && s.collectRoutes();
-    }
-    return *admitted_;
-}
-
-bool IsisFlood::run()
-{
-    if (!admits())
-        return false;
-    State& s = *state_;
-    s.levels.resize(std::size_t(kMaxDepth) + 1);
-    s.recording = s.network.hasPacketListeners();
-    for (int m = 0; m < int(s.members.size()); ++m)
-        if (!s.seed(m))
-            return false;
-    s.commit();
-    return true;
-}
+IsisFlood::IsisFlood(Network& network) : FloodReplay(std::make_unique<State>(network), isEnabled) {}
 
 void IsisFlood::setEnabled(bool on)
 {

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <memory>
-#include <optional>
+#include "network/routing/FloodReplay.h"
 
 namespace kv {
-
-class Network;
 
 // The broadcast half of a network-wide IS-IS refresh (every router has dropped
 // its IS-IS routes and its link-state database; each, in the network's order,
@@ -27,18 +24,9 @@ class Network;
 // protocol or one passed on from one, two ports with one address). A port shut
 // at the far end refuses the update there, which the replay records as the
 // exchange does. Anything else runs the exchange.
-class IsisFlood {
+class IsisFlood : public FloodReplay {
 public:
     explicit IsisFlood(Network& network);
-    ~IsisFlood();
-    IsisFlood(const IsisFlood&) = delete;
-    IsisFlood& operator=(const IsisFlood&) = delete;
-
-    // Whether the replay takes the network as it stands; changes nothing.
-    bool admits();
-    // Runs the broadcast half; false, with nothing changed, when the network is
-    // outside what it reproduces.
-    bool run();
 
     // Off, every refresh runs the exchange: for tests that compare the two.
     static void setEnabled(bool on);
@@ -46,8 +34,6 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> state_;
-    std::optional<bool> admitted_;
 };
 
 }  // namespace kv

@@ -4,7 +4,6 @@
 #include "network/NetworkResources.h"
 #include "network/device/Config.h"
 #include "network/packet/Packet.h"
-#include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
 #include "network/port/EthernetInterface.h"
 #include "network/port/NodeInterface.h"
@@ -33,32 +32,13 @@ std::atomic<bool> enabled{true};
 // meet the update packet's time to live, which the replay does not model.
 constexpr int kMaxDepth = Packet::DEFAULT_TTL - 2;
 
-NodeInterface* farEnd(NodeInterface* port)
-{
-    const auto& cable = port ? port->getConnection() : nullptr;
-    return cable ? cable->getOtherEnd(port->getNode()) : nullptr;
-}
-
-bool addressed(const NodeInterface* port)
-{
-    return port->getIPConfig().getIPAddress() && port->getIPConfig().getSubnetMask();
-}
-
 bool authenticates(NodeInterface* port)
 {
     return !port->getOspfAuthenticationKeys().empty() || port->getOspfAuthenticationKey();
 }
 
-bool runsAnotherProtocol(const Config& config)
-{
-    for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING,
-                               Node::IS_EIGRP_RUNNING, Node::IS_ISIS_RUNNING})
-        if (config.getBoolean(flag))
-            return true;
-    return false;
-}
-
-enum class Held : std::uint8_t { None, Table, Learned };
+using Held = FloodReplay::Held;
+using Event = FloodReplay::Event;
 
 // What a router holds for one destination while the replay runs.
 struct Slot {
@@ -172,19 +152,13 @@ bool put(std::vector<std::uint16_t>& links, int id, std::uint16_t router)
     return true;
 }
 
-struct Event {
-    Node* node;
-    const NodeInterface* port;  // none: the mark a router's update starts with
-    bool transmit;
-};
-
 std::uint16_t at(const std::vector<std::uint16_t>& links, std::size_t id)
 {
     return id < links.size() ? links[id] : 0;
 }
 }  // namespace
 
-struct OspfFlood::State {
+struct OspfFlood::State : FloodReplay::Steps {
     // A record a router writes itself: its own links, a border router's summaries.
     struct Write {
         std::uint8_t area;
@@ -237,7 +211,10 @@ struct OspfFlood::State {
 
     explicit State(Network& n) : network(n) {}
 
-    bool admit();
+    bool admit() override { return admitRouters() && collectRoutes() && collectLinks(); }
+    int routers() const override { return int(members.size()); }
+    void prepare() override;
+    bool admitRouters();
     bool admitEdges();
     bool admitAreas();
     bool admitSegment(int member, NodeInterface* port, NodeInterface* in, Switch& node);
@@ -251,11 +228,11 @@ struct OspfFlood::State {
     void write(Member& member, const Write& w);
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge);
-    bool seed(int member);
+    bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, int depth);
-    void commit();
+    void commit() override;
 
     Network& network;
     std::vector<Member> members;
@@ -283,7 +260,7 @@ struct OspfFlood::State {
 
 // ---- what the replay takes ----
 
-bool OspfFlood::State::admit()
+bool OspfFlood::State::admitRouters()
 {
     // Room for the routers a switch adds as listeners too: members are big to move.
     members.reserve(2 * std::size_t(network.getNodes().size()));
@@ -294,7 +271,7 @@ bool OspfFlood::State::admit()
         if (!router || !router->isOspfRunning())
             continue;
         Config* config = router->getRunningConfig();
-        if (!config || runsAnotherProtocol(*config) || config->getOspfProtocols().size() != 1)
+        if (!config || runsAnotherProtocol(*config, Node::IS_OSPF_RUNNING) || config->getOspfProtocols().size() != 1)
             return false;
         auto* process = dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get());
         // A process with no statement yet advertises nothing and takes in no
@@ -492,7 +469,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
             peer = int(members.size());
             memberOf.insert(router, peer);
             members.push_back(std::move(listener));
-        } else if (peer < 0 && runsAnotherProtocol(*router->getRunningConfig())) {
+        } else if (peer < 0 && runsAnotherProtocol(*router->getRunningConfig(), Node::IS_OSPF_RUNNING)) {
             return false;
         }
         if (peer >= 0 && far->isPassive(members[std::size_t(peer)].process))
@@ -913,9 +890,7 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         heard = true;
         const int metric = item.metric + 1;
         Slot& slot = entries[base + item.key];
-        if (slot.held != Held::None
-            && (IPRoute::OSPF_DEFAULT_AD > slot.distance
-                || (IPRoute::OSPF_DEFAULT_AD == slot.distance && slot.metric <= metric)))
+        if (keeps(slot, IPRoute::OSPF_DEFAULT_AD, metric))
             continue;
         slot = Slot{metric, item.origin, e, IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
         out.push_back(Item{item.key, item.origin, metric, item.area});
@@ -940,15 +915,10 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
 
 void OspfFlood::State::commit()
 {
-    std::vector<std::shared_ptr<IPConfig>> sentAs(edges.size());
+    SentAs sentAs(edges.size());
     const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
-        std::shared_ptr<IPConfig>& held = sentAs[std::size_t(e)];
-        if (!held) {
-            const Edge& edge = edges[std::size_t(e)];
-            IPProtocol& process = *members[std::size_t(edge.from)].process;
-            held = process.sharedSender(edge.port->getIPConfig());
-        }
-        return held;
+        const Edge& edge = edges[std::size_t(e)];
+        return sentAs.of(e, *members[std::size_t(edge.from)].process, edge.port);
     };
     const std::size_t width = std::size_t(keys.size());
     for (std::size_t m = 0; m < members.size(); ++m) {
@@ -973,7 +943,7 @@ void OspfFlood::State::commit()
             next = std::next(table.insert(next, keys[qsizetype(k)], std::move(route)));
         }
         for (int e : member.senders)
-            static_cast<IPProtocol&>(*member.process).recordSender(senderOf(e));
+            recordSender(*member.process, senderOf(e));
         if (!member.touched)
             continue;
         LsaDatabase* db = member.router->getOspfLsaDb();
@@ -1006,46 +976,20 @@ void OspfFlood::State::commit()
     for (const auto& [router, reasons] : refusals)
         router->setErrors(reasons);
     network.addMultipleSleuthixMessages(messages);
-    if (!recording)
-        return;
-    Packet update(Packet::OSPF_UPDATE);
-    for (const Event& event : events) {
-        if (!event.port)
-            network.firePacketUpdate(PacketEvent(event.node, std::nullopt, nullptr, true));
-        else
-            network.firePacketUpdate(PacketEvent(event.node, event.port->getName(), &update, event.transmit));
-    }
+    if (recording)
+        fire(network, events, Packet::OSPF_UPDATE);
+}
+
+void OspfFlood::State::prepare()
+{
+    accepted.resize(std::size_t(kMaxDepth) + 2);
+    narrowed.resize(std::size_t(kMaxDepth) + 2);
+    recording = network.hasPacketListeners();
 }
 
 // ---- entry ----
 
-OspfFlood::OspfFlood(Network& network) : state_(std::make_unique<State>(network)) {}
-
-OspfFlood::~OspfFlood() = default;
-
-bool OspfFlood::admits()
-{
-    if (!admitted_) {
-        State& s = *state_;
-        admitted_ = isEnabled() && s.admit() && s.collectRoutes() && s.collectLinks();
-    }
-    return *admitted_;
-}
-
-bool OspfFlood::run()
-{
-    if (!admits())
-        return false;
-    State& s = *state_;
-    s.accepted.resize(std::size_t(kMaxDepth) + 2);
-    s.narrowed.resize(std::size_t(kMaxDepth) + 2);
-    s.recording = s.network.hasPacketListeners();
-    for (int m = 0; m < int(s.members.size()); ++m)
-        if (!s.seed(m))
-            return false;
-    s.commit();
-    return true;
-}
+OspfFlood::OspfFlood(Network& network) : FloodReplay(std::make_unique<State>(network), isEnabled) {}
 
 void OspfFlood::setEnabled(bool on)
 {

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <memory>
-#include <optional>
+#include "network/routing/FloodReplay.h"
 
 namespace kv {
-
-class Network;
 
 // The broadcast half of a network-wide OSPF refresh (every router has dropped
 // its OSPF routes; each, in the network's order, now advertises its table),
@@ -49,18 +46,9 @@ class Network;
 // through, are reproduced. A router outside area 0 sending into a switch
 // with one in area 0 (copies filtered apart) and anything else run the
 // exchange.
-class OspfFlood {
+class OspfFlood : public FloodReplay {
 public:
     explicit OspfFlood(Network& network);
-    ~OspfFlood();
-    OspfFlood(const OspfFlood&) = delete;
-    OspfFlood& operator=(const OspfFlood&) = delete;
-
-    // Whether the replay takes the network as it stands; changes nothing.
-    bool admits();
-    // Runs the broadcast half; false, with nothing changed, when the network is
-    // outside what it reproduces.
-    bool run();
 
     // Off, every refresh runs the exchange: for tests that compare the two.
     static void setEnabled(bool on);
@@ -68,8 +56,6 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> state_;
-    std::optional<bool> admitted_;
 };
 
 }  // namespace kv

@@ -1,0 +1,81 @@
+#include "network/routing/FloodReplay.h"
+
+#include "network/Network.h"
+#include "network/device/Config.h"
+#include "network/device/Node.h"
+#include "network/packet/Packet.h"
+#include "network/packet/PacketEvent.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
+#include "network/routing/IPProtocol.h"
+
+namespace kv {
+
+FloodReplay::FloodReplay(std::unique_ptr<Steps> steps, bool (*enabled)()) : steps_(std::move(steps)), enabled_(enabled) {}
+
+FloodReplay::~FloodReplay() = default;
+
+bool FloodReplay::admits()
+{
+    if (!admitted_)
+        admitted_ = enabled_() && steps_->admit();
+    return *admitted_;
+}
+
+bool FloodReplay::run()
+{
+    if (!admits())
+        return false;
+    steps_->prepare();
+    for (int m = 0; m < steps_->routers(); ++m)
+        if (!steps_->seed(m))
+            return false;
+    steps_->commit();
+    return true;
+}
+
+const std::shared_ptr<IPConfig>& FloodReplay::SentAs::of(int edge, IPProtocol& sender, const NodeInterface* port)
+{
+    std::shared_ptr<IPConfig>& held = held_[std::size_t(edge)];
+    if (!held)
+        held = sender.sharedSender(port->getIPConfig());
+    return held;
+}
+
+NodeInterface* FloodReplay::farEnd(NodeInterface* port)
+{
+    const auto& cable = port ? port->getConnection() : nullptr;
+    return cable ? cable->getOtherEnd(port->getNode()) : nullptr;
+}
+
+bool FloodReplay::addressed(const NodeInterface* port)
+{
+    return port->getIPConfig().getIPAddress() && port->getIPConfig().getSubnetMask();
+}
+
+bool FloodReplay::runsAnotherProtocol(const Config& config, QLatin1String own)
+{
+    for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING,
+                               Node::IS_EIGRP_RUNNING, Node::IS_OSPF_RUNNING, Node::IS_ISIS_RUNNING})
+        if (flag != own && config.getBoolean(flag))
+            return true;
+    return false;
+}
+
+void FloodReplay::recordSender(IPProtocol& process, const std::shared_ptr<IPConfig>& sender)
+{
+    process.recordSender(sender);
+}
+
+void FloodReplay::fire(Network& network, const std::vector<Event>& events, const QString& packetType)
+{
+    Packet update(packetType);
+    for (const Event& event : events) {
+        if (!event.port)
+            network.firePacketUpdate(PacketEvent(event.node, std::nullopt, nullptr, true));
+        else
+            network.firePacketUpdate(PacketEvent(event.node, event.port->getName(), &update, event.transmit));
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kv {
+
+class Config;
+class IPConfig;
+class IPProtocol;
+class Network;
+class Node;
+class NodeInterface;
+
+// What the compact replays of a network-wide update exchange share: each is
+// admitted once, then seeds every router's update in the network's order and
+// writes at the end what the exchange leaves; each has its own switch. The
+// rules of each protocol stay with its replay.
+class FloodReplay {
+public:
+    virtual ~FloodReplay();
+    FloodReplay(const FloodReplay&) = delete;
+    FloodReplay& operator=(const FloodReplay&) = delete;
+
+    // Whether the replay takes the network as it stands; changes nothing.
+    bool admits();
+    // Runs the broadcast half; false, with nothing changed, when the network is
+    // outside what it reproduces.
+    bool run();
+
+    // The parts of the replays' own records that are alike.
+    // A router's holding for one destination while a replay runs.
+    enum class Held : std::uint8_t { None, Table, Learned };
+    // A packet event, for the network's listeners.
+    struct Event {
+        Node* node;
+        const NodeInterface* port;  // none: the mark a router's update starts with
+        bool transmit;
+    };
+
+protected:
+    // A replay's own steps.
+    struct Steps {
+        virtual ~Steps() = default;
+        // Whether it takes the network, with all it reads collected.
+        virtual bool admit() = 0;
+        virtual int routers() const = 0;
+        // Before the first update: the buffers of every depth, recording.
+        virtual void prepare() = 0;
+        // The update router m starts with, and all it sets off; false: outside the replay.
+        virtual bool seed(int m) = 0;
+        virtual void commit() = 0;
+    };
+
+    // The sender record an edge's updates leave, made once per edge and shared
+    // as the exchange shares it.
+    class SentAs {
+    public:
+        explicit SentAs(std::size_t edges) : held_(edges) {}
+        const std::shared_ptr<IPConfig>& of(int edge, IPProtocol& sender, const NodeInterface* port);
+
+    private:
+        std::vector<std::shared_ptr<IPConfig>> held_;
+    };
+
+    FloodReplay(std::unique_ptr<Steps> steps, bool (*enabled)());
+
+    static NodeInterface* farEnd(NodeInterface* port);
+    static bool addressed(const NodeInterface* port);
+    // Whether the router runs a routing protocol other than the replay's own.
+    static bool runsAnotherProtocol(const Config& config, QLatin1String own);
+    // Whether a held route stays over one arriving with this distance and metric.
+    template <class Slot>
+    static bool keeps(const Slot& slot, int distance, int metric)
+    {
+        return slot.held != Held::None && (distance > slot.distance || (distance == slot.distance && slot.metric <= metric));
+    }
+    static void recordSender(IPProtocol& process, const std::shared_ptr<IPConfig>& sender);
+    // Hands the recorded events to the network's listeners, in order.
+    static void fire(Network& network, const std::vector<Event>& events, const QString& packetType);
+
+private:
+    std::unique_ptr<Steps> steps_;
+    bool (*enabled_)();
+    std::optional<bool> admitted_;
+};
+
+}  // namespace kv
