@@ -4,15 +4,10 @@
 // packet events, after loading, over simulated time, and after a port is
 // enabled, shut and opened again. Each case builds one network twice from the
 // same description, once with the replay off.
-#include "network/packet/PacketEvent.h"
-#include "network/port/LoopbackInterface.h"
+#include "network/routing/FloodFixture.h"
 #include "network/routing/IsisFlood.h"
 #include "network/routing/IsisProtocol.h"
-#include "network/routing/RoutingFixture.h"
 #include "network/switch/Switch2950.h"
-
-#include <QFile>
-#include <QHash>
 
 #include <random>
 
@@ -20,47 +15,24 @@ using kvtest::ip;
 
 namespace {
 
-struct EventLog : kv::PacketListener {
-    QStringList lines;
-    void update(const kv::PacketEvent& event) override
-    {
-        lines << (event.getPacket() ? event.getNodeName() + QLatin1Char(' ') + event.getInterfaceName().value_or(QString())
-                          + QLatin1Char(' ') + event.getPacketType() + (event.isTransmit() ? QLatin1String(" tx") : QLatin1String(" rx"))
-                                    : event.getNodeName() + QStringLiteral(" mark"));
-    }
-};
-
 // What one test network is made of; the same description builds the same network.
-struct Description {
-    struct Link {
-        int a;
-        const char* pa;
-        int b;
-        const char* pb;
-    };
+struct Description : kvtest::FloodLayout {
     struct Isis {
         int level = kv::IsisProtocol::UNASSIGNED;
         QList<int> areas{49};            // one NET each, the same system id; none: one added and removed
         QStringList quiet;               // addressed ports left without IS-IS
     };
-    int routers = 0;
-    std::vector<Link> links;
-    QMap<int, Isis> isis;
-    QList<int> loopbacks;               // with IS-IS when the router runs it
-    QList<int> lans;                    // routers whose uncabled F0/1 carries a LAN
-    QList<std::pair<int, QString>> statics;  // router, next hop
-    QList<std::pair<int, const char*>> shutPorts;
+    QMap<int, Isis> isis;  // the loopbacks run IS-IS where their router does
     QList<std::pair<int, int>> switched;  // two routers whose F0/0 meet at a switch
     QList<int> rip;                     // routers that run RIP on 10.0.0.0 as well
 };
 
-class IsisFloodTest : public kvtest::RoutingTest {
+class IsisFloodTest : public kvtest::FloodTest {
 protected:
     void TearDown() override
     {
         kv::IsisFlood::setEnabled(true);
-        RoutingTest::TearDown();
-        time.reset();
+        FloodTest::TearDown();
     }
 
     static kv::IsisProtocol& process(kv::Router& r) { return *dynamic_cast<kv::IsisProtocol*>(r.getIsisProtocol()); }
@@ -69,24 +41,7 @@ protected:
     void build(const Description& d, bool replay)
     {
         kv::IsisFlood::setEnabled(replay);
-        network.reset();
-        time = std::make_unique<kv::ManualScheduler>();
-        kv::Scheduler::setInstance(time.get());
-        network = std::make_unique<kv::Network>();
-        routers.clear();
-        network->addPacketListener(&events);
-        events.lines.clear();
-        network->setBuildInProgress(true);
-        for (int i = 0; i < d.routers; ++i)
-            routers << &router(qPrintable(QStringLiteral("R%1").arg(i)));
-        int subnet = 0;
-        for (const auto& link : d.links) {
-            cable(*routers[link.a], link.pa, *routers[link.b], link.pb);
-            const QString net = QStringLiteral("10.%1.%2.").arg(subnet / 200).arg(subnet % 200);
-            ++subnet;
-            up(*routers[link.a], link.pa, qPrintable(net + QLatin1Char('1')));
-            up(*routers[link.b], link.pb, qPrintable(net + QLatin1Char('2')));
-        }
+        beginBuild(d);
         for (const auto& [a, b] : d.switched) {
             kv::Node& sw = *network->add(std::make_unique<kv::Switch2950>());
             cable(*routers[a], "F0/0", sw, "F0/1");
@@ -94,17 +49,7 @@ protected:
             up(*routers[a], "F0/0", qPrintable(QStringLiteral("10.250.%1.1").arg(a)));
             up(*routers[b], "F0/0", qPrintable(QStringLiteral("10.250.%1.2").arg(a)));
         }
-        for (int i : d.lans)
-            up(*routers[i], "F0/1", qPrintable(QStringLiteral("172.16.%1.1").arg(i)));
-        for (int i : d.loopbacks) {
-            auto loop = std::make_unique<kv::LoopbackInterface>(qint64(0), routers[i]);
-            kv::LoopbackInterface* lo = loop.get();
-            routers[i]->getRunningPorts()->add(std::move(loop));
-            lo->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("192.168.%1.1").arg(i))), ip("255.255.255.255"));
-            routers[i]->notifyNetworkChanged(lo);
-        }
-        for (const auto& [i, hop] : d.statics)
-            routers[i]->addRoute(ip(qPrintable(QStringLiteral("172.30.%1.0").arg(i))), ip("255.255.255.0"), ip(qPrintable(hop)));
+        addStubs(d);
         for (auto it = d.isis.cbegin(); it != d.isis.cend(); ++it) {
             kv::Router2600& r = *routers[it.key()];
             for (kv::NodeInterface* p : r.getInterfaces())
@@ -123,47 +68,18 @@ protected:
             routers[i]->getRipProtocol()->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
             routers[i]->getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
         }
-        for (const auto& [i, name] : d.shutPorts)
-            port(*routers[i], name)->setShutdown(true);
-        network->setBuildInProgress(false);
-        network->requestRouterUpdates();
+        endBuild(d);
     }
 
     // Tables, sender records, errors, link-state databases and events since the last call.
     QString dump()
     {
-        QString out;
-        QHash<const kv::IPConfig*, int> senders;
-        for (kv::Router2600* r : routers) {
-            out += r->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()) + QLatin1Char('\n');
-            for (auto it = r->getRoutingTable().cbegin(); it != r->getRoutingTable().cend(); ++it) {
-                const kv::IPRoute& route = **it;
-                QStringList ports;
-                bool shared = false;
-                if (route.getInterfaces()) {
-                    ports = route.getInterfaces()->keys();
-                    kv::NodeInterface* first = route.getInterfaces()->isEmpty() ? nullptr : route.getInterfaces()->first();
-                    shared = first && route.getInterfaces()->isSharedWith(first->getRouteMap());
-                }
-                const auto& sender = route.getSender();
-                if (sender && !senders.contains(sender.get()))
-                    senders.insert(sender.get(), int(senders.size()));
-                const int senderId = sender ? senders.value(sender.get()) : -1;
-                out += QStringLiteral("  %1 m%2 d%3 l%4 via %5 [%6]%7 from %8#%9 %10 t%11\n")
-                           .arg(it.key())
-                           .arg(route.getMetric())
-                           .arg(route.getAdministrativeDistance())
-                           .arg(route.getIsisLevel())
-                           .arg(route.getNextHop() ? route.getNextHop()->toString() : QStringLiteral("-"))
-                           .arg(ports.join(QLatin1Char(',')))
-                           .arg(shared ? QStringLiteral(" shared") : QString())
-                           .arg(sender && sender->getIPAddress() ? sender->getIPAddress()->toString() : QStringLiteral("-"))
-                           .arg(senderId)
-                           .arg(route.isSummary() ? QStringLiteral("summary") : QString())
-                           .arg(route.getLastProtocolUpdate().value_or(-1));
-            }
-            out += QStringLiteral("  errors ") + r->getErrors().join(QLatin1Char('|')) + QLatin1Char('\n');
-            if (auto* isis = dynamic_cast<kv::IsisProtocol*>(r->getRunningConfig()->getIsisProtocol())) {
+        const RouteColumns columns{
+            [](const kv::IPRoute& route) { return QStringLiteral("l%1").arg(route.getIsisLevel()); },
+            [](const kv::IPRoute& route) { return route.isSummary() ? QStringLiteral("summary") : QString(); }};
+        return FloodTest::dump(columns, [](kv::Router2600& r) {
+            QString out;
+            if (auto* isis = dynamic_cast<kv::IsisProtocol*>(r.getRunningConfig()->getIsisProtocol())) {
                 out += QStringLiteral("  senders ") + QStringList(isis->getSenders().keys()).join(QLatin1Char(',')) + QLatin1Char('\n');
                 for (auto it = isis->getLsaDb().cbegin(); it != isis->getLsaDb().cend(); ++it)
                     out += QStringLiteral("  lsp %1 %2 %3\n")
@@ -171,11 +87,8 @@ protected:
                                     it.value()->getNode()->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()),
                                     it.value()->getName());
             }
-        }
-        out += network->getSleuthixMessages().join(QLatin1Char('\n')) + QLatin1Char('\n');
-        out += events.lines.join(QLatin1Char('\n'));
-        events.lines.clear();
-        return out;
+            return out;
+        });
     }
 
     // The states a student's session passes through: loaded, a minute on, an
@@ -206,40 +119,18 @@ protected:
 
     void expectSameBothWays(const Description& d, bool admitted)
     {
-        const QStringList exchanged = session(d, false);
-        const QStringList replayed = session(d, true);
-        ASSERT_EQ(replayed.size(), exchanged.size());
-        for (qsizetype i = 0; i < exchanged.size(); ++i) {
-            EXPECT_EQ(replayed[i], exchanged[i]) << "state " << i;
-            if (qEnvironmentVariableIsSet("KV_FLOOD_DUMP") && replayed[i] != exchanged[i]) {
-                QFile a(QStringLiteral("/tmp/isis-ex%1.txt").arg(i)), b(QStringLiteral("/tmp/isis-re%1.txt").arg(i));
-                a.open(QIODevice::WriteOnly); a.write(exchanged[i].toUtf8());
-                b.open(QIODevice::WriteOnly); b.write(replayed[i].toUtf8());
-            }
-        }
+        compareSessions([&](bool replay) { return session(d, replay); }, "isis-");
         EXPECT_EQ(kv::IsisFlood(*network).admits(), admitted);
     }
-
-    QList<kv::Router2600*> routers;
-    EventLog events;
-    std::unique_ptr<kv::ManualScheduler> time;
 };
 
 // rows x columns, S0/0 to the right, F0/0 down; every router runs IS-IS on every port.
 Description grid(int rows, int columns)
 {
     Description d;
-    d.routers = rows * columns;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const int here = row * columns + column;
-            if (column + 1 < columns)
-                d.links.push_back({here, "S0/0", here + 1, "S0/1"});
-            if (row + 1 < rows)
-                d.links.push_back({here, "F0/0", here + columns, "F0/1"});
-            d.isis[here] = {};
-        }
-    }
+    kvtest::addGridLinks(d, rows, columns);
+    for (int i = 0; i < d.routers; ++i)
+        d.isis[i] = {};
     return d;
 }
 

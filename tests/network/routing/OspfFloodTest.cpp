@@ -3,17 +3,12 @@
 // the sender records, the link-state databases and the packet events, after
 // loading, over simulated time, and after a typed statement. Each case builds
 // one network twice from the same description, once with the replay off.
-#include "network/packet/PacketEvent.h"
-#include "network/port/LoopbackInterface.h"
+#include "network/device/Host.h"
+#include "network/routing/FloodFixture.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfFlood.h"
 #include "network/routing/OspfProtocol.h"
-#include "network/routing/RoutingFixture.h"
-#include "network/device/Host.h"
 #include "network/switch/Switch2950.h"
-
-#include <QFile>
-#include <QHash>
 
 #include <random>
 
@@ -21,32 +16,9 @@ using kvtest::ip;
 
 namespace {
 
-// Every packet event as "device port type direction"; a mark as "device mark".
-struct EventLog : kv::PacketListener {
-    QStringList lines;
-    void update(const kv::PacketEvent& event) override
-    {
-        lines << (event.getPacket() ? event.getNodeName() + QLatin1Char(' ') + event.getInterfaceName().value_or(QString())
-                          + QLatin1Char(' ') + event.getPacketType() + (event.isTransmit() ? QLatin1String(" tx") : QLatin1String(" rx"))
-                                    : event.getNodeName() + QStringLiteral(" mark"));
-    }
-};
-
 // What one test network is made of; the same description builds the same network.
-struct Description {
-    struct Link {
-        int a;
-        const char* pa;
-        int b;
-        const char* pb;
-    };
-    int routers = 0;
-    std::vector<Link> links;
+struct Description : kvtest::FloodLayout {
     QMap<int, QStringList> statements;  // router: "network wildcard [area]" texts, area 0 unless given
-    QList<int> loopbacks;
-    QList<int> lans;                    // routers whose uncabled F0/1 carries a LAN
-    QList<std::pair<int, QString>> statics;  // router, next hop
-    QList<std::pair<int, const char*>> shutPorts;
     QMap<int, qint64> otherAreas;       // router: an extra statement in this area
     // A 2950 with these router ports on its F0/1, F0/2, … in turn, one subnet.
     struct Bridge {
@@ -62,38 +34,19 @@ struct Description {
     std::vector<Bridge> bridges;
 };
 
-class OspfFloodTest : public kvtest::RoutingTest {
+class OspfFloodTest : public kvtest::FloodTest {
 protected:
     void TearDown() override
     {
         kv::OspfFlood::setEnabled(true);
-        RoutingTest::TearDown();
-        time.reset();
+        FloodTest::TearDown();
     }
 
     // Builds the network as a file loads it, with the replay on or off.
     void build(const Description& d, bool replay)
     {
         kv::OspfFlood::setEnabled(replay);
-        network.reset();
-        // Both builds start at the same moment, so their time stamps compare.
-        time = std::make_unique<kv::ManualScheduler>();
-        kv::Scheduler::setInstance(time.get());
-        network = std::make_unique<kv::Network>();
-        routers.clear();
-        network->addPacketListener(&events);
-        events.lines.clear();
-        network->setBuildInProgress(true);
-        for (int i = 0; i < d.routers; ++i)
-            routers << &router(qPrintable(QStringLiteral("R%1").arg(i)));
-        int subnet = 0;
-        for (const auto& link : d.links) {
-            cable(*routers[link.a], link.pa, *routers[link.b], link.pb);
-            const QString net = QStringLiteral("10.%1.%2.").arg(subnet / 200).arg(subnet % 200);
-            ++subnet;
-            up(*routers[link.a], link.pa, qPrintable(net + QLatin1Char('1')));
-            up(*routers[link.b], link.pb, qPrintable(net + QLatin1Char('2')));
-        }
+        beginBuild(d);
         for (std::size_t b = 0; b < d.bridges.size(); ++b) {
             const Description::Bridge& bridge = d.bridges[b];
             auto& sw = static_cast<kv::Switch2950&>(
@@ -123,17 +76,7 @@ protected:
             if (bridge.addressed)
                 sw.getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("10.250.%1.200").arg(b))), ip("255.255.255.0"));
         }
-        for (int i : d.lans)
-            up(*routers[i], "F0/1", qPrintable(QStringLiteral("172.16.%1.1").arg(i)));
-        for (int i : d.loopbacks) {
-            auto loop = std::make_unique<kv::LoopbackInterface>(qint64(0), routers[i]);
-            kv::LoopbackInterface* lo = loop.get();
-            routers[i]->getRunningPorts()->add(std::move(loop));
-            lo->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("192.168.%1.1").arg(i))), ip("255.255.255.255"));
-            routers[i]->notifyNetworkChanged(lo);
-        }
-        for (const auto& [i, hop] : d.statics)
-            routers[i]->addRoute(ip(qPrintable(QStringLiteral("172.30.%1.0").arg(i))), ip("255.255.255.0"), ip(qPrintable(hop)));
+        addStubs(d);
         for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it) {
             auto process = std::make_unique<kv::OspfProtocol>(routers[it.key()], 1);
             for (const QString& text : *it) {
@@ -148,63 +91,33 @@ protected:
             routers[it.key()]->addOspfProtocol(std::move(process));
             routers[it.key()]->getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
-        for (const auto& [i, name] : d.shutPorts)
-            port(*routers[i], name)->setShutdown(true);
-        network->setBuildInProgress(false);
-        network->requestRouterUpdates();
+        endBuild(d);
         network->startOspfElectionProcess();
     }
 
     // Tables, sender records, errors, link-state databases and events since the last call.
     QString dump()
     {
-        QString out;
-        QHash<const kv::IPConfig*, int> senders;
-        for (kv::Router2600* r : routers) {
-            out += r->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()) + QLatin1Char('\n');
-            for (auto it = r->getRoutingTable().cbegin(); it != r->getRoutingTable().cend(); ++it) {
-                const kv::IPRoute& route = **it;
-                QStringList ports;
-                bool shared = false;
-                if (route.getInterfaces()) {
-                    ports = route.getInterfaces()->keys();
-                    kv::NodeInterface* first = route.getInterfaces()->isEmpty() ? nullptr : route.getInterfaces()->first();
-                    shared = first && route.getInterfaces()->isSharedWith(first->getRouteMap());
-                }
-                const auto& sender = route.getSender();
-                if (sender && !senders.contains(sender.get()))
-                    senders.insert(sender.get(), int(senders.size()));
-                const int senderId = sender ? senders.value(sender.get()) : -1;
-                out += QStringLiteral("  %1 m%2 d%3 a%4 via %5 [%6]%7 from %8#%9 %10%11 t%12\n")
-                           .arg(it.key())
-                           .arg(route.getMetric())
-                           .arg(route.getAdministrativeDistance())
-                           .arg(route.getAreaNumber())
-                           .arg(route.getNextHop() ? route.getNextHop()->toString() : QStringLiteral("-"))
-                           .arg(ports.join(QLatin1Char(',')))
-                           .arg(shared ? QStringLiteral(" shared") : QString())
-                           .arg(sender && sender->getIPAddress() ? sender->getIPAddress()->toString() : QStringLiteral("-"))
-                           .arg(senderId)
-                           .arg(route.isSummary() ? QStringLiteral("summary ") : QString())
-                           .arg(route.isCandidateDefault() ? QStringLiteral("candidate ") : QString())
-                           .arg(route.getLastProtocolUpdate().value_or(-1));
-            }
-            out += QStringLiteral("  errors ") + r->getErrors().join(QLatin1Char('|')) + QLatin1Char('\n');
-            for (const auto& [number, process] : r->getRunningConfig()->getOspfProtocols()) {
+        const RouteColumns columns{
+            [](const kv::IPRoute& route) { return QStringLiteral("a%1").arg(route.getAreaNumber()); },
+            [](const kv::IPRoute& route) {
+                return (route.isSummary() ? QStringLiteral("summary ") : QString())
+                    + (route.isCandidateDefault() ? QStringLiteral("candidate ") : QString());
+            }};
+        return FloodTest::dump(columns, [](kv::Router2600& r) {
+            QString out;
+            for (const auto& [number, process] : r.getRunningConfig()->getOspfProtocols()) {
                 const kv::IPProtocol::SendersMap& heard = process->getSenders();
                 out += QStringLiteral("  senders ") + QStringList(heard.keys()).join(QLatin1Char(',')) + QLatin1Char('\n');
             }
-            if (const kv::LsaDatabase* db = r->getRunningConfig()->findOspfLsaDatabase()) {
+            if (const kv::LsaDatabase* db = r.getRunningConfig()->findOspfLsaDatabase()) {
                 QStringList areas;
                 for (qint64 a : db->getAreas())
                     areas << QString::number(a);
                 out += QStringLiteral("  areas ") + areas.join(QLatin1Char(',')) + QLatin1Char('\n') + db->print();
             }
-        }
-        out += network->getSleuthixMessages().join(QLatin1Char('\n')) + QLatin1Char('\n');
-        out += events.lines.join(QLatin1Char('\n'));
-        events.lines.clear();
-        return out;
+            return out;
+        });
     }
 
     // The states a student's session passes through: loaded, a minute on,
@@ -227,40 +140,27 @@ protected:
 
     void expectSameBothWays(const Description& d, bool admitted)
     {
-        const QStringList exchanged = session(d, false);
-        const QStringList replayed = session(d, true);
-        ASSERT_EQ(replayed.size(), exchanged.size());
-        for (qsizetype i = 0; i < exchanged.size(); ++i) {
-            EXPECT_EQ(replayed[i], exchanged[i]) << "state " << i;
-            if (qEnvironmentVariableIsSet("KV_FLOOD_DUMP") && replayed[i] != exchanged[i]) {
-                QFile a(QStringLiteral("/tmp/ex%1.txt").arg(i)), b(QStringLiteral("/tmp/re%1.txt").arg(i));
-                a.open(QIODevice::WriteOnly); a.write(exchanged[i].toUtf8());
-                b.open(QIODevice::WriteOnly); b.write(replayed[i].toUtf8());
-            }
-        }
+        compareSessions([&](bool replay) { return session(d, replay); }, "");
         EXPECT_EQ(kv::OspfFlood(*network).admits(), admitted);
     }
 
-    QList<kv::Router2600*> routers;
-    EventLog events;
-    std::unique_ptr<kv::ManualScheduler> time;
+    // Random meshes shaped by `shape`, each session compared both ways: how
+    // many the replay took, and of those how many had several areas.
+    struct Taken {
+        int admitted = 0;
+        int several = 0;
+    };
+    void compareRandomMeshes(unsigned seed, int rounds, const std::function<void(Description&, std::mt19937&)>& shape,
+                             Taken& taken);
 };
 
 // n x n, S0/0 to the right, F0/0 down; every router covers all its ports.
 Description grid(int n, const QString& statement)
 {
     Description d;
-    d.routers = n * n;
-    for (int row = 0; row < n; ++row) {
-        for (int column = 0; column < n; ++column) {
-            const int here = row * n + column;
-            if (column + 1 < n)
-                d.links.push_back({here, "S0/0", here + 1, "S0/1"});
-            if (row + 1 < n)
-                d.links.push_back({here, "F0/0", here + n, "F0/1"});
-            d.statements[here] = QStringList{statement};
-        }
-    }
+    kvtest::addGridLinks(d, n, n);
+    for (int i = 0; i < d.routers; ++i)
+        d.statements[i] = QStringList{statement};
     return d;
 }
 
@@ -430,20 +330,38 @@ Description randomMesh(std::mt19937& random)
     return d;
 }
 
-TEST_F(OspfFloodTest, RandomMeshesLeaveTheSame)
+// Whether the network has a border router or an OSPF router outside area 0.
+bool severalAreas(const QList<kv::Router2600*>& routers)
 {
-    std::mt19937 random(20261228);
-    int admitted = 0;
-    for (int round = 0; round < 60; ++round) {
+    for (kv::Router2600* r : routers)
+        if (r->isOspfBorderRouter() || (r->isOspfRunning() && !r->hasOspfArea(0)))
+            return true;
+    return false;
+}
+
+void OspfFloodTest::compareRandomMeshes(unsigned seed, int rounds,
+                                        const std::function<void(Description&, std::mt19937&)>& shape, Taken& taken)
+{
+    std::mt19937 random(seed);
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
-        const Description d = randomMesh(random);
+        Description d = randomMesh(random);
+        shape(d, random);
         const QStringList exchanged = session(d, false);
         const QStringList replayed = session(d, true);
         ASSERT_EQ(replayed, exchanged);
-        admitted += kv::OspfFlood(*network).admits() ? 1 : 0;
+        const bool admitted = kv::OspfFlood(*network).admits();
+        taken.admitted += admitted ? 1 : 0;
+        taken.several += admitted && severalAreas(routers) ? 1 : 0;
     }
+}
+
+TEST_F(OspfFloodTest, RandomMeshesLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261228, 60, [](Description&, std::mt19937&) {}, taken);
     // The meshes are built to be what the replay takes: most of them must be.
-    EXPECT_GE(admitted, 40);
+    EXPECT_GE(taken.admitted, 40);
 }
 
 // The subnet of the test network's link `i`, as a statement covering it in `area`.
@@ -536,34 +454,13 @@ void spreadAreas(Description& d, std::mt19937& random)
     }
 }
 
-// Whether the network has a border router or an OSPF router outside area 0.
-bool severalAreas(const QList<kv::Router2600*>& routers)
-{
-    for (kv::Router2600* r : routers)
-        if (r->isOspfBorderRouter() || (r->isOspfRunning() && !r->hasOspfArea(0)))
-            return true;
-    return false;
-}
-
 // Random meshes of several areas: for single ports, for all ports, for LANs and loopbacks.
 TEST_F(OspfFloodTest, RandomMeshesOfSeveralAreasLeaveTheSame)
 {
-    std::mt19937 random(20261229);
-    int admitted = 0;
-    int several = 0;
-    for (int round = 0; round < 60; ++round) {
-        SCOPED_TRACE(round);
-        Description d = randomMesh(random);
-        spreadAreas(d, random);
-        const QStringList exchanged = session(d, false);
-        const QStringList replayed = session(d, true);
-        ASSERT_EQ(replayed, exchanged);
-        const bool taken = kv::OspfFlood(*network).admits();
-        admitted += taken ? 1 : 0;
-        several += taken && severalAreas(routers) ? 1 : 0;
-    }
-    EXPECT_GE(admitted, 40);
-    EXPECT_GE(several, 30);
+    Taken taken;
+    compareRandomMeshes(20261229, 60, spreadAreas, taken);
+    EXPECT_GE(taken.admitted, 40);
+    EXPECT_GE(taken.several, 30);
 }
 
 // One to three switches each joining two to four routers' F0/1 (in place of their LAN).
@@ -590,41 +487,24 @@ void addSwitches(Description& d, std::mt19937& random)
 // The random meshes again, with switches.
 TEST_F(OspfFloodTest, RandomMeshesWithSwitchesLeaveTheSame)
 {
-    std::mt19937 random(20261229);
-    int admitted = 0;
-    for (int round = 0; round < 40; ++round) {
-        SCOPED_TRACE(round);
-        Description d = randomMesh(random);
-        addSwitches(d, random);
-        const QStringList exchanged = session(d, false);
-        const QStringList replayed = session(d, true);
-        ASSERT_EQ(replayed, exchanged);
-        admitted += kv::OspfFlood(*network).admits() ? 1 : 0;
-    }
-    EXPECT_GE(admitted, 30);
+    Taken taken;
+    compareRandomMeshes(20261229, 40, addSwitches, taken);
+    EXPECT_GE(taken.admitted, 30);
 }
 
 // Switches and several areas: a router on a switch takes the flood whatever
 // its areas, and its sender transmits for those that share one.
 TEST_F(OspfFloodTest, RandomMeshesOfSeveralAreasWithSwitchesLeaveTheSame)
 {
-    std::mt19937 random(20261230);
-    int admitted = 0;
-    int several = 0;
-    for (int round = 0; round < 40; ++round) {
-        SCOPED_TRACE(round);
-        Description d = randomMesh(random);
-        addSwitches(d, random);
-        spreadAreas(d, random);
-        const QStringList exchanged = session(d, false);
-        const QStringList replayed = session(d, true);
-        ASSERT_EQ(replayed, exchanged);
-        const bool taken = kv::OspfFlood(*network).admits();
-        admitted += taken ? 1 : 0;
-        several += taken && severalAreas(routers) ? 1 : 0;
-    }
-    EXPECT_GE(admitted, 18);
-    EXPECT_GE(several, 15);
+    Taken taken;
+    compareRandomMeshes(20261230, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            spreadAreas(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 18);
+    EXPECT_GE(taken.several, 15);
 }
 
 // What the replay leaves to the exchange still ends the same, since the

@@ -1,0 +1,190 @@
+#pragma once
+// What the tests of the compact replays share: a described network built as a
+// file loads it, everything the refresh leaves dumped as text, and a student's
+// session compared with the replay on and off.
+#include "network/packet/PacketEvent.h"
+#include "network/port/LoopbackInterface.h"
+#include "network/routing/RoutingFixture.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <functional>
+#include <vector>
+
+namespace kvtest {
+
+// Every packet event as "device port type direction"; a mark as "device mark".
+struct EventLog : kv::PacketListener {
+    QStringList lines;
+    void update(const kv::PacketEvent& event) override
+    {
+        lines << (event.getPacket() ? event.getNodeName() + QLatin1Char(' ') + event.getInterfaceName().value_or(QString())
+                          + QLatin1Char(' ') + event.getPacketType() + (event.isTransmit() ? QLatin1String(" tx") : QLatin1String(" rx"))
+                                    : event.getNodeName() + QStringLiteral(" mark"));
+    }
+};
+
+// The parts of a test network every replay's tests describe alike; the same
+// description builds the same network.
+struct FloodLayout {
+    struct Link {
+        int a;
+        const char* pa;
+        int b;
+        const char* pb;
+    };
+    int routers = 0;
+    std::vector<Link> links;
+    QList<int> loopbacks;
+    QList<int> lans;                    // routers whose uncabled F0/1 carries a LAN
+    QList<std::pair<int, QString>> statics;  // router, next hop
+    QList<std::pair<int, const char*>> shutPorts;
+};
+
+// rows x columns, S0/0 to the right, F0/0 down.
+inline void addGridLinks(FloodLayout& d, int rows, int columns)
+{
+    d.routers = rows * columns;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int here = row * columns + column;
+            if (column + 1 < columns)
+                d.links.push_back({here, "S0/0", here + 1, "S0/1"});
+            if (row + 1 < rows)
+                d.links.push_back({here, "F0/0", here + columns, "F0/1"});
+        }
+    }
+}
+
+class FloodTest : public RoutingTest {
+protected:
+    void TearDown() override
+    {
+        RoutingTest::TearDown();
+        time.reset();
+    }
+
+    // A fresh network, listened to and loading, with the routers and their cables.
+    void beginBuild(const FloodLayout& d)
+    {
+        network.reset();
+        // Both builds start at the same moment, so their time stamps compare.
+        time = std::make_unique<kv::ManualScheduler>();
+        kv::Scheduler::setInstance(time.get());
+        network = std::make_unique<kv::Network>();
+        routers.clear();
+        network->addPacketListener(&events);
+        events.lines.clear();
+        network->setBuildInProgress(true);
+        for (int i = 0; i < d.routers; ++i)
+            routers << &router(qPrintable(QStringLiteral("R%1").arg(i)));
+        int subnet = 0;
+        for (const auto& link : d.links) {
+            cable(*routers[link.a], link.pa, *routers[link.b], link.pb);
+            const QString net = QStringLiteral("10.%1.%2.").arg(subnet / 200).arg(subnet % 200);
+            ++subnet;
+            up(*routers[link.a], link.pa, qPrintable(net + QLatin1Char('1')));
+            up(*routers[link.b], link.pb, qPrintable(net + QLatin1Char('2')));
+        }
+    }
+
+    // The LANs, loopbacks and static routes.
+    void addStubs(const FloodLayout& d)
+    {
+        for (int i : d.lans)
+            up(*routers[i], "F0/1", qPrintable(QStringLiteral("172.16.%1.1").arg(i)));
+        for (int i : d.loopbacks) {
+            auto loop = std::make_unique<kv::LoopbackInterface>(qint64(0), routers[i]);
+            kv::LoopbackInterface* lo = loop.get();
+            routers[i]->getRunningPorts()->add(std::move(loop));
+            lo->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("192.168.%1.1").arg(i))), ip("255.255.255.255"));
+            routers[i]->notifyNetworkChanged(lo);
+        }
+        for (const auto& [i, hop] : d.statics)
+            routers[i]->addRoute(ip(qPrintable(QStringLiteral("172.30.%1.0").arg(i))), ip("255.255.255.0"), ip(qPrintable(hop)));
+    }
+
+    // The ports shut, and the load ended: the refresh runs.
+    void endBuild(const FloodLayout& d)
+    {
+        for (const auto& [i, name] : d.shutPorts)
+            port(*routers[i], name)->setShutdown(true);
+        network->setBuildInProgress(false);
+        network->requestRouterUpdates();
+    }
+
+    // What a route line shows of the protocol's own (its level, its area), and
+    // the flags before its time stamp.
+    struct RouteColumns {
+        std::function<QString(const kv::IPRoute&)> own;
+        std::function<QString(const kv::IPRoute&)> flags;
+    };
+
+    // Tables, sender records, errors, what `more` adds per router (link-state
+    // databases), the troubleshooting texts and the events since the last call.
+    QString dump(const RouteColumns& columns, const std::function<QString(kv::Router2600&)>& more)
+    {
+        QString out;
+        QHash<const kv::IPConfig*, int> senders;
+        for (kv::Router2600* r : routers) {
+            out += r->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()) + QLatin1Char('\n');
+            for (auto it = r->getRoutingTable().cbegin(); it != r->getRoutingTable().cend(); ++it) {
+                const kv::IPRoute& route = **it;
+                QStringList ports;
+                bool shared = false;
+                if (route.getInterfaces()) {
+                    ports = route.getInterfaces()->keys();
+                    kv::NodeInterface* first = route.getInterfaces()->isEmpty() ? nullptr : route.getInterfaces()->first();
+                    shared = first && route.getInterfaces()->isSharedWith(first->getRouteMap());
+                }
+                const auto& sender = route.getSender();
+                if (sender && !senders.contains(sender.get()))
+                    senders.insert(sender.get(), int(senders.size()));
+                const int senderId = sender ? senders.value(sender.get()) : -1;
+                out += QStringLiteral("  %1 m%2 d%3 %4 via %5 [%6]%7 from %8#%9 %10 t%11\n")
+                           .arg(it.key())
+                           .arg(route.getMetric())
+                           .arg(route.getAdministrativeDistance())
+                           .arg(columns.own(route))
+                           .arg(route.getNextHop() ? route.getNextHop()->toString() : QStringLiteral("-"))
+                           .arg(ports.join(QLatin1Char(',')))
+                           .arg(shared ? QStringLiteral(" shared") : QString())
+                           .arg(sender && sender->getIPAddress() ? sender->getIPAddress()->toString() : QStringLiteral("-"))
+                           .arg(senderId)
+                           .arg(columns.flags(route))
+                           .arg(route.getLastProtocolUpdate().value_or(-1));
+            }
+            out += QStringLiteral("  errors ") + r->getErrors().join(QLatin1Char('|')) + QLatin1Char('\n');
+            out += more(*r);
+        }
+        out += network->getSleuthixMessages().join(QLatin1Char('\n')) + QLatin1Char('\n');
+        out += events.lines.join(QLatin1Char('\n'));
+        events.lines.clear();
+        return out;
+    }
+
+    // The session's states with the replay off, then on, state by state;
+    // KV_FLOOD_DUMP writes a differing pair to /tmp/<prefix>ex<i>.txt and re<i>.txt.
+    void compareSessions(const std::function<QStringList(bool replay)>& session, const char* prefix)
+    {
+        const QStringList exchanged = session(false);
+        const QStringList replayed = session(true);
+        ASSERT_EQ(replayed.size(), exchanged.size());
+        for (qsizetype i = 0; i < exchanged.size(); ++i) {
+            EXPECT_EQ(replayed[i], exchanged[i]) << "state " << i;
+            if (qEnvironmentVariableIsSet("KV_FLOOD_DUMP") && replayed[i] != exchanged[i]) {
+                QFile a(QStringLiteral("/tmp/%1ex%2.txt").arg(QLatin1String(prefix)).arg(i));
+                QFile b(QStringLiteral("/tmp/%1re%2.txt").arg(QLatin1String(prefix)).arg(i));
+                a.open(QIODevice::WriteOnly); a.write(exchanged[i].toUtf8());
+                b.open(QIODevice::WriteOnly); b.write(replayed[i].toUtf8());
+            }
+        }
+    }
+
+    QList<kv::Router2600*> routers;
+    EventLog events;
+    std::unique_ptr<kv::ManualScheduler> time;
+};
+
+}  // namespace kvtest
