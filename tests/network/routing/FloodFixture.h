@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace kvtest {
@@ -53,6 +54,36 @@ inline void addGridLinks(FloodLayout& d, int rows, int columns)
                 d.links.push_back({here, "S0/0", here + 1, "S0/1"});
             if (row + 1 < rows)
                 d.links.push_back({here, "F0/0", here + columns, "F0/1"});
+        }
+    }
+}
+
+// 3 to 12 routers cabled at random, S0/0 to S0/1 and F0/0 to F0/0, each port
+// once; `elsewhere`, where given, may take a pair of F0/0 ports instead.
+inline void addRandomLinks(FloodLayout& d, std::mt19937& random, const std::function<bool(int, int)>& elsewhere = {})
+{
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    d.routers = 3 + pick(10);
+    static const char* serial[] = {"S0/0", "S0/1"};
+    std::vector<std::vector<bool>> used(std::size_t(d.routers), std::vector<bool>(3, false));
+    for (int tries = 0; tries < d.routers * 3; ++tries) {
+        const int a = pick(d.routers);
+        const int b = pick(d.routers);
+        const int kind = pick(3);  // S0/0-S0/1 pairs, or F0/0 to F0/0
+        if (a == b)
+            continue;
+        if (kind < 2) {
+            const int pa = pick(2);
+            if (used[std::size_t(a)][std::size_t(pa)] || used[std::size_t(b)][std::size_t(1 - pa)])
+                continue;
+            used[std::size_t(a)][std::size_t(pa)] = used[std::size_t(b)][std::size_t(1 - pa)] = true;
+            d.links.push_back({a, serial[pa], b, serial[1 - pa]});
+        } else {
+            if (used[std::size_t(a)][2] || used[std::size_t(b)][2])
+                continue;
+            used[std::size_t(a)][2] = used[std::size_t(b)][2] = true;
+            if (!elsewhere || !elsewhere(a, b))
+                d.links.push_back({a, "F0/0", b, "F0/0"});
         }
     }
 }

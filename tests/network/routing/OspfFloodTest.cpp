@@ -288,28 +288,7 @@ Description randomMesh(std::mt19937& random)
 {
     Description d;
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    d.routers = 3 + pick(10);
-    static const char* serial[] = {"S0/0", "S0/1"};
-    std::vector<std::vector<bool>> used(std::size_t(d.routers), std::vector<bool>(3, false));
-    for (int tries = 0; tries < d.routers * 3; ++tries) {
-        const int a = pick(d.routers);
-        const int b = pick(d.routers);
-        const int kind = pick(3);  // S0/0-S0/1 pairs, or F0/0 to F0/0
-        if (a == b)
-            continue;
-        if (kind < 2) {
-            const int pa = pick(2);
-            if (used[std::size_t(a)][std::size_t(pa)] || used[std::size_t(b)][std::size_t(1 - pa)])
-                continue;
-            used[std::size_t(a)][std::size_t(pa)] = used[std::size_t(b)][std::size_t(1 - pa)] = true;
-            d.links.push_back({a, serial[pa], b, serial[1 - pa]});
-        } else {
-            if (used[std::size_t(a)][2] || used[std::size_t(b)][2])
-                continue;
-            used[std::size_t(a)][2] = used[std::size_t(b)][2] = true;
-            d.links.push_back({a, "F0/0", b, "F0/0"});
-        }
-    }
+    kvtest::addRandomLinks(d, random);
     static const char* statements[] = {"0.0.0.0 255.255.255.255", "10.0.0.0 0.255.255.255", "172.16.0.0 0.0.255.255",
                                        "10.0.0.0 0.0.255.255", "192.168.0.0 0.0.255.255"};
     for (int i = 0; i < d.routers; ++i) {
