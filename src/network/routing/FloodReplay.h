@@ -3,6 +3,7 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -88,6 +89,18 @@ private:
     std::unique_ptr<Steps> steps_;
     bool (*enabled_)();
     std::optional<bool> admitted_;
+};
+
+// A replay's own switch, on until a test turns it off.
+template <class Replay>
+class FloodSwitch {
+public:
+    // Off, every refresh runs the exchange: for tests that compare the two.
+    static void setEnabled(bool on) { on_ = on; }
+    static bool isEnabled() { return on_; }
+
+private:
+    inline static std::atomic<bool> on_{true};
 };
 
 }  // namespace kv

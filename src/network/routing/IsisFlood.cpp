@@ -16,7 +16,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -24,8 +23,6 @@
 namespace kv {
 
 namespace {
-std::atomic<bool> enabled{true};
-
 using Held = FloodReplay::Held;
 using Event = FloodReplay::Event;
 
@@ -272,11 +269,8 @@ bool IsisFlood::State::collectRoutes()
             // advertised as a learned one.
             if (route->isIsis())
                 slot.advertised = true;
-            if (route->getAdministrativeDistance() != 0)
-                continue;
-            const auto& ports = route->getInterfaces();
-            NodeInterface* first = ports && !ports->isEmpty() ? ports->first() : nullptr;
-            if (!first || !first->isIsisEnabled())
+            NodeInterface* first = IsisProtocol::advertisedPort(*route);
+            if (!first)
                 continue;
             slot.advertised = true;
             // Advertising enters the port into the router's own database, once per NET.
@@ -284,7 +278,7 @@ bool IsisFlood::State::collectRoutes()
             if (!own)
                 continue;
             for (const IsisProtocol::AreaService& net : member.process->getNets()) {
-                const int id = internLink(own->toString() + QLatin1Char('/') + QString::number(IsisProtocol::valueOf(net[0])), first);
+                const int id = internLink(IsisProtocol::ownLinkKey(*own, net), first);
                 if (id < 0)
                     return false;
                 member.ownLinks.push_back(id);
@@ -511,15 +505,5 @@ void IsisFlood::State::prepare()
 // ---- entry ----
 
 IsisFlood::IsisFlood(Network& network) : FloodReplay(std::make_unique<State>(network), isEnabled) {}
-
-void IsisFlood::setEnabled(bool on)
-{
-    enabled = on;
-}
-
-bool IsisFlood::isEnabled()
-{
-    return enabled;
-}
 
 }  // namespace kv

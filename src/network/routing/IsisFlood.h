@@ -24,13 +24,9 @@ namespace kv {
 // protocol or one passed on from one, two ports with one address). A port shut
 // at the far end refuses the update there, which the replay records as the
 // exchange does. Anything else runs the exchange.
-class IsisFlood : public FloodReplay {
+class IsisFlood : public FloodReplay, public FloodSwitch<IsisFlood> {
 public:
     explicit IsisFlood(Network& network);
-
-    // Off, every refresh runs the exchange: for tests that compare the two.
-    static void setEnabled(bool on);
-    static bool isEnabled();
 
 private:
     struct State;

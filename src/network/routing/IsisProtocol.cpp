@@ -259,6 +259,20 @@ qint64 IsisProtocol::valueOf(const Address& a)
     return ok ? value : 0;
 }
 
+NodeInterface* IsisProtocol::advertisedPort(const IPRoute& route)
+{
+    if (route.getAdministrativeDistance() != 0)
+        return nullptr;
+    const auto& ports = route.getInterfaces();
+    NodeInterface* first = ports && !ports->isEmpty() ? ports->first() : nullptr;
+    return first && first->isIsisEnabled() ? first : nullptr;
+}
+
+QString IsisProtocol::ownLinkKey(const Address& own, const AreaService& net)
+{
+    return own.toString() + QLatin1Char('/') + QString::number(valueOf(net[0]));
+}
+
 QString IsisProtocol::formatNET(const AreaService& areaService, const SystemIds& systemIds)
 {
     if (!systemIds[0])
@@ -555,11 +569,8 @@ RouteList IsisProtocol::buildAdvertisedRoutes()
             holdsLevel2Route = holdsLevel2Route || route->getIsisLevel() == L2;
             continue;
         }
-        if (route->getAdministrativeDistance() != 0)
-            continue;
-        const auto& ports = route->getInterfaces();
-        NodeInterface* first = ports && !ports->isEmpty() ? ports->first() : nullptr;
-        if (!first || !first->isIsisEnabled())
+        NodeInterface* first = advertisedPort(*route);
+        if (!first)
             continue;
         auto copy = route->clone();
         copy->markIsis();
@@ -568,7 +579,7 @@ RouteList IsisProtocol::buildAdvertisedRoutes()
         if (!own)
             continue;
         for (const AreaService& net : nets_)
-            lsaDb_.insert(own->toString() + QLatin1Char('/') + QString::number(valueOf(net[0])), first);
+            lsaDb_.insert(ownLinkKey(*own, net), first);
     }
     // A level-1-2 router with a way to other areas is the exit of its own:
     // its level-1 neighbours get a default route towards it.

@@ -112,6 +112,11 @@ public:
     static QStringList getAreas(const NetMap& nets);
     // The number an area, service or system-id address stands for.
     static qint64 valueOf(const Address& address);
+    // The port a table route is advertised for, entering it into its router's
+    // database: a connected route's first port, where IS-IS runs. None otherwise.
+    static NodeInterface* advertisedPort(const IPRoute& route);
+    // The database key of a port of this address under the NET.
+    static QString ownLinkKey(const Address& own, const AreaService& net);
 
     // ---- adjacencies ----
     // The ADJ_ mask of two routers' levels; `areaShared` when they have an area in common.

@@ -17,7 +17,6 @@
 #include <QMap>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -26,8 +25,6 @@
 namespace kv {
 
 namespace {
-std::atomic<bool> enabled{true};
-
 // Update chains end at the hop limit long before this; a longer one would
 // meet the update packet's time to live, which the replay does not model.
 constexpr int kMaxDepth = Packet::DEFAULT_TTL - 2;
@@ -150,6 +147,18 @@ bool put(std::vector<std::uint16_t>& links, int id, std::uint16_t router)
         return false;
     links[std::size_t(id)] = router;
     return true;
+}
+
+// The index of a link id among those met, and whether it is new there.
+std::pair<int, bool> intern(std::vector<Address>& ids, QHash<Address, int>& index, const Address& id)
+{
+    const auto found = index.constFind(id);
+    if (found != index.cend())
+        return {*found, false};
+    const int added = int(ids.size());
+    ids.push_back(id);
+    index.insert(id, added);
+    return {added, true};
 }
 
 std::uint16_t at(const std::vector<std::uint16_t>& links, std::size_t id)
@@ -557,12 +566,9 @@ std::uint16_t OspfFlood::State::internRouter(const Address& router)
 int OspfFlood::State::routerLink(int a, const Address& id)
 {
     Area& area = areas[std::size_t(a)];
-    const auto found = area.routerIndex.constFind(id);
-    if (found != area.routerIndex.cend())
-        return *found;
-    const int index = int(area.routerIds.size());
-    area.routerIds.push_back(id);
-    area.routerIndex.insert(id, index);
+    const auto [index, added] = intern(area.routerIds, area.routerIndex, id);
+    if (!added)
+        return index;
     // The keys naming the link's network: those whose destination is the id under their mask.
     std::vector<std::uint32_t> named;
     for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k)
@@ -576,13 +582,7 @@ int OspfFlood::State::routerLink(int a, const Address& id)
 int OspfFlood::State::summaryLink(int a, const Address& id)
 {
     Area& area = areas[std::size_t(a)];
-    const auto found = area.summaryIndex.constFind(id);
-    if (found != area.summaryIndex.cend())
-        return *found;
-    const int index = int(area.summaryIds.size());
-    area.summaryIds.push_back(id);
-    area.summaryIndex.insert(id, index);
-    return index;
+    return intern(area.summaryIds, area.summaryIndex, id).first;
 }
 
 int OspfFlood::State::keySummary(int a, std::uint32_t key)
@@ -990,15 +990,5 @@ void OspfFlood::State::prepare()
 // ---- entry ----
 
 OspfFlood::OspfFlood(Network& network) : FloodReplay(std::make_unique<State>(network), isEnabled) {}
-
-void OspfFlood::setEnabled(bool on)
-{
-    enabled = on;
-}
-
-bool OspfFlood::isEnabled()
-{
-    return enabled;
-}
 
 }  // namespace kv

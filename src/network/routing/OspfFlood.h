@@ -46,13 +46,9 @@ namespace kv {
 // through, are reproduced. A router outside area 0 sending into a switch
 // with one in area 0 (copies filtered apart) and anything else run the
 // exchange.
-class OspfFlood : public FloodReplay {
+class OspfFlood : public FloodReplay, public FloodSwitch<OspfFlood> {
 public:
     explicit OspfFlood(Network& network);
-
-    // Off, every refresh runs the exchange: for tests that compare the two.
-    static void setEnabled(bool on);
-    static bool isEnabled();
 
 private:
     struct State;
