@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -82,6 +83,41 @@ protected:
         return slot.held != Held::None && (distance > slot.distance || (distance == slot.distance && slot.metric <= metric));
     }
     static void recordSender(IPProtocol& process, const std::shared_ptr<IPConfig>& sender);
+    // Writes each router's learned entries into its table in key order: the
+    // advertised table route, made the protocol's own by `mark`, with the
+    // metric it arrived with, the last sender's record and the arrival port's
+    // map; then its sender records, and what `rest` writes of its own.
+    template <class State, class Mark, class Rest>
+    static void writeTables(State& s, Mark mark, Rest rest)
+    {
+        SentAs sentAs(s.edges.size());
+        const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
+            const auto& edge = s.edges[std::size_t(e)];
+            return sentAs.of(e, *s.members[std::size_t(edge.from)].process, edge.port);
+        };
+        const std::size_t width = std::size_t(s.keys.size());
+        for (std::size_t m = 0; m < s.members.size(); ++m) {
+            auto& member = s.members[m];
+            auto& table = member.router->getRoutingTable();
+            // Each entry goes in just before the place after the last one,
+            // most often without a search.
+            auto next = table.cend();
+            for (std::size_t k = 0; k < width; ++k) {
+                const auto& slot = s.entries[m * width + k];
+                if (slot.held != Held::Learned)
+                    continue;
+                auto route = s.origins[slot.origin]->clone();
+                mark(*route, slot);
+                route->setMetric(slot.metric);
+                route->setSender(senderOf(slot.edge));
+                route->setInterfaces(s.edges[std::size_t(slot.edge)].far->getRouteMap());
+                next = std::next(table.insert(next, s.keys[qsizetype(k)], std::move(route)));
+            }
+            for (int e : member.senders)
+                recordSender(*member.process, senderOf(e));
+            rest(member);
+        }
+    }
     // Hands the recorded events to the network's listeners, in order.
     static void fire(Network& network, const std::vector<Event>& events, const QString& packetType);
 

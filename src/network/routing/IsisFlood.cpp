@@ -456,40 +456,19 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
 
 void IsisFlood::State::commit()
 {
-    SentAs sentAs(edges.size());
-    const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
-        const Edge& edge = edges[std::size_t(e)];
-        return sentAs.of(e, *members[std::size_t(edge.from)].process, edge.port);
-    };
     const qint64 now = RoutingClock::nowMillis();
-    const std::size_t width = std::size_t(keys.size());
-    for (std::size_t m = 0; m < members.size(); ++m) {
-        Member& member = members[m];
-        Config::RoutingTable& table = member.router->getRoutingTable();
-        for (std::size_t k = 0; k < width; ++k) {
-            const Slot& slot = entries[m * width + k];
-            if (slot.held != Held::Learned)
-                continue;
-            const Edge& edge = edges[std::size_t(slot.edge)];
-            // What the exchange's copies leave: the advertised table route
-            // marked for IS-IS at the level it travelled at, its metric counted
-            // up on the way, the last sender's record and the arrival port's map.
-            auto route = origins[slot.origin]->clone();
-            route->markIsis();
-            route->setIsisLevel(slot.level);
-            route->setMetric(slot.metric);
-            route->setSender(senderOf(slot.edge));
-            route->setInterfaces(edge.far->getRouteMap());
-            route->setLastProtocolUpdate(now);
-            table.insert(keys[qsizetype(k)], std::move(route));
-        }
-        for (int e : member.senders)
-            recordSender(*member.process, senderOf(e));
+    // The exchange's copies are marked for IS-IS at the level they travelled at.
+    const auto mark = [now](IPRoute& route, const Slot& slot) {
+        route.markIsis();
+        route.setIsisLevel(slot.level);
+        route.setLastProtocolUpdate(now);
+    };
+    writeTables(*this, mark, [this](Member& member) {
         IsisLsaMap& db = member.process->getLsaDb();
         for (qsizetype id = 0; id < linkKeys.size(); ++id)
             if (has(member.links, int(id)))
                 db.insert(linkKeys[id], linkPorts[std::size_t(id)]);
-    }
+    });
     for (const auto& [router, reason] : refusals)
         router->setErrors({reason});
     if (recording)

@@ -915,40 +915,14 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
 
 void OspfFlood::State::commit()
 {
-    SentAs sentAs(edges.size());
-    const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
-        const Edge& edge = edges[std::size_t(e)];
-        return sentAs.of(e, *members[std::size_t(edge.from)].process, edge.port);
-    };
-    const std::size_t width = std::size_t(keys.size());
-    for (std::size_t m = 0; m < members.size(); ++m) {
-        Member& member = members[m];
-        Config::RoutingTable& table = member.router->getRoutingTable();
-        // The keys come in the table's order: each entry goes in just before
-        // the place after the last one, most often without a search.
-        Config::RoutingTable::const_iterator next = table.cend();
-        for (std::size_t k = 0; k < width; ++k) {
-            const Slot& slot = entries[m * width + k];
-            if (slot.held != Held::Learned)
-                continue;
-            const Edge& edge = edges[std::size_t(slot.edge)];
-            // What the exchange's copies leave: the advertised table route
-            // marked for its advertiser's area, its metric counted up on the
-            // way, the last sender's record and the arrival port's map.
-            auto route = origins[slot.origin]->clone();
-            route->markOspf(areas[slot.area].number);
-            route->setMetric(slot.metric);
-            route->setSender(senderOf(slot.edge));
-            route->setInterfaces(edge.far->getRouteMap());
-            next = std::next(table.insert(next, keys[qsizetype(k)], std::move(route)));
-        }
-        for (int e : member.senders)
-            recordSender(*member.process, senderOf(e));
+    // The exchange's copies are marked for their advertiser's area.
+    const auto mark = [this](IPRoute& route, const Slot& slot) { route.markOspf(areas[slot.area].number); };
+    writeTables(*this, mark, [this](Member& member) {
         if (!member.touched)
-            continue;
+            return;
         LsaDatabase* db = member.router->getOspfLsaDb();
         if (!db)
-            continue;
+            return;
         for (std::size_t a = 0; a < areas.size(); ++a) {
             if (!((member.present >> a) & 1u))
                 continue;
@@ -972,7 +946,7 @@ void OspfFlood::State::commit()
             writeChanged(now.routerLinks, before.routerLinks, areas[a].routerIds, false);
             writeChanged(now.summaryLinks, before.summaryLinks, areas[a].summaryIds, true);
         }
-    }
+    });
     for (const auto& [router, reasons] : refusals)
         router->setErrors(reasons);
     network.addMultipleSleuthixMessages(messages);
