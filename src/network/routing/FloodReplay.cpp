@@ -7,6 +7,7 @@
 #include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
+#include "network/router/Router.h"
 #include "network/routing/IPProtocol.h"
 
 namespace kv {
@@ -60,6 +61,19 @@ bool FloodReplay::runsAnotherProtocol(const Config& config, QLatin1String own)
         if (flag != own && config.getBoolean(flag))
             return true;
     return false;
+}
+
+std::optional<Router*> FloodReplay::routerOf(Node* node, bool (Router::*running)() const, QLatin1String own)
+{
+    if (node->getModel() == NodeModel::Confluo)
+        return std::nullopt;
+    auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+    if (!router || !(router->*running)())
+        return nullptr;
+    const Config* config = router->getRunningConfig();
+    if (!config || runsAnotherProtocol(*config, own))
+        return std::nullopt;
+    return router;
 }
 
 void FloodReplay::recordSender(IPProtocol& process, const std::shared_ptr<IPConfig>& sender)

@@ -17,6 +17,7 @@ class IPConfig;
 class IPProtocol;
 class Network;
 class Node;
+class Router;
 class NodeInterface;
 
 // What the compact replays of a network-wide update exchange share: each is
@@ -76,6 +77,11 @@ protected:
     static bool addressed(const NodeInterface* port);
     // Whether the router runs a routing protocol other than the replay's own.
     static bool runsAnotherProtocol(const Config& config, QLatin1String own);
+    // What a node is to a replay of the protocol `own` names: none where the
+    // replay cannot take the network (the far network's routers take part in
+    // the exchange; a router of the protocol without a configuration or
+    // running another too), null where it is no router of the protocol.
+    static std::optional<Router*> routerOf(Node* node, bool (Router::*running)() const, QLatin1String own);
     // Whether a held route stays over one arriving with this distance and metric.
     template <class Slot>
     static bool keeps(const Slot& slot, int distance, int metric)

@@ -135,14 +135,13 @@ struct IsisFlood::State : FloodReplay::Steps {
 bool IsisFlood::State::admitRouters()
 {
     for (Node* node : network.getNodes()) {
-        if (node->getModel() == NodeModel::Confluo)
-            return false;  // the far network's routers take part in the exchange
-        auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
-        if (!router || !router->isIsisRunning())
+        const std::optional<Router*> taken = routerOf(node, &Router::isIsisRunning, Node::IS_ISIS_RUNNING);
+        if (!taken)
+            return false;
+        Router* router = *taken;
+        if (!router)
             continue;
         Config* config = router->getRunningConfig();
-        if (!config || runsAnotherProtocol(*config, Node::IS_ISIS_RUNNING))
-            return false;
         auto* process = dynamic_cast<IsisProtocol*>(config->getIsisProtocol());
         if (!process)
             return false;

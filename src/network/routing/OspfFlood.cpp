@@ -274,13 +274,14 @@ bool OspfFlood::State::admitRouters()
     // Room for the routers a switch adds as listeners too: members are big to move.
     members.reserve(2 * std::size_t(network.getNodes().size()));
     for (Node* node : network.getNodes()) {
-        if (node->getModel() == NodeModel::Confluo)
-            return false;  // the far network's routers take part in the exchange
-        auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
-        if (!router || !router->isOspfRunning())
+        const std::optional<Router*> taken = routerOf(node, &Router::isOspfRunning, Node::IS_OSPF_RUNNING);
+        if (!taken)
+            return false;
+        Router* router = *taken;
+        if (!router)
             continue;
         Config* config = router->getRunningConfig();
-        if (!config || runsAnotherProtocol(*config, Node::IS_OSPF_RUNNING) || config->getOspfProtocols().size() != 1)
+        if (config->getOspfProtocols().size() != 1)
             return false;
         auto* process = dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get());
         // A process with no statement yet advertises nothing and takes in no
