@@ -327,6 +327,7 @@ std::unique_ptr<Node> Network::remove(Node* device)
     unindexId(device);
     members_.remove(device);
     unindexAddresses(device);
+    addressesChanged_.remove(device);
     std::unique_ptr<Node> out;
     for (auto it = owned_.begin(); it != owned_.end(); ++it) {
         if (it->get() == device) {
@@ -359,6 +360,7 @@ void Network::removeAllNodes()
     members_.clear();
     addressHolders_.clear();
     heldAddresses_.clear();
+    addressesChanged_.clear();
     for (Node* device : old)
         announceDevice(device, NetworkEvent::DEVICE_REMOVED);
     hostCounter_ = 0;
@@ -450,14 +452,14 @@ void Network::removePacketListener(PacketListener* listener)
 void Network::deviceChanged(Node* device)
 {
     owner_.check("Network::deviceChanged");
-    reindexAddresses(device);
+    addressesChanged(device);
     announceDevice(device, NetworkEvent::DEVICE_CHANGED);
 }
 
 void Network::portChanged(NodeInterface* port)
 {
     owner_.check("Network::portChanged");
-    reindexAddresses(port->getNode());
+    addressesChanged(port->getNode());
     if (!listeners_)
         return;
     const NetworkEvent event(this, port);
@@ -938,10 +940,30 @@ bool keyBefore(const std::pair<Address, Address>& a, const std::pair<Address, Ad
 }
 }  // namespace
 
+void Network::addressesChanged(const Node* device)
+{
+    if (!addressIndexStale_ && device)
+        addressesChanged_.insert(device);
+}
+
+void Network::reindexChangedAddresses(const Node* asker) const
+{
+    if (addressesChanged_.isEmpty() || (addressesChanged_.size() == 1 && addressesChanged_.contains(asker)))
+        return;
+    const bool askerChanged = addressesChanged_.contains(asker);
+    const QSet<const Node*> changed = std::exchange(addressesChanged_, {});
+    for (const Node* device : changed)
+        if (device != asker)
+            reindexAddresses(device);
+    if (askerChanged)
+        addressesChanged_.insert(asker);
+}
+
 void Network::reindexAddresses(const Node* device) const
 {
     if (addressIndexStale_ || !device)
         return;
+    addressesChanged_.remove(device);
     std::vector<AddressKey> now;
     if (members_.contains(device) && !isConnector(device)) {
         const auto hold = [&now](const IPConfig& config) {
@@ -986,6 +1008,7 @@ void Network::rebuildAddressIndex() const
 {
     addressHolders_.clear();
     heldAddresses_.clear();
+    addressesChanged_.clear();
     addressIndexStale_ = false;
     for (Node* device : nodes_)
         reindexAddresses(device);
@@ -1053,6 +1076,7 @@ bool Network::isIpAddrUnique(const NodeInterface* port, bool fromRemote) const
     const Node* ownDevice = port->getNode();
     if (addressIndexStale_)
         rebuildAddressIndex();
+    reindexChangedAddresses(ownDevice);
     const AddressKey key{address, mask};
     if (const auto found = addressHolders_.constFind(key); found != addressHolders_.cend()) {
         const QVarLengthArray<const Node*, 2> holders = *found;
