@@ -127,6 +127,8 @@ ConsoleController::~ConsoleController() = default;
 
 QString ConsoleController::maskedForLog(const QString& line) const
 {
+    if (auto kept = std::exchange(justMasked_, std::nullopt); kept && kept->first == line)
+        return kept->second;
     const Node* device = getNode();
     return Parser::maskForLog(modeCtx ? modeCtx->getParser() : nullptr, line,
                               device ? device->heldSecrets() : QStringList());
@@ -134,7 +136,9 @@ QString ConsoleController::maskedForLog(const QString& line) const
 
 void ConsoleController::addToHistory(const QString& line)
 {
-    modeCtx->addToHistory(line, maskedForLog(line));
+    QString masked = maskedForLog(line);
+    modeCtx->addToHistory(line, masked);
+    justMasked_.emplace(line, std::move(masked));
 }
 
 QStringList ConsoleController::splitWords(const QString& line)

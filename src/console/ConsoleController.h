@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kv {
 
@@ -71,6 +73,7 @@ public:
     // such a keyword, or that equals a secret the device holds are masked.
     QString maskedForLog(const QString& line) const;
     // Enters the typed line in the mode's history, masked for the logs as above.
+    // The line runs next: its masked form is kept for the log of that run.
     void addToHistory(const QString& line);
     ModeContext& getModeContext() { return *modeCtx; }
     InputSequenceList* getInputSequenceList() const { return inputSequenceList_.get(); }
@@ -128,6 +131,9 @@ private:
     int morePromptPosition_ = 0;
     std::shared_ptr<InputSequenceList> inputSequenceList_;
     mutable QString name_;
+    // The masked form of the line just entered in the history, for the very next
+    // question about it only: masking reads the line through the grammar.
+    mutable std::optional<std::pair<QString, QString>> justMasked_;
     std::unique_ptr<Timer> timer_;
     std::shared_ptr<OutputDelayAction> pacing_;
     bool ctrlShift6_ = false;

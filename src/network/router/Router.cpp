@@ -139,7 +139,7 @@ void Router::adoptProcesses(Config& store)
 QStringList Router::heldSecrets() const
 {
     QStringList held = AbstractNode::heldSecrets();
-    held += secretsIn(startupConfigs_.get(), startupPorts_ ? startupPorts_->getList() : QList<NodeInterface*>());
+    held += secretsIn(startupConfigs_.get(), startupPorts_.get());
     return held;
 }
 
