@@ -1041,12 +1041,14 @@ void Network::removeClasslessRoutesWith(const NodeInterface* port, bool fromRemo
     Node* owner = port->getNode();
     Config* config = owner && owner->isRouter() && owner->getNetwork() == this ? owner->getRunningConfig() : nullptr;
     if (config) {
+        // Ports are held under their own names, so the routes whose first
+        // port is this one are among those through its name.
         Config::RoutingTable& table = config->getRoutingTable();
         QStringList keys;
-        for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            const std::shared_ptr<IPRoute>& route = *it;
-            if (route && takenWithPort(*route) && route->getInterfaces()->first() == port)
-                keys << it.key();
+        for (const QString& key : table.keysThrough(port->getName(), false)) {
+            const std::shared_ptr<IPRoute> route = table.value(key);
+            if (takenWithPort(*route) && route->getInterfaces()->first() == port)
+                keys << key;
         }
         for (const QString& key : keys)
             table.remove(key);
