@@ -220,11 +220,11 @@ std::optional<QString> IPAddressCommand::isOverlap(
     for (NodeInterface* port : router.getInterfaces()) {
         const auto& a = port->getIPConfig().getIPAddress();
         const auto& m = port->getIPConfig().getSubnetMask();
-        if (!a || !m || port->getName() == modeData)
+        // The cheap test first: a router may hold thousands of ports.
+        if (!a || !m || networkOf(*a, *m) != network || port->getName() == modeData)
             continue;
-        if (networkOf(*a, *m) == network)
-            return QStringLiteral("% ") + network.toString() + QStringLiteral(" overlaps with ")
-                + Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName()) + QStringLiteral("\n");
+        return QStringLiteral("% ") + network.toString() + QStringLiteral(" overlaps with ")
+            + Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName()) + QStringLiteral("\n");
     }
     return std::nullopt;
 }
