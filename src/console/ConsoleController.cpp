@@ -127,18 +127,19 @@ ConsoleController::~ConsoleController() = default;
 
 QString ConsoleController::maskedForLog(const QString& line) const
 {
-    if (auto kept = std::exchange(justMasked_, std::nullopt); kept && kept->first == line)
-        return kept->second;
     const Node* device = getNode();
-    return Parser::maskForLog(modeCtx ? modeCtx->getParser() : nullptr, line,
-                              device ? device->heldSecrets() : QStringList());
+    Parser* parser = modeCtx ? modeCtx->getParser() : nullptr;
+    QStringList secrets = device ? device->heldSecrets() : QStringList();
+    if (lastMasked_ && lastMasked_->line == line && lastMasked_->parser == parser && lastMasked_->secrets == secrets)
+        return lastMasked_->masked;
+    QString masked = Parser::maskForLog(parser, line, secrets);
+    lastMasked_ = Masked{line, parser, std::move(secrets), masked};
+    return masked;
 }
 
 void ConsoleController::addToHistory(const QString& line)
 {
-    QString masked = maskedForLog(line);
-    modeCtx->addToHistory(line, masked);
-    justMasked_.emplace(line, std::move(masked));
+    modeCtx->addToHistory(line, maskedForLog(line));
 }
 
 QStringList ConsoleController::splitWords(const QString& line)

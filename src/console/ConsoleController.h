@@ -73,7 +73,6 @@ public:
     // such a keyword, or that equals a secret the device holds are masked.
     QString maskedForLog(const QString& line) const;
     // Enters the typed line in the mode's history, masked for the logs as above.
-    // The line runs next: its masked form is kept for the log of that run.
     void addToHistory(const QString& line);
     ModeContext& getModeContext() { return *modeCtx; }
     InputSequenceList* getInputSequenceList() const { return inputSequenceList_.get(); }
@@ -131,9 +130,16 @@ private:
     int morePromptPosition_ = 0;
     std::shared_ptr<InputSequenceList> inputSequenceList_;
     mutable QString name_;
-    // The masked form of the line just entered in the history, for the very next
-    // question about it only: masking reads the line through the grammar.
-    mutable std::optional<std::pair<QString, QString>> justMasked_;
+    // The last line masked, with what its masking read (the grammar, the
+    // device's secrets) and the result: a typed line is masked for the history
+    // and again for the log of its run, and masking parses the line.
+    struct Masked {
+        QString line;
+        const Parser* parser;
+        QStringList secrets;
+        QString masked;
+    };
+    mutable std::optional<Masked> lastMasked_;
     std::unique_ptr<Timer> timer_;
     std::shared_ptr<OutputDelayAction> pacing_;
     bool ctrlShift6_ = false;
