@@ -10,6 +10,7 @@
 #include "network/port/Connection.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/IPRoute.h"
+#include "network/routing/IsisFlood.h"
 #include "network/routing/OspfFlood.h"
 #include "network/NetworkEvent.h"
 #include "network/device/Node.h"
@@ -77,7 +78,7 @@ QList<QLatin1String> runFlagsOf(RoutingProtocol protocol)
 bool runs(const Config& config, RoutingProtocol protocol)
 {
     for (QLatin1String flag : runFlagsOf(protocol))
-        if (config.getBoolean(QString(flag)))
+        if (config.getBoolean(flag))
             return true;
     return false;
 }
@@ -671,7 +672,8 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
     }
     // The exchange below repeats most of its work; where the compact replay
     // reproduces it exactly, that runs instead.
-    if (protocol != RoutingProtocol::Ospf || !OspfFlood(*this).run()) {
+    const bool isisReplayed = protocol == RoutingProtocol::Isis && IsisFlood(*this).run();
+    if (!isisReplayed && (protocol != RoutingProtocol::Ospf || !OspfFlood(*this).run())) {
         for (Node* device : devices) {
             if (device->isRouter())
                 device->broadcastProtocolNetworks(protocol);

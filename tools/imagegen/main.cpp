@@ -602,7 +602,9 @@ QImage devicePlate(int w, int h, QColor body, int ports, const QString& badge)
 QImage hostImage(int h, bool wireless)
 {
     return drawn(50, h, [&](QPainter& p) {
-        const int top = wireless ? 12 : 4;
+        // The keyboard's lower edge is the picture's last row, and the aerial's
+        // outer arc just clears the first: nothing is cut off.
+        const int top = h - 45;
         outline(p, QPen(QColor(0x20, 0x20, 0x20), 1), QColor(0xd8, 0xd8, 0xd0));
         p.drawRoundedRect(QRectF(6.5, top + 0.5, 37, 28), 3, 3);
         p.setBrush(QColor(0x30, 0x60, 0xa0));
@@ -613,7 +615,7 @@ QImage hostImage(int h, bool wireless)
         if (wireless) {
             outline(p, QPen(QColor(0xf0, 0xf0, 0xf0), 1.5), Qt::NoBrush);
             for (int r = 3; r <= 9; r += 3)
-                p.drawArc(QRectF(25 - r, 8 - r, 2 * r, 2 * r), 30 * 16, 120 * 16);
+                p.drawArc(QRectF(25 - r, 11 - r, 2 * r, 2 * r), 30 * 16, 120 * 16);
         }
     });
 }

@@ -123,7 +123,8 @@ public:
     // Whole-network actions the models answer.
     virtual void stopTimers() {}
     // A device taken off its network into an undo record keeps still: its
-    // timers stop, and start again as its settings say when it comes back.
+    // timers stop, and start again as its settings say when it comes back (or
+    // when a copy of it is pasted).
     virtual void pauseTimers() {}
     virtual void resumeTimers() {}
     virtual void stopSpanningTree() {}

@@ -386,21 +386,26 @@ void Router::removeRoute(NodeInterface* port)
     // Only the routes through the port are looked at: the table may hold
     // thousands of routes through other ports.
     const QString& name = port->getName();
+    RoutingTable& table = getRoutingTable();
     std::vector<std::shared_ptr<IPRoute>> routes;
-    const RoutingTable& table = getRoutingTable();
     for (const QString& key : table.keysThrough(name)) {
         std::shared_ptr<IPRoute> route = table.value(key);
         if (!route->isStatic())
             routes.push_back(std::move(route));
     }
+    // Each goes by its own key, which may name another entry.
     for (const auto& route : routes) {
-        InterfaceMap map = *route->getInterfaces();
-        map.remove(port->getName());
-        route->setInterfaces(map);
-        if (map.isEmpty()) {
-            getRoutingTable().remove(route->getKey());
-            getInactiveRoutesTable().remove(route->getKey());
+        InterfaceMap map;
+        if (route->getInterfaces()->size() > 1) {
+            map = *route->getInterfaces();
+            map.remove(name);
         }
+        route->setInterfaces(map);
+        if (!map.isEmpty())
+            continue;
+        const QString key = route->getKey();
+        table.remove(key);
+        getInactiveRoutesTable().remove(key);
     }
     notifyNetworkChanged();
 }
@@ -435,12 +440,18 @@ bool Router::removeRoute(const Address& destination, const Address& mask, const 
 
 void Router::removeRoutesWhere(const std::function<bool(const IPRoute&)>& test)
 {
+    // Walked in place: every refresh drops a protocol's routes from every
+    // table, most often where there are none, and a table held elsewhere too
+    // is copied only when a route goes.
     RoutingTable& table = getRoutingTable();
-    const QStringList keys = table.keys();
-    for (const QString& key : keys) {
-        const auto route = table.value(key);
-        if (route && test(*route))
-            table.remove(key);
+    const auto first = std::find_if(table.cbegin(), table.cend(), [&](const auto& route) { return route && test(*route); });
+    if (first == table.cend())
+        return;
+    for (auto it = table.find(first.key()); it != table.end();) {
+        if (*it && test(**it))
+            it = table.erase(it);
+        else
+            ++it;
     }
 }
 

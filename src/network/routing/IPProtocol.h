@@ -231,9 +231,10 @@ protected:
     void recordFailure(const QStringList& errors) const;
 
 private:
-    // The compact OSPF refresh enters the senders and shares the sender
+    // The compact OSPF and IS-IS refreshes enter the senders and share the sender
     // records exactly as the update exchange does.
     friend class OspfFlood;
+    friend class IsisFlood;
     // heldEntries: for split horizon, the table's entry for each of routes
     // (null where it has none), looked up once for all ports.
     void portBroadcast(NodeInterface* sendPort, NodeInterface* receivedOn, const RouteList& routes, Packet* packet,

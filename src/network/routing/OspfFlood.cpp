@@ -6,6 +6,7 @@
 #include "network/packet/Packet.h"
 #include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
+#include "network/port/EthernetInterface.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/IPProtocol.h"
@@ -51,7 +52,7 @@ bool runsAnotherProtocol(const Config& config)
 {
     for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING,
                                Node::IS_EIGRP_RUNNING, Node::IS_ISIS_RUNNING})
-        if (config.getBoolean(QString(flag)))
+        if (config.getBoolean(flag))
             return true;
     return false;
 }
@@ -74,15 +75,47 @@ struct Item {
     int metric;
 };
 
-// An update port of an OSPF router with the OSPF router behind it. A dead
-// edge ends at a port shut down: the update goes out and arrives there, and
-// is refused, which the network's troubleshooting texts record.
+// An update port of an OSPF router with the OSPF router behind it, by cable
+// or across a switch. A dead edge ends at a port shut down: the update goes
+// out and arrives there, and is refused, which the network's troubleshooting
+// texts record. Across a switch the receiver takes no link-state records: it
+// finds no router at the far end of its port to have sent them.
 struct Edge {
     int from;
     NodeInterface* port;
     int to;
     NodeInterface* far;
     bool dead = false;
+    bool bridged = false;
+};
+
+// What a switch does with an update a router sends into it. The sender
+// transmits its update once for each OSPF router the switch reaches (their
+// own ports up), and each time the switch floods it out of every other port
+// not shut, in the switch's port order, to every device there: an OSPF router
+// takes it in, a host takes it and keeps nothing, a router without OSPF drops
+// it, a port shut refuses it. A flood nobody took leaves the sender with no
+// errors.
+struct Segment {
+    struct Target {
+        NodeInterface* out;  // the switch's port
+        Node* node;
+        NodeInterface* far;
+        int edge;            // the OSPF router's way in, or -1
+        bool takes;          // the device takes the update without a fault
+        bool shut;
+    };
+    Node* node;
+    NodeInterface* in;  // the switch's port the sender's cable ends at
+    int transmissions = 0;
+    std::vector<Target> targets;
+};
+
+// An update port the replay sends on: a cable to an OSPF router or to a switch.
+struct Outlet {
+    NodeInterface* port;
+    int edge = -1;
+    int segment = -1;
 };
 
 struct LinkRecord {
@@ -114,12 +147,14 @@ struct OspfFlood::State {
     struct Member {
         Router* router = nullptr;
         OspfProtocol* process = nullptr;
-        int statements = 0;
-        std::vector<int> edges;
+        std::vector<Outlet> outlets;
         std::vector<int> ownLinks;
         Bits links;
         Bits initialLinks;
         std::vector<int> senders;
+        // None: a process without statements on a switch, which takes in what
+        // the switch floods to it and hands it on to no area.
+        int statements = 0;
         bool hasTable = false;
         bool touched = false;   // its database was read or written
         bool received = false;  // took in an update, which leaves area 0 in its database
@@ -129,6 +164,7 @@ struct OspfFlood::State {
 
     bool admit();
     bool admitEdges();
+    bool admitSegment(int member, NodeInterface* port, NodeInterface* in, Switch& node);
     bool collectRoutes();
     bool collectLinks();
     int internLink(int type, const Address& id, const Address& router);
@@ -141,19 +177,21 @@ struct OspfFlood::State {
     std::vector<Member> members;
     QHash<const Node*, int> memberOf;
     std::vector<Edge> edges;
+    std::vector<Segment> segments;
     QStringList keys;
     std::vector<Slot> entries;  // member-major
     std::vector<std::shared_ptr<IPRoute>> origins;
     std::vector<LinkRecord> links;
     QMap<std::pair<int, Address>, int> linkIds;
     std::size_t words = 0;
-    std::vector<std::vector<Item>> kept;
     std::vector<std::vector<Item>> accepted;
     bool recording = false;
     std::vector<Event> events;
     // The refused updates' reasons, in the order the exchange meets them:
     // each sender keeps the last as its errors.
-    std::vector<std::pair<Router*, QString>> refusals;
+    std::vector<std::pair<Router*, QStringList>> refusals;
+    // What the switches' ports could not deliver, for the troubleshooting texts.
+    QStringList messages;
 };
 
 // ---- what the replay takes ----
@@ -197,8 +235,12 @@ bool OspfFlood::State::admit()
 
 bool OspfFlood::State::admitEdges()
 {
+    // A switch may add routers that only listen; the members stay in place.
+    members.reserve(members.size() + std::size_t(network.getNodes().size()));
     for (int i = 0; i < int(members.size()); ++i) {
         Member& member = members[std::size_t(i)];
+        if (member.statements == 0)
+            continue;  // it listens, and its process sends to no area
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = member.router->getInterface(name);
             if (!port || !port->isRunning())
@@ -207,25 +249,118 @@ bool OspfFlood::State::admitEdges()
             Node* node = far ? far->getNode() : nullptr;
             if (!node)
                 continue;
-            if (node == member.router || dynamic_cast<Switch*>(node))
+            if (node == member.router)
                 return false;
             const auto peer = memberOf.constFind(node);
-            if (peer == memberOf.cend())
-                continue;  // no OSPF router there: the update goes nowhere
-            const Member& to = members[std::size_t(*peer)];
+            const bool bridged = dynamic_cast<Switch*>(node) != nullptr;
+            if (!bridged && (peer == memberOf.cend() || members[std::size_t(*peer)].statements == 0))
+                continue;  // no OSPF router there, or one in no area: the update goes nowhere
             const auto& cable = port->getConnection();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
                 || !port->getSubInterfaces().isEmpty() || !addressed(port) || port->isPassive(member.process)
                 || authenticates(port))
                 return false;
+            if (bridged) {
+                member.outlets.push_back(Outlet{port, -1, int(segments.size())});
+                if (!admitSegment(i, port, far, static_cast<Switch&>(*node)))
+                    return false;
+                continue;
+            }
+            const Member& to = members[std::size_t(*peer)];
             if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
                 || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process) || authenticates(far))
                 return false;
-            member.edges.push_back(int(edges.size()));
+            member.outlets.push_back(Outlet{port, int(edges.size()), -1});
             edges.push_back(Edge{i, port, *peer, far, far->isShutDown()});
         }
     }
+    return true;
+}
+
+// A switch of the 2950 family with routers and hosts alone on its ports, one
+// port each, all in the default VLAN and forwarding: the flood the exchange
+// runs there (without a VLAN mark on the update, trunks forward as any port).
+// Any other switch or device there, or one that would treat the update
+// otherwise (another protocol, a port without an address), leaves the
+// network to the exchange.
+bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* in, Switch& node)
+{
+    if (node.getModel() != NodeModel::Switch2950 && node.getModel() != NodeModel::Switch3550)
+        return false;
+    // With an address and mask the switch passes an update, which names no
+    // destination, out of no port; an address alone marks the update's source.
+    const IPConfig& own = node.getIPConfig();
+    const bool floods = !(node.getRunningConfig()->hasIPConfig() && own.getIPAddress() && own.getSubnetMask());
+    if (floods && own.getIPAddress())
+        return false;
+    const auto switchPort = [&](NodeInterface* p) {
+        const auto* ethernet = dynamic_cast<const EthernetInterface*>(p);
+        const auto& cable = p->getConnection();
+        return ethernet && ethernet->getVlanId() == 1 && p->getSTPState() == 1
+            && p->getSubInterfaces().isEmpty() && !p->isNatInside() && !p->isNatOutside() && cable
+            && cable->getDestinationInterface() && cable->getSourceInterface();
+    };
+    if (!switchPort(in) || in->getOtherEnd() != port)
+        return false;
+    Segment segment{&node, in, 0, {}};
+    QList<const Node*> seen{members[std::size_t(m)].router};
+    for (NodeInterface* out : node.getConnectedInterfaces()) {
+        if (!switchPort(out))
+            return false;
+        if (out == in)
+            continue;
+        NodeInterface* far = out->getOtherEnd();
+        Node* device = far ? far->getNode() : nullptr;
+        auto* router = device && device->isRouter() ? dynamic_cast<Router*>(device) : nullptr;
+        const bool host = device && device->isHost();
+        const auto* ethernet = dynamic_cast<const EthernetInterface*>(far);
+        if ((!router && !host) || seen.contains(device) || !ethernet || ethernet->getVlanId() != 1
+            || !far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
+            || far->isNatInside() || far->isNatOutside() || authenticates(far))
+            return false;
+        seen << device;
+        if (host) {
+            if (floods && !out->isShutDown())
+                segment.targets.push_back(Segment::Target{out, device, far, -1, true, far->isShutDown()});
+            continue;
+        }
+        int peer = memberOf.value(router, -1);
+        if (peer < 0 && router->isOspfRunning()) {
+            // A process without statements (any other the network's check
+            // refused): it takes the flood in like any OSPF router.
+            Config* config = router->getRunningConfig();
+            auto* process = config->getOspfProtocols().size() == 1
+                ? dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get())
+                : nullptr;
+            if (!process || !process->getNetworks().isEmpty())
+                return false;
+            Member listener;
+            listener.router = router;
+            listener.process = process;
+            peer = int(members.size());
+            memberOf.insert(router, peer);
+            members.push_back(std::move(listener));
+        } else if (peer < 0 && runsAnotherProtocol(*router->getRunningConfig())) {
+            return false;
+        }
+        if (peer >= 0 && far->isPassive(members[std::size_t(peer)].process))
+            return false;
+        const bool shut = far->isShutDown();
+        const bool takes = peer >= 0 && !shut;
+        // The sender transmits for the routers with an area in common.
+        if (takes && members[std::size_t(peer)].statements > 0)
+            ++segment.transmissions;
+        if (!floods || out->isShutDown())
+            continue;
+        int edge = -1;
+        if (takes) {
+            edge = int(edges.size());
+            edges.push_back(Edge{m, port, peer, far, false, true});
+        }
+        segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut});
+    }
+    segments.push_back(std::move(segment));
     return true;
 }
 
@@ -296,8 +431,10 @@ bool OspfFlood::State::collectLinks()
                 }
             }
         }
+        // The router's id is the same for each of its routes: looked up once.
+        const std::optional<Address> routerId = member.router->getRouterId();
         for (const auto& route : member.router->getRoutingTable()) {
-            const auto own = member.process->ownLink(*route, 0);
+            const auto own = member.process->ownLink(*route, 0, &routerId);
             if (!own || !own->inArea)
                 continue;
             const int id = internLink(LsaDatabase::RLA, own->address, own->routerId);
@@ -324,7 +461,7 @@ bool OspfFlood::State::seed(int m)
     Member& member = members[std::size_t(m)];
     // Advertising reads every table route once per statement, which adds the
     // router's own links to its database first.
-    if (member.hasTable)
+    if (member.hasTable && member.statements > 0)
         member.touched = true;
     for (int id : member.ownLinks)
         set(member.links, id);
@@ -348,21 +485,59 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
     Member& sender = members[std::size_t(from)];
     if (recording)
         events.push_back(Event{sender.router, nullptr, true});
-    for (int e : sender.edges) {
-        const Edge& edge = edges[std::size_t(e)];
-        if (edge.port == receivedOn)
+    const auto shutText = [](const NodeInterface* port) {
+        return NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                  QVariantList{port->getName()});
+    };
+    for (const Outlet& outlet : sender.outlets) {
+        if (outlet.port == receivedOn)
             continue;
         sender.touched = true;
+        if (outlet.segment >= 0) {
+            const Segment& segment = segments[std::size_t(outlet.segment)];
+            for (int t = 0; t < segment.transmissions; ++t) {
+                // The switch's port counts a hop of the update's life too.
+                if (depth + 2 > kMaxDepth)
+                    return false;
+                if (recording) {
+                    events.push_back(Event{sender.router, outlet.port, true});
+                    events.push_back(Event{segment.node, segment.in, false});
+                }
+                if (segment.in->isShutDown()) {
+                    refusals.emplace_back(sender.router, QStringList{shutText(segment.in)});
+                    continue;
+                }
+                bool taken = false;
+                for (const Segment::Target& target : segment.targets) {
+                    if (recording) {
+                        events.push_back(Event{segment.node, target.out, true});
+                        events.push_back(Event{target.node, target.far, false});
+                    }
+                    if (target.shut) {
+                        messages << shutText(target.far);
+                        continue;
+                    }
+                    if (!target.takes)
+                        continue;
+                    taken = true;
+                    if (target.edge >= 0 && !deliver(target.edge, items, depth + 2))
+                        return false;
+                }
+                if (!taken)
+                    refusals.emplace_back(sender.router, QStringList());
+            }
+            continue;
+        }
+        const Edge& edge = edges[std::size_t(outlet.edge)];
         if (recording) {
             events.push_back(Event{sender.router, edge.port, true});
             events.push_back(Event{members[std::size_t(edge.to)].router, edge.far, false});
         }
         if (edge.dead) {
-            refusals.emplace_back(sender.router, NetworkResources::getInstance().getFormattedString(
-                                                     QStringLiteral("intshutdown"), QVariantList{edge.far->getName()}));
+            refusals.emplace_back(sender.router, QStringList{shutText(edge.far)});
             continue;
         }
-        if (!deliver(e, items, depth + 1))
+        if (!deliver(outlet.edge, items, depth + 1))
             return false;
     }
     return true;
@@ -375,21 +550,24 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     const Edge& edge = edges[std::size_t(e)];
     Member& member = members[std::size_t(edge.to)];
     const Member& sender = members[std::size_t(edge.from)];
-    std::vector<Item>& in = kept[std::size_t(depth)];
-    in.clear();
-    for (const Item& item : items)
-        if (item.metric < Router::MAX_HOP_COUNT)
-            in.push_back(Item{item.key, item.origin, item.metric + 1});
     // The update carries the sender's link-state records as they stand.
-    for (std::size_t w = 0; w < words; ++w)
-        member.links[w] |= sender.links[w];
-    member.touched = member.received = true;
-    if (!in.empty() && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
-        member.senders.push_back(e);
+    if (!edge.bridged) {
+        for (std::size_t w = 0; w < words; ++w)
+            member.links[w] |= sender.links[w];
+        member.received = true;
+    }
+    member.touched = true;
+    // Each route arrives one hop further, those at the hop limit not at all;
+    // one pass takes in those that improve the table.
     std::vector<Item>& out = accepted[std::size_t(depth)];
     out.clear();
+    bool arrived = false;
     const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
-    for (const Item& item : in) {
+    for (const Item& sent : items) {
+        if (sent.metric >= Router::MAX_HOP_COUNT)
+            continue;
+        arrived = true;
+        const Item item{sent.key, sent.origin, sent.metric + 1};
         Slot& slot = entries[base + item.key];
         if (slot.held != Held::None
             && (IPRoute::OSPF_DEFAULT_AD > slot.distance
@@ -398,6 +576,8 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         slot = Slot{item.metric, item.origin, e, IPRoute::OSPF_DEFAULT_AD, Held::Learned};
         out.push_back(item);
     }
+    if (arrived && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+        member.senders.push_back(e);
     return send(edge.to, edge.far, out, depth);
 }
 
@@ -419,6 +599,9 @@ void OspfFlood::State::commit()
     for (std::size_t m = 0; m < members.size(); ++m) {
         Member& member = members[m];
         Config::RoutingTable& table = member.router->getRoutingTable();
+        // The keys come in the table's order: each entry goes in just before
+        // the place after the last one, most often without a search.
+        Config::RoutingTable::const_iterator next = table.cend();
         for (std::size_t k = 0; k < width; ++k) {
             const Slot& slot = entries[m * width + k];
             if (slot.held != Held::Learned)
@@ -432,7 +615,7 @@ void OspfFlood::State::commit()
             route->setMetric(slot.metric);
             route->setSender(senderOf(slot.edge));
             route->setInterfaces(edge.far->getRouteMap());
-            table.insert(keys[qsizetype(k)], std::move(route));
+            next = std::next(table.insert(next, keys[qsizetype(k)], std::move(route)));
         }
         for (int e : member.senders)
             static_cast<IPProtocol&>(*member.process).recordSender(senderOf(e));
@@ -455,8 +638,9 @@ void OspfFlood::State::commit()
                                  link.id, link.router);
         }
     }
-    for (const auto& [router, reason] : refusals)
-        router->setErrors({reason});
+    for (const auto& [router, reasons] : refusals)
+        router->setErrors(reasons);
+    network.addMultipleSleuthixMessages(messages);
     if (!recording)
         return;
     Packet update(Packet::OSPF_UPDATE);
@@ -488,7 +672,6 @@ bool OspfFlood::run()
     if (!admits())
         return false;
     State& s = *state_;
-    s.kept.resize(std::size_t(kMaxDepth) + 2);
     s.accepted.resize(std::size_t(kMaxDepth) + 2);
     s.recording = s.network.hasPacketListeners();
     for (int m = 0; m < int(s.members.size()); ++m)

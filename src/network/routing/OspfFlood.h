@@ -22,11 +22,20 @@ class Network;
 // It takes only networks whose exchange it reproduces exactly: one OSPF
 // process with statements in area 0 alone on each router that runs OSPF (a
 // process without statements, which the exchange passes by, counts as none),
-// no other routing protocol there, router-to-router cables, and nothing on a
-// path that filters an update (passive ports, authentication, address
-// translation, sub-interfaces, a summary or an ageing route in a table, a
-// default route). A port shut at the far end refuses the update there, which
-// the replay records as the exchange does. Anything else runs the exchange.
+// no other routing protocol there, cables router to router or to a switch of
+// the 2950 family, and nothing on a path that filters an update (passive
+// ports, authentication, address translation, sub-interfaces, a summary or an
+// ageing route in a table, a default route). A port shut at the far end
+// refuses the update there, which the replay records as the exchange does.
+// On a switch it takes routers and hosts alone, one port each, addressed,
+// every port in the default VLAN and forwarding, the routers without OSPF
+// there running no other protocol: the sender transmits once per OSPF router
+// the switch reaches, the switch floods each copy to every device in its port
+// order, and a receiving router takes the routes but no link-state records
+// (no router at its port's far end), one whose process has no statement too
+// (it hands them on to no area); ports shut at the switch or at a device,
+// and a switch whose address lets no update through, are reproduced. Anything
+// else runs the exchange.
 class OspfFlood {
 public:
     explicit OspfFlood(Network& network);

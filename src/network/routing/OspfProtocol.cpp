@@ -325,7 +325,8 @@ RouteList OspfProtocol::buildAdvertisedRoutes(const OspfNetwork& statement)
     return out;
 }
 
-std::optional<OspfProtocol::OwnLink> OspfProtocol::ownLink(const IPRoute& route, qint64 area) const
+std::optional<OspfProtocol::OwnLink> OspfProtocol::ownLink(const IPRoute& route, qint64 area,
+                                                          const std::optional<Address>* knownId) const
 {
     Router* r = getRouter();
     const auto& ports = route.getInterfaces();
@@ -333,7 +334,7 @@ std::optional<OspfProtocol::OwnLink> OspfProtocol::ownLink(const IPRoute& route,
         return std::nullopt;
     NodeInterface* port = ports->first();
     const IPConfig& cfg = port ? port->getIPConfig() : IPConfig();
-    const auto routerId = r->getRouterId();
+    const std::optional<Address> routerId = knownId ? *knownId : r->getRouterId();
     if (!port || !cfg.getIPAddress() || !routerId)
         return std::nullopt;
     const Address net = Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask());

@@ -108,7 +108,9 @@ public:
         Address routerId;
         bool inArea = false;
     };
-    std::optional<OwnLink> ownLink(const IPRoute& route, qint64 area) const;
+    // `routerId`: the router's id, where the caller has it at hand for many routes.
+    std::optional<OwnLink> ownLink(const IPRoute& route, qint64 area,
+                                   const std::optional<Address>* routerId = nullptr) const;
     // The summary link a border router records for a network of the area: the
     // area's range when it covers the network, else the network itself.
     Address inRange(const Address& network, qint64 area) const;

@@ -70,6 +70,17 @@ RoutingTable::iterator RoutingTable::insert(const QString& key, const std::share
     return Base::insert(key, route);
 }
 
+RoutingTable::iterator RoutingTable::insert(const_iterator hint, const QString& key,
+                                            const std::shared_ptr<IPRoute>& route)
+{
+    if (indexed_) {
+        if (const auto old = constFind(key); old != cend())
+            unindex(key, old.value().get());
+        index(key, route.get());
+    }
+    return Base::insert(hint, key, route);
+}
+
 qsizetype RoutingTable::remove(const QString& key)
 {
     if (indexed_) {

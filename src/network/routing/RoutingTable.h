@@ -27,6 +27,8 @@ public:
     using Base::Base;
 
     iterator insert(const QString& key, const std::shared_ptr<IPRoute>& route);
+    // With the place the key goes at or next to, as QMap takes it.
+    iterator insert(const_iterator hint, const QString& key, const std::shared_ptr<IPRoute>& route);
     qsizetype remove(const QString& key);
     std::shared_ptr<IPRoute> take(const QString& key);
     iterator erase(const_iterator it);

@@ -47,6 +47,8 @@ NetworkSegment::NetworkSegment(const QList<SegmentSource>& sources)
         std::unique_ptr<Node> copy = copyAt(*source.device, source.point, source.size);
         if (!copy)
             continue;
+        // The held copies are patterns on the clipboard: their timers keep still.
+        copy->pauseTimers();
         copied << source.device;
         copies << copy.get();
         nodes_.push_back(std::move(copy));

@@ -21,7 +21,8 @@ struct SegmentSource {
 
 // A network segment: copies of devices with copies of the cables among them,
 // what Cut and Copy put on the clipboard. The copies belong to no network and
-// are a snapshot: later changes to the sources do not reach them.
+// are a snapshot: later changes to the sources do not reach them, and their
+// timers stay paused (only the copies read out run theirs).
 class NetworkSegment {
 public:
     NetworkSegment() = default;

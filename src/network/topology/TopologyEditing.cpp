@@ -166,9 +166,11 @@ QList<Node*> pasteDevices(DeviceBoard& board, std::vector<std::unique_ptr<Node>>
     for (auto& device : devices) {
         if (!device)
             continue;
-        if (Node* added = board.addDevice(device))
+        if (Node* added = board.addDevice(device)) {
+            // Copies run no timer of their own; on the board they run what their settings say.
+            added->resumeTimers();
             pasted << added;
-        else
+        } else
             refused.push_back(std::move(device));
     }
     for (Node* device : pasted) {

@@ -117,6 +117,70 @@ TEST(DeviceListTest, RowsAreTheirImagePlusThirtyAndTheWindowAtLeast250Wide)
     DeviceList::closeWindow();
 }
 
+// The edges of a device picture that something other than its dark outline
+// reaches, as "bottom" or "top,left": such a picture is cut.
+std::string cutEdges(const QPixmap& picture)
+{
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    auto filled = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.alpha() > 0x40 && qGray(c.rgb()) > 0x50;
+    };
+    bool top = false, bottom = false, left = false, right = false;
+    for (int x = 0; x < image.width(); ++x) {
+        top = top || filled(x, 0);
+        bottom = bottom || filled(x, image.height() - 1);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        left = left || filled(0, y);
+        right = right || filled(image.width() - 1, y);
+    }
+    QStringList cut;
+    for (const auto& [edge, name] : {std::pair{top, "top"}, {bottom, "bottom"}, {left, "left"}, {right, "right"}})
+        if (edge)
+            cut << QLatin1String(name);
+    return cut.join(QLatin1Char(',')).toStdString();
+}
+
+// Every row shows its label and picture whole, the last row too, in both
+// editions: the row holds the whole view, the table shows every row, and no
+// picture is cut at its own edges.
+TEST(DeviceListTest, EveryRowShowsItsPictureWhole)
+{
+    ClientFrame::getClientFrame();
+    ScopedEdition edition;
+    for (const char* product : {"brevo", "altum"}) {
+        edition.set(product);
+        DeviceList* palette = freshPalette();
+        ASSERT_NE(palette, nullptr);
+        DeviceTbl* table = palette->getTable();
+        QCoreApplication::processEvents();
+        const QRect shown = table->viewport()->rect();
+        for (int row = 0; row < palette->getModel()->getRowCount(); ++row) {
+            auto* view = dynamic_cast<DisplayableNode*>(palette->getModel()->viewAt(row));
+            ASSERT_TRUE(view) << product << " row " << row;
+            const QRect cell = table->visualRect(palette->getModel()->index(row, 0));
+            const std::string where = product + std::string(" ") + view->text().toStdString();
+            EXPECT_GE(cell.height(), view->height()) << where;
+            EXPECT_TRUE(shown.contains(QRect(cell.topLeft(), QSize(cell.width(), view->height())))) << where;
+            EXPECT_EQ(cutEdges(view->getImage()), "") << where;
+        }
+    }
+    DeviceList::closeWindow();
+}
+
+// The same holds for the pictures of the models the palettes do not list.
+TEST(DeviceListTest, NoDevicePictureIsCutAtItsEdges)
+{
+    const NodeFactory factory;
+    for (const char* type : {"Host", "Wireless Host", "1900 Switch", "2950 Switch", "3550 Switch", "4000 Switch",
+                             "2600 Router", "3200 Router", "Confluo"}) {
+        std::unique_ptr<DisplayableNode> view = factory.makeNode(QString::fromLatin1(type));
+        ASSERT_TRUE(view) << type;
+        EXPECT_EQ(cutEdges(view->getImage()), "") << type;
+    }
+}
+
 TEST(DeviceListTest, OneWindowUntilClosedThenANewOne)
 {
     DeviceList* first = freshPalette();

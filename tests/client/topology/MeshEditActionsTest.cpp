@@ -214,8 +214,9 @@ TEST_F(MeshEditActionsTest, UndoOfCutBringsBackDevicesCablesAndAttachments)
     EXPECT_EQ(names(w->network.getNodes()).last(), QStringLiteral("2950 Switch B"));
 }
 
-// Devices waiting in the undo record keep still; back on the board their
-// timers run again.
+// Devices waiting in the undo record keep still, and so do the copies a cut
+// puts on the clipboard: with the board empty nothing is scheduled. Back on
+// the board, and pasted, their timers run again.
 TEST_F(MeshEditActionsTest, CutDevicesKeepStillUntilUndone)
 {
     auto* router = static_cast<Router2600*>(addDevice(std::make_unique<Router2600>()));
@@ -223,24 +224,33 @@ TEST_F(MeshEditActionsTest, CutDevicesKeepStillUntilUndone)
     sw->buildSpanningTree();
     router->setRipRunning(true);
     cable(*router, "F0/0", *sw, "F0/1");
-    auto running = [&] {
-        return QList<bool>{router->getRipProtocol()->isTimerRunning(), sw->isCdpTimerRunning(),
-                           sw->getSpanningTreeProtocol().isSendingPackets()};
+    auto running = [](Node* r, Node* s) {
+        auto* rt = static_cast<Router2600*>(r);
+        auto* sn = static_cast<Switch2950*>(s);
+        return QList<bool>{rt->getRipProtocol()->isTimerRunning(), sn->isCdpTimerRunning(),
+                           sn->getSpanningTreeProtocol().isSendingPackets()};
     };
-    ASSERT_EQ(running(), (QList<bool>{true, true, true}));
+    ASSERT_EQ(running(router, sw), (QList<bool>{true, true, true}));
     clock.advance(120000);
 
     w->selection = {router, sw};
     edits.cut();
     ASSERT_TRUE(w->network.getNodes().isEmpty());
-    EXPECT_EQ(running(), (QList<bool>{false, false, false}));
+    EXPECT_EQ(running(router, sw), (QList<bool>{false, false, false}));
+    EXPECT_FALSE(clock.hasPendingTimers());
+    const auto fired = clock.getFiredCount();
     clock.advance(300000);
-    EXPECT_EQ(running(), (QList<bool>{false, false, false}));
+    EXPECT_EQ(clock.getFiredCount(), fired);
+    EXPECT_EQ(running(router, sw), (QList<bool>{false, false, false}));
 
     edits.undo();
     ASSERT_EQ(w->network.getNodes().size(), 2);
-    EXPECT_EQ(running(), (QList<bool>{true, true, true}));
+    EXPECT_EQ(running(router, sw), (QList<bool>{true, true, true}));
     EXPECT_TRUE(router->isRIPRunning());
+
+    edits.paste();
+    ASSERT_EQ(w->network.getNodes().size(), 4);
+    EXPECT_EQ(running(w->network.getNodes().at(2), w->network.getNodes().at(3)), (QList<bool>{true, true, true}));
 }
 
 TEST_F(MeshEditActionsTest, DeleteAsksAndOnlyYesDeletes)

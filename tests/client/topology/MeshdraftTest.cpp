@@ -382,6 +382,35 @@ TEST_F(MeshdraftTest, DoubleClickOpensTheDevicesConsoleInTheOneConsoleWindow)
     EXPECT_FALSE(v[0]->hasConsole());
 }
 
+// The canvas lets go of its console window as soon as the window starts to be
+// destroyed: whatever asks the canvas while the window's parts go (here as
+// the window's terminal goes) finds no console and no device marked as having one.
+TEST_F(MeshdraftTest, TheCanvasLetsGoOfItsConsoleWindowBeforeItsPartsGo)
+{
+    MeshdraftFrame* w = window(kvtest::makeSmallLab());
+    Meshdraft* canvas = w->getMeshdraft();
+    DisplayableNode* router = canvas->getDispNodes().value(0);
+    canvas->openConsole(*router);
+    ConsoleUI* console = canvas->getConsole();
+    ASSERT_TRUE(console && console->getConsoleView());
+    bool asked = false;
+    ConsoleUI* seen = console;
+    bool marked = true;
+    QObject::connect(console->getConsoleView(), &QObject::destroyed, [&] {
+        asked = true;
+        seen = canvas->getConsole();
+        marked = router->hasConsole();
+    });
+    delete console;
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_FALSE(marked);
+    // A console opened afterwards is a new window.
+    canvas->openConsole(*router);
+    EXPECT_NE(canvas->getConsole(), nullptr);
+    EXPECT_TRUE(router->hasConsole());
+}
+
 TEST_F(MeshdraftTest, ReadOnlyNetworkIsAViewer)
 {
     auto network = kvtest::makeSmallLab();

@@ -3,8 +3,10 @@
 // time, and are these exact tables (digest of every entry with its next hop,
 // ports and sender): work on how refreshes are run or flooded must not change them.
 #include "network/routing/IsisProtocol.h"
+#include "network/routing/OspfFlood.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingFixture.h"
+#include "network/switch/Switch2950.h"
 
 #include <QCryptographicHash>
 
@@ -36,8 +38,9 @@ protected:
         up(a, pa, qPrintable(net + QStringLiteral("1")));
         up(b, pb, qPrintable(net + QStringLiteral("2")));
     }
-    // n x n, all OSPF: S0/0 to the right, F0/0 down.
-    void grid(int n)
+    // n x n, all OSPF: S0/0 to the right, F0/0 down; with `bridged`, a 2950
+    // between that router's F0/0 and the F0/1 of the one below.
+    void grid(int n, int bridged = -1)
     {
         network->setBuildInProgress(true);
         for (int i = 0; i < n * n; ++i)
@@ -47,8 +50,16 @@ protected:
                 kv::Router2600& here = *routers[row * n + column];
                 if (column + 1 < n)
                     link(here, "S0/0", *routers[row * n + column + 1], "S0/1", QStringLiteral("10.%1.%2.").arg(row).arg(column));
-                if (row + 1 < n)
+                if (row + 1 < n && row * n + column == bridged) {
+                    kv::Router2600& below = *routers[(row + 1) * n + column];
+                    kv::Node& sw = *network->add(std::make_unique<kv::Switch2950>());
+                    cable(here, "F0/0", sw, "F0/1");
+                    cable(sw, "F0/2", below, "F0/1");
+                    up(here, "F0/0", qPrintable(QStringLiteral("11.%1.%2.1").arg(row).arg(column)));
+                    up(below, "F0/1", qPrintable(QStringLiteral("11.%1.%2.2").arg(row).arg(column)));
+                } else if (row + 1 < n) {
                     link(here, "F0/0", *routers[(row + 1) * n + column], "F0/1", QStringLiteral("11.%1.%2.").arg(row).arg(column));
+                }
             }
         }
         for (kv::Router2600* r : routers)
@@ -171,6 +182,19 @@ protected:
 TEST_F(ConvergedTablesTest, GridTablesAreTheirOwnAndStayForAnHour)
 {
     grid(4);
+    const QString converged = dump();
+    EXPECT_EQ(digest(converged), QByteArray("dcf4572aec30fd8f")) << qPrintable(converged);
+    clock.advance(3600 * 1000);
+    EXPECT_EQ(dump(), converged);
+}
+
+// The same grid with a switch between two routers in its middle, which the
+// replay takes: the switch passes the updates on unchanged, so the tables are
+// the plain grid's.
+TEST_F(ConvergedTablesTest, GridWithASwitchSegmentTablesAreTheirOwnAndStayForAnHour)
+{
+    grid(4, 5);
+    EXPECT_TRUE(kv::OspfFlood(*network).admits());
     const QString converged = dump();
     EXPECT_EQ(digest(converged), QByteArray("dcf4572aec30fd8f")) << qPrintable(converged);
     clock.advance(3600 * 1000);

@@ -9,6 +9,8 @@
 #include "network/routing/OspfFlood.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingFixture.h"
+#include "network/device/Host.h"
+#include "network/switch/Switch2950.h"
 
 #include <QFile>
 #include <QHash>
@@ -46,6 +48,18 @@ struct Description {
     QList<std::pair<int, QString>> statics;  // router, next hop
     QList<std::pair<int, const char*>> shutPorts;
     QMap<int, qint64> otherAreas;       // router: an extra statement in this area
+    // A 2950 with these router ports on its F0/1, F0/2, … in turn, one subnet.
+    struct Bridge {
+        std::vector<std::pair<int, const char*>> ports{};
+        QList<int> shut{};       // the switch's own ports shut, by number
+        int vlan2 = 0;           // a switch port put in VLAN 2, by number
+        bool addressed = false;  // the switch has a management address and mask
+        int hosts = 0;           // hosts on the switch's next ports, addressed
+        bool unaddressedHost = false;
+        bool hostShut = false;   // the first host's own port shut
+        bool l3 = false;         // a 3550, routing, in place of the 2950
+    };
+    std::vector<Bridge> bridges;
 };
 
 class OspfFloodTest : public kvtest::RoutingTest {
@@ -79,6 +93,35 @@ protected:
             ++subnet;
             up(*routers[link.a], link.pa, qPrintable(net + QLatin1Char('1')));
             up(*routers[link.b], link.pb, qPrintable(net + QLatin1Char('2')));
+        }
+        for (std::size_t b = 0; b < d.bridges.size(); ++b) {
+            const Description::Bridge& bridge = d.bridges[b];
+            auto& sw = static_cast<kv::Switch2950&>(
+                *network->add(bridge.l3 ? std::unique_ptr<kv::Node>(std::make_unique<kv::Switch3550>())
+                                        : std::unique_ptr<kv::Node>(std::make_unique<kv::Switch2950>())));
+            if (bridge.l3)
+                static_cast<kv::Switch3550&>(sw).setIpRouting(true);
+            for (std::size_t k = 0; k < bridge.ports.size(); ++k) {
+                const auto& [r, name] = bridge.ports[k];
+                const QByteArray switchPort = QStringLiteral("F0/%1").arg(k + 1).toLatin1();
+                cable(*routers[r], name, sw, switchPort.constData());
+                up(*routers[r], name, qPrintable(QStringLiteral("10.250.%1.%2").arg(b).arg(k + 1)));
+            }
+            for (int h = 0; h < bridge.hosts + (bridge.unaddressedHost ? 1 : 0); ++h) {
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                const QByteArray switchPort = QStringLiteral("F0/%1").arg(bridge.ports.size() + std::size_t(h) + 1).toLatin1();
+                cable(host, "E0/0", sw, switchPort.constData());
+                if (h < bridge.hosts)
+                    up(host, "E0/0", qPrintable(QStringLiteral("10.250.%1.%2").arg(b).arg(100 + h)));
+                if (h == 0 && bridge.hostShut)
+                    port(host, "E0/0")->setShutdown(true);
+            }
+            for (int k : bridge.shut)
+                port(sw, qPrintable(QStringLiteral("F0/%1").arg(k)))->setShutdown(true);
+            if (bridge.vlan2)
+                dynamic_cast<kv::EthernetInterface*>(port(sw, qPrintable(QStringLiteral("F0/%1").arg(bridge.vlan2))))->setVlanId(2);
+            if (bridge.addressed)
+                sw.getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("10.250.%1.200").arg(b))), ip("255.255.255.0"));
         }
         for (int i : d.lans)
             up(*routers[i], "F0/1", qPrintable(QStringLiteral("172.16.%1.1").arg(i)));
@@ -258,6 +301,86 @@ TEST_F(OspfFloodTest, APortShutAtOneEndLeavesTheSame)
     }
 }
 
+// Switches between routers of a grid: between two (in place of a cable), three
+// on one switch (the top row's free F0/1, which closes loops with the grid), a
+// router without OSPF there, ports shut at the switch and at a router, a
+// switch with a management address, which passes no update on. Both
+// statements, so that the link-state databases fill in the second.
+TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
+{
+    using Bridge = Description::Bridge;
+    struct Case {
+        const char* name;
+        std::vector<Bridge> bridges{};
+        QList<std::pair<int, const char*>> shutPorts{};
+        bool withoutOspf = false;  // adds R9, no OSPF, to the first bridge
+        QList<int> idle{};         // routers whose process has no statement
+    };
+    const Bridge between{{{4, "F0/0"}, {7, "F0/1"}}};
+    const Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}};
+    const std::vector<Case> cases{
+        {"between two", {between}},
+        {"three on one", {topRow}},
+        {"two switches", {between, topRow}},
+        {"a router without OSPF", {topRow}, {}, true},
+        // R1 and R5 take the floods in and hand them on to no area.
+        {"a process without statements", {topRow, Bridge{{{2, "F0/0"}, {5, "F0/1"}, {8, "F0/1"}}}}, {}, false, {1, 5}},
+        // No router there has an area in common with R1: nothing reaches it.
+        {"a process without statements alone", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}}, {}, false, {1}},
+        {"the sender's switch port shut", {Bridge{topRow.ports, {1}}}},
+        {"a receiver's switch port shut", {Bridge{topRow.ports, {3}}}},
+        {"the only peer's switch port shut", {Bridge{between.ports, {2}}}},
+        // R4's cable to R5 refuses first; then the flood nobody takes clears R4's errors.
+        {"a flood nobody takes", {Bridge{between.ports, {2}}}, {{5, "S0/1"}}},
+        {"a router's port shut", {topRow}, {{1, "F0/1"}}},
+        {"an addressed switch", {Bridge{topRow.ports, {}, 0, true}}},
+        {"hosts", {Bridge{topRow.ports, {}, 0, false, 2}}},
+        {"a 3550 with a host", {Bridge{topRow.ports, {}, 0, false, 1, false, false, true}}},
+        {"a host's switch port shut", {Bridge{topRow.ports, {4}, 0, false, 2}}},
+        {"a host's own port shut", {Bridge{topRow.ports, {}, 0, false, 2, false, true}}},
+        // The host takes the only flood: R4 keeps no errors from its cable to R5.
+        {"a host beside the only peer", {Bridge{between.ports, {2}, 0, false, 1}}, {{5, "S0/1"}}},
+        // A LAN: one router and its hosts, no update crosses.
+        {"a LAN", {Bridge{{{0, "F0/1"}}, {}, 0, false, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
+            SCOPED_TRACE(statement);
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.bridges = c.bridges;
+            // A switch takes the place of the cable its ports had.
+            for (const Bridge& bridge : d.bridges)
+                for (const auto& [r, name] : bridge.ports)
+                    std::erase_if(d.links, [&](const Description::Link& l) {
+                        return (l.a == r && QByteArray(l.pa) == name) || (l.b == r && QByteArray(l.pb) == name);
+                    });
+            d.shutPorts = c.shutPorts;
+            for (int r : c.idle)
+                d.statements[r] = QStringList{};
+            if (c.withoutOspf) {
+                d.routers = 10;
+                d.bridges.front().ports.push_back({9, "F0/0"});
+                d.loopbacks << 9;
+            }
+            expectSameBothWays(d, true);
+        }
+    }
+}
+
+// What the replay does not reproduce on a switch runs the exchange, with the
+// same result: a port in another VLAN, a host without an address.
+TEST_F(OspfFloodTest, SwitchSegmentsOutsideTheReplayRunTheExchange)
+{
+    Description vlan = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    vlan.bridges.push_back({{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}, {}, 2});
+    expectSameBothWays(vlan, false);
+
+    Description unaddressed = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    unaddressed.bridges.push_back({{{0, "F0/1"}, {1, "F0/1"}}, {}, 0, false, 1, true});
+    expectSameBothWays(unaddressed, false);
+}
+
 // Random meshes of 3 to 12 routers: some without OSPF, some with LANs,
 // loopbacks (router ids), redistributed static routes, several statements.
 Description randomMesh(std::mt19937& random)
@@ -320,6 +443,39 @@ TEST_F(OspfFloodTest, RandomMeshesLeaveTheSame)
     }
     // The meshes are built to be what the replay takes: most of them must be.
     EXPECT_GE(admitted, 40);
+}
+
+// The random meshes again, with one to three switches each joining two to four
+// routers' F0/1 (in place of their LAN).
+TEST_F(OspfFloodTest, RandomMeshesWithSwitchesLeaveTheSame)
+{
+    std::mt19937 random(20261229);
+    int admitted = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        Description d = randomMesh(random);
+        QList<int> free;
+        for (int i = 0; i < d.routers; ++i)
+            free << i;
+        std::shuffle(free.begin(), free.end(), random);
+        for (int b = 0, n = 1 + int(random() % 3u); b < n && free.size() >= 2; ++b) {
+            Description::Bridge bridge;
+            for (int k = 0, size = 2 + int(random() % 3u); k < size && !free.isEmpty(); ++k) {
+                const int r = free.takeFirst();
+                d.lans.removeAll(r);
+                bridge.ports.push_back({r, "F0/1"});
+            }
+            bridge.hosts = int(random() % 3u);
+            if (random() % 4u == 0)
+                bridge.shut << 1 + int(random() % unsigned(bridge.ports.size() + std::size_t(bridge.hosts)));
+            d.bridges.push_back(bridge);
+        }
+        const QStringList exchanged = session(d, false);
+        const QStringList replayed = session(d, true);
+        ASSERT_EQ(replayed, exchanged);
+        admitted += kv::OspfFlood(*network).admits() ? 1 : 0;
+    }
+    EXPECT_GE(admitted, 30);
 }
 
 // What the replay leaves to the exchange still ends the same, since the

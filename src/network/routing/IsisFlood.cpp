@@ -1,0 +1,581 @@
+#include "network/routing/IsisFlood.h"
+
+#include "network/Network.h"
+#include "network/NetworkResources.h"
+#include "network/device/Config.h"
+#include "network/packet/Packet.h"
+#include "network/packet/PacketEvent.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
+#include "network/port/SerialInterface.h"
+#include "network/router/Router.h"
+#include "network/routing/EigrpProtocol.h"
+#include "network/routing/IPProtocol.h"
+#include "network/routing/IsisProtocol.h"
+#include "network/routing/RoutingClock.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+namespace {
+std::atomic<bool> enabled{true};
+
+// Each hop adds one to a route's metric and a route at the hop limit is not
+// taken in, so no chain of deliveries runs deeper than this.
+constexpr int kMaxDepth = Router::MAX_HOP_COUNT + 3;
+
+NodeInterface* farEnd(NodeInterface* port)
+{
+    const auto& cable = port ? port->getConnection() : nullptr;
+    return cable ? cable->getOtherEnd(port->getNode()) : nullptr;
+}
+
+bool addressed(const NodeInterface* port)
+{
+    return port->getIPConfig().getIPAddress() && port->getIPConfig().getSubnetMask();
+}
+
+bool runsAnotherProtocol(const Config& config)
+{
+    for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING,
+                               Node::IS_EIGRP_RUNNING, Node::IS_OSPF_RUNNING})
+        if (config.getBoolean(QString(flag)))
+            return true;
+    return false;
+}
+
+enum class Held : std::uint8_t { None, Table, Learned };
+
+// What a router holds for one destination while the replay runs.
+struct Slot {
+    int metric = 0;
+    std::uint32_t origin = 0;  // the table route first advertised
+    std::int32_t edge = -1;    // learned: the update's way in
+    std::uint8_t distance = 0;
+    std::uint8_t level = 0;
+    Held held = Held::None;
+    bool advertised = false;  // a table route of an IS-IS port, which its router advertises
+};
+
+// One route of an update in flight.
+struct Item {
+    std::uint32_t key;
+    std::uint32_t origin;
+    int metric;
+    int level;
+};
+
+// An update port of an IS-IS router towards an IS-IS router, sending once per
+// NET of its router. A dead edge ends at a port shut down: the update goes out
+// and arrives there, and is refused, which the sender's errors record.
+struct Edge {
+    int from;
+    NodeInterface* port;
+    int to;
+    NodeInterface* far;
+    int adjacency;
+    int transmissions;
+    bool dead;
+};
+
+struct Event {
+    Node* node;
+    const NodeInterface* port;  // none: the mark a router's update starts with
+    bool transmit;
+};
+
+using Bits = std::vector<std::uint64_t>;
+
+void set(Bits& bits, int i)
+{
+    bits[std::size_t(i) / 64] |= std::uint64_t(1) << (i % 64);
+}
+
+bool has(const Bits& bits, int i)
+{
+    return (bits[std::size_t(i) / 64] >> (i % 64)) & 1u;
+}
+}  // namespace
+
+struct IsisFlood::State {
+    struct Member {
+        Router* router = nullptr;
+        IsisProtocol* process = nullptr;
+        int level = IsisProtocol::UNASSIGNED;
+        // Level 1-2 with a level-2 neighbour in another area: the exit of its
+        // area, which it tells its level-1 neighbours by a default route.
+        bool exitByPort = false;
+        std::vector<int> edges;
+        std::vector<int> ownLinks;
+        Bits links;
+        std::vector<int> senders;
+    };
+    // The buffers of one depth of the recursion.
+    struct Level {
+        std::vector<Item> filtered;
+        std::vector<Item> taken;
+        std::vector<Item> accepted;
+        Bits snapshot;
+    };
+
+    explicit State(Network& n) : network(n) {}
+
+    bool admit();
+    bool admitEdges();
+    bool collectRoutes();
+    int internLink(const QString& key, NodeInterface* port);
+    bool seed(int member);
+    bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
+    bool deliver(int edge, const std::vector<Item>& items, const Bits& links, int depth);
+    void commit();
+
+    Network& network;
+    std::vector<Member> members;
+    QHash<const Node*, int> memberOf;
+    std::vector<Edge> edges;
+    QStringList keys;
+    int defaultKey = -1;  // 0.0.0.0/0, when a level-1-2 router may advertise it
+    std::vector<Slot> entries;  // member-major
+    std::vector<std::shared_ptr<IPRoute>> origins;
+    QStringList linkKeys;
+    QHash<QString, int> linkIndex;
+    std::vector<NodeInterface*> linkPorts;
+    std::size_t words = 0;
+    std::vector<Level> levels;
+    bool recording = false;
+    std::vector<Event> events;
+    // The refused updates' reasons, in the order the exchange meets them:
+    // each sender keeps the last as its errors.
+    std::vector<std::pair<Router*, QString>> refusals;
+};
+
+// ---- what the replay takes ----
+
+bool IsisFlood::State::admit()
+{
+    for (Node* node : network.getNodes()) {
+        if (node->getModel() == NodeModel::Confluo)
+            return false;  // the far network's routers take part in the exchange
+        auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+        if (!router || !router->isIsisRunning())
+            continue;
+        Config* config = router->getRunningConfig();
+        if (!config || runsAnotherProtocol(*config))
+            return false;
+        auto* process = dynamic_cast<IsisProtocol*>(config->getIsisProtocol());
+        if (!process)
+            return false;
+        if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
+            return false;
+        if (!EigrpProtocol::ownSummaries(*router).isEmpty())
+            return false;
+        Member member;
+        member.router = router;
+        member.process = process;
+        member.level = process->getLevel();
+        if (member.level == IsisProtocol::L1L2) {
+            for (const QString& name : IPProtocol::UPDATE_PORTS) {
+                NodeInterface* port = router->getInterface(name);
+                if (!(process->adjacencyLevels(port) & IsisProtocol::ADJ_L2))
+                    continue;
+                auto* neighbour = dynamic_cast<Router*>(farEnd(port)->getNode());
+                auto* other = neighbour && neighbour->getRunningConfig()
+                    ? dynamic_cast<IsisProtocol*>(neighbour->getRunningConfig()->getIsisProtocol())
+                    : nullptr;
+                if (other && !process->sharesArea(*other))
+                    member.exitByPort = true;
+            }
+        }
+        memberOf.insert(router, int(members.size()));
+        members.push_back(std::move(member));
+    }
+    return admitEdges();
+}
+
+bool IsisFlood::State::admitEdges()
+{
+    const auto serialMismatch = [](NodeInterface* a, NodeInterface* b) {
+        auto* sa = dynamic_cast<SerialInterface*>(a);
+        auto* sb = dynamic_cast<SerialInterface*>(b);
+        if (!sa && !sb)
+            return false;
+        // A clocking end without a clock rate refuses what arrives before anything else.
+        const bool farWithoutClock = sb && sb->getConnection()->getClockingInterface() == sb && sb->getClockRate() == 0;
+        return !sa || !sb || sa->getEncapsulationProtocol() != sb->getEncapsulationProtocol() || sa->isFrameRelay()
+            || sb->isFrameRelay() || farWithoutClock;
+    };
+    for (int i = 0; i < int(members.size()); ++i) {
+        Member& member = members[std::size_t(i)];
+        const int transmissions = int(member.process->getNets().size());
+        for (const QString& name : IPProtocol::UPDATE_PORTS) {
+            NodeInterface* port = member.router->getInterface(name);
+            if (!port || !port->isRunning())
+                continue;
+            NodeInterface* far = farEnd(port);
+            auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
+            if (!neighbour)
+                continue;  // the update goes to routers only
+            if (neighbour == member.router)
+                return false;
+            // Without IS-IS at both ends of the port nothing is sent.
+            if (!neighbour->isIsisRunning() || !port->isIsisEnabled() || transmissions == 0)
+                continue;
+            const auto peer = memberOf.constFind(neighbour);
+            if (peer == memberOf.cend())
+                return false;
+            const Member& to = members[std::size_t(*peer)];
+            const auto& cable = port->getConnection();
+            // Every check a sent and a received update meets must pass.
+            if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
+                || !port->getSubInterfaces().isEmpty() || !addressed(port) || port->isPassive(member.process)
+                || port->isSwitching() || serialMismatch(port, far))
+                return false;
+            if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1 || far->isNatInside()
+                || far->isNatOutside() || far->isPassive(to.process) || far->isSwitching())
+                return false;
+            member.edges.push_back(int(edges.size()));
+            edges.push_back(Edge{i, port, *peer, far, member.process->adjacencyLevels(port), transmissions,
+                                 far->isShutDown()});
+        }
+    }
+    return true;
+}
+
+bool IsisFlood::State::collectRoutes()
+{
+    const QString defaultRoute = IPRoute(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt).getKey();
+    bool exits = false;
+    for (const Member& member : members) {
+        keys << member.router->getRoutingTable().keys();
+        exits = exits || member.level == IsisProtocol::L1L2;
+    }
+    if (exits)
+        keys << defaultRoute;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QHash<QString, int> index;
+    index.reserve(keys.size());
+    for (int k = 0; k < keys.size(); ++k)
+        index.insert(keys[k], k);
+    if (exits)
+        defaultKey = index.value(defaultRoute);
+    entries.assign(members.size() * std::size_t(keys.size()), Slot());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        Member& member = members[m];
+        const Config::RoutingTable& table = member.router->getRoutingTable();
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            const std::shared_ptr<IPRoute>& route = *it;
+            // These take paths of the exchange the replay leaves out: summary
+            // rules, an entry under another key than its own (a received copy
+            // goes in under the copy's key), a route of a routing protocol, and
+            // one another protocol passed on, which its router refuses back.
+            if (!route || it.key() != route->getKey() || route->isSummary() || (route->isIpProtocol() && !route->isIsis()))
+                return false;
+            for (const Member& other : members)
+                if (route->isRedistributedBy(other.router))
+                    return false;
+            // A level-1-2 router drops such a route for a default route it then refuses.
+            if (exits && it.key() == defaultRoute && route->getAdministrativeDistance() > IPRoute::ISIS_DEFAULT_AD)
+                return false;
+            Slot& slot = entries[m * std::size_t(keys.size()) + std::size_t(index.value(it.key()))];
+            slot.held = Held::Table;
+            slot.metric = route->getMetric();
+            slot.distance = std::uint8_t(route->getAdministrativeDistance());
+            slot.level = std::uint8_t(route->getIsisLevel());
+            slot.origin = std::uint32_t(origins.size());
+            origins.push_back(route);
+            // An IS-IS route still held (the refresh dropped them all) is
+            // advertised as a learned one.
+            if (route->isIsis())
+                slot.advertised = true;
+            if (route->getAdministrativeDistance() != 0)
+                continue;
+            const auto& ports = route->getInterfaces();
+            NodeInterface* first = ports && !ports->isEmpty() ? ports->first() : nullptr;
+            if (!first || !first->isIsisEnabled())
+                continue;
+            slot.advertised = true;
+            // Advertising enters the port into the router's own database, once per NET.
+            const auto& own = first->getIPConfig().getIPAddress();
+            if (!own)
+                continue;
+            for (const IsisProtocol::AreaService& net : member.process->getNets()) {
+                const int id = internLink(own->toString() + QLatin1Char('/') + QString::number(IsisProtocol::valueOf(net[0])), first);
+                if (id < 0)
+                    return false;
+                member.ownLinks.push_back(id);
+            }
+        }
+    }
+    // The databases start empty in a refresh; what one holds otherwise goes
+    // out with its updates as it is.
+    std::vector<std::vector<int>> held(members.size());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const IsisLsaMap& db = members[m].process->getLsaDb();
+        for (auto it = db.cbegin(); it != db.cend(); ++it) {
+            const QStringList parts = it.key().split(QLatin1Char('/'));
+            bool numeric = false;
+            if (parts.size() >= 2)
+                parts[1].toLongLong(&numeric, 10);
+            const int id = numeric && it.value() ? internLink(it.key(), it.value()) : -1;
+            if (id < 0)
+                return false;
+            held[m].push_back(id);
+        }
+    }
+    words = (std::size_t(linkKeys.size()) + 63) / 64;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        members[m].links.assign(words, 0);
+        for (int id : held[m])
+            set(members[m].links, id);
+    }
+    return true;
+}
+
+int IsisFlood::State::internLink(const QString& key, NodeInterface* port)
+{
+    const auto found = linkIndex.constFind(key);
+    if (found != linkIndex.cend())
+        return linkPorts[std::size_t(*found)] == port ? *found : -1;  // two ports of one key: the later merge would win
+    linkIndex.insert(key, int(linkKeys.size()));
+    linkKeys << key;
+    linkPorts.push_back(port);
+    return int(linkKeys.size()) - 1;
+}
+
+// ---- the replay ----
+
+bool IsisFlood::State::seed(int m)
+{
+    Member& member = members[std::size_t(m)];
+    // Advertising walks the table in key order, entering the router's own
+    // ports into its database on the way, and sends what it listed.
+    for (int id : member.ownLinks)
+        set(member.links, id);
+    std::vector<Item>& items = levels[0].accepted;
+    items.clear();
+    const std::size_t base = std::size_t(m) * std::size_t(keys.size());
+    bool holdsLevel2Route = false;
+    for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k) {
+        const Slot& slot = entries[base + k];
+        if (slot.held == Held::Learned || (slot.held == Held::Table && slot.advertised)) {
+            items.push_back(Item{k, slot.origin, slot.metric, slot.level});
+            holdsLevel2Route = holdsLevel2Route
+                || (slot.distance == IPRoute::ISIS_DEFAULT_AD && slot.level == IsisProtocol::L2);
+        }
+    }
+    if (member.level == IsisProtocol::L1L2 && (holdsLevel2Route || member.exitByPort)) {
+        auto exit = std::make_shared<IPRoute>(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt);
+        exit->markIsis();
+        exit->setIsisLevel(IsisProtocol::L1);
+        items.push_back(Item{std::uint32_t(defaultKey), std::uint32_t(origins.size()), 0, IsisProtocol::L1});
+        origins.push_back(std::move(exit));
+    }
+    return send(m, nullptr, items, 0);
+}
+
+bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth)
+{
+    if (items.empty())
+        return true;
+    if (depth >= kMaxDepth)
+        return false;
+    Member& sender = members[std::size_t(from)];
+    if (recording)
+        events.push_back(Event{sender.router, nullptr, true});
+    Level& here = levels[std::size_t(depth)];
+    for (int e : sender.edges) {
+        const Edge& edge = edges[std::size_t(e)];
+        if (edge.port == receivedOn)
+            continue;
+        // Each neighbour gets the routes at the levels the two are adjacent
+        // at, and the sender's database as it stands when the update leaves.
+        const int adjacency = edge.adjacency;
+        const int home = adjacency & IsisProtocol::ADJ_L1   ? IsisProtocol::L1
+            : adjacency & IsisProtocol::ADJ_L2              ? IsisProtocol::L2
+                                                            : IsisProtocol::UNASSIGNED;
+        here.filtered.clear();
+        for (Item item : items) {
+            if (item.metric == 0) {
+                if (item.level == IsisProtocol::L1 ? !(adjacency & IsisProtocol::ADJ_L1) : adjacency == 0)
+                    continue;
+                if (item.level != IsisProtocol::L1)
+                    item.level = home;
+            } else if (item.level == IsisProtocol::L1) {
+                // A level-1-2 router passes level 1 on into level 2, but never
+                // the default route that points back into its area.
+                if (!(adjacency & IsisProtocol::ADJ_L1)) {
+                    if (!(adjacency & IsisProtocol::ADJ_L2) || sender.level != IsisProtocol::L1L2
+                        || int(item.key) == defaultKey)
+                        continue;
+                    item.level = IsisProtocol::L2;
+                }
+            } else if (item.level == IsisProtocol::L2) {
+                if (!(adjacency & IsisProtocol::ADJ_L2))
+                    continue;
+            } else if (!(adjacency & IsisProtocol::ADJ_UNLEVELLED)) {
+                continue;
+            }
+            here.filtered.push_back(item);
+        }
+        here.snapshot = sender.links;
+        for (int t = 0; t < edge.transmissions; ++t) {
+            if (recording) {
+                events.push_back(Event{sender.router, edge.port, true});
+                events.push_back(Event{members[std::size_t(edge.to)].router, edge.far, false});
+            }
+            if (edge.dead) {
+                refusals.emplace_back(sender.router, NetworkResources::getInstance().getFormattedString(
+                                                         QStringLiteral("intshutdown"), QVariantList{edge.far->getName()}));
+                continue;
+            }
+            if (!deliver(e, here.filtered, here.snapshot, depth + 1))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits& links, int depth)
+{
+    if (depth >= kMaxDepth)
+        return false;
+    const Edge& edge = edges[std::size_t(e)];
+    Member& member = members[std::size_t(edge.to)];
+    Level& here = levels[std::size_t(depth)];
+    std::vector<Item>& in = here.taken;
+    in.clear();
+    for (const Item& item : items)
+        if (item.metric < Router::MAX_HOP_COUNT)
+            in.push_back(Item{item.key, item.origin, item.metric + 1, item.level});
+    if (!in.empty() && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+        member.senders.push_back(e);
+    std::vector<Item>& out = here.accepted;
+    out.clear();
+    const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
+    for (const Item& item : in) {
+        Slot& slot = entries[base + item.key];
+        if (slot.held != Held::None
+            && (IPRoute::ISIS_DEFAULT_AD > slot.distance
+                || (IPRoute::ISIS_DEFAULT_AD == slot.distance && slot.metric <= item.metric)))
+            continue;
+        // A level-1-2 router reaches other areas itself: another's default route is not for it.
+        if (member.level == IsisProtocol::L1L2 && item.level == IsisProtocol::L1 && int(item.key) == defaultKey) {
+            if (slot.held != Held::None)
+                return false;
+            continue;
+        }
+        slot = Slot{item.metric, item.origin, e, IPRoute::ISIS_DEFAULT_AD, std::uint8_t(item.level), Held::Learned, false};
+        out.push_back(item);
+    }
+    // What improved the table goes on first; the database is merged after.
+    if (!send(edge.to, edge.far, out, depth))
+        return false;
+    for (std::size_t w = 0; w < words; ++w)
+        member.links[w] |= links[w];
+    return true;
+}
+
+// ---- writing what the exchange leaves ----
+
+void IsisFlood::State::commit()
+{
+    std::vector<std::shared_ptr<IPConfig>> sentAs(edges.size());
+    const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
+        std::shared_ptr<IPConfig>& held = sentAs[std::size_t(e)];
+        if (!held) {
+            const Edge& edge = edges[std::size_t(e)];
+            IPProtocol& process = *members[std::size_t(edge.from)].process;
+            held = process.sharedSender(edge.port->getIPConfig());
+        }
+        return held;
+    };
+    const qint64 now = RoutingClock::nowMillis();
+    const std::size_t width = std::size_t(keys.size());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        Member& member = members[m];
+        Config::RoutingTable& table = member.router->getRoutingTable();
+        for (std::size_t k = 0; k < width; ++k) {
+            const Slot& slot = entries[m * width + k];
+            if (slot.held != Held::Learned)
+                continue;
+            const Edge& edge = edges[std::size_t(slot.edge)];
+            // What the exchange's copies leave: the advertised table route
+            // marked for IS-IS at the level it travelled at, its metric counted
+            // up on the way, the last sender's record and the arrival port's map.
+            auto route = origins[slot.origin]->clone();
+            route->markIsis();
+            route->setIsisLevel(slot.level);
+            route->setMetric(slot.metric);
+            route->setSender(senderOf(slot.edge));
+            route->setInterfaces(edge.far->getRouteMap());
+            route->setLastProtocolUpdate(now);
+            table.insert(keys[qsizetype(k)], std::move(route));
+        }
+        for (int e : member.senders)
+            static_cast<IPProtocol&>(*member.process).recordSender(senderOf(e));
+        IsisLsaMap& db = member.process->getLsaDb();
+        for (qsizetype id = 0; id < linkKeys.size(); ++id)
+            if (has(member.links, int(id)))
+                db.insert(linkKeys[id], linkPorts[std::size_t(id)]);
+    }
+    for (const auto& [router, reason] : refusals)
+        router->setErrors({reason});
+    if (!recording)
+        return;
+    Packet update(Packet::ISIS_UPDATE);
+    for (const Event& event : events) {
+        if (!event.port)
+            network.firePacketUpdate(PacketEvent(event.node, std::nullopt, nullptr, true));
+        else
+            network.firePacketUpdate(PacketEvent(event.node, event.port->getName(), &update, event.transmit));
+    }
+}
+
+// ---- entry ----
+
+IsisFlood::IsisFlood(Network& network) : state_(std::make_unique<State>(network)) {}
+
+IsisFlood::~IsisFlood() = default;
+
+bool IsisFlood::admits()
+{
+    if (!admitted_) {
+        State& s = *state_;
+        admitted_ = isEnabled() && s.admit() && s.collectRoutes();
+    }
+    return *admitted_;
+}
+
+bool IsisFlood::run()
+{
+    if (!admits())
+        return false;
+    State& s = *state_;
+    s.levels.resize(std::size_t(kMaxDepth) + 1);
+    s.recording = s.network.hasPacketListeners();
+    for (int m = 0; m < int(s.members.size()); ++m)
+        if (!s.seed(m))
+            return false;
+    s.commit();
+    return true;
+}
+
+void IsisFlood::setEnabled(bool on)
+{
+    enabled = on;
+}
+
+bool IsisFlood::isEnabled()
+{
+    return enabled;
+}
+
+}  // namespace kv

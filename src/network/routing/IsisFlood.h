@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+namespace kv {
+
+class Network;
+
+// The broadcast half of a network-wide IS-IS refresh (every router has dropped
+// its IS-IS routes and its link-state database; each, in the network's order,
+// now advertises its table), computed in compact form and written at the end.
+//
+// The update exchange delivers depth first: a router takes in an update, hands
+// on at once what improved its table, and only then merges the database the
+// update carried, as the sender held it when it sent. This replays the same
+// deliveries in the same order over small integers and bit sets, then leaves
+// what the exchange leaves: the same routes (levels, the default route of a
+// level-1-2 exit, equal paths decided alike), sender records, link-state
+// databases, refusals and packet events.
+//
+// It takes only networks whose exchange it reproduces exactly: no other
+// routing protocol on a router that runs IS-IS, router-to-router cables between
+// addressed ports, and nothing on a path that filters or refuses an update
+// otherwise (passive ports, sub-interfaces, address translation, a blocked
+// port, a serial framing mismatch or frame relay, a summary, a route of another
+// protocol or one passed on from one, two ports with one address). A port shut
+// at the far end refuses the update there, which the replay records as the
+// exchange does. Anything else runs the exchange.
+class IsisFlood {
+public:
+    explicit IsisFlood(Network& network);
+    ~IsisFlood();
+    IsisFlood(const IsisFlood&) = delete;
+    IsisFlood& operator=(const IsisFlood&) = delete;
+
+    // Whether the replay takes the network as it stands; changes nothing.
+    bool admits();
+    // Runs the broadcast half; false, with nothing changed, when the network is
+    // outside what it reproduces.
+    bool run();
+
+    // Off, every refresh runs the exchange: for tests that compare the two.
+    static void setEnabled(bool on);
+    static bool isEnabled();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::optional<bool> admitted_;
+};
+
+}  // namespace kv
