@@ -46,11 +46,20 @@ void RoutingTable::unindex(const QString& key, const IPRoute* route) const
     }
 }
 
-void RoutingTable::ensureIndex() const
+bool RoutingTable::indexReady() const
 {
     const quint64 now = IPRoute::inPlaceGrowth();
     if (indexed_ && indexedAt_ == now)
-        return;
+        return true;
+    if (!asked_ || askedAt_ != now) {
+        asked_ = true;
+        askedAt_ = now;
+        indexed_ = false;
+        connectedByPort_.clear();
+        otherByPort_.clear();
+        typedStatic_.clear();
+        return false;
+    }
     connectedByPort_.clear();
     otherByPort_.clear();
     typedStatic_.clear();
@@ -58,6 +67,7 @@ void RoutingTable::ensureIndex() const
         index(it.key(), it.value().get());
     indexed_ = true;
     indexedAt_ = now;
+    return true;
 }
 
 RoutingTable::iterator RoutingTable::insert(const QString& key, const std::shared_ptr<IPRoute>& route)
@@ -137,8 +147,16 @@ void RoutingTable::pick(ByPort& from, const QString& portName, QStringList& keys
 
 QStringList RoutingTable::keysThrough(const QString& portName, bool connected) const
 {
-    ensureIndex();
     QStringList keys;
+    if (!indexReady()) {
+        for (auto it = cbegin(); it != cend(); ++it) {
+            const IPRoute* route = it.value().get();
+            if (route && route->getInterfaces() && route->getInterfaces()->contains(portName)
+                && (connected || !connectedRoute(route)))
+                keys << it.key();
+        }
+        return keys;
+    }
     if (connected)
         pick(connectedByPort_, portName, keys);
     pick(otherByPort_, portName, keys);
@@ -149,8 +167,13 @@ QStringList RoutingTable::keysThrough(const QString& portName, bool connected) c
 
 QStringList RoutingTable::typedStaticKeys() const
 {
-    ensureIndex();
     QStringList keys;
+    if (!indexReady()) {
+        for (auto it = cbegin(); it != cend(); ++it)
+            if (typedStatic(it.value().get()))
+                keys << it.key();
+        return keys;
+    }
     for (auto it = typedStatic_.begin(); it != typedStatic_.end();) {
         if (typedStatic(value(*it).get())) {
             keys << *it;

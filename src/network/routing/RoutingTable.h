@@ -50,7 +50,10 @@ private:
     static bool connectedRoute(const IPRoute* route);
     void index(const QString& key, const IPRoute* route) const;
     void unindex(const QString& key, const IPRoute* route) const;
-    void ensureIndex() const;
+    // True with the index current. While routes keep changing in place (a
+    // protocol's exchange) an answer walks the table instead; the index is
+    // read again at the second question with no such change between.
+    bool indexReady() const;
 
     using ByPort = QHash<QString, QSet<QString>>;
     void pick(ByPort& from, const QString& portName, QStringList& keys) const;
@@ -60,6 +63,8 @@ private:
     mutable QSet<QString> typedStatic_;
     mutable bool indexed_ = false;
     mutable quint64 indexedAt_ = 0;
+    mutable bool asked_ = false;
+    mutable quint64 askedAt_ = 0;
 };
 
 }  // namespace kv
