@@ -246,6 +246,11 @@ void commands(benchmark::State& state, Shape shape)
                 clock.scheduler.advance(line.waitAfterMs);
             }
         }
+        // Five simulated minutes of the network's own timers after the commands:
+        // what the running lab costs between typed lines.
+        const double idle = cpuSeconds();
+        clock.scheduler.advance(5 * 60 * 1000);
+        figures["five simulated minutes"] = std::max(figures["five simulated minutes"], cpuSeconds() - idle);
         // The converged network's file, read back as the window opens it.
         const QByteArray text = kv::XMLHelper::documentToBytes(*kv::NetworkDirector::convertNetwork(network.get()));
         network.reset();

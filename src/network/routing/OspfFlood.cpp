@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -65,6 +66,7 @@ struct Slot {
     std::uint32_t origin = 0;  // the table route first advertised
     std::int32_t edge = -1;    // learned: the update's way in
     std::uint8_t distance = 0;
+    std::uint8_t area = 0;     // learned: the area its advertiser's statement marked
     Held held = Held::None;
 };
 
@@ -73,6 +75,7 @@ struct Item {
     std::uint32_t key;
     std::uint32_t origin;
     int metric;
+    std::uint8_t area;  // index into the replay's areas
 };
 
 // An update port of an OSPF router with the OSPF router behind it, by cable
@@ -87,6 +90,18 @@ struct Edge {
     NodeInterface* far;
     bool dead = false;
     bool bridged = false;
+    // The areas both routers have: the records the update carries. None: the
+    // update is never sent, though the sender reads its database.
+    std::uint64_t commonSet = 0;
+    // From a router outside area 0 to one in it: the sender's own networks of
+    // an area the receiver lacks stay behind.
+    bool backboneRule = false;
+    bool unusual = false;  // dead, without an area in common or under the backbone rule
+    bool summarises = false;  // the receiver, a border router with an id, summarises what it takes
+    int arrivalArea = -1;  // the receiver's area of its arrival port
+    // Per area, made at the first merge: the sender's and the receiver's record
+    // versions after the last merge; while both stand, merging again changes nothing.
+    std::vector<std::uint32_t> merged;
 };
 
 // What a switch does with an update a router sends into it. The sender
@@ -108,6 +123,7 @@ struct Segment {
     Node* node;
     NodeInterface* in;  // the switch's port the sender's cable ends at
     int transmissions = 0;
+    std::vector<int> listeners;  // the OSPF routers taking it in, for the areas they share with the sender
     std::vector<Target> targets;
 };
 
@@ -118,11 +134,43 @@ struct Outlet {
     int segment = -1;
 };
 
-struct LinkRecord {
-    int type;
-    Address id;
-    Address router;
+// The link-state records of one area as the replay holds them: per link id
+// (router links and summary links apart), the advertising router, 0 for none.
+struct AreaLinks {
+    std::vector<std::uint16_t> routerLinks;
+    std::vector<std::uint16_t> summaryLinks;
+    std::uint32_t version = 0;  // counts the changes
 };
+
+// A merge puts every record the sender holds, replacing one of the same id.
+// Whether anything changed.
+inline bool mergeInto(std::vector<std::uint16_t>& into, const std::vector<std::uint16_t>& from)
+{
+    if (from.empty())
+        return false;
+    if (into.size() < from.size())
+        into.resize(from.size(), 0);
+    std::uint16_t* to = into.data();
+    const std::uint16_t* given = from.data();
+    std::uint16_t changed = 0;
+    for (std::size_t i = 0, n = from.size(); i < n; ++i) {
+        const std::uint16_t now = given[i] ? given[i] : to[i];
+        changed |= std::uint16_t(now ^ to[i]);
+        to[i] = now;
+    }
+    return changed != 0;
+}
+
+// Whether it changed.
+bool put(std::vector<std::uint16_t>& links, int id, std::uint16_t router)
+{
+    if (links.size() <= std::size_t(id))
+        links.resize(std::size_t(id) + 1, 0);
+    if (links[std::size_t(id)] == router)
+        return false;
+    links[std::size_t(id)] = router;
+    return true;
+}
 
 struct Event {
     Node* node;
@@ -130,46 +178,82 @@ struct Event {
     bool transmit;
 };
 
-using Bits = std::vector<std::uint64_t>;
-
-bool has(const Bits& bits, int i)
+std::uint16_t at(const std::vector<std::uint16_t>& links, std::size_t id)
 {
-    return (bits[std::size_t(i) / 64] >> (i % 64)) & 1u;
-}
-
-void set(Bits& bits, int i)
-{
-    bits[std::size_t(i) / 64] |= std::uint64_t(1) << (i % 64);
+    return id < links.size() ? links[id] : 0;
 }
 }  // namespace
 
 struct OspfFlood::State {
+    // A record a router writes itself: its own links, a border router's summaries.
+    struct Write {
+        std::uint8_t area;
+        bool summary;
+        int id;
+        std::uint16_t router = 0;  // the advertising router
+    };
     struct Member {
         Router* router = nullptr;
         OspfProtocol* process = nullptr;
+        std::vector<std::uint8_t> statementAreas;  // per statement, in the process's order
+        std::uint64_t areaSet = 0;
+        bool border = false;
+        std::uint16_t routerId = 0;  // as a record's advertising router; 0 for none
         std::vector<Outlet> outlets;
-        std::vector<int> ownLinks;
-        Bits links;
-        Bits initialLinks;
+        std::vector<Write> ownLinks;
+        std::vector<AreaLinks> links;  // per area of the replay
+        std::vector<AreaLinks> initialLinks;  // none when it held no records
+        std::uint64_t present = 0;  // areas its database holds
+        std::uint64_t initiallyPresent = 0;
+        // Lazily: per key, the area of the first statement its destination
+        // matches (-2 not yet known, -1 none); per area and router link,
+        // whether a statement of this router covers the link id (-1 not yet known).
+        std::vector<std::int16_t> keyArea;
+        std::vector<std::vector<std::int8_t>> covers;
         std::vector<int> senders;
         // None: a process without statements on a switch, which takes in what
         // the switch floods to it and hands it on to no area.
         int statements = 0;
         bool hasTable = false;
+        bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
         bool touched = false;   // its database was read or written
-        bool received = false;  // took in an update, which leaves area 0 in its database
+    };
+    // The link ids met in one area, each type apart, with what is derived from them.
+    struct Area {
+        qint64 number = 0;
+        std::vector<Address> routerIds;
+        std::vector<Address> summaryIds;
+        QHash<Address, int> routerIndex;
+        QHash<Address, int> summaryIndex;
+        // Per router link: the keys whose destination is the link id under
+        // their own mask, in table order (the first one held names the network
+        // a border router summarises); per other area, the summary link of the
+        // id itself there (-1 not yet made).
+        std::vector<std::vector<std::uint32_t>> networkKeys;
+        std::vector<std::vector<int>> ownSummary;
+        // Per key: its destination's summary link in this area (-1 not yet made).
+        std::vector<int> keySummary;
     };
 
     explicit State(Network& n) : network(n) {}
 
     bool admit();
     bool admitEdges();
+    bool admitAreas();
     bool admitSegment(int member, NodeInterface* port, NodeInterface* in, Switch& node);
     bool collectRoutes();
     bool collectLinks();
-    int internLink(int type, const Address& id, const Address& router);
+    int areaIndex(qint64 area) const;
+    std::uint16_t internRouter(const Address& router);
+    int routerLink(int area, const Address& id);
+    int summaryLink(int area, const Address& id);
+    int keySummary(int area, std::uint32_t key);
+    void write(Member& member, const Write& w);
+    void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
+    void mergeLinks(Member& member, const Member& sender, int from, Edge& edge);
     bool seed(int member);
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
+    const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, int depth);
     void commit();
 
@@ -179,12 +263,15 @@ struct OspfFlood::State {
     std::vector<Edge> edges;
     std::vector<Segment> segments;
     QStringList keys;
+    std::vector<Address> keyNetworks;  // per key: its destination and mask
+    std::vector<Address> keyMasks;
     std::vector<Slot> entries;  // member-major
     std::vector<std::shared_ptr<IPRoute>> origins;
-    std::vector<LinkRecord> links;
-    QMap<std::pair<int, Address>, int> linkIds;
-    std::size_t words = 0;
+    std::vector<Area> areas;  // every area of a statement, ascending
+    std::vector<Address> advertisers;  // advertising routers, from 1
+    QHash<Address, std::uint16_t> advertiserIndex;
     std::vector<std::vector<Item>> accepted;
+    std::vector<std::vector<Item>> narrowed;
     bool recording = false;
     std::vector<Event> events;
     // The refused updates' reasons, in the order the exchange meets them:
@@ -198,6 +285,8 @@ struct OspfFlood::State {
 
 bool OspfFlood::State::admit()
 {
+    // Room for the routers a switch adds as listeners too: members are big to move.
+    members.reserve(2 * std::size_t(network.getNodes().size()));
     for (Node* node : network.getNodes()) {
         if (node->getModel() == NodeModel::Confluo)
             return false;  // the far network's routers take part in the exchange
@@ -218,9 +307,6 @@ bool OspfFlood::State::admit()
             || !process->getVirtualLinks().isEmpty() || !process->getAreaAuthenticationSet().empty()
             || !router->getOspfStubs().isEmpty())
             return false;
-        for (const auto& statement : process->getNetworks())
-            if (statement.area != 0)
-                return false;
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
             return false;
         Member member;
@@ -230,7 +316,72 @@ bool OspfFlood::State::admit()
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
-    return admitEdges();
+    return admitEdges() && admitAreas();
+}
+
+int OspfFlood::State::areaIndex(qint64 area) const
+{
+    const auto it = std::lower_bound(areas.begin(), areas.end(), area,
+                                     [](const Area& a, qint64 number) { return a.number < number; });
+    return it != areas.end() && it->number == area ? int(it - areas.begin()) : -1;
+}
+
+bool OspfFlood::State::admitAreas()
+{
+    std::vector<qint64> numbers;
+    for (const Member& member : members)
+        for (const auto& statement : member.process->getNetworks())
+            numbers.push_back(statement.area);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (numbers.size() > 64)
+        return false;
+    areas.resize(numbers.size());
+    for (std::size_t a = 0; a < numbers.size(); ++a)
+        areas[a].number = numbers[a];
+    const int backbone = areaIndex(0);
+    const auto inArea = [](const Member& m, int area) { return area >= 0 && ((m.areaSet >> area) & 1u); };
+    for (Member& member : members) {
+        for (const auto& statement : member.process->getNetworks()) {
+            const auto area = std::uint8_t(areaIndex(statement.area));
+            member.statementAreas.push_back(area);
+            member.areaSet |= std::uint64_t(1) << area;
+        }
+        member.border = member.router->isOspfBorderRouter();
+        member.links.resize(areas.size());
+    }
+    for (Edge& edge : edges) {
+        const Member& from = members[std::size_t(edge.from)];
+        const Member& to = members[std::size_t(edge.to)];
+        edge.commonSet = from.areaSet & to.areaSet;
+        edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone);
+        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule;
+        // Only a border router summarises what it takes by its arrival port's area.
+        const qint64 arrival = to.border ? to.process->getAreaNumber(edge.far) : -1;
+        edge.arrivalArea = arrival == -1 ? -1 : areaIndex(arrival);
+    }
+    // Into a switch the sender transmits once for each router there that
+    // shares an area with it, each copy filtered for that router: from a
+    // router outside area 0 to one in it, the copies would differ, which the
+    // replay leaves to the exchange.
+    for (int m = 0; m < int(members.size()); ++m) {
+        const Member& sender = members[std::size_t(m)];
+        for (const Outlet& outlet : sender.outlets) {
+            if (outlet.segment < 0)
+                continue;
+            Segment& segment = segments[std::size_t(outlet.segment)];
+            segment.transmissions = 0;
+            for (int peer : segment.listeners) {
+                const Member& listener = members[std::size_t(peer)];
+                if (!(listener.areaSet & sender.areaSet))
+                    continue;
+                if (inArea(listener, backbone) && !inArea(sender, backbone))
+                    return false;
+                ++segment.transmissions;
+            }
+        }
+    }
+    return true;
 }
 
 bool OspfFlood::State::admitEdges()
@@ -272,7 +423,7 @@ bool OspfFlood::State::admitEdges()
                 || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process) || authenticates(far))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
-            edges.push_back(Edge{i, port, *peer, far, far->isShutDown()});
+            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, false, false, -1, {}});
         }
     }
     return true;
@@ -303,7 +454,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
     };
     if (!switchPort(in) || in->getOtherEnd() != port)
         return false;
-    Segment segment{&node, in, 0, {}};
+    Segment segment{&node, in, 0, {}, {}};
     QList<const Node*> seen{members[std::size_t(m)].router};
     for (NodeInterface* out : node.getConnectedInterfaces()) {
         if (!switchPort(out))
@@ -349,14 +500,16 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         const bool shut = far->isShutDown();
         const bool takes = peer >= 0 && !shut;
         // The sender transmits for the routers with an area in common.
-        if (takes && members[std::size_t(peer)].statements > 0)
+        if (takes && members[std::size_t(peer)].statements > 0) {
             ++segment.transmissions;
+            segment.listeners.push_back(peer);
+        }
         if (!floods || out->isShutDown())
             continue;
         int edge = -1;
         if (takes) {
             edge = int(edges.size());
-            edges.push_back(Edge{m, port, peer, far, false, true});
+            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}});
         }
         segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut});
     }
@@ -375,6 +528,9 @@ bool OspfFlood::State::collectRoutes()
     for (int k = 0; k < keys.size(); ++k)
         index.insert(keys[k], k);
     entries.assign(members.size() * std::size_t(keys.size()), Slot());
+    keyNetworks.assign(std::size_t(keys.size()), Address::ZERO_ADDRESS);
+    keyMasks.assign(std::size_t(keys.size()), Address::ZERO_ADDRESS);
+    std::vector<bool> seen(std::size_t(keys.size()), false);
     for (std::size_t m = 0; m < members.size(); ++m) {
         const Config::RoutingTable& table = members[m].router->getRoutingTable();
         members[m].hasTable = !table.isEmpty();
@@ -389,7 +545,17 @@ bool OspfFlood::State::collectRoutes()
                 || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
                     && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
                 return false;
-            Slot& slot = entries[m * std::size_t(keys.size()) + std::size_t(index.value(it.key()))];
+            const auto k = std::size_t(index.value(it.key()));
+            // A border router finds a network by a key's destination and mask:
+            // every route under one key must agree on them.
+            if (!seen[k]) {
+                seen[k] = true;
+                keyNetworks[k] = route->getDestinationNetwork();
+                keyMasks[k] = route->getDestinationSubnet();
+            } else if (keyNetworks[k] != route->getDestinationNetwork() || keyMasks[k] != route->getDestinationSubnet()) {
+                return false;
+            }
+            Slot& slot = entries[m * std::size_t(keys.size()) + k];
             slot.held = Held::Table;
             slot.metric = route->getMetric();
             slot.distance = std::uint8_t(route->getAdministrativeDistance());
@@ -400,58 +566,203 @@ bool OspfFlood::State::collectRoutes()
     return true;
 }
 
-int OspfFlood::State::internLink(int type, const Address& id, const Address& router)
+std::uint16_t OspfFlood::State::internRouter(const Address& router)
 {
-    const auto found = linkIds.constFind({type, id});
-    if (found != linkIds.cend())
-        return links[std::size_t(*found)].router == router ? *found : -1;
-    linkIds.insert({type, id}, int(links.size()));
-    links.push_back(LinkRecord{type, id, router});
-    return int(links.size()) - 1;
+    const auto found = advertiserIndex.constFind(router);
+    if (found != advertiserIndex.cend())
+        return *found;
+    advertisers.push_back(router);
+    const auto id = std::uint16_t(advertisers.size());
+    advertiserIndex.insert(router, id);
+    return id;
+}
+
+int OspfFlood::State::routerLink(int a, const Address& id)
+{
+    Area& area = areas[std::size_t(a)];
+    const auto found = area.routerIndex.constFind(id);
+    if (found != area.routerIndex.cend())
+        return *found;
+    const int index = int(area.routerIds.size());
+    area.routerIds.push_back(id);
+    area.routerIndex.insert(id, index);
+    // The keys naming the link's network: those whose destination is the id under their mask.
+    std::vector<std::uint32_t> named;
+    for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k)
+        if (keyNetworks[k] == Address::getNetwork(id, keyMasks[k]))
+            named.push_back(k);
+    area.networkKeys.push_back(std::move(named));
+    area.ownSummary.emplace_back(areas.size(), -1);
+    return index;
+}
+
+int OspfFlood::State::summaryLink(int a, const Address& id)
+{
+    Area& area = areas[std::size_t(a)];
+    const auto found = area.summaryIndex.constFind(id);
+    if (found != area.summaryIndex.cend())
+        return *found;
+    const int index = int(area.summaryIds.size());
+    area.summaryIds.push_back(id);
+    area.summaryIndex.insert(id, index);
+    return index;
+}
+
+int OspfFlood::State::keySummary(int a, std::uint32_t key)
+{
+    Area& area = areas[std::size_t(a)];
+    if (area.keySummary.empty())
+        area.keySummary.assign(std::size_t(keys.size()), -1);
+    int& held = area.keySummary[key];
+    if (held < 0)
+        held = summaryLink(a, keyNetworks[key]);
+    return held;
 }
 
 bool OspfFlood::State::collectLinks()
 {
-    // Records are merged by link id, the later one replacing: the order of
-    // the merges matters only where two records of one id differ, which the
-    // replay leaves to the exchange.
-    std::vector<std::vector<int>> held(members.size());
-    for (std::size_t m = 0; m < members.size(); ++m) {
-        Member& member = members[m];
+    for (Member& member : members) {
+        // The router's id is the same for each of its routes: looked up once.
+        // Beside its own links, only a border router writes records as itself.
+        const std::optional<Address> routerId = member.areaSet ? member.router->getRouterId() : std::nullopt;
+        if (member.border && routerId) {
+            member.routerId = internRouter(*routerId);
+            for (Edge& edge : edges)
+                if (edge.to == int(&member - members.data()))
+                    edge.summarises = edge.arrivalArea >= 0;
+        }
+        // The records held from before; an area no statement names stays as it is.
         if (const LsaDatabase* db = member.router->getRunningConfig()->findOspfLsaDatabase()) {
-            const LsaDatabase::AreaRecord area = db->getArea(0);
-            for (auto type = area.cbegin(); type != area.cend(); ++type) {
-                if (type.key() != LsaDatabase::RLA && type.key() != LsaDatabase::SLA)
-                    return false;
-                for (auto link = type->cbegin(); link != type->cend(); ++link) {
-                    const int id = internLink(type.key(), link.key(), link.value());
-                    if (id < 0)
+            for (qint64 number : db->getAreas()) {
+                const int a = areaIndex(number);
+                if (a < 0)
+                    continue;
+                member.present |= std::uint64_t(1) << a;
+                const LsaDatabase::AreaRecord area = db->getArea(number);
+                for (auto type = area.cbegin(); type != area.cend(); ++type) {
+                    if (type.key() != LsaDatabase::RLA && type.key() != LsaDatabase::SLA)
                         return false;
-                    held[m].push_back(id);
+                    const bool summary = type.key() == LsaDatabase::SLA;
+                    auto& links = summary ? member.links[std::size_t(a)].summaryLinks : member.links[std::size_t(a)].routerLinks;
+                    for (auto link = type->cbegin(); link != type->cend(); ++link)
+                        put(links, summary ? summaryLink(a, link.key()) : routerLink(a, link.key()), internRouter(link.value()));
                 }
             }
         }
-        // The router's id is the same for each of its routes: looked up once.
-        const std::optional<Address> routerId = member.router->getRouterId();
-        for (const auto& route : member.router->getRoutingTable()) {
-            const auto own = member.process->ownLink(*route, 0, &routerId);
-            if (!own || !own->inArea)
-                continue;
-            const int id = internLink(LsaDatabase::RLA, own->address, own->routerId);
-            if (id < 0)
-                return false;
-            member.ownLinks.push_back(id);
+        if (member.present)
+            member.initialLinks = member.links;
+        member.initiallyPresent = member.present;
+        for (const AreaLinks& links : member.links)
+            member.holdsLinks = member.holdsLinks || !links.routerLinks.empty() || !links.summaryLinks.empty();
+        // What advertising adds first: per area of a statement, a router link
+        // for each covered port of that area, a summary link on a border router
+        // for one of another area.
+        for (std::uint64_t rest = member.areaSet; rest; rest &= rest - 1) {
+            const auto a = std::uint8_t(std::countr_zero(rest));
+            const qint64 number = areas[a].number;
+            for (const auto& route : member.router->getRoutingTable()) {
+                const auto own = member.process->ownLink(*route, number, &routerId);
+                if (!own)
+                    continue;
+                const std::uint16_t router = internRouter(own->routerId);
+                if (own->inArea)
+                    member.ownLinks.push_back(Write{a, false, routerLink(a, number == 0 ? own->address : own->routerId), router});
+                else if (member.border)
+                    member.ownLinks.push_back(Write{a, true, summaryLink(a, own->summaryId), router});
+            }
         }
     }
-    words = (links.size() + 63) / 64;
-    for (std::size_t m = 0; m < members.size(); ++m) {
-        Member& member = members[m];
-        member.links.assign(words, 0);
-        for (int id : held[m])
-            set(member.links, id);
-        member.initialLinks = member.links;
+    // Advertising routers are held in 16 bits.
+    return advertisers.size() < 0xFFFF;
+}
+
+void OspfFlood::State::write(Member& member, const Write& w)
+{
+    member.present |= std::uint64_t(1) << w.area;
+    member.holdsLinks = true;
+    AreaLinks& links = member.links[w.area];
+    if (put(w.summary ? links.summaryLinks : links.routerLinks, w.id, w.router))
+        ++links.version;
+}
+
+// A border router (with an id) that takes a route through a port of one area
+// announces it into each of its other areas.
+void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std::uint32_t key)
+{
+    for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << edge.arrivalArea); rest; rest &= rest - 1) {
+        const auto b = std::uint8_t(std::countr_zero(rest));
+        write(member, Write{b, true, keySummary(b, key), member.routerId});
     }
-    return true;
+}
+
+// The sender's records of every area both have, merged as they stand; a
+// border router summarises into its other areas each router link of the
+// update that a statement of the sender covers.
+void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge)
+{
+    member.holdsLinks = true;
+    const std::size_t width = std::size_t(keys.size());
+    const Slot* table = entries.data() + std::size_t(edge.to) * width;
+    if (edge.merged.empty())
+        edge.merged.assign(2 * areas.size(), ~std::uint32_t(0));
+    // Ascending, as the update's database lists them.
+    for (std::uint64_t rest = edge.commonSet; rest; rest &= rest - 1) {
+        const auto a = std::uint8_t(std::countr_zero(rest));
+        const AreaLinks& given = sender.links[a];
+        std::uint32_t* merged = &edge.merged[2 * std::size_t(a)];
+        AreaLinks& held = member.links[a];
+        if (merged[0] != given.version || merged[1] != held.version) {
+            const bool routers = mergeInto(held.routerLinks, given.routerLinks);
+            if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
+                ++held.version;
+            merged[0] = given.version;
+            merged[1] = held.version;
+        }
+        if (!member.border || !member.routerId)
+            continue;
+        Area& area = areas[a];
+        std::vector<std::vector<std::int8_t>>& coversOf = members[std::size_t(from)].covers;
+        if (coversOf.empty())
+            coversOf.resize(areas.size());
+        std::vector<std::int8_t>& covers = coversOf[a];
+        if (covers.size() < given.routerLinks.size())
+            covers.resize(given.routerLinks.size(), -1);
+        for (std::size_t id = 0; id < given.routerLinks.size(); ++id) {
+            if (!given.routerLinks[id])
+                continue;
+            std::int8_t& covered = covers[id];
+            if (covered < 0) {
+                covered = 0;
+                for (const OspfNetwork& n : sender.process->getOspfNetworks())
+                    if (area.routerIds[id].matches(n.networkNumber, n.wildcardMask)) {
+                        covered = 1;
+                        break;
+                    }
+            }
+            if (!covered)
+                continue;
+            // The network is that of the first table entry naming the link; without one, the id itself.
+            std::int64_t key = -1;
+            for (std::uint32_t k : area.networkKeys[id])
+                if (table[k].held != Held::None) {
+                    key = k;
+                    break;
+                }
+            for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << a); rest; rest &= rest - 1) {
+                const auto b = std::uint8_t(std::countr_zero(rest));
+                int summary;
+                if (key >= 0) {
+                    summary = keySummary(b, std::uint32_t(key));
+                } else {
+                    int& own = areas[a].ownSummary[id][b];
+                    if (own < 0)
+                        own = summaryLink(b, areas[a].routerIds[id]);
+                    summary = own;
+                }
+                write(member, Write{b, true, summary, member.routerId});
+            }
+        }
+    }
 }
 
 // ---- the replay ----
@@ -463,19 +774,51 @@ bool OspfFlood::State::seed(int m)
     // router's own links to its database first.
     if (member.hasTable && member.statements > 0)
         member.touched = true;
-    for (int id : member.ownLinks)
-        set(member.links, id);
+    for (const Write& w : member.ownLinks)
+        write(member, w);
     std::vector<Item>& items = accepted[0];
     items.clear();
     const std::size_t base = std::size_t(m) * std::size_t(keys.size());
-    for (int s = 0; s < member.statements; ++s) {
+    // Each statement advertises the table again, marked for its area.
+    for (std::uint8_t area : member.statementAreas) {
         for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k) {
             const Slot& slot = entries[base + k];
             if (slot.held != Held::None)
-                items.push_back(Item{k, slot.origin, slot.metric});
+                items.push_back(Item{k, slot.origin, slot.metric, area});
         }
     }
     return send(m, nullptr, items, 0);
+}
+
+// What goes out over one edge: from a router outside area 0 to one in it, the
+// sender's own networks (metric 0) of an area the receiver lacks stay behind.
+const std::vector<Item>& OspfFlood::State::itemsFor(const Edge& edge, const std::vector<Item>& items, int depth)
+{
+    if (!edge.backboneRule)
+        return items;
+    Member& sender = members[std::size_t(edge.from)];
+    const Member& receiver = members[std::size_t(edge.to)];
+    std::vector<Item>& out = narrowed[std::size_t(depth)];
+    out.clear();
+    for (const Item& item : items) {
+        if (item.metric == 0) {
+            if (sender.keyArea.empty())
+                sender.keyArea.assign(std::size_t(keys.size()), -2);
+            std::int16_t& area = sender.keyArea[item.key];
+            if (area == -2) {
+                area = -1;
+                for (const auto& n : sender.process->getNetworks())
+                    if (n.network.matches(keyNetworks[item.key], n.wildcard.value_or(Address::ZERO_ADDRESS))) {
+                        area = std::int16_t(areaIndex(n.area));
+                        break;
+                    }
+            }
+            if (area >= 0 && !((receiver.areaSet >> area) & 1u))
+                continue;
+        }
+        out.push_back(item);
+    }
+    return out;
 }
 
 bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth)
@@ -529,12 +872,20 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
             continue;
         }
         const Edge& edge = edges[std::size_t(outlet.edge)];
+        // Without an area in common the update is prepared and never sent.
+        if (edge.unusual && !edge.commonSet)
+            continue;
         if (recording) {
             events.push_back(Event{sender.router, edge.port, true});
             events.push_back(Event{members[std::size_t(edge.to)].router, edge.far, false});
         }
-        if (edge.dead) {
-            refusals.emplace_back(sender.router, QStringList{shutText(edge.far)});
+        if (edge.unusual) {
+            if (edge.dead) {
+                refusals.emplace_back(sender.router, QStringList{shutText(edge.far)});
+                continue;
+            }
+            if (!deliver(outlet.edge, edge.backboneRule ? itemsFor(edge, items, depth) : items, depth + 1))
+                return false;
             continue;
         }
         if (!deliver(outlet.edge, items, depth + 1))
@@ -547,37 +898,41 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
 {
     if (depth > kMaxDepth)
         return false;
-    const Edge& edge = edges[std::size_t(e)];
+    Edge& edge = edges[std::size_t(e)];
     Member& member = members[std::size_t(edge.to)];
     const Member& sender = members[std::size_t(edge.from)];
-    // The update carries the sender's link-state records as they stand.
-    if (!edge.bridged) {
-        for (std::size_t w = 0; w < words; ++w)
-            member.links[w] |= sender.links[w];
-        member.received = true;
-    }
-    member.touched = true;
-    // Each route arrives one hop further, those at the hop limit not at all;
-    // one pass takes in those that improve the table.
+    // Each route arrives a hop further; those at the hop limit are dropped.
     std::vector<Item>& out = accepted[std::size_t(depth)];
     out.clear();
-    bool arrived = false;
+    bool heard = false;
+    const bool summarises = edge.summarises;
     const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
-    for (const Item& sent : items) {
-        if (sent.metric >= Router::MAX_HOP_COUNT)
+    for (const Item& item : items) {
+        if (item.metric >= Router::MAX_HOP_COUNT)
             continue;
-        arrived = true;
-        const Item item{sent.key, sent.origin, sent.metric + 1};
+        heard = true;
+        const int metric = item.metric + 1;
         Slot& slot = entries[base + item.key];
         if (slot.held != Held::None
             && (IPRoute::OSPF_DEFAULT_AD > slot.distance
-                || (IPRoute::OSPF_DEFAULT_AD == slot.distance && slot.metric <= item.metric)))
+                || (IPRoute::OSPF_DEFAULT_AD == slot.distance && slot.metric <= metric)))
             continue;
-        slot = Slot{item.metric, item.origin, e, IPRoute::OSPF_DEFAULT_AD, Held::Learned};
-        out.push_back(item);
+        slot = Slot{metric, item.origin, e, IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
+        out.push_back(Item{item.key, item.origin, metric, item.area});
+        if (summarises) [[unlikely]]
+            summariseInstalled(member, edge, item.key);
     }
-    if (arrived && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+    member.touched = true;
+    if (heard && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
         member.senders.push_back(e);
+    // The routes go in first; then the update's link-state records, which
+    // across a switch the receiver does not take: it finds no router at the
+    // far end of its port to have sent them.
+    if (!edge.bridged) {
+        member.present |= edge.commonSet;
+        if (sender.holdsLinks)
+            mergeLinks(member, sender, edge.from, edge);
+    }
     return send(edge.to, edge.far, out, depth);
 }
 
@@ -608,10 +963,10 @@ void OspfFlood::State::commit()
                 continue;
             const Edge& edge = edges[std::size_t(slot.edge)];
             // What the exchange's copies leave: the advertised table route
-            // marked for area 0, its metric counted up on the way, the last
-            // sender's record and the arrival port's map.
+            // marked for its advertiser's area, its metric counted up on the
+            // way, the last sender's record and the arrival port's map.
             auto route = origins[slot.origin]->clone();
-            route->markOspf(0);
+            route->markOspf(areas[slot.area].number);
             route->setMetric(slot.metric);
             route->setSender(senderOf(slot.edge));
             route->setInterfaces(edge.far->getRouteMap());
@@ -624,18 +979,28 @@ void OspfFlood::State::commit()
         LsaDatabase* db = member.router->getOspfLsaDb();
         if (!db)
             continue;
-        if (!member.ownLinks.empty())
-            db->getRouterLinks(0);
-        if (member.received) {
-            db->getRouterLinks(0);
-            db->getSummaryLinks(0);
-        }
-        for (std::size_t id = 0; id < links.size(); ++id) {
-            if (!has(member.links, int(id)) || has(member.initialLinks, int(id)))
+        for (std::size_t a = 0; a < areas.size(); ++a) {
+            if (!((member.present >> a) & 1u))
                 continue;
-            const LinkRecord& link = links[id];
-            LsaDatabase::addLink(link.type == LsaDatabase::RLA ? db->getRouterLinks(0) : db->getSummaryLinks(0),
-                                 link.id, link.router);
+            const qint64 number = areas[a].number;
+            if (!((member.initiallyPresent >> a) & 1u))
+                db->getRouterLinks(number);
+            const AreaLinks& now = member.links[a];
+            static const AreaLinks none;
+            const AreaLinks& before = member.initialLinks.empty() ? none : member.initialLinks[a];
+            const auto writeChanged = [&](const std::vector<std::uint16_t>& held, const std::vector<std::uint16_t>& was,
+                                          const std::vector<Address>& ids, bool summary) {
+                LsaDatabase::LinkMap* links = nullptr;
+                for (std::size_t id = 0; id < held.size(); ++id) {
+                    if (!held[id] || held[id] == at(was, id))
+                        continue;
+                    if (!links)
+                        links = summary ? &db->getSummaryLinks(number) : &db->getRouterLinks(number);
+                    LsaDatabase::addLink(*links, ids[id], advertisers[held[id] - 1u]);
+                }
+            };
+            writeChanged(now.routerLinks, before.routerLinks, areas[a].routerIds, false);
+            writeChanged(now.summaryLinks, before.summaryLinks, areas[a].summaryIds, true);
         }
     }
     for (const auto& [router, reasons] : refusals)
@@ -673,6 +1038,7 @@ bool OspfFlood::run()
         return false;
     State& s = *state_;
     s.accepted.resize(std::size_t(kMaxDepth) + 2);
+    s.narrowed.resize(std::size_t(kMaxDepth) + 2);
     s.recording = s.network.hasPacketListeners();
     for (int m = 0; m < int(s.members.size()); ++m)
         if (!s.seed(m))

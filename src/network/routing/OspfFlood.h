@@ -15,27 +15,40 @@ class Network;
 // an update and at once hands on what improved its table, so a route is
 // improved many times before it settles, and which of two equal paths wins,
 // and which routers a link-state record reaches, follow from that order. This
-// replays the same deliveries in the same order over small integers and bit
-// sets, then leaves what the exchange leaves: the same routes (equal paths
-// decided alike), sender records, link-state records and packet events.
+// replays the same deliveries in the same order over small integers, then
+// leaves what the exchange leaves: the same routes (equal paths decided
+// alike, each marked for the area of the statement that first advertised
+// it), sender records, link-state records and packet events.
+//
+// Areas as the exchange treats them: an update goes only between routers
+// with an area in common and carries the sender's records of every such
+// area, each merged over the receiver's (a record of the same id replaced,
+// so summary links of several border routers end as the last merge leaves
+// them); a router outside area 0 holds back its own networks of an area the
+// receiving area-0 router lacks; a border router records a summary link in
+// each other area for every route it takes through a port of one area, and
+// for every router link of an update that a statement of the sender covers.
 //
 // It takes only networks whose exchange it reproduces exactly: one OSPF
-// process with statements in area 0 alone on each router that runs OSPF (a
-// process without statements, which the exchange passes by, counts as none),
-// no other routing protocol there, cables router to router or to a switch of
-// the 2950 family, and nothing on a path that filters an update (passive
-// ports, authentication, address translation, sub-interfaces, a summary or an
-// ageing route in a table, a default route). A port shut at the far end
-// refuses the update there, which the replay records as the exchange does.
+// process on each router that runs OSPF (a process without statements, which
+// the exchange passes by, counts as none), no other routing protocol there,
+// no area ranges, virtual links, stub areas or area authentication, cables
+// router to router or to a switch of the 2950 family, and nothing on a path
+// that filters an update (passive ports, authentication, address translation,
+// sub-interfaces, a summary or an ageing route in a table, a default route).
+// A port shut at the far end refuses the update there, which the replay
+// records as the exchange does.
 // On a switch it takes routers and hosts alone, one port each, addressed,
 // every port in the default VLAN and forwarding, the routers without OSPF
 // there running no other protocol: the sender transmits once per OSPF router
-// the switch reaches, the switch floods each copy to every device in its port
-// order, and a receiving router takes the routes but no link-state records
-// (no router at its port's far end), one whose process has no statement too
-// (it hands them on to no area); ports shut at the switch or at a device,
-// and a switch whose address lets no update through, are reproduced. Anything
-// else runs the exchange.
+// the switch reaches that shares an area with it, the switch floods each copy
+// to every device in its port order, and a receiving router takes the routes
+// but no link-state records (no router at its port's far end), one whose
+// process has no statement too (it hands them on to no area); ports shut at
+// the switch or at a device, and a switch whose address lets no update
+// through, are reproduced. A router outside area 0 sending into a switch
+// with one in area 0 (copies filtered apart) and anything else run the
+// exchange.
 class OspfFlood {
 public:
     explicit OspfFlood(Network& network);

@@ -16,11 +16,11 @@ namespace {
 
 class ConvergedTablesTest : public kvtest::RoutingTest {
 protected:
-    void ospf(kv::Router2600& r)
+    void ospf(kv::Router2600& r, const QList<kv::OspfNetwork>& statements = {{ip("0.0.0.0"), ip("255.255.255.255"), 0}})
     {
         auto process = std::make_unique<kv::OspfProtocol>(&r, 1);
-        const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
-        process->addNetworkStatement(all.getKey(), {all.networkNumber, all.wildcardMask, all.areaNumber});
+        for (const kv::OspfNetwork& n : statements)
+            process->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
         r.addOspfProtocol(std::move(process));
         r.getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
     }
@@ -38,9 +38,11 @@ protected:
         up(a, pa, qPrintable(net + QStringLiteral("1")));
         up(b, pb, qPrintable(net + QStringLiteral("2")));
     }
-    // n x n, all OSPF: S0/0 to the right, F0/0 down; with `bridged`, a 2950
+    // n x n, all OSPF: S0/0 to the right, F0/0 down. With `border`, the rows
+    // below it are in area 1 and its routers are the border routers: their
+    // downward port in area 1, the rest in area 0. With `bridged`, a 2950
     // between that router's F0/0 and the F0/1 of the one below.
-    void grid(int n, int bridged = -1)
+    void grid(int n, int border = -1, int bridged = -1)
     {
         network->setBuildInProgress(true);
         for (int i = 0; i < n * n; ++i)
@@ -62,8 +64,16 @@ protected:
                 }
             }
         }
-        for (kv::Router2600* r : routers)
-            ospf(*r);
+        const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
+        for (int i = 0; i < n * n; ++i) {
+            const int row = i / n;
+            if (border < 0 || row < border)
+                ospf(*routers[i]);
+            else if (row == border)
+                ospf(*routers[i], {{ip(qPrintable(QStringLiteral("11.%1.%2.0").arg(row).arg(i % n))), ip("0.0.0.255"), 1}, all});
+            else
+                ospf(*routers[i], {{all.networkNumber, all.wildcardMask, 1}});
+        }
         converge();
     }
     // A ring: the first half RIP, the second OSPF, the two routers between both.
@@ -152,6 +162,15 @@ protected:
         }
         return out;
     }
+    // Every router's OSPF link-state database.
+    QString ospfDump() const
+    {
+        QString out;
+        for (kv::Router2600* r : routers)
+            if (const kv::LsaDatabase* db = r->getRunningConfig()->findOspfLsaDatabase())
+                out += r->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()) + QLatin1Char('\n') + db->print();
+        return out;
+    }
     // Routes two neighbours learned through each other: a loop between them.
     QStringList pointedAtEachOther() const
     {
@@ -188,12 +207,24 @@ TEST_F(ConvergedTablesTest, GridTablesAreTheirOwnAndStayForAnHour)
     EXPECT_EQ(dump(), converged);
 }
 
+// The last two rows in area 1: what crosses the border routers, with their
+// summary links, is pinned with the databases.
+TEST_F(ConvergedTablesTest, GridWithASecondAreaIsItsOwnAndStaysForAnHour)
+{
+    grid(5, 2);
+    EXPECT_TRUE(kv::OspfFlood(*network).admits());
+    const QString converged = dump() + ospfDump();
+    EXPECT_EQ(digest(converged), QByteArray("6deadca95070a5be")) << qPrintable(converged);
+    clock.advance(3600 * 1000);
+    EXPECT_EQ(dump() + ospfDump(), converged);
+}
+
 // The same grid with a switch between two routers in its middle, which the
 // replay takes: the switch passes the updates on unchanged, so the tables are
 // the plain grid's.
 TEST_F(ConvergedTablesTest, GridWithASwitchSegmentTablesAreTheirOwnAndStayForAnHour)
 {
-    grid(4, 5);
+    grid(4, -1, 5);
     EXPECT_TRUE(kv::OspfFlood(*network).admits());
     const QString converged = dump();
     EXPECT_EQ(digest(converged), QByteArray("dcf4572aec30fd8f")) << qPrintable(converged);

@@ -42,7 +42,7 @@ struct Description {
     };
     int routers = 0;
     std::vector<Link> links;
-    QMap<int, QStringList> statements;  // router: "network wildcard" texts, all area 0
+    QMap<int, QStringList> statements;  // router: "network wildcard [area]" texts, area 0 unless given
     QList<int> loopbacks;
     QList<int> lans;                    // routers whose uncabled F0/1 carries a LAN
     QList<std::pair<int, QString>> statics;  // router, next hop
@@ -138,7 +138,7 @@ protected:
             auto process = std::make_unique<kv::OspfProtocol>(routers[it.key()], 1);
             for (const QString& text : *it) {
                 const QStringList parts = text.split(QLatin1Char(' '));
-                const kv::OspfNetwork n{kv::Address(parts[0]), kv::Address(parts[1]), 0};
+                const kv::OspfNetwork n{kv::Address(parts[0]), kv::Address(parts[1]), parts.size() > 2 ? parts[2].toLongLong() : 0};
                 process->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
             }
             if (d.otherAreas.contains(it.key())) {
@@ -351,8 +351,9 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
             d.bridges = c.bridges;
             // A switch takes the place of the cable its ports had.
             for (const Bridge& bridge : d.bridges)
-                for (const auto& [r, name] : bridge.ports)
+                for (const auto& port : bridge.ports)
                     std::erase_if(d.links, [&](const Description::Link& l) {
+                        const auto& [r, name] = port;
                         return (l.a == r && QByteArray(l.pa) == name) || (l.b == r && QByteArray(l.pb) == name);
                     });
             d.shutPorts = c.shutPorts;
@@ -445,8 +446,148 @@ TEST_F(OspfFloodTest, RandomMeshesLeaveTheSame)
     EXPECT_GE(admitted, 40);
 }
 
-// The random meshes again, with one to three switches each joining two to four
-// routers' F0/1 (in place of their LAN).
+// The subnet of the test network's link `i`, as a statement covering it in `area`.
+QString linkStatement(int i, qint64 area)
+{
+    return QStringLiteral("10.%1.%2.0 0.0.0.255 %3").arg(i / 200).arg(i % 200).arg(area);
+}
+
+// The grid with the rows below `border` in area 1: the border routers' port
+// down in area 1, the rest in area 0 (`all` the statement for it, else one per port).
+Description gridWithSecondArea(int n, int border, bool all)
+{
+    Description d = grid(n, QStringLiteral("0.0.0.0 255.255.255.255"));
+    d.statements.clear();
+    for (int i = 0; i < int(d.links.size()); ++i) {
+        const auto& link = d.links[std::size_t(i)];
+        const int rowA = link.a / n;
+        const int rowB = link.b / n;
+        for (auto [router, row] : {std::pair{link.a, rowA}, std::pair{link.b, rowB}}) {
+            const bool down = rowA == border && rowB == border + 1;
+            const qint64 area = row > border || down ? 1 : 0;
+            if (!all || down)
+                d.statements[router] << linkStatement(i, area);
+        }
+    }
+    if (all)
+        for (int i = 0; i < n * n; ++i)
+            d.statements[i] << QStringLiteral("0.0.0.0 255.255.255.255 %1").arg(i / n > border ? 1 : 0);
+    return d;
+}
+
+// Border routers between area 0 and one or two more, a router wholly in area
+// 1, an area that reaches area 0 only through area 1, and a router of two
+// areas but not area 0 beside one in area 0.
+TEST_F(OspfFloodTest, SecondAreasLeaveTheSame)
+{
+    Description extra = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    extra.loopbacks << 2;
+    extra.otherAreas[2] = 1;
+    expectSameBothWays(extra, true);
+    for (bool all : {true, false}) {
+        SCOPED_TRACE(all);
+        expectSameBothWays(gridWithSecondArea(4, 1, all), true);
+        Description d = gridWithSecondArea(3, 0, all);
+        d.loopbacks << 4 << 7;
+        d.lans << 8;
+        d.statements[8] << QStringLiteral("172.16.0.0 0.0.255.255 1");
+        expectSameBothWays(d, true);
+    }
+
+    // R0 (0) - R1 (0, 1) - R2 (1) - R3 (1, 2) - R4 (2), R3 - R5 (0), R1 - R6 (0, 1, 2) - R4.
+    Description chain;
+    chain.routers = 7;
+    chain.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}, {2, "S0/0", 3, "S0/1"},
+                   {3, "S0/0", 4, "S0/1"}, {3, "F0/0", 5, "F0/0"}, {1, "F0/0", 6, "F0/0"}, {6, "S0/0", 4, "F0/0"}};
+    const QList<QList<std::pair<int, qint64>>> areasOf{
+        {{0, 0}}, {{0, 0}, {1, 1}, {5, 0}}, {{1, 1}, {2, 1}}, {{2, 1}, {3, 2}, {4, 2}}, {{3, 2}}, {{4, 0}}, {{5, 1}, {6, 2}}};
+    for (int i = 0; i < 7; ++i)
+        for (const auto& [link, area] : areasOf[i])
+            chain.statements[i] << linkStatement(link, area);
+    chain.statements[6] << QStringLiteral("192.168.0.0 0.0.255.255 0");
+    chain.loopbacks << 6 << 3;
+    chain.lans << 2 << 4;
+    chain.statements[4] << QStringLiteral("172.16.0.0 0.0.255.255 2");
+    chain.statements[2] << QStringLiteral("172.16.0.0 0.0.255.255 1");
+    expectSameBothWays(chain, true);
+    // The same with every router's ports all in its first area.
+    for (int i = 0; i < 7; ++i)
+        chain.statements[i] << QStringLiteral("0.0.0.0 255.255.255.255 %1").arg(areasOf[i].front().second);
+    expectSameBothWays(chain, true);
+}
+
+// Each OSPF router of a random mesh takes one to three areas of 0, 1 and 2,
+// by statements for single ports and by its own statements put in an area.
+void spreadAreas(Description& d, std::mt19937& random)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (auto it = d.statements.begin(); it != d.statements.end(); ++it) {
+        const int router = it.key();
+        const qint64 home = pick(3) == 0 ? 0 : pick(3);
+        QStringList mine;
+        for (int i = 0; i < int(d.links.size()); ++i) {
+            const auto& link = d.links[std::size_t(i)];
+            if ((link.a == router || link.b == router) && pick(2) == 0)
+                mine << linkStatement(i, pick(2) == 0 ? home : pick(3));
+        }
+        for (const QString& text : *it)
+            mine << text + QLatin1Char(' ') + QString::number(pick(3) == 0 ? pick(3) : home);
+        *it = mine;
+    }
+}
+
+// Whether the network has a border router or an OSPF router outside area 0.
+bool severalAreas(const QList<kv::Router2600*>& routers)
+{
+    for (kv::Router2600* r : routers)
+        if (r->isOspfBorderRouter() || (r->isOspfRunning() && !r->hasOspfArea(0)))
+            return true;
+    return false;
+}
+
+// Random meshes of several areas: for single ports, for all ports, for LANs and loopbacks.
+TEST_F(OspfFloodTest, RandomMeshesOfSeveralAreasLeaveTheSame)
+{
+    std::mt19937 random(20261229);
+    int admitted = 0;
+    int several = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        Description d = randomMesh(random);
+        spreadAreas(d, random);
+        const QStringList exchanged = session(d, false);
+        const QStringList replayed = session(d, true);
+        ASSERT_EQ(replayed, exchanged);
+        const bool taken = kv::OspfFlood(*network).admits();
+        admitted += taken ? 1 : 0;
+        several += taken && severalAreas(routers) ? 1 : 0;
+    }
+    EXPECT_GE(admitted, 40);
+    EXPECT_GE(several, 30);
+}
+
+// One to three switches each joining two to four routers' F0/1 (in place of their LAN).
+void addSwitches(Description& d, std::mt19937& random)
+{
+    QList<int> free;
+    for (int i = 0; i < d.routers; ++i)
+        free << i;
+    std::shuffle(free.begin(), free.end(), random);
+    for (int b = 0, n = 1 + int(random() % 3u); b < n && free.size() >= 2; ++b) {
+        Description::Bridge bridge;
+        for (int k = 0, size = 2 + int(random() % 3u); k < size && !free.isEmpty(); ++k) {
+            const int r = free.takeFirst();
+            d.lans.removeAll(r);
+            bridge.ports.push_back({r, "F0/1"});
+        }
+        bridge.hosts = int(random() % 3u);
+        if (random() % 4u == 0)
+            bridge.shut << 1 + int(random() % unsigned(bridge.ports.size() + std::size_t(bridge.hosts)));
+        d.bridges.push_back(bridge);
+    }
+}
+
+// The random meshes again, with switches.
 TEST_F(OspfFloodTest, RandomMeshesWithSwitchesLeaveTheSame)
 {
     std::mt19937 random(20261229);
@@ -454,22 +595,7 @@ TEST_F(OspfFloodTest, RandomMeshesWithSwitchesLeaveTheSame)
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         Description d = randomMesh(random);
-        QList<int> free;
-        for (int i = 0; i < d.routers; ++i)
-            free << i;
-        std::shuffle(free.begin(), free.end(), random);
-        for (int b = 0, n = 1 + int(random() % 3u); b < n && free.size() >= 2; ++b) {
-            Description::Bridge bridge;
-            for (int k = 0, size = 2 + int(random() % 3u); k < size && !free.isEmpty(); ++k) {
-                const int r = free.takeFirst();
-                d.lans.removeAll(r);
-                bridge.ports.push_back({r, "F0/1"});
-            }
-            bridge.hosts = int(random() % 3u);
-            if (random() % 4u == 0)
-                bridge.shut << 1 + int(random() % unsigned(bridge.ports.size() + std::size_t(bridge.hosts)));
-            d.bridges.push_back(bridge);
-        }
+        addSwitches(d, random);
         const QStringList exchanged = session(d, false);
         const QStringList replayed = session(d, true);
         ASSERT_EQ(replayed, exchanged);
@@ -478,14 +604,40 @@ TEST_F(OspfFloodTest, RandomMeshesWithSwitchesLeaveTheSame)
     EXPECT_GE(admitted, 30);
 }
 
+// Switches and several areas: a router on a switch takes the flood whatever
+// its areas, and its sender transmits for those that share one.
+TEST_F(OspfFloodTest, RandomMeshesOfSeveralAreasWithSwitchesLeaveTheSame)
+{
+    std::mt19937 random(20261230);
+    int admitted = 0;
+    int several = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        Description d = randomMesh(random);
+        addSwitches(d, random);
+        spreadAreas(d, random);
+        const QStringList exchanged = session(d, false);
+        const QStringList replayed = session(d, true);
+        ASSERT_EQ(replayed, exchanged);
+        const bool taken = kv::OspfFlood(*network).admits();
+        admitted += taken ? 1 : 0;
+        several += taken && severalAreas(routers) ? 1 : 0;
+    }
+    EXPECT_GE(admitted, 18);
+    EXPECT_GE(several, 15);
+}
+
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a second area, a default route.
+// exchange runs: a stub area, a default route.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     areas.loopbacks << 2;
     areas.otherAreas[2] = 1;
-    expectSameBothWays(areas, false);
+    build(areas, true);
+    EXPECT_TRUE(kv::OspfFlood(*network).admits());
+    routers[2]->getOspfStubs().insert(1, std::nullopt);
+    EXPECT_FALSE(kv::OspfFlood(*network).admits());
 
     Description byDefault = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     byDefault.statics.push_back({0, QStringLiteral("10.0.0.2")});
