@@ -46,12 +46,26 @@ void RoutingTable::unindex(const QString& key, const IPRoute* route) const
     }
 }
 
+bool RoutingTable::maintained() const
+{
+    // A stale index is dropped, not kept up: routes changing in place come
+    // with a protocol's exchange, which replaces many routes at once.
+    if (indexed_ && indexedAt_ != IPRoute::inPlaceGrowth()) {
+        indexed_ = false;
+        connectedByPort_.clear();
+        otherByPort_.clear();
+        typedStatic_.clear();
+    }
+    return indexed_;
+}
+
 bool RoutingTable::indexReady() const
 {
     const quint64 now = IPRoute::inPlaceGrowth();
     if (indexed_ && indexedAt_ == now)
         return true;
-    if (!asked_ || askedAt_ != now) {
+    // A walk of a table of a few hundred routes costs less than keeping an index up.
+    if (size() < kIndexedFrom || !asked_ || askedAt_ != now) {
         asked_ = true;
         askedAt_ = now;
         indexed_ = false;
@@ -72,7 +86,7 @@ bool RoutingTable::indexReady() const
 
 RoutingTable::iterator RoutingTable::insert(const QString& key, const std::shared_ptr<IPRoute>& route)
 {
-    if (indexed_) {
+    if (maintained()) {
         if (const auto old = constFind(key); old != cend())
             unindex(key, old.value().get());
         index(key, route.get());
@@ -83,7 +97,7 @@ RoutingTable::iterator RoutingTable::insert(const QString& key, const std::share
 RoutingTable::iterator RoutingTable::insert(const_iterator hint, const QString& key,
                                             const std::shared_ptr<IPRoute>& route)
 {
-    if (indexed_) {
+    if (maintained()) {
         if (const auto old = constFind(key); old != cend())
             unindex(key, old.value().get());
         index(key, route.get());
@@ -93,7 +107,7 @@ RoutingTable::iterator RoutingTable::insert(const_iterator hint, const QString& 
 
 qsizetype RoutingTable::remove(const QString& key)
 {
-    if (indexed_) {
+    if (maintained()) {
         const auto old = constFind(key);
         if (old == cend())
             return 0;
@@ -105,14 +119,14 @@ qsizetype RoutingTable::remove(const QString& key)
 std::shared_ptr<IPRoute> RoutingTable::take(const QString& key)
 {
     std::shared_ptr<IPRoute> route = Base::take(key);
-    if (indexed_)
+    if (maintained())
         unindex(key, route.get());
     return route;
 }
 
 RoutingTable::iterator RoutingTable::erase(const_iterator it)
 {
-    if (indexed_)
+    if (maintained())
         unindex(it.key(), it.value().get());
     return Base::erase(it);
 }

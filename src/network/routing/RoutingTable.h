@@ -54,6 +54,8 @@ private:
     // protocol's exchange) an answer walks the table instead; the index is
     // read again at the second question with no such change between.
     bool indexReady() const;
+    // True with the index current, to be kept up by a change.
+    bool maintained() const;
 
     using ByPort = QHash<QString, QSet<QString>>;
     void pick(ByPort& from, const QString& portName, QStringList& keys) const;
@@ -63,6 +65,7 @@ private:
     mutable QSet<QString> typedStatic_;
     mutable bool indexed_ = false;
     mutable quint64 indexedAt_ = 0;
+    static constexpr qsizetype kIndexedFrom = 512;
     mutable bool asked_ = false;
     mutable quint64 askedAt_ = 0;
 };
