@@ -128,8 +128,13 @@ ConsoleController::~ConsoleController() = default;
 QString ConsoleController::maskedForLog(const QString& line) const
 {
     const Node* device = getNode();
-    return Parser::maskForLog(modeCtx ? modeCtx->getParser() : nullptr, line,
-                              device ? device->heldSecrets() : QStringList());
+    Parser* parser = modeCtx ? modeCtx->getParser() : nullptr;
+    QStringList secrets = device ? device->heldSecrets() : QStringList();
+    if (lastMasked_ && lastMasked_->line == line && lastMasked_->parser == parser && lastMasked_->secrets == secrets)
+        return lastMasked_->masked;
+    QString masked = Parser::maskForLog(parser, line, secrets);
+    lastMasked_ = Masked{line, parser, std::move(secrets), masked};
+    return masked;
 }
 
 void ConsoleController::addToHistory(const QString& line)

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kv {
 
@@ -128,6 +130,16 @@ private:
     int morePromptPosition_ = 0;
     std::shared_ptr<InputSequenceList> inputSequenceList_;
     mutable QString name_;
+    // The last line masked, with what its masking read (the grammar, the
+    // device's secrets) and the result: a typed line is masked for the history
+    // and again for the log of its run, and masking parses the line.
+    struct Masked {
+        QString line;
+        const Parser* parser;
+        QStringList secrets;
+        QString masked;
+    };
+    mutable std::optional<Masked> lastMasked_;
     std::unique_ptr<Timer> timer_;
     std::shared_ptr<OutputDelayAction> pacing_;
     bool ctrlShift6_ = false;

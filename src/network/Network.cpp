@@ -328,6 +328,7 @@ std::unique_ptr<Node> Network::remove(Node* device)
     unindexId(device);
     members_.remove(device);
     unindexAddresses(device);
+    addressesChanged_.remove(device);
     std::unique_ptr<Node> out;
     for (auto it = owned_.begin(); it != owned_.end(); ++it) {
         if (it->get() == device) {
@@ -360,6 +361,7 @@ void Network::removeAllNodes()
     members_.clear();
     addressHolders_.clear();
     heldAddresses_.clear();
+    addressesChanged_.clear();
     for (Node* device : old)
         announceDevice(device, NetworkEvent::DEVICE_REMOVED);
     hostCounter_ = 0;
@@ -451,14 +453,14 @@ void Network::removePacketListener(PacketListener* listener)
 void Network::deviceChanged(Node* device)
 {
     owner_.check("Network::deviceChanged");
-    reindexAddresses(device);
+    addressesChanged(device);
     announceDevice(device, NetworkEvent::DEVICE_CHANGED);
 }
 
 void Network::portChanged(NodeInterface* port)
 {
     owner_.check("Network::portChanged");
-    reindexAddresses(port->getNode());
+    addressesChanged(port->getNode());
     if (!listeners_)
         return;
     const NetworkEvent event(this, port);
@@ -940,10 +942,30 @@ bool keyBefore(const std::pair<Address, Address>& a, const std::pair<Address, Ad
 }
 }  // namespace
 
+void Network::addressesChanged(const Node* device)
+{
+    if (!addressIndexStale_ && device)
+        addressesChanged_.insert(device);
+}
+
+void Network::reindexChangedAddresses(const Node* asker) const
+{
+    if (addressesChanged_.isEmpty() || (addressesChanged_.size() == 1 && addressesChanged_.contains(asker)))
+        return;
+    const bool askerChanged = addressesChanged_.contains(asker);
+    const QSet<const Node*> changed = std::exchange(addressesChanged_, {});
+    for (const Node* device : changed)
+        if (device != asker)
+            reindexAddresses(device);
+    if (askerChanged)
+        addressesChanged_.insert(asker);
+}
+
 void Network::reindexAddresses(const Node* device) const
 {
     if (addressIndexStale_ || !device)
         return;
+    addressesChanged_.remove(device);
     std::vector<AddressKey> now;
     if (members_.contains(device) && !isConnector(device)) {
         const auto hold = [&now](const IPConfig& config) {
@@ -988,6 +1010,7 @@ void Network::rebuildAddressIndex() const
 {
     addressHolders_.clear();
     heldAddresses_.clear();
+    addressesChanged_.clear();
     addressIndexStale_ = false;
     for (Node* device : nodes_)
         reindexAddresses(device);
@@ -1020,12 +1043,14 @@ void Network::removeClasslessRoutesWith(const NodeInterface* port, bool fromRemo
     Node* owner = port->getNode();
     Config* config = owner && owner->isRouter() && owner->getNetwork() == this ? owner->getRunningConfig() : nullptr;
     if (config) {
+        // Ports are held under their own names, so the routes whose first
+        // port is this one are among those through its name.
         Config::RoutingTable& table = config->getRoutingTable();
         QStringList keys;
-        for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            const std::shared_ptr<IPRoute>& route = *it;
-            if (route && takenWithPort(*route) && route->getInterfaces()->first() == port)
-                keys << it.key();
+        for (const QString& key : table.keysThrough(port->getName(), false)) {
+            const std::shared_ptr<IPRoute> route = table.value(key);
+            if (takenWithPort(*route) && route->getInterfaces()->first() == port)
+                keys << key;
         }
         for (const QString& key : keys)
             table.remove(key);
@@ -1055,6 +1080,7 @@ bool Network::isIpAddrUnique(const NodeInterface* port, bool fromRemote) const
     const Node* ownDevice = port->getNode();
     if (addressIndexStale_)
         rebuildAddressIndex();
+    reindexChangedAddresses(ownDevice);
     const AddressKey key{address, mask};
     if (const auto found = addressHolders_.constFind(key); found != addressHolders_.cend()) {
         const QVarLengthArray<const Node*, 2> holders = *found;

@@ -120,7 +120,7 @@ public:
     void portChanged(NodeInterface* port);
     // A device's ports or their address records were replaced without a
     // port's change report: its addresses are looked at again.
-    void addressesMoved(const Node* device) { reindexAddresses(device); }
+    void addressesMoved(const Node* device) { addressesChanged(device); }
     void firePacketUpdate(const PacketEvent& event);
     bool hasPacketListeners() const { return packetListeners_ && !packetListeners_->isEmpty(); }
 
@@ -283,12 +283,20 @@ private:
     // and devices change, so that a duplicate check is one look-up and not a
     // pass over every port. Each device's own keys, to take them out again.
     // Stale from the start of a build (its devices arrive unannounced) until
-    // the next question rebuilds it whole.
+    // the next question rebuilds it whole. A changed device's keys are read
+    // again at the next question from another device, not at each change: a
+    // device typed into changes with every line, and reading all its ports
+    // each time made typing thousands of ports quadratic.
     using AddressKey = std::pair<Address, Address>;
     mutable QHash<AddressKey, QVarLengthArray<const Node*, 2>> addressHolders_;
     mutable QHash<const Node*, std::vector<AddressKey>> heldAddresses_;
+    mutable QSet<const Node*> addressesChanged_;
     mutable bool addressIndexStale_ = true;
     QSet<const Node*> members_;  // nodes_, for a quick "still here?"
+    void addressesChanged(const Node* device);
+    // Reads again the keys of every changed device but `asker`, whose own keys
+    // its question skips.
+    void reindexChangedAddresses(const Node* asker) const;
     void reindexAddresses(const Node* device) const;
     void unindexAddresses(const Node* device) const;
     void rebuildAddressIndex() const;

@@ -1199,8 +1199,8 @@ void Reader::buildDeviceInterface(const XmlNode& e, NodeInterface& port, Config&
                     unknown(*entry);
                     continue;
                 }
-                port.getOspfAuthenticationKeys()[intAttr(*entry, "key")] =
-                    QStringList{textIn(*entry, "ospfEncryptionLevel"), textIn(*entry, "ospfPassword")};
+                port.setOspfAuthenticationEntry(intAttr(*entry, "key"),
+                    QStringList{textIn(*entry, "ospfEncryptionLevel"), textIn(*entry, "ospfPassword")});
             }
             break;
         }

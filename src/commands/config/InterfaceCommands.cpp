@@ -217,14 +217,19 @@ std::optional<QString> IPAddressCommand::isOverlap(
     const Router& router, const Address& address, const Address& mask, const QString& modeData)
 {
     const Address network = networkOf(address, mask);
+    // Octet by octet, the names last: a router may hold thousands of ports.
+    const auto onNetwork = [&network](const Address& a, const Address& m) {
+        return (a.getOct4() & m.getOct4()) == network.getOct4() && (a.getOct3() & m.getOct3()) == network.getOct3()
+            && (a.getOct2() & m.getOct2()) == network.getOct2() && (a.getOct1() & m.getOct1()) == network.getOct1();
+    };
     for (NodeInterface* port : router.getInterfaces()) {
-        const auto& a = port->getIPConfig().getIPAddress();
-        const auto& m = port->getIPConfig().getSubnetMask();
-        if (!a || !m || port->getName() == modeData)
+        const IPConfig& config = port->getIPConfig();
+        const auto& a = config.getIPAddress();
+        const auto& m = config.getSubnetMask();
+        if (!a || !m || !onNetwork(*a, *m) || port->getName() == modeData)
             continue;
-        if (networkOf(*a, *m) == network)
-            return QStringLiteral("% ") + network.toString() + QStringLiteral(" overlaps with ")
-                + Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName()) + QStringLiteral("\n");
+        return QStringLiteral("% ") + network.toString() + QStringLiteral(" overlaps with ")
+            + Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName()) + QStringLiteral("\n");
     }
     return std::nullopt;
 }

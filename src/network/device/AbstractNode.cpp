@@ -5,6 +5,7 @@
 #include "network/Network.h"
 #include "network/NetworkResources.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/NodePorts.h"
 #include "network/port/SubInterface.h"
 #include "network/device/TelnetSession.h"
 #include "util/Clock.h"
@@ -422,10 +423,13 @@ IpPacketDebugger& AbstractNode::getIpPacketDebugger()
     return *ipPacketDebugger_;
 }
 
-QStringList Node::secretsIn(const Config* settings, const QList<NodeInterface*>& ports)
+namespace {
+
+template <typename Ports>
+QStringList secretsOf(const Config* settings, const Ports& ports)
 {
     QStringList held = settings ? settings->secrets() : QStringList();
-    for (NodeInterface* port : ports) {
+    for (const NodeInterface* port : ports) {
         // Each entry is [authentication type, key].
         for (const auto& [id, entry] : port->getOspfAuthenticationKeys()) {
             if (entry.size() > 1)
@@ -433,6 +437,25 @@ QStringList Node::secretsIn(const Config* settings, const QList<NodeInterface*>&
         }
     }
     return held;
+}
+
+}  // namespace
+
+QStringList Node::heldSecrets() const
+{
+    if (const NodePorts* ports = getRunningPorts())
+        return secretsIn(getRunningConfig(), ports);
+    return secretsIn(getRunningConfig(), getInterfaces());
+}
+
+QStringList Node::secretsIn(const Config* settings, const QList<NodeInterface*>& ports)
+{
+    return secretsOf(settings, ports);
+}
+
+QStringList Node::secretsIn(const Config* settings, const NodePorts* ports)
+{
+    return ports ? secretsOf(settings, ports->getKeyedPorts()) : secretsOf(settings, QList<NodeInterface*>());
 }
 
 int AbstractNode::getTelnetSessionCount() const

@@ -8,6 +8,7 @@
 #include "network/routing/IPRoute.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/LsaDatabase.h"
+#include "network/routing/RoutingTable.h"
 #include "network/addr/MacAddress.h"
 #include "network/packet/NetworkAddressTranslator.h"
 #include "network/switch/Vlan.h"
@@ -40,7 +41,7 @@ public:
     static constexpr int NULL_INT = -99;
     static constexpr qint64 NULL_LONG = -99;
 
-    using RoutingTable = QMap<QString, std::shared_ptr<IPRoute>>;
+    using RoutingTable = ::kv::RoutingTable;
     using HostsTable = QMap<QString, QList<Address>>;
     using ProtocolMap = std::map<int, std::unique_ptr<IPProtocol>>;
     // Area number to stub setting: true stub, false totally stubby, no value NSSA.

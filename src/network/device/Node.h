@@ -103,8 +103,10 @@ public:
     // The plain text of every password, secret and key the device holds, in
     // its settings and on its ports, saved ones included: the command log never
     // shows one, wherever it is typed.
-    virtual QStringList heldSecrets() const { return secretsIn(getRunningConfig(), getInterfaces()); }
+    virtual QStringList heldSecrets() const;
     static QStringList secretsIn(const Config* settings, const QList<NodeInterface*>& ports);
+    // The same, from the ports of the list that hold a key.
+    static QStringList secretsIn(const Config* settings, const NodePorts* ports);
     virtual Node* telnet(const Address&) { return nullptr; }
     virtual bool ping(const Address&) { return false; }
     virtual QString getPingSuccessOutput(const QString&, qint64) { return QString(); }

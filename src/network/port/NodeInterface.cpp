@@ -3,6 +3,7 @@
 #include "network/packet/AccessListCheck.h"
 #include "network/device/Config.h"
 #include "network/port/Connection.h"
+#include "network/port/NodePorts.h"
 #include "network/routing/IPProtocol.h"
 #include "network/Network.h"
 #include "network/NetworkResources.h"
@@ -167,6 +168,7 @@ void NodeInterface::setOspfPriority(const std::optional<int>& priority, bool not
 void NodeInterface::setOspfAuthenticationKey(const QString& key, int type)
 {
     ospfAuthenticationKeys_[0] = QStringList{QString::number(type), key};
+    ospfKeysChanged();
     if (thisNode_ && thisNode_->getNetwork())
         thisNode_->getNetwork()->requestOspfUpdates();
 }
@@ -174,8 +176,27 @@ void NodeInterface::setOspfAuthenticationKey(const QString& key, int type)
 void NodeInterface::setOspfMD5Key(int id, int type, const QString& key)
 {
     ospfAuthenticationKeys_[id] = QStringList{QString::number(type), key};
+    ospfKeysChanged();
     if (thisNode_ && thisNode_->getNetwork())
         thisNode_->getNetwork()->requestOspfUpdates();
+}
+
+void NodeInterface::setOspfAuthenticationEntry(int id, const QStringList& entry)
+{
+    ospfAuthenticationKeys_[id] = entry;
+    ospfKeysChanged();
+}
+
+void NodeInterface::removeOspfAuthenticationKey(int id)
+{
+    ospfAuthenticationKeys_.erase(id);
+    ospfKeysChanged();
+}
+
+void NodeInterface::ospfKeysChanged()
+{
+    if (holder_)
+        holder_->keysChanged(this);
 }
 
 std::optional<QStringList> NodeInterface::getOspfMD5Key(int id) const
@@ -463,6 +484,7 @@ void NodeInterface::cloneCommonConfigs(NodeInterface& target) const
     target.ospfTransmitDelay_ = ospfTransmitDelay_;
     target.ospfCost_ = ospfCost_;
     target.ospfAuthenticationKeys_ = ospfAuthenticationKeys_;
+    target.ospfKeysChanged();
     target.description_ = description_;
     IPConfig primary = ipConfig_->clone();
     primary.setPort(&target);

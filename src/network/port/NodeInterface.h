@@ -29,6 +29,7 @@ enum class RoutingProtocol;
 struct OspfNetwork;
 class NetworkConnection;
 class Node;
+class NodePorts;
 class Packet;
 
 // The base of every port: identity, settings, sub-interfaces, the cable and
@@ -125,11 +126,14 @@ public:
     void setOspfTransmitDelay(int s) { ospfTransmitDelay_ = s; }
     int getOspfCost() const { return ospfCost_; }
     void setOspfCost(int cost) { ospfCost_ = cost; }
-    // Key id to [authentication type as decimal text, key].
-    std::map<int, QStringList>& getOspfAuthenticationKeys() { return ospfAuthenticationKeys_; }
+    // Key id to [authentication type as decimal text, key]. Changed only through
+    // the setters below, which tell the port list holding the port.
+    const std::map<int, QStringList>& getOspfAuthenticationKeys() const { return ospfAuthenticationKeys_; }
     void setOspfAuthenticationKey(const QString& key, int type);
     void setOspfMD5Key(int id, int type, const QString& key);
-    void removeOspfAuthenticationKey(int id) { ospfAuthenticationKeys_.erase(id); }
+    // An entry as a file stores it, unchecked.
+    void setOspfAuthenticationEntry(int id, const QStringList& entry);
+    void removeOspfAuthenticationKey(int id);
     std::optional<QStringList> getOspfMD5Key(int id) const;
     std::optional<QString> getOspfAuthenticationKey() const;
     int getOspfAuthentication() const;
@@ -271,6 +275,8 @@ private:
     QStringList checkOspfTransmit(Packet& packet) const;
     // The authentication failure, when the update does not fit this port.
     QStringList checkOspfReceive(const Packet& packet) const;
+    void ospfKeysChanged();
+    friend class NodePorts;
 
     QString intName_;
     mutable QMap<QString, NodeInterface*> routeMap_;
@@ -279,6 +285,7 @@ private:
     QSize dimension_;
     int interfaceXOffset_;
     Node* thisNode_;
+    NodePorts* holder_ = nullptr;  // the port list that owns this port, told of its keys
     std::shared_ptr<Connection> connection_;
     bool unplugged_ = false;
     std::shared_ptr<NetworkConnection> netConnection_;

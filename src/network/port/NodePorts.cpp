@@ -57,9 +57,19 @@ bool NodePorts::add(std::unique_ptr<NodeInterface> port)
     ports_.push_back(std::move(port));
     list_.append(raw);
     byName_.insert(raw->getName(), raw);
+    raw->holder_ = this;
+    keysChanged(raw);
     if (raw->getNode())
         raw->getNode()->notifyNetworkChanged();
     return true;
+}
+
+void NodePorts::keysChanged(const NodeInterface* port)
+{
+    if (port->getOspfAuthenticationKeys().empty())
+        keyed_.remove(port);
+    else
+        keyed_.insert(port);
 }
 
 std::unique_ptr<NodeInterface> NodePorts::take(NodeInterface* port)
@@ -70,6 +80,8 @@ std::unique_ptr<NodeInterface> NodePorts::take(NodeInterface* port)
             ports_.erase(it);
             list_.removeOne(port);
             byName_.remove(port->getName());
+            keyed_.remove(port);
+            port->holder_ = nullptr;
             return out;
         }
     }

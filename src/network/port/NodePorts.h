@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -36,6 +37,13 @@ public:
     // Takes the port out; the caller owns it.
     std::unique_ptr<NodeInterface> take(NodeInterface* port);
 
+    // The ports holding an OSPF key, in no order: the command log masks every
+    // key a device holds at each typed line, and a router may hold thousands
+    // of ports without one.
+    const QSet<const NodeInterface*>& getKeyedPorts() const { return keyed_; }
+    // A port of this list gained or lost its keys (NodeInterface tells it).
+    void keysChanged(const NodeInterface* port);
+
     auto begin() const { return list_.begin(); }
     auto end() const { return list_.end(); }
     int size() const { return static_cast<int>(list_.size()); }
@@ -45,6 +53,7 @@ private:
     QList<NodeInterface*> list_;
     // By name (a port's name never changes): a router may hold thousands of loopbacks.
     QHash<QString, NodeInterface*> byName_;
+    QSet<const NodeInterface*> keyed_;
 };
 
 }  // namespace kv

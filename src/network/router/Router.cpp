@@ -139,7 +139,7 @@ void Router::adoptProcesses(Config& store)
 QStringList Router::heldSecrets() const
 {
     QStringList held = AbstractNode::heldSecrets();
-    held += secretsIn(startupConfigs_.get(), startupPorts_ ? startupPorts_->getList() : QList<NodeInterface*>());
+    held += secretsIn(startupConfigs_.get(), startupPorts_.get());
     return held;
 }
 
@@ -340,30 +340,28 @@ void Router::refreshStaticRoutes()
     };
     // A route whose next hop went out of reach waits in the inactive table.
     // In key order, each route judged on the table as the earlier ones left it;
-    // walked in place, as a router may hold thousands of connected routes.
-    for (auto it = table.begin(); it != table.end();) {
-        const std::shared_ptr<IPRoute> route = it.value();
-        if (!typedStatic(route) || isNextHopReachable(*route->getNextHop())) {
-            ++it;
+    // only the typed static routes are looked at, as a router may hold
+    // thousands of connected routes.
+    for (const QString& key : table.typedStaticKeys()) {
+        const std::shared_ptr<IPRoute> route = table.value(key);
+        if (!typedStatic(route) || isNextHopReachable(*route->getNextHop()))
             continue;
-        }
-        const QString key = it.key();
-        it = table.erase(it);
+        table.remove(key);
         if (!inactive.contains(key))
             inactive.insert(key, std::make_shared<IPRoute>(route->getDestinationNetwork(), route->getDestinationSubnet(),
                                                            route->getNextHop()));
     }
     // A waiting route whose next hop came in reach takes over from any route
     // of a worse distance; the inactive copy stays, as when it is typed again.
-    for (auto it = inactive.cbegin(); it != inactive.cend(); ++it) {
-        const std::shared_ptr<IPRoute>& route = it.value();
+    for (const QString& key : inactive.typedStaticKeys()) {
+        const std::shared_ptr<IPRoute> route = inactive.value(key);
         if (!typedStatic(route) || !isNextHopReachable(*route->getNextHop()))
             continue;
-        const std::shared_ptr<IPRoute> held = table.value(it.key());
+        const std::shared_ptr<IPRoute> held = table.value(key);
         if (held && held->getAdministrativeDistance() <= IPRoute::STATIC_AD)
             continue;
-        table.insert(it.key(), std::make_shared<IPRoute>(route->getDestinationNetwork(), route->getDestinationSubnet(),
-                                                         route->getNextHop()));
+        table.insert(key, std::make_shared<IPRoute>(route->getDestinationNetwork(), route->getDestinationSubnet(),
+                                                    route->getNextHop()));
     }
 }
 
@@ -385,46 +383,28 @@ bool Router::addRoute(const Address& destination, const Address& mask, const Add
 
 void Router::removeRoute(NodeInterface* port)
 {
-    // Only the routes through the port are taken out of the walk: the table may
-    // hold thousands of routes through other ports.
+    // Only the routes through the port are looked at: the table may hold
+    // thousands of routes through other ports.
     const QString& name = port->getName();
     RoutingTable& table = getRoutingTable();
-    const auto through = [&](const std::shared_ptr<IPRoute>& route) {
-        return route && route->getInterfaces() && route->getInterfaces()->contains(name) && !route->isStatic();
-    };
-    // A table of its own whose routes stand under their own keys loses them by
-    // position; otherwise each goes by its key, which may name another entry.
     std::vector<std::shared_ptr<IPRoute>> routes;
-    std::vector<RoutingTable::iterator> places;
-    bool byPlace = table.isDetached();
-    if (byPlace) {
-        for (auto it = table.begin(); it != table.end(); ++it) {
-            if (!through(*it))
-                continue;
-            routes.push_back(*it);
-            places.push_back(it);
-            byPlace = byPlace && it.key() == (*it)->getKey();
-        }
-    } else {
-        for (auto it = table.cbegin(); it != table.cend(); ++it)
-            if (through(*it))
-                routes.push_back(*it);
+    for (const QString& key : table.keysThrough(name)) {
+        std::shared_ptr<IPRoute> route = table.value(key);
+        if (!route->isStatic())
+            routes.push_back(std::move(route));
     }
-    for (std::size_t i = 0; i < routes.size(); ++i) {
-        IPRoute& route = *routes[i];
+    // Each goes by its own key, which may name another entry.
+    for (const auto& route : routes) {
         InterfaceMap map;
-        if (route.getInterfaces()->size() > 1) {
-            map = *route.getInterfaces();
+        if (route->getInterfaces()->size() > 1) {
+            map = *route->getInterfaces();
             map.remove(name);
         }
-        route.setInterfaces(map);
+        route->setInterfaces(map);
         if (!map.isEmpty())
             continue;
-        const QString key = route.getKey();
-        if (byPlace)
-            table.erase(places[i]);
-        else
-            table.remove(key);
+        const QString key = route->getKey();
+        table.remove(key);
         getInactiveRoutesTable().remove(key);
     }
     notifyNetworkChanged();
@@ -598,10 +578,11 @@ void Router::notifyNetworkChanged(NodeInterface* port, SubInterface* sub)
     // the connected routes of the port and its other sub-interfaces stay.
     const QString& name = port->getName();
     std::vector<std::shared_ptr<IPRoute>> learned;
-    for (const auto& route : std::as_const(getRoutingTable())) {
-        if (route && route->getAdministrativeDistance() != IPRoute::DIRECT_AD && !route->isStatic()
-            && route->getInterfaces() && route->getInterfaces()->contains(name))
-            learned.push_back(route);
+    const RoutingTable& table = getRoutingTable();
+    for (const QString& key : table.keysThrough(name, false)) {
+        std::shared_ptr<IPRoute> route = table.value(key);
+        if (route->getAdministrativeDistance() != IPRoute::DIRECT_AD && !route->isStatic())
+            learned.push_back(std::move(route));
     }
     for (const auto& route : learned) {
         InterfaceMap map = *route->getInterfaces();

@@ -160,6 +160,23 @@ void IPRoute::addRedistributor(const Router* router)
     redistributors_ = QExplicitlySharedDataPointer<const Redistributors>(next);
 }
 
+void IPRoute::setInterfaces(const std::optional<InterfaceMap>& interfaces)
+{
+    bool grows = false;
+    if (interfaces) {
+        for (auto it = interfaces->cbegin(); it != interfaces->cend() && !grows; ++it)
+            grows = !routerInterfaces_ || !routerInterfaces_->contains(it.key());
+    }
+    if (grows)
+        growth_.fetch_add(1, std::memory_order_relaxed);
+    routerInterfaces_ = interfaces;
+}
+
+void IPRoute::setAdminDistance(int distance)
+{
+    setDistance((distance < 0 || distance > MAX_AD) ? MAX_AD : distance);
+}
+
 std::shared_ptr<IPRoute> IPRoute::clone() const
 {
     auto copy = std::allocate_shared<IPRoute>(CopyAllocator<IPRoute>(), destinationNetwork_, destinationSubnetMask_,

@@ -8,6 +8,7 @@
 #include <QSharedData>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -51,18 +52,23 @@ public:
     void setMetric(int metric) { metric_ = metric < 0 ? 0 : metric; }
     // Kept only for routes of RIP, EIGRP, IGRP, OSPF and IS-IS.
     void setLastProtocolUpdate(qint64 millis);
-    void setInterfaces(const std::optional<InterfaceMap>& interfaces) { routerInterfaces_ = interfaces; }
+    void setInterfaces(const std::optional<InterfaceMap>& interfaces);
     void setCandidateDefault(bool candidate) { candidateDefault_ = candidate; }
     void setAutonomousSystemsTraversed(const SendersMap& senders) { senders_ = senders; }
-    void setAdminDistance(int distance) { adminDistance_ = (distance < 0 || distance > MAX_AD) ? MAX_AD : distance; }
+    void setAdminDistance(int distance);
+    // Counts the changes that may put a route already held in a table under a
+    // port name it did not have, take it from the connected routes or make it
+    // a typed static route: a table's index of those (RoutingTable) is read
+    // again after one. Any thread.
+    static quint64 inPlaceGrowth() { return growth_.load(std::memory_order_relaxed); }
 
-    void markRIP2() { adminDistance_ = RIP_DEFAULT_AD; rip2_ = true; }
-    void markRIP() { adminDistance_ = RIP_DEFAULT_AD; rip2_ = false; }
-    void markOspf(qint64 area) { adminDistance_ = OSPF_DEFAULT_AD; areaNumber_ = area; }
-    void markIsis() { adminDistance_ = ISIS_DEFAULT_AD; }
-    void markIgrp(int as) { adminDistance_ = IGRP_DEFAULT_AD; autonomousSystem_ = as; }
-    void markEigrp(int as) { adminDistance_ = EIGRP_DEFAULT_AD; autonomousSystem_ = as; }
-    void markBgp() { adminDistance_ = BGP_DEFAULT_AD; }
+    void markRIP2() { setDistance(RIP_DEFAULT_AD); rip2_ = true; }
+    void markRIP() { setDistance(RIP_DEFAULT_AD); rip2_ = false; }
+    void markOspf(qint64 area) { setDistance(OSPF_DEFAULT_AD); areaNumber_ = area; }
+    void markIsis() { setDistance(ISIS_DEFAULT_AD); }
+    void markIgrp(int as) { setDistance(IGRP_DEFAULT_AD); autonomousSystem_ = as; }
+    void markEigrp(int as) { setDistance(EIGRP_DEFAULT_AD); autonomousSystem_ = as; }
+    void markBgp() { setDistance(BGP_DEFAULT_AD); }
     // A router that passed this route from another protocol into the one it now
     // travels in. Such a router never takes the copy back: it would point the
     // route away from where it came from.
@@ -118,6 +124,13 @@ public:
 
 private:
     bool keepsProtocolTime() const;
+    void setDistance(int distance)
+    {
+        if ((adminDistance_ == DIRECT_AD && distance != DIRECT_AD) || (distance == STATIC_AD && adminDistance_ != STATIC_AD))
+            growth_.fetch_add(1, std::memory_order_relaxed);
+        adminDistance_ = distance;
+    }
+    static inline std::atomic<quint64> growth_{0};
 
     // Eight-byte members first, then four-byte ones, then flags: no padding
     // between them, which a table of thousands of routes feels.

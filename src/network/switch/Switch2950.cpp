@@ -171,7 +171,7 @@ int Switch2950::getCdpVer2InputCntr() const
 QStringList Switch2950::heldSecrets() const
 {
     QStringList held = AbstractNode::heldSecrets();
-    held += secretsIn(startupConfigs_.get(), startupPorts_ ? startupPorts_->getList() : QList<NodeInterface*>());
+    held += secretsIn(startupConfigs_.get(), startupPorts_.get());
     return held;
 }
 
