@@ -22,7 +22,7 @@ class IPRoute;
 class Network;
 class Node;
 class NodeInterface;
-class OspfNetwork;
+struct OspfNetwork;
 class Router2600;
 class Switch;
 class Switch1900;

@@ -419,15 +419,17 @@ TEST_F(AssessmentFileTest, RandomLabsKeepTheirTemplates)
                     EXPECT_EQ(g.getMinValue(), w.getMinValue());
                     EXPECT_EQ(g.getMaxValue(), w.getMaxValue());
                     EXPECT_EQ(g.isAssessable(), w.isAssessable());
-                    if (!top)
+                    if (!top) {
                         EXPECT_EQ(g.getIdx(), w.getIdx());
+                    }
                     const int dt = w.getDataType();
                     const bool stored = dt != C::DATA_TYPE_ACL && dt != C::DATA_TYPE_NAT_ADDR_ADDR
                         && dt != C::DATA_TYPE_DEFAULT_ROUTE && dt != C::DATA_TYPE_PASSWORD;
-                    if (stored)
+                    if (stored) {
                         EXPECT_EQ(g.getValue(), w.getValue()) << w.getValue().toText().toStdString();
-                    else if (dt == C::DATA_TYPE_PASSWORD && w.hasValue())
+                    } else if (dt == C::DATA_TYPE_PASSWORD && w.hasValue()) {
                         EXPECT_EQ(g.getValue().as<Password>().getLevel(), w.getValue().as<Password>().getLevel());
+                    }
                     EXPECT_EQ(g.hasValue(), stored || dt == C::DATA_TYPE_PASSWORD || dt == C::DATA_TYPE_DEFAULT_ROUTE
                                                 ? w.hasValue()
                                                 : false);

@@ -160,9 +160,10 @@ TEST_F(RequestGuards, ASilentPeerGivesTheEmptyResultAfterTheTimeOutAndLogsIt)
         const qint64 before = n.clock.now();
         EXPECT_EQ(row.call(n), QString::fromUtf8(row.silent));
         EXPECT_EQ(n.clock.now() - before, row.waitedMs);
-        if (row.timeoutLine)
+        if (row.timeoutLine) {
             EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("INFO"), QString::fromUtf8(row.timeoutLine)))
                 << kvtest::LogCapture::lines().join(QLatin1Char('\n')).toStdString();
+        }
     }
     EXPECT_FALSE(n.ca->isConnected());
 }

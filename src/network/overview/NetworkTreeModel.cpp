@@ -96,7 +96,7 @@ void NetworkTreeModel::removeChildNodesFor(PXTreeNode* node)
 {
     if (!node || node->getChildCount() == 0)
         return;
-    removeRows(node, 0, node->getChildCount() - 1);
+    removeChildRows(node, 0, node->getChildCount() - 1);
 }
 
 PXTreeNode* NetworkTreeModel::removeChildNodesFor(Network* network, Node* device)
@@ -134,7 +134,7 @@ void NetworkTreeModel::appendChildren(PXTreeNode* parent, std::vector<std::uniqu
     endInsertRows();
 }
 
-void NetworkTreeModel::removeRows(PXTreeNode* parent, int first, int last)
+void NetworkTreeModel::removeChildRows(PXTreeNode* parent, int first, int last)
 {
     beginRemoveRows(indexOf(parent), first, last);
     std::vector<std::unique_ptr<PXTreeNode>> gone;
@@ -206,7 +206,7 @@ void NetworkTreeModel::replaceChildren(PXTreeNode* parent, std::vector<std::uniq
                 inserted->push_back(raw);
         } else {
             if (match > i)
-                removeRows(parent, i, match - 1);
+                removeChildRows(parent, i, match - 1);
             PXTreeNode* kept = parent->getChildAt(i);
             const bool wasEmpty = kept->getChildCount() == 0;
             std::vector<std::unique_ptr<PXTreeNode>> below;
@@ -219,7 +219,7 @@ void NetworkTreeModel::replaceChildren(PXTreeNode* parent, std::vector<std::uniq
         ++i;
     }
     if (i < parent->getChildCount())
-        removeRows(parent, i, parent->getChildCount() - 1);
+        removeChildRows(parent, i, parent->getChildCount() - 1);
 }
 
 QModelIndex NetworkTreeModel::index(int row, int column, const QModelIndex& parent) const

@@ -71,7 +71,7 @@ public:
 
 private:
     void removeFromParent(PXTreeNode* node);
-    void removeRows(PXTreeNode* parent, int first, int last);
+    void removeChildRows(PXTreeNode* parent, int first, int last);
     static bool sameRow(const PXTreeNode& a, const PXTreeNode& b);
     static bool isPlainLine(const PXTreeNode& node);
     // Whether a row of `fresh` after `from` is the same row as `node`.

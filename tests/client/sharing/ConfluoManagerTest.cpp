@@ -94,8 +94,9 @@ TEST_F(ConfluoManagerTest, FreshWindowIsSignedOutWithOnlySignInAutoSignInAndClos
     EXPECT_EQ(manager->statusLabel()->text(), QStringLiteral("Offline"));
     manager->setMenusEnabled(true);
     for (const Row& r : rows) {
-        if (r.action != manager->autoSignInAction() && r.action != manager->closeAction())
+        if (r.action != manager->autoSignInAction() && r.action != manager->closeAction()) {
             EXPECT_NE(r.action->isEnabled(), r.enabled) << r.action->text().toStdString();
+        }
     }
 }
 

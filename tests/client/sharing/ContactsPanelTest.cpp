@@ -131,8 +131,9 @@ TEST(ContactsPanelTest, RendererRowsAndTooltips)
         EXPECT_EQ(r.iconName, QLatin1String(row.icon)) << row.id;
         EXPECT_FALSE(r.icon.isNull());
         EXPECT_EQ(r.color.has_value(), row.grey != 0) << row.id;
-        if (row.grey == 1)
+        if (row.grey == 1) {
             EXPECT_EQ(*r.color, QColor(128, 128, 128));
+        }
     }
     EXPECT_EQ(ContactRenderer::toolTipOf(*contact(QStringLiteral("a%b@x"))),
               QStringLiteral("<html><table border='0'><tr><td colspan='2'><b><font size='-1'>a@b@x</font></b>"

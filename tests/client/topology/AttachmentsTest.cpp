@@ -87,7 +87,7 @@ protected:
     {
         const qsizetype before = w->getMeshdraft()->getDispDocuments().size();
         w->attachFileAt(path);
-        QTest::qWaitFor([&] { return w->getMeshdraft()->getDispDocuments().size() != before; }, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->getMeshdraft()->getDispDocuments().size() != before; }, 5000));
     }
     // Answers the modal dialog that a worker's outcome brings, whenever it comes;
     // `seen` receives its message.

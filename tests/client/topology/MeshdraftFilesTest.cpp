@@ -580,8 +580,9 @@ TEST_F(MeshdraftFilesTest, OpenStopsUnlessTheChangesWereSavedOrGivenUp)
         ASSERT_TRUE(w->addDispNode(NodeFactory().makeHostNode()));
         EXPECT_SEEN(run(w, [w] { w->actionLoad_->trigger(); }, c.steps), c.seen) << c.what;
         EXPECT_EQ(networkOf(w) != before, c.opens) << c.what;
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(networkOf(w)->getName(), QStringLiteral("lab1.pxm")) << c.what;
+        }
         EXPECT_EQ(w->getUndoEdit() != nullptr, c.keepsUndo) << c.what;
     }
     EXPECT_TRUE(QFileInfo::exists(path("mine.pxm")));

@@ -176,8 +176,9 @@ TEST_F(MeshdraftMenusTest, EditAndInsertMenusAndThePopupShareTheActions)
     ASSERT_TRUE(popupEdit && popupInsert);
     EXPECT_EQ(popupEdit->actions().size(), edit->actions().size());
     for (int i = 0; i < edit->actions().size(); ++i) {
-        if (!edit->actions().at(i)->isSeparator())
+        if (!edit->actions().at(i)->isSeparator()) {
             EXPECT_EQ(popupEdit->actions().at(i), edit->actions().at(i)) << i;
+        }
     }
     EXPECT_EQ(popupInsert->actions(), insert->actions());
     // A fresh window: Undo, Cut, Copy and Delete disabled in every place that shows them.
