@@ -15,9 +15,6 @@
 // types. typed_buildup types a whole 10 x 10 grid lab at its consoles, router
 // by router (cables laid first): the worst line and the sum of every line.
 
-#include "console/Console.h"
-#include "console/ConsoleController.h"
-#include "console/ConsoleView.h"
 #include "network/Network.h"
 #include "network/device/Config.h"
 #include "network/port/NodeInterface.h"
@@ -31,6 +28,7 @@
 #include "xml/XmlElement.h"
 
 #include "BenchCable.h"
+#include "BenchConsole.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -53,43 +51,17 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-struct ManualClock {
-    kv::ManualScheduler scheduler;
-    ManualClock() { kv::Scheduler::setInstance(&scheduler); }
-    ~ManualClock() { kv::Scheduler::setInstance(nullptr); }
-};
+using kv::bench::ManualClock;
 
-// A router console as a user opens it, past its start screen.
-struct RouterConsole {
-    kv::HeadlessConsoleView view{kv::ConsoleViewKind::Router};
-    std::unique_ptr<kv::Console> console;
-
-    explicit RouterConsole(kv::Node* router)
-    {
-        console = std::make_unique<kv::Console>(&view, kv::Console::createController(router));
-        view.reinitialize();
-        press(kv::KeyEvent::VK_ENTER, QLatin1Char('\n'));
-    }
-    void press(int code, QChar ch)
-    {
-        using kv::KeyEvent;
-        KeyEvent pressed{KeyEvent::Kind::Pressed, code, ch, false, false, false};
-        view.processKeyEvent(pressed);
-        KeyEvent typed{KeyEvent::Kind::Typed, KeyEvent::VK_UNDEFINED, ch, false, false, false};
-        view.processKeyEvent(typed);
-        KeyEvent released{KeyEvent::Kind::Released, code, ch, false, false, false};
-        view.processKeyEvent(released);
-    }
-    // The CPU seconds from the line's first key to its answer.
+// A router console whose lines are timed from the first key to the end of the answer.
+struct RouterConsole : kv::bench::RouterConsole {
+    using kv::bench::RouterConsole::RouterConsole;
+    // The CPU seconds the line took.
     double type(const QString& line)
     {
         const double start = cpuSeconds();
-        for (QChar c : line)
-            press(c.isLetterOrNumber() ? c.toUpper().unicode() : kv::KeyEvent::VK_UNDEFINED, c);
-        press(kv::KeyEvent::VK_ENTER, QLatin1Char('\n'));
-        kv::ConsoleController* c = view.getController();
-        while (c->hasMoreOutputData())
-            c->doPageOutput();
+        kv::bench::RouterConsole::type(line);
+        pageAll();
         return cpuSeconds() - start;
     }
 };

@@ -30,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 #include <sys/resource.h>
@@ -145,39 +146,6 @@ Fixture& fixture(Mix mix)
     return mix == Mix::Hosts ? hosts : routers;
 }
 
-double threadCpuNs();
-double childrenCpuNs();
-
-// Each save is paired with a reference run of xmllint at the same moment, as
-// each load is (goal: within 2 x).
-void BM_SaveNetwork(benchmark::State& state, Mix mix)
-{
-    Fixture& f = fixture(mix);
-    const QString out = f.dir.path() + QStringLiteral("/saved.pxm");
-    double ours = 0, oursCpu = 0, reference = 0, referenceCpu = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpu = threadCpuNs();
-        kv::NetworkFile::save(*f.network, out);
-        oursCpu += threadCpuNs() - cpu;
-        ours += static_cast<double>(timer.nsecsElapsed());
-        state.PauseTiming();
-        const double childCpu = childrenCpuNs();
-        timer.restart();
-        if (f.runXmllint()) {
-            reference += static_cast<double>(timer.nsecsElapsed());
-            referenceCpu += childrenCpuNs() - childCpu;
-        }
-        state.ResumeTiming();
-    }
-    state.counters["bytes"] = static_cast<double>(QFile(out).size());
-    if (reference > 0 && referenceCpu > 0) {
-        state.counters["x_xmllint"] = ours / reference;
-        state.counters["x_xmllint_cpu"] = oursCpu / referenceCpu;
-    }
-}
-
 double threadCpuNs()
 {
     timespec t{};
@@ -193,23 +161,23 @@ double childrenCpuNs()
     return ns(u.ru_utime) + ns(u.ru_stime);
 }
 
-void BM_LoadNetwork(benchmark::State& state, Mix mix)
+// Runs `ours` against a reference run of xmllint at the same moment, each
+// iteration, so that the ratio holds on a busy machine; the CPU-time ratio is
+// steadier still (goal: within 2 x). `after` tidies up outside the timing.
+void pairedWithXmllint(benchmark::State& state, const Fixture& f, const std::function<void()>& ours,
+                       const std::function<void()>& after = {})
 {
-    Fixture& f = fixture(mix);
-    // Each load is paired with a reference run at the same moment, so that the
-    // ratio holds on a busy machine; the CPU-time ratio is steadier still.
-    double ours = 0, oursCpu = 0, reference = 0, referenceCpu = 0;
+    double oursWall = 0, oursCpu = 0, reference = 0, referenceCpu = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         const double cpu = threadCpuNs();
-        auto loaded = kv::NetworkFile::load(f.file);
-        benchmark::DoNotOptimize(loaded.get());
+        ours();
         oursCpu += threadCpuNs() - cpu;
-        ours += static_cast<double>(timer.nsecsElapsed());
+        oursWall += static_cast<double>(timer.nsecsElapsed());
         state.PauseTiming();
-        loaded->removeAllNodes();
-        loaded.reset();
+        if (after)
+            after();
         const double childCpu = childrenCpuNs();
         timer.restart();
         if (f.runXmllint()) {
@@ -219,9 +187,33 @@ void BM_LoadNetwork(benchmark::State& state, Mix mix)
         state.ResumeTiming();
     }
     if (reference > 0 && referenceCpu > 0) {
-        state.counters["x_xmllint"] = ours / reference;
+        state.counters["x_xmllint"] = oursWall / reference;
         state.counters["x_xmllint_cpu"] = oursCpu / referenceCpu;
     }
+}
+
+void BM_SaveNetwork(benchmark::State& state, Mix mix)
+{
+    Fixture& f = fixture(mix);
+    const QString out = f.dir.path() + QStringLiteral("/saved.pxm");
+    pairedWithXmllint(state, f, [&] { kv::NetworkFile::save(*f.network, out); });
+    state.counters["bytes"] = static_cast<double>(QFile(out).size());
+}
+
+void BM_LoadNetwork(benchmark::State& state, Mix mix)
+{
+    Fixture& f = fixture(mix);
+    std::unique_ptr<kv::Network> loaded;
+    pairedWithXmllint(
+        state, f,
+        [&] {
+            loaded = kv::NetworkFile::load(f.file);
+            benchmark::DoNotOptimize(loaded.get());
+        },
+        [&] {
+            loaded->removeAllNodes();
+            loaded.reset();
+        });
 }
 
 // The two halves of a load, for profiling: the validating parse, and the build.

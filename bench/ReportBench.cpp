@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTimer>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -96,18 +95,8 @@ void openViewer(benchmark::State& state)
     double worst = 0;
     double first = 0;
     for (auto _ : state) {
-        Clock::time_point last = Clock::now();
-        double stall = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const Clock::time_point now = Clock::now();
-            stall = std::max(stall, std::chrono::duration<double>(now - last).count());
-            last = now;
-        });
-        tick.start();
+        const bench::StallMeter stall;
         const Clock::time_point opened = Clock::now();
-        last = opened;
         AssessmentReportDialog viewer(nullptr, list);
         viewer.show();
         QCoreApplication::processEvents();
@@ -118,8 +107,7 @@ void openViewer(benchmark::State& state)
         while (viewer.reportsShown() < list.size())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
-        stall = std::max(stall, std::chrono::duration<double>(Clock::now() - last).count());
-        worst = std::max(worst, stall);
+        worst = std::max(worst, stall.longest());
         viewer.waitForPages();
     }
     AssessmentReportDialog::setPartedFrom(usual);

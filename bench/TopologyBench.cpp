@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <chrono>
 
@@ -148,22 +147,11 @@ void attachLargeFile(benchmark::State& state)
         for (int i = 0; i < attachMegabytes; ++i)
             file.write(megabyte);
     }
-    using Clock = std::chrono::steady_clock;
     double worst = 0;
     for (auto _ : state) {
         MeshdraftFrame window(nullptr, std::make_unique<Network>(QStringLiteral("attach")));
         QCoreApplication::processEvents();
-        Clock::time_point last = Clock::now();
-        double stall = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const Clock::time_point now = Clock::now();
-            stall = std::max(stall, std::chrono::duration<double>(now - last).count());
-            last = now;
-        });
-        tick.start();
-        last = Clock::now();
+        const bench::StallMeter stall;
         if (state.range(0) == 0) {
             window.attachFileAt(path);
         } else {
@@ -174,8 +162,7 @@ void attachLargeFile(benchmark::State& state)
         while (window.getMeshdraft()->getDispDocuments().isEmpty())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
-        stall = std::max(stall, std::chrono::duration<double>(Clock::now() - last).count());
-        worst = std::max(worst, stall);
+        worst = std::max(worst, stall.longest());
     }
     state.counters["stall_ms"] = worst * 1e3;
     if (attachMegabytes == 100 && state.range(0) == 0 && worst > 0.1)

@@ -8,6 +8,10 @@
 #include "client/shell/ApplicationEntry.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 namespace kv::bench {
 
@@ -18,6 +22,31 @@ struct OffscreenPlatform {
 
 struct WidgetBench : private OffscreenPlatform, Program<QApplication> {
     WidgetBench(int argc, char** argv) : Program<QApplication>(argc, argv) { installWindowSeams(); }
+};
+
+// The longest pause of the event loop from its making on: a 1 ms timer notes
+// the gap between its turns, and `longest()` counts the gap up to now too.
+class StallMeter {
+public:
+    using Clock = std::chrono::steady_clock;
+    StallMeter()
+    {
+        tick_.setInterval(1);
+        QObject::connect(&tick_, &QTimer::timeout, [this] {
+            const Clock::time_point now = Clock::now();
+            stall_ = std::max(stall_, seconds(now - last_));
+            last_ = now;
+        });
+        tick_.start();
+    }
+    // In seconds.
+    double longest() const { return std::max(stall_, seconds(Clock::now() - last_)); }
+
+private:
+    static double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+    QTimer tick_;
+    Clock::time_point last_ = Clock::now();
+    double stall_ = 0;
 };
 
 }  // namespace kv::bench
