@@ -55,15 +55,8 @@ std::pair<QString, QString> expectMessage(const std::function<void()>& act)
     return shown;
 }
 
-// Waits, on the event loop, until `done` holds (the copy runs on a worker thread).
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+// The copy runs on a worker thread: the tests wait for it on the event loop.
+using kvtest::waitFor;
 
 // Router A, wherever the network lists it.
 Router2600* routerOf(Network* network)

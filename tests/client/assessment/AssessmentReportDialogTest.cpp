@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -49,14 +48,7 @@ kv::Address ip(const char* text)
     return kv::Address(QString::fromLatin1(text));
 }
 
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using kvtest::waitFor;
 
 // One host assessed in one test network by the engine: the student's copy
 // has the address right, the mask wrong and no gateway.

@@ -71,9 +71,7 @@ QString asShown(const QString& message)
 // Runs the event loop until `done` or about five seconds.
 bool waitFor(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
+    return kvtest::waitFor(done, 5000);
 }
 
 class ConfluoDialogsTest : public testing::Test {

@@ -39,9 +39,7 @@ QString text(const char* key)
 
 bool waitFor(const std::function<bool()>& done, int ms = 8000)
 {
-    for (int i = 0; i < ms / 10 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
+    return kvtest::waitFor(done, ms);
 }
 
 class ConfluoManagerTest : public testing::Test {

@@ -43,6 +43,12 @@ inline std::unique_ptr<kv::Network> makeSmallLab()
     return network;
 }
 
+// Runs the event loop until `done` holds or `ms` have passed; whether it holds.
+inline bool waitFor(const std::function<bool()>& done, int ms = 10000)
+{
+    return QTest::qWaitFor(done, ms);
+}
+
 // Answers the next modal dialog through its real button (object name
 // "button_ok", "button_cancel", ...), or through its close box when the name
 // is empty; `inspect` sees the dialog first. The answer runs from the dialog's
