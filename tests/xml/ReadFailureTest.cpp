@@ -44,6 +44,10 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
     QByteArray deep = QByteArray(kHead) + kRoot;
     for (int i = 0; i < 200; ++i)
         deep += "<devices>";
+    // The router's hostname setting, written in its place as another setting.
+    const auto hostnameParmAs = [&](const char* parm) {
+        return QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>", parm);
+    };
     const Case cases[] = {
         {"empty", "", "the file is empty"},
         {"not XML", "just some text", "line 1"},
@@ -68,26 +72,21 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
          QByteArray(valid).replace("id=\"A\" type=\"Host\" interface", "id=\"Q\" type=\"Host\" interface"),
          "Host Q, which the file does not hold"},
         {"password without level and flag",
-         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
-                                   "<parm name=\"HOSTNAME\" type=\"password\">Router</parm>"),
+         hostnameParmAs("<parm name=\"HOSTNAME\" type=\"password\">Router</parm>"),
          "not of the form text:level:flag"},
         // Refused as the version-4 readers refuse them: no text, or a flag that is neither true nor false.
         {"password of colons only",
-         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
-                                   "<parm name=\"ENABLE_SECRET\" type=\"password\">::::</parm>"),
+         hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">::::</parm>"),
          "the password setting ENABLE_SECRET is not of the form text:level:flag"},
         {"password with an unknown flag",
-         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
-                                   "<parm name=\"ENABLE_SECRET\" type=\"password\">Hs0001Zv:abc:maybe</parm>"),
+         hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Hs0001Zv:abc:maybe</parm>"),
          "the password setting ENABLE_SECRET is not of the form text:level:flag"},
         {"password without text",
-         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
-                                   "<parm name=\"ENABLE_SECRET\" type=\"password\"> :5:true</parm>"),
+         hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\"> :5:true</parm>"),
          "the password setting ENABLE_SECRET is not of the form text:level:flag"},
         {"number out of range", QByteArray(valid).replace("<hostCounter>1<", "<hostCounter>99999999999<"), "line "},
         {"setting in another form than its device keeps",
-         QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
-                                   "<parm name=\"HOSTNAME\" type=\"password\">Gate::false</parm>"),
+         hostnameParmAs("<parm name=\"HOSTNAME\" type=\"password\">Gate::false</parm>"),
          "the setting HOSTNAME of 2600 Router A is a password, where the device keeps a text"},
         {"flag kept as text",
          QByteArray(valid).replace("<parm name=\"IS_CLASSLESS\" type=\"boolean\">true</parm>",
