@@ -1517,9 +1517,12 @@ void Router::setOspfRunning(bool on)
     if (on) {
         if (getNetwork())
             getNetwork()->requestOspfUpdates();
-        for (const auto& [id, p] : getOspfProtocols())
+        for (const auto& [id, p] : getOspfProtocols()) {
             if (p)
                 p->setUpdateTime(now);
+            if (auto* ospf = dynamic_cast<OspfProtocol*>(p.get()))
+                ospf->watchRedistribution();
+        }
     } else {
         // The processes stay registered (one may be the caller); they fall silent.
         for (const auto& [id, p] : getOspfProtocols()) {
@@ -1754,6 +1757,10 @@ void Router::restartProtocolTimers()
                 p->timerStart();
     if (isOspfRunning() && hasOspfArea(0))
         startOspfElectionProcess();
+    if (isOspfRunning())
+        for (const auto& [id, p] : getOspfProtocols())
+            if (auto* ospf = dynamic_cast<OspfProtocol*>(p.get()))
+                ospf->watchRedistribution();
     if (auto* isis = dynamic_cast<IsisProtocol*>(getRunningConfig()->getIsisProtocol()); isis && isIsisRunning()) {
         isis->timerStart();
         isis->startSpfLogTimer(true);

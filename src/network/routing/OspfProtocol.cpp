@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace kv {
 
@@ -105,6 +106,7 @@ OspfProtocol::OspfProtocol(Router* router, int processId) : IPProtocol(router, p
     waitInterval_ = sameOrDefault(router, &NodeInterface::getOspfDeadInterval, 40000);
     helloTimer_ = std::make_unique<Timer>(helloInterval_, [this] { helloAction(); });
     waitTimer_ = std::make_unique<Timer>(waitInterval_, [this] { waitAction(); });
+    redistributionTimer_ = std::make_unique<Timer>(REDISTRIBUTION_SCAN_INTERVAL, [this] { scanRedistribution(); });
 }
 
 std::unique_ptr<IPProtocol> OspfProtocol::clone() const
@@ -179,6 +181,7 @@ void OspfProtocol::addNetwork(const OspfNetwork& statement)
     if (!routes.isEmpty())
         broadcastNetworks(routes, nullptr);
     requestOspfUpdates();
+    watchRedistribution();
     if (r->hasOspfArea(0)) {
         sendHellos();
         startHelloTimer();
@@ -721,12 +724,64 @@ int OspfProtocol::lsaType(const IPRoute& route, Router* router)
     return db->getType(route.getDestinationNetwork());
 }
 
+// ---- redistribution ----
+
+std::size_t OspfProtocol::redistributedRoutes() const
+{
+    Router* r = getRouter();
+    std::size_t seen = 0;
+    if (!r)
+        return seen;
+    const bool defaults = isDefaultInfoOriginate();
+    const Config::RoutingTable& table = r->getRoutingTable();
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const IPRoute* route = it->get();
+        // Connected networks go out with every port change already.
+        if (!route || route->isOspf() || route->getAdministrativeDistance() == IPRoute::DIRECT_AD
+            || (route->isDefault() && !defaults))
+            continue;
+        seen = qHashMulti(seen, it.key(), route->getAdministrativeDistance());
+    }
+    return seen;
+}
+
+void OspfProtocol::watchRedistribution()
+{
+    Router* r = getRouter();
+    if (!r || redistributionTimer_->isRunning() || r->findOspfProtocol(getProcessId()) != this)
+        return;
+    redistributed_ = redistributedRoutes();
+    redistributionTimer_->start();
+}
+
+void OspfProtocol::timerStop()
+{
+    IPProtocol::timerStop();
+    redistributionTimer_->stop();
+}
+
+void OspfProtocol::scanRedistribution()
+{
+    Router* r = getRouter();
+    if (!r || !r->isOspfRunning() || r->findOspfProtocol(getProcessId()) != this) {
+        redistributionTimer_->stop();
+        redistributed_.reset();
+        return;
+    }
+    // The routes OSPF carries for other sources follow them as they come and
+    // go: the exchange advertises only on statement, port and switch changes.
+    const std::size_t now = redistributedRoutes();
+    if (std::exchange(redistributed_, now) != now)
+        requestOspfUpdates();
+}
+
 // ---- hellos and election ----
 
 void OspfProtocol::startHelloTimer()
 {
     setUpdateTime(RoutingClock::nowMillis());
     helloTimer_->start();
+    watchRedistribution();
 }
 
 void OspfProtocol::stopHelloTimer()

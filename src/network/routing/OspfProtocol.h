@@ -33,6 +33,8 @@ public:
     static constexpr int DEBUG_ADJ_REMOTE_ELECTION = 2;
     static constexpr int DEBUG_ADJ_LOCAL_ELECTION = 3;
     static constexpr int UPDATE_TIME_INTERVAL = 4000;
+    // How often the process looks for routes of other sources that came or went.
+    static constexpr int REDISTRIBUTION_SCAN_INTERVAL = 5000;
 
     // (transit area, peer router id) to the peer's router id.
     using VirtualLinkMap = QMap<std::pair<qint64, QString>, Address>;
@@ -57,6 +59,8 @@ public:
     void startHelloTimer() override;
     void startWaitTimer() override;
     void stopHelloTimer() override;
+    // Stops the debug delivery and the scan of other sources' routes.
+    void timerStop() override;
     QList<OspfNetwork> getOspfNetworks() const override;
     QStringList getAreaAuthentications() const override;
     void checkAreaAuthentication(const RouteList& routes) override;
@@ -129,6 +133,13 @@ public:
     void helloAction();
     void waitAction();
 
+    // ---- redistribution ----
+    // Starts watching the routes of other sources the process passes on, from
+    // what the table holds now.
+    void watchRedistribution();
+    // The network refreshes OSPF when those routes changed since the last scan.
+    void scanRedistribution();
+
     // ---- debug ----
     void setEventDebugRunning(bool on);
     void setAdjDebugRunning(bool on);
@@ -168,6 +179,9 @@ private:
     // A copy of the router's own database, for a packet.
     std::shared_ptr<LsaDatabase> databaseCopy() const;
     QString ownId() const;
+    // The keys and sources of the table's routes of other sources that the
+    // process advertises, as one value.
+    std::size_t redistributedRoutes() const;
 
     bool eventDebugging_ = false;
     bool adjDebugging_ = false;
@@ -180,7 +194,10 @@ private:
     int waitInterval_ = 40000;
     std::unique_ptr<Timer> helloTimer_;
     std::unique_ptr<Timer> waitTimer_;
+    std::unique_ptr<Timer> redistributionTimer_;
     std::optional<qint64> waitTime_;
+    // What the last scan saw of the routes of other sources.
+    std::optional<std::size_t> redistributed_;
 };
 
 }  // namespace kv
