@@ -486,9 +486,13 @@ QString ShowIPRouteCommand::getOspfAreaType(Router& router, const IPRoute& route
     bool foundInBackbone = false;
     LsaDatabase* database = router.getOspfLsaDb();
     if (database && borderRouter) {
+        // Only the router's own summary into the backbone names a network of
+        // one of its areas; another border router's names one it is not in.
         const LsaDatabase::AreaRecord backbone = database->getArea(0);
         const auto summaries = backbone.constFind(LsaDatabase::SLA);
-        foundInBackbone = summaries != backbone.constEnd() && summaries->contains(destination);
+        const auto held = summaries != backbone.constEnd() ? summaries->constFind(destination) : LsaDatabase::LinkMap::const_iterator();
+        const auto self = router.getRouterId();
+        foundInBackbone = summaries != backbone.constEnd() && held != summaries->cend() && self && *held == *self;
     }
     if (!foundInBackbone && database)
         type = database->getType(destination);

@@ -565,18 +565,36 @@ void OspfProtocol::update(const std::shared_ptr<IPRoute>& route)
     Config::RoutingTable& table = r->getRoutingTable();
     const std::optional<Address> classful = route->getDestinationNetwork().getClassfulAddress();
     if (route->isSummary()) {
-        if (r->isInSeveralOspfAreas())
-            return;
+        // A router in several areas takes a summary only as a border router
+        // from the backbone, to pass it on into its other areas; never one of
+        // its own ranges, whose networks it reaches inside their area.
+        const bool border = r->isInSeveralOspfAreas();
+        if (border) {
+            const auto& ports = route->getInterfaces();
+            if (!r->isOspfBorderRouter() || !ports || ports->isEmpty() || getAreaNumber(ports->first()) != 0)
+                return;
+            for (const OspfNetwork& range : ranges_)
+                if (range.networkNumber == route->getDestinationNetwork() && range.wildcardMask == route->getDestinationSubnet())
+                    return;
+        }
         QStringList covered;
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             const IPRoute* held = it->get();
-            if (held && held->isOspf() && held->getMetric() != 0
-                && held->getDestinationNetwork().getClassfulAddress() == classful)
+            if (!held || !held->isOspf() || held->getMetric() == 0)
+                continue;
+            // On a border router only what the range covers gives way: its
+            // own areas' networks of the same classful network stay.
+            const bool inSummary = border
+                ? Address::getNetwork(held->getDestinationNetwork(), route->getDestinationSubnet()) == route->getDestinationNetwork()
+                : held->getDestinationNetwork().getClassfulAddress() == classful;
+            if (inSummary && !held->isSummary())
                 covered << it.key();
         }
         for (const QString& key : covered)
             table.remove(key);
         table.insert(route->getKey(), route);
+        if (border)
+            summariseIntoOtherAreas(*route);
         return;
     }
     if (classful) {
