@@ -1,6 +1,7 @@
 #include "util/AbstractResources.h"
 
 #include "PlexavianException.h"
+#include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/FileHelper.h"
 #include "util/Logging.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -352,16 +352,9 @@ void AbstractResources::save()
     }
     // Written beside the old file and renamed over it: a failed write keeps the
     // previous settings.
-    QSaveFile file(savedPropFileName_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        KV_LOG_ERROR(logger, QStringLiteral("Unable to save ") + savedPropFileName_ + QStringLiteral("  ") + file.errorString());
-        return;
-    }
-    const QByteArray bytes = PropertiesFile::write(table, Clock::currentDateTime());
-    if (!FileHelper::writeAll(file, bytes) || !file.commit()) {
-        KV_LOG_ERROR(logger, QStringLiteral("Unable to save ") + savedPropFileName_ + QStringLiteral("  ") + file.errorString());
-        file.cancelWriting();
-    }
+    QString why;
+    if (!AtomicFile::replace(savedPropFileName_, PropertiesFile::write(table, Clock::currentDateTime()), &why))
+        KV_LOG_ERROR(logger, QStringLiteral("Unable to save ") + savedPropFileName_ + QStringLiteral("  ") + why);
 }
 
 }  // namespace kv

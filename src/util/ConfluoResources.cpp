@@ -1,11 +1,11 @@
 #include "util/ConfluoResources.h"
 
+#include "util/AtomicFile.h"
 #include "util/Logging.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -39,12 +39,7 @@ QByteArray protectionKey(const QString& folder)
     if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeyBytes) != 1)
         return {};
     QDir().mkpath(folder);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(key);
-    if (!out.commit())
+    if (!AtomicFile::replace(path, key, nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return {};
     return key;
 }

@@ -1,5 +1,6 @@
 #include "util/FileHelper.h"
 
+#include "util/AtomicFile.h"
 #include "util/IOException.h"
 #include "util/Logging.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSysInfo>
 
 #include <climits>
@@ -170,15 +170,9 @@ void FileHelper::create(const QByteArray& data, const QString& name)
     }
     // Written to a temporary file and renamed over the old one, so a failed write
     // leaves the previous content in place.
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        KV_LOG_INFO(logger, QStringLiteral("Problem re-creating file ") + name + QStringLiteral(" ") + file.errorString());
-        return;
-    }
-    if (!writeAll(file, data) || !file.commit()) {
-        KV_LOG_INFO(logger, QStringLiteral("Problem re-creating file ") + name + QStringLiteral(" ") + file.errorString());
-        file.cancelWriting();
-    }
+    QString why;
+    if (!AtomicFile::replace(name, data, &why))
+        KV_LOG_INFO(logger, QStringLiteral("Problem re-creating file ") + name + QStringLiteral(" ") + why);
 }
 
 bool FileHelper::writeAll(QIODevice& device, const QByteArray& data)

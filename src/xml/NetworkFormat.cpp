@@ -3,6 +3,7 @@
 #include "network/Network.h"
 #include "network/device/Config.h"
 #include "network/device/Node.h"
+#include "util/AtomicFile.h"
 #include "util/FileHelper.h"
 #include "util/Logging.h"
 #include "xml/KV4DOMNetworkBuilder.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <stdexcept>
@@ -142,19 +142,10 @@ QString XMLHelper::documentToString(const XmlElement& document)
 namespace {
 void writeAtomically(const QByteArray& bytes, const QString& file)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw ConvertNetworkException(QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
-                                      + out.errorString());
-    if (!FileHelper::writeAll(out, bytes)) {
-        const QString why = out.errorString();
-        out.cancelWriting();
+    QString why;
+    if (!AtomicFile::replace(file, bytes, &why))
         throw ConvertNetworkException(QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
                                       + why);
-    }
-    if (!out.commit())
-        throw ConvertNetworkException(QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
-                                      + out.errorString());
 }
 }  // namespace
 

@@ -66,7 +66,8 @@ void escape(QByteArray& out, const QString& text, bool attribute)
         return;
     QString escaped;
     escaped.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
         const char16_t u = c.unicode();
         switch (u) {
         case '&': escaped += QLatin1String("&amp;"); break;
@@ -78,8 +79,13 @@ void escape(QByteArray& out, const QString& text, bool attribute)
         case '\t': escaped += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
         default:
             if (u < 0x20 || u == 0xFFFE || u == 0xFFFF)
-                throw std::invalid_argument("the text \"" + text.toStdString()
-                                            + "\" holds a control character that a network file cannot store");
+                // Never the text itself: it may be a password.
+                throw std::invalid_argument(
+                    (QStringLiteral("the text holds a control character (U+")
+                     + QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'))
+                     + QStringLiteral(", character ") + QString::number(at + 1)
+                     + QStringLiteral(") that a network file cannot store"))
+                        .toStdString());
             escaped += c;
         }
     }

@@ -24,3 +24,23 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
 }  // namespace kvtest
+
+namespace kvtest {
+
+// Lowers the process's file-size limit (RLIMIT_FSIZE) for its lifetime, as a
+// disk with `bytes` of room would stop a file; an unprivileged process may raise
+// its own limit back, so no root is needed. SIGXFSZ is left as it is: the
+// writers under test must survive it themselves.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long before_ = 0;
+    bool set_ = false;
+};
+
+}  // namespace kvtest

@@ -149,6 +149,24 @@ TEST(AbstractResourcesTest, SaveFailureIsLoggedAndValueKeptInMemory)
     EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("ERROR"), QStringLiteral("Unable to save ") + userFile() + QStringLiteral("  ")));
 }
 
+// A disk that takes only part of the new settings (here a file-size limit)
+// keeps the old file whole and logs why.
+TEST(AbstractResourcesTest, SaveOntoAFullDiskKeepsTheOldSettings)
+{
+    auto bundle = TestBundle::load();
+    bundle->add(QStringLiteral("first"), QString(20000, u'a'));
+    const QByteArray old = kvtest::readFile(userFile());
+    ASSERT_GT(old.size(), 20000);
+    kvtest::LogCapture::clear();
+    {
+        const kvtest::FileSizeLimit limit(old.size() + 100);
+        bundle->add(QStringLiteral("second"), QString(200, u'b'));
+    }
+    EXPECT_TRUE(kvtest::readFile(userFile()) == old);
+    EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("ERROR"), QStringLiteral("Unable to save ") + userFile()
+                                                 + QStringLiteral("  File too large")));
+}
+
 TEST(AbstractResourcesTest, MalformedOverrideKeepsItsOtherEntries)
 {
     kvtest::writeFile(userFile(), "bad=\\u12\ngood=1\n");

@@ -358,7 +358,19 @@ TEST_F(ReadFailureTest, FailedSaveNamesTheDeviceAndTheSetting)
          [&] { r.getInterface(QStringLiteral("F0/1"))->setDescription(QStringLiteral("bell\x07")); },
          [&] { r.getInterface(QStringLiteral("F0/1"))->setDescription(std::nullopt); },
          QStringLiteral("the 2600 Router A (Router), setting runningInterfaces > fastEthernet F0/1 > description: "
-                        "the text \"bell\x07\" holds a control character that a network file cannot store")},
+                        "the text holds a control character (U+0007, character 5) that a network file cannot "
+                        "store")},
+        // A secret is never quoted: the refusal may reach the log.
+        {"a password with a vertical tab",
+         [&] { r.getRunningConfig()->put(QStringLiteral("ENABLE_SECRET"), ConfigValue(Password(QStringLiteral("Orc\vhid7")))); },
+         [&] { r.getRunningConfig()->remove(QStringLiteral("ENABLE_SECRET")); },
+         QStringLiteral("the 2600 Router A (Router), setting runningConfig > parms > parm password: the text holds a "
+                        "control character (U+000B, character 4) that a network file cannot store")},
+        {"a password with U+FFFE",
+         [&] { r.getRunningConfig()->put(QStringLiteral("ENABLE_PASSWORD"), ConfigValue(Password(QStringLiteral("Orc\uFFFEhid7")))); },
+         [&] { r.getRunningConfig()->remove(QStringLiteral("ENABLE_PASSWORD")); },
+         QStringLiteral("the 2600 Router A (Router), setting runningConfig > parms > parm password: the text holds a "
+                        "control character (U+FFFE, character 4) that a network file cannot store")},
     };
     for (const Case& c : cases) {
         c.spoil();

@@ -6,10 +6,9 @@
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
-#include <sys/resource.h>
+#include <QDir>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 using namespace kv;
@@ -75,35 +74,46 @@ TEST_F(WriteFailureTest, EachWriterRefusesInItsOwnWords)
 }
 
 // A save the disk cannot hold names why (here the file size limit, which a
-// full disk meets the same way: the device takes part of the text, then refuses),
-// and the old file stays whole.
-TEST_F(WriteFailureTest, ASaveTheDiskCannotHoldNamesTheCause)
+// full disk meets the same way: the device takes part of the text, then
+// refuses), in every format, and the old file stays whole, whether the room
+// runs out early or within the last bytes of the new text.
+TEST_F(WriteFailureTest, ASaveTheDiskCannotHoldNamesTheCauseAndKeepsTheOldFile)
 {
     for (int i = 0; i < 6; ++i)
         add(std::make_unique<Router2600>());
     const QString file = kvtest::workDir() + QStringLiteral("/full.pxm");
-    NetworkFile::save(network, file);
-    const QByteArray old = kvtest::readFile(file);
-    ASSERT_GT(old.size(), 8192);
-    add(std::make_unique<Router2600>());
-
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 8192;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    QString failure = QStringLiteral("no failure");
-    try {
-        NetworkFile::save(network, file);
-    } catch (const ConvertNetworkException& e) {
-        failure = e.getMessage();
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    for (const int type : {XMLConstants::KV5_DOM_NETWORK_CONVERTER, XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER,
+                           XMLConstants::KV4_DOM_NETWORK_CONVERTER}) {
+        network.removeAllNodes();
+        for (int i = 0; i < 6; ++i)
+            add(std::make_unique<Router2600>());
+        NetworkFile::save(network, file, type);
+        const QByteArray old = kvtest::readFile(file);
+        ASSERT_GT(old.size(), 8192);
+        add(std::make_unique<Router2600>());
+        const qsizetype bigger = NetworkFile::draft(network, file, type).text.size();
+        for (const qsizetype room : {qsizetype(8192), bigger - 16000, bigger - 100, bigger - 1}) {
+            QString failure = QStringLiteral("no failure");
+            {
+                const kvtest::FileSizeLimit limit(room);
+                try {
+                    NetworkFile::save(network, file, type);
+                } catch (const ConvertNetworkException& e) {
+                    failure = e.getMessage();
+                }
+            }
+            EXPECT_EQ(failure, QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
+                                   + tooLarge)
+                << type << " room " << room;
+            EXPECT_TRUE(kvtest::readFile(file) == old) << type << " room " << room;
+            EXPECT_EQ(QDir(kvtest::workDir()).entryList({QStringLiteral("full.pxm*")}, QDir::Files),
+                      QStringList{QStringLiteral("full.pxm")})
+                << type << " room " << room;
+        }
+        NetworkFile::save(network, file, type);
+        EXPECT_EQ(NetworkFile::load(file)->getNodes().size(), 7) << type;
     }
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(failure, QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ")
-                           + QString::fromLocal8Bit(std::strerror(EFBIG)));
-    EXPECT_EQ(kvtest::readFile(file), old);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "CodeTools.h"
 
+#include "util/AtomicFile.h"
 #include "util/Logging.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -72,12 +72,9 @@ QStringList CodeTools::readLines(const QString& name)
 
 void CodeTools::saveFile(const QString& fileName, const QString& content)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error((fileName + QStringLiteral(": ") + file.errorString()).toStdString());
-    const QByteArray bytes = content.toLocal8Bit();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error((fileName + QStringLiteral(": ") + file.errorString()).toStdString());
+    QString why;
+    if (!kv::AtomicFile::replace(fileName, content.toLocal8Bit(), &why))
+        throw std::runtime_error((fileName + QStringLiteral(": ") + why).toStdString());
 }
 
 QString CodeTools::jlintPage(const QStringList& reportLines)

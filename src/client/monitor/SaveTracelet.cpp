@@ -87,7 +87,9 @@ bool SaveTracelet::save(QWidget& owner, PacketTableModel& table)
         key = "save_fileUndeletable";
     if (!error.isEmpty())
         KV_LOG_ERROR(logger, QStringLiteral("Unable to save tracelets ") + error);
-    PXDialog::showMessageDialog(&owner, title, PXDialog::MESSAGE_ERROR, uiText(QLatin1String(key)),
+    // The disk's own words (such as "No space left on device") go under the sentence.
+    PXDialog::showMessageDialog(&owner, title, PXDialog::MESSAGE_ERROR,
+                                uiText(QLatin1String(key)) + (error.isEmpty() ? QString() : QStringLiteral("<br>") + error),
                                 PXDialog::OPTION_OK);
     return false;
 }

@@ -167,6 +167,15 @@ private:
     QString error_;
 };
 
+// The refusal with its reason (the device and setting, or the disk's own words
+// such as "No space left on device") under the sentence; the dialog escapes it.
+QString unableToCreate(const QString& failure, const QString& file)
+{
+    const QString prefix = QStringLiteral("Unable to save the network file ") + file + QStringLiteral(": ");
+    const QString why = failure.startsWith(prefix) ? failure.mid(prefix.size()) : failure;
+    return uiText(QStringLiteral("save_unableToCreate")) + QStringLiteral("<br>") + why;
+}
+
 QFileDialog* makeChooser(TopologyWindow* window, const QString& titleKey)
 {
     auto* chooser = new QFileDialog(&window->widget(), uiText(titleKey), ApplicationManager::getLastDirectoryUsed());
@@ -294,7 +303,7 @@ SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, TopologyWin
     } catch (const PlexavianException& e) {
         restore();
         KV_LOG_ERROR(saveLogger, QStringLiteral("Unable to save network: ") + e.getMessage());
-        return {false, uiText(QStringLiteral("save_unableToCreate"))};
+        return {false, unableToCreate(e.getMessage(), file)};
     }
     // Checked and written on a worker: the window repaints meanwhile, and no
     // input reaches any window.
@@ -309,7 +318,7 @@ SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, TopologyWin
     if (!error.isEmpty()) {
         restore();
         KV_LOG_ERROR(saveLogger, QStringLiteral("Unable to save network: ") + error);
-        return {false, uiText(QStringLiteral("save_unableToCreate"))};
+        return {false, unableToCreate(error, file)};
     }
     return {true, QString()};
 }

@@ -1,6 +1,7 @@
 #include "network/packet/PacketTableModel.h"
 
 #include "network/packet/PacketEvent.h"
+#include "util/AtomicFile.h"
 #include "util/FileHelper.h"
 #include "util/Resources.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -308,7 +308,7 @@ PacketTableModel::SaveResult PacketTableModel::save(const QString& path, QString
     constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite)))
         return SaveResult::ReadOnly;
-    QSaveFile file(path);
+    AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();

@@ -253,6 +253,7 @@ TEST_F(MeshdraftFilesTest, ASaveThatDidNotHappenChangesNothing)
         bool logged;
     };
     const QString file = path(QStringLiteral("old.pxm"));
+    std::optional<kvtest::FileSizeLimit> fullDisk;
     const Case cases[] = {
         {"overwrite refused", {}, {"choose:" + file, "no"},
          {"chooser Save... [<new network1>]", "Save...: old.pxm already exists. \nDo you want to overwrite it?"},
@@ -278,7 +279,15 @@ TEST_F(MeshdraftFilesTest, ASaveThatDidNotHappenChangesNothing)
          },
          {"choose:" + file, "yes", "ok"},
          {"chooser Save... [<new network1>]", "Save...: old.pxm already exists. \nDo you want to overwrite it?",
-          CannotCreate},
+          CannotCreate + QStringLiteral("\nthe 2600 Router A (Router), setting runningInterfaces > fastEthernet F0/1 "
+                                        "> description: the text holds a control character (U+0007, character 5) "
+                                        "that a network file cannot store")},
+         true},
+        {"a disk that takes only part of the file",
+         [&](MeshdraftFrame*) { fullDisk.emplace(kvtest::readFile(file).size() / 2); },
+         {"choose:" + file, "yes", "ok"},
+         {"chooser Save... [<new network1>]", "Save...: old.pxm already exists. \nDo you want to overwrite it?",
+          CannotCreate + QStringLiteral("\nFile too large")},
          true},
         {"chooser cancelled", {}, {"reject"}, {"chooser Save... [<new network1>]"}, false},
     };
@@ -295,6 +304,7 @@ TEST_F(MeshdraftFilesTest, ASaveThatDidNotHappenChangesNothing)
         if (c.spoil)
             c.spoil(w);
         const QStringList seen = run(w, [w] { w->actionSave_->trigger(); }, QStringList{"ok"} + c.steps);
+        fullDisk.reset();
         QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         EXPECT_SEEN(seen, QStringList{Templates} + c.seen) << c.what;
         EXPECT_EQ(kvtest::readFile(file), old) << c.what;
@@ -673,7 +683,7 @@ TEST_F(MeshdraftFilesTest, CloseQuestions)
         {"changed, yes, saved", true, false, false, {"yes", "choose:" + path("a")}, {Save, chooser}, true, "a.pxm"},
         {"changed, yes, chooser cancelled", true, false, false, {"yes", "reject"}, {Save, chooser}, false, nullptr},
         {"changed, yes, write failed", true, false, false, {"yes", "choose:" + path("no/such/b"), "ok"},
-         {Save, chooser, CannotCreate}, false, nullptr},
+         {Save, chooser, CannotCreate + QStringLiteral("\nNo such file or directory")}, false, nullptr},
         {"templates, yes, cancel", true, true, false, {"yes", "cancel"}, {Save, Templates}, false, nullptr},
         {"templates, yes, ok, saved", true, true, false, {"yes", "ok", "choose:" + path("c")},
          {Save, Templates, chooser}, true, "c.pxm"},

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -136,6 +139,23 @@ TEST(PacketTableModelTest, SaveWritesUtf8ThroughATemporaryFileAndKeepsAReadOnlyT
 
     EXPECT_EQ(model.save(QDir(kvtest::workDir()).filePath(QStringLiteral("no/such/folder/x.txt"))),
               PacketTableModel::SaveResult::UnableToCreate);
+
+    // A disk that takes only part of the table (here a file-size limit) keeps the old file and says why.
+    for (int i = 0; i < 2000; ++i)
+        model.addRow(row("lab", "2600 Router A", "F0/0", kv::Packet::OSPF_UPDATE, true));
+    const QByteArray old = kvtest::readFile(path);
+    const qsizetype size = model.toString().toUtf8().size();
+    for (const qsizetype room : {qsizetype(4096), size - 10}) {
+        QString error;
+        PacketTableModel::SaveResult result;
+        {
+            const kvtest::FileSizeLimit limit(room);
+            result = model.save(path, &error);
+        }
+        EXPECT_EQ(result, PacketTableModel::SaveResult::UnableToCreate) << room;
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG))) << room;
+        EXPECT_TRUE(kvtest::readFile(path) == old) << room;
+    }
 }
 
 TEST(PacketTableModelTest, WriteStreamsTheSameTextInBlocks)
