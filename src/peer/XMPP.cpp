@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gloox/client.h>
 #include <gloox/connectionlistener.h>
@@ -263,12 +264,14 @@ public:
         QString resource;
         bool registerAccount = false;
         QString email;
+        QString roomService;  // CONFLUO_GROUPCHAT_NAME: rooms live under it
     };
     enum class Phase { Starting, Ready, Failed, Ended };
 
     // Called on the library thread.
     std::function<void(const PeerMessage&)> onPeerMessage;
     std::function<void(const QString&)> onSubscriptionRequest;
+    std::function<void(const QString&)> onSubscriptionWithdrawn;
     std::function<void(const XMPP::ChatMessage&)> onChatMessage;
     std::function<void(const XMPP::Presence&)> onPresence;
     std::function<void(const QString&)> onRosterPresence;
@@ -476,6 +479,34 @@ private:
             roster_.remove(bare);
     }
 
+    // An account that is neither the user's own nor in the contact list, nor a
+    // room: its messages are dropped here, before they cost the windows
+    // anything, and logged once per account (the set of those logged is bounded).
+    bool isStranger(const gloox::JID& from)
+    {
+        if (from.username().empty())
+            return false;
+        const QString bare = qt(from.bare()).toLower();
+        if (bare == qt(client_->jid().bare()).toLower())
+            return false;
+        if (!options_.roomService.isEmpty()
+            && qt(from.server()).startsWith(options_.roomService + QLatin1Char('.'), Qt::CaseInsensitive))
+            return false;
+        {
+            std::lock_guard<std::mutex> guard(rosterMutex_);
+            if (roster_.contains(bare))
+                return false;
+        }
+        if (!strangersLogged_.contains(bare)) {
+            if (strangersLogged_.size() >= 256)
+                strangersLogged_.clear();
+            strangersLogged_.insert(bare);
+            KV_LOG_INFO(logger, QStringLiteral("Messages from ") + bare
+                                    + QStringLiteral(", who is not in the contact list, are not shown"));
+        }
+        return true;
+    }
+
     // ConnectionListener
     void onConnect() override
     {
@@ -550,6 +581,8 @@ private:
         }
         if (!message.from() || message.body().empty())
             return;
+        if (isStranger(message.from()))
+            return;
         chat.id = id;
         chat.from = qt(message.from().full());
         const std::string& subject = message.subject();
@@ -615,7 +648,13 @@ private:
             onSubscriptionRequest(qt(jid.bare()));
         return false;  // answered by the program (answerSubscription)
     }
-    bool handleUnsubscriptionRequest(const gloox::JID&, const std::string&) override { return false; }
+    // An account that takes its request back (or stops seeing the user's status).
+    bool handleUnsubscriptionRequest(const gloox::JID& jid, const std::string&) override
+    {
+        if (onSubscriptionWithdrawn && !abandoned_)
+            onSubscriptionWithdrawn(qt(jid.bare()));
+        return false;
+    }
     void handleNonrosterPresence(const gloox::Presence&) override {}
     void handleRosterError(const gloox::IQ&) override { KV_LOG_WARN(logger, "The server refused a contact-list change"); }
 
@@ -686,6 +725,7 @@ private:
     QString failure_;
     mutable std::mutex rosterMutex_;
     QHash<QString, QString> roster_;  // bare address (lower case) -> subscription
+    QSet<QString> strangersLogged_;    // library thread only
 
 public:
     // The rooms by lower-case address; library thread only. Declared after
@@ -787,6 +827,7 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
     options.password = password;
     options.registerAccount = !signIn && !email.isNull();
     options.email = email;
+    options.roomService = r.get(ConfluoResources::CONFLUO_GROUPCHAT_NAME);
     qint64 timeout = r.getLong(ConfluoResources::CONFLUO_CONNECT_TIMEOUT);
     if (timeout <= 0)
         timeout = 15000;
@@ -800,6 +841,7 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
     // The same queue as the peer messages, so the order of arrival holds.
     connection->onChatMessage = postingTo(&XMPP::chatHandler_);
     connection->onSubscriptionRequest = postingTo(&XMPP::subscriptionHandler_);
+    connection->onSubscriptionWithdrawn = postingTo(&XMPP::withdrawnHandler_);
     connection->onPresence = postingTo(&XMPP::presenceHandler_);
     connection->onRosterPresence = postingTo(&XMPP::rosterPresenceHandler_);
     connection->onRoomPresence = postingTo(&XMPP::roomPresenceHandler_);
@@ -1058,6 +1100,11 @@ void XMPP::answerSubscription(const QString& user, bool allow)
 void XMPP::setSubscriptionRequestHandler(std::function<void(const QString&)> handler)
 {
     subscriptionHandler_ = std::move(handler);
+}
+
+void XMPP::setSubscriptionWithdrawnHandler(std::function<void(const QString&)> handler)
+{
+    withdrawnHandler_ = std::move(handler);
 }
 
 void XMPP::setPresenceHandler(std::function<void(const Presence&)> handler) { presenceHandler_ = std::move(handler); }

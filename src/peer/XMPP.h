@@ -98,6 +98,9 @@ public:
     void answerSubscription(const QString& user, bool allow);
     // Called on the UI thread for every request for status notification.
     void setSubscriptionRequestHandler(std::function<void(const QString& bareAddress)> handler);
+    // Called on the UI thread, in order with the requests, when an account
+    // sends unsubscribe: a request it made is taken back.
+    void setSubscriptionWithdrawnHandler(std::function<void(const QString& bareAddress)> handler);
     // Called on the UI thread, in order of arrival with the peer messages and
     // requests: every available and unavailable presence of a signed-in
     // session; a contact-list member's presence change (its full address),
@@ -118,7 +121,9 @@ public:
         QString body;
     };
     // Called on the UI thread for every such message, in order of arrival
-    // (after the peer messages that came before it).
+    // (after the peer messages that came before it), from the server, a room,
+    // the user's own account or a contact in the contact list: a stranger's
+    // messages are dropped on arrival.
     void setChatMessageHandler(std::function<void(const ChatMessage& message)> handler);
     // Sends a chat message to `to` (an address, or a name under the domain)
     // with the packet id "nl:chat" unless one is given. False, nothing sent,
@@ -198,6 +203,7 @@ private:
     QString user_;                             // the signed-in bare address, guarded by lock_
     QString resource_;
     std::function<void(const QString&)> subscriptionHandler_;
+    std::function<void(const QString&)> withdrawnHandler_;
     std::function<void(const ChatMessage&)> chatHandler_;
     std::function<void(const Presence&)> presenceHandler_;
     std::function<void(const QString&)> rosterPresenceHandler_;

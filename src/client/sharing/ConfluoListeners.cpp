@@ -7,6 +7,8 @@
 #include "util/ConfluoResources.h"
 #include "util/Logging.h"
 
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 
 namespace kv {
@@ -31,19 +33,41 @@ QString userPart(const QString& address)
     return at > 0 ? address.left(at) : QString(QLatin1String(""));
 }
 
-// A modal message over `parent`, listed with the feature's dialogs so that
-// going Offline closes it (then the answer is none).
-int showTracked(QWidget* parent, const QString& title, int messageType, const QString& text, int optionType)
+// A monotonic clock for the questions' settle time.
+qint64 nowMs()
 {
-    QPointer<PXDialog> dialog = new PXDialog(parent, title, messageType, text, optionType, false);
-    DialogTracker::getInstance().addDialog(dialog, true, true);
-    dialog->exec();
-    if (!dialog)
-        return PXDialog::NO_VALUE;
-    const int answer = dialog->getValueAsInt();
-    DialogTracker::getInstance().removeDialog(dialog);
-    return answer;
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
 }
+
+// Reports a dialog's answer once, when it hides: by a button, its close box,
+// or the feature's dialogs closing (going Offline; then the answer is none).
+class AnswerWatcher : public QObject {
+public:
+    AnswerWatcher(PXDialog* dialog, std::function<void(int)> answered)
+        : QObject(dialog), dialog_(dialog), answered_(std::move(answered))
+    {
+        dialog->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == dialog_ && event->type() == QEvent::Hide && answered_) {
+            const int answer = dialog_->getValueAsInt();
+            // Run after the hide, never inside the dialog's own handling.
+            QTimer::singleShot(0, [answered = std::move(answered_), answer] { answered(answer); });
+            answered_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    PXDialog* dialog_;
+    std::function<void(int)> answered_;
+};
 
 }  // namespace
 
@@ -74,6 +98,15 @@ void PresencePacketListener::processPacket(const XMPP::Presence& presence)
         return;
     if (presence.type != XMPP::PresenceType::Available && presence.type != XMPP::PresenceType::Unavailable)
         return;
+    // Only the contact list's accounts and the user's own are shown: a
+    // stranger's presence makes no record and changes nothing the user sees.
+    // A record that is there (a contact just removed) still loses its resources.
+    const QString own = bareOf(session_.getUser());
+    if (bare.compare(own, Qt::CaseInsensitive) != 0 && !session_.rosterContains(bare)
+        && (presence.type == XMPP::PresenceType::Available || !contacts.contains(bare))) {
+        KV_LOG_DEBUG(presenceLogger, QStringLiteral("presence of an account not in the contact list: ") + bare);
+        return;
+    }
 
     const auto contact = contacts.getContactStatus(bare);
     const bool self = isSelf(*contact);
@@ -118,37 +151,149 @@ void PresencePacketListener::processSubscriptionRequest(const QString& bareAddre
     requestSubscription(bareAddress, add);
 }
 
-int PresencePacketListener::ask(const QString& titleKey, const char* titleFallback, const QString& text)
+PresencePacketListener::PresencePacketListener(XMPP& session, ConfluoHost& host) : session_(session), host_(host)
 {
-    return showTracked(host_.dialogParent(), bundleText(titleKey, titleFallback), PXDialog::MESSAGE_QUESTION, text,
-                       PXDialog::OPTION_YES_NO);
+    settle_.setSingleShot(true);
+    QObject::connect(&settle_, &QTimer::timeout, [this] { askNext(); });
+}
+
+PresencePacketListener::~PresencePacketListener()
+{
+    *alive_ = false;
+    if (open_)
+        DialogTracker::getInstance().removeDialog(open_);
 }
 
 void PresencePacketListener::requestSubscription(const QString& user, bool add)
 {
-    const QString name = userPart(user);
+    if (asking_ == user)
+        return;
+    for (const Waiting& w : waiting_)
+        if (w.user == user)
+            return;
+    if (waiting_.size() >= MAX_WAITING) {
+        KV_LOG_WARN(presenceLogger, QStringLiteral("Too many subscription requests wait; not asked now: ") + user);
+        return;
+    }
+    waiting_.append({user, add, nowMs()});
+    askNext();
+}
+
+void PresencePacketListener::processSubscriptionWithdrawn(const QString& bareAddress)
+{
+    for (qsizetype i = 0; i < waiting_.size(); ++i) {
+        if (waiting_.at(i).user == bareAddress) {
+            waiting_.removeAt(i);
+            break;
+        }
+    }
+    // The open question about it has nothing left to answer: it closes unanswered.
+    if (asking_ == bareAddress && askingSubscription_ && open_) {
+        KV_LOG_INFO(presenceLogger, QStringLiteral("subscription request taken back by ") + bareAddress);
+        const QPointer<QWidget> dialog = open_;
+        asking_.clear();
+        open_ = nullptr;
+        DialogTracker::getInstance().removeDialog(dialog);
+        askNext();
+    }
+}
+
+QStringList PresencePacketListener::waitingQuestions() const
+{
+    QStringList users;
+    if (!asking_.isEmpty())
+        users << asking_;
+    for (const Waiting& w : waiting_)
+        users << w.user;
+    return users;
+}
+
+void PresencePacketListener::askNext()
+{
+    if (!asking_.isEmpty() || waiting_.isEmpty())
+        return;
+    // Signed out meanwhile: nothing can be answered; the server asks again.
+    if (!session_.isConnectedAndLoggedIn()) {
+        waiting_.clear();
+        return;
+    }
+    const qint64 left = waiting_.first().since + SETTLE_MS - nowMs();
+    if (left > 0) {
+        if (!settle_.isActive() || settle_.remainingTime() > left)
+            settle_.start(int(left));
+        return;
+    }
+    const Waiting next = waiting_.takeFirst();
+    asking_ = next.user;
+    askingSubscription_ = true;
     QString question = bundleText(QStringLiteral("requestedPresence"),
                                   "The user {0} has just requested status notification.<br>Do you wish to allow "
                                   "them to see your status online?");
-    question.replace(QLatin1String("{0}"), name);
-    const int answer = ask(QStringLiteral("subscriptionRequest"), "Subscription Request", question);
+    question.replace(QLatin1String("{0}"), userPart(next.user));
+    ask(QStringLiteral("subscriptionRequest"), "Subscription Request", question,
+        [this, next](int answer) { this->answer(next.user, next.add, answer); });
+}
+
+void PresencePacketListener::ask(const QString& titleKey, const char* titleFallback, const QString& text,
+                                 std::function<void(int)> answered)
+{
+    auto* dialog = new PXDialog(host_.dialogParent(), bundleText(titleKey, titleFallback), PXDialog::MESSAGE_QUESTION,
+                                text, PXDialog::OPTION_YES_NO, false);
+    const QPointer<PXDialog> guard(dialog);
+    const std::weak_ptr<bool> alive = alive_;
+    new AnswerWatcher(dialog, [this, alive, guard, answered = std::move(answered)](int answer) {
+        if (alive.expired())
+            return;
+        if (guard)
+            DialogTracker::getInstance().removeDialog(guard);
+        // A question closed as taken back is no longer the open one.
+        if (!guard || open_ != guard.data())
+            return;
+        open_ = nullptr;
+        answered(answer);
+    });
+    open_ = dialog;
+    DialogTracker::getInstance().addDialog(dialog, true, true);
+    // Modal as before, but shown without a loop of its own: the next
+    // request's task runs beside it, never inside it.
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+}
+
+void PresencePacketListener::answer(const QString& user, bool add, int answer)
+{
+    askingSubscription_ = false;
     try {
         if (answer != PXDialog::BUTTON_YES) {
             KV_LOG_INFO(presenceLogger, "send an unsubscribe message");
             session_.answerSubscription(user, false);
+            finishQuestion();
             return;
         }
         session_.answerSubscription(user, true);
     } catch (const std::exception&) {
+        finishQuestion();
         return;
     }
     host_.getContacts().getContactStatus(user)->setRemoved(false);
-    if (!add)
+    if (!add) {
+        finishQuestion();
         return;
+    }
+    const QString name = userPart(user);
     QString offer = bundleText(QStringLiteral("doAddContact"), "Do you want to add {0} to your contacts?");
     offer.replace(QLatin1String("{0}"), name);
-    if (ask(QStringLiteral("addContactDialogTitle"), "Add Contact", offer) == PXDialog::BUTTON_YES)
-        host_.openAddContactDialog(name);
+    ask(QStringLiteral("addContactDialogTitle"), "Add Contact", offer, [this, name](int added) {
+        if (added == PXDialog::BUTTON_YES)
+            host_.openAddContactDialog(name);
+        finishQuestion();
+    });
+}
+
+void PresencePacketListener::finishQuestion()
+{
+    asking_.clear();
+    askNext();
 }
 
 void PresencePacketListener::performPresenceTasks(ContactStatus& contact, XMPP::PresenceType type)
@@ -213,6 +358,8 @@ ConfluoListeners::ConfluoListeners(XMPP& session, ConfluoHost& host)
 {
     session.setPresenceHandler([this](const XMPP::Presence& p) { presence_.processPacket(p); });
     session.setSubscriptionRequestHandler([this](const QString& bare) { presence_.processSubscriptionRequest(bare); });
+    session.setSubscriptionWithdrawnHandler(
+        [this](const QString& bare) { presence_.processSubscriptionWithdrawn(bare); });
     session.setRosterPresenceHandler([this](const QString& user) { roster_.presenceChanged(user); });
     session.setConnectionLostHandler([this] { connection_.connectionClosedOnError(); });
 }
@@ -221,6 +368,7 @@ ConfluoListeners::~ConfluoListeners()
 {
     session_.setPresenceHandler({});
     session_.setSubscriptionRequestHandler({});
+    session_.setSubscriptionWithdrawnHandler({});
     session_.setRosterPresenceHandler({});
     session_.setConnectionLostHandler({});
 }

@@ -3,9 +3,13 @@
 #include "client/sharing/ConfluoContacts.h"
 #include "peer/XMPP.h"
 
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace kv {
@@ -30,25 +34,61 @@ public:
 
 // Presences: keeps each contact's resources in the contact store and the
 // contact tree current, and asks the user about subscription requests.
+//
+// The questions are asked one at a time and never from inside another one
+// (no nested event loop): any account may send requests, as many as it likes.
+// An account has at most one question waiting; a request taken back before
+// its question is answered leaves none; a question opens only once its
+// request has stood for SETTLE_MS, so a request sent and taken back over and
+// over opens nothing. At most MAX_WAITING accounts wait; the server hands the
+// others' requests back at the next sign-in.
 class PresencePacketListener {
 public:
-    PresencePacketListener(XMPP& session, ConfluoHost& host) : session_(session), host_(host) {}
+    static constexpr int SETTLE_MS = 400;
+    static constexpr int MAX_WAITING = 64;
+
+    PresencePacketListener(XMPP& session, ConfluoHost& host);
+    ~PresencePacketListener();
+    PresencePacketListener(const PresencePacketListener&) = delete;
+    PresencePacketListener& operator=(const PresencePacketListener&) = delete;
 
     void processPacket(const XMPP::Presence& presence);
     void processSubscriptionRequest(const QString& bareAddress);
-    // Asks whether `user` may see the user's status and answers the server;
-    // `add` offers to add `user` as a contact after a Yes.
+    // The account took its request back.
+    void processSubscriptionWithdrawn(const QString& bareAddress);
+    // Queues the question whether `user` may see the user's status; the
+    // answer goes to the server. `add` offers to add `user` as a contact
+    // after a Yes.
     void requestSubscription(const QString& user, bool add);
+    // The accounts whose questions wait, the one being asked first.
+    QStringList waitingQuestions() const;
     // The signed-on and signed-off notes of the contact's chat window, run
     // before the presence changes the contact's resources.
     void performPresenceTasks(ContactStatus& contact, XMPP::PresenceType type);
 
 private:
+    struct Waiting {
+        QString user;
+        bool add = false;
+        qint64 since = 0;  // when the request came, on the settle clock
+    };
     bool isSelf(const ContactStatus& contact) const;
-    int ask(const QString& titleKey, const char* titleFallback, const QString& text);
+    // Opens the next question whose request has settled, unless one is open.
+    void askNext();
+    // Shows a question without waiting for it; `answered` runs once it closes.
+    void ask(const QString& titleKey, const char* titleFallback, const QString& text,
+             std::function<void(int answer)> answered);
+    void answer(const QString& user, bool add, int answer);
+    void finishQuestion();
 
     XMPP& session_;
     ConfluoHost& host_;
+    QList<Waiting> waiting_;     // not yet asked, in order of arrival
+    QString asking_;             // the account whose question is open
+    bool askingSubscription_ = false;  // the open one is the subscription question itself
+    QPointer<QWidget> open_;
+    QTimer settle_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Contact-list members' presence changes: copies the subscription into the

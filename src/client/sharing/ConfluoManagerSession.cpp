@@ -275,6 +275,9 @@ QHash<QString, ConfluoContacts::ContactPtr> ConfluoManager::getOnlineContactStat
 {
     QHash<QString, ConfluoContacts::ContactPtr> online = contacts_.getOnlineContactStatusMap();
     online.remove(bareOf(getMyName()));
+    // Only contacts on the list are offered for a link.
+    for (auto it = online.begin(); it != online.end();)
+        it = session().rosterContains(it.key()) ? std::next(it) : online.erase(it);
     return online;
 }
 

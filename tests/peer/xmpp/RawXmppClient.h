@@ -22,6 +22,9 @@ public:
     bool signIn(int timeoutMs = 10000);
     // Sends `stanza` (taken over) and lets the connection run for `runMs`.
     void send(gloox::Tag* stanza, int runMs = 300);
+    // Pings the server and waits for its answer: everything sent before has
+    // been taken by the server. False when no answer came within `timeoutMs`.
+    bool roundTrip(int timeoutMs = 10000);
     QString fullAddress() const;
 
 private:
@@ -31,5 +34,10 @@ private:
 
 // <iq type='set' to=TO><query xmlns='jabber:iq:roster'><item jid=JID subscription='both'/></query></iq>
 gloox::Tag* rosterPush(const QString& to, const QString& itemJid, const QString& id);
+// <presence to=TO type=TYPE><status>STATUS</status></presence>; no type
+// attribute when `type` is empty, no status when `status` is.
+gloox::Tag* presenceStanza(const QString& to, const QString& type, const QString& status = QString());
+// <message to=TO type='chat'><body>BODY</body></message>
+gloox::Tag* chatStanza(const QString& to, const QString& body);
 
 }  // namespace kvtest

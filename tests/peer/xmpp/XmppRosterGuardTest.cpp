@@ -67,5 +67,33 @@ TEST_F(XmppRosterGuardTest, PushFromTheUsersOwnAccountStillChangesTheContactList
     EXPECT_TRUE(waitUntil([&] { return session->getSubscription(zed) == QLatin1String("both"); }, 5000));
 }
 
+// A stranger's chats are dropped as they arrive: a flood of them costs the
+// windows nothing, and a contact's chat sent after it still arrives.
+TEST_F(XmppRosterGuardTest, AStrangersChatFloodIsDroppedOnArrivalAndAContactsChatStillArrives)
+{
+    const QString anna = newUser(QStringLiteral("anna"), QStringLiteral("pa"));
+    const QString amy = newUser(QStringLiteral("amy"), QStringLiteral("py"));
+    const QString mallory = newUser(QStringLiteral("mallory"), QStringLiteral("pm"));
+    auto session = signedIn(anna, QStringLiteral("pa"));
+    auto contact = signedIn(amy, QStringLiteral("py"));
+    befriend(*session, *contact);
+    QStringList senders;
+    session->setChatMessageHandler([&](const XMPP::ChatMessage& m) { senders << m.from.section(QLatin1Char('/'), 0, 0); });
+    LogCapture::clear();
+
+    RawXmppClient attacker(mallory, QStringLiteral("pm"), QStringLiteral("raw"), server_->port());
+    ASSERT_TRUE(attacker.signIn());
+    const QString to = session->getJID(anna, true);
+    for (int i = 0; i < 2000; ++i)
+        attacker.send(chatStanza(to, QStringLiteral("hi ") + QString::number(i)), 0);
+    attacker.send(chatStanza(to, QStringLiteral("last")), 300);
+    ASSERT_TRUE(contact->sendChat(to, QStringLiteral("hello from a contact")));
+    ASSERT_TRUE(waitUntil([&] { return senders.contains(contact->getUser()); }, 20000));
+    EXPECT_EQ(senders, QStringList{contact->getUser()});
+    // One line for the whole flood.
+    const QString note = QStringLiteral("Messages from ") + session->getJID(mallory, false);
+    EXPECT_EQ(LogCapture::lines().filter(note).size(), 1);
+}
+
 }  // namespace
 }  // namespace kvtest

@@ -1,3 +1,4 @@
+#include "RawXmppClient.h"
 #include "XmppTestKit.h"
 
 #include "ClientTestKit.h"
@@ -5,6 +6,9 @@
 #include "client/sharing/ContactRenderer.h"
 #include "client/sharing/ContactsPanel.h"
 #include "client/widgets/PXDialog.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
 
 namespace kvtest {
 namespace {
@@ -30,6 +34,41 @@ public:
 };
 
 class ConfluoPresenceTest : public XmppTest {};
+
+// The subscription questions shown now.
+QList<PXDialog*> openQuestions()
+{
+    QList<PXDialog*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<PXDialog*>(w); d && d->isVisible()
+                                                  && d->windowTitle() == QLatin1String("Subscription Request"))
+            open << d;
+    return open;
+}
+
+// Counts the questions open at once while the event loop runs, and answers
+// No to any that stay open longer than `patienceMs` (so a run that stacks
+// them still ends).
+class QuestionWatch {
+public:
+    explicit QuestionWatch(int patienceMs = 100000)
+    {
+        QObject::connect(&tick_, &QTimer::timeout, [this, patienceMs] {
+            const QList<PXDialog*> open = openQuestions();
+            most = qMax(most, int(open.size()));
+            if (clock_.elapsed() > patienceMs)
+                for (PXDialog* d : open)
+                    d->close();
+        });
+        clock_.start();
+        tick_.start(5);
+    }
+    int most = 0;
+
+private:
+    QTimer tick_;
+    QElapsedTimer clock_;
+};
 
 QString rowText(Host& host, const QString& id)
 {
@@ -92,6 +131,9 @@ TEST_F(ConfluoPresenceTest, SubscriptionRequestAnsweredYesOffersToAdd)
     Host host;
     ConfluoListeners listeners(*bob, host);
     QString question, offer;
+    // The question opens once the request has stood a moment.
+    amy->addEntry(bob->getUser(), QStringLiteral("b"), QStringLiteral("Contacts"));
+    ASSERT_TRUE(waitUntil([] { return !openQuestions().isEmpty(); }));
     answerNextDialog(
         QStringLiteral("button_yes"),
         [&](QWidget* dialog) {
@@ -100,13 +142,89 @@ TEST_F(ConfluoPresenceTest, SubscriptionRequestAnsweredYesOffersToAdd)
             answerNextDialog(QStringLiteral("button_no"), [&](QWidget* next) { offer = next->windowTitle(); }, 100000);
         },
         100000);
-    amy->addEntry(bob->getUser(), QStringLiteral("b"), QStringLiteral("Contacts"));
     ASSERT_TRUE(waitUntil([&] { return !offer.isEmpty(); }));
     EXPECT_EQ(question, QStringLiteral("Subscription Request"));
     EXPECT_EQ(offer, QStringLiteral("Add Contact"));
     ASSERT_TRUE(waitUntil([&] { return amy->getSubscription(bob->getUser()) == QLatin1String("to"); }));
     waitUntil([] { return false; }, 300);
     EXPECT_TRUE(host.addOffers.isEmpty());  // the offer was answered No
+}
+
+// Any account may send requests: sent and taken back over and over they open
+// nothing, sent again and again they make one question, and from several
+// accounts the questions come one at a time, each after the last is answered.
+TEST_F(ConfluoPresenceTest, SubscriptionRequestFloodsAskOneQuestionAtATime)
+{
+    const QString bobName = newUser(QStringLiteral("bob"), QStringLiteral("pw-bob"));
+    const QString malloryName = newUser(QStringLiteral("mallory"), QStringLiteral("pm"));
+    const QString otherName = newUser(QStringLiteral("oscar"), QStringLiteral("po"));
+    auto bob = signedIn(bobName, QStringLiteral("pw-bob"));
+    Host host;
+    ConfluoListeners listeners(*bob, host);
+    RawXmppClient mallory(malloryName, QStringLiteral("pm"), QStringLiteral("raw"), server_->port());
+    RawXmppClient oscar(otherName, QStringLiteral("po"), QStringLiteral("raw"), server_->port());
+    ASSERT_TRUE(mallory.signIn());
+    ASSERT_TRUE(oscar.signIn());
+    const QString to = bob->getUser();
+    QuestionWatch watch(8000);
+
+    // Asked and taken back 300 times, then not again: no question stays.
+    for (int i = 0; i < 300; ++i) {
+        mallory.send(presenceStanza(to, QStringLiteral("subscribe")), 0);
+        mallory.send(presenceStanza(to, QStringLiteral("unsubscribe")), 0);
+    }
+    ASSERT_TRUE(mallory.roundTrip());
+    waitUntil([] { return false; }, 1500);
+    EXPECT_LE(watch.most, 1);
+    EXPECT_TRUE(openQuestions().isEmpty());
+
+    // Asked five times by one account and once by another: two questions, one after the other.
+    for (int i = 0; i < 5; ++i)
+        mallory.send(presenceStanza(to, QStringLiteral("subscribe")), 0);
+    oscar.send(presenceStanza(to, QStringLiteral("subscribe")), 300);
+    QStringList asked;
+    auto answerNo = [&] {
+        const QList<PXDialog*> open = openQuestions();
+        if (open.size() != 1)
+            return false;
+        QStringList texts;
+        for (const QLabel* label : open.first()->findChildren<QLabel*>())
+            texts << label->text();
+        asked << texts.join(QLatin1Char(' '));
+        QTest::mouseClick(open.first()->findChild<QWidget*>(QStringLiteral("button_no")), Qt::LeftButton);
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(answerNo));
+    ASSERT_TRUE(waitUntil(answerNo));
+    waitUntil([] { return false; }, 1000);
+    EXPECT_TRUE(openQuestions().isEmpty());
+    EXPECT_LE(watch.most, 1);
+    // The server may pass the two accounts' requests on in either order.
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.filter(malloryName).size(), 1) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(asked.filter(otherName).size(), 1) << asked.join(QLatin1Char('|')).toStdString();
+}
+
+// A stranger's presence makes no record and no row; a contact's still does.
+TEST_F(ConfluoPresenceTest, AStrangersPresenceChangesNothingTheUserSees)
+{
+    const QString amyName = newUser(QStringLiteral("amy"), QStringLiteral("pw-amy"));
+    const QString bobName = newUser(QStringLiteral("bob"), QStringLiteral("pw-bob"));
+    const QString malloryName = newUser(QStringLiteral("mallory"), QStringLiteral("pm"));
+    auto amy = signedIn(amyName, QStringLiteral("pw-amy"));
+    auto bob = signedIn(bobName, QStringLiteral("pw-bob"));
+    befriend(*amy, *bob);
+    Host host;
+    ConfluoListeners listeners(*bob, host);
+    RawXmppClient mallory(malloryName, QStringLiteral("pm"), QStringLiteral("raw"), server_->port());
+    ASSERT_TRUE(mallory.signIn());
+    mallory.send(presenceStanza(bob->getAddress(), QString(), QStringLiteral("hi")), 300);
+    amy->sendMyPresence(XMPP::PresenceType::Available, QStringLiteral("Online"), 0, XMPP::PresenceMode::Available);
+    const QString amyId = amy->getUser();
+    ASSERT_TRUE(waitUntil([&] { return rowText(host, amyId) == amyName + QStringLiteral("(Online)"); }));
+    EXPECT_EQ(host.panel.listing(), (QStringList{QStringLiteral("Contacts"), QStringLiteral("  ") + amyId}));
+    EXPECT_FALSE(host.contacts.contains(mallory.fullAddress().section(QLatin1Char('/'), 0, 0)));
+    EXPECT_EQ(host.contacts.getOnlineContactStatusMap().keys(), QStringList{amyId});
 }
 
 TEST_F(ConfluoPresenceTest, StoppedServerIsReportedAndClosesTheManager)
