@@ -420,10 +420,18 @@ std::unique_ptr<OutputData> ShowClnsProtocolCommand::execute(Node* node, const Q
     const QString isType = level == IsisProtocol::L1 ? QStringLiteral("level-1")
         : level == IsisProtocol::L2                  ? QStringLiteral("level-2")
                                                      : QStringLiteral("level-1-2");
-    // A level-1-2 router routes for the areas of its level-1 database.
+    // A level-1-2 router routes for the areas of its level-1 database; a
+    // level-1 router for its own areas alone.
+    const int acting = isis->actingLevel();
+    QStringList own;
+    for (const IsisProtocol::AreaService& net : isis->getNets())
+        own << QString::number(IsisProtocol::valueOf(net[0]));
     QString areas;
-    for (const QString& area : areasOf(isis->getLsaDb(level == IsisProtocol::L1L2 ? IsisProtocol::L1 : level)))
+    for (const QString& area : areasOf(isis->getLsaDb(acting == IsisProtocol::L1L2 ? IsisProtocol::L1 : acting))) {
+        if (acting == IsisProtocol::L1 && !own.contains(area))
+            continue;
         areas += QStringLiteral("\n        ") + (area.size() == 1 ? QStringLiteral("0") : QStringLiteral(" ")) + area;
+    }
 
     QString ports;
     const std::pair<const char*, const char*> order[] = {{"F0/1", "FastEthernet0/1"},

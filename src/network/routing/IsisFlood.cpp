@@ -152,7 +152,7 @@ bool IsisFlood::State::admitRouters()
         Member member;
         member.router = router;
         member.process = process;
-        member.level = process->getLevel();
+        member.level = process->actingLevel();
         if (member.level == IsisProtocol::L1L2) {
             for (const QString& name : IPProtocol::UPDATE_PORTS) {
                 NodeInterface* port = router->getInterface(name);

@@ -497,12 +497,12 @@ int IsisProtocol::adjacencyLevels(NodeInterface* port) const
     const IsisProtocol* other = isisOf(neighbour);
     if (!other || other->nets_.isEmpty())
         return 0;
-    return adjacencyLevels(level_, other->level_, sharesArea(*other));
+    return adjacencyLevels(actingLevel(), other->actingLevel(), sharesArea(*other));
 }
 
 bool IsisProtocol::isAttached(bool holdsLevel2Route) const
 {
-    if (level_ != L1L2)
+    if (actingLevel() != L1L2)
         return false;
     if (holdsLevel2Route)
         return true;
@@ -525,7 +525,7 @@ bool IsisProtocol::hasCompatibleNeighbour(NodeInterface* port) const
     if (!far || !far->isIsisEnabled())
         return false;
     IsisProtocol* peer = isisOf(routerOf(far));
-    return peer && levelsMatch(level_, peer->getLevel());
+    return peer && levelsMatch(actingLevel(), peer->actingLevel());
 }
 
 QList<std::pair<NodeInterface*, QString>> IsisProtocol::fourPorts() const
@@ -620,7 +620,7 @@ void IsisProtocol::filterRoutes(Packet& packet, int adjacency, NodeInterface* po
             // Level 1 stays in the area; a level-1-2 router passes it on into
             // level 2, but never the default route that points back into its area.
             if (!(adjacency & ADJ_L1)) {
-                if (!(adjacency & ADJ_L2) || level_ != L1L2 || isDefaultRoute(*route))
+                if (!(adjacency & ADJ_L2) || actingLevel() != L1L2 || isDefaultRoute(*route))
                     continue;
                 route->setIsisLevel(L2);
             }
@@ -680,7 +680,7 @@ void IsisProtocol::update(const std::shared_ptr<IPRoute>& route)
     } else {
         // A level-1-2 router reaches other areas itself: the default route of
         // another one in its area is not for it.
-        if (level_ == L1L2 && route->getIsisLevel() == L1 && isDefaultRoute(*route))
+        if (actingLevel() == L1L2 && route->getIsisLevel() == L1 && isDefaultRoute(*route))
             return;
         for (const auto& held : table)
             if (held && held->isSummary() && held->getDestinationNetwork() == classful)
@@ -731,8 +731,12 @@ IsisLsaMap IsisProtocol::getLsaDb(int level) const
         return out;
     for (auto it = lsaDb_.cbegin(); it != lsaDb_.cend(); ++it) {
         IsisProtocol* owner = isisOf(routerOf(it.value()));
-        if (owner && (owner->getLevel() == level || owner->getLevel() == L1L2))
-            out.insert(it.key(), it.value());
+        if (!owner || (owner->actingLevel() != level && owner->actingLevel() != L1L2))
+            continue;
+        // Level 1 stays within an area: only the routers of this one's areas.
+        if (level == L1 && owner != this && !sharesArea(*owner))
+            continue;
+        out.insert(it.key(), it.value());
     }
     return out;
 }

@@ -97,7 +97,10 @@ public:
     std::optional<QString> getSystemIdString() const;
     // Levels outside 0 to 3 are ignored.
     void setLevel(int level, bool notify = true);
+    // The level as configured, none (UNASSIGNED) without an is-type: what files keep.
     int getLevel() const { return level_; }
+    // The level the process works at: without an is-type, the default level-1-2.
+    int actingLevel() const { return level_ == UNASSIGNED ? L1L2 : level_; }
     QString getDisplayLevel() const;
     QString getShortDisplayLevel() const;
     void setDefaultInfoOriginate(bool on) { setDefaultInformationOriginateFlag(on); }

@@ -272,7 +272,8 @@ TEST_F(IsisAreasTest, ANewNetBringsBackTheRouterWhoseOnlyNetWentAway)
 TEST_F(IsisTest, ADatabaseFromAPeerIsTakenWithoutTrust)
 {
     auto& r = router("R");
-    kv::NodeInterface* f0 = port(r, "F0/0");
+    // The entries' port is a router's that runs no IS-IS.
+    kv::NodeInterface* f0 = port(router("S"), "F0/0");
     kv::IsisLsaMap received;
     received.insert(QStringLiteral("10.0.0.1/49"), f0);
     received.insert(QStringLiteral("10.0.0.2"), f0);
