@@ -1,5 +1,7 @@
 #include "console/ConsoleController.h"
 
+#include "util/SecretMask.h"
+
 #include "console/Console.h"
 #include "console/ConsoleView.h"
 #include "modes/Mode.h"
@@ -130,9 +132,13 @@ QString ConsoleController::maskedForLog(const QString& line) const
     const Node* device = getNode();
     Parser* parser = modeCtx ? modeCtx->getParser() : nullptr;
     QStringList secrets = device ? device->heldSecrets() : QStringList();
+    secrets += typedSecrets_;
     if (lastMasked_ && lastMasked_->line == line && lastMasked_->parser == parser && lastMasked_->secrets == secrets)
         return lastMasked_->masked;
     QString masked = Parser::maskForLog(parser, line, secrets);
+    for (const QString& word : SecretMask::unkeptSecrets(splitWords(line)))
+        if (!typedSecrets_.contains(word))
+            typedSecrets_ << word;
     lastMasked_ = Masked{line, parser, std::move(secrets), masked};
     return masked;
 }

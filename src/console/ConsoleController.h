@@ -140,6 +140,9 @@ private:
         QString masked;
     };
     mutable std::optional<Masked> lastMasked_;
+    // Secrets typed on this console that no setting keeps (a VTP password after
+    // the domain name): masked wherever they are typed again.
+    mutable QStringList typedSecrets_;
     std::unique_ptr<Timer> timer_;
     std::shared_ptr<OutputDelayAction> pacing_;
     bool ctrlShift6_ = false;

@@ -15,9 +15,14 @@ public:
     // `firstSecretWord` < 0, or beyond the line's words, leaves the line as typed.
     static QString mask(const QString& line, int firstSecretWord);
     // What any line holds secret, whatever a grammar makes of it: the words
-    // after a "password", "secret", "key" or "key-string" (any letter case), and
-    // a word equal to one of `heldSecrets` with those after it. -1 when none.
+    // after a "password", "secret", "key" or "key-string" (any letter case; on a
+    // "vtp domain NAME" line also any short form of them, which no grammar lists
+    // there), and a word equal to one of `heldSecrets` in any letter case (the
+    // password checks ignore case) with those after it. -1 when none.
     static int firstSecretWord(const QStringList& words, const QStringList& heldSecrets);
+    // The secret words of a "vtp domain NAME password X" line: no setting keeps
+    // them, so the console remembers them to mask them when typed again alone.
+    static QStringList unkeptSecrets(const QStringList& words);
 };
 
 }  // namespace kv

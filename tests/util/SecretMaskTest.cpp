@@ -30,7 +30,8 @@ TEST(SecretMaskTest, MasksFromTheNamedWordToTheEnd)
 }
 
 // Whatever a grammar makes of a line: the word after a secret keyword, in any
-// letter case, and a word equal to a secret the device holds.
+// letter case (after a VTP domain name, in any short form too), and a word
+// equal to a secret the device holds, in any letter case.
 TEST(SecretMaskTest, FindsTheSecretWordsOfAnyLine)
 {
     const QStringList held{QStringLiteral("Fern4")};
@@ -43,7 +44,21 @@ TEST(SecretMaskTest, FindsTheSecretWordsOfAnyLine)
         {"description key-string Fern1 more", 2},
         {"Fern4", 0},
         {"telnet Fern4 23", 1},
-        {"fern4", -1},
+        {"fern4", 0},
+        {"telnet FERN4", 1},
+        {"vtp domain LAB pass Fern3", 4},
+        {"vtp domain LAB pa Fern3", 4},
+        {"vtp domain LAB p Fern3", 4},
+        {"vtp domain LAB passw Fern3", 4},
+        {"vtp domain LAB PASS Fern3", 4},
+        {"vtp domain LAB secr Fern3", 4},
+        {"vtp domain LAB ke Fern3", 4},
+        {"vtp domain LAB key-s Fern3", 4},
+        {"vt d LAB p Fern3", 4},
+        {"vtp domain LAB", -1},
+        {"vtp domain LAB pass", -1},
+        {"vtp domain pass Fern3", -1},
+        {"vtp mode server", -1},
         {"ena password", -1},
         {"service password-encryption", -1},
         {"show running-config", -1},

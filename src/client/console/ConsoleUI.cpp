@@ -504,11 +504,38 @@ void ConsoleUI::paste()
     pasteText(data->text());
 }
 
+namespace {
+
+// What the console's keys can type: control characters other than line breaks
+// and tab (a word processor's vertical tab, say), non-characters and lone
+// surrogates would otherwise reach settings that no file can store.
+QString typable(const QString& raw)
+{
+    QString out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < raw.size() && raw.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += raw.at(++i);
+            continue;
+        }
+        const bool control = (u < 0x20 && u != '\n' && u != '\r' && u != '\t') || (u >= 0x7F && u <= 0x9F);
+        if (control || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 void ConsoleUI::pasteText(const QString& raw)
 {
     // Finished runs are dropped here, never from inside their own tick.
     std::erase_if(pastes_, [](const auto& run) { return !run->timer->isRunning(); });
-    const QString text = raw.trimmed();
+    const QString text = typable(raw).trimmed();
     TerminalView* view = getConsoleView();
     if (text.isEmpty() || !view || !view->getController() || !view->getController()->isInitialized())
         return;

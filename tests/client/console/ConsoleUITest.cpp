@@ -276,6 +276,20 @@ TEST_F(ConsoleUITest, APastedScriptLogsNoSecretHoweverAbbreviated)
         << kvtest::LogCapture::lines().join(u'\n').toStdString();
 }
 
+// A word processor's vertical tab, other control characters and non-characters
+// are nothing a key types: the console gets the rest, and the device holds a
+// password that a network file can store.
+TEST_F(ConsoleUITest, APasteFeedsOnlyWhatTheKeysCanType)
+{
+    type(QString());
+    window_->pasteText(QStringLiteral("enable\nconf t\nusername user1 password Orc\vhid\x01" "7\uFFFE\x7F\u0085\n\tend\n"));
+    for (int tick = 0; tick < 6; ++tick)
+        scheduler_.advance(tick == 0 ? 0 : ConsoleController::DELAY_MS);
+    EXPECT_TRUE(view()->text().contains(QStringLiteral("Router(config)#username user1 password Orchid7\nRouter(config)#end\n")))
+        << view()->text().toStdString();
+    EXPECT_TRUE(router_->heldSecrets().contains(QStringLiteral("Orchid7"))) << router_->heldSecrets().join(u' ').toStdString();
+}
+
 TEST_F(ConsoleUITest, APasteStopsAtAQuestion)
 {
     type(QString());
