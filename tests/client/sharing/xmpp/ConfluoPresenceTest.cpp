@@ -223,8 +223,12 @@ TEST_F(ConfluoPresenceTest, AStrangersPresenceChangesNothingTheUserSees)
     const QString amyId = amy->getUser();
     ASSERT_TRUE(waitUntil([&] { return rowText(host, amyId) == amyName + QStringLiteral("(Online)"); }));
     EXPECT_EQ(host.panel.listing(), (QStringList{QStringLiteral("Contacts"), QStringLiteral("  ") + amyId}));
-    EXPECT_FALSE(host.contacts.contains(mallory.fullAddress().section(QLatin1Char('/'), 0, 0)));
-    EXPECT_EQ(host.contacts.getOnlineContactStatusMap().keys(), QStringList{amyId});
+    const QString malloryId = mallory.fullAddress().section(QLatin1Char('/'), 0, 0);
+    EXPECT_FALSE(host.contacts.contains(malloryId));
+    // Bob's own record may be online too, by the time his presence comes back.
+    QStringList online = host.contacts.getOnlineContactStatusMap().keys();
+    online.removeAll(bob->getUser());
+    EXPECT_EQ(online, QStringList{amyId});
 }
 
 TEST_F(ConfluoPresenceTest, StoppedServerIsReportedAndClosesTheManager)
