@@ -175,6 +175,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     installApplicationFont();
     installWindowSeams();
+    installDialogFitting();
     outDir = QString::fromLocal8Bit(argv[3]);
     QDir().mkpath(outDir);
     const QString prefix = edition + QLatin1Char('_') + language + QLatin1Char('_');

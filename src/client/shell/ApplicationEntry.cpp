@@ -490,6 +490,8 @@ int runApplication(int argc, char** argv)
     installApplicationFont();
     // The toolkit's choosers and print dialog speak the program's language.
     installToolkitTranslation(ApplicationManager::getLanguage());
+    // Every dialog opens whole on the screen that holds its owner.
+    installDialogFitting();
     QtScheduler scheduler;
     Scheduler::setInstance(&scheduler);
     // Workers and the messaging client hand their results to this thread.

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -103,12 +104,70 @@ namespace {
 
 enum class Placing { Centre, Left };
 
+// The owner's window, for a window that has one.
+QWidget* ownerOf(const QWidget* w)
+{
+    return w->isWindow() && w->parentWidget() ? w->parentWidget()->window() : nullptr;
+}
+
+// A window opens on the screen that holds its owner, or on its own.
+QScreen* screenFor(const QWidget* w)
+{
+    if (QWidget* owner = ownerOf(w))
+        return ownersScreen(owner);
+    return w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+}
+
+QRect areaOf(const QScreen* s) { return s ? s->availableGeometry() : QRect(QPoint(0, 0), screenSize()); }
+
+// The frame around a window's content: the larger of its own (none before
+// the window manager has framed it) and its owner's, which the window manager
+// gives the same.
+QMargins frameOf(const QWidget* w)
+{
+    QMargins frame;
+    for (const QWidget* framed : {w, static_cast<const QWidget*>(ownerOf(w))}) {
+        if (!framed || !framed->isVisible())
+            continue;
+        const QRect outer = framed->frameGeometry();
+        const QRect inner = framed->geometry();
+        frame = QMargins(qMax(frame.left(), inner.left() - outer.left()), qMax(frame.top(), inner.top() - outer.top()),
+                         qMax(frame.right(), outer.right() - inner.right()),
+                         qMax(frame.bottom(), outer.bottom() - inner.bottom()));
+    }
+    return frame;
+}
+
+// The window's size with its frame, bounded by the area; a shown window
+// larger than the area is shrunk to it, though never below the least size its
+// content needs (what is cut then stays reachable by moving the window).
+QSize boundTo(QWidget* w, const QRect& area, const QMargins& frame)
+{
+    // Before it is shown a window has no size of its own yet: it will take its hint.
+    QSize size = w->isVisible() || w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
+    const QSize room = area.size().shrunkBy(frame);
+    if (w->isVisible() && (size.width() > room.width() || size.height() > room.height())) {
+        size = size.boundedTo(room).expandedTo(w->minimumSize());
+        w->resize(size);
+        size = w->size();
+    }
+    return size.grownBy(frame);
+}
+
+// Moves the window's frame (a window's position is its frame's) to `at`,
+// pushed back inside the area where it would leave it.
+void moveInside(QWidget* w, QPoint at, QSize outer, const QRect& area)
+{
+    const int x = qBound(area.left(), at.x(), area.left() + qMax(0, area.width() - outer.width()));
+    const int y = qBound(area.top(), at.y(), area.top() + qMax(0, area.height() - outer.height()));
+    w->move(x, y);
+}
+
 // Puts a window on the screen it opens on: centred (or at its left edge),
 // shrunk to the screen when it is larger, never partly off it.
 void placeOnScreen(QWidget* w, Placing how)
 {
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    const QRect area = s ? s->availableGeometry() : QRect(QPoint(0, 0), screenSize());
+    const QRect area = areaOf(screenFor(w));
     // Before it is shown a window has no size of its own yet: it will take its hint.
     QSize size = w->isVisible() || w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
     if (w->isVisible()) {
@@ -124,7 +183,7 @@ void placeOnScreen(QWidget* w, Placing how)
 }
 
 // Places the window again once it is shown, when its size is known, unless it
-// was moved elsewhere in between.
+// was moved elsewhere in between; a dialog is kept on its owner's screen either way.
 class PlaceWhenShown : public QObject {
 public:
     static constexpr const char* NAME = "kvPlaceWhenShown";
@@ -148,6 +207,8 @@ protected:
             setObjectName(QString());
             if (w->pos() == at_)
                 placeOnScreen(w, how_);
+            if (qobject_cast<QDialog*>(w))
+                fitOnOwnersScreen(w);
             deleteLater();
         }
         return false;
@@ -156,6 +217,27 @@ protected:
 private:
     Placing how_;
     QPoint at_;
+};
+
+bool placementPending(const QWidget* w)
+{
+    return w->findChild<QObject*>(QLatin1String(PlaceWhenShown::NAME), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+// Fits every dialog to its owner's screen as it is shown, after whatever
+// placed it and before the toolkit would centre it past the screen's edge.
+class DialogFitting : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && qobject_cast<QDialog*>(w) && !placementPending(w))
+                fitOnOwnersScreen(w);
+        }
+        return false;
+    }
 };
 
 void place(QWidget* w, Placing how)
@@ -192,6 +274,42 @@ bool installToolkitTranslation(const QString& language)
     installed = translator.release();
     QCoreApplication::installTranslator(installed);
     return true;
+}
+
+QScreen* ownersScreen(const QWidget* owner)
+{
+    const QWidget* window = owner ? owner->window() : nullptr;
+    if (!window)
+        return QGuiApplication::primaryScreen();
+    // A window across two screens belongs to the one that holds its middle.
+    if (window->isVisible())
+        if (QScreen* s = QGuiApplication::screenAt(window->frameGeometry().center()))
+            return s;
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+void fitOnOwnersScreen(QWidget* w)
+{
+    QWidget* owner = ownerOf(w);
+    const QRect area = areaOf(screenFor(w));
+    const QMargins frame = frameOf(w);
+    const QSize outer = boundTo(w, area, frame);
+    QPoint at = w->pos();
+    if (!w->testAttribute(Qt::WA_Moved) && !w->isVisible()) {
+        // Not placed by its maker: centred over its owner, or on the screen.
+        const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : area;
+        at = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    }
+    moveInside(w, at, outer, area);
+}
+
+void installDialogFitting()
+{
+    static DialogFitting* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new DialogFitting(qApp);
+        qApp->installEventFilter(filter);
+    }
 }
 
 void GUIHelper::center(QWidget* w) { place(w, Placing::Centre); }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPixmap>
+#include <QScreen>
 #include <QValidator>
 #include <QWidget>
 
@@ -25,6 +26,15 @@ struct GUIHelper {
     static bool isSpaceKey(const KeyEvent& e) { return e.isPressed() && e.keyCode == KeyEvent::VK_SPACE && e.noModifiers(); }
     static bool isEnterKey(const KeyEvent& e) { return e.isPressed() && e.keyCode == KeyEvent::VK_ENTER && e.noModifiers(); }
 };
+
+// The screen that holds the owner's window (the primary one without an owner).
+QScreen* ownersScreen(const QWidget* owner);
+// Keeps a window that is about to be shown, or is shown, wholly inside the
+// free area of its owner's screen: shrunk to it when larger, centred over the
+// owner unless its maker placed it, and pushed back inside where it would leave it.
+void fitOnOwnersScreen(QWidget* window);
+// Every dialog of the program is fitted so as it is shown.
+void installDialogFitting();
 
 // Gives the font a size in the points the windows were laid out in: one point
 // per pixel, whatever the screen's resolution. At 96 dpi a true 12-point font

@@ -8,10 +8,15 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kv {
 
@@ -58,13 +63,89 @@ QList<int> PXDialog::buttonsOf(int optionType)
     }
 }
 
+namespace {
+
+const QRegularExpression& tagPattern()
+{
+    // The markup a message keeps: line breaks and emphasis.
+    static const QRegularExpression tag(QStringLiteral("\\G(?:<br\\s*/?>|</?em>)"), QRegularExpression::CaseInsensitiveOption);
+    return tag;
+}
+
+// The text with a break opportunity (a zero-width space) put into each run
+// without blanks that is wider than `width`, so that a path or a long name
+// wraps inside the dialog; runs that fit are left as they are.
+QString breakLongRuns(const QString& text, const QFontMetrics& metrics, int width)
+{
+    static const QChar breakHere(0x200B);
+    QString shown;
+    QString run;
+    const auto endRun = [&] {
+        QString piece;
+        for (const QChar c : std::as_const(run)) {
+            if (!piece.isEmpty() && metrics.horizontalAdvance(piece + c) > width) {
+                shown += piece + breakHere;
+                piece.clear();
+            }
+            piece += c;
+        }
+        shown += piece;
+        run.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'<') {
+            const auto m = tagPattern().match(text, i);
+            if (m.hasMatch()) {
+                endRun();
+                shown += m.captured();
+                i += m.capturedLength() - 1;
+                continue;
+            }
+        }
+        if (text.at(i).isSpace()) {
+            endRun();
+            shown += text.at(i);
+        } else {
+            run += text.at(i);
+        }
+    }
+    endRun();
+    return shown;
+}
+
+}  // namespace
+
+QString PXDialog::shortened(const QString& message)
+{
+    // A line no screen holds: a quoted name of any length keeps its start,
+    // the whole text its first lines.
+    static const QRegularExpression quote(QStringLiteral("\"([^\"]{%1})[^\"]+\"").arg(QUOTE_LIMIT));
+    static const QString ellipsis(QChar(0x2026));
+    QString text = message;
+    text.replace(quote, QStringLiteral("\"\\1") + ellipsis + QStringLiteral("\""));
+    if (text.size() > MESSAGE_LIMIT) {
+        text.truncate(MESSAGE_LIMIT);
+        // No tag is left cut in two.
+        const qsizetype open = text.lastIndexOf(QLatin1Char('<'));
+        if (open >= 0 && text.indexOf(QLatin1Char('>'), open) < 0)
+            text.truncate(open);
+        text += ellipsis;
+    }
+    return text;
+}
+
 QString PXDialog::messageHtml(const QString& message, bool isInput)
+{
+    return htmlOf(shortened(message), isInput);
+}
+
+QString PXDialog::htmlOf(const QString& text, bool isInput)
 {
     // Outside text (a file or device name) must not become markup; the line
     // breaks and the emphasis that the bundle's texts use stay as they are.
     static const QRegularExpression br(QStringLiteral("&lt;br\\s*/?&gt;"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression em(QStringLiteral("&lt;(/?)em&gt;"), QRegularExpression::CaseInsensitiveOption);
-    QString body = message.toHtmlEscaped();
+    QString body = text.toHtmlEscaped();
     body.replace(br, QStringLiteral("<br>"));
     body.replace(em, QStringLiteral("<\\1em>"));
     return QStringLiteral("<html><body>") + body + (isInput ? QStringLiteral("<br>&nbsp;") : QString())
@@ -102,10 +183,12 @@ PXDialog::PXDialog(QWidget* owner, const QString& title, int messageType, const 
     auto* messagePanel = new QVBoxLayout;
     messagePanel->setContentsMargins(10, 7, 10, 0);
     top->addLayout(messagePanel, 1);
+    QLabel* label = nullptr;
     if (auto* widget = message.value<QWidget*>()) {
         messagePanel->addWidget(widget);
     } else {
-        auto* label = new QLabel(messageHtml(message.toString(), isInput));
+        messageText_ = shortened(message.toString());
+        label = new QLabel(htmlOf(messageText_, isInput));
         label->setObjectName(QStringLiteral("message"));
         label->setTextFormat(Qt::RichText);
         label->setFont(applicationFont());
@@ -141,8 +224,55 @@ PXDialog::PXDialog(QWidget* owner, const QString& title, int messageType, const 
     }
     content->addLayout(row);
     mainPanel_->setLayout(content);
+    if (label)
+        fitMessage(label, messagePanel);
     adjustSize();
     setFixedSize(sizeHint());
+}
+
+void PXDialog::fitMessage(QLabel* label, QVBoxLayout* panel)
+{
+    // Room for the dialog on its owner's screen, with some left for the window's frame.
+    const QRect area = ownersScreen(parentWidget())->availableGeometry();
+    const QSize room = area.size() - FRAME_ALLOWANCE;
+    adjustSize();
+    const QSize whole = sizeHint();
+    if (whole.width() > room.width()) {
+        const int width = qMax(MIN_TEXT_WIDTH, label->sizeHint().width() - (whole.width() - room.width()));
+        label->setWordWrap(true);
+        label->setText(htmlOf(breakLongRuns(messageText_, label->fontMetrics(), width - label->margin() * 2), isInput_));
+        label->setFixedSize(width, label->heightForWidth(width));
+        relayout();
+        adjustSize();
+    }
+    const int around = sizeHint().height() - (label->wordWrap() ? label->minimumHeight() : label->sizeHint().height());
+    if (sizeHint().height() <= room.height())
+        return;
+    // Taller than the screen allows even wrapped: the text scrolls above the buttons.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("messageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setAttribute(Qt::WA_TranslucentBackground);
+    scroll->viewport()->setAutoFillBackground(false);
+    const int width = label->wordWrap() ? label->minimumWidth() : label->sizeHint().width();
+    panel->replaceWidget(label, scroll);
+    scroll->setWidget(label);
+    label->setAutoFillBackground(false);
+    scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(),
+                         qMax(label->fontMetrics().height() * 2, room.height() - around));
+    relayout();
+}
+
+void PXDialog::relayout()
+{
+    // A dialog not yet shown keeps the sizes its layouts and panel took until told.
+    for (QLayout* l : mainPanel_->findChildren<QLayout*>())
+        l->invalidate();
+    mainPanel_->updateGeometry();
+    layout()->invalidate();
 }
 
 void PXDialog::buildMainPanel()

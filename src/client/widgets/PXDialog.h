@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace kv {
@@ -63,14 +65,26 @@ public:
     static QString getButtonImageName(int code);
     // The buttons of an option type, left to right.
     static QList<int> buttonsOf(int optionType);
-    // The message as the label shows it: the text escaped, its "<br>" kept as line breaks.
+    // The message as the label shows it: the text shortened and escaped, its "<br>" kept as line breaks.
     static QString messageHtml(const QString& message, bool isInput);
+    // The message cut to what a dialog can show: a quoted text to its first
+    // QUOTE_LIMIT characters, the whole to MESSAGE_LIMIT, each ending in an ellipsis.
+    static QString shortened(const QString& message);
+    static constexpr int QUOTE_LIMIT = 64;
+    static constexpr int MESSAGE_LIMIT = 1200;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
     static int run(PXDialog& dialog);
+    // Wraps a message wider than the owner's screen allows; one still taller scrolls.
+    void fitMessage(QLabel* label, QVBoxLayout* panel);
+    void relayout();
+    // The label's HTML of a shortened message.
+    static QString htmlOf(const QString& text, bool isInput);
+    static constexpr int MIN_TEXT_WIDTH = 200;
+    static constexpr QSize FRAME_ALLOWANCE{32, 64};
     QString inputText() const;
     void buildMainPanel();
     QWidget* buildButton(int code);
@@ -80,6 +94,7 @@ private:
     bool isInput_ = false;
     std::optional<int> value_;
     std::optional<QString> inputValue_;
+    QString messageText_;  // shortened, as the label shows it
     QLineEdit* inputField_ = nullptr;
     QWidget* mainPanel_ = nullptr;
     QPixmap background_;

@@ -1,16 +1,11 @@
 // Windows open whole on the screen they open on, centred once their size is
-// known. Each screen size runs this binary again on an offscreen screen of
-// that size.
+// known, on screens of each size.
 #include "client/shell/HowToHelpUI.h"
 #include "client/shell/ReportProblemDialog.h"
-#include "support/TestEnv.h"
+#include "ScreenKit.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -19,8 +14,6 @@
 using namespace kv;
 
 namespace {
-
-const char* const kOnScreenVariable = "KV_PLACEMENT_SCREEN";
 
 std::string rect(const QRect& r)
 {
@@ -46,42 +39,15 @@ void expectWhole(QWidget* w, bool centredAcross, const char* what)
 
 TEST(WindowPlacementTest, WindowsOpenWholeAndCentredOnScreensDownTo1024x768)
 {
-    if (qEnvironmentVariableIsSet(kOnScreenVariable)) {
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        ASSERT_EQ(QString::number(screen.width()) + u'x' + QString::number(screen.height()),
-                  qEnvironmentVariable(kOnScreenVariable));
-        QPointer<ReportProblemDialog> form = new ReportProblemDialog(nullptr);
-        form->show();
-        expectWhole(form, true, "problem report form");
-        delete form.data();
-        HowToHelpUI::showWindow();
-        ASSERT_TRUE(HowToHelpUI::current());
-        expectWhole(HowToHelpUI::current(), false, "How do I");
-        HowToHelpUI::current()->dispose();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!kvtest::onScreens({{QRect(0, 0, 1024, 768)}, {QRect(0, 0, 1366, 768)}, {QRect(0, 0, 1600, 1000)}}))
         return;
-    }
-    for (const QSize& screen : {QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000)}) {
-        const QString size = QString::number(screen.width()) + u'x' + QString::number(screen.height());
-        const QString config = kvtest::workDir() + QStringLiteral("/screen-") + size + QStringLiteral(".json");
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": %1, "height": %2}]})")
-                       .arg(screen.width())
-                       .arg(screen.height())
-                       .toUtf8());
-        file.close();
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        env.insert(QString::fromLatin1(kOnScreenVariable), size);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=WindowPlacementTest.*")});
-        ASSERT_TRUE(child.waitForFinished(60000)) << size.toStdString();
-        const QString out = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << size.toStdString() << "\n" << out.toStdString();
-        EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
-    }
+    QPointer<ReportProblemDialog> form = new ReportProblemDialog(nullptr);
+    form->show();
+    expectWhole(form, true, "problem report form");
+    delete form.data();
+    HowToHelpUI::showWindow();
+    ASSERT_TRUE(HowToHelpUI::current());
+    expectWhole(HowToHelpUI::current(), false, "How do I");
+    HowToHelpUI::current()->dispose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,6 +1,7 @@
 // Main of the window tests: as the shared test main, but with a widget
 // application on the offscreen platform.
 #include "client/shell/ApplicationEntry.h"
+#include "client/widgets/Helpers.h"
 #include "support/TestEnv.h"
 #include "util/SystemProperties.h"
 
@@ -19,5 +20,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // As start-up does: the windows reach the families above theirs through these.
     kv::installWindowSeams();
+    kv::installDialogFitting();
     return kvtest::runTestsInFreshFolders();
 }
