@@ -70,7 +70,7 @@ bool SaveTracelet::save(QWidget& owner, PacketTableModel& table)
     if (file.exists()) {
         const int answer = PXDialog::showMessageDialog(
             &owner, title, PXDialog::MESSAGE_WARN,
-            file.fileName().toHtmlEscaped() + QLatin1Char(' ') + uiText(QStringLiteral("save_filealreadyexists")),
+            file.fileName() + QLatin1Char(' ') + uiText(QStringLiteral("save_filealreadyexists")),
             PXDialog::OPTION_YES_NO);
         if (answer != PXDialog::BUTTON_YES)
             return false;

@@ -110,7 +110,7 @@ void MeshdraftFrame::attachFileAt(const QString& path)
             KV_LOG_ERROR(logger, QStringLiteral("Problem reading file ") + path + QStringLiteral(": ") + error);
             PXDialog::showMessageDialog(self, uiText(QStringLiteral("errorTitle")), PXDialog::MESSAGE_ERROR,
                                         formatted("kovrel_attachmentReadError",
-                                                  {path.toHtmlEscaped(), error.toHtmlEscaped()}),
+                                                  {path, error}),
                                         PXDialog::OPTION_OK);
             return;
         }
@@ -122,7 +122,7 @@ void MeshdraftFrame::attachFileAt(const QString& path)
         if (const std::optional<Attachment> old = network->getAttachment(fullName)) {
             const int answer = PXDialog::showConfirmDialog(
                 self, uiText(QStringLiteral("save")), PXDialog::MESSAGE_WARN,
-                fileName.toHtmlEscaped() + QLatin1Char(' ') + uiText(QStringLiteral("save_filealreadyexists")),
+                fileName + QLatin1Char(' ') + uiText(QStringLiteral("save_filealreadyexists")),
                 PXDialog::OPTION_YES_NO);
             if (!self || answer != PXDialog::BUTTON_YES)
                 return;

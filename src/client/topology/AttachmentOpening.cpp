@@ -84,7 +84,7 @@ void Meshdraft::openAttachment(DisplayableDocument& view)
     // An attached file may be a program: it runs only when the user says so.
     const int answer = PXDialog::showConfirmDialog(
         owner, uiText(QStringLiteral("kovrel_openAttachmentTitle")), PXDialog::MESSAGE_QUESTION,
-        formatted("kovrel_openAttachmentQuestion", {attachment.getFullName().toHtmlEscaped()}), PXDialog::OPTION_YES_NO);
+        formatted("kovrel_openAttachmentQuestion", {attachment.getFullName()}), PXDialog::OPTION_YES_NO);
     if (answer != PXDialog::BUTTON_YES)
         return;
     const QString folder = userFolder(QStringLiteral("attachmentsDir"));
@@ -98,7 +98,7 @@ void Meshdraft::openAttachment(DisplayableDocument& view)
             KV_LOG_ERROR(logger, QStringLiteral("Unable to write the attachment ") + path + QStringLiteral(": ") + error);
             PXDialog::showMessageDialog(dialogOwner, uiText(QStringLiteral("errorTitle")), PXDialog::MESSAGE_ERROR,
                                         formatted("kovrel_attachmentWriteError",
-                                                  {path.toHtmlEscaped(), error.toHtmlEscaped()}),
+                                                  {path, error}),
                                         PXDialog::OPTION_OK);
             return;
         }
@@ -108,7 +108,7 @@ void Meshdraft::openAttachment(DisplayableDocument& view)
             KV_LOG_ERROR(logger, QStringLiteral("Unable to open the attachment ") + path + QStringLiteral(": ")
                                      + QString::fromUtf8(e.what()));
             PXDialog::showMessageDialog(dialogOwner, uiText(QStringLiteral("errorTitle")), PXDialog::MESSAGE_ERROR,
-                                        formatted("kovrel_attachmentOpenError", {path.toHtmlEscaped()}),
+                                        formatted("kovrel_attachmentOpenError", {path}),
                                         PXDialog::OPTION_OK);
         }
     };

@@ -118,9 +118,9 @@ private:
         KV_LOG_ERROR(loadLogger, QStringLiteral("Unable to load network: ") + why);
         network_.reset();
         // Whatever else went wrong, the file was there: it is no network file
-        // this program reads, and the reason, the file's own words escaped, shows under the sentence.
+        // this program reads, and the reason shows under the sentence (the dialog shows it as text).
         error_ = QFileInfo::exists(file_)
-            ? uiText(QStringLiteral("load_fileNotFormatted")) + QStringLiteral("<br>") + why.toHtmlEscaped()
+            ? uiText(QStringLiteral("load_fileNotFormatted")) + QStringLiteral("<br>") + why
             : uiText(QStringLiteral("load_fileNotExist"));
     }
 

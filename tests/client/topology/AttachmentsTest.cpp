@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 
@@ -266,14 +267,16 @@ TEST_F(AttachmentsTest, AFailedReadShowsAnErrorAndChangesNothing)
     MeshdraftFrame* w = window();
     attach(w, file(QStringLiteral("kept.txt"), "kept"));
     w->getMeshdraft()->changesSaved();
-    const QString missing = files_.filePath(QStringLiteral("gone.txt"));
+    // The name shows as it is, markup characters included.
+    const QString missing = files_.filePath(QStringLiteral("gone \"a&b\" <i>.txt"));
     QString message;
     answerWhenShown(QStringLiteral("button_ok"), &message);
     w->attachFileAt(missing);
     ASSERT_TRUE(waitUntil([&] { return !message.isEmpty(); }));
-    EXPECT_TRUE(message.startsWith(QStringLiteral("The file ") + missing
-                                   + QStringLiteral(" could not be read, so nothing was attached.")))
-        << qPrintable(message);
+    const QString shown = QTextDocumentFragment::fromHtml(message).toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("The file ") + missing
+                                 + QStringLiteral(" could not be read, so nothing was attached.")))
+        << qPrintable(shown);
     EXPECT_EQ(w->getMeshdraft()->getNetwork()->getAttachments().keys(), QStringList({"kept.txt"}));
     EXPECT_EQ(w->getMeshdraft()->getDispDocuments().size(), 1);
     EXPECT_FALSE(w->getMeshdraft()->hasNetworkChanged());

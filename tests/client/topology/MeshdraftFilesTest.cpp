@@ -527,7 +527,7 @@ TEST_F(MeshdraftFilesTest, AFileThatCannotBeOpenedChangesNothing)
     const Case cases[] = {
         {"missing", {}, {}, {"ok"}, {"Error: File does not exist. Load aborted."}, false},
         // The reason shows under the sentence, the file's own words as text.
-        {"malformed", "<network><devices>", {}, {"ok"}, {refused("the file names no schema (a network file names &quot;kv5.xsd&quot;)")}, false},
+        {"malformed", "<network><devices>", {}, {"ok"}, {refused("the file names no schema (a network file names \"kv5.xsd\")")}, false},
         {"not XML", "\x01\x02 binary", {}, {"ok"}, {refused("line 1, column 1: invalid document structure")},
          false},
         {"a DOCTYPE", "<?xml version=\"1.0\"?><!DOCTYPE network [<!ENTITY a \"<b>\">]><network/>", {}, {"ok"},
