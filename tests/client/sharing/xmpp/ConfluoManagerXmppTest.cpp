@@ -10,6 +10,7 @@
 #include "util/ConfluoResources.h"
 #include "util/Scheduler.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -153,8 +154,14 @@ TEST_F(ConfluoManagerXmppTest, ASubscriptionAnsweredNoLeavesTheAskerWithoutTheUs
     const QString vic = newUser(QStringLiteral("vic"), QStringLiteral("pw-vic"));
     auto other = signedIn(vic, QStringLiteral("pw-vic"));
     QString question;
-    answerNextDialog(QStringLiteral("button_no"), [&](QWidget* d) { question = d->windowTitle(); }, 100000);
     other->addEntry(session->getUser(), QStringLiteral("u"), QStringLiteral("Contacts"));
+    // The question opens once the request has stood a moment: wait for it
+    // on the clock, then answer it.
+    ASSERT_TRUE(waitUntil([] {
+        const QWidget* d = QApplication::activeModalWidget();
+        return d && d->isVisible();
+    }));
+    answerNextDialog(QStringLiteral("button_no"), [&](QWidget* d) { question = d->windowTitle(); });
     ASSERT_TRUE(waitUntil([&] { return !question.isEmpty(); }));
     EXPECT_EQ(question, QStringLiteral("Subscription Request"));
     waitUntil([] { return false; }, 500);
