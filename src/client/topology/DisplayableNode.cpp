@@ -149,6 +149,11 @@ QSize DisplayableNode::labelSize() const
     return QSize(fm.horizontalAdvance(text()), fm.height());
 }
 
+QString DisplayableNode::shownLabel() const
+{
+    return labelSize().width() <= width() ? text() : QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width());
+}
+
 QSize DisplayableNode::sizeHint() const
 {
     return topology::viewSize(image_.size(), labelSize(), kind_.model == NodeModel::Confluo);
@@ -251,7 +256,9 @@ void DisplayableNode::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
     p.setFont(font());
-    p.drawText(labelRect(), Qt::AlignCenter, text());
+    // A label wider than the view (a long host name) keeps its start.
+    const QString shown = shownLabel();
+    p.drawText(shown == text() ? labelRect() : QRect(0, 0, width(), labelSize().height()), Qt::AlignCenter, shown);
     p.drawPixmap(imageRect().topLeft(), image_);
     if (selected_) {
         p.setPen(QPen(kSelectionColour, 1));

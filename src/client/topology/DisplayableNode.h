@@ -72,6 +72,8 @@ public:
     // The component name: the trimmed type and the id.
     QString getName();
     QString labelText() const { return text(); }
+    // The label as drawn: shortened at its end to the view's width.
+    QString shownLabel() const;
 
     // Applies the bounds to the view and stores them as the device's point and dimension.
     void setBounds(const QRect& bounds);

@@ -946,3 +946,42 @@ TEST_F(MeshdraftTest, AddressLabelsShowTheHostsAddressBesideItsView)
     if (!before)
         canvas->toggleDrawAddresses();
 }
+
+// A host name wider than its view keeps its start readable and loses its end;
+// the tooltip stays the view's own.
+TEST_F(MeshdraftTest, ALongHostnameIsShortenedAtItsEnd)
+{
+    auto network = std::make_unique<Network>(QStringLiteral("lab 1"));
+    Node* router = network->add(std::make_unique<Router2600>());
+    const QString name = QStringLiteral("Campus-Core-Router-") + QString(200, u'x') + QStringLiteral("-END");
+    router->getRunningConfig()->put(QString(Node::HOSTNAME), name);
+    MeshdraftFrame* w = window(std::move(network));
+    w->show();
+    Meshdraft* canvas = w->getMeshdraft();
+    const bool before = canvas->getDisplayHostnames();
+    if (!before)
+        canvas->toggleDisplayHostnames();
+    ASSERT_EQ(canvas->getDispNodes().size(), 1);
+    DisplayableNode* view = canvas->getDispNodes().first();
+    const QString tooltip = view->toolTip();
+    struct Row {
+        QString hostname;
+        bool shortened;
+    };
+    for (const Row& r : {Row{name, true}, Row{QStringLiteral("R1"), false}}) {
+        router->getRunningConfig()->put(QString(Node::HOSTNAME), r.hostname);
+        DisplayableNode::setDisplayName(true, *view);
+        const QString shown = view->shownLabel();
+        EXPECT_EQ(view->labelText(), r.hostname);
+        EXPECT_LE(QFontMetrics(view->font()).horizontalAdvance(shown), view->width()) << shown.toStdString();
+        if (r.shortened) {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Campus-Core"))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, r.hostname);
+        }
+        EXPECT_EQ(view->toolTip(), tooltip);
+    }
+    if (!before)
+        canvas->toggleDisplayHostnames();
+}
