@@ -10,6 +10,7 @@
 #include "util/UiThread.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -828,6 +829,9 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
     options.registerAccount = !signIn && !email.isNull();
     options.email = email;
     options.roomService = r.get(ConfluoResources::CONFLUO_GROUPCHAT_NAME);
+    // Said before connecting: the library would only report an untrusted server.
+    if (!options.caFile.isEmpty() && !QFileInfo(options.caFile).isFile())
+        throw XMPPException(QStringLiteral("CONFLUO_CA_FILE names no file: ") + options.caFile);
     qint64 timeout = r.getLong(ConfluoResources::CONFLUO_CONNECT_TIMEOUT);
     if (timeout <= 0)
         timeout = 15000;
@@ -851,7 +855,8 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
     const QString failure = connection->open(timeout, &reached);
     if (!failure.isNull()) {
         connection->close();
-        throw XMPPException(failure, reached ? -1 : 0);
+        const bool certificate = failure == describe(gloox::ConnTlsFailed);
+        throw XMPPException(failure, certificate ? XMPP_ERROR_CERTIFICATE : reached ? -1 : 0);
     }
     std::shared_ptr<Connection> replaced;
     {
@@ -884,7 +889,7 @@ void XMPP::connect()
         open(false, QString(), QString(), QString());
     } catch (const XMPPException& e) {
         KV_LOG_INFO(logger, QStringLiteral("Problem connecting to  server ... ") + e.getMessage());
-        throw XMPPException(e.getMessage());
+        throw XMPPException(e.getMessage(), e.getCode() == XMPP_ERROR_CERTIFICATE ? e.getCode() : 0);
     }
     KV_LOG_INFO(logger, "Connected to server ...");
 }
@@ -909,7 +914,7 @@ void XMPP::login(const QString& user, const QString& password)
     } catch (const XMPPException& e) {
         KV_LOG_INFO(logger, QStringLiteral("Problem logging into to server ... ") + detail + QLatin1Char(' ')
                                 + e.getMessage());
-        throw XMPPException(e.getMessage());
+        throw XMPPException(e.getMessage(), e.getCode() == XMPP_ERROR_CERTIFICATE ? e.getCode() : 0);
     }
     {
         QMutexLocker guard(&lock_);
@@ -930,10 +935,10 @@ void XMPP::createAccount(const QString& user, const QString& password, const QSt
     try {
         open(false, user, password, email.isNull() ? QStringLiteral("") : email);
     } catch (const XMPPException& e) {
-        if (e.getCode() == 0) {
-            // The server was not reached: that failure is the caller's to see.
+        if (e.getCode() == 0 || e.getCode() == XMPP_ERROR_CERTIFICATE) {
+            // The server was not reached or not trusted: that failure is the caller's to see.
             KV_LOG_INFO(logger, QStringLiteral("Problem connecting to  server ... ") + e.getMessage());
-            throw XMPPException(e.getMessage());
+            throw XMPPException(e.getMessage(), e.getCode());
         }
         KV_LOG_ERROR(logger, QStringLiteral("problem creating account for ") + user + QStringLiteral(": ")
                                  + e.getMessage());

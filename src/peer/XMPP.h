@@ -33,6 +33,8 @@ public:
     static constexpr int XMPP_ERROR_NOT_CONNECTED = 600;
     static constexpr int XMPP_ERROR_USER_EXISTS = 601;
     static constexpr int XMPP_ERROR_USER_DOES_NOT_EXIST = 602;
+    // The server's certificate is not signed by a trusted authority.
+    static constexpr int XMPP_ERROR_CERTIFICATE = 603;
 
     enum class PresenceType { Available, Unavailable, Subscribe, Subscribed, Unsubscribe, Unsubscribed };
     enum class PresenceMode { Available, Chat, Away, ExtendedAway, DoNotDisturb };

@@ -91,8 +91,9 @@ public:
     std::shared_ptr<ContactStatus> getContactStatus(const QString& id) { return contacts_.getContactStatus(id); }
     // The table without the user's own entry.
     QHash<QString, ConfluoContacts::ContactPtr> getContactStatusMap() const;
-    // "Unable to sign-in to Confluo." with the server and port it tried under it.
-    static QString signInFailureText();
+    // "Unable to sign-in to Confluo.", the failure's cause under it (when
+    // known), then the server and port it tried.
+    static QString signInFailureText(const QString& cause = QString());
     // The contacts online now, without the user's own entry.
     QHash<QString, ConfluoContacts::ContactPtr> getOnlineContactStatusMap() const;
     QString getMyName() const;

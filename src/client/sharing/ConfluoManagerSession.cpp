@@ -100,6 +100,9 @@ void ConfluoManager::signIn(const QString& id, const QString& password)
         s.login(id, password);
     } catch (const XMPPException& e) {
         failure = e.getMessage();
+        // What to do about an untrusted server goes under its cause.
+        if (e.getCode() == XMPP::XMPP_ERROR_CERTIFICATE)
+            failure += QStringLiteral("<br>") + text("unableToSignInCertificate");
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -118,15 +121,16 @@ void ConfluoManager::signInFailed(const QString& why)
 {
     KV_LOG_WARN(logger(), QStringLiteral("Unable to login to XMPP server. ") + why);
     unsetCursor();
-    PXDialog::showMessageDialog(this, text("signIn"), PXDialog::MESSAGE_ERROR, signInFailureText());
+    PXDialog::showMessageDialog(this, text("signIn"), PXDialog::MESSAGE_ERROR, signInFailureText(why));
 }
 
-QString ConfluoManager::signInFailureText()
+QString ConfluoManager::signInFailureText(const QString& cause)
 {
-    // Which server was tried: the built-in name is a placeholder that a
-    // school's confluo.properties replaces, and this is where a user learns it.
+    // The cause under the sentence, then which server was tried: the built-in
+    // name is a placeholder that a school's confluo.properties replaces, and
+    // this is where a user learns it.
     const ConfluoResources& settings = ConfluoResources::getInstance();
-    return text("unableToSignIn") + QStringLiteral("<br>")
+    return text("unableToSignIn") + QStringLiteral("<br>") + (cause.isEmpty() ? QString() : cause + QStringLiteral("<br>"))
         + text("unableToSignInServer")
               .replace(QStringLiteral("{0}"), settings.get(ConfluoResources::CONFLUO_DOMAIN))
               .replace(QStringLiteral("{1}"), settings.get(ConfluoResources::CONFLUO_PORT));

@@ -222,7 +222,8 @@ TEST_F(ConfluoManagerTest, SignInToAnUnreachableServerReportsItWithoutFreezingTh
     worker.join();
     EXPECT_EQ(title, text("signIn"));
     EXPECT_EQ(message, PXDialog::messageHtml(text("unableToSignIn"), false).replace(
-                           QStringLiteral("</body>"), QStringLiteral("<br>Server tried: 127.0.0.1, port 1 (CONFLUO_DOMAIN and "
+                           QStringLiteral("</body>"), QStringLiteral("<br>The server refused the connection."
+                                                                     "<br>Server tried: 127.0.0.1, port 1 (CONFLUO_DOMAIN and "
                                                                      "CONFLUO_PORT in confluo.properties).</body>")));
     EXPECT_FALSE(manager->getSignedIn());
     EXPECT_TRUE(manager->signInAction()->isEnabled());
@@ -259,7 +260,9 @@ TEST_F(ConfluoManagerTest, StartUpSignsInOnlyWithAStoredSignInTheUserChose)
             QWidget* d = QApplication::activeModalWidget();
             if (d && d->findChild<QLabel*>(QStringLiteral("message"))) {
                 reported = d->findChild<QLabel*>(QStringLiteral("message"))->text()
-                           == PXDialog::messageHtml(ConfluoManager::signInFailureText(), false);
+                           == PXDialog::messageHtml(ConfluoManager::signInFailureText(QStringLiteral(
+                                                        "The server refused the connection.")),
+                                                    false);
                 QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("button_ok")), Qt::LeftButton);
                 return;
             }

@@ -20,6 +20,11 @@
 
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace kvtest {
 namespace {
 
@@ -167,6 +172,70 @@ TEST_F(ConfluoManagerXmppTest, ASubscriptionAnsweredNoLeavesTheAskerWithoutTheUs
     waitUntil([] { return false; }, 500);
     EXPECT_EQ(other->getSubscription(session->getUser()), QStringLiteral("none"));
     (void)user;
+}
+
+// A failed sign-in says under its sentence why it failed, and for a
+// certificate what to do; the line naming the server and port stays last.
+TEST_F(ConfluoManagerXmppTest, AFailedSignInShowsItsCause)
+{
+    ConfluoResources& r = ConfluoResources::getInstance();
+    const QString user = newUser(QStringLiteral("wes"), QStringLiteral("pw-wes"));
+    // A port of 127.0.0.1 that nothing listens on.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(fd);
+    const QString closedPort = QString::number(ntohs(address.sin_port));
+    const QString port = r.get(ConfluoResources::CONFLUO_PORT);
+    const QString caFile = r.get(ConfluoResources::CONFLUO_CA_FILE);
+    struct Case {
+        const char* what;
+        QString password, domain, port, caFile;
+        QStringList cause;  // the lines between the sentence and the server line
+    };
+    const QList<Case> cases = {
+        {"wrong password", QStringLiteral("nope"), QStringLiteral("localhost"), port, caFile,
+         {QStringLiteral("The server did not accept the user name or password.")}},
+        {"untrusted certificate", QStringLiteral("pw-wes"), QStringLiteral("localhost"), port,
+         QString(),
+         {QStringLiteral("The server's certificate could not be verified."),
+          QStringLiteral("Ask whoever runs the server for the certificate of the authority that signed it, and name "
+                         "that file in CONFLUO_CA_FILE in confluo.properties.")}},
+        {"no such authority file", QStringLiteral("pw-wes"), QStringLiteral("localhost"), port,
+         QStringLiteral("/nonexistent/ca.pem"),
+         {QStringLiteral("CONFLUO_CA_FILE names no file: /nonexistent/ca.pem")}},
+        {"refused port", QStringLiteral("pw-wes"), QStringLiteral("localhost"), closedPort, caFile,
+         {QStringLiteral("The server refused the connection.")}},
+        {"unknown host", QStringLiteral("pw-wes"), QStringLiteral("no-such-host.invalid"), port, caFile,
+         {QStringLiteral("The server's name could not be resolved.")}},
+    };
+    for (const Case& c : cases) {
+        r.add(ConfluoResources::CONFLUO_DOMAIN, c.domain, false);
+        r.add(ConfluoResources::CONFLUO_PORT, c.port, false);
+        r.add(ConfluoResources::CONFLUO_CA_FILE, c.caFile, false);
+        QStringList shown;
+        answerNextDialog(QStringLiteral("button_ok"), [&](QWidget* d) {
+            for (const QLabel* label : d->findChildren<QLabel*>())
+                if (label->text().contains(QLatin1String("Unable")))
+                    shown = label->text().split(QStringLiteral("<br>"));
+        }, 100000000);
+        std::thread worker([&] { manager->signIn(user, c.password); });
+        const bool answered = waitUntil([&] { return !shown.isEmpty(); }, 20000);
+        worker.join();
+        ASSERT_TRUE(answered) << c.what;
+        const QStringList expected = QStringList{QStringLiteral("<html><body>Unable to sign-in to Confluo.")} + c.cause
+            + QStringList{QStringLiteral("Server tried: ") + c.domain + QStringLiteral(", port ") + c.port
+                          + QStringLiteral(" (CONFLUO_DOMAIN and CONFLUO_PORT in confluo.properties).</body></html>")};
+        EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString()) << c.what;
+        EXPECT_FALSE(manager->getSignedIn());
+    }
+    r.add(ConfluoResources::CONFLUO_DOMAIN, QStringLiteral("localhost"), false);
+    r.add(ConfluoResources::CONFLUO_PORT, port, false);
+    r.add(ConfluoResources::CONFLUO_CA_FILE, caFile, false);
 }
 
 TEST_F(ConfluoManagerXmppTest, NoPasswordInAnyLogOrFileAfterRegisteringSigningInAndRemembering)
