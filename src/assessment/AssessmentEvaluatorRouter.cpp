@@ -252,7 +252,7 @@ void AssessmentEvaluator::checkStaticRoutes(const ItemPtr& item, Router2600& mas
     if (!assessed(item))
         return;
     const QString label = buildLabel(&master, QString(), item->getDisplayLabel());
-    const Config::RoutingTable& routes = master.getRunningConfig()->getInactiveRoutesTable();
+    const QMap<QString, std::shared_ptr<IPRoute>> routes = master.getRunningConfig()->getTypedStaticRoutes();
     for (auto it = routes.cbegin(); it != routes.cend(); ++it) {
         if (!*it)
             continue;
@@ -261,7 +261,7 @@ void AssessmentEvaluator::checkStaticRoutes(const ItemPtr& item, Router2600& mas
             notInNetwork(master.getName(), expected);
             continue;
         }
-        const Config::RoutingTable& theirs = test->getRunningConfig()->getInactiveRoutesTable();
+        const QMap<QString, std::shared_ptr<IPRoute>> theirs = test->getRunningConfig()->getTypedStaticRoutes();
         const auto found = theirs.constFind(it.key());
         const IPRoute* route = found == theirs.cend() ? nullptr : found->get();
         // A route through an exit port alone has no next hop: two such are equal.
@@ -279,12 +279,30 @@ void AssessmentEvaluator::checkAccessLists(const ItemPtr& item, Router2600& mast
         const QString listId = list->getId().value_or(QString());
         const QString label = buildLabel(&master, QString(), item->getDisplayLabel() + QStringLiteral("  ") + listId);
         const AccessList* theirs = test ? test->getRunningConfig()->getAccessList(listId) : nullptr;
-        for (const AccessListEntry& entry : list->getEntries()) {
-            const QString shown = getAccessListEntry(entry, list->isStandardList());
-            if (theirs && theirs->contains(entry))
-                point(label, shown, shown, true);
-            else
+        const bool standard = list->isStandardList();
+        const QList<AccessListEntry>& ours = list->getEntries();
+        for (qsizetype i = 0; i < ours.size(); ++i) {
+            const AccessListEntry& entry = ours[i];
+            const QString shown = getAccessListEntry(entry, standard);
+            const qsizetype at = theirs ? theirs->getEntries().indexOf(entry) : -1;
+            if (at < 0) {
                 notInNetwork(label, shown);
+                continue;
+            }
+            // The first match decides: an entry placed before this one that
+            // is none of the master's earlier entries takes the packets they
+            // may share. Entries after the master's last are reached only by
+            // what the master refuses, and are not scored.
+            const AccessListEntry* taker = nullptr;
+            for (qsizetype j = 0; j < at && !taker; ++j) {
+                const AccessListEntry& before = theirs->getEntries()[j];
+                if (!ours.first(i).contains(before) && before.mayShareMatches(entry, standard))
+                    taker = &before;
+            }
+            if (taker)
+                point(label, getAccessListEntry(*taker, standard), shown, false);
+            else
+                point(label, shown, shown, true);
         }
     }
 }

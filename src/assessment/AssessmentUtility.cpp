@@ -353,7 +353,7 @@ Value routerValue(Router2600& router, int idx, const QString& name)
         return translations(nat->getInsideSourceTranslations(kind));
     }
     case C::ROUTER_2600_DEFAULT_ROUTES: {
-        const Config::RoutingTable& table = store.getInactiveRoutesTable();
+        const QMap<QString, std::shared_ptr<IPRoute>> table = store.getTypedStaticRoutes();
         if (!name.isNull()) {
             const auto it = table.constFind(name);
             return it == table.cend() || !*it ? Value() : Value((*it)->clone());

@@ -674,13 +674,13 @@ void AssessmentUtility::writeRouter(Router2600& router, int idx, const Assessmen
         if (const std::shared_ptr<IPRoute> held = optionalShared<IPRoute>(value, "a route"))
             route = held->clone();
         Config::RoutingTable& table = store.getInactiveRoutesTable();
-        const std::shared_ptr<IPRoute> replaced = table.take(key);
-        // The stored route's active copy goes with it, as with "no ip route":
-        // a route the settings no longer hold must not go on forwarding.
+        table.remove(key);
+        // The typed route goes from both tables, as with "no ip route": one
+        // typed with its next hop in reach lives in the routing table only,
+        // and a route the settings no longer hold must not go on forwarding.
         Config::RoutingTable& active = store.getRoutingTable();
         if (const std::shared_ptr<IPRoute> live = active.value(key);
-            replaced && live && live->getAdministrativeDistance() == replaced->getAdministrativeDistance()
-            && live->getNextHop() == replaced->getNextHop()) {
+            live && live->getNextHop() && live->getAdministrativeDistance() == IPRoute::STATIC_AD) {
             active.remove(key);
         }
         if (route)
@@ -703,10 +703,14 @@ void AssessmentUtility::writeRouter(Router2600& router, int idx, const Assessmen
             return;
         if (!accessList)
             nullError("access list of that id");
-        accessList->removeEntry(*old);
-        if (added)
-            accessList->addEntry(*added);
-        else if (accessList->getEntries().isEmpty())
+        // A changed entry keeps its place: the list is scored in its order.
+        QList<AccessListEntry>& entries = accessList->getEntries();
+        const qsizetype at = entries.indexOf(*old);
+        if (at >= 0)
+            entries.removeAt(at);
+        if (added && !accessList->contains(*added))
+            entries.insert(at >= 0 ? at : entries.size(), *added);
+        else if (!added && entries.isEmpty())
             router.removeAccessList(id);
         return;
     }

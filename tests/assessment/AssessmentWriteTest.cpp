@@ -393,6 +393,33 @@ TEST_F(AssessmentWriteTest, ARefusedValueLeavesTheSettingAsItWas)
     }
 }
 
+TEST_F(AssessmentWriteTest, TypedRoutesAndListEntriesAreWrittenWhereTheyLive)
+{
+    // A route typed with its next hop in reach lives in the routing table only.
+    const QString live = QStringLiteral("192.168.9.0/24");
+    router->getRoutingTable().insert(live, std::make_shared<kv::IPRoute>(ip("192.168.9.0"), ip("255.255.255.0"),
+                                                                         ip("192.168.1.2")));
+    const QString routeKey = R + QLatin1Char('_') + live;
+    EXPECT_EQ(read(routeKey, C::ROUTER_2600_DEFAULT_ROUTES).toText().toStdString(),
+              "192.168.9.0/255.255.255.0");
+    ASSERT_NO_THROW(item(routeKey, C::ROUTER_2600_DEFAULT_ROUTES).setValue(network.get(), Value()));
+    EXPECT_FALSE(router->getRoutingTable().contains(live));
+    EXPECT_TRUE(read(routeKey, C::ROUTER_2600_DEFAULT_ROUTES).isNone());
+
+    // A changed access-list entry keeps its place in the list.
+    kv::AccessList& list = *router->getAccessListById(QStringLiteral("101"));
+    const kv::AccessListEntry second(false, QStringLiteral("ip"), ip("0.0.0.0"), ip("255.255.255.255"), std::nullopt,
+                                     std::nullopt);
+    list.addEntry(second);
+    const auto t = std::make_unique<C>(network.get());
+    const Item& first = *t->getValues(R)->at(C::ROUTER_2600_ACCESS_LISTS)->getChildren()->front()->getChildren()->front();
+    kv::AccessListEntry changed = list.getEntries().front();
+    changed.setPort(QStringLiteral("telnet"));
+    ASSERT_NO_THROW(item(first.getKey(), C::ROUTER_2600_ACCESS_LISTS, C::DATA_TYPE_ACL)
+                        .setValue(network.get(), std::make_shared<kv::AccessListEntry>(changed)));
+    EXPECT_EQ(list.getEntries(), (QList<kv::AccessListEntry> {changed, second}));
+}
+
 TEST_F(AssessmentWriteTest, ANetworkStatementGivesWayToTheWrittenOne)
 {
     // The statement filed under the key's last field goes; the written one, if any, comes in.

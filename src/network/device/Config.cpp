@@ -294,6 +294,20 @@ std::unique_ptr<Config::ProtocolMap> Config::cloneMap(const std::unique_ptr<Prot
     return copy;
 }
 
+QMap<QString, std::shared_ptr<IPRoute>> Config::getTypedStaticRoutes() const
+{
+    QMap<QString, std::shared_ptr<IPRoute>> routes;
+    for (auto it = inactiveRoutesTable_.cbegin(); it != inactiveRoutesTable_.cend(); ++it) {
+        if (*it)
+            routes.insert(it.key(), *it);
+    }
+    for (const QString& key : routingTable_.typedStaticKeys()) {
+        if (!routes.contains(key))
+            routes.insert(key, routingTable_.value(key));
+    }
+    return routes;
+}
+
 std::unique_ptr<Config> Config::clone() const
 {
     auto copy = std::make_unique<Config>(device_);

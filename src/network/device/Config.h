@@ -103,6 +103,12 @@ public:
     void setRoutingTable(RoutingTable table) { routingTable_ = std::move(table); }
     RoutingTable& getInactiveRoutesTable() { return inactiveRoutesTable_; }
     void setInactiveRoutesTable(RoutingTable table) { inactiveRoutesTable_ = std::move(table); }
+    // The routes typed with the route command, whichever table holds them: a
+    // route waits in the inactive table while its next hop is out of reach,
+    // and one typed with the next hop in reach lives in the routing table
+    // only. Under a key held by both, the inactive one, as the running
+    // configuration lists it.
+    QMap<QString, std::shared_ptr<IPRoute>> getTypedStaticRoutes() const;
     HostsTable& getHostsTable() { return hostsTable_; }
     const HostsTable& getHostsTable() const { return hostsTable_; }
     void setHostsTable(HostsTable table) { hostsTable_ = std::move(table); }

@@ -3,6 +3,10 @@
 #include "network/device/Config.h"
 #include "network/packet/Packet.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace kv {
 
 namespace {
@@ -126,6 +130,63 @@ bool AccessListEntry::equals(const AccessListEntry& o) const
         && sourceAddress_ == o.sourceAddress_ && sourceMask_ == o.sourceMask_
         && destinationAddress_ == o.destinationAddress_ && destinationMask_ == o.destinationMask_
         && protocol_ == o.protocol_ && port_ == o.port_;
+}
+
+namespace {
+
+using OctetRanges = std::array<std::pair<int, int>, 4>;
+
+// The octet values an address and wildcard match, as Address::matches reads
+// a wildcard; no address, or "any", matches every address.
+OctetRanges rangesOf(const std::optional<Address>& base, const std::optional<Address>& wildcard, bool any)
+{
+    OctetRanges ranges;
+    ranges.fill({0, 255});
+    if (!base || any)
+        return ranges;
+    const Address w = wildcard.value_or(Address::ZERO_ADDRESS);
+    const int bases[4] = {base->getOct1(), base->getOct2(), base->getOct3(), base->getOct4()};
+    const int spans[4] = {w.getOct1(), w.getOct2(), w.getOct3(), w.getOct4()};
+    for (int i = 0; i < 4; ++i) {
+        if (spans[i] == 255)
+            continue;
+        ranges[static_cast<std::size_t>(i)] = {bases[i], spans[i] == 0 ? bases[i] : bases[i] + spans[i] - 1};
+    }
+    return ranges;
+}
+
+bool overlap(const OctetRanges& a, const OctetRanges& b)
+{
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (std::max(a[i].first, b[i].first) > std::min(a[i].second, b[i].second))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool AccessListEntry::mayShareMatches(const AccessListEntry& o, bool standard) const
+{
+    if (!overlap(rangesOf(sourceAddress_, sourceMask_, isAnySource()),
+                 rangesOf(o.sourceAddress_, o.sourceMask_, o.isAnySource())))
+        return false;
+    if (standard)
+        return true;
+    if (!overlap(rangesOf(destinationAddress_, destinationMask_, isAnyDestination()),
+                 rangesOf(o.destinationAddress_, o.destinationMask_, o.isAnyDestination())))
+        return false;
+    // "ip" covers every protocol; a constructor keeps the protocol's case.
+    const auto specific = [](const std::optional<QString>& p) {
+        return p && p->compare(QLatin1String("ip"), Qt::CaseInsensitive) != 0;
+    };
+    if (specific(protocol_) && specific(o.protocol_) && protocol_->compare(*o.protocol_, Qt::CaseInsensitive) != 0)
+        return false;
+    // Both words name port 80.
+    const auto port = [](const std::optional<QString>& p) {
+        return p && *p == QLatin1String("http") ? std::optional<QString>(QStringLiteral("www")) : p;
+    };
+    return !(port_ && o.port_ && port(port_) != port(o.port_));
 }
 
 AccessListEntry AccessListEntry::clone() const

@@ -57,6 +57,10 @@ public:
     bool matches(const std::optional<Address>& address) const;
     bool matchesExtended(const Packet& packet) const;
     bool equals(const AccessListEntry& other) const;
+    // Whether some packet may match both entries: their addresses overlap
+    // and, in extended lists, neither protocol nor port keeps them apart.
+    // Errs towards yes where the fields cannot tell.
+    bool mayShareMatches(const AccessListEntry& other, bool standard) const;
     friend bool operator==(const AccessListEntry& a, const AccessListEntry& b) { return a.equals(b); }
     AccessListEntry clone() const;
     QString toString() const;

@@ -143,3 +143,41 @@ TEST(AccessListTest, PortsIdsOrderAndCopies)
     EXPECT_NE(storeCopy->getAccessList(QStringLiteral("120")), store.getAccessList(QStringLiteral("120")));
     EXPECT_EQ(store.getAccessList(QStringLiteral("12")), nullptr);
 }
+
+TEST(AccessListTest, EntriesThatMayShareAPacket)
+{
+    const auto standard = [](const char* source, const char* wildcard) {
+        return AccessListEntry(true, A(source), A(wildcard));
+    };
+    const auto ext = [](const char* protocol, const char* source, const char* wildcard, const char* port) {
+        AccessListEntry e(true, QString::fromLatin1(protocol), A(source), A(wildcard), ANY, ALL);
+        if (port)
+            e.setPort(QString::fromLatin1(port));
+        return e;
+    };
+    struct Case {
+        AccessListEntry a, b;
+        bool standard, shared;
+    };
+    const Case cases[] = {
+        {standard("192.168.1.0", "0.0.0.255"), standard("192.168.1.0", "0.0.0.255"), true, true},
+        {standard("192.168.1.0", "0.0.0.255"), standard("192.168.7.0", "0.0.0.255"), true, false},
+        {standard("192.168.1.0", "0.0.0.255"), AccessListEntry(true, A("192.168.1.9")), true, true},
+        {standard("192.168.1.0", "0.0.0.255"), AccessListEntry(true, A("192.168.2.9")), true, false},
+        {standard("192.168.1.0", "0.0.0.255"), standard("0.0.0.0", "255.255.255.255"), true, true},
+        {standard("10.0.0.0", "0.255.255.255"), AccessListEntry(true, std::nullopt), true, true},
+        // Extended entries part on the destination, the protocol or the port.
+        {ext("tcp", "10.0.0.0", "0.0.0.255", "telnet"), ext("icmp", "10.0.0.0", "0.0.0.255", nullptr), false, false},
+        {ext("TCP", "10.0.0.0", "0.0.0.255", "telnet"), ext("ip", "0.0.0.0", "255.255.255.255", nullptr), false, true},
+        {ext("tcp", "10.0.0.0", "0.0.0.255", "telnet"), ext("tcp", "10.0.0.0", "0.0.0.255", "www"), false, false},
+        {ext("tcp", "10.0.0.0", "0.0.0.255", "http"), ext("tcp", "10.0.0.0", "0.0.0.255", "80"), false, true},
+        {ext("tcp", "10.0.0.0", "0.0.0.255", nullptr), ext("TCP", "10.0.0.0", "0.0.0.255", "ftp"), false, true},
+        {AccessListEntry(true, QStringLiteral("ip"), ANY, ALL, A("20.0.0.1"), std::nullopt),
+         AccessListEntry(true, QStringLiteral("ip"), ANY, ALL, A("20.0.0.2"), std::nullopt), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.mayShareMatches(c.b, c.standard), c.shared) << c.a.toString().toStdString() << " / "
+                                                                   << c.b.toString().toStdString();
+        EXPECT_EQ(c.b.mayShareMatches(c.a, c.standard), c.shared) << "reversed";
+    }
+}
