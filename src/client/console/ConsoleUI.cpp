@@ -457,6 +457,8 @@ void ConsoleUI::showNode(Node* device)
     current_ = console;
     retitle();
     selectConsolesMenuItem(device);
+    if (currentDeviceNotice_)
+        currentDeviceNotice_(device);
     getOnTop();
     view->setFocus();
 }

@@ -84,6 +84,9 @@ public:
     // Told first thing while the window is destroyed, before any of its parts
     // go: whoever holds the window lets go of it there.
     void setClosingNotice(std::function<void()> notice) { closingNotice_ = std::move(notice); }
+    // Told each time another device's console becomes the current one, so the
+    // canvas can move its console mark there.
+    void setCurrentDeviceNotice(std::function<void(Node*)> notice) { currentDeviceNotice_ = std::move(notice); }
 
     // A device added to or removed from the network.
     void addToConsolesMenu(Node* device);
@@ -172,6 +175,7 @@ private:
     std::vector<std::unique_ptr<PasteRun>> pastes_;
     std::function<void()> raiseTopologyWindow_;
     std::function<void()> closingNotice_;
+    std::function<void(Node*)> currentDeviceNotice_;
     bool displayHostnames_ = false;
     bool closing_ = false;
 };

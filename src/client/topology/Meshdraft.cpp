@@ -677,11 +677,22 @@ void Meshdraft::openConsole(DisplayableNode& view)
             if (self)
                 self->consoleClosing(window);
         });
+        // Only the current console's device carries the mark.
+        window->setCurrentDeviceNotice([self](Node* device) {
+            if (self)
+                self->markConsoleDevice(device);
+        });
         window->show();
         if (TerminalView* terminal = window->getConsoleView())
             terminal->setFocus();
     }
-    view.setHasConsole(true);
+    markConsoleDevice(view.getNode());
+}
+
+void Meshdraft::markConsoleDevice(const Node* device)
+{
+    for (DisplayableNode* view : getDispNodes())
+        view->setHasConsole(view->getNode() == device);
 }
 
 void Meshdraft::openConsole(const Node* device)
@@ -697,8 +708,7 @@ void Meshdraft::consoleClosing(ConsoleUI* window)
     if (window != console_.data() && console_)
         return;
     console_ = nullptr;
-    for (DisplayableNode* view : getDispNodes())
-        view->setHasConsole(false);
+    markConsoleDevice(nullptr);
 }
 
 void Meshdraft::prepareForDisposal()

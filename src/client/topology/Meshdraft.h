@@ -151,6 +151,8 @@ public:
     void openConsole(const Node* device);
     ConsoleUI* getConsole() const override;
     void consoleClosing(ConsoleUI* window);
+    // The console mark on this device's view only (none for no device).
+    void markConsoleDevice(const Node* device);
     void prepareForDisposal();
 
     // ---- mouse on views ----

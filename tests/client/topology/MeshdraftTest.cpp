@@ -373,9 +373,20 @@ TEST_F(MeshdraftTest, DoubleClickOpensTheDevicesConsoleInTheOneConsoleWindow)
     ASSERT_TRUE(console);
     EXPECT_EQ(console->getCurrentDevice(), v[0]->getNode());
     EXPECT_TRUE(v[0]->hasConsole());
+    // The mark follows the current console only, also when the console window's own menu switches it.
+    const auto marks = [&] {
+        std::vector<bool> out;
+        for (DisplayableNode* view : v)
+            out.push_back(view->hasConsole());
+        return out;
+    };
     QTest::mouseDClick(v[2], Qt::LeftButton);
     EXPECT_EQ(canvas->getConsole(), console);
     EXPECT_EQ(console->getCurrentDevice(), v[2]->getNode());
+    EXPECT_EQ(marks(), (std::vector<bool>{false, false, true}));
+    console->getConsoleList().value(v[0]->getNode())->trigger();
+    EXPECT_EQ(console->getCurrentDevice(), v[0]->getNode());
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, false}));
     console->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(canvas->getConsole(), nullptr);
