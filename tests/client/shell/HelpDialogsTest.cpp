@@ -4,6 +4,10 @@
 #include "client/shell/ClientFrame.h"
 #include "client/widgets/Helpers.h"
 #include "client/shell/HowToHelpUI.h"
+#include "client/topology/Meshdraft.h"
+#include "client/topology/MeshdraftFrame.h"
+#include "client/console/ConsoleUI.h"
+#include "client/topology/DisplayableNode.h"
 #include "client/widgets/PXFrame.h"
 #include "ClientTestKit.h"
 #include "support/LogCapture.h"
@@ -16,7 +20,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -182,6 +190,44 @@ TEST_F(HowToHelpTest, EveryTellMePageIsBuilt)
     }
     QDir::setCurrent(before);
     EXPECT_EQ(missing, QStringList());
+}
+
+// Every menu a built help page names ("the <b>X</b> menu") is one the topology
+// or console window shows, under the title it shows.
+TEST_F(HowToHelpTest, HelpPagesNameTheMenusAsTheWindowsShowThem)
+{
+    MeshdraftFrame* topology = new MeshdraftFrame(nullptr, kvtest::makeSmallLab());
+    Meshdraft* canvas = topology->getMeshdraft();
+    canvas->openConsole(*canvas->getDispNodes().first());
+    ASSERT_TRUE(canvas->getConsole());
+    QSet<QString> shown;
+    const std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+        shown << menu->title().remove(u'&');
+        for (QAction* a : menu->actions())
+            if (a->menu())
+                collect(a->menu());
+    };
+    for (QMainWindow* w : {static_cast<QMainWindow*>(topology), static_cast<QMainWindow*>(canvas->getConsole())})
+        for (QAction* a : w->menuBar()->actions())
+            if (a->menu())
+                collect(a->menu());
+    static const QRegularExpression named(QStringLiteral("<b>([^<]+)</b>\\s+menu"));
+    QStringList unknown;
+    const QDir pages(QStringLiteral(KV_WORKING_DIR) + QStringLiteral("/docs/help"));
+    const QStringList files = pages.entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        const QString text = QString::fromUtf8(kvtest::readFile(pages.filePath(file)));
+        for (auto it = named.globalMatch(text); it.hasNext();) {
+            const QString menu = it.next().captured(1);
+            if (!shown.contains(menu))
+                unknown << file + QStringLiteral(": ") + menu;
+        }
+    }
+    EXPECT_EQ(unknown.join(u'\n').toStdString(), "") << "menus shown: " << QStringList(shown.values()).join(u',').toStdString();
+    canvas->getConsole()->close();
+    delete topology;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(HowToHelpTest, LinesSplitAtEveryRunOfPercentSigns)
