@@ -32,6 +32,14 @@ QString AssessmentReportItem::getLabel() const
     return colon < 0 ? label_ : label_.mid(colon + 1);
 }
 
+QString AssessmentReportItem::displayText(const AssessmentValue& value)
+{
+    const QString shown = value.toText();
+    if (shown.isNull() || shown.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Not Set");
+    return shown;
+}
+
 AssessmentReport::AssessmentReport(const QString& masterName, const QString& testName, const QString& criteriaName,
     int masterMatches, int userMatches, const AssessmentReportItems& reportItems)
     : userMatches_(userMatches),

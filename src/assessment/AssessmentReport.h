@@ -25,6 +25,8 @@ public:
     // label without one.
     virtual QString getLabel() const;
     const QString& storedLabel() const { return label_; }
+    // A value as the report shows it: "Not Set" for none or the text null.
+    static QString displayText(const AssessmentValue& value);
 
 private:
     QString label_;

@@ -3,6 +3,7 @@
 #include "network/addr/Address.h"
 #include "network/device/Host.h"
 #include "network/port/NodeInterface.h"
+#include "support/TestEnv.h"
 #include "util/Scheduler.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +137,41 @@ TEST(ScenarioRunnerTest, PortAndIpGiveAHostTheSameAddressAndPortSwitchesOtherPor
     ScenarioRunner fresh;
     EXPECT_EQ(refusal(fresh, {QStringLiteral("@add router2600 R1"), QStringLiteral("@port R1 F0/0 10.0.0 255.0.0.0")}),
               QStringLiteral("line 2: @port: the IP address is invalid: 10.0.0"));
+}
+
+TEST(ScenarioRunnerTest, AssessMarkTakesOnlyTheMarksTheValuesDialogOffers)
+{
+    // A passive interface and default-information originate are yes/no
+    // items: the values dialog offers no removal for them.
+    const QStringList lab{QStringLiteral("@add router2600 R1"), QStringLiteral("@console R1"), QString(),
+                          QStringLiteral("enable"), QStringLiteral("configure terminal"),
+                          QStringLiteral("hostname Gate"), QStringLiteral("interface serial 0/1"),
+                          QStringLiteral("ip address 10.0.0.1 255.255.255.252"), QStringLiteral("exit"),
+                          QStringLiteral("router rip"),
+                          QStringLiteral("network 10.0.0.0"), QStringLiteral("passive-interface serial 0/1"),
+                          QStringLiteral("default-information originate"), QStringLiteral("end")};
+    struct Case {
+        const char* mark;
+        const char* refused;  // empty: generated, every mark applied
+    } cases[] = {
+        {"remove R1 Default-Information", "@assess-mark: no item of R1 holding Default-Information can be removed"},
+        {"remove R1 S0/1", ""},
+        {"random R1 Hostname", ""},
+        {"remove R1 Hostname", ""},
+    };
+    for (const Case& c : cases) {
+        ScenarioRunner runner;
+        QStringList lines = lab;
+        lines << QStringLiteral("@assess-mark ") + QLatin1String(c.mark)
+              << QStringLiteral("@assess-generate 1 ") + kvtest::workDir() + QStringLiteral("/marked.net");
+        const QString why = refusal(runner, lines);
+        if (*c.refused) {
+            EXPECT_TRUE(why.contains(QLatin1String(c.refused))) << c.mark << ": " << qPrintable(why);
+            continue;
+        }
+        EXPECT_EQ(why.toStdString(), "") << c.mark;
+        const QString screens = runner.screens();
+        EXPECT_TRUE(screens.contains(QStringLiteral("=== assess-generate 1 "))) << c.mark;
+        EXPECT_FALSE(screens.contains(QStringLiteral("not set:"))) << c.mark << ": " << qPrintable(screens);
+    }
 }

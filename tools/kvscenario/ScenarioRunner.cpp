@@ -2,6 +2,7 @@
 
 #include "assessment/AssessmentCriteria.h"
 #include "assessment/AssessmentEvaluator.h"
+#include "assessment/AssessmentReport.h"
 #include "assessment/Examora.h"
 #include "console/Console.h"
 #include "console/ConsoleController.h"
@@ -790,6 +791,7 @@ void ScenarioRunner::applyMarks(AssessmentCriteria& criteria)
         const QString own = AssessmentCriteria::getType(node) + node->getId().value_or(QString());
         const QString field = u'_' + AssessmentCriteria::getType(node) + u'_' + node->getId().value_or(QString());
         int marked = 0;
+        int refused = 0;
         const std::function<void(const std::shared_ptr<AssessmentCriteriaItem>&)> walk =
             [&](const std::shared_ptr<AssessmentCriteriaItem>& item) {
                 if (!item)
@@ -804,6 +806,11 @@ void ScenarioRunner::applyMarks(AssessmentCriteria& criteria)
                 if (!mine || !item->isAssessable()
                     || !(item->getLabel().contains(mark.text) || key.contains(mark.text)))
                     return;
+                // As the values dialog offers its boxes: only where the item allows the mark.
+                if (!(mark.remove ? item->isRemoveable() : item->isRandomizeable())) {
+                    ++refused;
+                    return;
+                }
                 if (mark.remove)
                     item->setRemove(true);
                 else
@@ -813,6 +820,10 @@ void ScenarioRunner::applyMarks(AssessmentCriteria& criteria)
         for (const auto& items : criteria.getCriteria())
             for (const auto& item : items)
                 walk(item);
+        if (marked == 0 && refused > 0)
+            fail(QStringLiteral("@assess-mark: no item of ") + mark.device + QStringLiteral(" holding ") + mark.text
+                 + QStringLiteral(" can be ") + (mark.remove ? QStringLiteral("removed") : QStringLiteral("made random"))
+                 + QStringLiteral(", as the values dialog offers none"));
         if (marked == 0)
             fail(QStringLiteral("@assess-mark: no item of ") + mark.device + QStringLiteral(" holds ") + mark.text);
     }
@@ -855,8 +866,9 @@ void ScenarioRunner::assess(const QStringList& args)
         const std::array<QString, 4> summary = result->getSummary();
         QLocale::setDefault(saved);
         report += summary[0] + QStringLiteral(": ") + summary[1] + QLatin1Char('\n') + summary[2] + QLatin1Char('\n');
+        // In the report's words.
         const auto shown = [](const AssessmentValue& v) {
-            return v.isNone() ? QStringLiteral("(none)") : QLatin1Char('"') + v.toText() + QLatin1Char('"');
+            return QLatin1Char('"') + AssessmentReportItem::displayText(v) + QLatin1Char('"');
         };
         for (const AssessmentReportItem& item : result->getReportItems()) {
             if (!item.isCorrect())
