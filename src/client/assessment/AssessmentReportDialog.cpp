@@ -603,7 +603,7 @@ void AssessmentReportDialog::followLink(const QUrl& link)
     const QString anchor = link.fragment(QUrl::FullyDecoded);
     // A report not shown yet is shown first, with those before it.
     for (int i = nextReport_; parted_ && i < reports_.size(); ++i) {
-        if (reports_[i].getTestName() == anchor) {
+        if (pages_ && pages_->anchorOf(reports_[i]) == anchor) {
             showReports(i + 1);
             break;
         }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 #include <cmath>
 
@@ -78,6 +79,28 @@ QUrl AssessmentReportPage::Locations::of(int viewType) const
 AssessmentReportPage::AssessmentReportPage(const QList<AssessmentReport>& reports, const QString& date)
     : reports_(reports), date_(date)
 {
+    QSet<QString> names;
+    for (const AssessmentReport& report : reports_)
+        names.insert(report.getTestName());
+    QSet<QString> used;
+    for (qsizetype i = 0; i < reports_.size(); ++i) {
+        const QString& name = reports_[i].getTestName();
+        QString anchor = name;
+        for (int n = 2; used.contains(anchor); ++n) {
+            anchor = name + u'_' + QString::number(n);
+            if (names.contains(anchor))
+                anchor = name;
+        }
+        used.insert(anchor);
+        anchors_ << anchor;
+        byKey_.insert(reports_[i].getKey(), i);
+    }
+}
+
+QString AssessmentReportPage::anchorOf(const AssessmentReport& report) const
+{
+    const auto at = byKey_.constFind(report.getKey());
+    return at == byKey_.cend() ? report.getTestName() : anchors_[*at];
 }
 
 QString AssessmentReportPage::escape(const QString& value)
@@ -126,10 +149,7 @@ QString AssessmentReportPage::fileName(int viewType, bool withImages)
 
 QString AssessmentReportPage::displayValue(const AssessmentValue& value)
 {
-    const QString shown = value.toText();
-    if (shown.isNull() || shown.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Not Set");
-    return shown;
+    return AssessmentReportItem::displayText(value);
 }
 
 QString AssessmentReportPage::currentDate()
@@ -140,13 +160,12 @@ QString AssessmentReportPage::currentDate()
 QString AssessmentReportPage::testNetworks() const
 {
     QString out = QStringLiteral("(");
-    bool first = true;
-    for (const AssessmentReport& report : reports_) {
-        if (!first)
+    for (qsizetype i = 0; i < reports_.size(); ++i) {
+        if (i > 0)
             out += u',';
-        first = false;
-        const QString name = escape(report.getTestName());
-        out += QStringLiteral("<a href=\"#") + name + QStringLiteral("\">") + name + QStringLiteral("</a>");
+        const QString name = escape(reports_[i].getTestName());
+        out += QStringLiteral("<a href=\"#") + escape(anchors_[i]) + QStringLiteral("\">") + name
+            + QStringLiteral("</a>");
     }
     return out + u')';
 }
@@ -241,6 +260,7 @@ void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& re
     // Appended piece by piece into one growing text: a page of many large reports
     // is built without copying any section twice.
     const QString name = escape(report.getTestName());
+    const QString anchor = escape(anchorOf(report));
     const auto add = [&out](std::initializer_list<QStringView> pieces) {
         for (const QStringView piece : pieces)
             out += piece;
@@ -248,7 +268,7 @@ void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& re
     // A flat section (the viewer's) holds the same two tables without the one around them.
     out += flat ? QStringView(u"") : QStringView(u"<table border='0' width='100%'><tr><td>");
     add({u"<table border='0' width='100%'><tr>", tdLeftCol3Font,
-         u"<h2><a name=\"", name, u"\">", name, u"</a></h2>", fontTd, u"</tr><tr>"});
+         u"<h2><a name=\"", anchor, u"\">", name, u"</a></h2>", fontTd, u"</tr><tr>"});
     const QString templateLabel = text("jqTemplateTxt");
     const QString criteria = escape(report.getCriteriaName());
     add({tdFont, u"<strong>", templateLabel, u":</strong>", fontTd, tdFont, criteria, fontTd, u"</tr><tr>"});

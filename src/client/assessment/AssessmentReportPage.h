@@ -2,6 +2,7 @@
 
 #include "assessment/AssessmentReport.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,11 @@ public:
     static QString viewTypeName(int viewType);
     // The page file's name: the view name, "_WI" with images, ".html".
     static QString fileName(int viewType, bool withImages);
+    // The anchor of the report's section: its test network's name, and for a
+    // later report of a name an earlier one has (two templates assessed
+    // against one test network), that name with "_2", "_3" and on that no
+    // other report takes.
+    QString anchorOf(const AssessmentReport& report) const;
     // A value's text; a missing value, or one reading "null" in any case, is "Not Set".
     static QString displayValue(const AssessmentValue& value);
     // "&", "<", ">" and the double quotation mark as character references.
@@ -80,6 +86,8 @@ private:
     void appendReport(QString& out, const AssessmentReport& report, int viewType, bool withImages,
                       bool flat = false) const;
     QList<AssessmentReport> reports_;
+    QStringList anchors_;
+    QHash<QString, qsizetype> byKey_;
     QString date_;
 };
 

@@ -352,6 +352,36 @@ TEST_F(AssessmentReportDialogTest, OnlyThePagesOwnAnchorsAreFollowed)
     EXPECT_EQ(viewer.editor()->source(), source);
 }
 
+TEST_F(AssessmentReportDialogTest, EachReportHasAnAnchorOfItsOwn)
+{
+    // Two templates assessed against one test network, beside a network whose
+    // own name is the first choice for the second report's anchor.
+    const auto report = [](const char* test, const char* criteria) {
+        return AssessmentReport(QStringLiteral("master"), QLatin1String(test), QLatin1String(criteria), 60, 40,
+                                longReport(QLatin1String(test), 60).getReportItems());
+    };
+    const QList<AssessmentReport> reports{report("s2", "t1"), report("s2", "t2"), report("s2_2", "t1")};
+    const QString page = AssessmentReportPage(reports, kDate).buildPage(0, true);
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("(<a href=\"#s2\">s2</a>,<a href=\"#s2_3\">s2</a>,<a href=\"#s2_2\">s2_2</a>)")));
+    for (const char* anchor : {"s2", "s2_3", "s2_2"})
+        EXPECT_EQ(page.count(QStringLiteral("<a name=\"") + QLatin1String(anchor) + u'"'), 1) << anchor;
+
+    AssessmentReportDialog viewer(nullptr, reports);
+    viewer.show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = viewer.editor()->verticalScrollBar();
+    const auto follow = [&](const char* link) {
+        emit viewer.editor()->anchorClicked(QUrl(QLatin1String(link)));
+        QCoreApplication::processEvents();
+        return bar->value();
+    };
+    const int first = follow("#s2");
+    const int second = follow("#s2_3");
+    EXPECT_GT(second, first + 200);
+    EXPECT_GT(follow("#s2_2"), second + 200);
+}
+
 // A long assessment is shown part by part: the head and the first report at
 // once, the others from the event loop; a link to a report not shown yet
 // shows it; the pages written, saved and printed are those of the whole page.
