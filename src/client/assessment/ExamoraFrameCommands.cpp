@@ -34,6 +34,13 @@ auto logger = logging::getLogger("ExamoraFrame");
 
 QString text(const char* key) { return uiText(QLatin1String(key)); }
 
+// As the topology window's Open: the sentence, then the reason under it in
+// the file's own words (the dialog shows it as text).
+QString notFormatted(const QString& why)
+{
+    return text("load_fileNotFormatted") + QStringLiteral("<br>") + why;
+}
+
 constexpr QLatin1String NET_EXTENSION = NetworkFileFilter::NET_FILE_EXTENSION;
 
 void showCriteriaDialog(ExamoraFrame& owner, const QString& name, bool templateMode)
@@ -108,7 +115,7 @@ protected:
                 return;
             } catch (const std::exception& e) {
                 KV_LOG_ERROR(logger, QStringLiteral("Unable to load network: ") + QString::fromUtf8(e.what()));
-                error_ = text("load_fileNotFormatted");
+                error_ = notFormatted(QString::fromUtf8(e.what()));
                 return;
             }
         }
@@ -189,7 +196,7 @@ std::shared_ptr<Network> ExamoraFrame::loadFromFile(const QString& path, const D
                              : std::shared_ptr<Network>(NetworkFile::loadDetached(path, origin));
     } catch (const BuildNetworkException& e) {
         KV_LOG_ERROR(logger, QStringLiteral("Unable to load network: ") + e.getMessage());
-        throw LoadNetworkException(path, text("load_fileNotFormatted"));
+        throw LoadNetworkException(path, notFormatted(e.getMessage()));
     }
     network->setName(info.fileName());
     if (network->isPasswordProtected()) {

@@ -19,6 +19,7 @@
 #include "util/Resources.h"
 #include "util/Scheduler.h"
 #include "xml/NetworkFormat.h"
+#include "xml/XMLException.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -404,6 +405,41 @@ TEST_F(ExamoraFrameTest, OpenReadsTheMasterAndAsksForItsPassword)
     QTRY_VERIFY(!frame_->isBusy());
     EXPECT_TRUE(session_->hasNetwork());
     EXPECT_FALSE(kvtest::LogCapture::containsText(QStringLiteral("Secret")));
+}
+
+TEST_F(ExamoraFrameTest, OpenAndAddShowWhyAFileIsRefused)
+{
+    // The router's host name stored as a password: the reader refuses it.
+    QFile file(writeLab(QStringLiteral("damaged.pxm")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    const QByteArray stored("<parm name=\"HOSTNAME\" type=\"string\">");
+    ASSERT_TRUE(text.contains(stored));
+    text.replace(stored, "<parm name=\"HOSTNAME\" type=\"password\">");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    QString reason;
+    try {
+        NetworkFile::load(file.fileName());
+    } catch (const kv::BuildNetworkException& e) {
+        reason = e.getMessage();
+    }
+    ASSERT_TRUE(reason.contains(QStringLiteral("HOSTNAME"))) << reason.toStdString();
+    const QString expected = shown(ui("load_fileNotFormatted") + QStringLiteral("<br>") + reason);
+    for (const char* command : {"open", "add"}) {
+        setMaster();
+        frame_->criteriaList()->item(0)->setSelected(true);
+        QString error;
+        chooseFiles(QStringLiteral("damaged.pxm"), [&] { answer(QStringLiteral("button_ok"), &error); });
+        if (QLatin1String(command) == QLatin1String("open"))
+            frame_->openAction()->trigger();
+        else
+            QTest::mouseClick(frame_->button(QStringLiteral("assessAdd")), Qt::LeftButton);
+        QTRY_VERIFY(!frame_->isBusy());
+        EXPECT_EQ(error.toStdString(), expected.toStdString()) << command;
+    }
 }
 
 TEST_F(ExamoraFrameTest, SaveNamesTheFileAndTheMaster)
