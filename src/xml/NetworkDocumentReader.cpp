@@ -1404,6 +1404,13 @@ void Reader::buildConnection(const XmlNode& e)
         if (ports[i]->getConnection())
             fail(cable + QStringLiteral(" names the port ") + ports[i]->getName() + QStringLiteral(" of ")
                  + deviceLabel(*ends[i]) + QStringLiteral(", which another cable of the file holds"));
+        if (!ConnectionRules::takesCable(*ports[i]))
+            fail(cable + QStringLiteral(" names the port ") + ports[i]->getName() + QStringLiteral(" of ")
+                 + deviceLabel(*ends[i]) + QStringLiteral(", which takes no cable"));
+        if (const NodeInterface* other = ConnectionRules::otherCabledConnectorPort(*ends[i], *ports[i]))
+            fail(cable + QStringLiteral(" names the port ") + ports[i]->getName() + QStringLiteral(" of ")
+                 + deviceLabel(*ends[i]) + QStringLiteral(", which takes one cable and holds another on ")
+                 + other->getName());
     }
     // A cable no back panel makes would run as no real one can.
     if (const auto refusal = ConnectionRules::joinRefusal(*ends[0], *ports[0], *ends[1], *ports[1])) {

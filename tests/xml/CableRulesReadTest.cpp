@@ -3,6 +3,7 @@
 
 #include "xml/XmlTestKit.h"
 
+#include "network/port/LoopbackInterface.h"
 #include "support/TestEnv.h"
 
 using namespace kv;
@@ -10,6 +11,12 @@ using namespace kv;
 namespace {
 
 class CableRulesReadTest : public kvtest::NetworkFileTest {};
+
+kv::Node& withLoopback(kv::Node& router)
+{
+    router.getRunningPorts()->add(std::make_unique<LoopbackInterface>(QStringLiteral("LOOPBACK/0"), &router));
+    return router;
+}
 
 TEST_F(CableRulesReadTest, EveryReaderRefusesACableNoBackPanelMakes)
 {
@@ -26,6 +33,7 @@ TEST_F(CableRulesReadTest, EveryReaderRefusesACableNoBackPanelMakes)
         // Adds the devices and the one cable.
         std::shared_ptr<Connection> (*cable)(Network&);
         const char* reason;
+        bool currentOnly = false;  // a device the version-4 formats do not store
     };
     const Row rows[] = {
         {"serial to Fast Ethernet",
@@ -54,11 +62,34 @@ TEST_F(CableRulesReadTest, EveryReaderRefusesACableNoBackPanelMakes)
              return kvtest::cable(s, "F0/3", s, "F0/4");
          },
          "joins the port F0/3 of 2950 Switch A to the port F0/4 of the same device"},
+        {"a loopback to Fast Ethernet",
+         [](Network& n) {
+             auto& a = *n.add(std::make_unique<Router2600>());
+             auto& b = *n.add(std::make_unique<Router2600>());
+             return kvtest::cable(withLoopback(a), "LOOPBACK/0", b, "F0/1");
+         },
+         "names the port LOOPBACK/0 of 2600 Router A, which takes no cable"},
+        {"a serial port to a loopback",
+         [](Network& n) {
+             auto& a = *n.add(std::make_unique<Router2600>());
+             auto& b = *n.add(std::make_unique<Router2600>());
+             return kvtest::cable(b, "S0/0", withLoopback(a), "LOOPBACK/0");
+         },
+         "names the port LOOPBACK/0 of 2600 Router A, which takes no cable"},
+        {"a loopback to a wireless host",
+         [](Network& n) {
+             auto& a = *n.add(std::make_unique<Router2600>());
+             auto& h = *n.add(std::make_unique<WirelessHost>());
+             return kvtest::cable(withLoopback(a), "LOOPBACK/0", h, "E0/0");
+         },
+         "names the port LOOPBACK/0 of 2600 Router A, which takes no cable", true},
     };
     QStringList outcomes;
     QStringList expected;
     for (const Writer& w : writers) {
         for (const Row& row : rows) {
+            if (row.currentOnly && w.type != XMLConstants::KV5_DOM_NETWORK_CONVERTER)
+                continue;
             network.removeAllNodes();
             const QString name = row.cable(network)->getName();
             const QString file = kvtest::workDir() + QStringLiteral("/cable.pxm");
@@ -79,6 +110,28 @@ TEST_F(CableRulesReadTest, EveryReaderRefusesACableNoBackPanelMakes)
         }
     }
     EXPECT_EQ(outcomes.join(u'\n'), expected.join(u'\n'));
+}
+
+// The connector device takes one cable: a current-format file that cables
+// both its ports is refused, naming the second cable.
+TEST_F(CableRulesReadTest, AConnectorWithTwoCablesIsRefused)
+{
+    auto& c = *network.add(std::make_unique<Confluo>());
+    auto& a = *network.add(std::make_unique<Router2600>());
+    auto& b = *network.add(std::make_unique<Router2600>());
+    kvtest::cable(c, "F0/0", a, "F0/0");
+    const QString second = kvtest::cable(c, "S0/0", b, "S0/0")->getName();
+    const QString file = kvtest::workDir() + QStringLiteral("/connector.pxm");
+    NetworkFile::save(network, file);
+    QString outcome = QStringLiteral("no failure");
+    try {
+        NetworkFile::load(file);
+    } catch (const PlexavianException& e) {
+        outcome = e.getMessage();
+    }
+    EXPECT_TRUE(outcome.endsWith(QStringLiteral("the cable ") + second + QStringLiteral(" names the port S0/0 of ")
+                                 + c.getName() + QStringLiteral(", which takes one cable and holds another on F0/0")))
+        << outcome.toStdString();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "network/router/Router2600.h"
 #include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
+#include "network/topology/ConnectionRules.h"
 #include "network/topology/DeviceBoard.h"
 #include "util/Clock.h"
 #include "util/Scheduler.h"
@@ -537,6 +538,11 @@ void ScenarioRunner::link(const QStringList& args)
     }
     const QString label = QStringLiteral("@link ") + args.join(QLatin1Char(' ')) + QStringLiteral(": ");
     auto refuse = [&](const QString& why) { refusals_ << label + why; };
+    for (int i = 0; i < 2; ++i) {
+        if (!ConnectionRules::takesCable(*ports[i]))
+            return refuse(QStringLiteral("port ") + ports[i]->getName() + QStringLiteral(" of ") + args.at(i * 2)
+                          + QStringLiteral(" takes no cable"));
+    }
     auto* serial = dynamic_cast<SerialInterface*>(ports[0]);
     if ((serial != nullptr) != (dynamic_cast<SerialInterface*>(ports[1]) != nullptr))
         return refuse(QStringLiteral("a serial port cables only to a serial port"));
@@ -546,6 +552,8 @@ void ScenarioRunner::link(const QStringList& args)
         if (ports[i]->getConnection())
             return refuse(QStringLiteral("port ") + ports[i]->getName() + QStringLiteral(" of ") + args.at(i * 2)
                           + QStringLiteral(" is already cabled"));
+        if (const NodeInterface* other = ConnectionRules::otherCabledConnectorPort(*devices[i], *ports[i]))
+            return refuse(args.at(i * 2) + QStringLiteral(" takes one cable and holds another on ") + other->getName());
     }
     std::shared_ptr<Connection> cable;
     try {

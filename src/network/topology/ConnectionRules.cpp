@@ -104,6 +104,20 @@ std::optional<CableRefusal> ConnectionRules::joinRefusal(const Node& from, const
     return kindRefusal(&fromPort, &toPort);
 }
 
+bool ConnectionRules::takesCable(const NodeInterface& port) { return isSerial(&port) || isEthernet(&port); }
+
+const NodeInterface* ConnectionRules::otherCabledConnectorPort(const Node& device, const NodeInterface& port)
+{
+    if (!isConnector(&device))
+        return nullptr;
+    for (QLatin1String name : {Confluo::F00, Confluo::S00}) {
+        const NodeInterface* other = device.getInterface(QString(name));
+        if (other && other != &port && other->getConnection())
+            return other;
+    }
+    return nullptr;
+}
+
 QString ConnectionRules::key(CableRefusal refusal) { return QLatin1String(row(refusal).key); }
 
 bool ConnectionRules::isWarning(CableRefusal refusal) { return row(refusal).warning; }

@@ -50,6 +50,13 @@ public:
     static std::optional<CableRefusal> joinRefusal(const Node& from, const NodeInterface& fromPort, const Node& to,
                                                    const NodeInterface& toPort);
 
+    // Whether any back panel shows the port, so a cable may end there: an
+    // Ethernet or a serial port, never a loopback.
+    static bool takesCable(const NodeInterface& port);
+    // The connector device's other port when it holds a cable already: the
+    // device takes one cable, on F0/0 or on S0/0. Null otherwise.
+    static const NodeInterface* otherCabledConnectorPort(const Node& device, const NodeInterface& port);
+
     // ---- refusal texts ----
     static QString key(CableRefusal refusal);
     // A warning names the port and device; the others are errors with the bare text.
