@@ -64,8 +64,8 @@ bool readAsUtf8(const QByteArray& bytes)
 }
 
 // The first byte that starts no well-formed UTF-8 character (overlong forms,
-// surrogates and code points above U+10FFFF included), with its line and
-// column as the parser counts them; none when every character is whole.
+// surrogates and code points above U+10FFFF included), or a NUL, with its
+// line and column as the parser counts them; none when every character is whole.
 std::optional<SaxFailure> invalidUtf8(const QByteArray& bytes)
 {
     XMLFileLoc line = 1;
@@ -83,6 +83,9 @@ std::optional<SaxFailure> invalidUtf8(const QByteArray& bytes)
             if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
                 length = 0;
         }
+        // The parser takes a NUL for the end of its input, or places it a column late.
+        if (c == 0)
+            return SaxFailure{QStringLiteral("the byte 0x00 is no character a file may hold"), true, line, column};
         if (length == 0)
             return SaxFailure{QStringLiteral("the byte 0x") + QString::number(c, 16).toUpper().rightJustified(2, u'0')
                                   + QStringLiteral(" starts no UTF-8 character"),

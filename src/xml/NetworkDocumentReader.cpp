@@ -27,6 +27,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace kv {
 
@@ -660,6 +661,11 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
             fail(QStringLiteral("the password setting ") + name
                  + QStringLiteral(" is not of the form text:level:flag"));
         const QString level = value.mid(second + 1, last - second - 1).trimmed();
+        // No level, or one the commands take (a privilege level, or the secret's 5).
+        static const QRegularExpression levelForm(QStringLiteral("^(?:[0-9]|1[0-5])$"));
+        if (!level.isEmpty() && !levelForm.match(level).hasMatch())
+            fail(QStringLiteral("the password setting ") + name + QStringLiteral(" of ") + readingName_
+                 + QStringLiteral(" holds a level that is neither empty nor a number from 0 to 15"));
         store.put(name, ConfigValue(Password(text, level.isEmpty() ? std::nullopt : std::optional<QString>(level),
                                              toFlag(flag))));
     } else {

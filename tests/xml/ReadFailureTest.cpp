@@ -84,6 +84,21 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
         {"password without text",
          hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\"> :5:true</parm>"),
          "the password setting ENABLE_SECRET is not of the form text:level:flag"},
+        {"password with a level no command takes",
+         hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Hs0001Zv:abc:false</parm>"),
+         "the password setting ENABLE_SECRET of 2600 Router A holds a level that is neither empty nor a number from 0 "
+         "to 15"},
+        {"password with a negative level", hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Tulip88:-1:false</parm>"),
+         "holds a level that is neither empty nor a number from 0 to 15"},
+        {"password with level 16", hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Tulip88:16:false</parm>"),
+         "holds a level that is neither empty nor a number from 0 to 15"},
+        {"password with a huge level",
+         hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Tulip88:99999999999999999999:false</parm>"),
+         "holds a level that is neither empty nor a number from 0 to 15"},
+        {"password with two levels", hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Tulip88:1 5:false</parm>"),
+         "holds a level that is neither empty nor a number from 0 to 15"},
+        {"password with the level null", hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Tulip88:null:false</parm>"),
+         "holds a level that is neither empty nor a number from 0 to 15"},
         {"number out of range", QByteArray(valid).replace("<hostCounter>1<", "<hostCounter>99999999999<"), "line "},
         {"setting in another form than its device keeps",
          hostnameParmAs("<parm name=\"HOSTNAME\" type=\"password\">Gate::false</parm>"),
@@ -100,7 +115,7 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
     // The untouched sample reads, and so do the password entries the writer makes:
     // a text that holds ":", no level, blanks around the parts.
     EXPECT_EQ(kvtest::readFailure(valid), QStringLiteral("no failure"));
-    for (const char* entry : {"Orc:hid::false", " Orchid : 15 : TRUE ", "Orchid:5:true"}) {
+    for (const char* entry : {"Orc:hid::false", " Orchid : 15 : TRUE ", "Orchid:5:true", "Tulip88::false", "Tulip88:0:false"}) {
         const QByteArray text = QByteArray(valid).replace(
             "<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",
             QByteArray("<parm name=\"ENABLE_SECRET\" type=\"password\">") + entry + "</parm>");
@@ -137,6 +152,15 @@ TEST_F(ReadFailureTest, TextThatIsNoUtf8IsPlacedWhereItStands)
                                                  .arg(column + 7 + c.columnsIn)
                                                  .arg(QLatin1String(c.byte)))
             << c.name;
+    }
+    // A NUL byte is UTF-8 but no XML character: placed where it stands too.
+    for (const auto& [inserted, columnsIn] : {std::pair<QByteArray, int>{QByteArray("\0", 1), 0},
+                                             std::pair<QByteArray, int>{QByteArray("ab\xc3\xa9\0", 5), 3}}) {
+        const QByteArray text = QByteArray(valid).replace("<build>", "<build>" + inserted);
+        EXPECT_EQ(kvtest::readFailure(text), QStringLiteral("line %1, column %2: the byte 0x00 is no character a file may hold")
+                                                 .arg(line)
+                                                 .arg(column + 7 + columnsIn))
+            << columnsIn;
     }
     // Whole characters of every length read.
     EXPECT_EQ(kvtest::readFailure(QByteArray(valid).replace("<build>", "<build>\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80")),
