@@ -179,11 +179,12 @@ bool Writer::longParm(const QString& key, const ConfigValue&, qint64 n, QString&
 }
 
 // The reader splits the text at every run of ":" and needs all three fields:
-// a ":" inside or an empty field would not read back.
+// a ":" inside or an empty field would not read back. No level is written
+// "null", which the reader takes for none (a typed "enable password X").
 QString Writer::passwordParm(const QString& key, const Password& p)
 {
     const QString secret = p.getValueIgnoreEncryption();
-    const QString level = p.getLevel().value_or(QString());
+    const QString level = p.getLevel().value_or(QStringLiteral("null"));
     if (secret.isEmpty() || level.isEmpty() || secret.contains(QLatin1Char(':')) || level.contains(QLatin1Char(':')))
         throw ConvertNetworkException(QStringLiteral("the password setting ") + key + QStringLiteral(" of ")
             + (current_ ? deviceName(*current_) : QStringLiteral("the device"))

@@ -127,7 +127,6 @@ TEST_F(BrevoWriterTest, APasswordTheDialectCannotHoldFailsByDeviceAndKey)
         Password password;
     } rows[] = {
         {"a colon in the text", Password(QStringLiteral("Or:chid"), QStringLiteral("15"), false)},
-        {"no level", Password(QStringLiteral("Orchid"), std::nullopt, false)},
         {"an empty text", Password(QString(), QStringLiteral("15"), false)},
     };
     auto& r = add(std::make_unique<Router2600>());
@@ -146,11 +145,19 @@ TEST_F(BrevoWriterTest, APasswordTheDialectCannotHoldFailsByDeviceAndKey)
     }
     r.getRunningConfig()->put(
         QStringLiteral("ENABLE_SECRET"), ConfigValue(Password(QStringLiteral("Orchid"), QStringLiteral("15"), true)));
+    // A typed "enable password X" has no level: it is written as "null" and reads back without one.
+    r.getRunningConfig()->putPassword(QStringLiteral("ENABLE_PASSWORD"), Password(QStringLiteral("Tulip88")));
     Network& back = readBack();
-    const auto p = back.getNodes().first()->getRunningConfig()->getPassword(QStringLiteral("ENABLE_SECRET"));
+    const Config& settings = *back.getNodes().first()->getRunningConfig();
+    const auto p = settings.getPassword(QStringLiteral("ENABLE_SECRET"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->getValueIgnoreEncryption(), QStringLiteral("Orchid"));
     EXPECT_TRUE(p->isEncrypted());
+    const auto typed = settings.getPassword(QStringLiteral("ENABLE_PASSWORD"));
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->getValueIgnoreEncryption(), QStringLiteral("Tulip88"));
+    EXPECT_EQ(typed->getLevel(), std::nullopt);
+    EXPECT_FALSE(typed->isEncrypted());
 }
 
 // A cable of no known colour is named by its own kind, never by the colour of
