@@ -282,6 +282,13 @@ int main(int argc, char** argv)
     }
     shootNextDialog(prefix + QStringLiteral("dialog_password"));
     PXDialog::showPasswordDialog(nullptr, QStringLiteral("Testing"), PXDialog::MESSAGE_QUESTION, QStringLiteral("Password:"));
+    // A refusal whose reason quotes a port name of 300,000 characters: wrapped, the name shortened.
+    shootNextDialog(prefix + QStringLiteral("dialog_error_long_reason"));
+    PXDialog::showMessageDialog(nullptr, Resources::getInstance().get(QStringLiteral("errorTitle")), PXDialog::MESSAGE_ERROR,
+                                Resources::getInstance().get(QStringLiteral("load_fileNotFormatted"))
+                                    + QStringLiteral("<br>Unable to read the network file /home/student/labs/lab 4.pxm: "
+                                                     "the device Router 2600 1 has no port \"")
+                                    + QString(300000, u'X') + QStringLiteral("\""));
     {
         ColorCanvas canvas{QColor(Qt::white), QColor(Qt::white)};
         canvas.setColor(QColor(0x009933));
