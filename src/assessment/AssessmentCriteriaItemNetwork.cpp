@@ -6,6 +6,7 @@
 #include "assessment/AssessmentUtility.h"
 #include "assessment/AssessmentValueException.h"
 #include "network/Network.h"
+#include "network/addr/IPConfig.h"
 #include "network/device/AbstractNode.h"
 #include "network/addr/NumberFormatError.h"
 #include "network/device/Host.h"
@@ -362,8 +363,25 @@ public:
         };
         if (auto* router = dynamic_cast<Router*>(device); router && saved(router->getStartupConfig()))
             return [router](const std::function<void()>& work) { return router->withStartupAsRunning(work); };
-        if (auto* sw = dynamic_cast<Switch2950*>(device); sw && saved(sw->getStartupConfig()))
-            return [sw](const std::function<void()>& work) { return sw->withStartupAsRunning(work); };
+        if (auto* sw = dynamic_cast<Switch2950*>(device); sw && saved(sw->getStartupConfig())) {
+            // The saved ports keep a copy of the management address each, and
+            // the file stores every one of them: they take the written one.
+            static_assert(C::SWITCHES_3550_IP_ADDR_SUBMASK_ADDR == C::SWITCHES_2950_IP_ADDR_SUBMASK_ADDR
+                          && C::SWITCHES_3550_DEFGATE_ADDR == C::SWITCHES_2950_DEFGATE_ADDR);
+            const bool address = idx == C::SWITCHES_2950_IP_ADDR_SUBMASK_ADDR || idx == C::SWITCHES_2950_DEFGATE_ADDR;
+            return [sw, address](const std::function<void()>& work) {
+                return sw->withStartupAsRunning([&] {
+                    work();
+                    if (!address)
+                        return;
+                    const std::shared_ptr<IPConfig> own = sw->getRunningConfig()->getIPConfigPtr();
+                    for (NodeInterface* port : sw->getRunningPorts()->getList())
+                        port->setIPConfig(own);
+                    if (!sw->getRunningPorts()->getList().isEmpty())
+                        own->setPort(sw->getRunningPorts()->getList().last());
+                });
+            };
+        }
         return {};
     }
 
@@ -428,6 +446,26 @@ void AssessmentCriteriaItem::writeRunning(Network* network, const AssessmentValu
     }
 }
 
+namespace {
+
+// A saved port has no cable, so the clocking check of the running write
+// cannot pass there; the running port has passed it already.
+void writeSavedClockRate(Network* network, const ItemKey& key, const AssessmentValue& value)
+{
+    Node* device = findDevice<Node>(network, key, key.field(3), key.field(4));
+    auto* serial = device ? dynamic_cast<SerialInterface*>(device->getInterface(key.field(2))) : nullptr;
+    if (!serial)
+        fail(key, QStringLiteral("No serial port ") + key.field(2));
+    qint64 rate = 0;
+    if (const auto* wide = value.tryAs<qint64>())
+        rate = *wide;
+    else if (const auto* narrow = value.tryAs<qint32>())
+        rate = *narrow;
+    serial->setClockRate(static_cast<int>(static_cast<quint32>(static_cast<quint64>(rate))));
+}
+
+}  // namespace
+
 void AssessmentCriteriaItem::setValue(Network* network, const AssessmentValue& value)
 {
     // The saved configuration is read before the running one changes: it
@@ -438,7 +476,11 @@ void AssessmentCriteriaItem::setValue(Network* network, const AssessmentValue& v
     writeRunning(network, value);
     // Kept only once written: a refused value leaves the item as it was.
     value_ = value;
-    if (mirror)
+    if (!mirror)
+        return;
+    if (key_.startsWith(C::PORT) && idx_ == C::PORT_CLOCKRATE)
+        mirror->apply([&] { return readValue(network); }, [&] { writeSavedClockRate(network, ItemKey(key_), value); });
+    else
         mirror->apply([&] { return readValue(network); }, [&] { writeRunning(network, value); });
 }
 

@@ -13,6 +13,7 @@
 #include "network/port/Connection.h"
 #include "network/routing/IPRoute.h"
 #include "network/routing/RipProtocol.h"
+#include "network/switch/Switch2950.h"
 
 namespace kvtest {
 namespace {
@@ -150,6 +151,31 @@ TEST_F(TestNetworkSettingsTest, TheSavedConfigurationKeepsNoReplacedOrRemovedAns
     EXPECT_FALSE(run(copy).contains(QString(kv::Node::ENABLE_SECRET)));
     // The master keeps its own.
     EXPECT_EQ(router->getStartupConfig()->getString(QString(kv::Node::HOSTNAME)), QStringLiteral("Gate"));
+}
+
+TEST_F(TestNetworkSettingsTest, ASwitchsSavedPortsKeepNoManagementAddressOfTheMaster)
+{
+    auto& sw = add<kv::Switch2950>();
+    sw.getIPConfig().setIPAddress(ip("192.168.1.20"), ip("255.255.255.0"));
+    sw.getIPConfig().setDefaultGateway(ip("192.168.1.254"));
+    // As "copy running-config startup-config" saves it.
+    sw.copyRunStart();
+    sw.getStartupConfig()->putBoolean(QString(kv::Node::IS_CONFIG_ERASED), false);
+    full = session.getCriteria(Examora::DEFAULT_CRITERIA_NAME());
+    item(QStringLiteral("Switch 2950A"), C::SWITCHES_2950_IP_ADDR_SUBMASK_ADDR)->setRandom(true);
+    item(QStringLiteral("Switch 2950A"), C::SWITCHES_2950_DEFGATE_ADDR)->setRemove(true);
+    const auto generated = session.generateTestNetwork(*full, 7);
+    ASSERT_NE(generated, nullptr);
+    const QByteArray file = Examora::masterText(*generated);
+    EXPECT_FALSE(file.contains("192.168.1.20<"));
+    EXPECT_FALSE(file.contains("192.168.1.254"));
+    auto& copy = *dynamic_cast<kv::Switch2950*>(generated->getNode(QString(kv::Switch2950::DISPLAY_NAME), QStringLiteral("A")));
+    for (kv::NodeInterface* saved : copy.getStartupPorts()->getList())
+        EXPECT_EQ(saved->getIPConfig().getIPAddress(), copy.getIPConfig().getIPAddress()) << saved->getName().toStdString();
+    // A reload shows the drawn address.
+    copy.copyStartRun();
+    EXPECT_NE(copy.getIPConfig().getIPAddress(), ip("192.168.1.20"));
+    EXPECT_FALSE(copy.getIPConfig().getDefaultGateway());
 }
 
 TEST_F(TestNetworkSettingsTest, ASettingSavedOtherwiseThanItRunsIsLeftInTheSavedConfiguration)
