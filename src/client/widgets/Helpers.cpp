@@ -295,7 +295,7 @@ void fitOnOwnersScreen(QWidget* w)
     const QMargins frame = frameOf(w);
     const QSize outer = boundTo(w, area, frame);
     QPoint at = w->pos();
-    if (!w->testAttribute(Qt::WA_Moved) && !w->isVisible()) {
+    if (!w->testAttribute(Qt::WA_Moved)) {
         // Not placed by its maker: centred over its owner, or on the screen.
         const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : area;
         at = over.center() - QPoint(outer.width() / 2, outer.height() / 2);

@@ -233,7 +233,10 @@ PXDialog::PXDialog(QWidget* owner, const QString& title, int messageType, const 
 void PXDialog::fitMessage(QLabel* label, QVBoxLayout* panel)
 {
     // Room for the dialog on its owner's screen, with some left for the window's frame.
-    const QRect area = ownersScreen(parentWidget())->availableGeometry();
+    const QScreen* screen = ownersScreen(parentWidget());
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
     const QSize room = area.size() - FRAME_ALLOWANCE;
     adjustSize();
     const QSize whole = sizeHint();
