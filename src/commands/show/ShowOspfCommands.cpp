@@ -9,6 +9,7 @@
 #include "network/packet/Packet.h"
 #include "network/port/Connection.h"
 #include "network/port/LoopbackInterface.h"
+#include "network/port/SerialInterface.h"
 #include "network/port/NodePorts.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
@@ -67,10 +68,13 @@ std::optional<Covering> coveringStatement(Router& router, const NodeInterface& p
     return std::nullopt;
 }
 
-// The far port of the port's cable, or none.
-NodeInterface* farEnd(const Router& router, const NodeInterface& port)
+// The far port of the port's cable, or across a frame-relay switch the port at
+// the PVC's far end; none without either.
+NodeInterface* farEnd(const Router&, const NodeInterface& port)
 {
-    return port.getConnection() ? port.getConnection()->getOtherEnd(&router) : nullptr;
+    if (!port.getConnection())
+        return nullptr;
+    return SerialInterface::frameDestination(const_cast<NodeInterface*>(&port));
 }
 
 QString orEmpty(const std::optional<QString>& text)

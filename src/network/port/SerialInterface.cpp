@@ -39,6 +39,31 @@ SerialInterface* SerialInterface::farSerial() const
     return dynamic_cast<SerialInterface*>(getOtherEnd());
 }
 
+NodeInterface* SerialInterface::frameDestination(NodeInterface* port)
+{
+    NodeInterface* far = port ? port->getOtherEnd() : nullptr;
+    const auto* own = dynamic_cast<const SerialInterface*>(port);
+    if (!own || !own->isFrameRelay() || own->dlcis_.empty())
+        return far;
+    // The DLCI the frame leaves with, as transmitPacket stamps it; each switch
+    // on the way swaps it for its route's outgoing one. A chain of switches
+    // longer than the ports a network can hold would be a loop of routes.
+    int dlci = *own->dlcis_.begin();
+    for (int hop = 0; hop < 64; ++hop) {
+        auto* switching = dynamic_cast<SerialInterface*>(far);
+        if (!switching || !switching->isSwitching())
+            return far;
+        const auto route = switching->getFrameRoute(dlci);
+        Node* node = switching->getNode();
+        auto* out = route && node ? dynamic_cast<SerialInterface*>(node->getInterface(route->getOutgoingPortName())) : nullptr;
+        if (!out)
+            return nullptr;
+        dlci = route->getOutgoingDlci();
+        far = out->getOtherEnd();
+    }
+    return nullptr;
+}
+
 void SerialInterface::setEncapsulationProtocol(const QString& encapsulation)
 {
     encapsulationProtocol_ = encapsulation;

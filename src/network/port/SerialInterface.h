@@ -91,6 +91,11 @@ public:
     std::optional<FrameRelayRoute> getFrameRoute(int dlci) const;
     // DLCI to owner: the port's own, then sub-interfaces with a DLCI of 1 or more.
     std::map<int, const void*> getDlcisAndSubs() const;
+    // The port a frame sent out of `port` ends at: the far end of its cable,
+    // or, where that is a frame-relay switch's port and the frame carries the
+    // port's DLCI, the far end of the PVC the switches route it onto. None
+    // without a cable or where a switch has no route for the DLCI.
+    static NodeInterface* frameDestination(NodeInterface* port);
     std::shared_ptr<Connection> createConnection(int type, Node* device);
 
 protected:

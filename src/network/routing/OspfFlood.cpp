@@ -7,6 +7,7 @@
 #include "network/port/Connection.h"
 #include "network/port/EthernetInterface.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/LsaDatabase.h"
@@ -387,7 +388,9 @@ bool OspfFlood::State::admitEdges()
             Node* node = far ? far->getNode() : nullptr;
             if (!node)
                 continue;
-            if (node == member.router)
+            // A frame-relay switch passes the update on to the router at the
+            // PVC's far end, which the replay does not follow.
+            if (node == member.router || (dynamic_cast<SerialInterface*>(far) && far->isSwitching()))
                 return false;
             const auto peer = memberOf.constFind(node);
             const bool bridged = dynamic_cast<Switch*>(node) != nullptr;

@@ -4,6 +4,7 @@
 #include "network/OperationNotSupportedError.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
 #include "network/router/Router2600.h"
 #include "network/routing/IgrpProtocol.h"
@@ -91,10 +92,11 @@ std::optional<Address> helloDestination(const Address& address, const Address& m
     return std::nullopt;
 }
 
+// The router an update out of the port reaches: across a frame-relay switch,
+// the one at the PVC's far end, as the update's frames travel.
 NodeInterface* farEnd(NodeInterface* port)
 {
-    const auto cable = port ? port->getConnection() : nullptr;
-    return cable ? cable->getOtherEnd(port->getNode()) : nullptr;
+    return SerialInterface::frameDestination(port);
 }
 }  // namespace
 
