@@ -566,6 +566,27 @@ void ConfluoFacade::disconnect(Confluo& confluo)
 void ConfluoFacade::serve()
 {
     session_->setResponder([this](const PeerMessage& message) { return processReceivedMessage(message); });
+    session_->setPeerGoneHandler([this](const QString& account) { endLinksWith(account); });
+}
+
+void ConfluoFacade::endLinksWith(const QString& account)
+{
+    if (!sharedNetworks_)
+        return;
+    for (Network* network : sharedNetworks_()) {
+        auto* confluo = dynamic_cast<Confluo*>(network->getConfluo());
+        const auto remote = confluo && confluo->isConnected() ? confluo->getCurrentRemoteUser() : std::nullopt;
+        if (!remote || bareAccount(*remote).compare(account, Qt::CaseInsensitive) != 0)
+            continue;
+        // Its request has ended already; the link ends once that work is over.
+        if (isAsking(network)) {
+            session_->peerGone(account);
+            continue;
+        }
+        KV_LOG_INFO(logger, QStringLiteral("the program of ") + account + QStringLiteral(" has gone: ")
+                                + network->getName() + QStringLiteral(" is unlinked"));
+        disconnect(*confluo);
+    }
 }
 
 Confluo* ConfluoFacade::servedConfluo(const PeerMessage& message) const

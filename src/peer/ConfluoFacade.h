@@ -119,8 +119,11 @@ public:
     // The responder: answers one request of a peer about the networks open
     // here; none sends no reply.
     std::optional<PeerMessage> processReceivedMessage(const PeerMessage& message);
-    // Makes this facade the responder of its session.
+    // Makes this facade the responder of its session, and the one that ends
+    // the links to a peer whose program has gone. It must outlive the session's use.
     void serve();
+    // Unlinks every shared network's connector linked to `account`.
+    void endLinksWith(const QString& account);
 
 private:
     PeerMessage linkRequest(Confluo& confluo, const QString& id) const;

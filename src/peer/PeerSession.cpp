@@ -1,6 +1,7 @@
 #include "peer/PeerSession.h"
 
 #include "util/Logging.h"
+#include "util/UiThread.h"
 
 #include <QMutexLocker>
 
@@ -51,16 +52,69 @@ std::optional<PeerMessage> PeerSession::request(PeerMessage message, const QStri
     }
     message.serial = serial;
     message.from = getAddress();
+    const QString account = bareAccount(message.to).toLower();
     // Registered before sending: a peer in this program answers within transmit.
     transmit(message);
-    waiter_->waitFor([&] { return pending_.value(serial).reply.has_value(); }, timeoutMs);
+    bool silent;
+    {
+        QMutexLocker guard(&waiter_->lock());
+        silent = silent_.contains(account);
+    }
+    if (silent) {
+        KV_LOG_INFO(logger, message.to + QStringLiteral(" has not answered since its last request went unanswered: ")
+                                + message.id + QStringLiteral(" is not waited for"));
+    } else {
+        waiter_->waitFor([&] {
+            const Pending& p = pending_[serial];
+            return p.reply.has_value() || p.gone;
+        }, timeoutMs);
+    }
+    const bool cut = !silent && waiter_->lastWaitCutShort();
     QMutexLocker guard(&waiter_->lock());
-    std::optional<PeerMessage> reply = pending_.take(serial).reply;
-    return reply;
+    const Pending done = pending_.take(serial);
+    if (!done.reply && cut)
+        silent_.insert(account);
+    return done.reply;
+}
+
+bool PeerSession::isSilent(const QString& account) const
+{
+    QMutexLocker guard(&waiter_->lock());
+    return silent_.contains(bareAccount(account).toLower());
+}
+
+void PeerSession::peerGone(const QString& account)
+{
+    const QString gone = bareAccount(account);
+    {
+        QMutexLocker guard(&waiter_->lock());
+        // Nothing is waited for from it until it is back.
+        silent_.insert(gone.toLower());
+        for (Pending& p : pending_)
+            if (sameAccount(p.recipient, gone))
+                p.gone = true;
+    }
+    waiter_->wake();
+    const std::weak_ptr<int> alive = alive_;
+    UiThread::post([this, alive, gone] {
+        if (!alive.expired() && peerGoneHandler_)
+            peerGoneHandler_(gone);
+    });
+}
+
+void PeerSession::peerAvailable(const QString& account)
+{
+    QMutexLocker guard(&waiter_->lock());
+    silent_.remove(bareAccount(account).toLower());
 }
 
 void PeerSession::deliver(const PeerMessage& message)
 {
+    {
+        // Heard from again: its requests are waited for once more.
+        QMutexLocker guard(&waiter_->lock());
+        silent_.remove(bareAccount(message.from).toLower());
+    }
     if (message.isReply()) {
         // A reply meant for another resource of this account is that program's.
         const qsizetype slash = message.to.indexOf(QLatin1Char('/'));

@@ -4,6 +4,7 @@
 #include "peer/ReplyWaiter.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -42,8 +43,26 @@ public:
     // Sends without waiting for a reply.
     void send(PeerMessage message);
     // Sends and waits for the reply named `replyId` for at most `timeoutMs`;
-    // none when none came in time (a silent peer is no error).
+    // none when none came in time (a silent peer is no error). A peer whose
+    // wait the user cut short (see ServingReplyWaiter), or whose program has
+    // gone, is not waited for again (its requests are sent and none is
+    // returned at once) until any message of its comes in or it is available again.
     std::optional<PeerMessage> request(PeerMessage message, const QString& replyId, qint64 timeoutMs);
+
+    // The program of `account` ("user@domain") has gone (the server says it
+    // is unavailable): the requests that wait for it end at once, unanswered,
+    // nothing is waited for from it until it is available again or heard
+    // from, and the handler then runs on the UI thread. Callable from any thread.
+    void peerGone(const QString& account);
+    // The program of `account` is available (again): it is waited for once more.
+    void peerAvailable(const QString& account);
+    // What the program does when a peer's program has gone (ends its links).
+    void setPeerGoneHandler(std::function<void(const QString& account)> handler)
+    {
+        peerGoneHandler_ = std::move(handler);
+    }
+    // Whether `account` is not waited for now.
+    bool isSilent(const QString& account) const;
 
     // A message from a peer: a reply goes to the request that waits for it, and
     // only when it comes from that request's recipient, to this resource, with
@@ -63,11 +82,15 @@ private:
         QString replyId;
         QString recipient;  // the account asked, without resource
         std::optional<PeerMessage> reply;
+        bool gone = false;  // the recipient's program went away meanwhile
     };
     std::unique_ptr<ReplyWaiter> waiter_;
     Responder responder_;
     QMap<quint64, Pending> pending_;  // guarded by waiter_->lock()
     quint64 nextSerial_ = 1;          // guarded by waiter_->lock()
+    QSet<QString> silent_;            // accounts (lower case), guarded by waiter_->lock()
+    std::function<void(const QString&)> peerGoneHandler_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace kv

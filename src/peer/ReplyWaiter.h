@@ -20,6 +20,9 @@ public:
     virtual bool waitFor(const std::function<bool()>& arrived, qint64 timeoutMs) = 0;
     // Called by the thread that delivered a reply.
     virtual void wake() = 0;
+    // Whether the calling thread's last wait was ended early by the user
+    // (not by its reply or its time-out).
+    virtual bool lastWaitCutShort() const { return false; }
     // Guards what `arrived` reads.
     QMutex& lock() { return mutex_; }
 

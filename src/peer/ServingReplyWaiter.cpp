@@ -1,8 +1,11 @@
 #include "peer/ServingReplyWaiter.h"
 
+#include "util/ConfluoResources.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
 #include <QMutexLocker>
@@ -57,6 +60,24 @@ bool isInput(QEvent::Type type)
     }
 }
 
+// A press of a key or a button, as against a move or a release.
+bool isPress(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+           || type == QEvent::TouchBegin || type == QEvent::TabletPress;
+}
+
+bool cutShort = false;  // the user acted on a held window: every wait ends now
+thread_local bool lastCut = false;  // how the calling thread's last wait ended
+QElapsedTimer sinceOutermost;
+
+// How long a wait may hold a window that the user acts on: a peer that
+// answers at all answers well within it.
+qint64 patienceMs()
+{
+    return qMax<qint64>(0, ConfluoResources::getInstance().getLong(ConfluoResources::CONFLUO_MESSAGE_SHORT_TIMEOUT));
+}
+
 // Installed on the application while the outermost wait lasts. Input reaches
 // a window first, so it is held there, before any widget sees it.
 class InputGuard : public QObject {
@@ -68,6 +89,11 @@ public:
             if (!target->isWindowType() || !held(target))
                 return false;
             held_.push_back({QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone())});
+            // A window never waits long on a peer: once the wait has lasted
+            // longer than a live peer needs, the user's press ends it (the
+            // request counts as unanswered) and the press is then replayed.
+            if (isPress(type) && !cutShort && sinceOutermost.elapsed() > patienceMs())
+                cutShort = true;
             return true;
         }
         if (type == QEvent::ShortcutOverride && held(target)) {
@@ -116,6 +142,7 @@ public:
     WaitScope()
     {
         if (depth++ == 0) {
+            sinceOutermost.start();
             guard = new InputGuard;
             QCoreApplication::instance()->installEventFilter(guard);
         }
@@ -123,6 +150,7 @@ public:
     ~WaitScope()
     {
         if (--depth == 0) {
+            cutShort = false;
             QCoreApplication::instance()->removeEventFilter(guard);
             guard->release();
             delete guard;
@@ -150,6 +178,7 @@ bool ServingReplyWaiter::waitFor(const std::function<bool()>& arrived, qint64 ti
         QMutexLocker guard(&mutex_);
         return arrived();
     };
+    lastCut = false;
     if (!onUiThread()) {
         // The blocking waiter has its own lock: the condition is read under ours.
         return blocking_.waitFor(ready, timeoutMs);
@@ -162,12 +191,20 @@ bool ServingReplyWaiter::waitFor(const std::function<bool()>& arrived, qint64 ti
     timer.setTimerType(Qt::PreciseTimer);
     const WaitScope scope;
     while (!ready()) {
-        if (deadline.hasExpired())
-            return ready();
+        if (deadline.hasExpired() || cutShort) {
+            const bool arrivedNow = ready();
+            lastCut = cutShort && !arrivedNow;
+            return arrivedNow;
+        }
         timer.start(int(qMin<qint64>(deadline.remainingTime() + 1, std::numeric_limits<int>::max())));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+bool ServingReplyWaiter::lastWaitCutShort() const
+{
+    return lastCut;
 }
 
 void ServingReplyWaiter::wake()

@@ -18,10 +18,15 @@ namespace kv {
 // waits: input to a window the rule names is held and replayed, in order,
 // once no request waits any more (keys typed meanwhile are typed ahead), and
 // a close of such a window is put off until then.
+//
+// Such a window is never held for long: a key or button pressed there once
+// the outermost wait has lasted longer than CONFLUO_MESSAGE_SHORT_TIMEOUT
+// ends every wait at once, unanswered, and the held input is then replayed.
 class ServingReplyWaiter : public ReplyWaiter {
 public:
     bool waitFor(const std::function<bool()>& arrived, qint64 timeoutMs) override;
     void wake() override;
+    bool lastWaitCutShort() const override;
 
     // Whether input to `target` (a window, or the object with the keyboard
     // focus) waits; without a rule all input waits.

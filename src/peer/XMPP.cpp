@@ -278,6 +278,8 @@ public:
     std::function<void(const QString&)> onRosterPresence;
     // The signed-in stream broke (not a close asked for by the program).
     std::function<void()> onLost;
+    // An account's program of this product is available or not (bare address).
+    std::function<void(const QString&, bool available)> onPeerPresence;
 
     explicit Connection(Options options) : options_(std::move(options))
     {
@@ -622,6 +624,14 @@ private:
     // PresenceHandler: every available and unavailable presence, as it came.
     void handlePresence(const gloox::Presence& presence) override
     {
+        // Another account's program of this product has gone: its link ends,
+        // and what waits for it stops waiting now.
+        const bool probeOrError = presence.subtype() == gloox::Presence::Probe
+                                  || presence.subtype() == gloox::Presence::Error
+                                  || presence.subtype() == gloox::Presence::Invalid;
+        if (onPeerPresence && !abandoned_ && !probeOrError && qt(presence.from().resource()) == options_.resource
+            && qt(presence.from().bare()).compare(qt(client_->jid().bare()), Qt::CaseInsensitive) != 0)
+            onPeerPresence(qt(presence.from().bare()), presence.subtype() != gloox::Presence::Unavailable);
         if (!onPresence || abandoned_)
             return;
         XMPP::Presence p;
@@ -851,6 +861,14 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
     connection->onRoomPresence = postingTo(&XMPP::roomPresenceHandler_);
     connection->onRoomMessage = postingTo(&XMPP::roomMessageHandler_);
     connection->onLost = postingTo(&XMPP::connectionLostHandler_);
+    connection->onPeerPresence = [this, alive](const QString& account, bool available) {
+        if (alive.expired())
+            return;
+        if (available)
+            peerAvailable(account);
+        else
+            peerGone(account);
+    };
     bool reached = false;
     const QString failure = connection->open(timeout, &reached);
     if (!failure.isNull()) {

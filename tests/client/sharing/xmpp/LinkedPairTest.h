@@ -29,6 +29,8 @@ protected:
         facadeB_ = std::make_shared<kv::ConfluoFacade>(*bob_);
         facadeA_->setNetworkLookup([this](const QString& n) { return n == alpha_.getName() ? &alpha_ : nullptr; });
         facadeB_->setNetworkLookup([this](const QString& n) { return n == beta_.getName() ? &beta_ : nullptr; });
+        facadeA_->setSharedNetworks([this] { return QList<kv::Network*>{&alpha_}; });
+        facadeB_->setSharedNetworks([this] { return QList<kv::Network*>{&beta_}; });
         facadeA_->serve();
         facadeB_->serve();
         hostA_ = addHost(alpha_, "10.0.0.1");

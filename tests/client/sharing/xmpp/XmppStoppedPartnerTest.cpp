@@ -1,7 +1,7 @@
-// A linked partner whose program has stopped answering: a ping from alice's
-// host waits for bob's reply, and meanwhile alice's other windows still take
-// her clicks. Here bob holds the packet until alice's click lets him go on, so
-// the wait ends with the click, not with the time-out.
+// A linked partner whose program has stopped answering or gone: a ping from
+// alice's host waits for bob's reply, and meanwhile alice's other windows
+// still take her clicks; her own network's window is never held for long, and
+// a partner that has gone ends the link.
 #include "LinkedPairTest.h"
 #include "QueuedInput.h"
 #include "client/sharing/PeerNetworkCopies.h"
@@ -16,6 +16,7 @@
 #include "util/Scheduler.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,17 @@ private:
     const kv::Network* network_;
 };
 
+// The same with a button, to see a click reach it once it is replayed.
+class NetworkWindowWithButton : public NetworkWindow {
+public:
+    explicit NetworkWindowWithButton(const kv::Network* network) : NetworkWindow(network)
+    {
+        button = new QPushButton(QStringLiteral("Device"), this);
+        setCentralWidget(button);
+    }
+    QPushButton* button;
+};
+
 class XmppStoppedPartnerTest : public XmppLinkedPairTest {
 protected:
     void SetUp() override
@@ -48,7 +60,33 @@ protected:
         XmppLinkedPairTest::TearDown();
     }
 
+    // Links alpha to beta and checks a ping across; bob's program then takes
+    // packet requests in and answers none (the last one is kept in held_).
+    void linkAndStopBob()
+    {
+        alpha_.connect(bob_->getUser(), betaAsSeen_);
+        ASSERT_TRUE(ca_->isConnected());
+        ASSERT_TRUE(waitUntil([&] { return cb_->isConnected(); }));
+        ASSERT_TRUE(hostA_->ping(kv::Address(QStringLiteral("10.0.0.2"))));
+        bob_->setResponder([this](const kv::PeerMessage& request) -> std::optional<kv::PeerMessage> {
+            if (request.id != QLatin1String(kv::ConfluoFacade::REQUEST_PACKET_RECEIVED) || goOn_)
+                return facadeB_->processReceivedMessage(request);
+            held_ = request;
+            return std::nullopt;
+        });
+    }
+    // A ping from alice's host, and how long it took.
+    std::pair<bool, qint64> timedPing()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const bool reached = hostA_->ping(kv::Address(QStringLiteral("10.0.0.2")));
+        return {reached, clock.elapsed()};
+    }
+
     kv::Network betaAsSeen_{QStringLiteral("beta.pxm")};
+    std::optional<kv::PeerMessage> held_;
+    bool goOn_ = false;
 };
 
 TEST_F(XmppStoppedPartnerTest, AClickIsHandledWhileAPingWaitsForAStoppedPartner)
@@ -101,6 +139,64 @@ TEST_F(XmppStoppedPartnerTest, AClickIsHandledWhileAPingWaitsForAStoppedPartner)
     // Without the click the ping would end at its time-out, unanswered.
     EXPECT_TRUE(hostA_->ping(kv::Address(QStringLiteral("10.0.0.2"))));
     EXPECT_TRUE(clickedWhileWaiting);
+    bob_->setResponder({});
+}
+
+// Bob's program goes while alice's ping waits for it: the server says so, the
+// wait ends at once and the link ends (the packet-received time-out is 9 s).
+TEST_F(XmppStoppedPartnerTest, APartnerWhoseProgramGoesEndsTheWaitAndTheLinkAtOnce)
+{
+    linkAndStopBob();
+    QTimer leaver;
+    QObject::connect(&leaver, &QTimer::timeout, [&] {
+        if (held_) {
+            leaver.stop();
+            bob_->setResponder({});
+            bob_->disconnect();
+        }
+    });
+    leaver.start(10);
+    const auto [reached, ms] = timedPing();
+    EXPECT_FALSE(reached);
+    EXPECT_LT(ms, 5000);
+    EXPECT_TRUE(waitUntil([&] { return !ca_->isConnected(); }, 5000));
+    // Unlinked: the next ping does not ask at all.
+    EXPECT_LT(timedPing().second, 1000);
+}
+
+// Bob's program stops answering. A press on alice's own network window, once
+// the wait has lasted longer than a live peer needs, ends it and reaches the
+// window; bob is then not waited for again until he is heard from, and then is.
+TEST_F(XmppStoppedPartnerTest, APressEndsALongWaitAndAStoppedPartnerIsNotWaitedForUntilHeardFrom)
+{
+    linkAndStopBob();
+    NetworkWindowWithButton topology(&alpha_);
+    topology.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&topology));
+    int clicks = 0;
+    QObject::connect(topology.button, &QPushButton::clicked, [&] { ++clicks; });
+    QTimer::singleShot(1500, [&] { kvtest::queueClick(topology.button); });
+    const auto [reached, ms] = timedPing();
+    EXPECT_FALSE(reached);
+    EXPECT_LT(ms, 5000);
+    EXPECT_TRUE(waitUntil([&] { return clicks == 1; }, 3000));
+    EXPECT_TRUE(ca_->isConnected());
+
+    // Not waited for: the ping fails at once, the link stays.
+    const auto again = timedPing();
+    EXPECT_FALSE(again.first);
+    EXPECT_LT(again.second, 1000);
+    ASSERT_TRUE(waitUntil([&] { return held_.has_value(); }));
+
+    // Bob goes on: his late answer is dropped, but he is waited for again.
+    goOn_ = true;
+    std::optional<kv::PeerMessage> late = facadeB_->processReceivedMessage(*held_);
+    ASSERT_TRUE(late.has_value());
+    late->serial = held_->serial;
+    late->to = held_->from;
+    bob_->send(*late);
+    ASSERT_TRUE(waitUntil([&] { return !alice_->isSilent(bob_->getUser()); }));
+    EXPECT_TRUE(hostA_->ping(kv::Address(QStringLiteral("10.0.0.2"))));
     bob_->setResponder({});
 }
 
