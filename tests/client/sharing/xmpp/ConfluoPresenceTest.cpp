@@ -221,7 +221,10 @@ TEST_F(ConfluoPresenceTest, AStrangersPresenceChangesNothingTheUserSees)
     mallory.send(presenceStanza(bob->getAddress(), QString(), QStringLiteral("hi")), 300);
     amy->sendMyPresence(XMPP::PresenceType::Available, QStringLiteral("Online"), 0, XMPP::PresenceMode::Available);
     const QString amyId = amy->getUser();
-    ASSERT_TRUE(waitUntil([&] { return rowText(host, amyId) == amyName + QStringLiteral("(Online)"); }));
+    // The tree takes the row on a later turn of the event loop than the record its presence.
+    ASSERT_TRUE(waitUntil([&] {
+        return rowText(host, amyId) == amyName + QStringLiteral("(Online)") && host.panel.listing().size() == 2;
+    }));
     EXPECT_EQ(host.panel.listing(), (QStringList{QStringLiteral("Contacts"), QStringLiteral("  ") + amyId}));
     const QString malloryId = mallory.fullAddress().section(QLatin1Char('/'), 0, 0);
     EXPECT_FALSE(host.contacts.contains(malloryId));
