@@ -98,12 +98,7 @@ TEST_F(XmppSessionTest, UnreachableAndSilentServersFailTheSignInInTime)
     ASSERT_EQ(::listen(silent, 4), 0);
     ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
     const int silentPort = ntohs(address.sin_port);
-    const int closed = ::socket(AF_INET, SOCK_STREAM, 0);
-    address.sin_port = 0;
-    ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const int closedPort = ntohs(address.sin_port);
-    ::close(closed);
+    const int closedPort = portNobodyListensOn();
 
     struct Case {
         int port;

@@ -29,6 +29,8 @@ protected:
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
     // Makes `a` and `b` contacts that both added each other ("both").
     void befriend(kv::XMPP& a, kv::XMPP& b);
+    // A port of 127.0.0.1 that nothing listens on (it was free a moment ago).
+    static int portNobodyListensOn();
 
     ProsodyServer* server_ = nullptr;
 

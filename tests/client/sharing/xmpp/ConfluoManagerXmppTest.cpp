@@ -1,4 +1,5 @@
 // The manager window against the test server: sign-in, statuses, contacts.
+#include "RawXmppClient.h"
 #include "XmppTestKit.h"
 
 #include "ClientTestKit.h"
@@ -19,11 +20,6 @@
 #include <QTimer>
 
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace kvtest {
 namespace {
@@ -174,22 +170,32 @@ TEST_F(ConfluoManagerXmppTest, ASubscriptionAnsweredNoLeavesTheAskerWithoutTheUs
     (void)user;
 }
 
+// The connector dialog offers online contacts of the contact list only: not a
+// stranger whose presence came, nor an online record left without a list entry.
+TEST_F(ConfluoManagerXmppTest, OnlyContactsOfTheListAreOfferedForALink)
+{
+    signIn(QStringLiteral("xena"), QStringLiteral("pw-xena"));
+    const QString mallory = newUser(QStringLiteral("mallory"), QStringLiteral("pm"));
+    RawXmppClient stranger(mallory, QStringLiteral("pm"), QStringLiteral("raw"), server_->port());
+    ASSERT_TRUE(stranger.signIn());
+    stranger.send(presenceStanza(session->getAddress(), QString(), QStringLiteral("hi")), 300);
+    ASSERT_TRUE(stranger.roundTrip());
+    const QString ghost = session->bareAddress(QStringLiteral("ghost"));
+    manager->getContactStatus(ghost)->addResource(session->getResource(), 0, XMPP::PresenceMode::Available,
+                                                  QStringLiteral("Online"));
+    waitUntil([] { return false; }, 500);
+    const auto online = manager->getOnlineContactStatusMap();
+    EXPECT_FALSE(online.contains(session->bareAddress(mallory)));
+    EXPECT_FALSE(online.contains(ghost));
+}
+
 // A failed sign-in says under its sentence why it failed, and for a
 // certificate what to do; the line naming the server and port stays last.
 TEST_F(ConfluoManagerXmppTest, AFailedSignInShowsItsCause)
 {
     ConfluoResources& r = ConfluoResources::getInstance();
     const QString user = newUser(QStringLiteral("wes"), QStringLiteral("pw-wes"));
-    // A port of 127.0.0.1 that nothing listens on.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(fd);
-    const QString closedPort = QString::number(ntohs(address.sin_port));
+    const QString closedPort = QString::number(portNobodyListensOn());
     const QString port = r.get(ConfluoResources::CONFLUO_PORT);
     const QString caFile = r.get(ConfluoResources::CONFLUO_CA_FILE);
     struct Case {
