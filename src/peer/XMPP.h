@@ -22,7 +22,9 @@ namespace kv {
 // Threads: the client library runs on a thread of its own, and every call into
 // it is made there. Of what arrives, a peer reply goes straight to the request
 // that waits for it; every other peer message is handed to the UI thread in
-// order of arrival (UiThread::post), where `deliver` serves it. The blocking
+// order of arrival (UiThread::post), where `deliver` serves it. When the
+// server says another account's program of this product is unavailable, what
+// waits for that program ends at once (PeerSession::peerGone). The blocking
 // operations (connect, login, createAccount) wait for the server up to
 // CONFLUO_CONNECT_TIMEOUT; call them from a worker where a window must not wait.
 //
