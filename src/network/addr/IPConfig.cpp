@@ -52,17 +52,16 @@ bool IPConfig::addressEquals(const Address& address, const Address& mask) const
 
 IPConfig IPConfig::clone() const
 {
+    // Copies go to startup stores and snapshots: telling the live owner would
+    // make its router drop the routes learned through the port, as if readdressed.
     IPConfig copy;
     if (port_)
         copy.port_ = port_;
     else
         copy.subInterface_ = subInterface_;
-    if (ipAddress_)
-        copy.setIPAddress(*ipAddress_);
-    if (subnetMask_)
-        copy.setSubnetMask(*subnetMask_);
-    if (defaultGateway_)
-        copy.setDefaultGateway(*defaultGateway_);
+    copy.ipAddress_ = ipAddress_;
+    copy.subnetMask_ = subnetMask_;
+    copy.defaultGateway_ = defaultGateway_;
     return copy;
 }
 

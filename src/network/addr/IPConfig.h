@@ -42,8 +42,7 @@ public:
 
     bool addressEquals(const Address& address, const Address& mask) const;
 
-    // Same owner (port first, else sub-interface); each present value is set
-    // through its setter, so the owner hears once per copied value.
+    // Same owner (port first, else sub-interface) and values; the owner is not told.
     IPConfig clone() const;
     QString toString() const;
 

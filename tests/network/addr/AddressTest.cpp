@@ -272,8 +272,9 @@ TEST(IPConfigTest, NotifiesItsOwnerOncePerChange)
     EXPECT_TRUE(config.addressEquals(A("10.0.0.2"), A("255.255.0.0")));
     EXPECT_FALSE(config.addressEquals(A("10.0.0.2"), A("255.255.255.0")));
 
+    // A copy for a startup store or snapshot leaves the live owner alone.
     const kv::IPConfig copy = config.clone();
-    EXPECT_EQ(port.notified, 6);
+    EXPECT_EQ(port.notified, 3);
     EXPECT_EQ(copy.getPort(), &port);
     EXPECT_EQ(copy.toString(), QStringLiteral("IPConfig [ ipAddress=10.0.0.2, subnetMask=255.255.0.0, defaultGateway=10.0.0.254 ]"));
 
@@ -283,5 +284,5 @@ TEST(IPConfigTest, NotifiesItsOwnerOncePerChange)
     EXPECT_FALSE(subConfig.addressEquals(A("0.0.0.0"), A("0.0.0.0")));
     subConfig.setIPAddress(A("1.1.1.1"));
     subConfig.clone();
-    EXPECT_EQ(sub.notified, 2);
+    EXPECT_EQ(sub.notified, 1);
 }
