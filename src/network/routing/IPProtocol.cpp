@@ -159,8 +159,9 @@ std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std:
                                                 bool autoSummary)
 {
     const Address& destination = route.getDestinationNetwork();
+    // The default route belongs to no major network: it leaves as it is.
     const bool summarise = router_ && autoSummary && !route.isSummary()
-        && (route.isEigrp() || route.isRIP2()) && portAddress && !destination.classEquals(*portAddress)
+        && destination != Address::ZERO_ADDRESS && (route.isEigrp() || route.isRIP2()) && portAddress && !destination.classEquals(*portAddress)
         && isBoundaryRouter(destination);
     if (!summarise)
         return route.clone();
@@ -203,6 +204,31 @@ bool heldThrough(const IPRoute& route, NodeInterface* port)
     return false;
 }
 }  // namespace
+
+bool IPProtocol::isMajorNetworkSummaryOfOwn(const IPRoute& route) const
+{
+    const Address& destination = route.getDestinationNetwork();
+    if (!route.isSummary() || destination.getClassfulAddress() != destination)
+        return false;
+    const Address& mask = route.getDestinationSubnet();
+    if (!(destination.isClassA() ? mask == Address::CLASSA_MASK
+              : destination.isClassB() ? mask == Address::CLASSB_MASK
+                                       : destination.isClassC() && mask == Address::CLASSC_MASK))
+        return false;
+    const auto inside = [&destination](const IPConfig& config) {
+        return config.getIPAddress() && config.getIPAddress()->getClassfulAddress() == destination;
+    };
+    for (NodeInterface* port : router_->getInterfaces()) {
+        if (!port)
+            continue;
+        if (inside(port->getIPConfig()))
+            return true;
+        for (SubInterface* sub : port->getSubInterfaces())
+            if (inside(sub->getIPConfig()))
+                return true;
+    }
+    return false;
+}
 
 void IPProtocol::recordSender(const std::shared_ptr<IPConfig>& sender)
 {
@@ -252,6 +278,10 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
                 continue;
             // Nor does a summary this router advertises, whichever port it comes back on.
             if (!ownSummaries.isEmpty() && isOwnSummary(*route))
+                continue;
+            // A major network's summary points at a Null0 inside that network:
+            // learned back by one of its own routers it would draw its subnets' traffic away.
+            if (isMajorNetworkSummaryOfOwn(*route))
                 continue;
             // The routes of one update share their sender: record it once.
             if (const auto& sender = route->getSender(); sender && sender.get() != lastSender && sender->getIPAddress()) {

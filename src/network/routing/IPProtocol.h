@@ -204,6 +204,8 @@ protected:
     // The same with the router's auto-summary switch read once by the caller.
     std::shared_ptr<IPRoute> cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress, bool autoSummary);
     bool isBoundaryRouter(const Address& address) const;
+    // A received auto-summary of a major network one of the owner's ports is addressed in.
+    bool isMajorNetworkSummaryOfOwn(const IPRoute& route) const;
     // The target port of summary routes, made on first use.
     NodeInterface* getNull0();
     // Hands one prepared update to one port; OSPF and EIGRP send their own way.
