@@ -77,6 +77,15 @@ bool IPProtocol::RunFlags::eigrp() const { return read(3, Node::IS_EIGRP_RUNNING
 bool IPProtocol::RunFlags::ospf() const { return read(4, Node::IS_OSPF_RUNNING); }
 bool IPProtocol::RunFlags::isis() const { return read(5, Node::IS_ISIS_RUNNING); }
 
+bool IPProtocol::RunFlags::ripStatements() const
+{
+    if (!ripStatements_) {
+        const IPProtocol* rip = router_ ? router_->getRipProtocol() : nullptr;
+        ripStatements_ = rip && !rip->getNetworks().isEmpty();
+    }
+    return *ripStatements_;
+}
+
 IPProtocol::RunFlags IPProtocol::runFlags() const
 {
     return RunFlags(router_);
@@ -86,14 +95,20 @@ bool IPProtocol::validateRoute(const IPRoute& route, const RunFlags& flags) cons
 {
     if (!router_)
         return false;
+    // A RIP or EIGRP process left with no network statement stays configured
+    // but takes part in no exchange, as on a router.
     if (route.isRIP())
-        return flags.rip();
+        return flags.rip() && flags.ripStatements();
     if (route.isRIP2())
-        return flags.rip2();
+        return flags.rip2() && flags.ripStatements();
     if (route.isIgrp())
         return flags.igrp() && router_->igrpASExists(route.getAutonomousSystemNumber());
-    if (route.isEigrp())
-        return flags.eigrp() && router_->eigrpASExists(route.getAutonomousSystemNumber());
+    if (route.isEigrp()) {
+        if (!flags.eigrp())
+            return false;
+        const IPProtocol* process = router_->findEigrpProtocol(route.getAutonomousSystemNumber());
+        return process && !process->getNetworks().isEmpty();
+    }
     if (route.isOspf())
         return flags.ospf();
     if (route.isIsis())

@@ -185,11 +185,14 @@ protected:
         bool eigrp() const;
         bool ospf() const;
         bool isis() const;
+        // Whether the RIP process has a network statement.
+        bool ripStatements() const;
 
     private:
         bool read(int index, QLatin1String key) const;
         const Router* router_;
         mutable std::optional<bool> values_[6];
+        mutable std::optional<bool> ripStatements_;
     };
     RunFlags runFlags() const;
     // Whether the owner's running settings let a route of that source in.

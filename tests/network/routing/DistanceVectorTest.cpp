@@ -39,6 +39,16 @@ protected:
             IgrpProtocol(&r, as).addNetwork(ip("10.0.0.0"));
         return *dynamic_cast<IgrpProtocol*>(r.findIgrpProtocol(as));
     }
+    // RIP on the router with a statement of its own, announced to nobody:
+    // a process without one takes no routes.
+    static void ripListening(kv::Router& r, bool version2 = false)
+    {
+        if (version2)
+            r.setRip2Running(true);
+        else
+            r.setRipRunning(true);
+        rip(r).addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
+    }
     static EigrpProtocol& eigrp(kv::Router& r, int as)
     {
         if (!r.eigrpASExists(as))
@@ -49,7 +59,7 @@ protected:
 
 TEST_F(DistanceVectorTest, ReceivedRoutesReplaceByDistanceThenByStrictlyLowerMetric)
 {
-    b->setRipRunning(true);
+    ripListening(*b);
     b->setIgrpRunning(true);
     igrp(*b, 10);
     auto& table = b->getRoutingTable();
@@ -86,7 +96,7 @@ TEST_F(DistanceVectorTest, ReceivedRoutesReplaceByDistanceThenByStrictlyLowerMet
 
 TEST_F(DistanceVectorTest, APeersMetricIsBoundedBeforeTheHopIsAdded)
 {
-    b->setRipRunning(true);
+    ripListening(*b);
     kv::RouteList routes;
     for (int metric : {INT_MAX, 15, 14}) {
         auto r = route(metric == 14 ? "192.168.3.0" : metric == 15 ? "192.168.2.0" : "192.168.1.0", "255.255.255.0", metric);
@@ -124,7 +134,7 @@ TEST_F(DistanceVectorTest, AutoSummaryOfVersionTwoRoutesAtTheClassBoundary)
 {
     auto& c = router("C");
     cable(*a, "F0/1", c, "F0/0");
-    b->setRip2Running(true);
+    ripListening(*b, true);
     a->setRip2Running(true);
     rip(*a).addNetwork(ip("172.16.0.0"));
     // A has a cabled port in 172.16.0.0, so 172.16.1.0/24 leaves 10.1.1.1 as 172.16.0.0/16; A keeps a Null0 summary.
