@@ -176,7 +176,8 @@ std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std:
     const Address& destination = route.getDestinationNetwork();
     // The default route belongs to no major network: it leaves as it is.
     const bool summarise = router_ && autoSummary && !route.isSummary()
-        && destination != Address::ZERO_ADDRESS && (route.isEigrp() || route.isRIP2()) && portAddress && !destination.classEquals(*portAddress)
+        && destination != Address::ZERO_ADDRESS && (route.isEigrp() || route.isRIP2()) && portAddress
+        && !destination.classEquals(*portAddress)
         && isBoundaryRouter(destination);
     if (!summarise)
         return route.clone();
