@@ -204,6 +204,7 @@ private:
     // The type and id of the device being read.
     QString readingName_;
     void buildConfigParm(Config& store, const QString& type, const QString& name, const QString& value);
+    void takeHostname(Config& store);
     void buildProtocols(const XmlNode& e, Config& store, Router* router);
     void buildProtocol(const XmlNode& e, IPProtocol& process);
     void buildIsisProtocol(const XmlNode& e, IsisProtocol& isis);
@@ -475,6 +476,20 @@ void checkSettingForm(const Config& store, const QString& name, const QString& d
          + kind(*form));
 }
 
+// A file's host name is held to what the hostname command takes: cut as it
+// cuts, refused where it would refuse.
+void Reader::takeHostname(Config& store)
+{
+    const auto name = store.getString(Node::HOSTNAME);
+    if (!name)
+        return;
+    if (Node::hasHiddenCharacter(*name))
+        fail(QStringLiteral("the setting HOSTNAME of ") + readingName_
+             + QStringLiteral(" holds a control, direction or zero-width character, which no host name may hold"));
+    if (name->size() > Node::MAX_HOSTNAME_LENGTH)
+        store.put(Node::HOSTNAME, name->left(Node::MAX_HOSTNAME_LENGTH));
+}
+
 void Reader::buildConfig(const XmlNode& e, Config& store, Node* device, bool running)
 {
     auto* router = dynamic_cast<Router*>(device);
@@ -491,6 +506,8 @@ void Reader::buildConfig(const XmlNode& e, Config& store, Node* device, bool run
                 else
                     buildConfigParm(store, attr(*parm, "type"), name, parm->text());
                 checkSettingForm(store, name, readingName_);
+                if (name == Node::HOSTNAME)
+                    takeHostname(store);
             }
         } else if (n == QLatin1String("protocols")) {
             if (!router)

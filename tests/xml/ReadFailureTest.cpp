@@ -45,7 +45,7 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
     for (int i = 0; i < 200; ++i)
         deep += "<devices>";
     // The router's hostname setting, written in its place as another setting.
-    const auto hostnameParmAs = [&](const char* parm) {
+    const auto hostnameParmAs = [&](const QByteArray& parm) {
         return QByteArray(valid).replace("<parm name=\"HOSTNAME\" type=\"string\">Router</parm>", parm);
     };
     const Case cases[] = {
@@ -99,6 +99,13 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
          "holds a level that is neither empty nor a number from 0 to 15"},
         {"password with the level null", hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Tulip88:null:false</parm>"),
          "holds a level that is neither empty nor a number from 0 to 15"},
+        {"host name with a direction override",
+         hostnameParmAs("<parm name=\"HOSTNAME\" type=\"string\">Gate\xe2\x80\xae" "1</parm>"),
+         "the setting HOSTNAME of 2600 Router A holds a control, direction or zero-width character, which no host "
+         "name may hold"},
+        {"host name with a zero-width space",
+         hostnameParmAs("<parm name=\"HOSTNAME\" type=\"string\">Ga\xe2\x80\x8bte</parm>"),
+         "the setting HOSTNAME of 2600 Router A holds a control, direction or zero-width character"},
         {"number out of range", QByteArray(valid).replace("<hostCounter>1<", "<hostCounter>99999999999<"), "line "},
         {"setting in another form than its device keeps",
          hostnameParmAs("<parm name=\"HOSTNAME\" type=\"password\">Gate::false</parm>"),
@@ -115,6 +122,18 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
     // The untouched sample reads, and so do the password entries the writer makes:
     // a text that holds ":", no level, blanks around the parts.
     EXPECT_EQ(kvtest::readFailure(valid), QStringLiteral("no failure"));
+    // A host name of any length is cut as the hostname command cuts it.
+    {
+        const QByteArray text = hostnameParmAs(
+            "<parm name=\"HOSTNAME\" type=\"string\">" + QByteArray(1 << 20, 'g') + "</parm>");
+        const QString file = kvtest::workDir() + QStringLiteral("/long-name.pxm");
+        kvtest::writeFile(file, text);
+        const auto back = NetworkFile::load(file);
+        const Node* router = back->getNode(QStringLiteral("2600 Router"), QStringLiteral("A"));
+        ASSERT_NE(router, nullptr);
+        EXPECT_EQ(router->getRunningConfig()->getString(QString(Node::HOSTNAME)),
+                  std::optional<QString>(QString(22, u'g')));
+    }
     for (const char* entry : {"Orc:hid::false", " Orchid : 15 : TRUE ", "Orchid:5:true", "Tulip88::false", "Tulip88:0:false"}) {
         const QByteArray text = QByteArray(valid).replace(
             "<parm name=\"HOSTNAME\" type=\"string\">Router</parm>",

@@ -13,7 +13,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kMaxHostnameLength = 22;
 
 bool samePlainValue(const Config& config, const QString& key, const QString& typed)
 {
@@ -52,7 +51,11 @@ std::unique_ptr<OutputData> HostnameCommand::execute(Node* node, const QStringLi
         config.put(Node::HOSTNAME, name);
         return empty();
     }
-    config.put(Node::HOSTNAME, wordAt(args, 1).left(kMaxHostnameLength));
+    const QString name = wordAt(args, 1).left(Node::MAX_HOSTNAME_LENGTH);
+    // It would show in every prompt and log line as something else than it is.
+    if (Node::hasHiddenCharacter(name))
+        return text(QStringLiteral("% Hostname contains one or more illegal characters.\n"));
+    config.put(Node::HOSTNAME, name);
     return empty();
 }
 

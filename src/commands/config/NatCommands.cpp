@@ -156,10 +156,20 @@ std::unique_ptr<OutputData> IpNatCommand::execute(Node* node, const QStringList&
 std::unique_ptr<OutputData> IpNatPoolCommand::execute(Node* node, const QStringList& args, ModeContext&)
 {
     Nat& nat = translator(node);
-    if (isNoForm(args))
+    if (isNoForm(args)) {
         nat.removeNatPool(wordAt(args, 4));
-    else
-        nat.addNatPool(wordAt(args, 3), Address(wordAt(args, 4)), Address(wordAt(args, 5)), Address(wordAt(args, 7)));
+    } else {
+        const Address start(wordAt(args, 4));
+        const Address end(wordAt(args, 5));
+        // Numeric order: the addresses' own order is that of their texts.
+        const auto value = [](const Address& a) {
+            return (quint32(a.getOct1()) << 24) | (quint32(a.getOct2()) << 16) | (quint32(a.getOct3()) << 8)
+                | quint32(a.getOct4());
+        };
+        if (value(start) > value(end))
+            return text(QStringLiteral("%End address less than starting address\n"));
+        nat.addNatPool(wordAt(args, 3), start, end, Address(wordAt(args, 7)));
+    }
     announce(node);
     return empty();
 }

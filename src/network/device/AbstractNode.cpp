@@ -441,6 +441,16 @@ QStringList secretsOf(const Config* settings, const Ports& ports)
 
 }  // namespace
 
+bool Node::hasHiddenCharacter(const QString& name)
+{
+    for (const QChar c : name) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format || c.isNonCharacter())
+            return true;
+    }
+    return false;
+}
+
 QStringList Node::heldSecrets() const
 {
     if (const NodePorts* ports = getRunningPorts())

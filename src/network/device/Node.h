@@ -217,6 +217,11 @@ public:
     static constexpr QLatin1String EXEC_TIMEOUT{"EXEC_TIMEOUT"};
     static constexpr QLatin1String FRAME_SWITCHING{"FRAME_SWITCHING"};
     static constexpr QLatin1String HOSTNAME{"HOSTNAME"};
+    // A host name keeps its first 22 characters, typed or read from a file.
+    static constexpr int MAX_HOSTNAME_LENGTH = 22;
+    // Whether a host name holds a character that no prompt shows as itself: a
+    // control character, a direction override or a zero-width character.
+    static bool hasHiddenCharacter(const QString& name);
     static constexpr QLatin1String IP_DOMAIN_LOOKUP{"IP_DOMAIN_LOOKUP"};
     static constexpr QLatin1String IS_AUTO_SUMMARY{"IS_AUTO_SUMMARY"};
     static constexpr QLatin1String IS_BGP_RUNNING{"IS_BGP_RUN"};

@@ -144,11 +144,12 @@ QRect viewImageRect(QSize view, QSize image, QSize label)
 
 QSize networkSize(const QList<QPoint>& points)
 {
-    int w = 0;
-    int h = 0;
+    // Wide enough that a point near the largest int plus the margin stays large.
+    qint64 w = 0;
+    qint64 h = 0;
     for (const QPoint& p : points) {
-        w = std::max(w, p.x());
-        h = std::max(h, p.y());
+        w = std::max<qint64>(w, p.x());
+        h = std::max<qint64>(h, p.y());
     }
     if (w != 0)
         w += 170;
@@ -158,7 +159,7 @@ QSize networkSize(const QList<QPoint>& points)
         w = 800;
     if (h > 600 || h == 0)
         h = 600;
-    return QSize(w, h);
+    return QSize(int(w), int(h));
 }
 
 std::optional<QPoint> dragCorner(QPoint current, QPoint pointer, QPoint offsets, QSize view, QSize canvas)

@@ -166,6 +166,9 @@ TEST(TopologyGeometry, NetworkSize)
         {{{700, 10}, {20, 40}}, {800, 210}},
         {{{0, 10}, {0, 300}}, {800, 470}},
         {{{1000, 2000}}, {800, 600}},
+        // A file's farthest points: no sum wraps round to a window too small to use.
+        {{{2147483647, 2147483647}}, {800, 600}},
+        {{{2147483600, 100}}, {800, 270}},
     };
     for (const Row& r : rows)
         EXPECT_EQ(networkSize(r.points), r.want);
