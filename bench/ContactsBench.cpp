@@ -143,7 +143,8 @@ int main(int argc, char** argv)
     if (!kvtest::ProsodyServer::available()) {
         std::printf("smoke run: the contacts benchmark is skipped: %s\n",
                     qPrintable(kvtest::ProsodyServer::unavailableReason()));
-        return 0;
+        // Where the server must be there (scripts/test), a skip fails the run.
+        return qEnvironmentVariableIsSet("KV_XMPP_REQUIRED") ? 1 : 0;
     }
     kv::QtPoster poster;
     kv::UiThread::setPoster(&poster);

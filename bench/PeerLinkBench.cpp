@@ -207,7 +207,8 @@ int main(int argc, char** argv)
     if (!kvtest::ProsodyServer::available()) {
         std::printf("smoke run: the peer-link benchmark is skipped: %s\n",
                     qPrintable(kvtest::ProsodyServer::unavailableReason()));
-        return 0;
+        // Where the server must be there (scripts/test), a skip fails the run.
+        return qEnvironmentVariableIsSet("KV_XMPP_REQUIRED") ? 1 : 0;
     }
     kv::QtPoster poster;
     kv::UiThread::setPoster(&poster);

@@ -158,6 +158,11 @@ TEST_F(RoundTripTest, PortsCablesAndRoutingData)
     pool.setNetwork(ip("192.168.1.0"), ip("255.255.255.0"));
     pool.setDomainName(QStringLiteral("lab.example"));
     r1.getRunningConfig()->getDhcpPools().insert(QStringLiteral("lan"), pool);
+    // Excluded ranges (first address to last) and the leases handed out.
+    r1.getRunningConfig()->getDhcpExcluded().insert(QStringLiteral("192.168.1.1"), ip("192.168.1.9"));
+    r1.getRunningConfig()->getDhcpExcluded().insert(QStringLiteral("192.168.1.200"), ip("192.168.1.200"));
+    r1.getRunningConfig()->getDhcpBindings().insert(QStringLiteral("192.168.1.10"),
+                                                   MacAddress(QStringLiteral("0001.0002.0003")));
     r1.getRunningConfig()->getOspfLsaDatabase()->addOspfNeighbor(ip("2.2.2.2"), QStringLiteral("DR"), 1);
     sw.addVlan(10, QStringLiteral("staff"));
     auto* f3 = dynamic_cast<FastEthernetInterface*>(sw.getInterface(QStringLiteral("F0/3")));
@@ -199,6 +204,12 @@ TEST_F(RoundTripTest, PortsCablesAndRoutingData)
     ASSERT_NE(ospf7, nullptr);
     EXPECT_TRUE(b1->getInterface(QStringLiteral("F0/0"))->isPassive(ospf7));
     EXPECT_EQ(b1->getRunningConfig()->getNat()->getStatisticsTranslationMap().at(ip("10.0.0.5"))[1], std::nullopt);
+    const QMap<QString, Address> excluded{{QStringLiteral("192.168.1.1"), ip("192.168.1.9")},
+                                          {QStringLiteral("192.168.1.200"), ip("192.168.1.200")}};
+    EXPECT_EQ(b1->getRunningConfig()->getDhcpExcluded(), excluded);
+    ASSERT_EQ(b1->getRunningConfig()->getDhcpBindings().keys(), QStringList{QStringLiteral("192.168.1.10")});
+    EXPECT_EQ(b1->getRunningConfig()->getDhcpBindings().first().toString(),
+              MacAddress(QStringLiteral("0001.0002.0003")).toString());
     EXPECT_EQ(back.getAttachment(QStringLiteral("notes.txt"))->getPoint(), std::optional<QPoint>(QPoint(40, 60)));
     auto* bsw = dynamic_cast<Switch2950*>(back.getNode(QStringLiteral("2950 Switch"), QStringLiteral("A")));
     ASSERT_NE(bsw, nullptr);

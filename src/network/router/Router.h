@@ -27,6 +27,9 @@ class Packet;
 // in the running settings store; the router keeps no copies of them.
 class Router : public AbstractNode {
 public:
+    // Records the troubleshooting hints about this router's routes and the
+    // network's serial lines (a failed ping runs it).
+    void lookForProblems();
     static constexpr int MAX_HOP_COUNT = 15;
     static constexpr int DEFAULT_CDP_TIMER = 60;
     static constexpr int DEFAULT_CDP_HOLDTIME = 180;
@@ -284,7 +287,6 @@ private:
     bool routerRunningEigrpAS(int as) const { return findEigrpProtocol(as) != nullptr; }
     int countNeighbourRouters() const;
     bool isStub() const;
-    void lookForProblems();
     void recordList(const QStringList& texts);
     QString bundleText(const QString& key, const QString& argument = QString()) const;
 

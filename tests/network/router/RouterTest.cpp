@@ -228,6 +228,39 @@ TEST_F(TwoRouterTest, ShutInterfaceDropsItsRouteAndThePing)
     EXPECT_TRUE(a->ping(ip("192.168.2.10")));
 }
 
+// The troubleshooting hints about a router's routes: none that any protocol or
+// static entry gives, and a default route beside static ones.
+TEST_F(RouterNetworkTest, RouteHintsNameAMissingProtocolAndADefaultBesideStaticRoutes)
+{
+    Router2600& a = router();
+    Router2600& b = router();
+    cable(a, "F0/0", b, "F0/0");
+    up(a, "F0/0", "10.1.1.1");
+    up(b, "F0/0", "10.1.1.2");
+    refresh();
+    const QString none = text("noprotocol", a.getName());
+    const QString beside = text("defaultandstatic", a.getName());
+    struct Step {
+        const char* what;
+        void (*change)(Router2600&);
+        bool noProtocol;
+        bool defaultBesideStatic;
+    } steps[] = {
+        {"connected routes only", [](Router2600&) {}, true, false},
+        {"a default route", [](Router2600& r) { r.addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip("10.1.1.2")); }, false, false},
+        {"and a static route", [](Router2600& r) { r.addRoute(ip("192.168.2.0"), ip("255.255.255.0"), ip("10.1.1.2")); },
+         false, true},
+    };
+    for (const Step& step : steps) {
+        step.change(a);
+        network->clearSleuthixMessages();
+        a.lookForProblems();
+        const QString seen = network->getSleuthixMessages().join(QLatin1Char('|'));
+        EXPECT_EQ(said(none), step.noProtocol) << step.what << ": " << seen.toStdString();
+        EXPECT_EQ(said(beside), step.defaultBesideStatic) << step.what << ": " << seen.toStdString();
+    }
+}
+
 TEST_F(RouterNetworkTest, TimeToLiveEndsARoutingLoop)
 {
     // A ring of three routers whose static routes chase one another.
