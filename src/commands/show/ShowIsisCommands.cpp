@@ -35,12 +35,13 @@ Router* routerOf(const NodeInterface* port)
     return port ? dynamic_cast<Router*>(port->getNode()) : nullptr;
 }
 
-// The port at the far end of the port's cable; none without a cable.
+// The port at the far end of the port's cable, or across a frame-relay switch
+// the one at the PVC's far end; none without a cable.
 NodeInterface* farEnd(const NodeInterface* port)
 {
     if (!port || !port->getConnection())
         return nullptr;
-    return port->getConnection()->getOtherEnd(port->getNode());
+    return SerialInterface::frameDestination(port);
 }
 
 // The system-id text of the router that owns the port; none for any other

@@ -74,7 +74,7 @@ NodeInterface* farEnd(const Router&, const NodeInterface& port)
 {
     if (!port.getConnection())
         return nullptr;
-    return SerialInterface::frameDestination(const_cast<NodeInterface*>(&port));
+    return SerialInterface::frameDestination(&port);
 }
 
 QString orEmpty(const std::optional<QString>& text)

@@ -39,7 +39,7 @@ SerialInterface* SerialInterface::farSerial() const
     return dynamic_cast<SerialInterface*>(getOtherEnd());
 }
 
-NodeInterface* SerialInterface::frameDestination(NodeInterface* port)
+NodeInterface* SerialInterface::frameDestination(const NodeInterface* port)
 {
     NodeInterface* far = port ? port->getOtherEnd() : nullptr;
     const auto* own = dynamic_cast<const SerialInterface*>(port);

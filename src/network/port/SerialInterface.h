@@ -95,7 +95,7 @@ public:
     // or, where that is a frame-relay switch's port and the frame carries the
     // port's DLCI, the far end of the PVC the switches route it onto. None
     // without a cable or where a switch has no route for the DLCI.
-    static NodeInterface* frameDestination(NodeInterface* port);
+    static NodeInterface* frameDestination(const NodeInterface* port);
     std::shared_ptr<Connection> createConnection(int type, Node* device);
 
 protected:

@@ -8,6 +8,7 @@
 #include "network/device/Config.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/RouteException.h"
 #include "network/routing/RoutingClock.h"
@@ -21,10 +22,11 @@ namespace kv {
 namespace {
 auto logger = logging::getLogger("IsisProtocol");
 
+// The neighbour's port: across a frame-relay switch, the one at the PVC's far
+// end, where the update's frames arrive.
 NodeInterface* farEnd(NodeInterface* port)
 {
-    const auto& cable = port ? port->getConnection() : nullptr;
-    return cable ? cable->getOtherEnd(port->getNode()) : nullptr;
+    return port && port->getConnection() ? SerialInterface::frameDestination(port) : nullptr;
 }
 
 Router* routerOf(NodeInterface* port)
