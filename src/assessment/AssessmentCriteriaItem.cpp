@@ -174,6 +174,36 @@ AssessmentValue AssessmentCriteriaItem::copyValue(const AssessmentValue& value, 
     }
 }
 
+bool AssessmentCriteriaItem::isKnownDataType(int dataType)
+{
+    using C = AssessmentCriteria;
+    switch (dataType) {
+    case C::DATA_TYPE_NONE:
+    case C::DATA_TYPE_STRING:
+    case C::DATA_TYPE_LIST:
+    case C::DATA_TYPE_DEFAULT_ROUTE:
+    case C::DATA_TYPE_BOOLEAN:
+    case C::DATA_TYPE_PASSWORD:
+    case C::DATA_TYPE_LONG_BOOL:
+    case C::DATA_TYPE_IP_MASK:
+    case C::DATA_TYPE_LONG_STRING:
+    case C::DATA_TYPE_LONG:
+    case C::DATA_TYPE_ADDRESS:
+    case C::DATA_TYPE_OSPF_NETWORK:
+    case C::DATA_TYPE_FRAME_RELAY_ROUTE:
+    case C::DATA_TYPE_LIST_LONG:
+    case C::DATA_TYPE_NAT_POOL:
+    case C::DATA_TYPE_NAT_ADDR_ADDR:
+    case C::DATA_TYPE_ACL:
+    case C::DATA_TYPE_NET:
+    case C::DATA_TYPE_BGP_NETWORK:
+    case C::DATA_TYPE_ADDRESS_LONG:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::shared_ptr<AssessmentCriteriaItem> AssessmentCriteriaItem::clone() const
 {
     auto copy = std::make_shared<AssessmentCriteriaItem>(isAssessable(), getLabel(), getKey(), getIdx(),
@@ -188,6 +218,7 @@ std::shared_ptr<AssessmentCriteriaItem> AssessmentCriteriaItem::clone() const
     copy->setRemoveable(removeable_);
     if (hasValue())
         copy->resetValue(copyValue(value_, dataType_));
+    copy->setValueLeftOut(valueLeftOut_ || (hasValue() && !copy->hasValue()));
     if (hasChildren()) {
         AssessmentItems children;
         children.reserve(children_->size());

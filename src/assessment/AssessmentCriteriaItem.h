@@ -70,6 +70,13 @@ public:
     // Sets the value without touching any network.
     virtual void resetValue(const AssessmentValue& value) { value_ = value; }
     virtual void clearValue() { value_ = AssessmentValue(); }
+    // The template prescribed a value that could not be taken (a stored value
+    // that does not fit the item's data type, a value its data type does not
+    // copy): a test network made from it would keep the master's value.
+    void setValueLeftOut(bool on) { valueLeftOut_ = on; }
+    bool isValueLeftOut() const { return valueLeftOut_; }
+    // Whether the data type is one the program makes and stores values of.
+    static bool isKnownDataType(int dataType);
 
     virtual bool isRemoveable() const { return removeable_; }
     virtual bool isRemove() const { return remove_; }
@@ -145,6 +152,7 @@ private:
     bool removeable_ = true;
     bool random_ = false;
     bool remove_ = false;
+    bool valueLeftOut_ = false;
 };
 
 }  // namespace kv

@@ -422,16 +422,26 @@ void AssessmentCriteriaItem::writeRunning(Network* network, const AssessmentValu
 {
     const ItemKey key(key_);
     const QString id = AssessmentUtility::getDeviceId(key_);
+    // A key naming no device of the network (a hand-edited template) is a
+    // failure, not a write of nothing: the copy would keep the master's value.
+    const auto device = [&]<typename T>(T* found, QLatin1String group) {
+        if (!found)
+            fail(key, QStringLiteral("No device ") + group + id);
+        return found;
+    };
     if (key_.startsWith(C::HOST)) {
-        AssessmentUtility::setValue(findDevice<Host>(network, key, C::HOST, id), idx_, value, QString());
+        AssessmentUtility::setValue(device(findDevice<Host>(network, key, C::HOST, id), C::HOST), idx_, value, QString());
     } else if (key_.startsWith(C::SWITCH1900)) {
-        AssessmentUtility::setValue(findDevice<Switch1900>(network, key, C::SWITCH1900, id), idx_, value, key_);
+        AssessmentUtility::setValue(
+            device(findDevice<Switch1900>(network, key, C::SWITCH1900, id), C::SWITCH1900), idx_, value, key_);
     } else if (key_.startsWith(C::SWITCH2950)) {
-        AssessmentUtility::setValue(findDevice<Switch2950>(network, key, C::SWITCH2950, id), idx_, value, key_);
+        AssessmentUtility::setValue(
+            device(findDevice<Switch2950>(network, key, C::SWITCH2950, id), C::SWITCH2950), idx_, value, key_);
     } else if (key_.startsWith(C::SWITCH3550)) {
-        AssessmentUtility::setValue(findDevice<Switch3550>(network, key, C::SWITCH3550, id), idx_, value, key_);
+        AssessmentUtility::setValue(
+            device(findDevice<Switch3550>(network, key, C::SWITCH3550, id), C::SWITCH3550), idx_, value, key_);
     } else if (key_.startsWith(C::ROUTER2600)) {
-        Router2600* router = findDevice<Router2600>(network, key, C::ROUTER2600, id);
+        Router2600* router = device(findDevice<Router2600>(network, key, C::ROUTER2600, id), C::ROUTER2600);
         AssessmentUtility::setValue(
             router, idx_, value, idx_ == C::ROUTER_2600_DEFAULT_ROUTES ? key.fromEnd(1) : key_);
     } else if (key_.startsWith(C::PORT)) {
@@ -443,6 +453,8 @@ void AssessmentCriteriaItem::writeRunning(Network* network, const AssessmentValu
             fail(key, QStringLiteral("No router ") + id);
         IPProtocol* protocol = writableProtocol(*router, key, idx_);
         AssessmentUtility::setValue(protocol, idx_, key.fromEnd(1), value, router);
+    } else {
+        fail(key, QStringLiteral("No group of devices"));
     }
 }
 

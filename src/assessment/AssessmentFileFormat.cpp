@@ -306,7 +306,9 @@ void readValueInto(const XmlNode& aci, AssessmentCriteriaItem& item)
     if (!holder)
         return;
     AssessmentValue value;
+    bool held = false;
     for (const XmlNode* v : holder->children()) {
+        held = true;
         if (elementOf(item.getDataType()).isEmpty() || v->name() != elementOf(item.getDataType())) {
             LOG4CXX_WARN(logger, "The value <" << logging::text(v->name()) << "> does not fit "
                                               << logging::text(itemName(item)) << " and is left out");
@@ -316,6 +318,8 @@ void readValueInto(const XmlNode& aci, AssessmentCriteriaItem& item)
     }
     if (!value.isNone())
         item.resetValue(value);
+    else if (held)
+        item.setValueLeftOut(true);
 }
 
 // ---- writing ----

@@ -390,13 +390,13 @@ int Examora::getRandomCount(const Items& candidates)
 }
 
 void Examora::updateValue(const std::shared_ptr<AssessmentCriteriaItem>& item, Network* network, bool changesOnly,
-                          Items& candidates, QStringList& failures)
+                          Items& candidates, QStringList& failures, QStringList& unapplied)
 {
     if (!item)
         return;
     if (item->hasChildren()) {
         for (const auto& child : *item->getChildren())
-            updateValue(child, network, changesOnly, candidates, failures);
+            updateValue(child, network, changesOnly, candidates, failures, unapplied);
         return;
     }
     if (!item->isAssessable())
@@ -412,24 +412,37 @@ void Examora::updateValue(const std::shared_ptr<AssessmentCriteriaItem>& item, N
             offer();
         return;
     }
-    if (item->isRemove()) {
-        guarded(*item, failures, [&] { item->setValue(network, AssessmentValue()); });
+    bool applied = true;
+    if (!item->isRemove() && (item->isValueLeftOut() || (item->isRandom() && !AssessmentCriteriaItem::isKnownDataType(item->getDataType())))) {
+        // A hand-edited template: nothing could be drawn or taken for the item.
+        noteFailure(*item,
+            item->isValueLeftOut() ? QStringLiteral("the template's value for it could not be read")
+                                   : QStringLiteral("no value is drawn for its data type ")
+                    + QString::number(item->getDataType()),
+            failures);
+        applied = false;
+    } else if (item->isRemove()) {
+        applied = guarded(*item, failures, [&] { item->setValue(network, AssessmentValue()); });
     } else if (item->isRandom()) {
-        guarded(*item, failures, [&] {
+        applied = guarded(*item, failures, [&] {
             item->clearValue();
             const AssessmentValue current = item->getValue(network);
             item->setValue(network, AssessmentRandomUtil::getRandomValue(*item, current));
         });
     } else if (item->hasValue()) {
-        guarded(*item, failures, [&] { item->setValue(network); });
+        applied = guarded(*item, failures, [&] { item->setValue(network); });
     } else {
         offer();
     }
+    if (!applied)
+        unapplied.append(failures.last());
 }
 
-QStringList Examora::updateValues(Network* network, AssessmentCriteria& criteria, bool changesOnly)
+QStringList Examora::updateValues(Network* network, AssessmentCriteria& criteria, bool changesOnly,
+                                  QStringList* unapplied)
 {
     QStringList failures;
+    QStringList prescribed;
     Items candidates;
     // The template's groups are a hash: sorted keys make the candidates' order,
     // and with it every pick, the same on every run.
@@ -437,8 +450,10 @@ QStringList Examora::updateValues(Network* network, AssessmentCriteria& criteria
     std::sort(keys.begin(), keys.end());
     for (const QString& key : keys) {
         for (const auto& item : criteria.getCriteria().value(key))
-            updateValue(item, network, changesOnly, candidates, failures);
+            updateValue(item, network, changesOnly, candidates, failures, prescribed);
     }
+    if (unapplied)
+        *unapplied = prescribed;
     KV_LOG_DEBUG(logger(), QStringLiteral("candidate size =") + QString::number(candidates.size()));
 
     RandomSource& random = RandomSource::getInstance();
@@ -509,9 +524,15 @@ std::shared_ptr<Network> Examora::generateTestNetwork(const AssessmentCriteria& 
     // A copy, so that the caller's template keeps its values and the next
     // generation from the same seed starts where this one did.
     const std::shared_ptr<AssessmentCriteria> copy = criteria.clone();
-    const QStringList failed = updateValues(generated.get(), *copy, false);
+    QStringList unapplied;
+    const QStringList failed = updateValues(generated.get(), *copy, false, &unapplied);
     if (failures)
         *failures = failed;
+    if (!unapplied.isEmpty()) {
+        KV_LOG_ERROR(logger(), QStringLiteral("No test network: the template's items could not all be applied"));
+        generatedNetwork_.reset();
+        return nullptr;
+    }
     return generated;
 }
 

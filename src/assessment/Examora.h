@@ -95,8 +95,12 @@ public:
     // only the automatic changes are made, among the unmarked items. Groups are walked in sorted key order and all
     // picks come from RandomSource::getInstance(), so a seeded source repeats
     // the result. An item that cannot be read or written is logged and left
-    // out; the walk goes on. Returns one text per failure, naming the item.
-    virtual QStringList updateValues(Network* network, AssessmentCriteria& criteria, bool changesOnly);
+    // out; the walk goes on. Returns one text per failure, naming the item;
+    // `unapplied`, when given, receives those of the items the template
+    // prescribes a value, a random value or a removal for, whose master's
+    // value the network may therefore still hold.
+    virtual QStringList updateValues(Network* network, AssessmentCriteria& criteria, bool changesOnly,
+                                     QStringList* unapplied = nullptr);
 
     // Announce changes that other code made.
     virtual void testNetworkUpdated(Network* network, int type);
@@ -153,7 +157,9 @@ public:
     // (`changesOnly` false), every draw from a source seeded with `seed`, so
     // one master, template and seed give the same network; the seed is
     // logged, never stored. Sets it as the generated network. None when the
-    // copy fails; `failures`, when given, receives the items that failed.
+    // copy fails, and when an item the template prescribes could not be
+    // applied (the copy would hold the master's answer there); `failures`,
+    // when given, receives the items that failed.
     virtual std::shared_ptr<Network> generateTestNetwork(const AssessmentCriteria& criteria, std::uint64_t seed,
                                                          QStringList* failures = nullptr);
     // A seed from the system's entropy, for a generation the user starts.
@@ -174,7 +180,8 @@ public:
 
 private:
     void updateValue(const std::shared_ptr<AssessmentCriteriaItem>& item, Network* network, bool changesOnly,
-                     std::vector<std::shared_ptr<AssessmentCriteriaItem>>& candidates, QStringList& failures);
+                     std::vector<std::shared_ptr<AssessmentCriteriaItem>>& candidates, QStringList& failures,
+                     QStringList& unapplied);
     static int getRandomCount(const std::vector<std::shared_ptr<AssessmentCriteriaItem>>& candidates);
     void fireTestNetworkUpdated(Network* network, int type);
     void fireReportUpdated(AssessmentReport* report, int type);

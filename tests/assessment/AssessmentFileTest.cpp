@@ -257,6 +257,11 @@ TEST_F(AssessmentFileTest, UnfitValuesAreLeftOutWithAWarning)
     ASSERT_EQ(back.size(), 2u);
     EXPECT_FALSE(back[0]->hasValue());
     EXPECT_FALSE(back[1]->hasValue());
+    // Marked, so that a test network is not made with the master's value there.
+    EXPECT_TRUE(back[0]->isValueLeftOut());
+    EXPECT_TRUE(back[1]->isValueLeftOut());
+    EXPECT_FALSE(back[0]->clone()->hasValue());
+    EXPECT_TRUE(back[0]->clone()->isValueLeftOut());
     EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("not in its list")));
     EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("WARN"), QStringLiteral("does not fit")));
 }

@@ -298,6 +298,66 @@ TEST_F(ExamoraTest, AFailedItemIsReturnedAndTheWalkGoesOn)
               Value(QStringLiteral("Student")));
 }
 
+TEST_F(ExamoraTest, AHandEditedItemThatCannotBeAppliedLeavesNoTestNetwork)
+{
+    // Each as a hand-edited template file may leave it: a device the network
+    // lacks, a data type no value is drawn for, a stored value left out.
+    const auto hostname = [](const QString& key, int dataType) {
+        return std::make_shared<Item>(true, QStringLiteral("Router 2600 Config: Hostname"), key,
+                                      C::ROUTER_2600_HOSTNAME, dataType);
+    };
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<Item>()> item;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"no such device",
+         [&] {
+             auto item = hostname(QStringLiteral("Router 2600Z"), C::DATA_TYPE_STRING);
+             item->resetValue(Value(QStringLiteral("Student")));
+             return item;
+         },
+         "No device Router 2600Z"},
+        {"random, unknown data type",
+         [&] {
+             auto item = hostname(QStringLiteral("Router 2600A"), 12345);
+             item->setRandom(true);
+             return item;
+         },
+         "no value is drawn for its data type 12345"},
+        {"value left out",
+         [&] {
+             auto item = hostname(QStringLiteral("Router 2600A"), 12345);
+             item->setValueLeftOut(true);
+             return item;
+         },
+         "the template's value for it could not be read"},
+    };
+    session.setNetwork(master);
+    for (const Case& c : cases) {
+        const auto item = c.item();
+        C::CriteriaMap map;
+        map.insert(QStringLiteral("A"), {item});
+        const C criteria(QStringLiteral("t"), QStringLiteral("d"), map);
+        QStringList failures;
+        EXPECT_EQ(session.generateTestNetwork(criteria, 1, &failures), nullptr) << c.what;
+        EXPECT_EQ(session.getGeneratedNetwork(), nullptr) << c.what;
+        ASSERT_EQ(failures.size(), 1) << c.what;
+        EXPECT_TRUE(failures.first().startsWith(item->getLabel() + QStringLiteral(" (") + item->getKey()))
+            << failures.first().toStdString();
+        EXPECT_TRUE(failures.first().contains(QLatin1String(c.failure))) << failures.first().toStdString();
+    }
+    // A removal takes no value: the item applies whatever its data type.
+    auto removed = hostname(QStringLiteral("Router 2600A"), 12345);
+    removed->setRemove(true);
+    C::CriteriaMap map;
+    map.insert(QStringLiteral("A"), {removed});
+    QStringList failures;
+    EXPECT_NE(session.generateTestNetwork(C(QStringLiteral("t"), QStringLiteral("d"), map), 1, &failures), nullptr);
+    EXPECT_EQ(failures, QStringList());
+}
+
 TEST_F(ExamoraTest, AFailedRandomChangeDoesNotCountAsOne)
 {
     session.setNetwork(master);

@@ -398,6 +398,8 @@ void ScenarioRunner::runLine(const QString& raw)
         const std::shared_ptr<Network> test = session.generateTestNetwork(*full, *seed, &failures);
         QString report = QStringLiteral("=== assess-generate ") + args.join(u' ') + QStringLiteral(" ===\n");
         try {
+            if (!test && !failures.isEmpty())
+                throw ConvertNetworkException(QStringLiteral("the template's items could not all be applied"));
             if (!test)
                 throw ConvertNetworkException(QStringLiteral("the master could not be copied"));
             NetworkFile::save(*test, args.at(1));

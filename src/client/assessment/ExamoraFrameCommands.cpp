@@ -357,7 +357,14 @@ void ExamoraFrame::createTestNetwork()
         examora_->getNetwork()->getAssessmentCriteria(selectedCriteriaName()));
     if (!criteria)
         return;
-    examora_->updateValues(generated.get(), *criteria, false);
+    QStringList unapplied;
+    examora_->updateValues(generated.get(), *criteria, false, &unapplied);
+    if (!unapplied.isEmpty()) {
+        // No copy is written that keeps the master's answers.
+        examora_->setGeneratedNetwork(nullptr);
+        showError(text("jqCreateTestNotApplied") + QStringLiteral("<br>") + unapplied.join(QStringLiteral("<br>")));
+        return;
+    }
     examora_->setGeneratedNetwork(generated);
     saveNetwork(false);
 }

@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -437,7 +438,7 @@ TEST_F(ExamoraFrameTest, OpenAndAddShowWhyAFileIsRefused)
             frame_->openAction()->trigger();
         else
             QTest::mouseClick(frame_->button(QStringLiteral("assessAdd")), Qt::LeftButton);
-        QTRY_VERIFY(!frame_->isBusy());
+        ASSERT_TRUE(kvtest::waitFor([&] { return !frame_->isBusy(); }));
         EXPECT_EQ(error.toStdString(), expected.toStdString()) << command;
     }
 }
@@ -583,6 +584,43 @@ TEST_F(ExamoraFrameTest, CreateTestNetworkProposesTheTestNameAndWritesACopy)
     // The copy is not listed; the master is untouched.
     EXPECT_EQ(frame_->assessList()->count(), 0);
     EXPECT_EQ(session_->getNetwork()->getName(), QStringLiteral("lab.pxm"));
+}
+
+TEST_F(ExamoraFrameTest, CreateTestNetworkNamesTheItemsItCouldNotApplyAndWritesNoCopy)
+{
+    setMaster();
+    // A hand-edited item: its key names a router the master lacks.
+    auto damaged = std::make_shared<kv::AssessmentCriteriaItem>(true, QStringLiteral("Router 2600 Config: Hostname"),
+                                                                QStringLiteral("Router 2600Z"),
+                                                                kv::AssessmentCriteria::ROUTER_2600_HOSTNAME,
+                                                                kv::AssessmentCriteria::DATA_TYPE_STRING);
+    damaged->resetValue(kv::AssessmentValue(QStringLiteral("Student")));
+    kv::AssessmentCriteria::CriteriaMap map;
+    map.insert(QStringLiteral("Router 2600Z"), {damaged});
+    session_->addCriteria(
+        std::make_shared<kv::AssessmentCriteria>(QStringLiteral("T2"), QStringLiteral("d"), map));
+    const QList<QListWidgetItem*> rows = frame_->criteriaList()->findItems(QStringLiteral("T2"), Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    rows.first()->setSelected(true);
+    QString error;
+    answer(QStringLiteral("button_ok"), &error);
+    // A save chooser would mean a copy is on its way: it is turned down.
+    QObject guard;
+    std::function<void()> watch = [&] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            chooser->reject();
+            return;
+        }
+        QTimer::singleShot(5, &guard, watch);
+    };
+    QTimer::singleShot(5, &guard, watch);
+    QTest::mouseClick(frame_->button(QStringLiteral("testCreate")), Qt::LeftButton);
+    ASSERT_TRUE(kvtest::waitFor([&] { return !error.isEmpty(); }));
+    EXPECT_TRUE(error.startsWith(shown(ui("jqCreateTestNotApplied")).chopped(QStringLiteral("</body></html>").size())))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Router 2600Z"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("lab_test.pxm"))));
+    EXPECT_EQ(session_->getGeneratedNetwork(), nullptr);
 }
 
 TEST_F(ExamoraFrameTest, AddTestNetworksStopsAtTheFirstFailedFile)
