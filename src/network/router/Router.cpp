@@ -760,28 +760,6 @@ void Router::firePropertyChange(const void* source, const QString& name, const C
 
 // ---- troubleshooting scan ----
 
-int Router::countNeighbourRouters() const
-{
-    int count = 0;
-    for (NodeInterface* port : getConnectedInterfaces()) {
-        const auto& cable = port->getConnection();
-        Node* far = cable->getDestinationNode() == this ? cable->getSourceNode() : cable->getDestinationNode();
-        NodeInterface* farPort = cable->getOtherEnd(this);
-        if (!far)
-            continue;
-        if (far->isRouter())
-            ++count;
-        else if (far->isSwitch())
-            count += far->getNumberOfConnectedRouters(farPort);
-    }
-    return count;
-}
-
-bool Router::isStub() const
-{
-    return countNeighbourRouters() < 2;
-}
-
 void Router::lookForProblems()
 {
     Network* network = getNetwork();
@@ -852,12 +830,22 @@ NodeInterface* Router::getInterface(Packet& packet, NodeInterface* from)
     std::optional<Address> gateway;
     if (const auto* gw = packet.getDataAs<Address>(QStringLiteral("defaultgateway")))
         gateway = *gw;
-    QMap<QString, NodeInterface*> candidates;
+    const bool classless = isClassless();
+    // A classful router leaves the default route unused for a destination of a
+    // major network it holds routes in.
+    std::optional<Address> major;
+    if (!classless)
+        major = destination.getClassfulAddress();
+    bool majorKnown = false;
+    RouteCandidates candidates;
     // A snapshot: lookups record texts, and texts can reach code that edits the table.
     const QList<std::shared_ptr<IPRoute>> routes = getRoutingTable().values();
     for (const auto& route : routes) {
         if (!route || (route->isSummary() && !route->isOspf()))
             continue;
+        if (major && !majorKnown && route->getDestinationSubnet() != kZero
+            && route->getDestinationNetwork().getClassfulAddress() == major)
+            majorKnown = true;
         NodeInterface* exit = nullptr;
         if (route->getNextHop())
             exit = findNextHop(destination, *route);
@@ -865,72 +853,81 @@ NodeInterface* Router::getInterface(Packet& packet, NodeInterface* from)
             exit = findDynamicRoute(destination, *route);
         else
             exit = findDirectConnect(destination, gateway, *route, packet);
-        if (!exit) {
+        // The route's own prefix ranks it; a candidate default taken for a
+        // destination outside it stands for the gateway of last resort.
+        int prefix = 0;
+        if (exit) {
+            prefix = route->getDestinationSubnet().getShorthand();
+        } else {
             if (!route->isCandidateDefault() || !route->getInterfaces() || route->getInterfaces()->isEmpty()
                 || !route->getInterfaces()->first())
                 continue;
             exit = route->getInterfaces()->first();
         }
-        const QString key = QString::number(route->getAdministrativeDistance()) + QLatin1Char('/')
-            + QString::number(route->getMetric());
-        if (!candidates.contains(key)) {
-            candidates.insert(key, exit);
+        const int distance = route->getAdministrativeDistance();
+        const int metric = route->getMetric();
+        auto held = std::find_if(candidates.begin(), candidates.end(), [&](const RouteCandidate& c) {
+            return c.prefix == prefix && c.distance == distance && c.metric == metric;
+        });
+        if (held == candidates.end()) {
+            candidates.push_back(RouteCandidate{prefix, distance, metric, exit});
         } else if ((route->isEigrp() || (route->isRIP2() && isRIP2Running()) || route->isOspf() || route->isIsis())
                    && exit->isConnectedToAddress(destination, route->getDestinationSubnet(), nullptr)) {
-            candidates.insert(key, exit);
+            held->port = exit;
         }
+    }
+    if (majorKnown) {
+        if (candidates.removeIf([](const RouteCandidate& c) { return c.prefix == 0; }) > 0)
+            recordList({bundleText(QStringLiteral("defaultnotclassless"), getName())});
     }
     return pickBestRoute(candidates, from);
 }
 
-NodeInterface* Router::pickBestRoute(QMap<QString, NodeInterface*>& candidates, NodeInterface* from) const
+NodeInterface* Router::pickBestRoute(RouteCandidates& candidates, NodeInterface* from) const
 {
-    int bestDistance = IPRoute::MAX_AD;
-    int bestMetric = -1;
-    for (auto it = candidates.cbegin(); it != candidates.cend(); ++it) {
-        const QStringList parts = it.key().split(QLatin1Char('/'));
-        const int a = parts.value(0).toInt();
-        const int b = parts.value(1).toInt();
-        if (a < bestDistance) {
-            bestDistance = a;
-            bestMetric = b;
-        } else if (a == bestDistance && b < bestMetric) {
-            bestMetric = b;
-        }
-    }
-    if (bestDistance >= IPRoute::MAX_AD) {
+    // The most specific route first; among one prefix the lowest distance, then
+    // the lowest metric.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const RouteCandidate& a, const RouteCandidate& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix > b.prefix;
+        if (a.distance != b.distance)
+            return a.distance < b.distance;
+        return a.metric < b.metric;
+    });
+    const auto usable = std::find_if(candidates.cbegin(), candidates.cend(),
+                                     [](const RouteCandidate& c) { return c.distance < IPRoute::MAX_AD; });
+    if (usable == candidates.cend()) {
         // Nothing usable; with no arrival port the first remaining candidate still goes.
         if (from || candidates.isEmpty())
             return nullptr;
-        return candidates.first();
+        return candidates.first().port;
     }
-    const QString bestKey = QString::number(bestDistance) + QLatin1Char('/') + QString::number(bestMetric);
-    NodeInterface* best = candidates.value(bestKey);
-    if (best != from)
-        return best;
-    candidates.remove(bestKey);
-    if (!candidates.isEmpty())
-        return candidates.first();
-    return best;
+    if (usable->port != from)
+        return usable->port;
+    // The best route leads back where the packet came from: the next one that
+    // does not, else the packet goes nowhere else.
+    for (auto it = usable + 1; it != candidates.cend(); ++it)
+        if (it->port != from && it->distance < IPRoute::MAX_AD)
+            return it->port;
+    return usable->port;
 }
 
 NodeInterface* Router::findNextHop(const Address& destination, const IPRoute& route)
 {
-    if (route.isDefault() && !isStub())
-        return nullptr;
     const Address& nextHop = *route.getNextHop();
     const bool routeIsDefault = route.getDestinationNetwork() == kZero;
     for (NodeInterface* port : getConnectedInterfaces()) {
         std::optional<Address> masked;
         const IPConfig& cfg = port->getIPConfig();
-        if (cfg.getSubnetMask()) {
+        if (routeIsDefault) {
+            masked = kZero;
+        } else if (cfg.getSubnetMask()) {
             masked = isClassless() ? Address::getNetwork(destination, route.getDestinationSubnet())
                                    : Address::getNetwork(destination, cfg.getSubnetMask());
         } else if (port->hasSubInterfaces()) {
             masked = Address::getNetwork(destination, port->getSubInterfaces().first()->getIPConfig().getSubnetMask());
         }
-        const bool matches = masked && *masked == route.getDestinationNetwork();
-        if (!matches && !routeIsDefault)
+        if (!masked || *masked != route.getDestinationNetwork())
             continue;
         const auto& cable = port->getConnection();
         NodeInterface* far = cable->getOtherEnd(this);
@@ -940,17 +937,8 @@ NodeInterface* Router::findNextHop(const Address& destination, const IPRoute& ro
                 return port;
             continue;
         }
-        if (cable->isContainsAddress(nextHop)) {
-            if (matches)
-                return port;
-            if (!routeIsDefault)
-                continue;
-            if (isClassless() && countNeighbourRouters() < 2)
-                return port;
-            // The router's name, not its debug dump, names it in the text.
-            recordList({bundleText(QStringLiteral("defaultnotclassless"), getName())});
-            continue;
-        }
+        if (cable->isContainsAddress(nextHop))
+            return port;
         if (routeIsDefault)
             setErrorMsg(QStringLiteral("baddefaultgate"), getName());
         else
@@ -990,18 +978,18 @@ NodeInterface* Router::findDynamicRoute(const Address& destination, const IPRout
     NodeInterface* candidate = nullptr;
     if (route.getInterfaces() && !route.getInterfaces()->isEmpty())
         candidate = route.getInterfaces()->first();
-    std::optional<Address> mask;
-    if ((route.isRIP2() && isRIP2Running()) || (route.isRIP() && isRIPRunning()) || route.isOspf() || route.isIsis()
-        || route.isEigrp() || route.isCandidateDefault())
-        mask = route.getDestinationSubnet();
-    else if (candidate)
-        mask = candidate->getIPConfig().getSubnetMask();
+    // A route covers a destination under its own mask, whatever taught it.
+    const Address& mask = route.getDestinationSubnet();
+    // The link check compares the two ends' masks of the port the route leaves by.
+    std::optional<Address> portMask;
     std::optional<Address> farMask;
-    if (candidate && candidate->getConnection()) {
-        if (NodeInterface* far = candidate->getConnection()->getOtherEnd(this))
-            farMask = far->getIPConfig().getSubnetMask();
+    if (candidate) {
+        portMask = candidate->getIPConfig().getSubnetMask();
+        if (candidate->getConnection())
+            if (NodeInterface* far = candidate->getConnection()->getOtherEnd(this))
+                farMask = far->getIPConfig().getSubnetMask();
     }
-    if (mask && farMask && *mask != *farMask
+    if (portMask && farMask && *portMask != *farMask
         && !(route.isEigrp() || route.isRIP() || route.isRIP2() || route.isOspf() || route.isIsis())
         && isRIPRunning() && isRIP2Running()) {
         NodeInterface* far = candidate->getConnection()->getOtherEnd(this);

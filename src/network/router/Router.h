@@ -277,7 +277,15 @@ private:
     bool routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports, NodeInterface* arrival);
     std::optional<Address> getSubIntIpAddress(NodeInterface* port) const;
     bool ipRoutingUpdate(Packet& packet, NodeInterface* from);
-    NodeInterface* pickBestRoute(QMap<QString, NodeInterface*>& candidates, NodeInterface* from) const;
+    // One exit port per prefix length, distance and metric that covers a destination.
+    struct RouteCandidate {
+        int prefix;
+        int distance;
+        int metric;
+        NodeInterface* port;
+    };
+    using RouteCandidates = QVarLengthArray<RouteCandidate, 8>;
+    NodeInterface* pickBestRoute(RouteCandidates& candidates, NodeInterface* from) const;
     NodeInterface* findNextHop(const Address& destination, const IPRoute& route);
     NodeInterface* findDynamicRoute(const Address& destination, const IPRoute& route);
     NodeInterface* findDirectConnect(const Address& destination, const std::optional<Address>& gateway,
@@ -285,8 +293,6 @@ private:
     NodeInterface* findTarget(const QList<NodeInterface*>& ports, const Address& address) const;
     bool routerRunningIgrpAS(int as) const { return findIgrpProtocol(as) != nullptr; }
     bool routerRunningEigrpAS(int as) const { return findEigrpProtocol(as) != nullptr; }
-    int countNeighbourRouters() const;
-    bool isStub() const;
     void recordList(const QStringList& texts);
     QString bundleText(const QString& key, const QString& argument = QString()) const;
 
