@@ -87,6 +87,12 @@ void EthernetInterface::receivePacket(Packet& packet)
     NodeInterface::receivePacket(packet);
 }
 
+bool EthernetInterface::isLineProtocolUp() const
+{
+    const NodeInterface* far = getOtherEnd();
+    return !(far && far->isShutDown() && far->getNode() && !far->getNode()->isSwitch());
+}
+
 void EthernetInterface::eraseConfig()
 {
     NodeInterface::eraseConfig();

@@ -45,6 +45,8 @@ public:
     std::unique_ptr<NodeInterface> clone() const override;
     void receivePacket(Packet& packet) override;
     void eraseConfig() override;
+    // Down while the far end of a direct link (no switch between) is shut.
+    bool isLineProtocolUp() const override;
     QString toString() const;
 
     void setVlanId(int vlan) { vlanId_ = vlan; }

@@ -139,8 +139,13 @@ SubInterface* NodeInterface::addSubInterface(std::unique_ptr<SubInterface> subIn
 
 void NodeInterface::setShutdown(bool shutdown)
 {
+    const bool changed = shutdown_ != shutdown;
     shutdown_ = shutdown;
     notifyNetworkChanged();
+    // A far router's line protocol, and with it its connected route, follows this end's state.
+    if (changed)
+        if (NodeInterface* far = getOtherEnd(); far && far->getNode() && far->getNode()->isRouter())
+            far->notifyNetworkChanged();
 }
 
 bool NodeInterface::isSwitching() const

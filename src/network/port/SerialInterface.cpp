@@ -158,7 +158,7 @@ bool SerialInterface::isLineProtocolUp() const
     if (!getConnection())
         return true;
     const SerialInterface* far = farSerial();
-    if (!far || far->getEncapsulationProtocol() != encapsulationProtocol_)
+    if (!far || far->isShutDown() || far->getEncapsulationProtocol() != encapsulationProtocol_)
         return false;
     if (far->isDceWithoutClock() && !(far->getNode() && far->getNode()->getModel() == NodeModel::Confluo))
         return false;

@@ -164,7 +164,8 @@ TEST_F(DistanceVectorTest, IgrpAdvertisesOnItsTimerAndExpiresAfter270Seconds)
     EXPECT_EQ(b->getRoutingTable().value(QStringLiteral("172.16.1.0/24"))->getAdministrativeDistance(), 100);
     clock.advance(20 * 60 * 1000);
     EXPECT_TRUE(has(*b, "172.16.1.0/24"));
-    port(*a, "S0/0")->setShutdown(true);
+    // The link stays up: a shut far end would take the route at once.
+    igrp(*a, 10).timerStop();
     clock.advance(270000);
     EXPECT_TRUE(has(*b, "172.16.1.0/24"));
     clock.advance(90000);

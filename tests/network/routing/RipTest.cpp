@@ -48,13 +48,13 @@ TEST_F(RipTest, NeighboursLearnEachOthersNetworksAndKeepThemOnTheTimer)
 TEST_F(RipTest, RoutesExpireWhenTheNeighbourFallsSilent)
 {
     runRip();
-    port(*a, "S0/0")->setShutdown(true);
+    // The link stays up: a shut far end would take the route at once.
+    rip(*a).timerStop();
     clock.advance(90000);
     EXPECT_TRUE(has(*b, "192.168.1.0/24"));
     clock.advance(30000);
     EXPECT_FALSE(has(*b, "192.168.1.0/24"));
-    port(*a, "S0/0")->setShutdown(false);
-    a->notifyNetworkChanged(port(*a, "S0/0"));
+    rip(*a).timerStart();
     clock.advance(30000);
     EXPECT_TRUE(has(*b, "192.168.1.0/24"));
 }
