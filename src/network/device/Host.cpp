@@ -188,6 +188,9 @@ QString EndHost::traceRoute(const Address& destination, const std::optional<QStr
                                 : UtilHelper::getDelay(4000) + QStringLiteral("Tracing route to ")
                                       + destination.toString() + QStringLiteral(" over a maximum of 30 hops\n \n");
     Packet request(Packet::ECHO_REQUEST, ipConfig().getIPAddress(), destination);
+    // The probe leaves as a ping does: a layer-3 switch routes by the gateway.
+    if (ipConfig().getDefaultGateway())
+        request.setData(kGatewayKey, *ipConfig().getDefaultGateway());
     request.setData(Packet::TRACE_ROUTES, AddressList{});
     auto hops = [&request] {
         const auto* list = request.getDataAs<AddressList>(Packet::TRACE_ROUTES);

@@ -1096,6 +1096,11 @@ bool Router::broadcastPacket(Packet& packet, const QList<NodeInterface*>& ports)
     try {
         if (isRoutingUpdate(packet.getType()))
             return ipRoutingUpdate(packet, arrival);
+        // A tagged packet on a trunk is offered back to its arrival port; a
+        // traceroute still names this router by the sub-interface of its VLAN.
+        std::optional<Address> hop;
+        if (packet.getData(Packet::TRACE_ROUTES))
+            hop = arrival ? arrivalAddress(*arrival, packet) : taggedArrivalAddress(packet, ports);
         NodeInterface* exit = getInterface(packet, arrival);
         if (exit) {
             auto* loopback = dynamic_cast<LoopbackInterface*>(exit);
@@ -1106,7 +1111,7 @@ bool Router::broadcastPacket(Packet& packet, const QList<NodeInterface*>& ports)
                     loopback->processTelnetRequest(packet);
                 return true;
             }
-            return routeIpPacket(packet, exit, ports, arrival);
+            return routeIpPacket(packet, exit, ports, hop);
         }
     } catch (const RouteException& e) {
         recordList(e.getErrors());
@@ -1136,8 +1141,29 @@ std::optional<Address> Router::getSubIntIpAddress(NodeInterface* port) const
     return subs.first()->getIPConfig().getIPAddress();
 }
 
+std::optional<Address> Router::arrivalAddress(NodeInterface& arrival, const Packet& packet) const
+{
+    if (arrival.getIPConfig().getIPAddress())
+        return arrival.getIPConfig().getIPAddress();
+    if (const auto* vlan = packet.getDataAs<qint32>(QStringLiteral("vlan ID")))
+        if (SubInterface* sub = arrival.getSubInterface(int(*vlan)); sub && sub->getIPConfig().getIPAddress())
+            return sub->getIPConfig().getIPAddress();
+    return getSubIntIpAddress(&arrival);
+}
+
+std::optional<Address> Router::taggedArrivalAddress(const Packet& packet, const QList<NodeInterface*>& ports) const
+{
+    const auto* vlan = packet.getDataAs<qint32>(QStringLiteral("vlan ID"));
+    if (!vlan)
+        return std::nullopt;
+    for (NodeInterface* port : ports)
+        if (SubInterface* sub = port->getSubInterface(int(*vlan)); sub && sub->getIPConfig().getIPAddress())
+            return sub->getIPConfig().getIPAddress();
+    return std::nullopt;
+}
+
 bool Router::routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports,
-                           NodeInterface* arrival)
+                           const std::optional<Address>& hop)
 {
     bool delivered = false;
     try {
@@ -1158,13 +1184,8 @@ bool Router::routeIpPacket(Packet& packet, NodeInterface* exit, const QList<Node
             }
             // A hop is named by the port it came in on; the router that
             // sends the probe, and the one that answers it, are no hops.
-            if (auto* hops = packet.getDataAs<AddressList>(QStringLiteral("Trace Route")); hops && arrival) {
-                const std::optional<Address> in = arrival->getIPConfig().getIPAddress()
-                    ? arrival->getIPConfig().getIPAddress()
-                    : getSubIntIpAddress(arrival);
-                if (in)
-                    hops->append(*in);
-            }
+            if (auto* hops = packet.getDataAs<AddressList>(QStringLiteral("Trace Route")); hops && hop)
+                hops->append(*hop);
             exit->transmitPacket(packet);
             return true;
         }

@@ -273,8 +273,15 @@ private:
     // The walks a port change makes after its connected routes are in place.
     void portRoutesChanged(NodeInterface* port);
     void removeRoutesWhere(const std::function<bool(const IPRoute&)>& test);
-    // `arrival`: the port the packet came in on, none for the router's own.
-    bool routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports, NodeInterface* arrival);
+    // `hop`: the address a traceroute probe names this router by, none for the router's own.
+    bool routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports,
+                       const std::optional<Address>& hop);
+    // The address of the port a packet came in on: its own, else that of the
+    // sub-interface of the packet's VLAN, else its first sub-interface's.
+    std::optional<Address> arrivalAddress(NodeInterface& arrival, const Packet& packet) const;
+    // For a tagged packet offered back to its trunk: the address of the
+    // sub-interface of its VLAN.
+    std::optional<Address> taggedArrivalAddress(const Packet& packet, const QList<NodeInterface*>& ports) const;
     std::optional<Address> getSubIntIpAddress(NodeInterface* port) const;
     bool ipRoutingUpdate(Packet& packet, NodeInterface* from);
     // One exit port per prefix length, distance and metric that covers a destination.
