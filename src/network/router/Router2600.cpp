@@ -285,9 +285,8 @@ void RouterModel::processDhcpDiscover(Packet& packet, NodeInterface& port)
     std::optional<Address> network;
     if (port.getIPConfig().getIPAddress())
         network = Address::getNetwork(*port.getIPConfig().getIPAddress(), mask);
-    const std::optional<Address> routerId = getRouterId();
     AddressSet relayAddresses;
-    if (const auto* relays = packet.getDataAs<AddressSet>(RELAYS); relays && routerId && relays->count(*routerId)) {
+    if (const auto* relays = packet.getDataAs<AddressSet>(RELAYS); relays && isNamedBy(*relays)) {
         const Address* relayMask = packet.getDataAs<Address>(RELAY_MASK);
         const Address* relayNet = packet.getDataAs<Address>(RELAY_NET);
         mask = relayMask ? std::optional<Address>(*relayMask) : std::nullopt;
@@ -334,9 +333,8 @@ void RouterModel::processDhcpRelease(Packet& packet, NodeInterface& port)
     if (mac && released) {
         const auto it = bindings.constFind(released->toString());
         if (it != bindings.cend() && it->equals(*mac)) {
-            const std::optional<Address> routerId = getRouterId();
             const auto* relays = packet.getDataAs<AddressSet>(RELAYS);
-            if (relays && !(routerId && relays->count(*routerId)))
+            if (relays && !isNamedBy(*relays))
                 return;
             bindings.remove(released->toString());
             return;
@@ -361,6 +359,21 @@ AddressSet RouterModel::ownAddressesIn(const Address& network, const Address& ma
             add(sub->getIPConfig());
     }
     return out;
+}
+
+bool RouterModel::isNamedBy(const AddressSet& helpers) const
+{
+    if (const std::optional<Address> routerId = getRouterId(); routerId && helpers.count(*routerId))
+        return true;
+    const auto named = [&](const IPConfig& cfg) { return cfg.getIPAddress() && helpers.count(*cfg.getIPAddress()); };
+    for (NodeInterface* port : getInterfaces()) {
+        if (named(port->getIPConfig()))
+            return true;
+        for (SubInterface* sub : port->getSubInterfaces())
+            if (named(sub->getIPConfig()))
+                return true;
+    }
+    return false;
 }
 
 void RouterModel::relayDhcp(Packet& packet, NodeInterface& arrival)

@@ -85,6 +85,9 @@ private:
                                                  const DhcpPoolEntry& pool, const AddressSet& relayAddresses);
     // This router's port and sub-interface addresses that lie in the network.
     AddressSet ownAddressesIn(const Address& network, const Address& mask) const;
+    // Whether the helper addresses of a relayed request name this router: its
+    // router id or the address of any of its ports or sub-interfaces.
+    bool isNamedBy(const AddressSet& helpers) const;
 
     NodeModel model_;
     std::unique_ptr<Timer> cdpPacketTimer_;
