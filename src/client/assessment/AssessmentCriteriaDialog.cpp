@@ -383,7 +383,18 @@ void AssessmentCriteriaDialog::setValueForModifiedNodes(AssessmentTreeNode* root
         AssessmentCriteriaItem& item = *node->getAssessmentCriteriaItem();
         if (node->isModified() || item.isRemove() || item.isRandom()) {
             const int type = item.getDataType();
-            if (assessmentrow::writesNothing(type)) {
+            if (!AssessmentCriteriaItem::isKnownDataType(type) && !item.isRemove()) {
+                // A hand-edited template: skipping the row would leave the
+                // master's value in the test network.
+                tree_->revealNode(node);
+                node->setError();
+                throw AssessmentValueException(AssessmentValueException::Reason::ERROR, item.getKey(), QString(),
+                    Resources::getInstance().getFormattedString(QStringLiteral("jqUnknownDataType"),
+                                                                QVariantList{item.getLabel(), QString::number(type)}));
+            }
+            if (!AssessmentCriteriaItem::isKnownDataType(type)) {
+                planned.push_back({node, Value()});
+            } else if (assessmentrow::writesNothing(type)) {
                 if (type != C::DATA_TYPE_NONE)
                     KV_LOG_WARN(logger, QStringLiteral("Data Type ") + QString::number(type)
                                             + QStringLiteral(" not found."));

@@ -319,6 +319,28 @@ TEST_F(AssessmentCriteriaDialogTest, AFailedCheckWritesNothing)
     EXPECT_EQ(dialog->modifiedItems().size(), 2u);
 }
 
+TEST_F(AssessmentCriteriaDialogTest, AMarkedItemOfAnUnknownDataTypeIsRefusedNotSkipped)
+{
+    // A hand-edited template: the host name item with a data type the program does not know.
+    C::CriteriaMap map = stored->getCriteria();
+    AssessmentItems& router = map[QStringLiteral("Router 2600A")];
+    const auto& was = router[size_t(C::ROUTER_2600_HOSTNAME)];
+    router[size_t(C::ROUTER_2600_HOSTNAME)] = std::make_shared<AssessmentCriteriaItem>(
+        true, was->getLabel(), was->getKey(), was->getIdx(), 12345);
+    auto damaged = std::make_shared<C>(QStringLiteral("Damaged"), QStringLiteral("d"), map);
+    session->stored.insert(damaged->getName(), damaged);
+    auto dialog = valuesDialog(QStringLiteral("Damaged"));
+    AssessmentTreeNode* host = nodeOf(dialog->getTree(), router[size_t(C::ROUTER_2600_HOSTNAME)].get());
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->getRandomCheckBox(), nullptr);
+    host->getRandomCheckBox()->setChecked(true);
+    const auto shown = expectMessage([&] { EXPECT_FALSE(dialog->save()); });
+    EXPECT_TRUE(shown.second.contains(QStringLiteral("12345"))) << shown.second.toStdString();
+    EXPECT_TRUE(host->isError());
+    EXPECT_EQ(hostnameOf(session->getGeneratedNetwork()), QStringLiteral("R1"));
+    EXPECT_FALSE(session->changed);
+}
+
 TEST_F(AssessmentCriteriaDialogTest, RemoveWinsOverRandomAndRandomIgnoresTypedValues)
 {
     session->randomValue = [](const AssessmentCriteriaItem&, const Value& pattern) {
