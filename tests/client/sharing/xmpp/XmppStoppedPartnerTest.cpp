@@ -175,7 +175,20 @@ TEST_F(XmppStoppedPartnerTest, APressEndsALongWaitAndAStoppedPartnerIsNotWaitedF
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&topology));
     int clicks = 0;
     QObject::connect(topology.button, &QPushButton::clicked, [&] { ++clicks; });
-    QTimer::singleShot(1500, [&] { kvtest::queueClick(topology.button); });
+    // The press comes once the wait has lasted longer than a live peer needs
+    // (CONFLUO_MESSAGE_SHORT_TIMEOUT, 1 s), counted from when bob holds the request.
+    held_.reset();
+    QElapsedTimer sinceHeld;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        if (held_ && !sinceHeld.isValid())
+            sinceHeld.start();
+        if (sinceHeld.isValid() && sinceHeld.elapsed() > 1300) {
+            presser.stop();
+            kvtest::queueClick(topology.button);
+        }
+    });
+    presser.start(20);
     const auto [reached, ms] = timedPing();
     EXPECT_FALSE(reached);
     EXPECT_LT(ms, 5000);
@@ -183,6 +196,7 @@ TEST_F(XmppStoppedPartnerTest, APressEndsALongWaitAndAStoppedPartnerIsNotWaitedF
     EXPECT_TRUE(ca_->isConnected());
 
     // Not waited for: the ping fails at once, the link stays.
+    held_.reset();
     const auto again = timedPing();
     EXPECT_FALSE(again.first);
     EXPECT_LT(again.second, 1000);
