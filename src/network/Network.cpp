@@ -468,13 +468,35 @@ void Network::portChanged(NodeInterface* port)
         listener->portChanged(event);
 }
 
+bool Network::hasPacketListeners() const
+{
+    if (!packetListeners_)
+        return false;
+    for (const PacketListener* listener : *packetListeners_)
+        if (listener->wantsPackets())
+            return true;
+    return false;
+}
+
 void Network::firePacketUpdate(const PacketEvent& event)
 {
     owner_.check("Network::firePacketUpdate");
     if (!packetListeners_)
         return;
-    for (PacketListener* listener : QList<PacketListener*>(*packetListeners_))
-        listener->update(event);
+    // By index: a listener that goes during the call is not called after it.
+    for (qsizetype i = 0; i < packetListeners_->size(); ++i)
+        if (PacketListener* listener = packetListeners_->at(i); listener->wantsPackets())
+            listener->update(event);
+}
+
+void Network::firePacketUpdates(const std::vector<PortReport>& reports, Packet& packet, qint64 time)
+{
+    owner_.check("Network::firePacketUpdates");
+    if (!packetListeners_)
+        return;
+    for (qsizetype i = 0; i < packetListeners_->size(); ++i)
+        if (PacketListener* listener = packetListeners_->at(i); listener->wantsPackets())
+            listener->updateAll(reports, packet, time);
 }
 
 void Network::addAttachment(const Attachment& attachment)

@@ -28,6 +28,8 @@ class NetworkListener;
 class Node;
 class NodeInterface;
 class PacketEvent;
+class Packet;
+struct PortReport;
 class PacketListener;
 class TelnetEventListener;
 
@@ -122,7 +124,10 @@ public:
     // port's change report: its addresses are looked at again.
     void addressesMoved(const Node* device) { addressesChanged(device); }
     void firePacketUpdate(const PacketEvent& event);
-    bool hasPacketListeners() const { return packetListeners_ && !packetListeners_->isEmpty(); }
+    // A run of one packet's reports at one time, to each listener at once.
+    void firePacketUpdates(const std::vector<PortReport>& reports, Packet& packet, qint64 time);
+    // Whether some listener takes packet events now (PacketListener::wantsPackets).
+    bool hasPacketListeners() const;
 
     // Attachments.
     void addAttachment(const Attachment& attachment);

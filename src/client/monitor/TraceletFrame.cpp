@@ -158,7 +158,10 @@ QVariant TraceletTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= shown_)
         return QVariant();
     const PacketTableModel& rows = monitor_.getModel();
-    const int row = index.row();
+    // Rows dropped since the last notice: the view's rows have moved up.
+    const int row = index.row() - int(rows.getDroppedRows() - droppedSeen_);
+    if (row < 0)
+        return QVariant();
     const int column = index.column();
     if (column == 3) {
         if (role == ColorRole)
@@ -190,7 +193,16 @@ void TraceletTableModel::rowsAppended()
 void TraceletTableModel::flush()
 {
     flushPending_ = false;
-    const int count = monitor_.getModel().getRowCount();
+    const PacketTableModel& rows = monitor_.getModel();
+    // The oldest rows the table dropped leave the view first.
+    const std::uint64_t dropped = rows.getDroppedRows() - droppedSeen_;
+    droppedSeen_ = rows.getDroppedRows();
+    if (const int gone = int(std::min<std::uint64_t>(dropped, std::uint64_t(shown_))); gone > 0) {
+        beginRemoveRows(QModelIndex(), 0, gone - 1);
+        shown_ -= gone;
+        endRemoveRows();
+    }
+    const int count = rows.getRowCount();
     if (count <= shown_)
         return;
     beginInsertRows(QModelIndex(), shown_, count - 1);
@@ -203,6 +215,7 @@ void TraceletTableModel::removeAllRows()
     beginResetModel();
     monitor_.removeAllRows();
     shown_ = 0;
+    droppedSeen_ = 0;
     endResetModel();
 }
 
@@ -252,6 +265,8 @@ TraceletFrame::TraceletFrame() : PXFrame(uiText(QStringLiteral("traceletMonitor"
     layout->addWidget(buildLegendPanel());
     layout->addWidget(buildTable(), 1);
     setCentralWidget(content);
+    // Made hidden: nothing to collect until it is shown.
+    monitor_.setCollecting(false);
     KV_LOG_DEBUG(logger, "ctor");
 }
 
@@ -355,11 +370,17 @@ QWidget* TraceletFrame::buildTable()
 
 void TraceletFrame::update(const PacketEvent& event) { monitor_.update(event); }
 
+void TraceletFrame::updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time)
+{
+    monitor_.updateAll(reports, packet, time);
+}
+
 void TraceletFrame::setVisible(bool visible)
 {
     if (visible) {
         if (isHidden() && removeAllRows_)
             removeAllRows();
+        monitor_.setCollecting(true);
         PXFrame::setVisible(true);
         raise();
         activateWindow();
@@ -367,6 +388,9 @@ void TraceletFrame::setVisible(bool visible)
         return;
     }
     PXFrame::setVisible(false);
+    monitor_.setCollecting(false);
+    if (getModel().getRowCount() > 0)
+        removeAllRows();
     Resources& r = Resources::getInstance();
     r.add(QStringLiteral("tlfWidth"), QString::number(width()), true);
     r.add(QStringLiteral("tlfHeight"), QString::number(height()), true);

@@ -41,12 +41,15 @@ private:
 
     PacketMonitor& monitor_;
     int shown_ = 0;
+    // The table's dropped rows the view has let go of: the view's row r is
+    // the table's row r - (dropped rows - droppedSeen_).
+    std::uint64_t droppedSeen_ = 0;
     bool flushPending_ = false;
 };
 
 // The program-wide packet monitor, "Tracelet Monitor": one window, made on
 // first use, hidden (never destroyed) when closed, emptied each time it is
-// shown again, collecting rows while hidden. Networks carry it as a packet
+// shown again, collecting rows only while shown. Networks carry it as a packet
 // listener; events from other threads reach its table on the UI thread in
 // the order they arrived (PacketMonitor).
 class TraceletFrame : public PXFrame, public PacketListener {
@@ -81,7 +84,12 @@ public:
     static TraceletFrame* getInstance();
 
     void update(const PacketEvent& event) override;
-    // Showing a hidden window empties it first; hiding stores the size.
+    void updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time) override;
+    // Only while shown: a hidden window's rows would never be seen, since
+    // showing it again empties it.
+    bool wantsPackets() const override { return monitor_.wantsPackets(); }
+    // Showing a hidden window empties it first; hiding stores the size and
+    // drops the rows, which nobody can see any more.
     void setVisible(bool visible) override;
     PacketTableModel& getModel() { return monitor_.getModel(); }
     // The monitor behind the window (its filters and thread hand-over).

@@ -62,7 +62,10 @@ QString AbstractNode::toString() const
 
 QString AbstractNode::getName() const
 {
-    name_ = type_.trimmed() + QLatin1Char(' ') + id_.value_or(QStringLiteral("null"));
+    if (!nameValid_) {
+        name_ = type_.trimmed() + QLatin1Char(' ') + id_.value_or(QStringLiteral("null"));
+        nameValid_ = true;
+    }
     return name_;
 }
 
@@ -325,6 +328,7 @@ void AbstractNode::setId(const std::optional<QString>& id)
     if (id_ == id)
         return;
     id_ = id;
+    nameValid_ = false;
     if (network_)
         network_->deviceIdChanged(this);
 }

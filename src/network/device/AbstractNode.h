@@ -52,7 +52,12 @@ public:
     // Tells the network it is in, which keeps an index of its devices' ids.
     void setId(const std::optional<QString>& id) override;
     QString getName() const override;
-    void setName(const QString& name) { name_ = name; }
+    // The name follows the type and id whatever is set here (as it always has).
+    void setName(const QString& name)
+    {
+        name_ = name;
+        nameValid_ = false;
+    }
     Network* getNetwork() const override { return network_; }
     void setNetwork(Network* network) override { network_ = network; }
     const std::optional<QPoint>& getPoint() const { return point_; }
@@ -155,6 +160,9 @@ private:
     std::optional<QPoint> point_;
     std::optional<QString> id_;
     mutable QString name_;
+    // Whether name_ holds the type and id: made again only after the id changed,
+    // since every packet event names its device.
+    mutable bool nameValid_ = false;
     QString type_;
     std::optional<MacAddress> macAddress_;
     bool changed_ = false;

@@ -4,6 +4,7 @@
 #include "network/Network.h"
 #include "network/device/Node.h"
 #include "network/packet/Packet.h"
+#include "network/port/NodeInterface.h"
 #include "util/Clock.h"
 
 namespace kv {
@@ -13,8 +14,23 @@ const QString kNull = QStringLiteral("null");
 }
 
 PacketEvent::PacketEvent(Node* node, const std::optional<QString>& intName, Packet* packet, bool transmit)
-    : intName_(intName), node_(node), time_(Clock::currentTimeMillis()), packet_(packet), transmit_(transmit)
+    : PacketEvent(node, intName, packet, transmit, Clock::currentTimeMillis())
 {
+}
+
+PacketEvent::PacketEvent(Node* node, const std::optional<QString>& intName, Packet* packet, bool transmit, qint64 time)
+    : intName_(intName), node_(node), time_(time), packet_(packet), transmit_(transmit)
+{
+}
+
+void PacketListener::updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time)
+{
+    for (const PortReport& r : reports) {
+        if (!r.port)
+            update(PacketEvent(r.node, std::nullopt, nullptr, true, time));
+        else
+            update(PacketEvent(r.node, r.port->getName(), &packet, r.transmit, time));
+    }
 }
 
 QString PacketEvent::getPacketType() const

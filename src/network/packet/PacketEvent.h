@@ -3,11 +3,21 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace kv {
 
 class Node;
+class NodeInterface;
 class Packet;
+
+// One port's report in a run of reports of one packet at one time (a routing
+// exchange's replay): a PacketEvent without its copies of names.
+struct PortReport {
+    Node* node;
+    const NodeInterface* port;  // none: a marker, the start of a router's update
+    bool transmit;
+};
 
 // A port saw a packet: sent (transmit) or taken in. Holds the packet itself, not
 // a copy, so a listener that reads it later sees its later state.
@@ -15,6 +25,8 @@ class PacketEvent {
 public:
     // Port name, device and packet may be absent (the events that mark the start of an exchange).
     PacketEvent(Node* node, const std::optional<QString>& intName, Packet* packet, bool transmit);
+    // At a time read once for a whole exchange (milliseconds since the epoch).
+    PacketEvent(Node* node, const std::optional<QString>& intName, Packet* packet, bool transmit, qint64 time);
 
     bool isTransmit() const { return transmit_; }
     bool isReceive() const { return !transmit_; }
@@ -43,6 +55,11 @@ class PacketListener {
 public:
     virtual ~PacketListener() = default;
     virtual void update(const PacketEvent& event) = 0;
+    // A run of reports of `packet` at `time`, in order: by default one update each.
+    virtual void updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time);
+    // Whether the listener takes events now. While none does, a network makes
+    // none: a monitor that nobody sees costs nothing. May be asked on any thread.
+    virtual bool wantsPackets() const { return true; }
 };
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "network/packet/PacketMonitor.h"
 
+#include "network/packet/Packet.h"
 #include "util/UiThread.h"
 
 namespace kv {
@@ -10,6 +11,8 @@ namespace kv {
 struct PacketMonitor::Inbox {
     std::mutex mutex;
     std::deque<PacketRowValues> rows;
+    // Whether rows wait; read without the lock by the owning thread.
+    std::atomic<bool> waiting{false};
     bool drainPosted = false;
     // Cleared by the monitor's destructor; read by the drain on the same thread.
     PacketMonitor* monitor = nullptr;
@@ -40,6 +43,20 @@ bool PacketMonitor::monitor(const QString& type) const
 
 void PacketMonitor::update(const PacketEvent& event)
 {
+    if (!wantsPackets())
+        return;
+    // The owning thread with nothing from another waiting: straight in, no copy.
+    if (owner_.isCurrent() && !inbox_->waiting.load(std::memory_order_acquire)) {
+        const Packet* packet = event.getPacket();
+        if (!packet) {
+            addSeparator();
+            return;
+        }
+        const std::uint8_t type = typeOf(packet->getType());
+        if (type < filters_.size() && filters_[type])
+            model_->addRow(event, type);
+        return;
+    }
     // Other types never show, whatever the filters: no need to copy them.
     if (event.getPacket() && PacketTableModel::getColor(event.getPacketType()) == PacketTableModel::WHITE)
         return;
@@ -53,6 +70,7 @@ void PacketMonitor::update(const PacketEvent& event)
         queued = !owning || !inbox_->rows.empty();
         if (queued) {
             inbox_->rows.push_back(std::move(values));
+            inbox_->waiting.store(true, std::memory_order_release);
             post = !inbox_->drainPosted;
             inbox_->drainPosted = true;
         }
@@ -69,6 +87,7 @@ void PacketMonitor::update(const PacketEvent& event)
         {
             std::lock_guard lock(inbox->mutex);
             rows.swap(inbox->rows);
+            inbox->waiting.store(false, std::memory_order_release);
             inbox->drainPosted = false;
             monitor = inbox->monitor;
         }
@@ -79,16 +98,45 @@ void PacketMonitor::update(const PacketEvent& event)
     });
 }
 
+void PacketMonitor::updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time)
+{
+    if (!wantsPackets())
+        return;
+    if (!owner_.isCurrent() || inbox_->waiting.load(std::memory_order_acquire)) {
+        PacketListener::updateAll(reports, packet, time);
+        return;
+    }
+    const std::uint8_t type = typeOf(packet.getType());
+    model_->addRun(reports, type, type < filters_.size() && filters_[type], time);
+}
+
 void PacketMonitor::accept(const PacketRowValues& values)
 {
+    // Rows handed over from another thread after collecting stopped are dropped too.
+    if (!wantsPackets())
+        return;
     if (values.marker) {
-        // A run of markers leaves one separator, and none above the first row.
-        if (model_->getRowCount() > 0 && !model_->isSeparator(model_->getRowCount() - 1))
-            model_->addRow();
+        addSeparator();
         return;
     }
     if (monitor(values.type))
         model_->addRow(values);
+}
+
+void PacketMonitor::addSeparator()
+{
+    // A run of markers leaves one separator, and none above the first row.
+    if (model_->getRowCount() > 0 && !model_->isSeparator(model_->getRowCount() - 1))
+        model_->addRow();
+}
+
+std::uint8_t PacketMonitor::typeOf(const QString& type)
+{
+    if (lastType_.isNull() || type != lastType_) {
+        lastType_ = type;
+        lastTypeIndex_ = PacketTableModel::typeIndexOf(type);
+    }
+    return lastTypeIndex_;
 }
 
 void PacketMonitor::removeAllRows()

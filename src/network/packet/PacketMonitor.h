@@ -5,6 +5,7 @@
 #include "util/ThreadOwner.h"
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,11 @@ public:
     PacketMonitor& operator=(const PacketMonitor&) = delete;
 
     void update(const PacketEvent& event) override;
+    void updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time) override;
+    bool wantsPackets() const override { return collecting_.load(std::memory_order_relaxed); }
+    // Whether events become rows (from the start: yes). A monitor that is not
+    // collecting asks its networks for no events at all.
+    void setCollecting(bool on) { collecting_.store(on, std::memory_order_relaxed); }
 
     // The filter of one of the eight type names; false for every other name.
     bool monitor(const QString& type) const;
@@ -45,9 +51,15 @@ private:
     struct Inbox;
 
     void accept(const PacketRowValues& values);
+    void addSeparator();
+    // The index of a type name; the last one is kept, since events come in runs of one type.
+    std::uint8_t typeOf(const QString& type);
 
     std::unique_ptr<PacketTableModel> model_;
     std::array<bool, 8> filters_;
+    std::atomic<bool> collecting_{true};
+    QString lastType_;
+    std::uint8_t lastTypeIndex_ = 0;
     std::function<void()> appendHook_;
     std::shared_ptr<Inbox> inbox_;
     ThreadOwner owner_;

@@ -1,8 +1,13 @@
 #include "network/packet/PacketTableModel.h"
 
+#include "network/Network.h"
+#include "network/device/Node.h"
+#include "network/packet/Packet.h"
 #include "network/packet/PacketEvent.h"
+#include "network/port/NodeInterface.h"
 #include "util/AtomicFile.h"
 #include "util/FileHelper.h"
+#include "util/Logging.h"
 #include "util/Resources.h"
 
 #include <QDateTime>
@@ -39,6 +44,8 @@ const std::array<MonitoredType, 8>& monitoredTypes()
 }
 
 namespace {
+
+auto logger = logging::getLogger("PacketTableModel");
 
 std::uint8_t typeIndex(QStringView type, std::uint8_t other)
 {
@@ -112,6 +119,11 @@ QString PacketTableModel::getColumnName(int column)
     return names.value(column);
 }
 
+std::uint8_t PacketTableModel::typeIndexOf(QStringView type)
+{
+    return typeIndex(type, std::uint8_t(monitoredTypes().size()));
+}
+
 Color PacketTableModel::getColor(const QString& type)
 {
     const std::uint8_t i = typeIndex(type, kOther);
@@ -138,14 +150,113 @@ std::uint32_t PacketTableModel::intern(const QString& name)
     return index;
 }
 
-void PacketTableModel::append(const Row& row)
+void PacketTableModel::push(const Row& row)
 {
     rows_.push_back(row);
+    if (rows_.size() <= maxRows_)
+        return;
+    rows_.pop_front();
+    if (dropped_++ == 0)
+        KV_LOG_WARN(logger, QStringLiteral("The packet monitor keeps its newest %1 rows: the oldest are dropped").arg(maxRows_));
+}
+
+void PacketTableModel::append(const Row& row)
+{
+    push(row);
     if (appendHook_)
         appendHook_();
 }
 
-void PacketTableModel::addRow(const PacketEvent& event) { addRow(PacketRowValues::of(event)); }
+void PacketTableModel::addRow(const PacketEvent& event)
+{
+    addRow(event, event.getPacket() ? typeIndexOf(event.getPacket()->getType()) : kOther);
+}
+
+std::uint32_t PacketTableModel::networkIndex(const Network* network)
+{
+    if (!network)
+        return intern(QStringLiteral("null"));
+    const QString name = network->getName();
+    if (network != lastNetwork_ || name != lastNetworkName_) {
+        lastNetwork_ = network;
+        lastNetworkName_ = name;
+        lastNetworkIndex_ = intern(QString(name).remove(QStringLiteral(".pxm")));
+    }
+    return lastNetworkIndex_;
+}
+
+void PacketTableModel::addRow(const PacketEvent& event, std::uint8_t type)
+{
+    const std::optional<QString>& port = event.getInterfaceName();
+    const Node* node = event.getNode();
+    if (!node) {
+        const std::uint32_t null = intern(QStringLiteral("null"));
+        append(Row{event.getTime(), null, null, port ? intern(*port) : 0, type, event.isTransmit()});
+        return;
+    }
+    const std::uint32_t network = networkIndex(node->getNetwork());
+    const auto [device, portIndex] = deviceAndPort(node, port.value_or(QString()));
+    append(Row{event.getTime(), network, device, portIndex, type, event.isTransmit()});
+}
+
+std::pair<std::uint32_t, std::uint32_t> PacketTableModel::deviceAndPort(const Node* node, const QString& port)
+{
+    DeviceNames& names = devices_[node];
+    const QString name = node->getName();
+    if (names.name.isNull() || names.name != name) {
+        names.name = name;
+        names.device = intern(name);
+        names.ports.clear();
+    }
+    if (port.isEmpty())
+        return {names.device, 0};
+    const auto known = std::find_if(names.ports.begin(), names.ports.end(),
+                                    [&](const auto& entry) { return entry.first == port; });
+    if (known != names.ports.end())
+        return {names.device, known->second};
+    const std::uint32_t index = intern(port);
+    names.ports.emplace_back(port, index);
+    return {names.device, index};
+}
+
+void PacketTableModel::addRun(const std::vector<PortReport>& reports, std::uint8_t type, bool rows, qint64 time)
+{
+    // A run's ports are looked up once each: nothing is renamed while it runs.
+    struct Names {
+        std::uint32_t network;
+        std::uint32_t device;
+        std::uint32_t port;
+    };
+    QHash<const NodeInterface*, Names> seen;
+    bool added = false;
+    for (const PortReport& r : reports) {
+        if (!r.port) {
+            if (!rows_.empty() && rows_.back().type != kSeparator) {
+                push(Row{0, 0, 0, 0, kSeparator, true});
+                added = true;
+            }
+            continue;
+        }
+        if (!rows)
+            continue;
+        auto it = seen.constFind(r.port);
+        if (it == seen.constEnd()) {
+            Names names{};
+            if (r.node) {
+                names.network = networkIndex(r.node->getNetwork());
+                std::tie(names.device, names.port) = deviceAndPort(r.node, r.port->getName());
+            } else {
+                names.network = names.device = intern(QStringLiteral("null"));
+                names.port = intern(r.port->getName());
+            }
+            it = seen.insert(r.port, names);
+        }
+        push(Row{time, it->network, it->device, it->port, type, r.transmit});
+        added = true;
+    }
+    if (added && appendHook_)
+        appendHook_();
+}
 
 void PacketTableModel::addRow(const PacketRowValues& v)
 {

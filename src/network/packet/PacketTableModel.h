@@ -7,17 +7,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 class QIODevice;
 
 namespace kv {
 
+class Network;
+class Node;
+class NodeInterface;
 class PacketEvent;
+struct PortReport;
 
 // One packet type the monitor can show: its name, swatch colour, the setting
 // of its filter and the text key of its View item and legend label.
@@ -46,9 +53,11 @@ struct PacketRowValues {
 };
 
 // The packet monitor's rows: network, device, direction and port, type colour
-// and time per packet, and blank separator rows. Rows are only appended and
-// kept without limit, so each is a few integers over names shared by every
-// row of the table; texts are made when a view or the export asks for them.
+// and time per packet, and blank separator rows. Rows are only appended; each
+// is a few integers over names shared by every row of the table, and texts
+// are made when a view or the export asks for them. The table keeps its
+// newest rows up to a bound (kMaxRows) and drops the oldest beyond it, saying
+// so in the log once a table: one long session must not fill the memory.
 // Belongs to the UI thread.
 class PacketTableModel {
 public:
@@ -65,14 +74,28 @@ public:
     static constexpr QLatin1String OUT_PREFIX{"OUT - "};
     static constexpr QLatin1String IN_PREFIX{"IN     - "};
 
+    // Far above any lab's single exchange (hundreds of thousands of rows).
+    static constexpr std::size_t kMaxRows = 1'000'000;
+
     PacketTableModel();
     PacketTableModel(const PacketTableModel&) = delete;
     PacketTableModel& operator=(const PacketTableModel&) = delete;
 
     void addRow(const PacketEvent& event);
+    // The row of an event whose type the caller looked up (typeIndexOf), on
+    // the owning thread: names are looked up by device and network, not as text.
+    void addRow(const PacketEvent& event, std::uint8_t type);
     void addRow(const PacketRowValues& values);
     // A separator, only below a row.
     void addRow();
+    // The rows of a run of reports (PacketListener::updateAll) of one packet
+    // type: a marker becomes a separator below a row that is not one; a port's
+    // report a row of `type` at `time`, only when `rows`.
+    void addRun(const std::vector<PortReport>& reports, std::uint8_t type, bool rows, qint64 time);
+    // The bound on the rows kept (kMaxRows unless set).
+    void setMaxRows(std::size_t max) { maxRows_ = std::max<std::size_t>(max, 1); }
+    // The rows dropped from the top since the table was made.
+    std::uint64_t getDroppedRows() const { return dropped_; }
 
     int getRowCount() const { return static_cast<int>(rows_.size()); }
     static int getColumnCount() { return numCols; }
@@ -83,6 +106,8 @@ public:
     QString getText(int row, int column) const;
     Color getColor(int row) const;
 
+    // The index of a type name in monitoredTypes(); their count for any other name.
+    static std::uint8_t typeIndexOf(QStringView type);
     // The colour of a type name, white for any other text.
     static Color getColor(const QString& type);
     // The type name of one of the eight colours, else the empty text.
@@ -119,6 +144,11 @@ private:
     };
 
     std::uint32_t intern(const QString& name);
+    std::uint32_t networkIndex(const Network* network);
+    // The device's and the port's name indexes.
+    std::pair<std::uint32_t, std::uint32_t> deviceAndPort(const Node* node, const QString& port);
+    // A row at the end, the oldest dropped beyond the bound; no notice.
+    void push(const Row& row);
     void append(const Row& row);
     QString interfaceText(const Row& row) const;
     struct LocalTime {
@@ -135,10 +165,23 @@ private:
     void forEachLine(const std::function<void(const QString&)>& line) const;
 
     std::deque<Row> rows_;
+    std::size_t maxRows_ = kMaxRows;
+    std::uint64_t dropped_ = 0;
     // Index 0 is the empty name.
     QStringList names_;
     QHash<QString, std::uint32_t> nameIndex_;
     std::function<void()> appendHook_;
+    // The names of the devices seen so far and of their ports; a device's
+    // entry is checked against its name, which may change.
+    struct DeviceNames {
+        QString name;
+        std::uint32_t device = 0;
+        std::vector<std::pair<QString, std::uint32_t>> ports;
+    };
+    QHash<const Node*, DeviceNames> devices_;
+    const Network* lastNetwork_ = nullptr;
+    QString lastNetworkName_;
+    std::uint32_t lastNetworkIndex_ = 0;
     // The local offset of the last quarter hour a time text was made for:
     // time-zone lookups are slow, and a table holds mostly close times.
     mutable qint64 offsetQuarter_ = -1;

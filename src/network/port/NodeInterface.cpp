@@ -581,7 +581,7 @@ bool isRoutingUpdate(const QString& type)
 
 void firePacketEvent(Node* node, const QString& port, Packet& p, bool transmit)
 {
-    if (node && node->getNetwork())
+    if (node && node->getNetwork() && node->getNetwork()->hasPacketListeners())
         node->getNetwork()->firePacketUpdate(PacketEvent(node, port, &p, transmit));
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/IPProtocol.h"
+#include "util/Clock.h"
 
 namespace kv {
 
@@ -83,13 +84,11 @@ void FloodReplay::recordSender(IPProtocol& process, const std::shared_ptr<IPConf
 
 void FloodReplay::fire(Network& network, const std::vector<Event>& events, const QString& packetType)
 {
+    if (!network.hasPacketListeners())
+        return;
     Packet update(packetType);
-    for (const Event& event : events) {
-        if (!event.port)
-            network.firePacketUpdate(PacketEvent(event.node, std::nullopt, nullptr, true));
-        else
-            network.firePacketUpdate(PacketEvent(event.node, event.port->getName(), &update, event.transmit));
-    }
+    // The exchange the replay stands for takes no measurable time: one reading of the clock.
+    network.firePacketUpdates(events, update, Clock::currentTimeMillis());
 }
 
 }  // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/packet/PacketEvent.h"
+
 #include <QLatin1String>
 #include <QString>
 
@@ -40,11 +42,8 @@ public:
     // A router's holding for one destination while a replay runs.
     enum class Held : std::uint8_t { None, Table, Learned };
     // A packet event, for the network's listeners.
-    struct Event {
-        Node* node;
-        const NodeInterface* port;  // none: the mark a router's update starts with
-        bool transmit;
-    };
+    // No port: the mark a router's update starts with.
+    using Event = PortReport;
 
 protected:
     // A replay's own steps.

@@ -115,9 +115,13 @@ TEST_F(TraceletFrameTest, OneWindowThatHidesOnCloseAndStartsEmptyWhenShownAgain)
     EXPECT_TRUE(frame_->isHidden());
     EXPECT_EQ(kv::Resources::getInstance().get(QStringLiteral("tlfWidth")), QStringLiteral("900"));
     EXPECT_EQ(kv::Resources::getInstance().get(QStringLiteral("tlfHeight")), QStringLiteral("500"));
-    packet(kv::Packet::ECHO_REPLY);  // collected while hidden
-    EXPECT_EQ(frame_->getModel().getRowCount(), 2);
+    // Hidden, it asks for no events and keeps no rows: showing it would empty it anyway.
+    EXPECT_FALSE(frame_->wantsPackets());
+    EXPECT_EQ(frame_->getModel().getRowCount(), 0);
+    packet(kv::Packet::ECHO_REPLY);
+    EXPECT_EQ(frame_->getModel().getRowCount(), 0);
     frame_->setVisible(true);
+    EXPECT_TRUE(frame_->wantsPackets());
     EXPECT_EQ(frame_->getModel().getRowCount(), 0);
     EXPECT_EQ(frame_->tableModel()->rowCount(), 0);
 }
@@ -346,12 +350,17 @@ TEST_F(TraceletFrameTest, TopologyWindowsNetworksReachTheMonitorOnceAndCtrlTOpen
         network->firePacketUpdate(kv::PacketEvent(nullptr, QStringLiteral("F0/0"), &p, true));
     };
     kv::Network* first = window->getMeshdraft()->getNetwork();
+    // The hidden window is listed but takes nothing: the network makes no events for it.
+    EXPECT_FALSE(first->hasPacketListeners());
+    frame_->setVisible(true);
+    EXPECT_TRUE(first->hasPacketListeners());
     sent(first);
     EXPECT_EQ(frame_->getModel().getRowCount(), 1);
     // A network that replaces the shown one is followed instead.
     ASSERT_TRUE(window->setNetwork(std::make_unique<kv::Network>(QStringLiteral("ring.pxm"))));
     sent(window->getMeshdraft()->getNetwork());
     EXPECT_EQ(frame_->getModel().getRowCount(), 2);
+    frame_->setVisible(false);
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -407,4 +416,26 @@ TEST(TraceletFrameJapaneseTest, EveryHeaderShowsWhole)
     frame->setVisible(false);
     kv::Scheduler::setInstance(nullptr);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// The rows the table drops beyond its bound leave the top of the view, which
+// goes on showing the newest ones.
+TEST_F(TraceletFrameTest, TheViewLetsGoOfTheRowsTheTableDropped)
+{
+    frame_->clearScreen();
+    frame_->getModel().setMaxRows(4);
+    for (int i = 0; i < 3; ++i)
+        packet(kv::Packet::ECHO_REQUEST, true, qPrintable(QString::number(i)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame_->tableModel()->rowCount(), 3);
+    for (int i = 3; i < 9; ++i)
+        packet(kv::Packet::ECHO_REQUEST, true, qPrintable(QString::number(i)));
+    // Before the notice, the view's rows that the table dropped read empty.
+    EXPECT_EQ(frame_->tableModel()->index(2, 2).data().toString(), QString());
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (int r = 0; r < frame_->tableModel()->rowCount(); ++r)
+        shown << frame_->tableModel()->index(r, 2).data().toString();
+    EXPECT_EQ(shown, QStringList({"OUT - 5", "OUT - 6", "OUT - 7", "OUT - 8"}));
+    frame_->clearScreen();
 }

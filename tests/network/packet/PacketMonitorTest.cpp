@@ -5,6 +5,7 @@
 #include "network/packet/PacketTableModel.h"
 #include "network/router/Router2600.h"
 #include "network/testkit/TestNetwork.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 #include "util/Clock.h"
 #include "util/Scheduler.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <malloc.h>
 #include <thread>
 
 using kv::PacketMonitor;
@@ -290,4 +292,127 @@ TEST(PacketMonitorTest, EventsFromASecondThreadArriveWholeAndInOrder)
     // With nothing waiting, the owning thread's events go straight in.
     monitor.update(kv::PacketEvent(nullptr, QStringLiteral("own"), &own, true));
     EXPECT_EQ(model.getRowCount(), kCount + 2);
+}
+
+namespace {
+
+// Two cabled routers of the network "lab" and the reports of one OSPF update between them.
+struct RunLab {
+    kv::Network network{QStringLiteral("lab.pxm")};
+    kv::Router2600* a = static_cast<kv::Router2600*>(network.add(std::make_unique<kv::Router2600>()));
+    kv::Router2600* b = static_cast<kv::Router2600*>(network.add(std::make_unique<kv::Router2600>()));
+    kv::Packet update{kv::Packet::OSPF_UPDATE};
+    std::vector<kv::PortReport> reports() const
+    {
+        const kv::NodeInterface* out = a->getInterface(QStringLiteral("S0/0"));
+        const kv::NodeInterface* in = b->getInterface(QStringLiteral("S0/1"));
+        return {{a, nullptr, true}, {a, nullptr, true}, {a, out, true}, {b, in, false},
+                {b, nullptr, true}, {b, in, true},      {a, out, false}};
+    }
+};
+
+}  // namespace
+
+// A replay hands a whole run of reports over at once; the table gets the same
+// rows as from the run's events one by one, markers and filters included, and
+// a device renamed between runs is named anew.
+TEST(PacketMonitorTest, ARunOfReportsGivesTheRowsOfItsEventsOneByOne)
+{
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    {
+        const qint64 time = localMillis(3, 5, 14, 3, 22, 123);
+        struct Case {
+            const char* what;
+            bool ospfShown;
+            bool rowAbove;
+        };
+        for (const Case& c : {Case{"on an empty table", true, false}, Case{"below a row", true, true},
+                              Case{"with OSPF switched off", false, true}}) {
+            SCOPED_TRACE(c.what);
+            RunLab lab;
+            PacketMonitor run;
+            PacketMonitor oneByOne;
+            const std::size_t ospf = kv::monitoredTypes().size() - 1;
+            for (PacketMonitor* m : {&run, &oneByOne}) {
+                m->setMonitored(ospf, c.ospfShown);
+                if (c.rowAbove)
+                    m->getModel().addRow(row("lab", "R", "F0/0", kv::Packet::ECHO_REQUEST, true, time));
+            }
+            for (int i = 0; i < 2; ++i) {
+                run.updateAll(lab.reports(), lab.update, time);
+                oneByOne.PacketListener::updateAll(lab.reports(), lab.update, time);
+                lab.b->setId(QStringLiteral("C"));
+            }
+            EXPECT_EQ(lines(run.getModel()), lines(oneByOne.getModel()));
+            EXPECT_EQ(lines(run.getModel()).size(), c.ospfShown ? 11 + (c.rowAbove ? 2 : 0) : 2);
+            EXPECT_TRUE(lines(run.getModel()).join(QLatin1Char('\n')).contains(QStringLiteral("2600 Router C")) == c.ospfShown);
+        }
+    }
+    kv::Scheduler::setInstance(nullptr);
+}
+
+// A monitor that is not collecting takes nothing, and its networks make no
+// events for it while no other listener wants them.
+TEST(PacketMonitorTest, AMonitorThatIsNotCollectingTakesNothing)
+{
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    {
+        RunLab lab;
+        PacketMonitor monitor;
+        lab.network.addPacketListener(&monitor);
+        EXPECT_TRUE(lab.network.hasPacketListeners());
+        monitor.setCollecting(false);
+        EXPECT_FALSE(lab.network.hasPacketListeners());
+        lab.network.firePacketUpdates(lab.reports(), lab.update, 0);
+        lab.network.firePacketUpdate(kv::PacketEvent(lab.a, QStringLiteral("S0/0"), &lab.update, true));
+        monitor.update(kv::PacketEvent(lab.a, QStringLiteral("S0/0"), &lab.update, true));
+        EXPECT_EQ(monitor.getModel().getRowCount(), 0);
+        monitor.setCollecting(true);
+        lab.network.firePacketUpdates(lab.reports(), lab.update, 0);
+        EXPECT_EQ(monitor.getModel().getRowCount(), 5);
+        lab.network.removePacketListener(nullptr);
+    }
+    kv::Scheduler::setInstance(nullptr);
+}
+
+// The table keeps its newest rows up to its bound, says once that it drops
+// the oldest, and exports only the rows it kept.
+TEST(PacketTableModelTest, KeepsItsNewestRowsUpToItsBoundAndSaysSoOnce)
+{
+    kvtest::LogCapture::clear();
+    PacketTableModel model;
+    model.setMaxRows(3);
+    for (int i = 0; i < 6; ++i)
+        model.addRow(row("lab", "R", qPrintable(QString::number(i)), kv::Packet::ECHO_REQUEST, true));
+    model.addRow();
+    EXPECT_EQ(model.getRowCount(), 3);
+    EXPECT_EQ(model.getDroppedRows(), 4u);
+    EXPECT_EQ(model.getText(0, 2), QStringLiteral("OUT - 4"));
+    EXPECT_TRUE(model.isSeparator(2));
+    const QStringList kept = lines(model);
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_TRUE(kept[0].contains(QStringLiteral("OUT - 4")));
+    EXPECT_EQ(kvtest::LogCapture::lines().filter(QStringLiteral("keeps its newest 3 rows")).size(), 1);
+}
+
+// Once the bound is reached, more rows take no more memory: a long session stays flat.
+TEST(PacketTableModelTest, MemoryStaysFlatOnceTheBoundIsReached)
+{
+    PacketTableModel model;
+    constexpr int kBound = 200000;
+    model.setMaxRows(kBound);
+    const PacketRowValues values = row("lab", "2600 Router A", "S0/0", kv::Packet::OSPF_UPDATE, true);
+    const auto add = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            model.addRow(values);
+    };
+    add(kBound);
+    const std::size_t full = mallinfo2().uordblks;
+    add(4 * kBound);
+    const std::size_t later = mallinfo2().uordblks;
+    EXPECT_EQ(model.getRowCount(), kBound);
+    // Four times the bound again would be some 19 MB more without it.
+    EXPECT_LT(later, full + 256 * 1024) << full << " then " << later;
 }
