@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QBuffer>
+#include <QTemporaryFile>
 
 #include <cmath>
 #include <functional>
@@ -249,24 +251,50 @@ void ScenarioRunner::run(const QStringList& lines)
 
 QString ScenarioRunner::screens() const
 {
-    QString out;
-    if (sessions_.size() == 1) {
-        out = sessions_.front()->view->transcript();
-    } else {
-        for (const auto& s : sessions_)
-            out += QStringLiteral("=== console ") + s->name + QStringLiteral(" ===\n") + s->view->transcript()
-                + QStringLiteral("\n");
-    }
-    auto section = [&out](const QString& text) {
-        if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n')))
-            out += QLatin1Char('\n');
-        out += text;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeScreens(buffer);
+    return QString::fromUtf8(buffer.data());
+}
+
+bool ScenarioRunner::writeScreens(QIODevice& out) const
+{
+    bool ok = true;
+    char last = 0;
+    const auto write = [&](const QByteArray& bytes) {
+        if (bytes.isEmpty() || !ok)
+            return;
+        ok = out.write(bytes) == bytes.size();
+        last = bytes.back();
     };
-    if (!refusals_.isEmpty())
-        section(QStringLiteral("=== refused ===\n") + refusals_.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    for (const QString& report : reports_)
-        section(report);
-    return out;
+    for (const auto& s : sessions_) {
+        if (sessions_.size() == 1) {
+            write(s->view->transcript().toUtf8());
+            continue;
+        }
+        write((QStringLiteral("=== console ") + s->name + QStringLiteral(" ===\n") + s->view->transcript()
+               + QStringLiteral("\n"))
+                  .toUtf8());
+    }
+    // Each section starts on a line of its own.
+    const auto section = [&] {
+        if (last != 0 && last != '\n')
+            write(QByteArray("\n"));
+    };
+    if (!refusals_.isEmpty()) {
+        section();
+        write((QStringLiteral("=== refused ===\n") + refusals_.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    for (const Report& report : reports_) {
+        section();
+        write(report.text.toUtf8());
+        if (!report.spool)
+            continue;
+        report.spool->seek(0);
+        while (ok && !report.spool->atEnd())
+            write(report.spool->read(64 * 1024));
+    }
+    return ok;
 }
 
 void ScenarioRunner::runLine(const QString& raw)
@@ -417,7 +445,7 @@ void ScenarioRunner::runLine(const QString& raw)
         }
         for (const QString& failure : failures)
             report += QStringLiteral("not set: ") + failure + u'\n';
-        reports_ << report;
+        reports_.push_back(Report{report, nullptr});
     } else {
         fail(QStringLiteral("unknown directive ") + directive + QStringLiteral(" (kvscenario --help lists them)"));
     }
@@ -692,7 +720,7 @@ void ScenarioRunner::log(const QStringList& args)
         if (!line.isEmpty())
             report += withoutTimeStamp(line) + QLatin1Char('\n');
     }
-    reports_ << report;
+    reports_.push_back(Report{report, nullptr});
 }
 
 void ScenarioRunner::logCheck(const QString& rest)
@@ -721,7 +749,7 @@ void ScenarioRunner::logCheck(const QString& rest)
                                             : QStringLiteral(": in ") + holders.join(QStringLiteral(", ")))
             + QLatin1Char('\n');
     }
-    reports_ << report;
+    reports_.push_back(Report{report, nullptr});
 }
 
 void ScenarioRunner::monitor(const QStringList& args)
@@ -737,13 +765,34 @@ void ScenarioRunner::monitor(const QStringList& args)
     QFile written(file);
     if (!written.open(QIODevice::ReadOnly))
         fail(QStringLiteral("@monitor: cannot read back ") + file);
-    const QString text = QString::fromUtf8(written.readAll());
-    QString report = QStringLiteral("=== monitor ") + file + QStringLiteral(" ===\n");
-    // Every line of the export ends with CR LF; a bare LF would be a fault.
-    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        report += (line.contains(QLatin1Char('\n')) ? QStringLiteral("(bare line feed) ") : QString()) + line
-            + QLatin1Char('\n');
-    reports_ << report;
+    // The report is spooled line by line: an export of millions of rows is
+    // never one text in memory.
+    auto spool = std::make_shared<QTemporaryFile>();
+    if (!spool->open())
+        fail(QStringLiteral("@monitor: cannot make a spool file for ") + file);
+    bool ok = true;
+    QByteArray line;
+    const auto endLine = [&] {
+        if (line.isEmpty())
+            return;
+        // Every line of the export ends with CR LF; a bare LF would be a fault.
+        if (line.contains('\n'))
+            ok = ok && spool->write("(bare line feed) ") >= 0;
+        line += '\n';
+        ok = ok && spool->write(line) == line.size();
+        line.clear();
+    };
+    while (!written.atEnd()) {
+        line += written.readLine(1024 * 1024);
+        if (line.endsWith("\r\n")) {
+            line.chop(2);
+            endLine();
+        }
+    }
+    endLine();
+    if (!ok || !spool->flush())
+        fail(QStringLiteral("@monitor: cannot write the report of ") + file);
+    reports_.push_back(Report{QStringLiteral("=== monitor ") + file + QStringLiteral(" ===\n"), std::move(spool)});
 }
 
 void ScenarioRunner::save(const QString& file, int type)
@@ -887,7 +936,7 @@ void ScenarioRunner::assess(const QStringList& args)
                     + QLatin1Char('\n');
         }
     }
-    reports_ << report;
+    reports_.push_back(Report{report, nullptr});
 }
 
 void ScenarioRunner::show(Session* session)

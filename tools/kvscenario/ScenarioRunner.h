@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+class QTemporaryFile;
+
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -45,6 +48,9 @@ public:
     // The screen text of every opened console, in opening order, then the
     // refused cables and the log reports.
     QString screens() const;
+    // The same, written to `out` as it is read: a monitor report of millions of
+    // rows is never held whole. False when a write failed.
+    bool writeScreens(QIODevice& out) const;
     // The device a scenario named, or null.
     Node* getDevice(const QString& name) const { return devices_.value(name); }
     // Notes for the person running the scenario (stderr), not screen text.
@@ -113,7 +119,12 @@ private:
     // Cabling the network refused, reported after the screens.
     QStringList refusals_;
     // What @log and @logcheck found, in scenario order.
-    QStringList reports_;
+    // A report's text, or its spool file for a monitor report.
+    struct Report {
+        QString text;
+        std::shared_ptr<QTemporaryFile> spool;
+    };
+    std::vector<Report> reports_;
     QStringList notes_;
     // The copied segment, and the last deletion with the names of its devices.
     std::unique_ptr<NetworkSegment> segment_;

@@ -72,7 +72,9 @@ int main(int argc, char** argv)
     kv::SeededRandom random(1);
     kv::RandomSource::setInstance(&random);
     QString error;
-    QString screens;
+    // The screens are written once the runner is done, and before it goes: its
+    // monitor reports are spooled in files it holds.
+    int status = 0;
     {
         kv::scenario::ScenarioRunner runner;
         try {
@@ -82,13 +84,17 @@ int main(int argc, char** argv)
         }
         for (const QString& note : runner.notes())
             std::fprintf(stderr, "kvscenario: %s\n", qPrintable(note));
-        screens = runner.screens();
+        if (!error.isNull()) {
+            std::fprintf(stderr, "kvscenario: %s\n", qPrintable(error));
+            status = 1;
+        } else {
+            QFile out;
+            if (!out.open(stdout, QIODevice::WriteOnly) || !runner.writeScreens(out) || !out.flush()) {
+                std::fputs("kvscenario: cannot write the screens\n", stderr);
+                status = 1;
+            }
+        }
     }
     kv::RandomSource::setInstance(nullptr);
-    if (!error.isNull()) {
-        std::fprintf(stderr, "kvscenario: %s\n", qPrintable(error));
-        return 1;
-    }
-    QTextStream(stdout) << screens;
-    return 0;
+    return status;
 }
