@@ -1,48 +1,67 @@
-// What a user waits for on a 100-router network: each typed command that
-// changes routing, at a router console of the converged network, and the
-// load of the same network from its file; CPU time each (goals: 50 ms a
-// command, 500 ms a load).
-//   grid     the 10 x 10 OSPF grid (S0/0 to the right, F0/0 down), every
-//            router in area 0 but R55, whose ports are addressed and which
-//            has no OSPF process yet
-//   switch   the same with a 2950 between R44's F0/0 and R54's F0/1
-//   areas    the same with the last two rows in area 1 (row 7 the borders)
-//   isis     a 6 x 10 grid of 60 routers running IS-IS on every port
-// On R55: `router ospf 1`, its first and a later `network … area 0`, `no
-// router ospf 1`; in the IS-IS mesh, on R0's free FastEthernet0/1, an address
-// and `ip router isis`; on R22: `shutdown` and `no shutdown` on Serial0/0, an
-// address on a new loopback. Simulated time passes between the lines, as a user
-// types. typed_buildup types a whole 10 x 10 grid lab at its consoles, router
-// by router (cables laid first): the worst line and the sum of every line.
+// What a user waits for on large networks: each typed command that changes
+// routing, at a router console of the converged network, with the packet
+// monitor window attached as the program attaches it to every open network,
+// once shown and once hidden; then the load of the same network from its file
+// beside xmllint's check of that file. CPU time of each line, the window's
+// event-loop turn after it included (goals: 50 ms a command at 100 routers,
+// 100 ms at 400; a 100-router load within 500 ms and 5 x xmllint).
+//   ospf           the 10 x 10 grid (S0/0 to the right, F0/0 down), every
+//                  router in area 0 but R55, whose ports are addressed and
+//                  which has no process yet
+//   ospf_switch    the same with a 2950 between R44's F0/0 and R54's F0/1
+//   ospf_areas     the same with the last two rows in area 1 (row 7 the borders)
+//   ospf_joined    the grid with every router in area 0, and a new router
+//                  cabled to R9's free S0/0
+//   ospf_400       the 20 x 20 grid, as ospf
+//   eigrp, rip     the 10 x 10 grid running EIGRP 1 or RIP on 10.0.0.0 and
+//                  11.0.0.0, R55 without the protocol
+//   isis_torus_60, isis_torus_100   a 6 x 10 and a 10 x 10 torus (the grid's
+//                  edges cabled round) running IS-IS on every port
+// Every shape: `shutdown` and `no shutdown` on R22's Serial0/0, and `clear ip
+// route *` at R22. The fresh router (R55, the joined router, R0 in a torus,
+// whose F0/1 is addressed but not yet in IS-IS) configures and removes its protocol. Each command is
+// typed several times (min / median / max). Simulated time passes between the
+// lines, as a user types. typed_buildup types a whole 10 x 10 OSPF grid lab at
+// its consoles, router by router (cables laid first), with the monitor shown:
+// the worst line and the sum of every line.
 
+#include "client/monitor/TraceletFrame.h"
 #include "network/Network.h"
 #include "network/device/Config.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router2600.h"
+#include "network/routing/IPProtocol.h"
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/switch/Switch2950.h"
 #include "util/Scheduler.h"
 #include "util/SystemProperties.h"
+#include "xml/NetworkDocumentParser.h"
 #include "xml/NetworkFormat.h"
-#include "xml/XmlElement.h"
 
 #include "BenchCable.h"
 #include "BenchConsole.h"
-#include "BenchSupport.h"
+#include "BenchXmllint.h"
+#include "WidgetBench.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
-#include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using kv::Address;
 using kv::Router2600;
+using kv::bench::ManualClock;
 
 double cpuSeconds()
 {
@@ -51,9 +70,8 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-using kv::bench::ManualClock;
-
-// A router console whose lines are timed from the first key to the end of the answer.
+// A router console whose lines are timed from the first key to the end of the
+// answer and the window's next event-loop turn (the monitor's new rows).
 struct RouterConsole : kv::bench::RouterConsole {
     using kv::bench::RouterConsole::RouterConsole;
     // The CPU seconds the line took.
@@ -62,14 +80,12 @@ struct RouterConsole : kv::bench::RouterConsole {
         const double start = cpuSeconds();
         kv::bench::RouterConsole::type(line);
         pageAll();
+        QCoreApplication::processEvents();
         return cpuSeconds() - start;
     }
 };
 
-Address ip(const QString& text)
-{
-    return Address(text);
-}
+Address ip(const QString& text) { return Address(text); }
 
 void up(kv::Node& d, const QString& name, const QString& address)
 {
@@ -79,7 +95,34 @@ void up(kv::Node& d, const QString& name, const QString& address)
     d.notifyNetworkChanged(p);
 }
 
-void ospf(kv::Router& r, const QList<std::pair<QString, qint64>>& statements)
+enum class Protocol { Ospf, Eigrp, Rip, Isis };
+enum class Variant { Plain, Switch, Areas, Joined, Torus };
+
+struct Shape {
+    const char* name;
+    int rows;
+    int columns;
+    Protocol protocol;
+    Variant variant;
+};
+
+const Shape kShapes[] = {
+    {"ospf", 10, 10, Protocol::Ospf, Variant::Plain},
+    {"ospf_switch", 10, 10, Protocol::Ospf, Variant::Switch},
+    {"ospf_areas", 10, 10, Protocol::Ospf, Variant::Areas},
+    {"ospf_joined", 10, 10, Protocol::Ospf, Variant::Joined},
+    {"eigrp", 10, 10, Protocol::Eigrp, Variant::Plain},
+    {"rip", 10, 10, Protocol::Rip, Variant::Plain},
+    {"isis_torus_60", 6, 10, Protocol::Isis, Variant::Torus},
+    {"isis_torus_100", 10, 10, Protocol::Isis, Variant::Torus},
+    {"ospf_400", 20, 20, Protocol::Ospf, Variant::Plain},
+};
+
+// The router of the grid that starts without the protocol.
+constexpr int kFresh = 55;
+constexpr int kConverged = 22;
+
+void runOspf(kv::Router& r, const QList<std::pair<QString, qint64>>& statements)
 {
     auto process = std::make_unique<kv::OspfProtocol>(&r, 1);
     for (const auto& [text, area] : statements) {
@@ -91,29 +134,44 @@ void ospf(kv::Router& r, const QList<std::pair<QString, qint64>>& statements)
     r.getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
 }
 
-enum class Shape { Grid, Switch, Areas, Isis };
+// EIGRP 1 or RIP on the two classful networks of the grid, as a file sets them.
+void runDistanceVector(kv::Router& r, Protocol protocol)
+{
+    kv::IPProtocol* process = nullptr;
+    if (protocol == Protocol::Eigrp) {
+        r.addEigrpProtocol(r.newProcess(kv::RoutingProtocol::Eigrp, 1));
+        process = r.getEigrpProtocols().at(1).get();
+        r.getRunningConfig()->putBoolean(kv::Node::IS_EIGRP_RUNNING, true);
+    } else {
+        process = r.getRipProtocol();
+        r.getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
+    }
+    for (const char* network : {"10.0.0.0", "11.0.0.0"})
+        process->addNetworkStatement(QString::fromLatin1(network), {ip(QString::fromLatin1(network)), std::nullopt, 0});
+    if (protocol == Protocol::Rip)
+        process->timerStart();
+}
 
 // The network of `shape`, statements first and one refresh at the end, as a file loads.
-void build(kv::Network& network, Shape shape)
+void build(kv::Network& network, const Shape& shape, int rows, int columns)
 {
-    const int rows = shape == Shape::Isis ? 6 : 10;
-    const int columns = 10;
+    const bool torus = shape.variant == Variant::Torus;
     network.setBuildInProgress(true);
     QList<Router2600*> r;
     for (int i = 0; i < rows * columns; ++i)
         r << static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
     for (int i = 0; i < rows * columns; ++i)
         r[i]->getRunningConfig()->put(QString(kv::Node::HOSTNAME), QStringLiteral("R%1").arg(i));
-    auto at = [&](int row, int column) { return r[row * columns + column]; };
+    auto at = [&](int row, int column) { return r[(row % rows) * columns + column % columns]; };
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            if (column < columns - 1) {
+            if (column < columns - 1 || torus) {
                 kv::bench::cable(*at(row, column), QStringLiteral("S0/0"), *at(row, column + 1), QStringLiteral("S0/1"), 64000);
                 up(*at(row, column), QStringLiteral("S0/0"), QStringLiteral("10.%1.%2.1").arg(row).arg(column));
                 up(*at(row, column + 1), QStringLiteral("S0/1"), QStringLiteral("10.%1.%2.2").arg(row).arg(column));
             }
-            if (row < rows - 1) {
-                if (shape == Shape::Switch && row == 4 && column == 4) {
+            if (row < rows - 1 || torus) {
+                if (shape.variant == Variant::Switch && row == 4 && column == 4) {
                     auto* sw = network.add(std::make_unique<kv::Switch2950>());
                     kv::bench::cable(*at(row, column), QStringLiteral("F0/0"), *sw, QStringLiteral("F0/1"));
                     kv::bench::cable(*sw, QStringLiteral("F0/2"), *at(row + 1, column), QStringLiteral("F0/1"));
@@ -127,43 +185,40 @@ void build(kv::Network& network, Shape shape)
     }
     for (int i = 0; i < rows * columns; ++i) {
         const int row = i / columns;
-        if (shape == Shape::Isis) {
+        if (shape.protocol == Protocol::Isis) {
+            // R0's F0/1 is the fresh router's new port: addressed, not yet in IS-IS.
             for (kv::NodeInterface* port : r[i]->getInterfaces())
-                if (port->getIPConfig().getIPAddress())
+                if (port->getIPConfig().getIPAddress() && !(i == 0 && port->getName() == QLatin1String("F0/1")))
                     port->setIsisEnabled(true);
             auto* isis = dynamic_cast<kv::IsisProtocol*>(r[i]->getIsisProtocol());
             isis->addNET(Address(0, 0, 0, 49), Address(0, 0, (i + 1) / 256, (i + 1) % 256), Address(0, 0, 0, 0));
             r[i]->getRunningConfig()->putBoolean(kv::Node::IS_CLNS_ENABLED, true);
             continue;
         }
-        if (i == 55)
+        if (i == kFresh && shape.variant != Variant::Joined)
             continue;
+        if (shape.protocol != Protocol::Ospf) {
+            runDistanceVector(*r[i], shape.protocol);
+            continue;
+        }
         const QString all = QStringLiteral("0.0.0.0 255.255.255.255");
-        if (shape != Shape::Areas || row < 7)
-            ospf(*r[i], {{all, 0}});
+        if (shape.variant != Variant::Areas || row < 7)
+            runOspf(*r[i], {{all, 0}});
         else if (row == 7)
-            ospf(*r[i], {{QStringLiteral("11.7.%1.0 0.0.0.255").arg(i % columns), 1}, {all, 0}});
+            runOspf(*r[i], {{QStringLiteral("11.7.%1.0 0.0.0.255").arg(i % columns), 1}, {all, 0}});
         else
-            ospf(*r[i], {{all, 1}});
+            runOspf(*r[i], {{all, 1}});
+    }
+    if (shape.variant == Variant::Joined) {
+        auto* joined = static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
+        joined->getRunningConfig()->put(QString(kv::Node::HOSTNAME), QStringLiteral("R%1").arg(rows * columns));
+        kv::bench::cable(*at(0, columns - 1), QStringLiteral("S0/0"), *joined, QStringLiteral("S0/1"), 64000);
+        up(*at(0, columns - 1), QStringLiteral("S0/0"), QStringLiteral("12.0.0.1"));
+        up(*joined, QStringLiteral("S0/1"), QStringLiteral("12.0.0.2"));
     }
     network.setBuildInProgress(false);
     network.requestRouterUpdates();
     network.startOspfElectionProcess();
-}
-
-const char* shapeName(Shape s)
-{
-    switch (s) {
-    case Shape::Grid:
-        return "grid";
-    case Shape::Switch:
-        return "switch";
-    case Shape::Areas:
-        return "areas";
-    case Shape::Isis:
-        return "isis";
-    }
-    return "";
 }
 
 // Lines the console refused, with its answer: a benchmark of refused lines measures nothing.
@@ -184,62 +239,144 @@ struct Line {
     qint64 waitAfterMs = 2000;
 };
 
-// The commands on the converged network, each measured once; then the file's load.
-void commands(benchmark::State& state, Shape shape)
+// The fresh router's lines: its protocol configured, then removed again.
+std::vector<Line> freshLines(const Shape& shape)
 {
-    std::map<std::string, double> figures;
-    for (auto _ : state) {
-        ManualClock clock;
-        auto network = std::make_unique<kv::Network>();
-        build(*network, shape);
-        clock.scheduler.advance(120 * 1000);
-        const bool isis = shape == Shape::Isis;
-        kv::Node* fresh = network->getNodes().at(isis ? 0 : 55);
-        kv::Node* converged = network->getNodes().at(22);
-        const std::vector<Line> onFresh = isis
-            ? std::vector<Line>{{"enable"}, {"configure terminal"}, {"interface FastEthernet0/1"},
-                                {"ip address 192.168.0.1 255.255.255.0", "lan ip address"}, {"no shutdown"},
-                                {"ip router isis", "ip router isis", 60000}}
-            : std::vector<Line>{{"enable"}, {"configure terminal"}, {"router ospf 1", "router ospf 1"},
-                                {"network 10.0.0.0 0.255.255.255 area 0", "first network", 60000},
-                                {"network 11.0.0.0 0.255.255.255 area 0", "later network", 60000},
-                                {"exit"}, {"no router ospf 1", "no router ospf 1", 60000}};
-        const std::vector<Line> onConverged{{"enable"}, {"configure terminal"}, {"interface Serial0/0"},
-                                            {"shutdown", "shutdown", 60000}, {"no shutdown", "no shutdown", 60000},
-                                            {"interface Loopback1"},
-                                            {"ip address 192.168.22.1 255.255.255.0", "loopback ip address", 60000}};
-        for (const auto& [device, lines] : {std::pair{fresh, &onFresh}, std::pair{converged, &onConverged}}) {
-            RouterConsole console(device);
-            for (const Line& line : *lines) {
-                const double cpu = console.type(QString::fromLatin1(line.text));
-                checkAnswer(console);
-                if (line.figure)
-                    figures[line.figure] = std::max(figures[line.figure], cpu);
-                clock.scheduler.advance(line.waitAfterMs);
-            }
-        }
-        // Five simulated minutes of the network's own timers after the commands:
-        // what the running lab costs between typed lines.
-        const double idle = cpuSeconds();
-        clock.scheduler.advance(5 * 60 * 1000);
-        figures["five simulated minutes"] = std::max(figures["five simulated minutes"], cpuSeconds() - idle);
-        // The converged network's file, read back as the window opens it.
-        const QByteArray text = kv::XMLHelper::documentToBytes(*kv::NetworkDirector::convertNetwork(network.get()));
-        network.reset();
-        const double start = cpuSeconds();
-        std::unique_ptr<kv::Network> loaded = kv::NetworkDirector::buildNetwork(text);
-        figures["file load"] = std::max(figures["file load"], cpuSeconds() - start);
-        if (!loaded)
-            state.SkipWithError("the file did not load");
+    switch (shape.protocol) {
+    case Protocol::Isis:
+        return {{"interface FastEthernet0/1"}, {"ip router isis", "ip router isis", 60000},
+                {"no ip router isis", "no ip router isis", 60000}, {"exit"}};
+    case Protocol::Eigrp:
+        return {{"router eigrp 1", "router eigrp 1"}, {"network 10.0.0.0", "first network", 60000},
+                {"network 11.0.0.0", "later network", 60000}, {"exit"},
+                {"no router eigrp 1", "no router eigrp 1", 60000}};
+    case Protocol::Rip:
+        return {{"router rip", "router rip"}, {"version 2", "version 2", 60000},
+                {"network 10.0.0.0", "first network", 60000}, {"network 11.0.0.0", "later network", 60000},
+                {"exit"}, {"no router rip", "no router rip", 60000}};
+    case Protocol::Ospf:
+        break;
     }
-    if (!refused.isEmpty())
-        state.SkipWithError(("a line was refused: " + refused.first().toStdString()).c_str());
-    for (const auto& [name, cpu] : figures) {
+    if (shape.variant == Variant::Joined)
+        return {{"router ospf 1", "router ospf 1"},
+                {"network 0.0.0.0 255.255.255.255 area 0", "network", 60000},
+                {"exit"}, {"no router ospf 1", "no router ospf 1", 60000}};
+    return {{"router ospf 1", "router ospf 1"}, {"network 10.0.0.0 0.255.255.255 area 0", "first network", 60000},
+            {"network 11.0.0.0 0.255.255.255 area 0", "later network", 60000}, {"exit"},
+            {"no router ospf 1", "no router ospf 1", 60000}};
+}
+
+struct Spread {
+    std::vector<double> samples;
+    void add(double s) { samples.push_back(s); }
+};
+
+void typeAll(RouterConsole& console, const std::vector<Line>& lines, ManualClock& clock,
+             std::map<std::string, Spread>& figures)
+{
+    for (const Line& line : lines) {
+        const double cpu = console.type(QString::fromLatin1(line.text));
+        checkAnswer(console);
+        if (line.figure)
+            figures[line.figure].add(cpu);
+        clock.scheduler.advance(line.waitAfterMs);
+    }
+}
+
+void setCounters(benchmark::State& state, std::map<std::string, Spread>& figures)
+{
+    for (auto& [name, spread] : figures) {
+        std::vector<double>& s = spread.samples;
+        if (s.empty())
+            continue;
+        std::sort(s.begin(), s.end());
         std::string key = name;
         for (char& c : key)
             c = c == ' ' ? '_' : c;
-        state.counters[key + "_ms"] = cpu * 1000.0;
+        state.counters[key + "_min_ms"] = s.front() * 1000.0;
+        state.counters[key + "_median_ms"] = s[s.size() / 2] * 1000.0;
+        state.counters[key + "_max_ms"] = s.back() * 1000.0;
     }
+}
+
+bool smoke = false;
+
+// The window attached to `network` as the program attaches it, shown (and so
+// emptied) or hidden.
+void attachMonitor(kv::Network& network, bool shown)
+{
+    kv::TraceletFrame* monitor = kv::TraceletFrame::getInstance();
+    // Shown and hidden once: the window starts empty and as the user left it.
+    monitor->setVisible(true);
+    if (!shown)
+        monitor->setVisible(false);
+    network.addPacketListener(monitor);
+}
+
+// The commands on the converged network, each typed `repeats` times; then the file's load.
+void commands(benchmark::State& state, const Shape* shapeOf, bool shown)
+{
+    const Shape& shape = *shapeOf;
+    const int rows = smoke ? std::min(shape.rows, 4) : shape.rows;
+    const int columns = smoke ? std::min(shape.columns, 4) : shape.columns;
+    const int repeats = smoke ? 1 : 5;
+    std::map<std::string, Spread> figures;
+    refused.clear();
+    for (auto _ : state) {
+        ManualClock clock;
+        auto network = std::make_unique<kv::Network>(QStringLiteral("bench.pxm"));
+        attachMonitor(*network, shown);
+        build(*network, shape, rows, columns);
+        clock.scheduler.advance(120 * 1000);
+        QCoreApplication::processEvents();
+        const int freshIndex = shape.variant == Variant::Joined ? rows * columns
+            : shape.protocol == Protocol::Isis || smoke ? 0 : kFresh;
+        kv::Node* fresh = network->getNodes().at(freshIndex);
+        kv::Node* converged = network->getNodes().at(smoke ? 1 : kConverged);
+        {
+            RouterConsole console(fresh);
+            typeAll(console, {{"enable"}, {"configure terminal"}}, clock, figures);
+            if (shape.variant == Variant::Joined)
+                typeAll(console, {{"interface Serial0/1"}, {"no shutdown"}, {"exit"}}, clock, figures);
+            for (int i = 0; i < repeats; ++i)
+                typeAll(console, freshLines(shape), clock, figures);
+        }
+        {
+            RouterConsole console(converged);
+            typeAll(console, {{"enable"}, {"configure terminal"}, {"interface Serial0/0"}}, clock, figures);
+            for (int i = 0; i < repeats; ++i)
+                typeAll(console, {{"shutdown", "shutdown", 60000}, {"no shutdown", "no shutdown", 60000}}, clock,
+                        figures);
+            typeAll(console, {{"end"}}, clock, figures);
+            for (int i = 0; i < repeats; ++i)
+                typeAll(console, {{"clear ip route *", "clear ip route *", 60000}}, clock, figures);
+        }
+        // The converged network's file, opened as the window opens one: read,
+        // then followed by the monitor; beside xmllint's check of the same file.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("bench.pxm"));
+        kv::NetworkFile::save(*network, file);
+        network.reset();
+        const kv::bench::XmllintCheck xmllint(dir.path(), file);
+        double ours = 0;
+        double reference = 0;
+        for (int i = 0; i < repeats; ++i) {
+            const double start = cpuSeconds();
+            std::unique_ptr<kv::Network> loaded = kv::NetworkFile::load(file);
+            loaded->addPacketListener(kv::TraceletFrame::getInstance());
+            QCoreApplication::processEvents();
+            const double took = cpuSeconds() - start;
+            figures["file load"].add(took);
+            ours += took;
+            loaded.reset();
+            reference += xmllint.cpuSeconds();
+        }
+        if (reference > 0)
+            state.counters["load_x_xmllint"] = ours / reference;
+    }
+    if (!refused.isEmpty())
+        state.SkipWithError(("a line was refused: " + refused.first().toStdString()).c_str());
+    setCounters(state, figures);
 }
 
 // A 10 x 10 grid lab typed at its consoles router by router, cables laid first:
@@ -250,9 +387,12 @@ void typedBuildup(benchmark::State& state)
     double worst = 0;
     double sum = 0;
     double lines = 0;
+    double heap = 0;
+    refused.clear();
     for (auto _ : state) {
         ManualClock clock;
-        kv::Network network;
+        kv::Network network(QStringLiteral("bench.pxm"));
+        attachMonitor(network, true);
         QList<Router2600*> r;
         for (int i = 0; i < n * n; ++i)
             r << static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
@@ -295,10 +435,13 @@ void typedBuildup(benchmark::State& state)
                 }
             }
         }
+        // What the session leaves in memory, the monitor's rows included.
+        heap = double(mallinfo2().uordblks) / (1024.0 * 1024.0);
         network.removeAllNodes();
     }
     if (!refused.isEmpty())
         state.SkipWithError(("a line was refused: " + refused.first().toStdString()).c_str());
+    state.counters["heap_MB"] = heap;
     state.counters["worst_line_ms"] = worst * 1000.0;
     state.counters["sum_s"] = sum;
     state.counters["lines"] = lines;
@@ -307,9 +450,12 @@ void typedBuildup(benchmark::State& state)
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
     std::vector<kv::bench::Figure> out;
-    const std::string name = run.benchmark_name();
+    std::string name = run.benchmark_name();
+    const std::string iterations = "/iterations:1";
+    if (name.size() > iterations.size() && name.compare(name.size() - iterations.size(), iterations.size(), iterations) == 0)
+        name.resize(name.size() - iterations.size());
     for (const auto& [counter, value] : run.counters) {
-        std::string unit = counter;
+        std::string unit;
         std::string what = counter;
         if (counter.size() > 3 && counter.compare(counter.size() - 3, 3, "_ms") == 0) {
             what = counter.substr(0, counter.size() - 3);
@@ -317,8 +463,6 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
         } else if (counter.size() > 2 && counter.compare(counter.size() - 2, 2, "_s") == 0) {
             what = counter.substr(0, counter.size() - 2);
             unit = "cpu-s";
-        } else {
-            unit = "";
         }
         out.push_back({name + " " + what + (unit.empty() ? "" : " " + unit), double(value.value)});
     }
@@ -329,19 +473,23 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
 
 int main(int argc, char** argv)
 {
-    kv::bench::CoreBench program(argc, argv);
+    kv::bench::WidgetBench program(argc, argv);
     // The second edition's grammar, which holds the IS-IS commands.
     kv::SystemProperties::set(QStringLiteral("kv.company"), QStringLiteral("plexavian"));
     kv::SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("altum"));
     kv::SystemProperties::set(QStringLiteral("kv.version"), QStringLiteral("5.0"));
-    const bool smoke = program.options.smoke;
-    // The smoke run types the build-up of a small grid only.
-    for (Shape s : {Shape::Grid, Shape::Switch, Shape::Areas, Shape::Isis})
-        if (!smoke)
-            benchmark::RegisterBenchmark((std::string("commands/") + shapeName(s)).c_str(), commands, s)
+    smoke = program.options.smoke;
+    for (const Shape& shape : kShapes) {
+        // The smoke run takes one shape of each protocol, at a tiny size.
+        if (smoke && shape.variant != Variant::Plain && shape.variant != Variant::Torus)
+            continue;
+        for (const bool shown : {true, false})
+            benchmark::RegisterBenchmark((std::string("commands/") + shape.name + (shown ? "/shown" : "/hidden")).c_str(),
+                                         commands, &shape, shown)
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("typed_buildup", typedBuildup)
+    }
+    benchmark::RegisterBenchmark("typed_buildup/shown", typedBuildup)
         ->Arg(smoke ? 3 : 10)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 // reference run; without xmllint on the path the reference is left out.
 #include "BenchCable.h"
 #include "BenchSupport.h"
+#include "BenchXmllint.h"
 
 #include "network/Network.h"
 #include "network/device/Host.h"
@@ -105,8 +106,8 @@ void buildRoutersAndSwitches(kv::Network& network)
 struct Fixture {
     QTemporaryDir dir;
     QString file;
-    QString schema;
     std::unique_ptr<kv::Network> network;
+    std::unique_ptr<kv::bench::XmllintCheck> xmllint;
 
     explicit Fixture(Mix mix)
     {
@@ -117,19 +118,10 @@ struct Fixture {
             buildRoutersAndSwitches(*network);
         file = dir.path() + QStringLiteral("/bench.pxm");
         kv::NetworkFile::save(*network, file);
-        schema = dir.path() + QStringLiteral("/kv5.xsd");
-        QFile::copy(QString::fromLatin1(kv::NetworkDocumentParser::SCHEMA_RESOURCE), schema);
+        xmllint = std::make_unique<kv::bench::XmllintCheck>(dir.path(), file);
     }
 
-    bool runXmllint() const
-    {
-        QProcess xmllint;
-        xmllint.setStandardOutputFile(QProcess::nullDevice());
-        xmllint.setStandardErrorFile(QProcess::nullDevice());
-        xmllint.start(QStringLiteral("xmllint"),
-                      {QStringLiteral("--noout"), QStringLiteral("--stream"), QStringLiteral("--schema"), schema, file});
-        return xmllint.waitForFinished(-1) && xmllint.exitStatus() == QProcess::NormalExit && xmllint.exitCode() == 0;
-    }
+    bool runXmllint() const { return xmllint->run(); }
 };
 
 kv::ManualScheduler& clock()
@@ -153,13 +145,7 @@ double threadCpuNs()
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
-double childrenCpuNs()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    auto ns = [](const timeval& v) { return static_cast<double>(v.tv_sec) * 1e9 + static_cast<double>(v.tv_usec) * 1e3; };
-    return ns(u.ru_utime) + ns(u.ru_stime);
-}
+double childrenCpuNs() { return kv::bench::XmllintCheck::childrenCpuSeconds() * 1e9; }
 
 // Runs `ours` against a reference run of xmllint at the same moment, each
 // iteration, so that the ratio holds on a busy machine; the CPU-time ratio is

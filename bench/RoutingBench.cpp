@@ -1,4 +1,6 @@
-// Routing protocols over long stretches of simulated time: a ring of 100
+// Routing protocols over long stretches of simulated time, with the packet
+// monitor attached as the program attaches its window, hidden and (the runs
+// named ...MonitorShown) shown: a ring of 100
 // routers (R1-R50 RIP, R51-R100 OSPF area 0, R50 and R100 running both), a
 // 10 x 10 grid all running OSPF, and the same ring running BGP between ten
 // autonomous systems of ten routers each, over one and 24 simulated hours (one
@@ -27,6 +29,7 @@
 #include "network/Network.h"
 #include "network/device/Config.h"
 #include "network/packet/PacketEvent.h"
+#include "network/packet/PacketMonitor.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
@@ -98,6 +101,10 @@ struct PacketCounter : kv::PacketListener {
     qint64 events = 0;
     void update(const kv::PacketEvent&) override { ++events; }
 };
+
+// Whether the packet monitor of a run is shown (collecting every row, as its
+// window does) or hidden. Set before a run's process is forked.
+bool monitorShown = false;
 
 void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb)
 {
@@ -295,8 +302,14 @@ Measured measure(qint64 hours)
         const std::size_t heapBefore = heapInUse();
         const std::clock_t built = std::clock();
         kv::Network network;
+        // The monitor is attached as the program attaches its window; the
+        // events are counted only while it is shown, as only then are any made.
+        kv::PacketMonitor monitor;
+        monitor.setCollecting(monitorShown);
+        network.addPacketListener(&monitor);
         PacketCounter counter;
-        network.addPacketListener(&counter);
+        if (monitorShown)
+            network.addPacketListener(&counter);
         load(network, Build);
         m.packetsSetup = double(counter.events);
         const std::clock_t start = std::clock();
@@ -319,7 +332,7 @@ Measured measure(qint64 hours)
         m.established = establishedBgp(network);
         for (kv::Node* node : network.getNodes())
             m.bgpRouters += node->getRunningConfig() && node->getRunningConfig()->getBgpProtocol() ? 1 : 0;
-        network.removePacketListener(&counter);
+        network.removePacketListener(nullptr);
         network.removeAllNodes();
     }
     kv::Scheduler::setInstance(nullptr);
@@ -389,9 +402,11 @@ bool inChildProcess(Result (*work)(qint64), qint64 hours, Result& out)
     return got == sizeof out && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A run with the packet monitor shown or hidden.
 template <Measured (*Work)(qint64)>
-void simulate(benchmark::State& state)
+void simulateWith(benchmark::State& state, bool shown)
 {
+    monitorShown = shown;
     Measured m;
     for (auto _ : state) {
         if (!inChildProcess(Work, state.range(0), m)) {
@@ -416,6 +431,12 @@ void simulate(benchmark::State& state)
     state.counters["heap_bytes_per_router"] = m.heapPerRouter;
     if (m.statementCpu >= 0)
         state.counters["statement_cpu_s"] = m.statementCpu;
+}
+
+template <Measured (*Work)(qint64)>
+void simulate(benchmark::State& state)
+{
+    simulateWith<Work>(state, false);
 }
 
 // ---- routing shows on the ring ----
@@ -689,11 +710,16 @@ int main(int argc, char** argv)
     const QString& references = options.references;
     std::vector<char*>& rest = options.rest;
     const std::vector<int> hours = smoke ? std::vector<int>{1} : std::vector<int>{1, 24};
+    // Each with the packet monitor attached, hidden (the name alone) and shown.
     for (int h : hours) {
-        for (const auto& [name, run] : {std::pair{"RoutingRing100", &simulate<measure<buildRing<100>>>},
-                                        std::pair{"OspfGrid10x10", &simulate<measure<buildGrid<10>>>},
-                                        std::pair{"BgpRing100x10AS", &simulate<measure<buildBgpRing>>}})
-            benchmark::RegisterBenchmark(name, run)->Arg(h)->Iterations(1)->Unit(benchmark::kMillisecond);
+        for (const auto& [name, run] : {std::pair{"RoutingRing100", &simulateWith<measure<buildRing<100>>>},
+                                        std::pair{"OspfGrid10x10", &simulateWith<measure<buildGrid<10>>>},
+                                        std::pair{"BgpRing100x10AS", &simulateWith<measure<buildBgpRing>>}})
+            for (const bool shown : {false, true})
+                benchmark::RegisterBenchmark((std::string(name) + (shown ? "MonitorShown" : "")).c_str(), run, shown)
+                    ->Arg(h)
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
     }
     // Set-up alone (no simulated time) of larger rings, to show how it grows.
     if (!smoke) {

@@ -64,7 +64,8 @@ void registerAll(bool smoke)
     const int devices = smoke ? 10 : 100;
     const int seconds = smoke ? 60 : 24 * 60 * 60;
     const std::string size = "/" + std::to_string(devices) + "/" + std::to_string(seconds) + "s";
-    benchmark::RegisterBenchmark(("ring/routers" + size).c_str(), routerRing, devices, seconds)
+    // No routing protocol runs on the ring: it measures the routers' idle timers.
+    benchmark::RegisterBenchmark(("ring/routers_without_routing" + size).c_str(), routerRing, devices, seconds)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("chain/switch2950" + size).c_str(), switchChain, devices, seconds)
