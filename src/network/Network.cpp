@@ -656,6 +656,10 @@ void Network::passUpdateRequest(Node* device, RoutingProtocol protocol, bool fro
 void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
 {
     owner_.check("Network::requestUpdates");
+    // While a file builds the network, the refresh that closes the build
+    // stands for every one its devices ask for (each over a partial network).
+    if (buildInProgress_ && !fromRemote)
+        return;
     // Each refresh drops the protocol's routes everywhere and floods them again,
     // so one refresh after the walk leaves what hundreds inside it would.
     if (walkingPorts_ && !fromRemote) {
@@ -781,6 +785,8 @@ void Network::requestBgpUpdates(bool fromRemote)
 void Network::requestRouterUpdates(bool fromRemote)
 {
     owner_.check("Network::requestRouterUpdates");
+    if (buildInProgress_ && !fromRemote)
+        return;
     const QList<Node*> devices = nodes_;
     // A port's change report asks for OSPF, IS-IS and EIGRP refreshes of the
     // whole network; over every port of a large network that is hundreds of

@@ -71,6 +71,8 @@ public:
     bool isPasswordProtected() const { return password_ && !password_->trimmed().isEmpty(); }
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool on) { readOnly_ = on; }
+    // While a build is in progress no routing refresh runs: the builder asks
+    // for one refresh of every protocol once it is done (requestRouterUpdates).
     bool isBuildInProgress() const { return buildInProgress_; }
     void setBuildInProgress(bool on)
     {
