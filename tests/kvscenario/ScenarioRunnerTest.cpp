@@ -6,6 +6,9 @@
 #include "support/TestEnv.h"
 #include "util/Scheduler.h"
 
+#include <QBuffer>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using kv::scenario::ScenarioError;
@@ -174,4 +177,43 @@ TEST(ScenarioRunnerTest, AssessMarkTakesOnlyTheMarksTheValuesDialogOffers)
         EXPECT_TRUE(screens.contains(QStringLiteral("=== assess-generate 1 "))) << c.mark;
         EXPECT_FALSE(screens.contains(QStringLiteral("not set:"))) << c.mark << ": " << qPrintable(screens);
     }
+}
+
+// Each monitor report holds the table as it stood at its line, even when a
+// later line writes the same file again; the streamed screens are the screens.
+TEST(ScenarioRunnerTest, AMonitorReportHoldsTheTableAsItStoodAtItsLine)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rows.txt"));
+    ScenarioRunner runner;
+    QStringList lines{QStringLiteral("@add router2600 R1"), QStringLiteral("@add router2600 R2"),
+                      QStringLiteral("@link R1 F0/0 R2 F0/0")};
+    for (const char* r : {"1", "2"})
+        lines << QStringLiteral("@console R") + QLatin1String(r) << QString() << QStringLiteral("enable")
+              << QStringLiteral("configure terminal") << QStringLiteral("interface FastEthernet0/0")
+              << QStringLiteral("ip address 10.0.0.%1 255.255.255.0").arg(QLatin1String(r))
+              << QStringLiteral("no shutdown") << QStringLiteral("end");
+    lines << QStringLiteral("ping 10.0.0.1") << QStringLiteral("@monitor ") + file << QStringLiteral("ping 10.0.0.1")
+          << QStringLiteral("@monitor ") + file;
+    ASSERT_EQ(refusal(runner, lines), QString());
+    const QString screens = runner.screens();
+    const QString header = QStringLiteral("=== monitor ") + file + QStringLiteral(" ===\n");
+    const qsizetype first = screens.indexOf(header);
+    const qsizetype second = screens.indexOf(header, first + 1);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    const auto rows = [&](qsizetype from, qsizetype to) {
+        return screens.mid(from + header.size(), to < 0 ? -1 : to - from - header.size())
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const QStringList before = rows(first, second);
+    const QStringList after = rows(second, -1);
+    // The second ping adds a separator and as many rows again.
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_EQ(after.size(), 2 * before.size() + 1);
+    EXPECT_EQ(after.mid(0, before.size()), before);
+    QBuffer streamed;
+    streamed.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(runner.writeScreens(streamed));
+    EXPECT_EQ(QString::fromUtf8(streamed.data()), screens);
 }

@@ -783,7 +783,7 @@ void ScenarioRunner::monitor(const QStringList& args)
         line.clear();
     };
     while (!written.atEnd()) {
-        line += written.readLine(1024 * 1024);
+        line += written.readLine();
         if (line.endsWith("\r\n")) {
             line.chop(2);
             endLine();
