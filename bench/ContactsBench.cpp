@@ -100,6 +100,20 @@ void BM_OnePresenceUpdate(benchmark::State& state)
     host.panel.resize(220, 300);
     host.panel.show();
     ConfluoListeners listeners(*session, host);
+    // Only contacts on the roster are shown: put the N accounts on it first.
+    auto bare = [](int i) { return presenceOf(i, XMPP::PresenceMode::Available).from.section(QLatin1Char('/'), 0, 0); };
+    for (int i = 0; i < n; ++i)
+        if (!session->rosterContains(bare(i)))
+            session->addEntry(bare(i), QStringLiteral("u%1").arg(i), QStringLiteral("Contacts"));
+    if (!drainUntil([&] {
+            for (int i = 0; i < n; ++i)
+                if (!session->rosterContains(bare(i)))
+                    return false;
+            return true;
+        })) {
+        state.SkipWithError("the roster did not fill");
+        return;
+    }
     for (int i = 0; i < n; ++i)
         listeners.presence().processPacket(presenceOf(i, XMPP::PresenceMode::Available));
     if (!drainUntil([&] { return host.panel.contactCount() == n; })) {
