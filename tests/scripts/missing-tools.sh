@@ -16,7 +16,7 @@ for script in fuzz-smoke sanitize; do
     echo "$script passes without clang++ under scripts/test"
     failed=1
   fi
-  if ! PATH=$bin "$root/scripts/$script" >/dev/null 2>&1; then
+  if ! env -u KV_TOOLS_REQUIRED PATH=$bin "$root/scripts/$script" >/dev/null 2>&1; then
     echo "$script fails without clang++ outside scripts/test"
     failed=1
   fi
