@@ -261,7 +261,8 @@ void PXDialog::fitMessage(QLabel* label, QVBoxLayout* panel)
     scroll->setAttribute(Qt::WA_TranslucentBackground);
     scroll->viewport()->setAutoFillBackground(false);
     const int width = label->wordWrap() ? label->minimumWidth() : label->sizeHint().width();
-    panel->replaceWidget(label, scroll);
+    // The layout hands back the label's old item, which is ours to free.
+    delete panel->replaceWidget(label, scroll);
     scroll->setWidget(label);
     label->setAutoFillBackground(false);
     scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(),
