@@ -119,29 +119,10 @@ bool isNetworkEntityTitle(const QString& net)
 
 bool writesNothing(int dataType)
 {
-    switch (dataType) {
-    case C::DATA_TYPE_STRING:
-    case C::DATA_TYPE_LIST:
-    case C::DATA_TYPE_DEFAULT_ROUTE:
-    case C::DATA_TYPE_BOOLEAN:
-    case C::DATA_TYPE_PASSWORD:
-    case C::DATA_TYPE_LONG_BOOL:
-    case C::DATA_TYPE_IP_MASK:
-    case C::DATA_TYPE_LONG_STRING:
-    case C::DATA_TYPE_LONG:
-    case C::DATA_TYPE_ADDRESS:
-    case C::DATA_TYPE_OSPF_NETWORK:
-    case C::DATA_TYPE_FRAME_RELAY_ROUTE:
-    case C::DATA_TYPE_LIST_LONG:
-    case C::DATA_TYPE_NAT_POOL:
-    case C::DATA_TYPE_ACL:
-    case C::DATA_TYPE_NET:
-    case C::DATA_TYPE_BGP_NETWORK:
-    case C::DATA_TYPE_ADDRESS_LONG:
-        return false;
-    default:
-        return true;
-    }
+    // The editors write every data type the template knows, but for the
+    // group rows and the address-pair form, which the values dialog shows only.
+    return dataType == C::DATA_TYPE_NONE || dataType == C::DATA_TYPE_NAT_ADDR_ADDR
+           || !AssessmentCriteriaItem::isKnownDataType(dataType);
 }
 
 // The value the editors hold, checked; a failed check marks the row and throws.
