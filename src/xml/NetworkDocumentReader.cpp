@@ -204,6 +204,7 @@ private:
     // The type and id of the device being read.
     QString readingName_;
     void buildConfigParm(Config& store, const QString& type, const QString& name, const QString& value);
+    void putPassword(Config& store, const QString& name, const QString& text, const QString& level, bool flag);
     void takeHostname(Config& store);
     void buildProtocols(const XmlNode& e, Config& store, Router* router);
     void buildProtocol(const XmlNode& e, IPProtocol& process);
@@ -663,31 +664,37 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
             fail(QStringLiteral("the password setting ") + name
                  + QStringLiteral(" is not of the form text:level:flag"));
         // A password without a level is written with the level "null".
-        const std::optional<QString> level =
-            fields[1] == QLatin1String("null") ? std::nullopt : std::optional<QString>(fields[1]);
-        store.put(name, ConfigValue(Password(fields[0], level, toFlag(fields[2]))));
+        const QString level = fields[1] == QLatin1String("null") ? QString() : fields[1].trimmed();
+        putPassword(store, name, fields[0], level, toFlag(fields[2]));
     } else if (type == QLatin1String("password")) {
         // The level may be empty (none); the text may not, and the flag is "true" or "false".
         const qsizetype last = value.lastIndexOf(QLatin1Char(':'));
         const qsizetype second = last > 0 ? value.lastIndexOf(QLatin1Char(':'), last - 1) : -1;
         const QString text = second < 0 ? QString() : value.left(second).trimmed();
         const QString flag = value.mid(last + 1).trimmed();
-        if (last < 0 || second < 0 || text.isEmpty()
+        if (last < 0 || second < 0
             || (flag.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0
                 && flag.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0))
             fail(QStringLiteral("the password setting ") + name
                  + QStringLiteral(" is not of the form text:level:flag"));
-        const QString level = value.mid(second + 1, last - second - 1).trimmed();
-        // No level, or one the commands take (a privilege level, or the secret's 5).
-        static const QRegularExpression levelForm(QStringLiteral("^(?:[0-9]|1[0-5])$"));
-        if (!level.isEmpty() && !levelForm.match(level).hasMatch())
-            fail(QStringLiteral("the password setting ") + name + QStringLiteral(" of ") + readingName_
-                 + QStringLiteral(" holds a level that is neither empty nor a number from 0 to 15"));
-        store.put(name, ConfigValue(Password(text, level.isEmpty() ? std::nullopt : std::optional<QString>(level),
-                                             toFlag(flag))));
+        putPassword(store, name, text, value.mid(second + 1, last - second - 1).trimmed(), toFlag(flag));
     } else {
         LOG4CXX_WARN(logger, "Unknown parameter type - " << logging::text(type));
     }
+}
+
+// Every reader holds a password to what the current format can store and read
+// again: some text, and no level or one the commands take (a privilege level,
+// or the secret's 5).
+void Reader::putPassword(Config& store, const QString& name, const QString& text, const QString& level, bool flag)
+{
+    if (text.trimmed().isEmpty())
+        fail(QStringLiteral("the password setting ") + name + QStringLiteral(" is not of the form text:level:flag"));
+    static const QRegularExpression levelForm(QStringLiteral("^(?:[0-9]|1[0-5])$"));
+    if (!level.isEmpty() && !levelForm.match(level).hasMatch())
+        fail(QStringLiteral("the password setting ") + name + QStringLiteral(" of ") + readingName_
+             + QStringLiteral(" holds a level that is neither empty nor a number from 0 to 15"));
+    store.put(name, ConfigValue(Password(text, level.isEmpty() ? std::nullopt : std::optional<QString>(level), flag)));
 }
 
 // ---- routing protocols ----

@@ -284,6 +284,19 @@ TEST_P(DialectReaderTest, EachCommonRowReadsAsTheDialectSays)
             document(router(
                 parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:15")))),
             nullptr, QStringLiteral("the password setting ENABLE_PASSWORD is not of the form text:level:flag")},
+        // Refused as the current format refuses them, which could not store them again.
+        {"a password with a level no command takes",
+            document(router(
+                parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:1x:true")))),
+            nullptr, QStringLiteral("the password setting ENABLE_PASSWORD of 2600 Router ")},
+        {"a password of blanks",
+            document(router(
+                parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("  :15:true")))),
+            nullptr, QStringLiteral("the password setting ENABLE_PASSWORD is not of the form text:level:flag")},
+        {"a password without a level",
+            document(router(
+                parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:null:true")))),
+            [](const Network& n) { return passwordOf(n, "ENABLE_PASSWORD"); }, QStringLiteral("Orchid - true")},
     };
     expectRows(rows);
 }
