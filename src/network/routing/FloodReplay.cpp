@@ -82,6 +82,11 @@ void FloodReplay::recordSender(IPProtocol& process, const std::shared_ptr<IPConf
     process.recordSender(sender);
 }
 
+std::shared_ptr<IPConfig> FloodReplay::sharedSender(IPProtocol& process, const IPConfig& config)
+{
+    return process.sharedSender(config);
+}
+
 void FloodReplay::fire(Network& network, const std::vector<Event>& events, const QString& packetType)
 {
     if (!network.hasPacketListeners())

@@ -88,6 +88,7 @@ protected:
         return slot.held != Held::None && (distance > slot.distance || (distance == slot.distance && slot.metric <= metric));
     }
     static void recordSender(IPProtocol& process, const std::shared_ptr<IPConfig>& sender);
+    static std::shared_ptr<IPConfig> sharedSender(IPProtocol& process, const IPConfig& config);
     // Writes each router's learned entries into its table in key order: the
     // advertised table route, made the protocol's own by `mark`, with the
     // metric it arrived with, the last sender's record and the arrival port's

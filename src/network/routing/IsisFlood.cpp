@@ -4,9 +4,11 @@
 #include "network/NetworkResources.h"
 #include "network/device/Config.h"
 #include "network/packet/Packet.h"
+#include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
+#include "network/port/SubInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
@@ -72,6 +74,48 @@ void set(Bits& bits, int i)
 bool has(const Bits& bits, int i)
 {
     return (bits[std::size_t(i) / 64] >> (i % 64)) & 1u;
+}
+
+// Whether a route of an update goes to a neighbour adjacent at `adjacency`,
+// and at which level (`level`, changed in place).
+bool crosses(int& level, int metric, bool isDefault, int adjacency, bool senderL1L2)
+{
+    if (metric == 0) {
+        // The sender's own: its networks at the lowest level the two share,
+        // the default route for its area at level 1 only.
+        if (level == IsisProtocol::L1 ? !(adjacency & IsisProtocol::ADJ_L1) : adjacency == 0)
+            return false;
+        if (level != IsisProtocol::L1)
+            level = adjacency & IsisProtocol::ADJ_L1 ? IsisProtocol::L1
+                : adjacency & IsisProtocol::ADJ_L2   ? IsisProtocol::L2
+                                                     : IsisProtocol::UNASSIGNED;
+        return true;
+    }
+    if (level == IsisProtocol::L1) {
+        // A level-1-2 router passes level 1 on into level 2, but never the
+        // default route that points back into its area.
+        if (adjacency & IsisProtocol::ADJ_L1)
+            return true;
+        if (!(adjacency & IsisProtocol::ADJ_L2) || !senderL1L2 || isDefault)
+            return false;
+        level = IsisProtocol::L2;
+        return true;
+    }
+    if (level == IsisProtocol::L2)
+        return adjacency & IsisProtocol::ADJ_L2;
+    return adjacency & IsisProtocol::ADJ_UNLEVELLED;
+}
+
+// Whether the route's ports hold `port` under its name, as a refresh asks.
+bool heldThrough(const IPRoute& route, const NodeInterface* port)
+{
+    const auto& ports = route.getInterfaces();
+    if (!ports)
+        return false;
+    for (auto it = ports->cbegin(); it != ports->cend(); ++it)
+        if (it.value() == port && it.key() == port->getName())
+            return true;
+    return false;
 }
 }  // namespace
 
@@ -172,7 +216,7 @@ bool IsisFlood::State::admitRouters()
     return admitEdges();
 }
 
-bool IsisFlood::State::admitEdges()
+bool IsisFlood::plainCable(NodeInterface* port, NodeInterface* far, IsisProtocol& from, IsisProtocol& to)
 {
     const auto serialMismatch = [](NodeInterface* a, NodeInterface* b) {
         auto* sa = dynamic_cast<SerialInterface*>(a);
@@ -184,6 +228,16 @@ bool IsisFlood::State::admitEdges()
         return !sa || !sb || sa->getEncapsulationProtocol() != sb->getEncapsulationProtocol() || sa->isFrameRelay()
             || sb->isFrameRelay() || farWithoutClock;
     };
+    // Every check a sent and a received update meets must pass.
+    const auto& cable = port->getConnection();
+    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
+        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isPassive(&from) && !port->isSwitching()
+        && !serialMismatch(port, far) && far->getSubInterfaces().isEmpty() && addressed(far) && far->getSTPState() == 1
+        && !far->isNatInside() && !far->isNatOutside() && !far->isPassive(&to) && !far->isSwitching();
+}
+
+bool IsisFlood::State::admitEdges()
+{
     for (int i = 0; i < int(members.size()); ++i) {
         Member& member = members[std::size_t(i)];
         const int transmissions = int(member.process->getNets().size());
@@ -204,14 +258,7 @@ bool IsisFlood::State::admitEdges()
             if (peer == memberOf.cend())
                 return false;
             const Member& to = members[std::size_t(*peer)];
-            const auto& cable = port->getConnection();
-            // Every check a sent and a received update meets must pass.
-            if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || !addressed(port) || port->isPassive(member.process)
-                || port->isSwitching() || serialMismatch(port, far))
-                return false;
-            if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1 || far->isNatInside()
-                || far->isNatOutside() || far->isPassive(to.process) || far->isSwitching())
+            if (!plainCable(port, far, *member.process, *to.process))
                 return false;
             member.edges.push_back(int(edges.size()));
             edges.push_back(Edge{i, port, *peer, far, member.process->adjacencyLevels(port), transmissions,
@@ -367,34 +414,11 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
             continue;
         // Each neighbour gets the routes at the levels the two are adjacent
         // at, and the sender's database as it stands when the update leaves.
-        const int adjacency = edge.adjacency;
-        const int home = adjacency & IsisProtocol::ADJ_L1   ? IsisProtocol::L1
-            : adjacency & IsisProtocol::ADJ_L2              ? IsisProtocol::L2
-                                                            : IsisProtocol::UNASSIGNED;
         here.filtered.clear();
-        for (Item item : items) {
-            if (item.metric == 0) {
-                if (item.level == IsisProtocol::L1 ? !(adjacency & IsisProtocol::ADJ_L1) : adjacency == 0)
-                    continue;
-                if (item.level != IsisProtocol::L1)
-                    item.level = home;
-            } else if (item.level == IsisProtocol::L1) {
-                // A level-1-2 router passes level 1 on into level 2, but never
-                // the default route that points back into its area.
-                if (!(adjacency & IsisProtocol::ADJ_L1)) {
-                    if (!(adjacency & IsisProtocol::ADJ_L2) || sender.level != IsisProtocol::L1L2
-                        || int(item.key) == defaultKey)
-                        continue;
-                    item.level = IsisProtocol::L2;
-                }
-            } else if (item.level == IsisProtocol::L2) {
-                if (!(adjacency & IsisProtocol::ADJ_L2))
-                    continue;
-            } else if (!(adjacency & IsisProtocol::ADJ_UNLEVELLED)) {
-                continue;
-            }
-            here.filtered.push_back(item);
-        }
+        for (Item item : items)
+            if (crosses(item.level, item.metric, int(item.key) == defaultKey, edge.adjacency,
+                        sender.level == IsisProtocol::L1L2))
+                here.filtered.push_back(item);
         here.snapshot = sender.links;
         for (int t = 0; t < edge.transmissions; ++t) {
             if (recording) {
@@ -478,6 +502,148 @@ void IsisFlood::State::prepare()
 {
     levels.resize(std::size_t(kMaxDepth) + 1);
     recording = network.hasPacketListeners();
+}
+
+// ---- a periodic update that changes no table ----
+
+bool IsisFlood::refresh(IsisProtocol& process)
+{
+    Router* router = process.getRouter();
+    Network* network = router ? router->getNetwork() : nullptr;
+    if (!isEnabled() || !network || !process.isLive() || !router->isIsisRunning() || process.isDebugRunning()
+        || !process.getDebugListeners().isEmpty() || process.getNets().isEmpty())
+        return false;
+    if (routerOf(router, &Router::isIsisRunning, Node::IS_ISIS_RUNNING) != std::optional<Router*>(router))
+        return false;
+    // Its RIP process would write the "received" lines of what it sends.
+    if (const IPProtocol* rip = router->getRunningConfig()->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
+        return false;
+
+    // What the update lists, in table order, as the exchange builds it; the
+    // default route of a level-1-2 exit has no table route.
+    struct Listed {
+        const IPRoute* route;
+        int metric;
+        int level;
+    };
+    std::vector<Listed> listed;
+    std::vector<std::pair<QString, NodeInterface*>> ownLinks;
+    bool holdsLevel2Route = false;
+    for (const auto& route : std::as_const(router->getRoutingTable())) {
+        if (!route)
+            continue;
+        if (route->getAdministrativeDistance() > 0 && route->isIsis()) {
+            holdsLevel2Route = holdsLevel2Route || route->getIsisLevel() == IsisProtocol::L2;
+        } else if (NodeInterface* first = IsisProtocol::advertisedPort(*route)) {
+            if (const auto& own = first->getIPConfig().getIPAddress())
+                for (const IsisProtocol::AreaService& net : process.getNets())
+                    ownLinks.emplace_back(IsisProtocol::ownLinkKey(*own, net), first);
+        } else {
+            continue;
+        }
+        if (route->isSummary())
+            return false;
+        listed.push_back(Listed{route.get(), route->getMetric(), route->getIsisLevel()});
+    }
+    if (process.isAttached(holdsLevel2Route))
+        listed.push_back(Listed{nullptr, 0, IsisProtocol::L1});
+    if (listed.empty())
+        return false;
+    static const QString defaultRoute = IPRoute(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt).getKey();
+
+    // Each running update port, and where it reaches an IS-IS router, what the
+    // update refreshes there; any route it would take in ends the shortcut.
+    struct Port {
+        NodeInterface* port = nullptr;
+        NodeInterface* far = nullptr;
+        IsisProtocol* to = nullptr;
+        bool dead = false;
+        bool carries = false;  // a route reaches the receiver's checks
+        std::vector<IPRoute*> refreshed;
+    };
+    std::vector<Port> ports;
+    const bool exit = process.actingLevel() == IsisProtocol::L1L2;
+    for (const QString& name : IPProtocol::UPDATE_PORTS) {
+        NodeInterface* port = router->getInterface(name);
+        if (!port || !port->isRunning())
+            continue;
+        Port& out = ports.emplace_back();
+        out.port = port;
+        NodeInterface* far = farEnd(port);
+        // Across a frame-relay switch the update goes to the circuit's far end: left to the exchange.
+        if (far && far != SerialInterface::frameDestination(port))
+            return false;
+        auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
+        if (!neighbour || !neighbour->isIsisRunning() || !port->isIsisEnabled())
+            continue;  // nothing is sent
+        if (neighbour == router
+            || routerOf(neighbour, &Router::isIsisRunning, Node::IS_ISIS_RUNNING) != std::optional<Router*>(neighbour))
+            return false;
+        auto* to = dynamic_cast<IsisProtocol*>(neighbour->getRunningConfig()->getIsisProtocol());
+        if (!to || to != neighbour->getIsisProtocol() || !EigrpProtocol::ownSummaries(*neighbour).isEmpty()
+            || !plainCable(port, far, process, *to))
+            return false;
+        out.far = far;
+        out.to = to;
+        out.dead = far->isShutDown();
+        if (out.dead)
+            continue;
+        const int adjacency = process.adjacencyLevels(port);
+        const Config::RoutingTable& table = neighbour->getRoutingTable();
+        for (const Listed& item : listed) {
+            int level = item.level;
+            if (!crosses(level, item.metric, !item.route, adjacency, exit) || item.metric >= Router::MAX_HOP_COUNT)
+                continue;
+            out.carries = true;
+            if (item.route && item.route->isRedistributedBy(neighbour))
+                return false;
+            const auto held = table.constFind(item.route ? item.route->getKey() : defaultRoute);
+            const int metric = item.metric + 1;
+            if (held == table.cend() || !*held)
+                return false;
+            IPRoute& kept = **held;
+            if (kept.getAdministrativeDistance() < IPRoute::ISIS_DEFAULT_AD)
+                continue;
+            if (kept.getAdministrativeDistance() > IPRoute::ISIS_DEFAULT_AD || kept.getMetric() > metric)
+                return false;
+            // The same route heard again through the same port is alive.
+            if (kept.getMetric() == metric && heldThrough(kept, far))
+                out.refreshed.push_back(&kept);
+        }
+    }
+
+    // What the exchange leaves, in its order.
+    for (const auto& [key, port] : ownLinks)
+        process.lsaDb_.insert(key, port);
+    network->firePacketUpdate(PacketEvent(router, std::nullopt, nullptr, true));
+    Packet update(Packet::ISIS_UPDATE);
+    const qint64 now = RoutingClock::nowMillis();
+    const qsizetype transmissions = process.getNets().size();
+    for (const Port& out : ports) {
+        const QList<SubInterface*> subs = out.port->getSubInterfaces();
+        const std::shared_ptr<IPConfig> sender =
+            sharedSender(process, subs.isEmpty() ? out.port->getIPConfig() : subs.first()->getIPConfig());
+        if (!out.to)
+            continue;
+        // The database goes as the sender holds it when the update leaves.
+        const IsisLsaMap database = process.getLsaDb();
+        for (qsizetype t = 0; t < transmissions; ++t) {
+            network->firePacketUpdate(PacketEvent(router, out.port->getName(), &update, true));
+            network->firePacketUpdate(PacketEvent(out.far->getNode(), out.far->getName(), &update, false));
+            if (out.dead) {
+                router->setErrors({NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                                      QVariantList{out.far->getName()})});
+                continue;
+            }
+            out.to->removeDeadRoutes();
+            if (out.carries)
+                recordSender(*out.to, sender);
+            for (IPRoute* route : out.refreshed)
+                route->setLastProtocolUpdate(now);
+            out.to->updateLsaDb(database);
+        }
+    }
+    return true;
 }
 
 // ---- entry ----

@@ -4,6 +4,9 @@
 
 namespace kv {
 
+class IsisProtocol;
+class NodeInterface;
+
 // The broadcast half of a network-wide IS-IS refresh (every router has dropped
 // its IS-IS routes and its link-state database; each, in the network's order,
 // now advertises its table), computed in compact form and written at the end.
@@ -28,8 +31,18 @@ class IsisFlood : public FloodReplay, public FloodSwitch<IsisFlood> {
 public:
     explicit IsisFlood(Network& network);
 
+    // One router's periodic update where it improves no neighbour's table (a
+    // converged network): the events, refreshed time stamps, sender records,
+    // refusals and database merges the exchange leaves, without copying the
+    // routes. False, with nothing changed, where the update would change a
+    // table or meets anything the replay does not reproduce.
+    static bool refresh(IsisProtocol& process);
+
 private:
     struct State;
+    // Whether an update crosses the cable from `port` to `far` as the replay has
+    // it: nothing on the way filters or refuses it but a far end shut down.
+    static bool plainCable(NodeInterface* port, NodeInterface* far, IsisProtocol& from, IsisProtocol& to);
 };
 
 }  // namespace kv

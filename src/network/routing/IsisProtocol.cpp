@@ -10,6 +10,7 @@
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
+#include "network/routing/IsisFlood.h"
 #include "network/routing/RouteException.h"
 #include "network/routing/RoutingClock.h"
 #include "util/Logging.h"
@@ -235,7 +236,9 @@ void IsisProtocol::updateAction()
     } else {
         debugBuffer_.clear();
     }
-    IPProtocol::broadcastNetworks(buildAdvertisedRoutes(), nullptr, nullptr);
+    // On a converged network the update only refreshes what its neighbours hold.
+    if (!IsisFlood::refresh(*this))
+        IPProtocol::broadcastNetworks(buildAdvertisedRoutes(), nullptr, nullptr);
     setUpdateTime(RoutingClock::nowMillis());
 }
 
@@ -708,10 +711,15 @@ void IsisProtocol::updateLsaDb(const IsisLsaMap& received)
     std::vector<IsisLsaMap::const_iterator> fresh;
     auto held = std::as_const(lsaDb_).cbegin();
     const auto end = std::as_const(lsaDb_).cend();
+    // Keys passed from router to router share their text: the same text is the
+    // same key, found without comparing characters.
+    const auto sameText = [](const QString& a, const QString& b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    };
     for (auto it = received.cbegin(); it != received.cend(); ++it) {
-        while (held != end && held.key() < it.key())
+        while (held != end && !sameText(held.key(), it.key()) && held.key() < it.key())
             ++held;
-        if (held != end && held.key() == it.key() && held.value() == it.value())
+        if (held != end && (sameText(held.key(), it.key()) || held.key() == it.key()) && held.value() == it.value())
             continue;
         fresh.push_back(it);
     }

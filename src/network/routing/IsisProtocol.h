@@ -171,6 +171,8 @@ public:
     bool isLive() const;
 
 protected:
+    // Its periodic shortcut reads what an update would send as the exchange does.
+    friend class IsisFlood;
     void sendUpdate(Packet& packet, NodeInterface* port) override { broadcastNetworks(packet, port); }
     void install(const std::shared_ptr<IPRoute>& route) override { update(route); }
     // Sends one prepared update out of one port, once per NET, filtered per neighbour.

@@ -248,6 +248,91 @@ TEST_F(IsisFloodTest, AreaBordersLeaveTheSame)
     expectSameBothWays(border, true);
 }
 
+// The periodic updates of a converged network refresh what the neighbours hold
+// without running the exchange; period by period they leave what it leaves:
+// with a new network between two periods, a router cabled on and configured,
+// a port shut and opened again.
+TEST_F(IsisFloodTest, PeriodicUpdatesLeaveTheSame)
+{
+    const auto periods = [&](QStringList& states, int count) {
+        for (int i = 0; i < count; ++i) {
+            time->advance(kv::IsisProtocol::UPDATE_TIME_INTERVAL);
+            states << dump();
+        }
+    };
+    const auto session = [&](const Description& d, bool replay) {
+        build(d, replay);
+        QStringList states{dump()};
+        periods(states, 3);
+        up(*routers[5], "F0/1", "172.18.0.1");
+        port(*routers[5], "F0/1")->setIsisEnabled(true);
+        periods(states, 2);
+        // Between two periods, a router cabled to R0 and R2, addressed and given
+        // a NET: its timer runs out of step with the others, and it gives R0
+        // a second path of the same cost to R2.
+        time->advance(1500);
+        kv::Router2600& fresh = router("R99");
+        routers << &fresh;
+        cable(*routers[0], "S0/1", fresh, "S0/0");
+        cable(fresh, "S0/1", *routers[2], "S0/0");
+        up(*routers[0], "S0/1", "10.99.0.1");
+        up(fresh, "S0/0", "10.99.0.2");
+        up(fresh, "S0/1", "10.99.1.1");
+        up(*routers[2], "S0/0", "10.99.1.2");
+        for (auto [r, name] : {std::pair{routers[0], "S0/1"}, {&fresh, "S0/0"}, {&fresh, "S0/1"}, {routers[2], "S0/0"}})
+            port(*r, name)->setIsisEnabled(true);
+        process(fresh).addNET(kv::Address(0, 0, 0, 49), kv::Address(0, 0, 0, 99), kv::Address(0, 0, 0, 0));
+        fresh.getRunningConfig()->putBoolean(kv::Node::IS_CLNS_ENABLED, true);
+        states << dump();
+        periods(states, 3);
+        port(*routers[2], "F0/0")->setShutdown(true);
+        states << dump();
+        periods(states, 3);
+        port(*routers[2], "F0/0")->setShutdown(false);
+        periods(states, 3);
+        return states;
+    };
+    Description mesh = grid(3, 3);
+    mesh.loopbacks << 4;
+    mesh.isis[8].areas = {49, 51};
+    compareSessions([&](bool replay) { return session(mesh, replay); }, "isis-periodic-");
+
+    Description borders = grid(3, 3);
+    borders.isis[1].level = kv::IsisProtocol::L1L2;
+    borders.isis[2].areas = {50};
+    borders.isis[2].level = kv::IsisProtocol::L2;
+    borders.isis[0].level = kv::IsisProtocol::L1;
+    compareSessions([&](bool replay) { return session(borders, replay); }, "isis-periodic-borders-");
+}
+
+// The shortcut takes a converged router's update and leaves any update that
+// would change a table to the exchange, untouched.
+TEST_F(IsisFloodTest, PeriodicShortcutTakesOnlyWhatChangesNoTable)
+{
+    build(grid(3, 3), true);
+    time->advance(60 * 1000);
+    dump();
+    EXPECT_TRUE(kv::IsisFlood::refresh(process(*routers[4])));
+    const QString refreshed = dump();
+    EXPECT_TRUE(refreshed.contains(QStringLiteral("2600 Router E mark\n2600 Router E S0/0 ISIS Update tx\n"
+                                                  "2600 Router F S0/1 ISIS Update rx")));
+
+    // R1 has lost what it learned, as a table that was cleared.
+    QStringList learned;
+    for (auto it = routers[1]->getRoutingTable().cbegin(); it != routers[1]->getRoutingTable().cend(); ++it)
+        if ((*it)->isIsis())
+            learned << it.key();
+    ASSERT_FALSE(learned.isEmpty());
+    for (const QString& key : learned)
+        routers[1]->getRoutingTable().remove(key);
+    const QString before = dump();
+    EXPECT_FALSE(kv::IsisFlood::refresh(process(*routers[4])));
+    EXPECT_EQ(dump(), before);
+
+    kv::IsisFlood::setEnabled(false);
+    EXPECT_FALSE(kv::IsisFlood::refresh(process(*routers[1])));
+}
+
 // What the replay leaves to the exchange still ends the same, since the
 // exchange runs: a router that runs RIP beside IS-IS.
 TEST_F(IsisFloodTest, NetworksOutsideTheReplayRunTheExchange)
