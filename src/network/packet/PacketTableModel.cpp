@@ -106,7 +106,12 @@ PacketRowValues PacketRowValues::of(const PacketEvent& event)
     return v;
 }
 
-PacketTableModel::PacketTableModel() : names_{QString()} { nameIndex_.insert(QString(), 0); }
+PacketTableModel::PacketTableModel() : names_{QString()}
+{
+    nameIndex_.insert(QString(), 0);
+    // Place 0, a separator's: every name empty.
+    placeOf(Place{0, 0, 0});
+}
 
 QString PacketTableModel::getColumnName(int column)
 {
@@ -150,14 +155,74 @@ std::uint32_t PacketTableModel::intern(const QString& name)
     return index;
 }
 
-void PacketTableModel::push(const Row& row)
+std::uint32_t PacketTableModel::placeOf(const Place& place)
 {
-    rows_.push_back(row);
-    if (rows_.size() <= maxRows_)
-        return;
-    rows_.pop_front();
+    const auto [it, added] = placeIndex_.try_emplace(place, std::uint32_t(places_.size()));
+    if (added)
+        places_.push_back(place);
+    return it->second;
+}
+
+void PacketTableModel::noteDropped()
+{
     if (dropped_++ == 0)
         KV_LOG_WARN(logger, QStringLiteral("The packet monitor keeps its newest %1 rows: the oldest are dropped").arg(maxRows_));
+}
+
+void PacketTableModel::dropUnkept(std::uint64_t count)
+{
+    if (count == 0)
+        return;
+    noteDropped();
+    dropped_ += count - 1;
+}
+
+void PacketTableModel::reserveRows(std::size_t rows)
+{
+    // Growing by half at least: a table grows by many runs.
+    const std::size_t wanted = std::min(maxRows_, std::max(rows, ring_.size() + ring_.size() / 2));
+    if (rows <= ring_.size() || wanted <= ring_.size())
+        return;
+    std::vector<Row> grown(wanted);
+    for (std::size_t i = 0; i < count_; ++i)
+        grown[i] = rowAt(i);
+    ring_ = std::move(grown);
+    head_ = 0;
+}
+
+void PacketTableModel::setMaxRows(std::size_t max)
+{
+    maxRows_ = std::max<std::size_t>(max, 1);
+    if (ring_.size() <= maxRows_)
+        return;
+    const std::size_t gone = count_ > maxRows_ ? count_ - maxRows_ : 0;
+    std::vector<Row> kept(maxRows_);
+    for (std::size_t i = gone; i < count_; ++i)
+        kept[i - gone] = rowAt(i);
+    ring_ = std::move(kept);
+    head_ = 0;
+    count_ -= gone;
+    dropUnkept(gone);
+}
+
+void PacketTableModel::push(const Row& row)
+{
+    if (count_ == ring_.size()) {
+        if (ring_.size() < maxRows_) {
+            reserveRows(std::max<std::size_t>(1024, ring_.size() + 1));
+        } else {
+            ring_[head_] = row;
+            if (++head_ == ring_.size())
+                head_ = 0;
+            noteDropped();
+            return;
+        }
+    }
+    std::size_t at = head_ + count_;
+    if (at >= ring_.size())
+        at -= ring_.size();
+    ring_[at] = row;
+    ++count_;
 }
 
 void PacketTableModel::append(const Row& row)
@@ -191,90 +256,118 @@ void PacketTableModel::addRow(const PacketEvent& event, std::uint8_t type)
     const Node* node = event.getNode();
     if (!node) {
         const std::uint32_t null = intern(QStringLiteral("null"));
-        append(Row{event.getTime(), null, null, port ? intern(*port) : 0, type, event.isTransmit()});
+        append(Row{event.getTime(), placeOf(Place{null, null, port ? intern(*port) : 0}), type, event.isTransmit()});
         return;
     }
-    const std::uint32_t network = networkIndex(node->getNetwork());
-    const auto [device, portIndex] = deviceAndPort(node, port.value_or(QString()));
-    append(Row{event.getTime(), network, device, portIndex, type, event.isTransmit()});
+    append(Row{event.getTime(), devicePlace(node, port.value_or(QString())), type, event.isTransmit()});
 }
 
-std::pair<std::uint32_t, std::uint32_t> PacketTableModel::deviceAndPort(const Node* node, const QString& port)
+std::uint32_t PacketTableModel::devicePlace(const Node* node, const QString& port)
 {
     DeviceNames& names = devices_[node];
     const QString name = node->getName();
-    if (names.name.isNull() || names.name != name) {
+    const std::uint32_t network = networkIndex(node->getNetwork());
+    if (names.name.isNull() || names.name != name || names.network != network) {
         names.name = name;
+        names.network = network;
         names.device = intern(name);
+        names.place = placeOf(Place{network, names.device, 0});
         names.ports.clear();
     }
     if (port.isEmpty())
-        return {names.device, 0};
+        return names.place;
     const auto known = std::find_if(names.ports.begin(), names.ports.end(),
                                     [&](const auto& entry) { return entry.first == port; });
     if (known != names.ports.end())
-        return {names.device, known->second};
-    const std::uint32_t index = intern(port);
-    names.ports.emplace_back(port, index);
-    return {names.device, index};
+        return known->second;
+    const std::uint32_t place = placeOf(Place{network, names.device, intern(port)});
+    names.ports.emplace_back(port, place);
+    return place;
 }
 
 void PacketTableModel::addRun(const std::vector<PortReport>& reports, std::uint8_t type, bool rows, qint64 time)
 {
-    // A run's ports are looked up once each: nothing is renamed while it runs.
-    struct Names {
-        std::uint32_t network;
-        std::uint32_t device;
-        std::uint32_t port;
-    };
-    QHash<const NodeInterface*, Names> seen;
-    bool added = false;
+    // A marker becomes a separator below a row; a port's report a row.
+    const bool separatesFirst = !lastIsSeparator();
+    std::uint64_t total = 0;
+    bool separates = separatesFirst;
     for (const PortReport& r : reports) {
         if (!r.port) {
-            if (!rows_.empty() && rows_.back().type != kSeparator) {
-                push(Row{0, 0, 0, 0, kSeparator, true});
-                added = true;
-            }
+            total += separates ? 1 : 0;
+            separates = false;
+        } else if (rows) {
+            ++total;
+            separates = true;
+        }
+    }
+    if (total == 0)
+        return;
+    // Rows the run itself would push out again past the bound are never built;
+    // every row held now goes with them.
+    std::uint64_t unkept = 0;
+    if (total > maxRows_) {
+        unkept = total - maxRows_;
+        dropUnkept(count_ + unkept);
+        head_ = 0;
+        count_ = 0;
+    }
+    reserveRows(count_ + std::size_t(total - unkept));
+    // A run's ports are looked up once each: nothing is renamed while it runs.
+    QHash<const NodeInterface*, std::uint32_t> seen;
+    separates = separatesFirst;
+    for (const PortReport& r : reports) {
+        if (!r.port) {
+            if (!separates)
+                continue;
+            separates = false;
+            if (unkept > 0)
+                --unkept;
+            else
+                push(Row{0, 0, kSeparator, true});
             continue;
         }
         if (!rows)
             continue;
+        separates = true;
+        if (unkept > 0) {
+            --unkept;
+            continue;
+        }
         auto it = seen.constFind(r.port);
         if (it == seen.constEnd()) {
-            Names names{};
+            std::uint32_t place = 0;
             if (r.node) {
-                names.network = networkIndex(r.node->getNetwork());
-                std::tie(names.device, names.port) = deviceAndPort(r.node, r.port->getName());
+                place = devicePlace(r.node, r.port->getName());
             } else {
-                names.network = names.device = intern(QStringLiteral("null"));
-                names.port = intern(r.port->getName());
+                const std::uint32_t null = intern(QStringLiteral("null"));
+                place = placeOf(Place{null, null, intern(r.port->getName())});
             }
-            it = seen.insert(r.port, names);
+            it = seen.insert(r.port, place);
         }
-        push(Row{time, it->network, it->device, it->port, type, r.transmit});
-        added = true;
+        push(Row{time, *it, type, r.transmit});
     }
-    if (added && appendHook_)
+    if (appendHook_)
         appendHook_();
 }
 
 void PacketTableModel::addRow(const PacketRowValues& v)
 {
-    append(Row{v.time, intern(v.network), intern(v.device), intern(v.port), typeIndex(v.type, kOther), v.transmit});
+    append(Row{v.time, placeOf(Place{intern(v.network), intern(v.device), intern(v.port)}), typeIndex(v.type, kOther),
+               v.transmit});
 }
 
 void PacketTableModel::addRow()
 {
-    if (rows_.empty())
+    if (count_ == 0)
         return;
-    append(Row{0, 0, 0, 0, kSeparator, true});
+    append(Row{0, 0, kSeparator, true});
 }
 
 QString PacketTableModel::interfaceText(const Row& row) const
 {
     if (row.type == kSeparator)
         return QString();
-    return (row.transmit ? QString(OUT_PREFIX) : QString(IN_PREFIX)) + names_.at(row.port);
+    return (row.transmit ? QString(OUT_PREFIX) : QString(IN_PREFIX)) + names_.at(placeOf(row).port);
 }
 
 PacketTableModel::LocalTime PacketTableModel::localTime(qint64 millis) const
@@ -321,12 +414,12 @@ QString PacketTableModel::timeText(qint64 millis) const
 
 QString PacketTableModel::getText(int row, int column) const
 {
-    const Row& r = rows_[row];
+    const Row& r = rowAt(std::size_t(row));
     if (r.type == kSeparator)
         return QString();
     switch (column) {
-    case 0: return names_.at(r.network);
-    case 1: return names_.at(r.device);
+    case 0: return names_.at(placeOf(r).network);
+    case 1: return names_.at(placeOf(r).device);
     case 2: return interfaceText(r);
     case 4: return timeText(r.time);
     default: return QString();
@@ -335,23 +428,25 @@ QString PacketTableModel::getText(int row, int column) const
 
 Color PacketTableModel::getColor(int row) const
 {
-    const std::uint8_t type = rows_[row].type;
+    const std::uint8_t type = rowAt(std::size_t(row)).type;
     return type < monitoredTypes().size() ? monitoredTypes()[type].color : WHITE;
 }
 
 void PacketTableModel::forEachLine(const std::function<void(const QString&)>& line) const
 {
-    if (rows_.empty())
+    if (count_ == 0)
         return;
     int width[numCols] = {0, 0, 0, kMaxWidth[3], 0};
     const int inWidth = int(QString(IN_PREFIX).size());
     const int outWidth = int(QString(OUT_PREFIX).size());
-    for (const Row& r : rows_) {
+    for (std::size_t i = 0; i < count_; ++i) {
+        const Row& r = rowAt(i);
         if (r.type == kSeparator)
             continue;
-        width[0] = std::max(width[0], int(names_.at(r.network).size()));
-        width[1] = std::max(width[1], int(names_.at(r.device).size()));
-        width[2] = std::max(width[2], (r.transmit ? outWidth : inWidth) + int(names_.at(r.port).size()));
+        const Place& p = placeOf(r);
+        width[0] = std::max(width[0], int(names_.at(p.network).size()));
+        width[1] = std::max(width[1], int(names_.at(p.device).size()));
+        width[2] = std::max(width[2], (r.transmit ? outWidth : inWidth) + int(names_.at(p.port).size()));
         width[4] = std::max(width[4], timeWidth(r.time));
     }
     for (int c = 0; c < numCols; ++c)
@@ -359,12 +454,13 @@ void PacketTableModel::forEachLine(const std::function<void(const QString&)>& li
     static const QString sep = QStringLiteral("  ");
     static const QString triple = QStringLiteral("   ");
     QString text;
-    for (const Row& r : rows_) {
+    for (std::size_t i = 0; i < count_; ++i) {
+        const Row& r = rowAt(i);
         text.clear();
         const bool blank = r.type == kSeparator;
-        appendPadded(text, blank ? QString() : names_.at(r.network), width[0]);
+        appendPadded(text, blank ? QString() : names_.at(placeOf(r).network), width[0]);
         text += sep;
-        appendPadded(text, blank ? QString() : names_.at(r.device), width[1]);
+        appendPadded(text, blank ? QString() : names_.at(placeOf(r).device), width[1]);
         text += sep;
         // The receive prefix loses three of its blanks, as every run of three does.
         appendPadded(text, interfaceText(r).replace(triple, QString()), width[2]);

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,7 +54,7 @@ struct PacketRowValues {
 
 // The packet monitor's rows: network, device, direction and port, type colour
 // and time per packet, and blank separator rows. Rows are only appended; each
-// is a few integers over names shared by every row of the table, and texts
+// is a time and a few small integers over names shared by every row of the table, and texts
 // are made when a view or the export asks for them. The table keeps its
 // newest rows up to a bound (kMaxRows) and drops the oldest beyond it, saying
 // so in the log once a table: one long session must not fill the memory.
@@ -93,15 +93,16 @@ public:
     // report a row of `type` at `time`, only when `rows`.
     void addRun(const std::vector<PortReport>& reports, std::uint8_t type, bool rows, qint64 time);
     // The bound on the rows kept (kMaxRows unless set).
-    void setMaxRows(std::size_t max) { maxRows_ = std::max<std::size_t>(max, 1); }
+    // A smaller bound than the rows held drops the oldest at once.
+    void setMaxRows(std::size_t max);
     // The rows dropped from the top since the table was made.
     std::uint64_t getDroppedRows() const { return dropped_; }
 
-    int getRowCount() const { return static_cast<int>(rows_.size()); }
+    int getRowCount() const { return static_cast<int>(count_); }
     static int getColumnCount() { return numCols; }
     // The header texts of the UI bundle, read once.
     static QString getColumnName(int column);
-    bool isSeparator(int row) const { return rows_[row].type == kSeparator; }
+    bool isSeparator(int row) const { return rowAt(std::size_t(row)).type == kSeparator; }
     // Columns 0, 1, 2 and 4 as the table shows them (column 3 is a colour).
     QString getText(int row, int column) const;
     Color getColor(int row) const;
@@ -134,21 +135,42 @@ private:
     static constexpr std::uint8_t kOther = 8;
     static constexpr std::uint8_t kSeparator = 0xff;
 
-    struct Row {
-        qint64 time;
+    // Where a row was seen: the indexes of its network, device and port names.
+    struct Place {
         std::uint32_t network;
         std::uint32_t device;
         std::uint32_t port;
-        std::uint8_t type;  // index into monitoredTypes, kOther or kSeparator
+        bool operator==(const Place&) const = default;
+    };
+    struct PlaceHash {
+        std::size_t operator()(const Place& p) const noexcept
+        {
+            return std::hash<std::uint64_t>()((std::uint64_t(p.network) << 42) ^ (std::uint64_t(p.device) << 21) ^ p.port);
+        }
+    };
+    struct Row {
+        qint64 time;
+        std::uint32_t place;  // index into places_
+        std::uint8_t type;    // index into monitoredTypes, kOther or kSeparator
         bool transmit;
     };
 
     std::uint32_t intern(const QString& name);
+    std::uint32_t placeOf(const Place& place);
     std::uint32_t networkIndex(const Network* network);
-    // The device's and the port's name indexes.
-    std::pair<std::uint32_t, std::uint32_t> deviceAndPort(const Node* node, const QString& port);
+    // The place of a device's port, named as now.
+    std::uint32_t devicePlace(const Node* node, const QString& port);
+    const Place& placeOf(const Row& row) const { return places_[row.place]; }
+    // Row `i` from the oldest kept.
+    const Row& rowAt(std::size_t i) const { return ring_[(head_ + i) % ring_.size()]; }
+    bool lastIsSeparator() const { return count_ == 0 || rowAt(count_ - 1).type == kSeparator; }
+    // Room for `rows` rows (never beyond the bound) without growing again.
+    void reserveRows(std::size_t rows);
     // A row at the end, the oldest dropped beyond the bound; no notice.
     void push(const Row& row);
+    // `count` rows that the bound would drop as soon as they came: counted, never kept.
+    void dropUnkept(std::uint64_t count);
+    void noteDropped();
     void append(const Row& row);
     QString interfaceText(const Row& row) const;
     struct LocalTime {
@@ -164,19 +186,26 @@ private:
     // Calls `line` with each export line, CRLF included.
     void forEachLine(const std::function<void(const QString&)>& line) const;
 
-    std::deque<Row> rows_;
+    // The kept rows, oldest at head_, in a ring that grows up to the bound.
+    std::vector<Row> ring_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
     std::size_t maxRows_ = kMaxRows;
     std::uint64_t dropped_ = 0;
     // Index 0 is the empty name.
     QStringList names_;
     QHash<QString, std::uint32_t> nameIndex_;
+    std::vector<Place> places_;
+    std::unordered_map<Place, std::uint32_t, PlaceHash> placeIndex_;
     std::function<void()> appendHook_;
     // The names of the devices seen so far and of their ports; a device's
     // entry is checked against its name, which may change.
     struct DeviceNames {
         QString name;
+        std::uint32_t network = 0;
         std::uint32_t device = 0;
-        std::vector<std::pair<QString, std::uint32_t>> ports;
+        std::uint32_t place = 0;  // the device without a port
+        std::vector<std::pair<QString, std::uint32_t>> ports;  // name, place
     };
     QHash<const Node*, DeviceNames> devices_;
     const Network* lastNetwork_ = nullptr;

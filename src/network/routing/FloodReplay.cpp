@@ -87,6 +87,29 @@ std::shared_ptr<IPConfig> FloodReplay::sharedSender(IPProtocol& process, const I
     return process.sharedSender(config);
 }
 
+namespace {
+
+// The buffer between runs (UI thread only; one per thread all the same).
+thread_local std::vector<FloodReplay::Event> spareEvents;
+// About 48 MB: a larger run's buffer is let go.
+constexpr std::size_t kSpareEvents = 2'000'000;
+
+}  // namespace
+
+std::vector<FloodReplay::Event> FloodReplay::eventBuffer()
+{
+    std::vector<Event> events;
+    events.swap(spareEvents);
+    events.clear();
+    return events;
+}
+
+void FloodReplay::keepEventBuffer(std::vector<Event>&& events)
+{
+    if (events.capacity() <= kSpareEvents && events.capacity() > spareEvents.capacity())
+        spareEvents.swap(events);
+}
+
 void FloodReplay::fire(Network& network, const std::vector<Event>& events, const QString& packetType)
 {
     if (!network.hasPacketListeners())

@@ -126,6 +126,12 @@ protected:
     }
     // Hands the recorded events to the network's listeners, in order.
     static void fire(Network& network, const std::vector<Event>& events, const QString& packetType);
+    // An empty buffer for a run's events with the room the last run left: a
+    // flood records hundreds of thousands, and fresh memory costs more to
+    // fill than memory used before. Given back after the run; kept only up to
+    // a bound.
+    static std::vector<Event> eventBuffer();
+    static void keepEventBuffer(std::vector<Event>&& events);
 
 private:
     std::unique_ptr<Steps> steps_;

@@ -494,14 +494,18 @@ void IsisFlood::State::commit()
     });
     for (const auto& [router, reason] : refusals)
         router->setErrors({reason});
-    if (recording)
+    if (recording) {
         fire(network, events, Packet::ISIS_UPDATE);
+        keepEventBuffer(std::move(events));
+    }
 }
 
 void IsisFlood::State::prepare()
 {
     levels.resize(std::size_t(kMaxDepth) + 1);
     recording = network.hasPacketListeners();
+    if (recording)
+        events = eventBuffer();
 }
 
 // ---- a periodic update that changes no table ----

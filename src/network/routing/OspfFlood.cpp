@@ -954,8 +954,10 @@ void OspfFlood::State::commit()
     for (const auto& [router, reasons] : refusals)
         router->setErrors(reasons);
     network.addMultipleSleuthixMessages(messages);
-    if (recording)
+    if (recording) {
         fire(network, events, Packet::OSPF_UPDATE);
+        keepEventBuffer(std::move(events));
+    }
 }
 
 void OspfFlood::State::prepare()
@@ -963,6 +965,8 @@ void OspfFlood::State::prepare()
     accepted.resize(std::size_t(kMaxDepth) + 2);
     narrowed.resize(std::size_t(kMaxDepth) + 2);
     recording = network.hasPacketListeners();
+    if (recording)
+        events = eventBuffer();
 }
 
 // ---- entry ----

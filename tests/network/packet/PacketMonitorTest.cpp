@@ -352,6 +352,44 @@ TEST(PacketMonitorTest, ARunOfReportsGivesTheRowsOfItsEventsOneByOne)
     kv::Scheduler::setInstance(nullptr);
 }
 
+// Past the bound, a run keeps and counts exactly what its events one by one
+// would: the newest rows and separators, whatever the bound and the rows above.
+TEST(PacketMonitorTest, ARunLongerThanTheBoundKeepsWhatItsEventsOneByOneWould)
+{
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    {
+        const qint64 time = localMillis(3, 5, 14, 3, 22, 123);
+        for (const std::size_t bound : {1, 2, 3, 4, 6, 9, 13, 14, 15, 40}) {
+            for (const int above : {0, 1, 3}) {
+                SCOPED_TRACE(testing::Message() << "bound " << bound << ", rows above " << above);
+                RunLab lab;
+                PacketMonitor run;
+                PacketMonitor oneByOne;
+                for (PacketMonitor* m : {&run, &oneByOne}) {
+                    m->getModel().setMaxRows(bound);
+                    for (int i = 0; i < above; ++i)
+                        m->getModel().addRow(
+                            row("lab", "R", qPrintable(QString::number(i)), kv::Packet::ECHO_REQUEST, true, time));
+                }
+                std::vector<kv::PortReport> reports;
+                for (int i = 0; i < 2; ++i)
+                    for (const kv::PortReport& r : lab.reports())
+                        reports.push_back(r);
+                run.updateAll(reports, lab.update, time);
+                oneByOne.PacketListener::updateAll(reports, lab.update, time);
+                EXPECT_EQ(lines(run.getModel()), lines(oneByOne.getModel()));
+                EXPECT_EQ(run.getModel().getDroppedRows(), oneByOne.getModel().getDroppedRows());
+                // And the table goes on from there as before.
+                for (PacketMonitor* m : {&run, &oneByOne})
+                    m->getModel().addRow(row("lab", "R", "later", kv::Packet::ECHO_REPLY, false, time));
+                EXPECT_EQ(lines(run.getModel()), lines(oneByOne.getModel()));
+            }
+        }
+    }
+    kv::Scheduler::setInstance(nullptr);
+}
+
 // A monitor that is not collecting takes nothing, and its networks make no
 // events for it while no other listener wants them.
 TEST(PacketMonitorTest, AMonitorThatIsNotCollectingTakesNothing)
