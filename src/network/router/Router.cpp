@@ -1523,16 +1523,7 @@ void Router::setOspfRunning(bool on)
     Config* store = getRunningConfig();
     store->putBoolean(Node::IS_OSPF_RUNNING, on);
     const qint64 now = RoutingClock::nowMillis();
-    if (on) {
-        if (getNetwork())
-            getNetwork()->requestOspfUpdates();
-        for (const auto& [id, p] : getOspfProtocols()) {
-            if (p)
-                p->setUpdateTime(now);
-            if (auto* ospf = dynamic_cast<OspfProtocol*>(p.get()))
-                ospf->watchRedistribution();
-        }
-    } else {
+    if (!on) {
         // The processes stay registered (one may be the caller); they fall silent.
         for (const auto& [id, p] : getOspfProtocols()) {
             if (p) {
@@ -1546,8 +1537,19 @@ void Router::setOspfRunning(bool on)
             for (qint64 area : db->getAreas())
                 db->clear(area);
     }
+    // The walk of every port refreshes OSPF over the whole network once: an
+    // OSPF refresh of its own before it would flood every update twice.
     if (getNetwork())
         getNetwork()->requestRouterUpdates();
+    if (on) {
+        // The redistribution watch starts from the tables the refresh left.
+        for (const auto& [id, p] : getOspfProtocols()) {
+            if (p)
+                p->setUpdateTime(now);
+            if (auto* ospf = dynamic_cast<OspfProtocol*>(p.get()))
+                ospf->watchRedistribution();
+        }
+    }
     notifyNetworkChanged();
     if (getNetwork())
         getNetwork()->startOspfElectionProcess();

@@ -80,6 +80,23 @@ TEST_F(RouterUpdatesTest, AllRouterUpdatesFloodOspfOnceForAllPortReports)
     network->removePacketListener(&packets);
 }
 
+// OSPF started at a router floods the network once, with the tables of the
+// refresh before.
+TEST_F(RouterUpdatesTest, StartingOspfAtARouterFloodsTheNetworkOnce)
+{
+    chain(5);
+    network->requestOspfUpdates();
+    const int oneFlood = packets.events;
+    const QList<QStringList> flooded = tables();
+    ASSERT_GT(oneFlood, 0);
+    routers[4]->setOspfRunning(false);
+    packets.events = 0;
+    routers[4]->setOspfRunning(true);
+    EXPECT_EQ(packets.events, oneFlood);
+    EXPECT_EQ(tables(), flooded);
+    network->removePacketListener(&packets);
+}
+
 }  // namespace
 
 // The network-wide request checks every reported port for an address another
