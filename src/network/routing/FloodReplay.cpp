@@ -93,6 +93,9 @@ namespace {
 thread_local std::vector<FloodReplay::Event> spareEvents;
 // About 48 MB: a larger run's buffer is let go.
 constexpr std::size_t kSpareEvents = 2'000'000;
+// The last run's count: a run as large again gets its room at once, not by
+// doubling, which copies it and touches twice the memory.
+thread_local std::size_t lastEvents = 0;
 
 }  // namespace
 
@@ -101,11 +104,13 @@ std::vector<FloodReplay::Event> FloodReplay::eventBuffer()
     std::vector<Event> events;
     events.swap(spareEvents);
     events.clear();
+    events.reserve(lastEvents + lastEvents / 8);
     return events;
 }
 
 void FloodReplay::keepEventBuffer(std::vector<Event>&& events)
 {
+    lastEvents = events.size();
     if (events.capacity() <= kSpareEvents && events.capacity() > spareEvents.capacity())
         spareEvents.swap(events);
 }
