@@ -289,19 +289,21 @@ void PacketTableModel::addRun(const std::vector<PortReport>& reports, std::uint8
 {
     // A marker becomes a separator below a row; a port's report a row.
     const bool separatesFirst = !lastIsSeparator();
-    std::uint64_t total = 0;
     bool separates = separatesFirst;
-    for (const PortReport& r : reports) {
-        if (!r.port) {
-            total += separates ? 1 : 0;
-            separates = false;
-        } else if (rows) {
-            ++total;
-            separates = true;
+    // At most one row a report: a run within the bound is not counted first.
+    std::uint64_t total = reports.size();
+    if (total > maxRows_) {
+        total = 0;
+        for (const PortReport& r : reports) {
+            if (!r.port) {
+                total += separates ? 1 : 0;
+                separates = false;
+            } else if (rows) {
+                ++total;
+                separates = true;
+            }
         }
     }
-    if (total == 0)
-        return;
     // Rows the run itself would push out again past the bound are never built;
     // every row held now goes with them.
     std::uint64_t unkept = 0;
@@ -311,7 +313,9 @@ void PacketTableModel::addRun(const std::vector<PortReport>& reports, std::uint8
         head_ = 0;
         count_ = 0;
     }
-    reserveRows(count_ + std::size_t(total - unkept));
+    if (rows)
+        reserveRows(count_ + std::size_t(total - unkept));
+    bool added = false;
     // A run's ports are looked up once each: nothing is renamed while it runs.
     QHash<const NodeInterface*, std::uint32_t> seen;
     separates = separatesFirst;
@@ -320,6 +324,7 @@ void PacketTableModel::addRun(const std::vector<PortReport>& reports, std::uint8
             if (!separates)
                 continue;
             separates = false;
+            added = true;
             if (unkept > 0)
                 --unkept;
             else
@@ -329,6 +334,7 @@ void PacketTableModel::addRun(const std::vector<PortReport>& reports, std::uint8
         if (!rows)
             continue;
         separates = true;
+        added = true;
         if (unkept > 0) {
             --unkept;
             continue;
@@ -346,7 +352,7 @@ void PacketTableModel::addRun(const std::vector<PortReport>& reports, std::uint8
         }
         push(Row{time, *it, type, r.transmit});
     }
-    if (appendHook_)
+    if (added && appendHook_)
         appendHook_();
 }
 
