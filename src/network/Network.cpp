@@ -10,6 +10,7 @@
 #include "network/port/Connection.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/IPRoute.h"
+#include "network/routing/DistanceVectorFlood.h"
 #include "network/routing/IsisFlood.h"
 #include "network/routing/OspfFlood.h"
 #include "network/NetworkEvent.h"
@@ -699,7 +700,9 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
     // The exchange below repeats most of its work; where the compact replay
     // reproduces it exactly, that runs instead.
     const bool isisReplayed = protocol == RoutingProtocol::Isis && IsisFlood(*this).run();
-    if (!isisReplayed && (protocol != RoutingProtocol::Ospf || !OspfFlood(*this).run())) {
+    const bool dvReplayed = (protocol == RoutingProtocol::Rip || protocol == RoutingProtocol::Eigrp)
+        && DistanceVectorFlood(*this, protocol).run();
+    if (!isisReplayed && !dvReplayed && (protocol != RoutingProtocol::Ospf || !OspfFlood(*this).run())) {
         for (Node* device : devices) {
             if (device->isRouter())
                 device->broadcastProtocolNetworks(protocol);

@@ -7,6 +7,7 @@
 #include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/IPProtocol.h"
 #include "util/Clock.h"
@@ -53,6 +54,18 @@ NodeInterface* FloodReplay::farEnd(NodeInterface* port)
 bool FloodReplay::addressed(const NodeInterface* port)
 {
     return port->getIPConfig().getIPAddress() && port->getIPConfig().getSubnetMask();
+}
+
+bool FloodReplay::serialRefuses(NodeInterface* a, NodeInterface* b)
+{
+    auto* sa = dynamic_cast<SerialInterface*>(a);
+    auto* sb = dynamic_cast<SerialInterface*>(b);
+    if (!sa && !sb)
+        return false;
+    // A clocking end without a clock rate refuses what arrives before anything else.
+    const bool farWithoutClock = sb && sb->getConnection()->getClockingInterface() == sb && sb->getClockRate() == 0;
+    return !sa || !sb || sa->getEncapsulationProtocol() != sb->getEncapsulationProtocol() || sa->isFrameRelay()
+        || sb->isFrameRelay() || farWithoutClock;
 }
 
 bool FloodReplay::runsAnotherProtocol(const Config& config, QLatin1String own)
@@ -113,6 +126,25 @@ void FloodReplay::keepEventBuffer(std::vector<Event>&& events)
     lastEvents = events.size();
     if (events.capacity() <= kSpareEvents && events.capacity() > spareEvents.capacity())
         spareEvents.swap(events);
+}
+
+void FloodReplay::noteAgeScan(IPProtocol& process, qint64 now)
+{
+    if (process.router_)
+        process.lastDeadScan_ = now;
+}
+
+void FloodReplay::makeNull0(IPProtocol& process)
+{
+    process.getNull0();
+}
+
+std::shared_ptr<IPRoute> FloodReplay::autoSummary(IPProtocol& process, const Address& destination,
+                                                std::optional<int> eigrpAs, const NodeInterface* port)
+{
+    auto summary = process.classfulSummary(destination, eigrpAs);
+    summary->setSender(process.sharedSender(port->getIPConfig()));
+    return summary;
 }
 
 void FloodReplay::fire(Network& network, const std::vector<Event>& events, const QString& packetType)

@@ -14,8 +14,10 @@
 
 namespace kv {
 
+class Address;
 class Config;
 class IPConfig;
+class IPRoute;
 class IPProtocol;
 class Network;
 class Node;
@@ -74,6 +76,9 @@ protected:
 
     static NodeInterface* farEnd(NodeInterface* port);
     static bool addressed(const NodeInterface* port);
+    // Whether a serial cable from a to b refuses what crosses it before
+    // anything else (framing, frame relay, a clocking end without a clock rate).
+    static bool serialRefuses(NodeInterface* a, NodeInterface* b);
     // Whether the router runs a routing protocol other than the replay's own.
     static bool runsAnotherProtocol(const Config& config, QLatin1String own);
     // What a node is to a replay of the protocol `own` names: none where the
@@ -89,6 +94,14 @@ protected:
     }
     static void recordSender(IPProtocol& process, const std::shared_ptr<IPConfig>& sender);
     static std::shared_ptr<IPConfig> sharedSender(IPProtocol& process, const IPConfig& config);
+    // What a received update leaves on the process besides routes: its table
+    // aged at this instant, and the Null0 port an auto-summary it sent made.
+    static void noteAgeScan(IPProtocol& process, qint64 now);
+    static void makeNull0(IPProtocol& process);
+    // The auto-summary a router's process enters into its table as it sends
+    // one, with the sender record of the port it first went out of.
+    static std::shared_ptr<IPRoute> autoSummary(IPProtocol& process, const Address& destination,
+                                                std::optional<int> eigrpAs, const NodeInterface* port);
     // Writes each router's learned entries into its table in key order: the
     // advertised table route, made the protocol's own by `mark`, with the
     // metric it arrived with, the last sender's record and the arrival port's

@@ -181,6 +181,16 @@ std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std:
         && isBoundaryRouter(destination);
     if (!summarise)
         return route.clone();
+    auto summary = classfulSummary(destination, route.isEigrp() ? std::optional<int>(route.getAutonomousSystemNumber())
+                                                            : std::nullopt);
+    Config::RoutingTable& table = router_->getRoutingTable();
+    if (!table.contains(summary->getKey()))
+        table.insert(summary->getKey(), summary);
+    return summary;
+}
+
+std::shared_ptr<IPRoute> IPProtocol::classfulSummary(const Address& destination, std::optional<int> eigrpAs)
+{
     const std::optional<Address> classful = destination.getClassfulAddress();
     const Address network = classful.value_or(destination);
     Address mask = Address::ZERO_ADDRESS;
@@ -193,14 +203,11 @@ std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std:
     NodeInterface* null0 = getNull0();
     auto summary = std::make_shared<IPRoute>(network, mask, std::nullopt, null0->getRouteMap());
     summary->setSummary(true);
-    if (route.isEigrp())
-        summary->markEigrp(route.getAutonomousSystemNumber());
+    if (eigrpAs)
+        summary->markEigrp(*eigrpAs);
     else
         summary->markRIP2();
     summary->setSender(senderCopy(null0->getIPConfig()));
-    Config::RoutingTable& table = router_->getRoutingTable();
-    if (!table.contains(summary->getKey()))
-        table.insert(summary->getKey(), summary);
     return summary;
 }
 

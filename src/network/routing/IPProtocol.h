@@ -207,6 +207,9 @@ protected:
     // The same with the router's auto-summary switch read once by the caller.
     std::shared_ptr<IPRoute> cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress, bool autoSummary);
     bool isBoundaryRouter(const Address& address) const;
+    // The classful summary, at Null0, that an auto-summarised route to
+    // `destination` leaves as: EIGRP's of that AS, else RIP version 2's.
+    std::shared_ptr<IPRoute> classfulSummary(const Address& destination, std::optional<int> eigrpAs);
     // A received auto-summary of a major network one of the owner's ports is addressed in.
     bool isMajorNetworkSummaryOfOwn(const IPRoute& route) const;
     // The target port of summary routes, made on first use.

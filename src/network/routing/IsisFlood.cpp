@@ -218,21 +218,11 @@ bool IsisFlood::State::admitRouters()
 
 bool IsisFlood::plainCable(NodeInterface* port, NodeInterface* far, IsisProtocol& from, IsisProtocol& to)
 {
-    const auto serialMismatch = [](NodeInterface* a, NodeInterface* b) {
-        auto* sa = dynamic_cast<SerialInterface*>(a);
-        auto* sb = dynamic_cast<SerialInterface*>(b);
-        if (!sa && !sb)
-            return false;
-        // A clocking end without a clock rate refuses what arrives before anything else.
-        const bool farWithoutClock = sb && sb->getConnection()->getClockingInterface() == sb && sb->getClockRate() == 0;
-        return !sa || !sb || sa->getEncapsulationProtocol() != sb->getEncapsulationProtocol() || sa->isFrameRelay()
-            || sb->isFrameRelay() || farWithoutClock;
-    };
     // Every check a sent and a received update meets must pass.
     const auto& cable = port->getConnection();
     return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
         && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isPassive(&from) && !port->isSwitching()
-        && !serialMismatch(port, far) && far->getSubInterfaces().isEmpty() && addressed(far) && far->getSTPState() == 1
+        && !serialRefuses(port, far) && far->getSubInterfaces().isEmpty() && addressed(far) && far->getSTPState() == 1
         && !far->isNatInside() && !far->isNatOutside() && !far->isPassive(&to) && !far->isSwitching();
 }
 

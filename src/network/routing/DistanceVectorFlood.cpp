@@ -1,0 +1,554 @@
+#include "network/routing/DistanceVectorFlood.h"
+
+#include "network/Network.h"
+#include "network/NetworkResources.h"
+#include "network/device/Config.h"
+#include "network/packet/Packet.h"
+#include "network/port/Connection.h"
+#include "network/port/NodeInterface.h"
+#include "network/port/SubInterface.h"
+#include "network/router/Router.h"
+#include "network/routing/IPProtocol.h"
+#include "network/routing/RipProtocol.h"
+#include "network/routing/RoutingClock.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+namespace {
+using Held = FloodReplay::Held;
+using Event = FloodReplay::Event;
+
+// Each delivery takes one from the update's time to live, and one that runs
+// out is refused; the replay declines a chain that deep.
+constexpr int kMaxDepth = Packet::DEFAULT_TTL;
+
+// What a router holds for one destination while the replay runs.
+struct Slot {
+    int metric = 0;
+    std::uint32_t origin = 0;  // the table route first advertised
+    std::int32_t edge = -1;    // learned: the update's way in
+    std::uint16_t kind = 0;    // learned: the RIP version or the EIGRP AS it came in
+    std::uint8_t distance = 0;
+    Held held = Held::None;
+    bool made = false;  // an auto-summary its router entered as it sent one
+};
+
+// One route of an update in flight.
+struct Item {
+    std::uint32_t key;
+    std::uint32_t origin;
+    int metric;
+    bool summary;  // an auto-summary, which travels on unsummarised
+    // A RIP router's own advertisement: the port it holds the route through,
+    // which the route does not go out of.
+    const NodeInterface* heldVia;
+};
+
+// An update port of a router of the protocol, cabled to a router or a host.
+// A dead edge ends at a port shut down: the update arrives there and is
+// refused, which the sender's network records.
+struct Edge {
+    int from;
+    NodeInterface* port;
+    int to;  // a router of the protocol; -1: a host or a router without routing, which keeps nothing
+    NodeInterface* far;
+    int portClass;  // the class of the port's address: 1 to 3 for A to C, else 0
+    bool dead;
+};
+
+int classOf(const Address& a)
+{
+    return a.isClassA() ? 1 : a.isClassB() ? 2 : a.isClassC() ? 3 : 0;
+}
+
+// The network and mask an auto-summary of a route to `destination` carries.
+std::pair<Address, Address> summaryOf(const Address& destination)
+{
+    const Address network = destination.getClassfulAddress().value_or(destination);
+    const int c = classOf(destination);
+    return {network, c == 1 ? Address::CLASSA_MASK : c == 2 ? Address::CLASSB_MASK : c == 3 ? Address::CLASSC_MASK
+                                                                                        : Address::ZERO_ADDRESS};
+}
+}  // namespace
+
+struct DistanceVectorFlood::State : FloodReplay::Steps {
+    struct Member {
+        Router* router = nullptr;
+        IPProtocol* process = nullptr;
+        int kind = 0;             // the RIP version or the EIGRP AS its routes carry
+        bool takes = false;       // it has statements, so takes routes of its kind
+        bool timerTells = false;  // RIP: its timer advertises what its statements cover
+        bool summarises = false;  // auto-summary of EIGRP or RIP version 2
+        bool boundary[4] = {};    // a cabled port addressed in class A, B or C
+        bool scanned = false;     // an update reached it: it aged its table at this instant
+        bool null0 = false;       // it summarised, which makes its Null0 port
+        std::vector<Address> statements;  // the classful networks of its statements
+        std::vector<Address> majors;      // the classful networks its ports are addressed in
+        std::vector<int> edges;
+        std::vector<int> senders;
+    };
+    // The buffers of one depth of the recursion.
+    struct Level {
+        std::vector<Item> sent;
+        std::vector<Item> accepted;
+    };
+    // What the replay reads of each destination.
+    struct Key {
+        Address destination = Address::ZERO_ADDRESS;
+        std::optional<Address> classful;
+        int cls = 0;
+        bool zero = false;
+        std::uint32_t summary = 0;  // the key of its auto-summary
+    };
+    enum : std::uint8_t { COVERED = 1, OWN_MAJOR = 2 };
+
+    State(Network& n, RoutingProtocol p) : network(n), protocol(p) {}
+
+    bool admit() override;
+    int routers() const override { return int(members.size()); }
+    void prepare() override;
+    bool admitRouters();
+    bool admitEdges();
+    bool collectRoutes();
+    bool seed(int member) override;
+    bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
+    bool deliver(int edge, const std::vector<Item>& items, int depth);
+    std::uint32_t summaryOrigin(std::uint32_t key);
+    void commit() override;
+
+    Network& network;
+    RoutingProtocol protocol;
+    bool rip = false;
+    int distance = 0;
+    std::vector<Member> members;
+    QHash<const Node*, int> memberOf;
+    QHash<const Node*, bool> bystanders;  // hosts and routers without routing
+    std::vector<Edge> edges;
+    QStringList keys;
+    std::vector<Key> keyInfo;
+    std::vector<Slot> entries;  // member-major
+    std::vector<std::uint8_t> flags;  // member-major: COVERED, OWN_MAJOR
+    std::vector<std::shared_ptr<IPRoute>> origins;
+    std::vector<std::int64_t> summaries;  // per key: the origin of its auto-summary, or -1
+    std::vector<Level> levels;
+    bool recording = false;
+    std::vector<Event> events;
+    // The refusals' texts, in the order the exchange meets them.
+    QStringList refusals;
+};
+
+// ---- what the replay takes ----
+
+bool DistanceVectorFlood::State::admit()
+{
+    if (protocol != RoutingProtocol::Rip && protocol != RoutingProtocol::Eigrp)
+        return false;
+    rip = protocol == RoutingProtocol::Rip;
+    distance = rip ? IPRoute::RIP_DEFAULT_AD : IPRoute::EIGRP_DEFAULT_AD;
+    return admitRouters() && admitEdges() && collectRoutes();
+}
+
+bool DistanceVectorFlood::State::admitRouters()
+{
+    const QLatin1String others[] = {Node::IS_IGRP_RUNNING, Node::IS_OSPF_RUNNING, Node::IS_ISIS_RUNNING};
+    for (Node* node : network.getNodes()) {
+        if (node->getModel() == NodeModel::Confluo)
+            return false;
+        if (node->isHost()) {
+            bystanders.insert(node, true);
+            continue;
+        }
+        auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+        if (!router)
+            continue;  // a device only an edge could reach, which refuses it
+        Config* config = router->getRunningConfig();
+        if (!config)
+            return false;
+        for (NodeInterface* port : router->getInterfaces())
+            if (port && !port->getEigrpSummaryAddresses().empty())
+                return false;
+        const IPProtocol* ripProcess = config->getRipProtocol();
+        if (ripProcess && !ripProcess->getDebugListeners().isEmpty())
+            return false;
+        bool another = false;
+        for (QLatin1String flag : others)
+            another = another || config->getBoolean(flag);
+        const bool v1 = config->getBoolean(Node::IS_RIP_RUNNING);
+        const bool v2 = config->getBoolean(Node::IS_RIP2_RUNNING);
+        const bool eigrp = config->getBoolean(Node::IS_EIGRP_RUNNING);
+        another = another || (rip ? eigrp : v1 || v2);
+        if (another)
+            return false;
+        const Config::ProtocolMap* eigrps = config->findEigrpProtocols();
+        Member member;
+        member.router = router;
+        if (rip) {
+            if (!v1 && !v2) {
+                bystanders.insert(router, false);
+                continue;
+            }
+            auto* process = dynamic_cast<RipProtocol*>(config->getRipProtocol());
+            if ((v1 && v2) || !process || process->isDefaultInfoOriginate())
+                return false;
+            member.process = process;
+            member.kind = v1 ? 1 : 2;
+            member.timerTells = process->isTimerRunning();
+        } else {
+            // Without a process an EIGRP router keeps nothing an update brings.
+            if (!eigrp || !eigrps || eigrps->empty()) {
+                if (eigrps)
+                    for (const auto& [as, process] : *eigrps)
+                        for (NodeInterface* port : router->getInterfaces())
+                            if (process && port && port->isPassive(process.get()))
+                                return false;
+                bystanders.insert(router, false);
+                continue;
+            }
+            if (eigrps->size() != 1 || !eigrps->begin()->second)
+                return false;
+            member.process = eigrps->begin()->second.get();
+            member.kind = member.process->getAsNumber();
+            if (member.kind < 1 || member.kind > 65535)
+                return false;
+        }
+        member.takes = !member.process->getNetworks().isEmpty();
+        member.summarises = router->isAutoSummary() && (!rip || member.kind == 2);
+        // Two statements of one classful network advertise its routes twice.
+        for (const auto& statement : member.process->getNetworks()) {
+            const std::optional<Address> classful = statement.network.getClassfulAddress();
+            if (!classful)
+                continue;
+            if (std::find(member.statements.begin(), member.statements.end(), *classful) != member.statements.end())
+                return false;
+            member.statements.push_back(*classful);
+        }
+        for (NodeInterface* port : router->getConnectedInterfaces())
+            if (const auto& own = port->getIPConfig().getIPAddress())
+                member.boundary[classOf(*own)] = true;
+        const auto addMajor = [&member](const IPConfig& config) {
+            if (config.getIPAddress())
+                if (const auto major = config.getIPAddress()->getClassfulAddress())
+                    member.majors.push_back(*major);
+        };
+        for (NodeInterface* port : router->getInterfaces()) {
+            if (!port)
+                continue;
+            addMajor(port->getIPConfig());
+            for (const SubInterface* sub : port->getSubInterfaces())
+                addMajor(sub->getIPConfig());
+        }
+        memberOf.insert(router, int(members.size()));
+        members.push_back(std::move(member));
+    }
+    return true;
+}
+
+bool DistanceVectorFlood::State::admitEdges()
+{
+    for (int i = 0; i < int(members.size()); ++i) {
+        Member& member = members[std::size_t(i)];
+        for (const QString& name : IPProtocol::UPDATE_PORTS) {
+            NodeInterface* port = member.router->getInterface(name);
+            if (!port || !port->isRunning())
+                continue;
+            NodeInterface* far = farEnd(port);
+            if (!far || far->getNode() == member.router)
+                return false;
+            const auto& cable = port->getConnection();
+            // Every check a sent and a received update meets must pass.
+            if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
+                || !port->getSubInterfaces().isEmpty() || !addressed(port) || port->isPassive(member.process)
+                || port->isSwitching() || serialRefuses(port, far))
+                return false;
+            if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1 || far->isNatInside()
+                || far->isNatOutside() || far->isSwitching())
+                return false;
+            int to = -1;
+            if (const auto peer = memberOf.constFind(far->getNode()); peer != memberOf.cend()) {
+                to = *peer;
+                if (far->isPassive(members[std::size_t(to)].process))
+                    return false;
+            } else if (!bystanders.contains(far->getNode())) {
+                return false;
+            }
+            const auto& own = port->getIPConfig().getIPAddress();
+            member.edges.push_back(int(edges.size()));
+            edges.push_back(Edge{i, port, to, far, classOf(*own), far->isShutDown()});
+        }
+    }
+    return true;
+}
+
+bool DistanceVectorFlood::State::collectRoutes()
+{
+    // Every destination a table holds, and the auto-summary of each.
+    QHash<QString, std::pair<Address, Address>> destinations;
+    for (const Member& member : members) {
+        const Config::RoutingTable& table = member.router->getRoutingTable();
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            const std::shared_ptr<IPRoute>& route = *it;
+            // These take paths of the exchange the replay leaves out: an entry
+            // under another key than its own, a summary, and a route of a
+            // routing protocol (the refresh dropped its own).
+            if (!route || it.key() != route->getKey() || route->isSummary() || route->isIpProtocol())
+                return false;
+            if (destinations.contains(it.key()))
+                continue;
+            const Address& destination = route->getDestinationNetwork();
+            destinations.insert(it.key(), {destination, route->getDestinationSubnet()});
+            if (classOf(destination) != 0 && destination != Address::ZERO_ADDRESS) {
+                const auto summary = summaryOf(destination);
+                destinations.insert(IPRoute(summary.first, summary.second, std::nullopt).getKey(), summary);
+            }
+        }
+    }
+    keys = destinations.keys();
+    std::sort(keys.begin(), keys.end());
+    QHash<QString, int> index;
+    index.reserve(keys.size());
+    for (int k = 0; k < keys.size(); ++k)
+        index.insert(keys[k], k);
+    const std::size_t width = std::size_t(keys.size());
+    keyInfo.assign(width, Key());
+    summaries.assign(width, -1);
+    for (std::size_t k = 0; k < width; ++k) {
+        Key& info = keyInfo[k];
+        info.destination = destinations.constFind(keys[qsizetype(k)])->first;
+        info.classful = info.destination.getClassfulAddress();
+        info.cls = classOf(info.destination);
+        info.zero = info.destination == Address::ZERO_ADDRESS;
+        if (info.cls != 0 && !info.zero) {
+            const auto summary = summaryOf(info.destination);
+            info.summary = std::uint32_t(index.value(IPRoute(summary.first, summary.second, std::nullopt).getKey()));
+        }
+    }
+    entries.assign(members.size() * width, Slot());
+    flags.assign(members.size() * width, 0);
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const Config::RoutingTable& table = members[m].router->getRoutingTable();
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            const std::shared_ptr<IPRoute>& route = *it;
+            Slot& slot = entries[m * width + std::size_t(index.value(it.key()))];
+            slot.held = Held::Table;
+            slot.metric = route->getMetric();
+            slot.distance = std::uint8_t(std::min(route->getAdministrativeDistance(), 255));
+            slot.origin = std::uint32_t(origins.size());
+            origins.push_back(route);
+        }
+        const Member& member = members[m];
+        for (std::size_t k = 0; k < width; ++k) {
+            const Key& info = keyInfo[k];
+            std::uint8_t& f = flags[m * width + k];
+            if (info.classful
+                && std::find(member.statements.begin(), member.statements.end(), *info.classful) != member.statements.end())
+                f |= COVERED;
+            if (std::find(member.majors.begin(), member.majors.end(), info.destination) != member.majors.end())
+                f |= OWN_MAJOR;
+        }
+    }
+    return true;
+}
+
+// ---- the replay ----
+
+bool DistanceVectorFlood::State::seed(int m)
+{
+    // Advertising lists the table's routes that the statements cover.
+    std::vector<Item>& items = levels[0].accepted;
+    items.clear();
+    const std::size_t width = std::size_t(keys.size());
+    const std::size_t base = std::size_t(m) * width;
+    for (std::uint32_t k = 0; k < std::uint32_t(width); ++k) {
+        const Slot& slot = entries[base + k];
+        if (slot.held == Held::None || !(flags[base + k] & COVERED))
+            continue;
+        const NodeInterface* via = rip && slot.held == Held::Learned ? edges[std::size_t(slot.edge)].far : nullptr;
+        items.push_back(Item{k, slot.origin, slot.metric, slot.made, via});
+    }
+    return send(m, nullptr, items, 0);
+}
+
+std::uint32_t DistanceVectorFlood::State::summaryOrigin(std::uint32_t key)
+{
+    std::int64_t& held = summaries[key];
+    if (held < 0) {
+        const Key& info = keyInfo[key];
+        held = std::int64_t(origins.size());
+        origins.push_back(std::make_shared<IPRoute>(info.destination, summaryOf(info.destination).second, std::nullopt));
+    }
+    return std::uint32_t(held);
+}
+
+bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth)
+{
+    if (items.empty())
+        return true;
+    Member& sender = members[std::size_t(from)];
+    if (recording)
+        events.push_back(Event{sender.router, nullptr, true});
+    Level& here = levels[std::size_t(depth)];
+    for (int e : sender.edges) {
+        const Edge& edge = edges[std::size_t(e)];
+        if (edge.port == receivedOn)
+            continue;
+        here.sent.clear();
+        for (const Item& item : items) {
+            if (item.heldVia == edge.port)
+                continue;
+            const Key& info = keyInfo[item.key];
+            // Auto-summary: a route of another class than the port's, of a
+            // class the router has a cabled port in, leaves as its classful network.
+            if (sender.summarises && !item.summary && !info.zero && info.cls != 0 && info.cls != edge.portClass
+                && sender.boundary[info.cls]) {
+                // The summary enters the sender's table unless it holds that key.
+                Slot& own = entries[std::size_t(from) * keys.size() + info.summary];
+                if (own.held == Held::None) {
+                    own = Slot{0, summaryOrigin(info.summary), e, std::uint16_t(sender.kind), std::uint8_t(distance),
+                               Held::Table};
+                    own.made = true;
+                }
+                sender.null0 = true;
+                here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, nullptr});
+                continue;
+            }
+            here.sent.push_back(Item{item.key, item.origin, item.metric, item.summary, nullptr});
+        }
+        // An empty RIP update is not sent; an empty EIGRP one goes out and is
+        // dropped where it arrives.
+        if (here.sent.empty()) {
+            if (!rip && recording)
+                events.push_back(Event{sender.router, edge.port, true});
+            continue;
+        }
+        if (depth + 1 >= kMaxDepth)
+            return false;
+        if (recording) {
+            events.push_back(Event{sender.router, edge.port, true});
+            events.push_back(Event{edge.far->getNode(), edge.far, false});
+        }
+        if (edge.dead) {
+            refusals << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                         QVariantList{edge.far->getName()});
+            continue;
+        }
+        if (!deliver(e, here.sent, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
+{
+    const Edge& edge = edges[std::size_t(e)];
+    if (edge.to < 0)
+        return true;  // a host or a router without routing keeps nothing
+    Member& member = members[std::size_t(edge.to)];
+    member.scanned = true;
+    // Only routes of its own kind, and only with statements, go in.
+    if (!member.takes || member.kind != members[std::size_t(edge.from)].kind)
+        return true;
+    Level& here = levels[std::size_t(depth)];
+    std::vector<Item>& out = here.accepted;
+    out.clear();
+    const std::size_t width = std::size_t(keys.size());
+    const std::size_t base = std::size_t(edge.to) * width;
+    bool recorded = false;
+    for (const Item& arrived : items) {
+        if (arrived.metric >= Router::MAX_HOP_COUNT)
+            continue;
+        Item item = arrived;
+        ++item.metric;
+        // A major network's summary is not learned back by a router addressed in it.
+        if (item.summary && (flags[base + item.key] & OWN_MAJOR))
+            continue;
+        if (!recorded) {
+            recorded = true;
+            if (std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+                member.senders.push_back(e);
+        }
+        Slot& slot = entries[base + item.key];
+        if (keeps(slot, distance, item.metric)) {
+            // RIP hands on the same route heard again through the same port,
+            // unless its own timer tells the routers behind it.
+            if (rip && slot.held == Held::Learned && slot.distance == distance && slot.metric == item.metric
+                && edges[std::size_t(slot.edge)].far == edge.far
+                && !(member.timerTells && (flags[base + item.key] & COVERED)))
+                out.push_back(item);
+            continue;
+        }
+        slot = Slot{item.metric, item.origin, e, std::uint16_t(member.kind), std::uint8_t(distance), Held::Learned};
+        out.push_back(item);
+    }
+    // What improved the table goes on at once.
+    return send(edge.to, edge.far, out, depth);
+}
+
+// ---- writing what the exchange leaves ----
+
+void DistanceVectorFlood::State::commit()
+{
+    const qint64 now = RoutingClock::nowMillis();
+    const bool ripRoutes = rip;
+    const auto mark = [now, ripRoutes](IPRoute& route, const Slot& slot) {
+        if (ripRoutes) {
+            route.clearNextHop();
+            if (slot.kind == 1)
+                route.markRIP();
+            else
+                route.markRIP2();
+        } else {
+            route.markEigrp(slot.kind);
+        }
+        route.setSummary(false);
+        route.setLastProtocolUpdate(now);
+    };
+    const std::size_t width = std::size_t(keys.size());
+    writeTables(*this, mark, [&](Member& member) {
+        if (member.scanned)
+            noteAgeScan(*member.process, now);
+        if (!member.null0)
+            return;
+        makeNull0(*member.process);
+        auto& table = member.router->getRoutingTable();
+        const std::size_t base = std::size_t(&member - members.data()) * width;
+        for (std::size_t k = 0; k < width; ++k) {
+            const Slot& slot = entries[base + k];
+            if (slot.made)
+                table.insert(keys[qsizetype(k)],
+                             autoSummary(*member.process, keyInfo[k].destination,
+                                         rip ? std::nullopt : std::optional<int>(slot.kind),
+                                         edges[std::size_t(slot.edge)].port));
+        }
+    });
+    for (const QString& text : refusals)
+        network.addMultipleSleuthixMessages({text});
+    if (recording) {
+        fire(network, events, rip ? Packet::RIP_UPDATE : Packet::EIGRP_UPDATE);
+        keepEventBuffer(std::move(events));
+    }
+}
+
+void DistanceVectorFlood::State::prepare()
+{
+    levels.resize(std::size_t(kMaxDepth) + 1);
+    recording = network.hasPacketListeners();
+    if (recording)
+        events = eventBuffer();
+}
+
+// ---- entry ----
+
+DistanceVectorFlood::DistanceVectorFlood(Network& network, RoutingProtocol protocol)
+    : FloodReplay(std::make_unique<State>(network, protocol), isEnabled)
+{
+}
+
+}  // namespace kv

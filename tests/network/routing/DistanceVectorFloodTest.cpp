@@ -1,0 +1,313 @@
+// A network-wide RIP or EIGRP refresh run as the compact replay leaves exactly
+// what the update exchange leaves: every table entry with its metric, sender,
+// ports and time stamp, the sender records, the troubleshooting texts and the
+// packet events, after loading, over simulated time, and after a port is
+// readdressed, shut and opened again. Each case builds one network twice from
+// the same description, once with the replay off.
+#include "network/device/Host.h"
+#include "network/routing/DistanceVectorFlood.h"
+#include "network/routing/EigrpProtocol.h"
+#include "network/routing/FloodFixture.h"
+
+#include <random>
+
+using kvtest::ip;
+
+namespace {
+
+// What one test network is made of; the same description builds the same network.
+struct Description : kvtest::FloodLayout {
+    kv::RoutingProtocol protocol = kv::RoutingProtocol::Rip;
+    // The routers of the protocol: RIP's version (1 or 2) or the EIGRP AS.
+    QMap<int, int> runs;
+    QList<int> hosts;          // routers whose F0/1 meets a host on 192.168.<100 + router>.0/24
+    QList<int> hostShut;       // ... whose host's port is shut
+    QList<int> noAutoSummary;  // routers with auto-summary off
+    QList<int> wideStatements; // routers with statements for 172.16, 172.30, their loopback's and host's networks too
+    QList<int> noStatements;   // routers of the protocol left without statements
+    QList<int> ospf;           // routers that run OSPF instead, outside the replay
+};
+
+class DistanceVectorFloodTest : public kvtest::FloodTest {
+protected:
+    void TearDown() override
+    {
+        kv::DistanceVectorFlood::setEnabled(true);
+        FloodTest::TearDown();
+    }
+
+    // Builds the network as a file loads it, with the replay on or off.
+    void build(const Description& d, bool replay)
+    {
+        kv::DistanceVectorFlood::setEnabled(replay);
+        beginBuild(d);
+        addStubs(d);
+        for (int i : d.hosts) {
+            kv::Node& host = *network->add(std::make_unique<kv::Host>());
+            cable(*routers[i], "F0/1", host, "E0/0");
+            up(*routers[i], "F0/1", qPrintable(QStringLiteral("192.168.%1.1").arg(100 + i)));
+            up(host, "E0/0", qPrintable(QStringLiteral("192.168.%1.10").arg(100 + i)));
+            if (d.hostShut.contains(i))
+                port(host, "E0/0")->setShutdown(true);
+        }
+        for (auto it = d.runs.cbegin(); it != d.runs.cend(); ++it) {
+            kv::Router2600& r = *routers[it.key()];
+            QList<kv::Address> statements{ip("10.0.0.0")};
+            if (d.wideStatements.contains(it.key()))
+                statements << ip("172.16.0.0") << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(it.key())))
+                           << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + it.key()))) << ip("172.30.0.0");
+            if (d.noStatements.contains(it.key()))
+                statements.clear();
+            if (d.noAutoSummary.contains(it.key()))
+                r.getRunningConfig()->putBoolean(kv::Node::IS_AUTO_SUMMARY, false);
+            if (d.protocol == kv::RoutingProtocol::Rip) {
+                if (it.value() == 2)
+                    r.setRip2Running(true);
+                else
+                    r.setRipRunning(true);
+                for (const kv::Address& s : statements)
+                    r.getRipProtocol()->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
+            } else {
+                r.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r, it.value()));
+                r.setEigrpRunning(true);
+                for (const kv::Address& s : statements)
+                    r.findEigrpProtocol(it.value())->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
+            }
+        }
+        for (int i : d.ospf)
+            r(i).getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
+        endBuild(d);
+    }
+
+    kv::Router2600& r(int i) { return *routers[i]; }
+
+    // Tables, sender records, errors, troubleshooting texts and events since the last call.
+    QString dump()
+    {
+        const RouteColumns columns{
+            [](const kv::IPRoute& route) {
+                return QStringLiteral("as%1%2").arg(route.getAutonomousSystemNumber()).arg(route.isRIP2() ? QStringLiteral(" v2") : QString());
+            },
+            [](const kv::IPRoute& route) {
+                return (route.isSummary() ? QStringLiteral("summary") : QString())
+                    + (route.isCandidateDefault() ? QStringLiteral(" candidate") : QString());
+            }};
+        const kv::RoutingProtocol protocol = protocol_;
+        return FloodTest::dump(columns, [protocol](kv::Router2600& router) {
+            QString out;
+            QList<kv::IPProtocol*> processes;
+            if (protocol == kv::RoutingProtocol::Rip)
+                processes << router.getRipProtocol();
+            else
+                for (const auto& [as, process] : router.getEigrpProtocols())
+                    processes << process.get();
+            for (kv::IPProtocol* process : processes)
+                if (process)
+                    out += QStringLiteral("  senders ") + QStringList(process->getSenders().keys()).join(QLatin1Char(','))
+                        + QLatin1Char('\n');
+            return out;
+        });
+    }
+
+    // The states a student's session passes through: loaded, a minute on, a
+    // LAN of R0 addressed, a port of R1 shut and opened again.
+    QStringList session(const Description& d, bool replay)
+    {
+        protocol_ = d.protocol;
+        build(d, replay);
+        QStringList states{dump()};
+        time->advance(60 * 1000);
+        states << dump();
+        kv::Router2600& r0 = r(0);
+        if (port(r0, "F0/1")->getIPConfig().getIPAddress() == std::nullopt) {
+            up(r0, "F0/1", "172.17.0.1");
+            states << dump();
+        }
+        kv::NodeInterface* s = port(r(1), "S0/0");
+        s->setShutdown(true);
+        states << dump();
+        time->advance(30 * 1000);
+        s->setShutdown(false);
+        states << dump();
+        time->advance(60 * 1000);
+        states << dump();
+        return states;
+    }
+
+    // Whether the replay takes the network as a refresh finds it, its
+    // protocol's routes dropped (which ends this network's use).
+    bool admitted(kv::RoutingProtocol protocol)
+    {
+        for (kv::Router2600* router : routers)
+            router->removeProtocolRoutes(protocol);
+        return kv::DistanceVectorFlood(*network, protocol).admits();
+    }
+
+    void expectSameBothWays(const Description& d, bool admits)
+    {
+        compareSessions([&](bool replay) { return session(d, replay); }, "dv-");
+        EXPECT_EQ(admitted(d.protocol), admits);
+    }
+
+    kv::RoutingProtocol protocol_ = kv::RoutingProtocol::Rip;
+};
+
+// rows x columns, S0/0 to the right, F0/0 down; every router runs the protocol.
+Description grid(int rows, int columns, kv::RoutingProtocol protocol, int kind)
+{
+    Description d;
+    d.protocol = protocol;
+    kvtest::addGridLinks(d, rows, columns);
+    for (int i = 0; i < d.routers; ++i)
+        d.runs[i] = kind;
+    return d;
+}
+
+// The usual student lab: three routers in a line or a triangle, loopbacks and
+// a host on a LAN at each end.
+Description lab(kv::RoutingProtocol protocol, int kind, bool triangle)
+{
+    Description d;
+    d.protocol = protocol;
+    d.routers = 3;
+    d.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}};
+    if (triangle)
+        d.links.push_back({2, "F0/0", 0, "F0/0"});
+    for (int i = 0; i < 3; ++i) {
+        d.runs[i] = kind;
+        d.noAutoSummary << i;
+        d.wideStatements << i;
+    }
+    d.loopbacks << 0 << 2;
+    d.hosts << 0 << 2;
+    return d;
+}
+
+TEST_F(DistanceVectorFloodTest, GridsAndLabsLeaveTheSame)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
+                                         std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        SCOPED_TRACE(kind);
+        Description plain = grid(3, 4, protocol, kind);
+        plain.loopbacks << 5 << 11;
+        plain.lans << 3;
+        plain.statics.push_back({6, QStringLiteral("10.0.0.2")});
+        expectSameBothWays(plain, true);
+        expectSameBothWays(lab(protocol, kind, false), true);
+        expectSameBothWays(lab(protocol, kind, true), true);
+        // Only R0 covers its LAN: RIP hands a route heard again on down the
+        // line, since no router's timer there tells it.
+        Description line = lab(protocol, kind, false);
+        line.wideStatements = {0};
+        expectSameBothWays(line, true);
+    }
+}
+
+// Auto-summary is replayed; versions,
+// AS numbers and routers without statements or without routing split the grid.
+TEST_F(DistanceVectorFloodTest, SummariesVersionsAndGapsLeaveTheSame)
+{
+    for (kv::RoutingProtocol protocol : {kv::RoutingProtocol::Rip, kv::RoutingProtocol::Eigrp}) {
+        const bool eigrp = protocol == kv::RoutingProtocol::Eigrp;
+        // Auto-summary on: a LAN's own network leaves as it is, the links'
+        // routes leave towards the hosts as 10.0.0.0/8, which enters the table.
+        Description summary = lab(protocol, eigrp ? 10 : 2, true);
+        summary.noAutoSummary.clear();
+        summary.wideStatements = {0};
+        expectSameBothWays(summary, true);
+        summary.noAutoSummary = {0, 1};
+        expectSameBothWays(summary, true);
+
+        Description mixed = grid(3, 3, protocol, eigrp ? 10 : 2);
+        mixed.runs[4] = eigrp ? 20 : 1;
+        mixed.runs[5] = eigrp ? 20 : 1;
+        mixed.runs.remove(7);
+        mixed.noStatements << 2;
+        mixed.shutPorts.push_back({6, "S0/0"});
+        mixed.hosts << 2;
+        mixed.hostShut << 2;
+        expectSameBothWays(mixed, true);
+    }
+}
+
+// Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
+// routers without routing or statements, LANs, hosts, loopbacks, static
+// routes, wide statements, auto-summary on and off, ports shut.
+Description randomMesh(std::mt19937& random)
+{
+    Description d;
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    kvtest::addRandomLinks(d, random);
+    d.protocol = pick(2) ? kv::RoutingProtocol::Rip : kv::RoutingProtocol::Eigrp;
+    const bool eigrp = d.protocol == kv::RoutingProtocol::Eigrp;
+    const int usual = eigrp ? 10 : 1 + pick(2);
+    for (int i = 0; i < d.routers; ++i) {
+        if (pick(7) == 0)
+            continue;  // no routing here
+        d.runs[i] = pick(6) != 0 ? usual : eigrp ? 20 : 3 - usual;
+        if (pick(12) == 0)
+            d.noStatements << i;
+        if (pick(3) == 0)
+            d.wideStatements << i;
+        if (pick(2) == 0)
+            d.noAutoSummary << i;
+        const int stub = pick(4);
+        if (stub == 0)
+            d.lans << i;
+        else if (stub == 1)
+            d.hosts << i;
+        if (stub == 1 && pick(8) == 0)
+            d.hostShut << i;
+        if (pick(3) == 0)
+            d.loopbacks << i;
+    }
+    if (!d.links.empty() && pick(2) == 0)
+        d.statics << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
+    if (!d.links.empty() && pick(3) == 0)
+        d.shutPorts << std::pair{d.links.back().b, d.links.back().pb};
+    return d;
+}
+
+TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
+{
+    std::mt19937 random(20261229);
+    int taken = 0;
+    for (int round = 0; round < 80; ++round) {
+        SCOPED_TRACE(round);
+        const Description d = randomMesh(random);
+        compareSessions([&](bool replay) { return session(d, replay); }, "dv-");
+        if (HasFailure())
+            return;
+        taken += admitted(d.protocol) ? 1 : 0;
+    }
+    // The meshes are built to be what the replay takes: most of them must be.
+    EXPECT_GE(taken, 50);
+}
+
+// What the replay leaves to the exchange still ends the same, since the
+// exchange runs: a router running OSPF; a summary address or a second
+// protocol keeps the replay out.
+TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
+{
+    Description ospf = grid(3, 3, kv::RoutingProtocol::Rip, 2);
+    ospf.ospf << 4;
+    ospf.runs.remove(4);
+    expectSameBothWays(ospf, false);
+
+    build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
+    for (kv::Router2600* router : routers)
+        router->removeProtocolRoutes(kv::RoutingProtocol::Eigrp);
+    EXPECT_TRUE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
+    EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Ospf).admits());
+    port(r(4), "S0/0")->getEigrpSummaryAddresses()[10].insert(QStringLiteral("10.0.0.0 255.0.0.0"));
+    EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
+
+    build(grid(3, 3, kv::RoutingProtocol::Rip, 1), true);
+    for (kv::Router2600* router : routers)
+        router->removeProtocolRoutes(kv::RoutingProtocol::Rip);
+    EXPECT_TRUE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
+    r(4).getRunningConfig()->putBoolean(kv::Node::IS_EIGRP_RUNNING, true);
+    EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
+}
+
+}  // namespace
