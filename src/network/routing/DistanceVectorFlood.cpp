@@ -5,6 +5,7 @@
 #include "network/device/Config.h"
 #include "network/packet/Packet.h"
 #include "network/port/Connection.h"
+#include "network/port/EthernetInterface.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/router/Router.h"
@@ -60,8 +61,18 @@ struct Edge {
     NodeInterface* port;
     int to;  // a router of the protocol; -1: a host or a router without routing, which keeps nothing
     NodeInterface* far;
-    int portClass;  // the class of the port's address: 1 to 3 for A to C, else 0
+    int portClass;  // the class of the port's address: 1 to 3 for A to C, 0 for none of them, -1 unaddressed
+    // An update refused: at the far end (the port shut or unaddressed: it
+    // arrives there first), or as it leaves an unaddressed port; the reasons
+    // go to the sender's network.
     bool dead;
+    bool refusedAtSend = false;
+    QStringList refusal;
+    // To a switch with hosts alone behind it: the range of `flood` the switch
+    // floods the update on to, each (switch port, host port).
+    bool switched = false;
+    std::uint32_t floodBegin = 0;
+    std::uint32_t floodEnd = 0;
 };
 
 int classOf(const Address& a)
@@ -117,6 +128,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     void prepare() override;
     bool admitRouters();
     bool admitEdges();
+    bool admitSwitch(NodeInterface* arrival, Edge& edge);
+    // Appends the far end's refusal of a shut port.
+    static void refuseShut(Edge& edge);
     bool collectRoutes();
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
@@ -132,6 +146,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     QHash<const Node*, int> memberOf;
     QHash<const Node*, bool> bystanders;  // hosts and routers without routing
     std::vector<Edge> edges;
+    std::vector<std::pair<NodeInterface*, NodeInterface*>> flood;
     QStringList keys;
     std::vector<Key> keyInfo;
     std::vector<Slot> entries;  // member-major
@@ -141,8 +156,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<Level> levels;
     bool recording = false;
     std::vector<Event> events;
-    // The refusals' texts, in the order the exchange meets them.
-    QStringList refusals;
+    // The refused edges, in the order the exchange meets them.
+    std::vector<int> refusals;
 };
 
 // ---- what the replay takes ----
@@ -265,12 +280,40 @@ bool DistanceVectorFlood::State::admitEdges()
             const auto& cable = port->getConnection();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || !addressed(port) || port->isPassive(member.process)
-                || port->isSwitching() || serialRefuses(port, far))
+                || !port->getSubInterfaces().isEmpty() || port->isPassive(member.process) || port->isSwitching()
+                || serialRefuses(port, far))
                 return false;
-            if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1 || far->isNatInside()
-                || far->isNatOutside() || far->isSwitching())
+            const auto& own = port->getIPConfig().getIPAddress();
+            Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false};
+            if (!addressed(port)) {
+                // It goes out, and goes no further.
+                edge.dead = edge.refusedAtSend = true;
+                for (bool missing : {!own, !port->getIPConfig().getSubnetMask()})
+                    if (missing)
+                        edge.refusal << NetworkResources::getInstance().get(QStringLiteral("sleuthixnoinfomsg"));
+                member.edges.push_back(int(edges.size()));
+                edges.push_back(edge);
+                continue;
+            }
+            if (far->getNode()->isSwitch()) {
+                if (!admitSwitch(far, edge))
+                    return false;
+                refuseShut(edge);
+                member.edges.push_back(int(edges.size()));
+                edges.push_back(edge);
+                continue;
+            }
+            if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
+                || far->isSwitching())
                 return false;
+            // What the far end refuses the update for, in the order it looks.
+            if (!addressed(far)) {
+                const auto& mask = port->getIPConfig().getSubnetMask();
+                if (mask && far->getIPConfig().getSubnetMask() != mask)
+                    edge.refusal << NetworkResources::getInstance().get(QStringLiteral("notsamesub"));
+                if (!far->getIPConfig().getIPAddress())
+                    edge.refusal << NetworkResources::getInstance().get(QStringLiteral("missingipadd"));
+            }
             int to = -1;
             if (const auto peer = memberOf.constFind(far->getNode()); peer != memberOf.cend()) {
                 to = *peer;
@@ -279,11 +322,49 @@ bool DistanceVectorFlood::State::admitEdges()
             } else if (!bystanders.contains(far->getNode())) {
                 return false;
             }
-            const auto& own = port->getIPConfig().getIPAddress();
+            edge.to = to;
+            refuseShut(edge);
             member.edges.push_back(int(edges.size()));
-            edges.push_back(Edge{i, port, to, far, classOf(*own), far->isShutDown()});
+            edges.push_back(edge);
         }
     }
+    return true;
+}
+
+void DistanceVectorFlood::State::refuseShut(Edge& edge)
+{
+    if (edge.far->isShutDown())
+        edge.refusal << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                         QVariantList{edge.far->getName()});
+    edge.dead = !edge.refusal.isEmpty();
+}
+
+bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
+{
+    // A port of another VLAN tags the update, which the flood then follows.
+    auto* in = dynamic_cast<EthernetInterface*>(arrival);
+    if (!in || in->getVlanId() != 1 || arrival->getSTPState() != 1 || !arrival->getSubInterfaces().isEmpty())
+        return false;
+    Node* device = arrival->getNode();
+    edge.switched = true;
+    edge.floodBegin = edge.floodEnd = std::uint32_t(flood.size());
+    // A switch with a management address floods an update nowhere, since
+    // an update is addressed to no subnet.
+    Config* store = device->getRunningConfig();
+    if (!store)
+        return false;
+    if (store->hasIPConfig() && store->getIPConfig().getIPAddress() && store->getIPConfig().getSubnetMask())
+        return true;
+    for (NodeInterface* out : device->getConnectedInterfaces()) {
+        if (out == arrival || out->isShutDown())
+            continue;
+        NodeInterface* host = farEnd(out);
+        if (!host || !host->getNode()->isHost() || !addressed(host) || host->isShutDown() || host->getSTPState() != 1
+            || host->isNatInside() || host->isNatOutside() || !host->getSubInterfaces().isEmpty())
+            return false;
+        flood.emplace_back(out, host);
+    }
+    edge.floodEnd = std::uint32_t(flood.size());
     return true;
 }
 
@@ -406,7 +487,8 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
             const Key& info = keyInfo[item.key];
             // Auto-summary: a route of another class than the port's, of a
             // class the router has a cabled port in, leaves as its classful network.
-            if (sender.summarises && !item.summary && !info.zero && info.cls != 0 && info.cls != edge.portClass
+            if (sender.summarises && !item.summary && !info.zero && info.cls != 0 && edge.portClass >= 0
+                && info.cls != edge.portClass
                 && sender.boundary[info.cls]) {
                 // The summary enters the sender's table unless it holds that key.
                 Slot& own = entries[std::size_t(from) * keys.size() + info.summary];
@@ -428,17 +510,23 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                 events.push_back(Event{sender.router, edge.port, true});
             continue;
         }
-        if (depth + 1 >= kMaxDepth)
+        if (depth + (edge.switched ? 2 : 1) >= kMaxDepth)
             return false;
         if (recording) {
             events.push_back(Event{sender.router, edge.port, true});
-            events.push_back(Event{edge.far->getNode(), edge.far, false});
+            if (!edge.refusedAtSend)
+                events.push_back(Event{edge.far->getNode(), edge.far, false});
         }
         if (edge.dead) {
-            refusals << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
-                                                                         QVariantList{edge.far->getName()});
+            refusals.push_back(e);
             continue;
         }
+        // The switch floods it to its hosts, which keep nothing.
+        if (recording)
+            for (std::uint32_t f = edge.floodBegin; f < edge.floodEnd; ++f) {
+                events.push_back(Event{edge.far->getNode(), flood[f].first, true});
+                events.push_back(Event{flood[f].second->getNode(), flood[f].second, false});
+            }
         if (!deliver(e, here.sent, depth + 1))
             return false;
     }
@@ -528,8 +616,8 @@ void DistanceVectorFlood::State::commit()
                                          edges[std::size_t(slot.edge)].port));
         }
     });
-    for (const QString& text : refusals)
-        network.addMultipleSleuthixMessages({text});
+    for (int e : refusals)
+        network.addMultipleSleuthixMessages(edges[std::size_t(e)].refusal);
     if (recording) {
         fire(network, events, rip ? Packet::RIP_UPDATE : Packet::EIGRP_UPDATE);
         keepEventBuffer(std::move(events));

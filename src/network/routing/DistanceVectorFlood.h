@@ -30,7 +30,8 @@ enum class RoutingProtocol;
 // translation, a blocked port, a serial framing mismatch or frame relay, a
 // statement repeated within one classful network), no debug output is
 // listened to, and the update ports are addressed and cabled to addressed
-// routers or hosts. A port shut at the far end refuses the update there, which
+// routers or hosts, or to a switch's port of the default VLAN with addressed
+// hosts alone on its other ports. A port shut at the far end refuses the update there, which
 // the replay records as the exchange does. Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {
 public:

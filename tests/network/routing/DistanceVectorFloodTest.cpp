@@ -8,6 +8,7 @@
 #include "network/routing/DistanceVectorFlood.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
+#include "network/switch/Switch2950.h"
 
 #include <random>
 
@@ -26,6 +27,12 @@ struct Description : kvtest::FloodLayout {
     QList<int> wideStatements; // routers with statements for 172.16, 172.30, their loopback's and host's networks too
     QList<int> noStatements;   // routers of the protocol left without statements
     QList<int> ospf;           // routers that run OSPF instead, outside the replay
+    // Routers whose F0/1 meets a 2950 with this many hosts behind it on
+    // 192.168.<100 + router>.0/24; negative: the switch's port to the last host is shut.
+    QMap<int, int> switched;
+    QList<int> managedSwitch;  // ... whose switch has a management address
+    QList<std::pair<int, const char*>> bare;      // cabled ports left without an address
+    QList<std::pair<int, const char*>> maskless;  // ... or without a mask
 };
 
 class DistanceVectorFloodTest : public kvtest::FloodTest {
@@ -49,6 +56,25 @@ protected:
             up(host, "E0/0", qPrintable(QStringLiteral("192.168.%1.10").arg(100 + i)));
             if (d.hostShut.contains(i))
                 port(host, "E0/0")->setShutdown(true);
+        }
+        for (auto it = d.switched.cbegin(); it != d.switched.cend(); ++it) {
+            const int i = it.key();
+            kv::Node& sw = *network->add(std::make_unique<kv::Switch2950>());
+            cable(*routers[i], "F0/1", sw, "F0/1");
+            up(*routers[i], "F0/1", qPrintable(QStringLiteral("192.168.%1.1").arg(100 + i)));
+            const int hosts = std::abs(it.value());
+            for (int h = 0; h < hosts; ++h) {
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                const QByteArray swPort = QStringLiteral("F0/%1").arg(2 + h).toLatin1();
+                cable(sw, swPort.constData(), host, "E0/0");
+                up(host, "E0/0", qPrintable(QStringLiteral("192.168.%1.%2").arg(100 + i).arg(10 + h)));
+                if (it.value() < 0 && h == hosts - 1)
+                    port(sw, swPort.constData())->setShutdown(true);
+            }
+            if (d.managedSwitch.contains(i)) {
+                sw.getRunningConfig()->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("192.168.%1.2").arg(100 + i))),
+                                                                ip("255.255.255.0"));
+            }
         }
         for (auto it = d.runs.cbegin(); it != d.runs.cend(); ++it) {
             kv::Router2600& r = *routers[it.key()];
@@ -76,6 +102,10 @@ protected:
         }
         for (int i : d.ospf)
             r(i).getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
+        for (const auto& [i, name] : d.bare)
+            port(r(i), name)->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
+        for (const auto& [i, name] : d.maskless)
+            port(r(i), name)->getIPConfig().setSubnetMask(std::nullopt);
         endBuild(d);
     }
 
@@ -163,8 +193,8 @@ Description grid(int rows, int columns, kv::RoutingProtocol protocol, int kind)
     return d;
 }
 
-// The usual student lab: three routers in a line or a triangle, loopbacks and
-// a host on a LAN at each end.
+// The usual student lab: three routers in a line or a triangle, loopbacks, a
+// host on a LAN at each end and two behind a switch in the middle.
 Description lab(kv::RoutingProtocol protocol, int kind, bool triangle)
 {
     Description d;
@@ -180,6 +210,7 @@ Description lab(kv::RoutingProtocol protocol, int kind, bool triangle)
     }
     d.loopbacks << 0 << 2;
     d.hosts << 0 << 2;
+    d.switched[1] = 2;
     return d;
 }
 
@@ -227,12 +258,20 @@ TEST_F(DistanceVectorFloodTest, SummariesVersionsAndGapsLeaveTheSame)
         mixed.hosts << 2;
         mixed.hostShut << 2;
         expectSameBothWays(mixed, true);
+
+        // A student midway: one end of a link addressed, another without a mask.
+        Description midway = lab(protocol, eigrp ? 10 : 1, true);
+        midway.bare.push_back({1, "S0/0"});
+        midway.maskless.push_back({0, "F0/0"});
+        midway.managedSwitch << 1;
+        expectSameBothWays(midway, true);
     }
 }
 
 // Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
-// routers without routing or statements, LANs, hosts, loopbacks, static
-// routes, wide statements, auto-summary on and off, ports shut.
+// routers without routing or statements, LANs, hosts cabled or behind a
+// switch, loopbacks, static routes, wide statements, auto-summary on and off,
+// ports shut or left without an address or mask.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -251,11 +290,15 @@ Description randomMesh(std::mt19937& random)
             d.wideStatements << i;
         if (pick(2) == 0)
             d.noAutoSummary << i;
-        const int stub = pick(4);
+        const int stub = pick(5);
         if (stub == 0)
             d.lans << i;
         else if (stub == 1)
             d.hosts << i;
+        else if (stub == 2)
+            d.switched[i] = pick(4) == 0 ? -2 : pick(3);
+        if (stub == 2 && pick(6) == 0)
+            d.managedSwitch << i;
         if (stub == 1 && pick(8) == 0)
             d.hostShut << i;
         if (pick(3) == 0)
@@ -265,6 +308,10 @@ Description randomMesh(std::mt19937& random)
         d.statics << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
     if (!d.links.empty() && pick(3) == 0)
         d.shutPorts << std::pair{d.links.back().b, d.links.back().pb};
+    if (!d.links.empty() && pick(5) == 0)
+        d.bare << std::pair{d.links.front().b, d.links.front().pb};
+    if (d.links.size() > 1 && pick(6) == 0)
+        d.maskless << std::pair{d.links[1].a, d.links[1].pa};
     return d;
 }
 
