@@ -4,7 +4,11 @@
 // routers (R1-R50 RIP, R51-R100 OSPF area 0, R50 and R100 running both), a
 // 10 x 10 grid all running OSPF, and the same ring running BGP between ten
 // autonomous systems of ten routers each, over one and 24 simulated hours (one
-// hour only with --smoke, the CI run). Each run reports simulated seconds per
+// hour only with --smoke, the CI run). The same grid running RIP version 2, and
+// a 10 x 10 torus running IS-IS, run one hour of periodic updates on the
+// converged network, and outside --smoke again (the runs named ...Exchange)
+// with every periodic update through the whole exchange, as before their
+// shortcut, for reference. Each run reports simulated seconds per
 // CPU second, resident memory (anonymous pages; the code pages a run reads in
 // are reported whole, apart) and heap in use per router, timer events fired,
 // packet events seen, and how many routers hold an IS-IS or BGP process (none
@@ -35,9 +39,12 @@
 #include "network/port/SerialInterface.h"
 #include "network/router/Router2600.h"
 #include "network/routing/BgpProtocol.h"
+#include "network/routing/IsisFlood.h"
+#include "network/routing/IsisProtocol.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
+#include "network/routing/RipRefresh.h"
 #include "parser/Parser.h"
 #include "util/SystemProperties.h"
 #include "util/Scheduler.h"
@@ -59,6 +66,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -105,6 +113,9 @@ struct PacketCounter : kv::PacketListener {
 // Whether the packet monitor of a run is shown (collecting every row, as its
 // window does) or hidden. Set before a run's process is forked.
 bool monitorShown = false;
+// Whether the periodic updates of converged RIP and IS-IS routers run the
+// whole exchange, as they did before their shortcut: the reference beside it.
+bool periodicExchange = false;
 
 void cable(kv::Node& a, const char* pa, kv::Node& b, const char* pb)
 {
@@ -175,28 +186,62 @@ void buildRing(kv::Network& network)
 }
 
 // An n x n grid, router (row, column): S0/0 to the right neighbour's S0/1,
-// F0/0 to the lower one's F0/1.
+// F0/0 to the lower one's F0/1; a torus cables the edges round as well.
 template <int N>
-void buildGrid(kv::Network& network)
+QList<Router2600*> cableGrid(kv::Network& network, bool torus)
 {
     const QList<Router2600*> r = addRouters(network, N * N);
-    auto at = [&](int row, int column) { return r[row * N + column]; };
+    auto at = [&](int row, int column) { return r[(row % N) * N + column % N]; };
     for (int row = 0; row < N; ++row) {
         for (int column = 0; column < N; ++column) {
-            if (column < N - 1) {
+            if (column < N - 1 || torus) {
                 cable(*at(row, column), "S0/0", *at(row, column + 1), "S0/1");
                 up(*at(row, column), "S0/0", QStringLiteral("10.%1.%2.1").arg(row).arg(column));
                 up(*at(row, column + 1), "S0/1", QStringLiteral("10.%1.%2.2").arg(row).arg(column));
             }
-            if (row < N - 1) {
+            if (row < N - 1 || torus) {
                 cable(*at(row, column), "F0/0", *at(row + 1, column), "F0/1");
                 up(*at(row, column), "F0/0", QStringLiteral("11.%1.%2.1").arg(row).arg(column));
                 up(*at(row + 1, column), "F0/1", QStringLiteral("11.%1.%2.2").arg(row).arg(column));
             }
         }
     }
-    for (Router2600* router : r)
+    return r;
+}
+
+template <int N>
+void buildGrid(kv::Network& network)
+{
+    for (Router2600* router : cableGrid<N>(network, false))
         runOspf(*router);
+}
+
+// The grid running RIP version 2 on 10.0.0.0 and 11.0.0.0.
+template <int N>
+void buildRipGrid(kv::Network& network)
+{
+    for (Router2600* router : cableGrid<N>(network, false)) {
+        kv::IPProtocol* rip = router->getRipProtocol();
+        for (const char* statement : {"10.0.0.0", "11.0.0.0"})
+            rip->addNetworkStatement(QString::fromLatin1(statement), {ip(QString::fromLatin1(statement)), std::nullopt, 0});
+        router->getRunningConfig()->putBoolean(kv::Node::IS_RIP2_RUNNING, true);
+        rip->timerStart();
+    }
+}
+
+// The torus running IS-IS on every port, one area.
+template <int N>
+void buildIsisTorus(kv::Network& network)
+{
+    const QList<Router2600*> r = cableGrid<N>(network, true);
+    for (int i = 0; i < r.size(); ++i) {
+        for (kv::NodeInterface* port : r[i]->getInterfaces())
+            if (port->getIPConfig().getIPAddress())
+                port->setIsisEnabled(true);
+        auto* isis = dynamic_cast<kv::IsisProtocol*>(r[i]->getIsisProtocol());
+        isis->addNET(Address(0, 0, 0, 49), Address(0, 0, (i + 1) / 256, (i + 1) % 256), Address(0, 0, 0, 0));
+        r[i]->getRunningConfig()->putBoolean(kv::Node::IS_CLNS_ENABLED, true);
+    }
 }
 
 // The RIP/OSPF ring's cabling with BGP alone: router i is in AS i / 10 + 1,
@@ -297,6 +342,8 @@ Measured measure(qint64 hours)
     Measured m;
     kv::ManualScheduler clock;
     kv::Scheduler::setInstance(&clock);
+    kv::RipRefresh::setEnabled(!periodicExchange);
+    kv::IsisFlood::setEnabled(!periodicExchange);
     {
         const Resident before = residentBytes();
         const std::size_t heapBefore = heapInUse();
@@ -431,6 +478,15 @@ void simulateWith(benchmark::State& state, bool shown)
     state.counters["heap_bytes_per_router"] = m.heapPerRouter;
     if (m.statementCpu >= 0)
         state.counters["statement_cpu_s"] = m.statementCpu;
+}
+
+// The same with the periodic updates through the whole exchange.
+template <Measured (*Work)(qint64)>
+void simulateExchange(benchmark::State& state, bool shown)
+{
+    periodicExchange = true;
+    simulateWith<Work>(state, shown);
+    periodicExchange = false;
 }
 
 template <Measured (*Work)(qint64)>
@@ -720,6 +776,22 @@ int main(int argc, char** argv)
                     ->Arg(h)
                     ->Iterations(1)
                     ->Unit(benchmark::kMillisecond);
+    }
+    // Converged networks whose periodic updates refresh what every neighbour
+    // holds: one simulated hour, beside the whole exchange outside --smoke.
+    for (const auto& [name, run, exchange] :
+         {std::tuple{"RipGrid10x10", &simulateWith<measure<buildRipGrid<10>>>, &simulateExchange<measure<buildRipGrid<10>>>},
+          std::tuple{"IsisTorus10x10", &simulateWith<measure<buildIsisTorus<10>>>,
+                     &simulateExchange<measure<buildIsisTorus<10>>>}}) {
+        for (const bool shown : {false, true}) {
+            const std::string shownName = std::string(name) + (shown ? "MonitorShown" : "");
+            benchmark::RegisterBenchmark(shownName.c_str(), run, shown)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+            if (!smoke)
+                benchmark::RegisterBenchmark((shownName + "Exchange").c_str(), exchange, shown)
+                    ->Arg(1)
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
+        }
     }
     // Set-up alone (no simulated time) of larger rings, to show how it grows.
     if (!smoke) {

@@ -10,6 +10,7 @@
 #include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/IPProtocol.h"
+#include "network/routing/IPRoute.h"
 #include "util/Clock.h"
 
 namespace kv {
@@ -145,6 +146,27 @@ std::shared_ptr<IPRoute> FloodReplay::autoSummary(IPProtocol& process, const Add
     auto summary = process.classfulSummary(destination, eigrpAs);
     summary->setSender(process.sharedSender(port->getIPConfig()));
     return summary;
+}
+
+bool FloodReplay::plainCable(NodeInterface* port, NodeInterface* far, IPProtocol& from, IPProtocol& to)
+{
+    // Every check a sent and a received update meets must pass.
+    const auto& cable = port->getConnection();
+    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
+        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isPassive(&from) && !port->isSwitching()
+        && !serialRefuses(port, far) && far->getSubInterfaces().isEmpty() && addressed(far) && far->getSTPState() == 1
+        && !far->isNatInside() && !far->isNatOutside() && !far->isPassive(&to) && !far->isSwitching();
+}
+
+bool FloodReplay::heldThrough(const IPRoute& route, const NodeInterface* port)
+{
+    const auto& ports = route.getInterfaces();
+    if (!ports)
+        return false;
+    for (auto it = ports->cbegin(); it != ports->cend(); ++it)
+        if (it.value() == port && it.key() == port->getName())
+            return true;
+    return false;
 }
 
 void FloodReplay::fire(Network& network, const std::vector<Event>& events, const QString& packetType)

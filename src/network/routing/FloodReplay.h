@@ -17,8 +17,8 @@ namespace kv {
 class Address;
 class Config;
 class IPConfig;
-class IPRoute;
 class IPProtocol;
+class IPRoute;
 class Network;
 class Node;
 class Router;
@@ -102,6 +102,12 @@ protected:
     // one, with the sender record of the port it first went out of.
     static std::shared_ptr<IPRoute> autoSummary(IPProtocol& process, const Address& destination,
                                                 std::optional<int> eigrpAs, const NodeInterface* port);
+    // Whether an update crosses the cable from `port` to `far` as the replays
+    // have it: nothing on the way filters or refuses it but a far end shut down.
+    static bool plainCable(NodeInterface* port, NodeInterface* far, IPProtocol& from, IPProtocol& to);
+    // Whether the route's ports hold `port` under its name: the same route heard
+    // again there only refreshes it.
+    static bool heldThrough(const IPRoute& route, const NodeInterface* port);
     // Writes each router's learned entries into its table in key order: the
     // advertised table route, made the protocol's own by `mark`, with the
     // metric it arrived with, the last sender's record and the arrival port's

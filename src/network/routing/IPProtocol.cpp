@@ -121,6 +121,12 @@ bool IPProtocol::expires(const IPRoute& route)
     return route.isRIP() || route.isRIP2() || route.isIgrp();
 }
 
+bool IPProtocol::isDead(const IPRoute& route, qint64 now)
+{
+    const qint64 limit = route.isIgrp() ? IGRP_ROUTE_LIFETIME : RIP_ROUTE_LIFETIME;
+    return expires(route) && now - route.getLastProtocolUpdate().value_or(now) > limit;
+}
+
 void IPProtocol::removeDeadRoutes()
 {
     if (!router_)
@@ -133,10 +139,7 @@ void IPProtocol::removeDeadRoutes()
     QStringList dead;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         const IPRoute* route = it->get();
-        if (!route || !expires(*route))
-            continue;
-        const qint64 limit = route->isIgrp() ? IGRP_ROUTE_LIFETIME : RIP_ROUTE_LIFETIME;
-        if (now - route->getLastProtocolUpdate().value_or(now) > limit)
+        if (route && isDead(*route, now))
             dead << it.key();
     }
     for (const QString& key : dead)
@@ -170,16 +173,35 @@ std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std:
     return cloneRoute(route, portAddress, router_ && router_->isAutoSummary());
 }
 
+std::pair<Address, Address> IPProtocol::majorNetwork(const Address& destination)
+{
+    const std::optional<Address> classful = destination.getClassfulAddress();
+    const Address network = classful.value_or(destination);
+    Address mask = Address::ZERO_ADDRESS;
+    if (destination.isClassA())
+        mask = Address::CLASSA_MASK;
+    else if (destination.isClassB())
+        mask = Address::CLASSB_MASK;
+    else if (destination.isClassC())
+        mask = Address::CLASSC_MASK;
+    return {network, mask};
+}
+
+std::optional<std::pair<Address, Address>> IPProtocol::summaryFor(const Address& destination,
+                                                                   const std::optional<Address>& portAddress) const
+{
+    // The default route belongs to no major network: it leaves as it is.
+    if (!router_ || destination == Address::ZERO_ADDRESS || !portAddress || destination.classEquals(*portAddress)
+        || !isBoundaryRouter(destination))
+        return std::nullopt;
+    return majorNetwork(destination);
+}
+
 std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress,
                                                 bool autoSummary)
 {
     const Address& destination = route.getDestinationNetwork();
-    // The default route belongs to no major network: it leaves as it is.
-    const bool summarise = router_ && autoSummary && !route.isSummary()
-        && destination != Address::ZERO_ADDRESS && (route.isEigrp() || route.isRIP2()) && portAddress
-        && !destination.classEquals(*portAddress)
-        && isBoundaryRouter(destination);
-    if (!summarise)
+    if (!autoSummary || route.isSummary() || !(route.isEigrp() || route.isRIP2()) || !summaryFor(destination, portAddress))
         return route.clone();
     auto summary = classfulSummary(destination, route.isEigrp() ? std::optional<int>(route.getAutonomousSystemNumber())
                                                             : std::nullopt);
@@ -191,15 +213,7 @@ std::shared_ptr<IPRoute> IPProtocol::cloneRoute(const IPRoute& route, const std:
 
 std::shared_ptr<IPRoute> IPProtocol::classfulSummary(const Address& destination, std::optional<int> eigrpAs)
 {
-    const std::optional<Address> classful = destination.getClassfulAddress();
-    const Address network = classful.value_or(destination);
-    Address mask = Address::ZERO_ADDRESS;
-    if (destination.isClassA())
-        mask = Address::CLASSA_MASK;
-    else if (destination.isClassB())
-        mask = Address::CLASSB_MASK;
-    else if (destination.isClassC())
-        mask = Address::CLASSC_MASK;
+    const auto [network, mask] = majorNetwork(destination);
     NodeInterface* null0 = getNull0();
     auto summary = std::make_shared<IPRoute>(network, mask, std::nullopt, null0->getRouteMap());
     summary->setSummary(true);

@@ -202,6 +202,8 @@ protected:
     void removeDeadRoutes();
     // Whether a route ages out without refresh (RIP, RIP version 2, IGRP).
     static bool expires(const IPRoute& route);
+    // Whether the dead-route scan at `now` drops the route.
+    static bool isDead(const IPRoute& route, qint64 now);
     // The copy sent out of a port of that address, auto-summarised where due.
     std::shared_ptr<IPRoute> cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress);
     // The same with the router's auto-summary switch read once by the caller.
@@ -210,6 +212,14 @@ protected:
     // The classful summary, at Null0, that an auto-summarised route to
     // `destination` leaves as: EIGRP's of that AS, else RIP version 2's.
     std::shared_ptr<IPRoute> classfulSummary(const Address& destination, std::optional<int> eigrpAs);
+    // The major network and mask an advertised route to `destination` goes out
+    // as from a port of that address, where auto-summary summarises it: none
+    // for the default route, a port in the same major network, or a network
+    // the router has no port in.
+    std::optional<std::pair<Address, Address>> summaryFor(const Address& destination,
+                                                          const std::optional<Address>& portAddress) const;
+    // The major network of `destination`, with its class's mask.
+    static std::pair<Address, Address> majorNetwork(const Address& destination);
     // A received auto-summary of a major network one of the owner's ports is addressed in.
     bool isMajorNetworkSummaryOfOwn(const IPRoute& route) const;
     // The target port of summary routes, made on first use.

@@ -106,17 +106,6 @@ bool crosses(int& level, int metric, bool isDefault, int adjacency, bool senderL
     return adjacency & IsisProtocol::ADJ_UNLEVELLED;
 }
 
-// Whether the route's ports hold `port` under its name, as a refresh asks.
-bool heldThrough(const IPRoute& route, const NodeInterface* port)
-{
-    const auto& ports = route.getInterfaces();
-    if (!ports)
-        return false;
-    for (auto it = ports->cbegin(); it != ports->cend(); ++it)
-        if (it.value() == port && it.key() == port->getName())
-            return true;
-    return false;
-}
 }  // namespace
 
 struct IsisFlood::State : FloodReplay::Steps {
@@ -214,16 +203,6 @@ bool IsisFlood::State::admitRouters()
         members.push_back(std::move(member));
     }
     return admitEdges();
-}
-
-bool IsisFlood::plainCable(NodeInterface* port, NodeInterface* far, IsisProtocol& from, IsisProtocol& to)
-{
-    // Every check a sent and a received update meets must pass.
-    const auto& cable = port->getConnection();
-    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
-        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isPassive(&from) && !port->isSwitching()
-        && !serialRefuses(port, far) && far->getSubInterfaces().isEmpty() && addressed(far) && far->getSTPState() == 1
-        && !far->isNatInside() && !far->isNatOutside() && !far->isPassive(&to) && !far->isSwitching();
 }
 
 bool IsisFlood::State::admitEdges()

@@ -5,7 +5,6 @@
 namespace kv {
 
 class IsisProtocol;
-class NodeInterface;
 
 // The broadcast half of a network-wide IS-IS refresh (every router has dropped
 // its IS-IS routes and its link-state database; each, in the network's order,
@@ -40,9 +39,6 @@ public:
 
 private:
     struct State;
-    // Whether an update crosses the cable from `port` to `far` as the replay has
-    // it: nothing on the way filters or refuses it but a far end shut down.
-    static bool plainCable(NodeInterface* port, NodeInterface* far, IsisProtocol& from, IsisProtocol& to);
 };
 
 }  // namespace kv

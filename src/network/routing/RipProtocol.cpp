@@ -5,6 +5,7 @@
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
 #include "network/router/Router2600.h"
+#include "network/routing/RipRefresh.h"
 #include "network/routing/RoutingClock.h"
 
 namespace kv {
@@ -61,7 +62,9 @@ void RipProtocol::periodicUpdate()
     // The process ages its table on its own tick too: a router whose only
     // neighbour fell silent hears no update that would expire the routes.
     removeDeadRoutes();
-    broadcastNetworks();
+    // On a converged network the update only refreshes what its neighbours hold.
+    if (!RipRefresh::refresh(*this))
+        broadcastNetworks();
     setUpdateTime(RoutingClock::nowMillis());
     // Either version's text is delivered; the buffer empties at every tick.
     if (ripRunning() && !debugBuffer_.isEmpty()) {
@@ -256,10 +259,7 @@ RouteList RipProtocol::buildAdvertisedRoutes(const Address& network)
     const std::optional<Address> classful = network.getClassfulAddress();
     const Config::RoutingTable table = r->getRoutingTable();
     for (const auto& route : table) {
-        if (!route)
-            continue;
-        const bool sameNetwork = classful && route->getDestinationNetwork().getClassfulAddress() == classful;
-        if (!sameNetwork && !(route->isDefault() && isDefaultInfoOriginate()))
+        if (!route || !advertises(*route, classful))
             continue;
         auto copy = route->clone();
         copy->clearNextHop();
@@ -272,6 +272,12 @@ RouteList RipProtocol::buildAdvertisedRoutes(const Address& network)
         out << copy;
     }
     return out;
+}
+
+bool RipProtocol::advertises(const IPRoute& route, const std::optional<Address>& classful) const
+{
+    const bool sameNetwork = classful && route.getDestinationNetwork().getClassfulAddress() == classful;
+    return sameNetwork || (route.isDefault() && isDefaultInfoOriginate());
 }
 
 bool RipProtocol::advertisesOnItsTimer(const IPRoute& route) const

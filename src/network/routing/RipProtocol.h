@@ -48,11 +48,15 @@ public:
     void triggerAction();
 
 protected:
+    // Its periodic shortcut reads what an update would send as the exchange does.
+    friend class RipRefresh;
     bool splitsHorizon() const override { return true; }
     bool advertisesOnItsTimer(const IPRoute& route) const override;
 
 private:
     bool ripRunning() const;
+    // Whether the update for the statement of major network `classful` lists the route.
+    bool advertises(const IPRoute& route, const std::optional<Address>& classful) const;
     QString version() const;
 
     bool ripDebugging_ = false;

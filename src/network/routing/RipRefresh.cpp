@@ -1,0 +1,248 @@
+#include "network/routing/RipRefresh.h"
+
+#include "network/Network.h"
+#include "network/device/Config.h"
+#include "network/packet/Packet.h"
+#include "network/packet/PacketEvent.h"
+#include "network/port/NodeInterface.h"
+#include "network/port/SerialInterface.h"
+#include "network/port/SubInterface.h"
+#include "network/router/Router.h"
+#include "network/routing/EigrpProtocol.h"
+#include "network/routing/IPRoute.h"
+#include "network/routing/RipProtocol.h"
+#include "network/routing/RoutingClock.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+namespace {
+// A route as an update lists it: a table route, or the auto-summary it
+// leaves as, with the metric it has there and the router that passed it into
+// RIP from another protocol, if any.
+struct Entry {
+    const IPRoute* route;
+    int metric;
+    const Router* redistributor;
+};
+
+// The summary of one major network at one router, as the neighbours' checks
+// read it; made once per refresh.
+struct Summary {
+    const Router* router;
+    IPRoute route;
+};
+
+// One step of what the exchange leaves, in its order.
+struct Step {
+    enum class Kind : std::uint8_t { Mark, Sender, Sent, Scan, Record, Stamp };
+    Kind kind;
+    Router* router = nullptr;        // Mark
+    NodeInterface* port = nullptr;   // Sender, Sent: the sending port
+    NodeInterface* far = nullptr;    // Sent: where it arrives
+    RipProtocol* process = nullptr;  // Sender: the sending process; Scan, Record: the receiving one
+    IPRoute* route = nullptr;        // Stamp
+};
+
+// Whether the router runs a routing protocol beside RIP: each process would take the update.
+bool runsBesideRip(const Router& router)
+{
+    return router.isIgrpRunning() || router.isEigrpRunning() || router.isOspfRunning() || router.isIsisRunning();
+}
+}  // namespace
+
+// Follows one periodic update through the exchange, recording its steps; any
+// step that would change a table, or that the walk does not reproduce, ends
+// it with nothing changed.
+struct RipRefresh::Walk {
+    bool v1;  // the update's routes are version 1 ones, taken by version 1 processes
+    qint64 now;
+    std::vector<Step> steps;
+    std::vector<std::unique_ptr<Summary>> summaries;
+
+    // The summary the router sends for a major network, if it holds it already:
+    // a summary it does not hold yet goes into its table. Its own summary ages
+    // as a learned route does, so its dead-route scan may have just dropped it.
+    const IPRoute* summaryOf(const Router& router, const Address& network, const Address& mask)
+    {
+        for (const auto& held : summaries)
+            if (held->router == &router && held->route.getDestinationNetwork() == network
+                && held->route.getDestinationSubnet() == mask)
+                return &held->route;
+        auto made = std::make_unique<Summary>(Summary{&router, IPRoute(network, mask, std::nullopt)});
+        made->route.setSummary(true);
+        made->route.markRIP2();
+        const std::shared_ptr<IPRoute> held = router.getRunningConfig()->getRoutingTable().value(made->route.getKey());
+        if (!held || IPProtocol::isDead(*held, now))
+            return nullptr;
+        summaries.push_back(std::move(made));
+        return &summaries.back()->route;
+    }
+
+    // The router's update out of each running port but `receivedOn`: its
+    // periodic one (none), with split horizon, or a refresh it hands on.
+    bool broadcast(RipProtocol& process, Router& router, const std::vector<Entry>& listed, NodeInterface* receivedOn)
+    {
+        steps.push_back(Step{Step::Kind::Mark, &router});
+        const bool summarises = !v1 && router.isAutoSummary();
+        std::vector<Entry> entries;
+        for (const QString& name : IPProtocol::UPDATE_PORTS) {
+            NodeInterface* port = router.getInterface(name);
+            if (!port || !port->isRunning() || port == receivedOn)
+                continue;
+            // A passive port's update is emptied on its way out, with a record of it.
+            if (port->isPassive(&process))
+                return false;
+            const std::optional<Address>& portAddress = port->getIPConfig().getIPAddress();
+            entries.clear();
+            for (const Entry& entry : listed) {
+                const IPRoute* route = entry.route;
+                // Split horizon: nothing learned through the port goes back out of it.
+                if (!receivedOn && route->isIpProtocol() && route->getInterfaces()
+                    && route->getInterfaces()->value(port->getName()) == port)
+                    continue;
+                const auto major = summarises && !route->isSummary()
+                    ? process.summaryFor(route->getDestinationNetwork(), portAddress)
+                    : std::nullopt;
+                if (!major) {
+                    entries.push_back(entry);
+                    continue;
+                }
+                const IPRoute* summary = summaryOf(router, major->first, major->second);
+                if (!summary)
+                    return false;
+                entries.push_back(Entry{summary, 0, nullptr});
+            }
+            steps.push_back(Step{Step::Kind::Sender, nullptr, port, nullptr, &process});
+            if (entries.empty()) {
+                // Nothing leaves the port, though an empty update still meets a
+                // serial port's framing checks.
+                if (dynamic_cast<SerialInterface*>(port))
+                    return false;
+                continue;
+            }
+            if (!deliver(router, port, entries))
+                return false;
+        }
+        return true;
+    }
+
+    // One port's update as the neighbour takes it in.
+    bool deliver(Router& router, NodeInterface* port, const std::vector<Entry>& entries)
+    {
+        NodeInterface* far = farEnd(port);
+        auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
+        if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
+            || !neighbour->getRunningConfig() || runsBesideRip(*neighbour))
+            return false;
+        auto* to = dynamic_cast<RipProtocol*>(neighbour->getRipProtocol());
+        auto* from = dynamic_cast<RipProtocol*>(router.getRipProtocol());
+        // A far end shut down refuses the update with a troubleshooting text:
+        // left to the exchange, as is a port the neighbour would not take it on.
+        if (!to || !from || !plainCable(port, far, *from, *to) || far->isShutDown()
+            || !neighbour->getRunningPorts()->getList().contains(far))
+            return false;
+        steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
+        if (!neighbour->isRIPRunning() && !neighbour->isRIP2Running())
+            return true;  // heard by no process
+        if (!EigrpProtocol::ownSummaries(*neighbour).isEmpty())
+            return false;
+        steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});
+        if (!(v1 ? neighbour->isRIPRunning() : neighbour->isRIP2Running()) || to->getNetworks().isEmpty())
+            return true;
+        const Config::RoutingTable& theirs = neighbour->getRoutingTable();
+        bool carries = false;  // a route reaches the table checks: the sender is recorded
+        std::vector<Entry> onward;
+        for (const Entry& entry : entries) {
+            if (entry.metric >= Router::MAX_HOP_COUNT)
+                continue;
+            const IPRoute& route = *entry.route;
+            if (route.isRedistributedBy(neighbour) || entry.redistributor == neighbour
+                || to->isMajorNetworkSummaryOfOwn(route))
+                continue;
+            carries = true;
+            const auto held = theirs.constFind(route.getKey());
+            // A route the neighbour lacks, or would drop as dead before it looks, goes in.
+            if (held == theirs.cend() || !*held || IPProtocol::isDead(**held, now))
+                return false;
+            IPRoute& kept = **held;
+            const int metric = entry.metric + 1;
+            if (kept.getAdministrativeDistance() < IPRoute::RIP_DEFAULT_AD)
+                continue;
+            if (kept.getAdministrativeDistance() > IPRoute::RIP_DEFAULT_AD || kept.getMetric() > metric)
+                return false;
+            if (kept.getMetric() != metric || !heldThrough(kept, far))
+                continue;
+            steps.push_back(Step{Step::Kind::Stamp, nullptr, nullptr, nullptr, nullptr, &kept});
+            // A refresh the neighbour's own timer does not cover travels on.
+            if (IPProtocol::expires(kept) && !to->advertisesOnItsTimer(kept))
+                onward.push_back(Entry{entry.route, metric, entry.redistributor});
+        }
+        if (carries)
+            steps.push_back(Step{Step::Kind::Record, nullptr, nullptr, nullptr, to});
+        if (onward.empty())
+            return true;
+        // Whoever hears the refresh next has the neighbour's debug write the lines.
+        if (!to->getDebugListeners().isEmpty())
+            return false;
+        return broadcast(*to, *neighbour, onward, far);
+    }
+};
+
+bool RipRefresh::refresh(RipProtocol& process)
+{
+    Router* router = process.getRouter();
+    Network* network = router ? router->getNetwork() : nullptr;
+    if (!isEnabled() || !network || router->getModel() == NodeModel::Confluo || router->getRipProtocol() != &process
+        || !process.ripRunning() || !process.getDebugListeners().isEmpty())
+        return false;
+
+    // What the update lists, statement by statement, in table order; a route
+    // of another protocol goes out as passed into RIP by this router.
+    std::vector<Entry> listed;
+    for (const Address& statement : process.statementAddresses()) {
+        const std::optional<Address> classful = statement.getClassfulAddress();
+        for (const auto& route : router->getRoutingTable())
+            if (route && process.advertises(*route, classful))
+                listed.push_back(Entry{route.get(), route->getMetric(),
+                                       route->isIpProtocol() && !route->isRIP() && !route->isRIP2() ? router : nullptr});
+    }
+    if (listed.empty())
+        return false;
+
+    Walk walk{router->isRIPRunning(), RoutingClock::nowMillis(), {}, {}};
+    if (!walk.broadcast(process, *router, listed, nullptr))
+        return false;
+
+    // What the exchange leaves, in its order.
+    const bool recording = network->hasPacketListeners();
+    Packet update(Packet::RIP_UPDATE);
+    std::shared_ptr<IPConfig> sender;
+    for (const Step& step : walk.steps) {
+        switch (step.kind) {
+        case Step::Kind::Mark:
+            network->firePacketUpdate(PacketEvent(step.router, std::nullopt, nullptr, true));
+            break;
+        case Step::Kind::Sender: {
+            const QList<SubInterface*> subs = step.port->getSubInterfaces();
+            sender = sharedSender(*step.process, subs.isEmpty() ? step.port->getIPConfig() : subs.first()->getIPConfig());
+            break;
+        }
+        case Step::Kind::Sent:
+            if (recording) {
+                network->firePacketUpdate(PacketEvent(step.port->getNode(), step.port->getName(), &update, true));
+                network->firePacketUpdate(PacketEvent(step.far->getNode(), step.far->getName(), &update, false));
+            }
+            break;
+        case Step::Kind::Scan: step.process->removeDeadRoutes(); break;
+        case Step::Kind::Record: recordSender(*step.process, sender); break;
+        case Step::Kind::Stamp: step.route->setLastProtocolUpdate(walk.now); break;
+        }
+    }
+    return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,218 @@
+// A converged RIP router's periodic update, taken without the exchange, leaves
+// exactly what the exchange leaves: every table entry with its metric, sender,
+// ports and time stamp, the sender records, the errors and troubleshooting
+// texts and the packet events, period by period, through a student's session
+// (a network added, a router cabled in out of step, a port shut long enough
+// for its routes to die and opened again). Each session runs twice from the
+// same description, once with the shortcut off.
+#include "network/device/DebugListener.h"
+#include "network/routing/FloodFixture.h"
+#include "network/routing/RipRefresh.h"
+
+using kvtest::ip;
+
+namespace {
+
+// What one test network is made of; the same description builds the same network.
+struct Description : kvtest::FloodLayout {
+    QList<int> rip;          // the routers that run RIP
+    int version = 2;
+    bool autoSummary = true;
+    QList<int> version1;     // routers left at version 1 in a version 2 network
+};
+
+struct DebugLines : kv::DebugListener {
+    QStringList lines;
+    void actionPerformed(const void*, const QString& text) override { lines << text; }
+};
+
+class RipRefreshTest : public kvtest::FloodTest {
+protected:
+    void TearDown() override
+    {
+        kv::RipRefresh::setEnabled(true);
+        FloodTest::TearDown();
+    }
+
+    static kv::RipProtocol& process(kv::Router& r) { return *dynamic_cast<kv::RipProtocol*>(r.getRipProtocol()); }
+
+    // RIP on every major network the router has a port in, as a student types it.
+    static void runRip(kv::Router2600& r, int version, bool autoSummary)
+    {
+        kv::IPProtocol& rip = process(r);
+        for (kv::NodeInterface* p : r.getInterfaces()) {
+            const auto& address = p->getIPConfig().getIPAddress();
+            if (!address)
+                continue;
+            const kv::Address network = *address->getClassfulAddress();
+            rip.addNetworkStatement(network.toString(), {network, std::nullopt, 0});
+        }
+        r.getRunningConfig()->putBoolean(version == 1 ? kv::Node::IS_RIP_RUNNING : kv::Node::IS_RIP2_RUNNING, true);
+        if (!autoSummary)
+            r.setAutoSummary(false);
+        rip.timerStart();
+    }
+
+    // Builds the network as a file loads it, with the shortcut on or off.
+    void build(const Description& d, bool shortcut)
+    {
+        kv::RipRefresh::setEnabled(shortcut);
+        beginBuild(d);
+        addStubs(d);
+        for (int i : d.rip)
+            runRip(*routers[i], d.version1.contains(i) ? 1 : d.version, d.autoSummary);
+        endBuild(d);
+    }
+
+    QString dump()
+    {
+        const RouteColumns columns{[](const kv::IPRoute& route) { return route.isRIP2() ? QStringLiteral("v2") : QString(); },
+                                   [](const kv::IPRoute& route) { return route.isSummary() ? QStringLiteral("summary") : QString(); }};
+        return FloodTest::dump(columns, [](kv::Router2600& r) {
+            return QStringLiteral("  senders ") + QStringList(process(r).getSenders().keys()).join(QLatin1Char(','))
+                + QLatin1Char('\n');
+        });
+    }
+
+    void periods(QStringList& states, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            time->advance(kv::RipProtocol::UPDATE_TIME_INTERVAL);
+            states << dump();
+        }
+    }
+
+    // Loaded and converged; a network added at R1; a router cabled to R0 and
+    // R2 between two periods, whose timer runs out of step with the others;
+    // a port of R2 shut until its routes die, then opened again.
+    QStringList session(const Description& d, bool shortcut)
+    {
+        build(d, shortcut);
+        QStringList states{dump()};
+        periods(states, 3);
+        up(*routers[1], "F0/1", "172.18.0.1");
+        process(*routers[1]).addNetwork(ip("172.18.0.0"));
+        states << dump();
+        periods(states, 2);
+        time->advance(1500);
+        kv::Router2600& fresh = router("R99");
+        routers << &fresh;
+        cable(*routers[0], "S0/1", fresh, "S0/0");
+        cable(fresh, "S0/1", *routers[2], "S0/0");
+        up(*routers[0], "S0/1", "10.99.0.1");
+        up(fresh, "S0/0", "10.99.0.2");
+        up(fresh, "S0/1", "10.99.1.1");
+        up(*routers[2], "S0/0", "10.99.1.2");
+        runRip(fresh, d.version, d.autoSummary);
+        process(fresh).addNetwork(ip("10.0.0.0"));
+        states << dump();
+        periods(states, 3);
+        kv::NodeInterface* shut = port(*routers[2], "S0/1");
+        shut->setShutdown(true);
+        states << dump();
+        periods(states, 7);
+        shut->setShutdown(false);
+        states << dump();
+        periods(states, 4);
+        return states;
+    }
+
+    void expectSame(const Description& d, const char* prefix)
+    {
+        compareSessions([&](bool shortcut) { return session(d, shortcut); }, prefix);
+    }
+};
+
+// rows x columns, S0/0 to the right, F0/0 down; every router runs RIP.
+Description grid(int rows, int columns)
+{
+    Description d;
+    kvtest::addGridLinks(d, rows, columns);
+    for (int i = 0; i < d.routers; ++i)
+        d.rip << i;
+    return d;
+}
+
+// Three routers in a row, or in a triangle: R0 S0/0 - R1 S0/1, R1 S0/0 - R2 S0/1,
+// and R2 F0/0 - R0 F0/0.
+Description small(bool triangle)
+{
+    Description d;
+    d.routers = 3;
+    d.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}};
+    if (triangle)
+        d.links.push_back({2, "F0/0", 0, "F0/0"});
+    d.rip = {0, 1, 2};
+    d.lans << 0 << 2;
+    return d;
+}
+
+TEST_F(RipRefreshTest, PeriodicUpdatesOfSmallLabsLeaveTheSame)
+{
+    for (const bool triangle : {false, true}) {
+        for (const int version : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "triangle " << triangle << " version " << version);
+            Description d = small(triangle);
+            d.version = version;
+            expectSame(d, "rip-small-");
+        }
+    }
+}
+
+// A grid with LANs, loopbacks and a static route, summarised at the major
+// network borders and not; a router at version 1 among version 2 ones, and
+// a router without RIP in the middle.
+TEST_F(RipRefreshTest, PeriodicUpdatesOfAGridLeaveTheSame)
+{
+    Description mesh = grid(3, 3);
+    mesh.lans << 4 << 8;
+    mesh.loopbacks << 3;
+    mesh.statics.push_back({6, QStringLiteral("10.0.0.2")});
+    expectSame(mesh, "rip-grid-");
+    mesh.autoSummary = false;
+    expectSame(mesh, "rip-grid-nosummary-");
+
+    Description mixed = grid(3, 3);
+    mixed.lans << 5;
+    mixed.version1 << 7;
+    mixed.rip.removeAll(4);
+    expectSame(mixed, "rip-grid-mixed-");
+}
+
+// The shortcut takes a converged router's update, and leaves untouched to the
+// exchange any that would change a table or write debug lines.
+TEST_F(RipRefreshTest, ShortcutTakesOnlyWhatChangesNoTable)
+{
+    Description d = grid(3, 3);
+    d.lans << 4;
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[4])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router E mark\n2600 Router E S0/0 RIP Update tx\n2600 Router F S0/1 RIP Update rx")));
+
+    // R1 has lost what it learned, as a table that was cleared.
+    QStringList learned;
+    for (auto it = routers[1]->getRoutingTable().cbegin(); it != routers[1]->getRoutingTable().cend(); ++it)
+        if ((*it)->isRIP2())
+            learned << it.key();
+    ASSERT_FALSE(learned.isEmpty());
+    for (const QString& key : learned)
+        routers[1]->getRoutingTable().remove(key);
+    const QString before = dump();
+    EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[4])));
+    EXPECT_EQ(dump(), before);
+
+    DebugLines debug;
+    process(*routers[8]).addDebugListener(&debug);
+    process(*routers[8]).setRipDebugRunning(true);
+    EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[8])));
+    time->advance(kv::RipProtocol::UPDATE_TIME_INTERVAL);
+    ASSERT_FALSE(debug.lines.isEmpty());
+    EXPECT_TRUE(debug.lines.join(QString()).contains(QStringLiteral("RIP: sending v2 update to 255.255.255.255 via")));
+
+    kv::RipRefresh::setEnabled(false);
+    EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[0])));
+}
+
+}  // namespace
