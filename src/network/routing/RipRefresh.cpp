@@ -14,6 +14,7 @@
 #include "network/routing/RoutingClock.h"
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,38 @@ bool runsBesideRip(const Router& router)
 {
     return router.isIgrpRunning() || router.isEigrpRunning() || router.isOspfRunning() || router.isIsisRunning();
 }
+
+// Finds keys in a table in about the order they come: an update lists a
+// table's routes in key order, and on a converged network its neighbours hold
+// the same keys, most of them the very same text, passed on from router to
+// router. The next entry is tried before the table is searched.
+class Lookup {
+public:
+    explicit Lookup(const Config::RoutingTable& table) : table_(table), at_(table.cend()) {}
+
+    Config::RoutingTable::const_iterator find(const QString& key)
+    {
+        const auto end = table_.cend();
+        if (at_ != end) {
+            auto next = std::next(at_);
+            if (next != end && same(next.key(), key))
+                return at_ = next;
+            if (same(at_.key(), key))
+                return at_;
+        }
+        at_ = table_.constFind(key);
+        return at_;
+    }
+
+private:
+    static bool same(const QString& a, const QString& b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+
+    const Config::RoutingTable& table_;
+    Config::RoutingTable::const_iterator at_;
+};
 }  // namespace
 
 // Follows one periodic update through the exchange, recording its steps; any
@@ -101,8 +134,7 @@ struct RipRefresh::Walk {
             for (const Entry& entry : listed) {
                 const IPRoute* route = entry.route;
                 // Split horizon: nothing learned through the port goes back out of it.
-                if (!receivedOn && route->isIpProtocol() && route->getInterfaces()
-                    && route->getInterfaces()->value(port->getName()) == port)
+                if (!receivedOn && route->isIpProtocol() && heldThrough(*route, port))
                     continue;
                 const auto major = summarises && !route->isSummary()
                     ? process.summaryFor(route->getDestinationNetwork(), portAddress)
@@ -154,6 +186,7 @@ struct RipRefresh::Walk {
         if (!(v1 ? neighbour->isRIPRunning() : neighbour->isRIP2Running()) || to->getNetworks().isEmpty())
             return true;
         const Config::RoutingTable& theirs = neighbour->getRoutingTable();
+        Lookup lookup(theirs);
         bool carries = false;  // a route reaches the table checks: the sender is recorded
         std::vector<Entry> onward;
         for (const Entry& entry : entries) {
@@ -164,7 +197,7 @@ struct RipRefresh::Walk {
                 || to->isMajorNetworkSummaryOfOwn(route))
                 continue;
             carries = true;
-            const auto held = theirs.constFind(route.getKey());
+            const auto held = lookup.find(route.getKey());
             // A route the neighbour lacks, or would drop as dead before it looks, goes in.
             if (held == theirs.cend() || !*held || IPProtocol::isDead(**held, now))
                 return false;
@@ -205,7 +238,7 @@ bool RipRefresh::refresh(RipProtocol& process)
     std::vector<Entry> listed;
     for (const Address& statement : process.statementAddresses()) {
         const std::optional<Address> classful = statement.getClassfulAddress();
-        for (const auto& route : router->getRoutingTable())
+        for (const auto& route : std::as_const(router->getRoutingTable()))
             if (route && process.advertises(*route, classful))
                 listed.push_back(Entry{route.get(), route->getMetric(),
                                        route->isIpProtocol() && !route->isRIP() && !route->isRIP2() ? router : nullptr});
