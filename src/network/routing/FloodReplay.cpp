@@ -160,13 +160,7 @@ bool FloodReplay::plainCable(NodeInterface* port, NodeInterface* far, IPProtocol
 
 bool FloodReplay::heldThrough(const IPRoute& route, const NodeInterface* port)
 {
-    const auto& ports = route.getInterfaces();
-    if (!ports)
-        return false;
-    for (auto it = ports->cbegin(); it != ports->cend(); ++it)
-        if (it.value() == port && it.key() == port->getName())
-            return true;
-    return false;
+    return IPProtocol::heldThrough(route, port);
 }
 
 void FloodReplay::fire(Network& network, const std::vector<Event>& events, const QString& packetType)

@@ -105,8 +105,7 @@ protected:
     // Whether an update crosses the cable from `port` to `far` as the replays
     // have it: nothing on the way filters or refuses it but a far end shut down.
     static bool plainCable(NodeInterface* port, NodeInterface* far, IPProtocol& from, IPProtocol& to);
-    // Whether the route's ports hold `port` under its name: the same route heard
-    // again there only refreshes it.
+    // IPProtocol::heldThrough, for the replays.
     static bool heldThrough(const IPRoute& route, const NodeInterface* port);
     // Writes each router's learned entries into its table in key order: the
     // advertised table route, made the protocol's own by `mark`, with the

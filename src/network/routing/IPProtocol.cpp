@@ -227,10 +227,8 @@ std::shared_ptr<IPRoute> IPProtocol::classfulSummary(const Address& destination,
 
 // ---- receiving ----
 
-namespace {
-// Whether the route's ports hold `port` under its name: the entries are few, so
-// a walk with equality tests is cheaper than an ordered look-up.
-bool heldThrough(const IPRoute& route, NodeInterface* port)
+// The entries are few, so a walk with equality tests is cheaper than an ordered look-up.
+bool IPProtocol::heldThrough(const IPRoute& route, const NodeInterface* port)
 {
     const auto& ports = route.getInterfaces();
     if (!ports)
@@ -240,7 +238,6 @@ bool heldThrough(const IPRoute& route, NodeInterface* port)
             return true;
     return false;
 }
-}  // namespace
 
 bool IPProtocol::isMajorNetworkSummaryOfOwn(const IPRoute& route) const
 {

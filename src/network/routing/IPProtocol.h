@@ -204,6 +204,9 @@ protected:
     static bool expires(const IPRoute& route);
     // Whether the dead-route scan at `now` drops the route.
     static bool isDead(const IPRoute& route, qint64 now);
+    // Whether the route's ports hold `port` under its name: the same route
+    // heard again there only refreshes it.
+    static bool heldThrough(const IPRoute& route, const NodeInterface* port);
     // The copy sent out of a port of that address, auto-summarised where due.
     std::shared_ptr<IPRoute> cloneRoute(const IPRoute& route, const std::optional<Address>& portAddress);
     // The same with the router's auto-summary switch read once by the caller.

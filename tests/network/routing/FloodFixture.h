@@ -145,6 +145,23 @@ protected:
         network->requestRouterUpdates();
     }
 
+    // Between two periods, a router cabled to R0's S0/1 and R2's S0/0 and
+    // addressed: its timer runs out of step with the others, and it gives R0 a
+    // second path to R2.
+    kv::Router2600& cableInOutOfStep()
+    {
+        time->advance(1500);
+        kv::Router2600& fresh = router("R99");
+        routers << &fresh;
+        cable(*routers[0], "S0/1", fresh, "S0/0");
+        cable(fresh, "S0/1", *routers[2], "S0/0");
+        up(*routers[0], "S0/1", "10.99.0.1");
+        up(fresh, "S0/0", "10.99.0.2");
+        up(fresh, "S0/1", "10.99.1.1");
+        up(*routers[2], "S0/0", "10.99.1.2");
+        return fresh;
+    }
+
     // What a route line shows of the protocol's own (its level, its area), and
     // the flags before its time stamp.
     struct RouteColumns {

@@ -267,18 +267,9 @@ TEST_F(IsisFloodTest, PeriodicUpdatesLeaveTheSame)
         up(*routers[5], "F0/1", "172.18.0.1");
         port(*routers[5], "F0/1")->setIsisEnabled(true);
         periods(states, 2);
-        // Between two periods, a router cabled to R0 and R2, addressed and given
-        // a NET: its timer runs out of step with the others, and it gives R0
-        // a second path of the same cost to R2.
-        time->advance(1500);
-        kv::Router2600& fresh = router("R99");
-        routers << &fresh;
-        cable(*routers[0], "S0/1", fresh, "S0/0");
-        cable(fresh, "S0/1", *routers[2], "S0/0");
-        up(*routers[0], "S0/1", "10.99.0.1");
-        up(fresh, "S0/0", "10.99.0.2");
-        up(fresh, "S0/1", "10.99.1.1");
-        up(*routers[2], "S0/0", "10.99.1.2");
+        // The router cabled in out of step gets a NET, and R0 a second path
+        // of the same cost to R2.
+        kv::Router2600& fresh = cableInOutOfStep();
         for (auto [r, name] : {std::pair{routers[0], "S0/1"}, {&fresh, "S0/0"}, {&fresh, "S0/1"}, {routers[2], "S0/0"}})
             port(*r, name)->setIsisEnabled(true);
         process(fresh).addNET(kv::Address(0, 0, 0, 49), kv::Address(0, 0, 0, 99), kv::Address(0, 0, 0, 0));

@@ -94,15 +94,7 @@ protected:
         process(*routers[1]).addNetwork(ip("172.18.0.0"));
         states << dump();
         periods(states, 2);
-        time->advance(1500);
-        kv::Router2600& fresh = router("R99");
-        routers << &fresh;
-        cable(*routers[0], "S0/1", fresh, "S0/0");
-        cable(fresh, "S0/1", *routers[2], "S0/0");
-        up(*routers[0], "S0/1", "10.99.0.1");
-        up(fresh, "S0/0", "10.99.0.2");
-        up(fresh, "S0/1", "10.99.1.1");
-        up(*routers[2], "S0/0", "10.99.1.2");
+        kv::Router2600& fresh = cableInOutOfStep();
         runRip(fresh, d.version, d.autoSummary);
         process(fresh).addNetwork(ip("10.0.0.0"));
         states << dump();
