@@ -12,8 +12,8 @@
 // CPU second, resident memory (anonymous pages; the code pages a run reads in
 // are reported whole, apart) and heap in use per router, timer events fired,
 // packet events seen, and how many routers hold an IS-IS or BGP process (none
-// outside the BGP run: with those protocols off, none of their timers exists to
-// fire). Set-up (statements and the network-wide refresh a network file's load
+// outside the BGP and IS-IS runs: with those protocols off, none of their
+// timers exists to fire). Set-up (statements and the network-wide refresh a network file's load
 // asks for) is counted apart from the run, as setup_cpu_s. A run whose routers
 // learned nothing, or whose BGP sessions did not all come up, is an error, and
 // the program then exits non-zero. Figures print beside bench/references.txt
