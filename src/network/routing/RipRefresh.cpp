@@ -109,7 +109,7 @@ struct RipRefresh::Walk {
         made->route.setSummary(true);
         made->route.markRIP2();
         const std::shared_ptr<IPRoute> held = router.getRunningConfig()->getRoutingTable().value(made->route.getKey());
-        if (!held || IPProtocol::isDead(*held, now))
+        if (!held || RipProtocol::isDead(*held, now))
             return nullptr;
         summaries.push_back(std::move(made));
         return &summaries.back()->route;
@@ -199,7 +199,7 @@ struct RipRefresh::Walk {
             carries = true;
             const auto held = lookup.find(route.getKey());
             // A route the neighbour lacks, or would drop as dead before it looks, goes in.
-            if (held == theirs.cend() || !*held || IPProtocol::isDead(**held, now))
+            if (held == theirs.cend() || !*held || RipProtocol::isDead(**held, now))
                 return false;
             IPRoute& kept = **held;
             const int metric = entry.metric + 1;
@@ -211,7 +211,7 @@ struct RipRefresh::Walk {
                 continue;
             steps.push_back(Step{Step::Kind::Stamp, nullptr, nullptr, nullptr, nullptr, &kept});
             // A refresh the neighbour's own timer does not cover travels on.
-            if (IPProtocol::expires(kept) && !to->advertisesOnItsTimer(kept))
+            if (RipProtocol::expires(kept) && !to->advertisesOnItsTimer(kept))
                 onward.push_back(Entry{entry.route, metric, entry.redistributor});
         }
         if (carries)
