@@ -1,15 +1,19 @@
 #pragma once
 
 // What the console benchmarks share: a manual clock, and a router console
-// driven key by key as a user types into it.
+// driven key by key as a user types into it, timed line by line.
 
 #include "console/Console.h"
 #include "console/ConsoleController.h"
 #include "console/ConsoleView.h"
+#include "network/device/Node.h"
+#include "network/port/NodeInterface.h"
+#include "network/addr/Address.h"
 #include "util/Scheduler.h"
 
 #include <QString>
 
+#include <ctime>
 #include <memory>
 
 namespace kv::bench {
@@ -58,5 +62,40 @@ struct RouterConsole {
             c->doPageOutput();
     }
 };
+
+// The process's CPU seconds so far.
+inline double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A router console whose lines are timed from the first key to the end of the
+// answer, every page of it, and what `settle` then does (a window's next
+// event-loop turn, where the monitor takes its new rows).
+struct TimedRouterConsole : RouterConsole {
+    using RouterConsole::RouterConsole;
+    void (*settle)() = nullptr;
+    // The CPU seconds the line took.
+    double type(const QString& line)
+    {
+        const double start = cpuSeconds();
+        RouterConsole::type(line);
+        pageAll();
+        if (settle)
+            settle();
+        return cpuSeconds() - start;
+    }
+};
+
+// A port addressed in a /24 and opened, as typed at its console.
+inline void portUp(Node& d, const QString& name, const QString& address)
+{
+    NodeInterface* p = d.getInterface(name);
+    p->getIPConfig().setIPAddress(Address(address), Address(QStringLiteral("255.255.255.0")));
+    p->setShutdown(false);
+    d.notifyNetworkChanged(p);
+}
 
 }  // namespace kv::bench

@@ -63,37 +63,18 @@ using kv::Address;
 using kv::Router2600;
 using kv::bench::ManualClock;
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using kv::bench::cpuSeconds;
+using kv::bench::portUp;
 
-// A router console whose lines are timed from the first key to the end of the
-// answer and the window's next event-loop turn (the monitor's new rows).
-struct RouterConsole : kv::bench::RouterConsole {
-    using kv::bench::RouterConsole::RouterConsole;
-    // The CPU seconds the line took.
-    double type(const QString& line)
+// Each line is timed to the window's next event-loop turn (the monitor's new rows).
+struct RouterConsole : kv::bench::TimedRouterConsole {
+    explicit RouterConsole(kv::Node* router) : TimedRouterConsole(router)
     {
-        const double start = cpuSeconds();
-        kv::bench::RouterConsole::type(line);
-        pageAll();
-        QCoreApplication::processEvents();
-        return cpuSeconds() - start;
+        settle = [] { QCoreApplication::processEvents(); };
     }
 };
 
 Address ip(const QString& text) { return Address(text); }
-
-void up(kv::Node& d, const QString& name, const QString& address)
-{
-    kv::NodeInterface* p = d.getInterface(name);
-    p->getIPConfig().setIPAddress(ip(address), ip(QStringLiteral("255.255.255.0")));
-    p->setShutdown(false);
-    d.notifyNetworkChanged(p);
-}
 
 enum class Protocol { Ospf, Eigrp, Rip, Isis };
 enum class Variant { Plain, Switch, Areas, Joined, Torus };
@@ -167,8 +148,8 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
         for (int column = 0; column < columns; ++column) {
             if (column < columns - 1 || torus) {
                 kv::bench::cable(*at(row, column), QStringLiteral("S0/0"), *at(row, column + 1), QStringLiteral("S0/1"), 64000);
-                up(*at(row, column), QStringLiteral("S0/0"), QStringLiteral("10.%1.%2.1").arg(row).arg(column));
-                up(*at(row, column + 1), QStringLiteral("S0/1"), QStringLiteral("10.%1.%2.2").arg(row).arg(column));
+                portUp(*at(row, column), QStringLiteral("S0/0"), QStringLiteral("10.%1.%2.1").arg(row).arg(column));
+                portUp(*at(row, column + 1), QStringLiteral("S0/1"), QStringLiteral("10.%1.%2.2").arg(row).arg(column));
             }
             if (row < rows - 1 || torus) {
                 if (shape.variant == Variant::Switch && row == 4 && column == 4) {
@@ -178,8 +159,8 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
                 } else {
                     kv::bench::cable(*at(row, column), QStringLiteral("F0/0"), *at(row + 1, column), QStringLiteral("F0/1"));
                 }
-                up(*at(row, column), QStringLiteral("F0/0"), QStringLiteral("11.%1.%2.1").arg(row).arg(column));
-                up(*at(row + 1, column), QStringLiteral("F0/1"), QStringLiteral("11.%1.%2.2").arg(row).arg(column));
+                portUp(*at(row, column), QStringLiteral("F0/0"), QStringLiteral("11.%1.%2.1").arg(row).arg(column));
+                portUp(*at(row + 1, column), QStringLiteral("F0/1"), QStringLiteral("11.%1.%2.2").arg(row).arg(column));
             }
         }
     }
@@ -213,8 +194,8 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
         auto* joined = static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
         joined->getRunningConfig()->put(QString(kv::Node::HOSTNAME), QStringLiteral("R%1").arg(rows * columns));
         kv::bench::cable(*at(0, columns - 1), QStringLiteral("S0/0"), *joined, QStringLiteral("S0/1"), 64000);
-        up(*at(0, columns - 1), QStringLiteral("S0/0"), QStringLiteral("12.0.0.1"));
-        up(*joined, QStringLiteral("S0/1"), QStringLiteral("12.0.0.2"));
+        portUp(*at(0, columns - 1), QStringLiteral("S0/0"), QStringLiteral("12.0.0.1"));
+        portUp(*joined, QStringLiteral("S0/1"), QStringLiteral("12.0.0.2"));
     }
     network.setBuildInProgress(false);
     network.requestRouterUpdates();

@@ -32,33 +32,11 @@ namespace {
 using kv::Address;
 using kv::Router2600;
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-struct RouterConsole : kv::bench::RouterConsole {
-    using kv::bench::RouterConsole::RouterConsole;
-    double type(const QString& line)
-    {
-        const double start = cpuSeconds();
-        kv::bench::RouterConsole::type(line);
-        pageAll();
-        return cpuSeconds() - start;
-    }
-};
+using kv::bench::cpuSeconds;
+using kv::bench::portUp;
+using RouterConsole = kv::bench::TimedRouterConsole;
 
 enum class Protocol { Eigrp, Rip };
-
-void up(kv::Node& d, const QString& name, const QString& address)
-{
-    kv::NodeInterface* p = d.getInterface(name);
-    p->getIPConfig().setIPAddress(Address(address), Address(QStringLiteral("255.255.255.0")));
-    p->setShutdown(false);
-    d.notifyNetworkChanged(p);
-}
 
 // Statements first and one refresh at the end, as a file loads.
 void build(kv::Network& network, Protocol protocol)
@@ -75,13 +53,13 @@ void build(kv::Network& network, Protocol protocol)
         for (int column = 0; column < n; ++column) {
             if (column < n - 1) {
                 kv::bench::cable(*at(row, column), QStringLiteral("S0/0"), *at(row, column + 1), QStringLiteral("S0/1"), 64000);
-                up(*at(row, column), QStringLiteral("S0/0"), QStringLiteral("10.%1.%2.1").arg(row).arg(column));
-                up(*at(row, column + 1), QStringLiteral("S0/1"), QStringLiteral("10.%1.%2.2").arg(row).arg(column));
+                portUp(*at(row, column), QStringLiteral("S0/0"), QStringLiteral("10.%1.%2.1").arg(row).arg(column));
+                portUp(*at(row, column + 1), QStringLiteral("S0/1"), QStringLiteral("10.%1.%2.2").arg(row).arg(column));
             }
             if (row < n - 1) {
                 kv::bench::cable(*at(row, column), QStringLiteral("F0/0"), *at(row + 1, column), QStringLiteral("F0/1"));
-                up(*at(row, column), QStringLiteral("F0/0"), QStringLiteral("11.%1.%2.1").arg(row).arg(column));
-                up(*at(row + 1, column), QStringLiteral("F0/1"), QStringLiteral("11.%1.%2.2").arg(row).arg(column));
+                portUp(*at(row, column), QStringLiteral("F0/0"), QStringLiteral("11.%1.%2.1").arg(row).arg(column));
+                portUp(*at(row + 1, column), QStringLiteral("F0/1"), QStringLiteral("11.%1.%2.2").arg(row).arg(column));
             }
         }
     }
