@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -455,11 +456,17 @@ void IsisFlood::State::commit()
         route.setIsisLevel(slot.level);
         route.setLastProtocolUpdate(now);
     };
-    writeTables(*this, mark, [this](Member& member) {
+    // The records go in in key order, each beside the last: a database of
+    // hundreds of records is then written without searching it per record.
+    std::vector<int> byKey(std::size_t(linkKeys.size()));
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [this](int a, int b) { return linkKeys[a] < linkKeys[b]; });
+    writeTables(*this, mark, [this, &byKey](Member& member) {
         IsisLsaMap& db = member.process->getLsaDb();
-        for (qsizetype id = 0; id < linkKeys.size(); ++id)
-            if (has(member.links, int(id)))
-                db.insert(linkKeys[id], linkPorts[std::size_t(id)]);
+        auto next = db.cbegin();
+        for (int id : byKey)
+            if (has(member.links, id))
+                next = std::next(db.insert(next, linkKeys[id], linkPorts[std::size_t(id)]));
     });
     for (const auto& [router, reason] : refusals)
         router->setErrors({reason});
