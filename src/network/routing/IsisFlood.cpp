@@ -125,7 +125,6 @@ struct IsisFlood::State : FloodReplay::Steps {
     // The buffers of one depth of the recursion.
     struct Level {
         std::vector<Item> filtered;
-        std::vector<Item> taken;
         std::vector<Item> accepted;
         Bits snapshot;
     };
@@ -378,17 +377,23 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
     if (recording)
         events.push_back(Event{sender.router, nullptr, true});
     Level& here = levels[std::size_t(depth)];
+    // The routes a neighbour gets hang on the adjacency alone, and deeper
+    // deliveries use deeper levels: the list is made again only for another one.
+    int filteredFor = -1;
     for (int e : sender.edges) {
         const Edge& edge = edges[std::size_t(e)];
         if (edge.port == receivedOn)
             continue;
         // Each neighbour gets the routes at the levels the two are adjacent
         // at, and the sender's database as it stands when the update leaves.
-        here.filtered.clear();
-        for (Item item : items)
-            if (crosses(item.level, item.metric, int(item.key) == defaultKey, edge.adjacency,
-                        sender.level == IsisProtocol::L1L2))
-                here.filtered.push_back(item);
+        if (edge.adjacency != filteredFor) {
+            filteredFor = edge.adjacency;
+            here.filtered.clear();
+            for (Item item : items)
+                if (crosses(item.level, item.metric, int(item.key) == defaultKey, edge.adjacency,
+                            sender.level == IsisProtocol::L1L2))
+                    here.filtered.push_back(item);
+        }
         here.snapshot = sender.links;
         for (int t = 0; t < edge.transmissions; ++t) {
             if (recording) {
@@ -414,17 +419,16 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
     const Edge& edge = edges[std::size_t(e)];
     Member& member = members[std::size_t(edge.to)];
     Level& here = levels[std::size_t(depth)];
-    std::vector<Item>& in = here.taken;
-    in.clear();
-    for (const Item& item : items)
-        if (item.metric < Router::MAX_HOP_COUNT)
-            in.push_back(Item{item.key, item.origin, item.metric + 1, item.level});
-    if (!in.empty() && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
-        member.senders.push_back(e);
     std::vector<Item>& out = here.accepted;
     out.clear();
+    bool heard = false;
     const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
-    for (const Item& item : in) {
+    for (Item item : items) {
+        // Each route arrives a hop further; those at the hop limit are dropped.
+        if (item.metric >= Router::MAX_HOP_COUNT)
+            continue;
+        heard = true;
+        ++item.metric;
         Slot& slot = entries[base + item.key];
         if (keeps(slot, IPRoute::ISIS_DEFAULT_AD, item.metric))
             continue;
@@ -437,6 +441,8 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         slot = Slot{item.metric, item.origin, e, IPRoute::ISIS_DEFAULT_AD, std::uint8_t(item.level), Held::Learned, false};
         out.push_back(item);
     }
+    if (heard && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+        member.senders.push_back(e);
     // What improved the table goes on first; the database is merged after.
     if (!send(edge.to, edge.far, out, depth))
         return false;
