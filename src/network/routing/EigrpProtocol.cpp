@@ -79,8 +79,14 @@ void EigrpProtocol::addNetwork(const Address& network)
     if (!r || handToRegisteredProcess(network))
         return;
     IPProtocol::addNetwork(network);
+    // The first statement starts EIGRP, whose start refreshes the whole
+    // network with this statement in it: announcing it as well would flood
+    // every update a second time and leave what the first flood left.
+    if (r->isEigrpRunning()) {
+        announceStatement(network);
+        return;
+    }
     r->setEigrpRunning(true);
-    announceStatement(network);
 }
 
 void EigrpProtocol::removeNetwork(const Address& network)

@@ -5,6 +5,7 @@
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 using kvtest::ip;
@@ -94,6 +95,51 @@ TEST_F(RouterUpdatesTest, StartingOspfAtARouterFloodsTheNetworkOnce)
     routers[4]->setOspfRunning(true);
     EXPECT_EQ(packets.events, oneFlood);
     EXPECT_EQ(tables(), flooded);
+    network->removePacketListener(&packets);
+}
+
+// The first statement of an EIGRP process starts it and floods the network
+// once, as a later statement does, not once for the start and again for the
+// statement.
+TEST_F(RouterUpdatesTest, TheFirstEigrpNetworkFloodsTheNetworkOnce)
+{
+    network->setBuildInProgress(true);
+    for (const char* name : {"R0", "R1", "R2"})
+        routers << &router(name);
+    for (int i = 0; i < 3; ++i) {
+        if (i + 1 < 3) {
+            cable(*routers[i], "S0/0", *routers[i + 1], "S0/1");
+            up(*routers[i], "S0/0", qPrintable(QStringLiteral("10.0.%1.1").arg(i)));
+            up(*routers[i + 1], "S0/1", qPrintable(QStringLiteral("10.0.%1.2").arg(i)));
+        }
+        up(*routers[i], "F0/0", qPrintable(QStringLiteral("172.16.%1.1").arg(i)));
+    }
+    for (int i = 0; i < 2; ++i)
+        for (const char* statement : {"10.0.0.0", "172.16.0.0"})
+            kv::EigrpProtocol(routers[i], 1).addNetwork(ip(statement));
+    network->setBuildInProgress(false);
+    network->requestRouterUpdates();
+    network->addPacketListener(&packets);
+
+    kv::EigrpProtocol(routers[2], 1).addNetwork(ip("10.0.0.0"));
+    const int first = packets.events;
+    const QList<QStringList> started = tables();
+    EXPECT_TRUE(std::any_of(started[2].cbegin(), started[2].cend(),
+                            [](const QString& line) { return line.startsWith(QLatin1String("10.0.0.0/24 ")); }))
+        << started[2].join(QLatin1Char('|')).toStdString();
+    packets.events = 0;
+    network->requestEigrpUpdates();
+    EXPECT_EQ(first, packets.events);
+    EXPECT_EQ(tables(), started);
+
+    // A later statement still announces itself and refreshes once.
+    packets.events = 0;
+    kv::EigrpProtocol(routers[2], 1).addNetwork(ip("172.16.0.0"));
+    EXPECT_GT(packets.events, 0);
+    const QStringList far = tables()[0];
+    EXPECT_TRUE(std::any_of(far.cbegin(), far.cend(),
+                            [](const QString& line) { return line.startsWith(QLatin1String("172.16.2.0/24 ")); }))
+        << far.join(QLatin1Char('|')).toStdString();
     network->removePacketListener(&packets);
 }
 
