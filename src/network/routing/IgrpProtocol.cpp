@@ -134,8 +134,12 @@ void IgrpProtocol::addNetwork(const Address& network)
     if (!r || handToRegisteredProcess(network))
         return;
     IPProtocol::addNetwork(network);
+    // As for EIGRP: the start's refresh holds the first statement already.
+    if (r->isIgrpRunning()) {
+        announceStatement(network);
+        return;
+    }
     r->setIgrpRunning(true);
-    announceStatement(network);
 }
 
 void IgrpProtocol::removeNetwork(const Address& network)

@@ -2,6 +2,7 @@
 #include "network/device/Config.h"
 #include "network/packet/PacketEvent.h"
 #include "network/routing/EigrpProtocol.h"
+#include "network/routing/IgrpProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingFixture.h"
 
@@ -98,49 +99,66 @@ TEST_F(RouterUpdatesTest, StartingOspfAtARouterFloodsTheNetworkOnce)
     network->removePacketListener(&packets);
 }
 
-// The first statement of an EIGRP process starts it and floods the network
-// once, as a later statement does, not once for the start and again for the
-// statement.
-TEST_F(RouterUpdatesTest, TheFirstEigrpNetworkFloodsTheNetworkOnce)
+// The first statement of an EIGRP or IGRP process starts it and floods the
+// network once, as a later statement does, not once for the start and again
+// for the statement.
+TEST_F(RouterUpdatesTest, TheFirstDistanceVectorNetworkFloodsTheNetworkOnce)
 {
-    network->setBuildInProgress(true);
-    for (const char* name : {"R0", "R1", "R2"})
-        routers << &router(name);
-    for (int i = 0; i < 3; ++i) {
-        if (i + 1 < 3) {
-            cable(*routers[i], "S0/0", *routers[i + 1], "S0/1");
-            up(*routers[i], "S0/0", qPrintable(QStringLiteral("10.0.%1.1").arg(i)));
-            up(*routers[i + 1], "S0/1", qPrintable(QStringLiteral("10.0.%1.2").arg(i)));
+    struct Kind {
+        const char* name;
+        std::function<void(kv::Router*, const char*)> add;
+        std::function<void(kv::Network&)> refresh;
+        int distance;
+    };
+    const Kind kinds[] = {
+        {"EIGRP", [](kv::Router* r, const char* s) { kv::EigrpProtocol(r, 1).addNetwork(ip(s)); },
+         [](kv::Network& n) { n.requestEigrpUpdates(); }, 90},
+        {"IGRP", [](kv::Router* r, const char* s) { kv::IgrpProtocol(r, 1).addNetwork(ip(s)); },
+         [](kv::Network& n) { n.requestIgrpUpdates(); }, 100},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        network = std::make_unique<kv::Network>();
+        routers.clear();
+        network->setBuildInProgress(true);
+        for (const char* name : {"R0", "R1", "R2"})
+            routers << &router(name);
+        for (int i = 0; i < 3; ++i) {
+            if (i + 1 < 3) {
+                cable(*routers[i], "S0/0", *routers[i + 1], "S0/1");
+                up(*routers[i], "S0/0", qPrintable(QStringLiteral("10.0.%1.1").arg(i)));
+                up(*routers[i + 1], "S0/1", qPrintable(QStringLiteral("10.0.%1.2").arg(i)));
+            }
+            up(*routers[i], "F0/0", qPrintable(QStringLiteral("172.16.%1.1").arg(i)));
         }
-        up(*routers[i], "F0/0", qPrintable(QStringLiteral("172.16.%1.1").arg(i)));
+        for (int i = 0; i < 2; ++i)
+            for (const char* statement : {"10.0.0.0", "172.16.0.0"})
+                kind.add(routers[i], statement);
+        network->setBuildInProgress(false);
+        network->requestRouterUpdates();
+        network->addPacketListener(&packets);
+
+        packets.events = 0;
+        kind.add(routers[2], "10.0.0.0");
+        const int first = packets.events;
+        const QList<QStringList> started = tables();
+        const QString learned = QStringLiteral("10.0.0.0/24 1 %1").arg(kind.distance);
+        EXPECT_TRUE(started[2].contains(learned)) << started[2].join(QLatin1Char('|')).toStdString();
+        packets.events = 0;
+        kind.refresh(*network);
+        EXPECT_EQ(first, packets.events);
+        EXPECT_EQ(tables(), started);
+
+        // A later statement still announces itself and refreshes once.
+        packets.events = 0;
+        kind.add(routers[2], "172.16.0.0");
+        EXPECT_GT(packets.events, 0);
+        const QStringList far = tables()[0];
+        EXPECT_TRUE(std::any_of(far.cbegin(), far.cend(),
+                                [](const QString& line) { return line.startsWith(QLatin1String("172.16.2.0/24 ")); }))
+            << far.join(QLatin1Char('|')).toStdString();
+        network->removePacketListener(&packets);
     }
-    for (int i = 0; i < 2; ++i)
-        for (const char* statement : {"10.0.0.0", "172.16.0.0"})
-            kv::EigrpProtocol(routers[i], 1).addNetwork(ip(statement));
-    network->setBuildInProgress(false);
-    network->requestRouterUpdates();
-    network->addPacketListener(&packets);
-
-    kv::EigrpProtocol(routers[2], 1).addNetwork(ip("10.0.0.0"));
-    const int first = packets.events;
-    const QList<QStringList> started = tables();
-    EXPECT_TRUE(std::any_of(started[2].cbegin(), started[2].cend(),
-                            [](const QString& line) { return line.startsWith(QLatin1String("10.0.0.0/24 ")); }))
-        << started[2].join(QLatin1Char('|')).toStdString();
-    packets.events = 0;
-    network->requestEigrpUpdates();
-    EXPECT_EQ(first, packets.events);
-    EXPECT_EQ(tables(), started);
-
-    // A later statement still announces itself and refreshes once.
-    packets.events = 0;
-    kv::EigrpProtocol(routers[2], 1).addNetwork(ip("172.16.0.0"));
-    EXPECT_GT(packets.events, 0);
-    const QStringList far = tables()[0];
-    EXPECT_TRUE(std::any_of(far.cbegin(), far.cend(),
-                            [](const QString& line) { return line.startsWith(QLatin1String("172.16.2.0/24 ")); }))
-        << far.join(QLatin1Char('|')).toStdString();
-    network->removePacketListener(&packets);
 }
 
 }  // namespace
