@@ -476,12 +476,18 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
     if (recording)
         events.push_back(Event{sender.router, nullptr, true});
     Level& here = levels[std::size_t(depth)];
+    // An update handed on holds no route of the sender's own: without
+    // auto-summary every neighbour gets it as it is, and deeper deliveries
+    // use deeper levels, so it goes without a copy per neighbour.
+    const bool asItIs = !sender.summarises
+        && std::none_of(items.begin(), items.end(), [](const Item& item) { return item.heldVia != nullptr; });
     for (int e : sender.edges) {
         const Edge& edge = edges[std::size_t(e)];
         if (edge.port == receivedOn)
             continue;
         here.sent.clear();
-        for (const Item& item : items) {
+        static const std::vector<Item> none;
+        for (const Item& item : asItIs ? none : items) {
             if (item.heldVia == edge.port)
                 continue;
             const Key& info = keyInfo[item.key];
@@ -505,7 +511,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         }
         // An empty RIP update is not sent; an empty EIGRP one goes out and is
         // dropped where it arrives.
-        if (here.sent.empty()) {
+        if (!asItIs && here.sent.empty()) {
             if (!rip && recording)
                 events.push_back(Event{sender.router, edge.port, true});
             continue;
@@ -527,7 +533,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                 events.push_back(Event{edge.far->getNode(), flood[f].first, true});
                 events.push_back(Event{flood[f].second->getNode(), flood[f].second, false});
             }
-        if (!deliver(e, here.sent, depth + 1))
+        if (!deliver(e, asItIs ? items : here.sent, depth + 1))
             return false;
     }
     return true;
