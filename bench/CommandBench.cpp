@@ -18,12 +18,14 @@
 //   isis_torus_60, isis_torus_100   a 6 x 10 and a 10 x 10 torus (the grid's
 //                  edges cabled round) running IS-IS on every port
 // Every shape: `shutdown` and `no shutdown` on R22's Serial0/0, and `clear ip
-// route *` at R22. The fresh router (R55, the joined router, R0 in a torus,
+// route *` at R22. Each measured line also reports the longest timer turn in
+// the simulated wait after it ("later turn": the timers due at one instant,
+// which the program fires in one event-loop turn). The fresh router (R55, the joined router, R0 in a torus,
 // whose F0/1 is addressed but not yet in IS-IS) configures and removes its protocol. Each command is
 // typed several times (min / median / max). Simulated time passes between the
 // lines, as a user types. typed_buildup types a whole 10 x 10 OSPF grid lab at
 // its consoles, router by router (cables laid first), with the monitor shown:
-// the worst line and the sum of every line.
+// the worst line, the worst timer turn between lines, and the sum of every line.
 
 #include "client/monitor/TraceletFrame.h"
 #include "network/Network.h"
@@ -252,15 +254,36 @@ struct Spread {
     void add(double s) { samples.push_back(s); }
 };
 
+// Lets `ms` of simulated time pass as the program's clock does: the timers
+// due at one instant fire in one event-loop turn, and the window then takes
+// what they changed. Returns the CPU seconds of the longest such turn: work a
+// line leaves for later (a delayed refresh) holds the window then.
+double wait(ManualClock& clock, qint64 ms)
+{
+    kv::ManualScheduler& scheduler = clock.scheduler;
+    const qint64 end = scheduler.now() + ms;
+    double worst = 0;
+    while (scheduler.hasPendingTimers() && scheduler.nextDueTime() <= end) {
+        const double start = cpuSeconds();
+        scheduler.advance(std::max<qint64>(0, scheduler.nextDueTime() - scheduler.now()));
+        QCoreApplication::processEvents();
+        worst = std::max(worst, cpuSeconds() - start);
+    }
+    scheduler.advance(std::max<qint64>(0, end - scheduler.now()));
+    return worst;
+}
+
 void typeAll(RouterConsole& console, const std::vector<Line>& lines, ManualClock& clock,
              std::map<std::string, Spread>& figures)
 {
     for (const Line& line : lines) {
         const double cpu = console.type(QString::fromLatin1(line.text));
         checkAnswer(console);
-        if (line.figure)
+        const double later = wait(clock, line.waitAfterMs);
+        if (line.figure) {
             figures[line.figure].add(cpu);
-        clock.scheduler.advance(line.waitAfterMs);
+            figures[std::string(line.figure) + " later turn"].add(later);
+        }
     }
 }
 
@@ -366,6 +389,7 @@ void typedBuildup(benchmark::State& state)
 {
     const int n = int(state.range(0));
     double worst = 0;
+    double worstTurn = 0;
     double sum = 0;
     double lines = 0;
     double heap = 0;
@@ -412,7 +436,7 @@ void typedBuildup(benchmark::State& state)
                     worst = std::max(worst, cpu);
                     sum += cpu;
                     lines += 1;
-                    clock.scheduler.advance(2000);
+                    worstTurn = std::max(worstTurn, wait(clock, 2000));
                 }
             }
         }
@@ -424,6 +448,7 @@ void typedBuildup(benchmark::State& state)
         state.SkipWithError(("a line was refused: " + refused.first().toStdString()).c_str());
     state.counters["heap_MB"] = heap;
     state.counters["worst_line_ms"] = worst * 1000.0;
+    state.counters["worst_later_turn_ms"] = worstTurn * 1000.0;
     state.counters["sum_s"] = sum;
     state.counters["lines"] = lines;
 }
