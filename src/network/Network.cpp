@@ -490,7 +490,7 @@ void Network::firePacketUpdate(const PacketEvent& event)
             listener->update(event);
 }
 
-void Network::firePacketUpdates(const std::vector<PortReport>& reports, Packet& packet, qint64 time)
+void Network::firePacketUpdates(const PortReportRun& reports, Packet& packet, qint64 time)
 {
     owner_.check("Network::firePacketUpdates");
     if (!packetListeners_)

@@ -29,7 +29,7 @@ class Node;
 class NodeInterface;
 class PacketEvent;
 class Packet;
-struct PortReport;
+class PortReportRun;
 class PacketListener;
 class TelnetEventListener;
 
@@ -127,7 +127,7 @@ public:
     void addressesMoved(const Node* device) { addressesChanged(device); }
     void firePacketUpdate(const PacketEvent& event);
     // A run of one packet's reports at one time, to each listener at once.
-    void firePacketUpdates(const std::vector<PortReport>& reports, Packet& packet, qint64 time);
+    void firePacketUpdates(const PortReportRun& reports, Packet& packet, qint64 time);
     // Whether some listener takes packet events now (PacketListener::wantsPackets).
     bool hasPacketListeners() const;
 

@@ -370,7 +370,7 @@ QWidget* TraceletFrame::buildTable()
 
 void TraceletFrame::update(const PacketEvent& event) { monitor_.update(event); }
 
-void TraceletFrame::updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time)
+void TraceletFrame::updateAll(const PortReportRun& reports, Packet& packet, qint64 time)
 {
     monitor_.updateAll(reports, packet, time);
 }

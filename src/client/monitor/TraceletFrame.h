@@ -84,7 +84,7 @@ public:
     static TraceletFrame* getInstance();
 
     void update(const PacketEvent& event) override;
-    void updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time) override;
+    void updateAll(const PortReportRun& reports, Packet& packet, qint64 time) override;
     // Only while shown: a hidden window's rows would never be seen, since
     // showing it again empties it.
     bool wantsPackets() const override { return monitor_.wantsPackets(); }

@@ -23,13 +23,66 @@ PacketEvent::PacketEvent(Node* node, const std::optional<QString>& intName, Pack
 {
 }
 
-void PacketListener::updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time)
+Node* PortReport::node() const
 {
-    for (const PortReport& r : reports) {
-        if (!r.port)
-            update(PacketEvent(r.node, std::nullopt, nullptr, true, time));
+    static_assert(alignof(NodeInterface) > kTags && alignof(Node) > kTags);
+    if (isMarker())
+        return reinterpret_cast<Node*>(word_ & ~kTags);
+    return port()->getNode();
+}
+
+PortReportRun& PortReportRun::operator=(PortReportRun&& other) noexcept
+{
+    chunks_ = std::move(other.chunks_);
+    other.chunks_.clear();
+    used_ = std::exchange(other.used_, 0);
+    next_ = std::exchange(other.next_, nullptr);
+    end_ = std::exchange(other.end_, nullptr);
+    return *this;
+}
+
+std::size_t PortReportRun::size() const
+{
+    if (used_ == 0)
+        return 0;
+    return (used_ - 1) * kChunk + std::size_t(next_ - chunks_[used_ - 1].get());
+}
+
+void PortReportRun::clear(std::size_t keep)
+{
+    used_ = 0;
+    next_ = end_ = nullptr;
+    if (chunks_.size() > keep)
+        chunks_.resize(keep);
+}
+
+void PortReportRun::nextChunk()
+{
+    if (used_ == chunks_.size())
+        // Not zeroed: every report is written before it is read.
+        chunks_.push_back(std::unique_ptr<PortReport[]>(new PortReport[kChunk]));
+    next_ = chunks_[used_++].get();
+    end_ = next_ + kChunk;
+}
+
+void PortReportRun::const_iterator::enter(std::size_t chunk)
+{
+    chunk_ = chunk;
+    if (chunk >= run_->used_) {
+        at_ = chunkEnd_ = nullptr;
+        return;
+    }
+    at_ = run_->chunks_[chunk].get();
+    chunkEnd_ = chunk + 1 == run_->used_ ? run_->next_ : at_ + kChunk;
+}
+
+void PacketListener::updateAll(const PortReportRun& reports, Packet& packet, qint64 time)
+{
+    for (const PortReport r : reports) {
+        if (r.isMarker())
+            update(PacketEvent(r.node(), std::nullopt, nullptr, true, time));
         else
-            update(PacketEvent(r.node, r.port->getName(), &packet, r.transmit, time));
+            update(PacketEvent(r.node(), r.port()->getName(), &packet, r.transmit(), time));
     }
 }
 

@@ -2,7 +2,13 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -12,11 +18,114 @@ class NodeInterface;
 class Packet;
 
 // One port's report in a run of reports of one packet at one time (a routing
-// exchange's replay): a PacketEvent without its copies of names.
-struct PortReport {
-    Node* node;
-    const NodeInterface* port;  // none: a marker, the start of a router's update
-    bool transmit;
+// exchange's replay), in one word: a PacketEvent without its copies of names.
+// A port names its device; a marker, the start of a router's update, names
+// only the router.
+class PortReport {
+public:
+    static PortReport sent(const NodeInterface* port) { return PortReport(word(port) | kTransmit); }
+    static PortReport received(const NodeInterface* port) { return PortReport(word(port)); }
+    static PortReport marker(Node* router) { return PortReport(word(router) | kMarker); }
+
+    bool isMarker() const { return (word_ & kMarker) != 0; }
+    // None for a marker.
+    const NodeInterface* port() const
+    {
+        return isMarker() ? nullptr : reinterpret_cast<const NodeInterface*>(word_ & ~kTags);
+    }
+    // The port's device, or the marker's router.
+    Node* node() const;
+    // A marker counts as sent.
+    bool transmit() const { return (word_ & (kTransmit | kMarker)) != 0; }
+
+private:
+    // Ports and devices are aligned to at least four bytes: the two low bits are free.
+    static constexpr std::uintptr_t kTransmit = 1;
+    static constexpr std::uintptr_t kMarker = 2;
+    static constexpr std::uintptr_t kTags = kTransmit | kMarker;
+    template <class T>
+    static std::uintptr_t word(const T* p)
+    {
+        return reinterpret_cast<std::uintptr_t>(p);
+    }
+    explicit PortReport(std::uintptr_t word) : word_(word) {}
+    friend class PortReportRun;
+    PortReport() = default;
+
+    std::uintptr_t word_;
+};
+
+// The reports of one run, in order, in chunks of fixed size: a run of millions
+// grows without copying what it holds, and a run cleared for the next keeps
+// its chunks, whose memory is then written again rather than faulted in anew.
+class PortReportRun {
+public:
+    static constexpr std::size_t kChunk = std::size_t(1) << 16;
+
+    PortReportRun() = default;
+    PortReportRun(PortReportRun&& other) noexcept { *this = std::move(other); }
+    // The other is left empty, without chunks.
+    PortReportRun& operator=(PortReportRun&& other) noexcept;
+
+    void push_back(PortReport report)
+    {
+        if (next_ == end_)
+            nextChunk();
+        *next_++ = report;
+    }
+    std::size_t size() const;
+    bool empty() const { return used_ == 0; }
+    // Empty, keeping at most `keep` of its chunks for the reports to come.
+    void clear(std::size_t keep = std::numeric_limits<std::size_t>::max());
+    // The chunks held, written or not.
+    std::size_t chunkCount() const { return chunks_.size(); }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = PortReport;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const PortReport*;
+        using reference = const PortReport&;
+
+        const_iterator() = default;
+        reference operator*() const { return *at_; }
+        pointer operator->() const { return at_; }
+        const_iterator& operator++()
+        {
+            if (++at_ == chunkEnd_)
+                enter(chunk_ + 1);
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+    private:
+        friend class PortReportRun;
+        const_iterator(const PortReportRun* run, std::size_t chunk) : run_(run) { enter(chunk); }
+        void enter(std::size_t chunk);
+
+        const PortReportRun* run_ = nullptr;
+        std::size_t chunk_ = 0;
+        const PortReport* at_ = nullptr;
+        const PortReport* chunkEnd_ = nullptr;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(); }
+
+private:
+    void nextChunk();
+
+    std::vector<std::unique_ptr<PortReport[]>> chunks_;
+    // The chunk written now, counted from 1 (0: none yet).
+    std::size_t used_ = 0;
+    PortReport* next_ = nullptr;
+    PortReport* end_ = nullptr;
 };
 
 // A port saw a packet: sent (transmit) or taken in. Holds the packet itself, not
@@ -56,7 +165,7 @@ public:
     virtual ~PacketListener() = default;
     virtual void update(const PacketEvent& event) = 0;
     // A run of reports of `packet` at `time`, in order: by default one update each.
-    virtual void updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time);
+    virtual void updateAll(const PortReportRun& reports, Packet& packet, qint64 time);
     // Whether the listener takes events now. While none does, a network makes
     // none: a monitor that nobody sees costs nothing. May be asked on any thread.
     virtual bool wantsPackets() const { return true; }

@@ -98,7 +98,7 @@ void PacketMonitor::update(const PacketEvent& event)
     });
 }
 
-void PacketMonitor::updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time)
+void PacketMonitor::updateAll(const PortReportRun& reports, Packet& packet, qint64 time)
 {
     if (!wantsPackets())
         return;

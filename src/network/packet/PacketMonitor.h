@@ -29,7 +29,7 @@ public:
     PacketMonitor& operator=(const PacketMonitor&) = delete;
 
     void update(const PacketEvent& event) override;
-    void updateAll(const std::vector<PortReport>& reports, Packet& packet, qint64 time) override;
+    void updateAll(const PortReportRun& reports, Packet& packet, qint64 time) override;
     bool wantsPackets() const override { return collecting_.load(std::memory_order_relaxed); }
     // Whether events become rows (from the start: yes). A monitor that is not
     // collecting asks its networks for no events at all.

@@ -285,7 +285,7 @@ std::uint32_t PacketTableModel::devicePlace(const Node* node, const QString& por
     return place;
 }
 
-void PacketTableModel::addRun(const std::vector<PortReport>& reports, std::uint8_t type, bool rows, qint64 time)
+void PacketTableModel::addRun(const PortReportRun& reports, std::uint8_t type, bool rows, qint64 time)
 {
     // A marker becomes a separator below a row; a port's report a row.
     const bool separatesFirst = !lastIsSeparator();
@@ -294,8 +294,8 @@ void PacketTableModel::addRun(const std::vector<PortReport>& reports, std::uint8
     std::uint64_t total = reports.size();
     if (total > maxRows_) {
         total = 0;
-        for (const PortReport& r : reports) {
-            if (!r.port) {
+        for (const PortReport r : reports) {
+            if (r.isMarker()) {
                 total += separates ? 1 : 0;
                 separates = false;
             } else if (rows) {
@@ -319,8 +319,8 @@ void PacketTableModel::addRun(const std::vector<PortReport>& reports, std::uint8
     // A run's ports are looked up once each: nothing is renamed while it runs.
     QHash<const NodeInterface*, std::uint32_t> seen;
     separates = separatesFirst;
-    for (const PortReport& r : reports) {
-        if (!r.port) {
+    for (const PortReport r : reports) {
+        if (r.isMarker()) {
             if (!separates)
                 continue;
             separates = false;
@@ -339,18 +339,19 @@ void PacketTableModel::addRun(const std::vector<PortReport>& reports, std::uint8
             --unkept;
             continue;
         }
-        auto it = seen.constFind(r.port);
+        const NodeInterface* port = r.port();
+        auto it = seen.constFind(port);
         if (it == seen.constEnd()) {
             std::uint32_t place = 0;
-            if (r.node) {
-                place = devicePlace(r.node, r.port->getName());
+            if (const Node* node = r.node()) {
+                place = devicePlace(node, port->getName());
             } else {
                 const std::uint32_t null = intern(QStringLiteral("null"));
-                place = placeOf(Place{null, null, intern(r.port->getName())});
+                place = placeOf(Place{null, null, intern(port->getName())});
             }
-            it = seen.insert(r.port, place);
+            it = seen.insert(port, place);
         }
-        push(Row{time, *it, type, r.transmit});
+        push(Row{time, *it, type, r.transmit()});
     }
     if (added && appendHook_)
         appendHook_();

@@ -24,7 +24,7 @@ class Network;
 class Node;
 class NodeInterface;
 class PacketEvent;
-struct PortReport;
+class PortReportRun;
 
 // One packet type the monitor can show: its name, swatch colour, the setting
 // of its filter and the text key of its View item and legend label.
@@ -91,7 +91,7 @@ public:
     // The rows of a run of reports (PacketListener::updateAll) of one packet
     // type: a marker becomes a separator below a row that is not one; a port's
     // report a row of `type` at `time`, only when `rows`.
-    void addRun(const std::vector<PortReport>& reports, std::uint8_t type, bool rows, qint64 time);
+    void addRun(const PortReportRun& reports, std::uint8_t type, bool rows, qint64 time);
     // The bound on the rows kept (kMaxRows unless set).
     // A smaller bound than the rows held drops the oldest at once.
     void setMaxRows(std::size_t max);

@@ -26,6 +26,7 @@ namespace kv {
 namespace {
 using Held = FloodReplay::Held;
 using Event = FloodReplay::Event;
+using Events = FloodReplay::Events;
 
 // Each delivery takes one from the update's time to live, and one that runs
 // out is refused; the replay declines a chain that deep.
@@ -155,7 +156,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<std::int64_t> summaries;  // per key: the origin of its auto-summary, or -1
     std::vector<Level> levels;
     bool recording = false;
-    std::vector<Event> events;
+    Events events;
     // The refused edges, in the order the exchange meets them.
     std::vector<int> refusals;
 };
@@ -474,7 +475,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         return true;
     Member& sender = members[std::size_t(from)];
     if (recording)
-        events.push_back(Event{sender.router, nullptr, true});
+        events.push_back(Event::marker(sender.router));
     Level& here = levels[std::size_t(depth)];
     // An update handed on holds no route of the sender's own: without
     // auto-summary every neighbour gets it as it is, and deeper deliveries
@@ -513,15 +514,15 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         // dropped where it arrives.
         if (!asItIs && here.sent.empty()) {
             if (!rip && recording)
-                events.push_back(Event{sender.router, edge.port, true});
+                events.push_back(Event::sent(edge.port));
             continue;
         }
         if (depth + (edge.switched ? 2 : 1) >= kMaxDepth)
             return false;
         if (recording) {
-            events.push_back(Event{sender.router, edge.port, true});
+            events.push_back(Event::sent(edge.port));
             if (!edge.refusedAtSend)
-                events.push_back(Event{edge.far->getNode(), edge.far, false});
+                events.push_back(Event::received(edge.far));
         }
         if (edge.dead) {
             refusals.push_back(e);
@@ -530,8 +531,8 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         // The switch floods it to its hosts, which keep nothing.
         if (recording)
             for (std::uint32_t f = edge.floodBegin; f < edge.floodEnd; ++f) {
-                events.push_back(Event{edge.far->getNode(), flood[f].first, true});
-                events.push_back(Event{flood[f].second->getNode(), flood[f].second, false});
+                events.push_back(Event::sent(flood[f].first));
+                events.push_back(Event::received(flood[f].second));
             }
         if (!deliver(e, asItIs ? items : here.sent, depth + 1))
             return false;

@@ -103,30 +103,27 @@ std::shared_ptr<IPConfig> FloodReplay::sharedSender(IPProtocol& process, const I
 
 namespace {
 
-// The buffer between runs (UI thread only; one per thread all the same).
-thread_local std::vector<FloodReplay::Event> spareEvents;
-// About 48 MB: a larger run's buffer is let go.
-constexpr std::size_t kSpareEvents = 2'000'000;
-// The last run's count: a run as large again gets its room at once, not by
-// doubling, which copies it and touches twice the memory.
-thread_local std::size_t lastEvents = 0;
+// The chunks between runs (UI thread only; one per thread all the same).
+thread_local PortReportRun spareEvents;
+// 96 chunks of 64 Ki reports, 48 MiB: a 400-router flood's run; a larger run's
+// further chunks are let go.
+constexpr std::size_t kSpareChunks = 96;
 
 }  // namespace
 
-std::vector<FloodReplay::Event> FloodReplay::eventBuffer()
+FloodReplay::Events FloodReplay::eventBuffer()
 {
-    std::vector<Event> events;
-    events.swap(spareEvents);
+    Events events = std::move(spareEvents);
     events.clear();
-    events.reserve(lastEvents + lastEvents / 8);
     return events;
 }
 
-void FloodReplay::keepEventBuffer(std::vector<Event>&& events)
+void FloodReplay::keepEventBuffer(Events&& events)
 {
-    lastEvents = events.size();
-    if (events.capacity() <= kSpareEvents && events.capacity() > spareEvents.capacity())
-        spareEvents.swap(events);
+    if (events.chunkCount() <= spareEvents.chunkCount())
+        return;
+    events.clear(kSpareChunks);
+    spareEvents = std::move(events);
 }
 
 void FloodReplay::noteAgeScan(IPProtocol& process, qint64 now)
@@ -163,7 +160,7 @@ bool FloodReplay::heldThrough(const IPRoute& route, const NodeInterface* port)
     return IPProtocol::heldThrough(route, port);
 }
 
-void FloodReplay::fire(Network& network, const std::vector<Event>& events, const QString& packetType)
+void FloodReplay::fire(Network& network, const Events& events, const QString& packetType)
 {
     if (!network.hasPacketListeners())
         return;

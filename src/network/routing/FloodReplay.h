@@ -44,8 +44,8 @@ public:
     // A router's holding for one destination while a replay runs.
     enum class Held : std::uint8_t { None, Table, Learned };
     // A packet event, for the network's listeners.
-    // No port: the mark a router's update starts with.
     using Event = PortReport;
+    using Events = PortReportRun;
 
 protected:
     // A replay's own steps.
@@ -143,13 +143,12 @@ protected:
         }
     }
     // Hands the recorded events to the network's listeners, in order.
-    static void fire(Network& network, const std::vector<Event>& events, const QString& packetType);
-    // An empty buffer for a run's events with the room the last run left: a
-    // flood records hundreds of thousands, and fresh memory costs more to
-    // fill than memory used before. Given back after the run; kept only up to
-    // a bound.
-    static std::vector<Event> eventBuffer();
-    static void keepEventBuffer(std::vector<Event>&& events);
+    static void fire(Network& network, const Events& events, const QString& packetType);
+    // An empty run for a replay's events with the chunks the last run left: a
+    // flood records millions, and fresh memory costs more to fill than memory
+    // used before. Given back after the run; kept only up to a bound.
+    static Events eventBuffer();
+    static void keepEventBuffer(Events&& events);
 
 private:
     std::unique_ptr<Steps> steps_;

@@ -28,6 +28,7 @@ namespace kv {
 namespace {
 using Held = FloodReplay::Held;
 using Event = FloodReplay::Event;
+using Events = FloodReplay::Events;
 
 // Each hop adds one to a route's metric and a route at the hop limit is not
 // taken in, so no chain of deliveries runs deeper than this.
@@ -157,7 +158,7 @@ struct IsisFlood::State : FloodReplay::Steps {
     std::size_t words = 0;
     std::vector<Level> levels;
     bool recording = false;
-    std::vector<Event> events;
+    Events events;
     // The refused updates' reasons, in the order the exchange meets them:
     // each sender keeps the last as its errors.
     std::vector<std::pair<Router*, QString>> refusals;
@@ -375,7 +376,7 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
         return false;
     Member& sender = members[std::size_t(from)];
     if (recording)
-        events.push_back(Event{sender.router, nullptr, true});
+        events.push_back(Event::marker(sender.router));
     Level& here = levels[std::size_t(depth)];
     // The routes a neighbour gets hang on the adjacency alone, and deeper
     // deliveries use deeper levels: the list is made again only for another one.
@@ -397,8 +398,8 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
         here.snapshot = sender.links;
         for (int t = 0; t < edge.transmissions; ++t) {
             if (recording) {
-                events.push_back(Event{sender.router, edge.port, true});
-                events.push_back(Event{members[std::size_t(edge.to)].router, edge.far, false});
+                events.push_back(Event::sent(edge.port));
+                events.push_back(Event::received(edge.far));
             }
             if (edge.dead) {
                 refusals.emplace_back(sender.router, NetworkResources::getInstance().getFormattedString(

@@ -37,6 +37,7 @@ bool authenticates(NodeInterface* port)
 
 using Held = FloodReplay::Held;
 using Event = FloodReplay::Event;
+using Events = FloodReplay::Events;
 
 // What a router holds for one destination while the replay runs.
 struct Slot {
@@ -260,7 +261,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::vector<std::vector<Item>> accepted;
     std::vector<std::vector<Item>> narrowed;
     bool recording = false;
-    std::vector<Event> events;
+    Events events;
     // The refused updates' reasons, in the order the exchange meets them:
     // each sender keeps the last as its errors.
     std::vector<std::pair<Router*, QStringList>> refusals;
@@ -808,7 +809,7 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
         return true;
     Member& sender = members[std::size_t(from)];
     if (recording)
-        events.push_back(Event{sender.router, nullptr, true});
+        events.push_back(Event::marker(sender.router));
     const auto shutText = [](const NodeInterface* port) {
         return NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
                                                                   QVariantList{port->getName()});
@@ -824,8 +825,8 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                 if (depth + 2 > kMaxDepth)
                     return false;
                 if (recording) {
-                    events.push_back(Event{sender.router, outlet.port, true});
-                    events.push_back(Event{segment.node, segment.in, false});
+                    events.push_back(Event::sent(outlet.port));
+                    events.push_back(Event::received(segment.in));
                 }
                 if (segment.in->isShutDown()) {
                     refusals.emplace_back(sender.router, QStringList{shutText(segment.in)});
@@ -834,8 +835,8 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                 bool taken = false;
                 for (const Segment::Target& target : segment.targets) {
                     if (recording) {
-                        events.push_back(Event{segment.node, target.out, true});
-                        events.push_back(Event{target.node, target.far, false});
+                        events.push_back(Event::sent(target.out));
+                        events.push_back(Event::received(target.far));
                     }
                     if (target.shut) {
                         messages << shutText(target.far);
@@ -857,8 +858,8 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
         if (edge.unusual && !edge.commonSet)
             continue;
         if (recording) {
-            events.push_back(Event{sender.router, edge.port, true});
-            events.push_back(Event{members[std::size_t(edge.to)].router, edge.far, false});
+            events.push_back(Event::sent(edge.port));
+            events.push_back(Event::received(edge.far));
         }
         if (edge.unusual) {
             if (edge.dead) {

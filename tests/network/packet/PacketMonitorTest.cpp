@@ -302,16 +302,74 @@ struct RunLab {
     kv::Router2600* a = static_cast<kv::Router2600*>(network.add(std::make_unique<kv::Router2600>()));
     kv::Router2600* b = static_cast<kv::Router2600*>(network.add(std::make_unique<kv::Router2600>()));
     kv::Packet update{kv::Packet::OSPF_UPDATE};
-    std::vector<kv::PortReport> reports() const
+    kv::PortReportRun reports(int times = 1) const
     {
+        using kv::PortReport;
         const kv::NodeInterface* out = a->getInterface(QStringLiteral("S0/0"));
         const kv::NodeInterface* in = b->getInterface(QStringLiteral("S0/1"));
-        return {{a, nullptr, true}, {a, nullptr, true}, {a, out, true}, {b, in, false},
-                {b, nullptr, true}, {b, in, true},      {a, out, false}};
+        kv::PortReportRun run;
+        for (int i = 0; i < times; ++i)
+            for (PortReport r : {PortReport::marker(a), PortReport::marker(a), PortReport::sent(out),
+                                 PortReport::received(in), PortReport::marker(b), PortReport::sent(in),
+                                 PortReport::received(out)})
+                run.push_back(r);
+        return run;
     }
 };
 
 }  // namespace
+
+// A run reads back every report in the order written, across its chunks;
+// cleared, it reads back only what is written after, into the chunks it kept;
+// moved, it leaves nothing behind.
+TEST(PacketMonitorTest, ARunOfReportsReadsBackInOrderAcrossItsChunks)
+{
+    using kv::PortReport;
+    RunLab lab;
+    const kv::NodeInterface* out = lab.a->getInterface(QStringLiteral("S0/0"));
+    const kv::NodeInterface* in = lab.b->getInterface(QStringLiteral("S0/1"));
+    // A report's device, port and direction as text, from the report alone.
+    const auto text = [](PortReport r) {
+        return r.node()->getName() + QLatin1Char(' ') + (r.port() ? r.port()->getName() : QStringLiteral("mark"))
+            + (r.transmit() ? QLatin1String(" tx") : QLatin1String(" rx"));
+    };
+    const auto nth = [&](std::size_t i) {
+        switch (i % 3) {
+        case 0: return PortReport::marker(i % 2 ? lab.a : lab.b);
+        case 1: return PortReport::sent(i % 2 ? out : in);
+        default: return PortReport::received(i % 2 ? in : out);
+        }
+    };
+    kv::PortReportRun run;
+    EXPECT_TRUE(run.empty());
+    EXPECT_EQ(run.begin(), run.end());
+    for (const std::size_t count : {kv::PortReportRun::kChunk * 2 + 5, kv::PortReportRun::kChunk, std::size_t(3)}) {
+        SCOPED_TRACE(count);
+        run.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            run.push_back(nth(i + count));
+        EXPECT_EQ(run.size(), count);
+        EXPECT_EQ(run.chunkCount(), 3u);
+        std::size_t i = 0;
+        std::size_t wrong = 0;
+        for (const PortReport r : run)
+            wrong += text(r) != text(nth(i++ + count));
+        EXPECT_EQ(i, count);
+        EXPECT_EQ(wrong, 0u);
+    }
+    EXPECT_EQ(QStringList({text(nth(0)), text(nth(1)), text(nth(2)), text(nth(3))}),
+              QStringList({QStringLiteral("2600 Router B mark tx"), QStringLiteral("2600 Router A S0/0 tx"),
+                           QStringLiteral("2600 Router A S0/0 rx"), QStringLiteral("2600 Router A mark tx")}));
+    run.clear(1);
+    EXPECT_EQ(run.chunkCount(), 1u);
+    run.push_back(PortReport::sent(in));
+    kv::PortReportRun moved = std::move(run);
+    EXPECT_TRUE(run.empty());
+    EXPECT_EQ(run.chunkCount(), 0u);
+    EXPECT_EQ(run.begin(), run.end());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(text(*moved.begin()), QStringLiteral("2600 Router B S0/1 tx"));
+}
 
 // A replay hands a whole run of reports over at once; the table gets the same
 // rows as from the run's events one by one, markers and filters included, and
@@ -372,10 +430,7 @@ TEST(PacketMonitorTest, ARunLongerThanTheBoundKeepsWhatItsEventsOneByOneWould)
                         m->getModel().addRow(
                             row("lab", "R", qPrintable(QString::number(i)), kv::Packet::ECHO_REQUEST, true, time));
                 }
-                std::vector<kv::PortReport> reports;
-                for (int i = 0; i < 2; ++i)
-                    for (const kv::PortReport& r : lab.reports())
-                        reports.push_back(r);
+                const kv::PortReportRun reports = lab.reports(2);
                 run.updateAll(reports, lab.update, time);
                 oneByOne.PacketListener::updateAll(reports, lab.update, time);
                 EXPECT_EQ(lines(run.getModel()), lines(oneByOne.getModel()));
