@@ -166,7 +166,12 @@ std::uint32_t PacketTableModel::placeOf(const Place& place)
 void PacketTableModel::noteDropped()
 {
     if (dropped_++ == 0)
-        KV_LOG_WARN(logger, QStringLiteral("The packet monitor keeps its newest %1 rows: the oldest are dropped").arg(maxRows_));
+        logDropping();
+}
+
+void PacketTableModel::logDropping() const
+{
+    KV_LOG_WARN(logger, QStringLiteral("The packet monitor keeps its newest %1 rows: the oldest are dropped").arg(maxRows_));
 }
 
 void PacketTableModel::dropUnkept(std::uint64_t count)
@@ -205,24 +210,22 @@ void PacketTableModel::setMaxRows(std::size_t max)
     dropUnkept(gone);
 }
 
-void PacketTableModel::push(const Row& row)
+void PacketTableModel::push(Row row)
 {
-    if (count_ == ring_.size()) {
-        if (ring_.size() < maxRows_) {
-            reserveRows(std::max<std::size_t>(1024, ring_.size() + 1));
-        } else {
-            ring_[head_] = row;
-            if (++head_ == ring_.size())
-                head_ = 0;
-            noteDropped();
-            return;
-        }
+    if (count_ == ring_.size() && ring_.size() < maxRows_)
+        reserveRows(std::max<std::size_t>(1024, ring_.size() + 1));
+    if (count_ < ring_.size()) {
+        std::size_t at = head_ + count_;
+        if (at >= ring_.size())
+            at -= ring_.size();
+        ring_[at] = row;
+        ++count_;
+        return;
     }
-    std::size_t at = head_ + count_;
-    if (at >= ring_.size())
-        at -= ring_.size();
-    ring_[at] = row;
-    ++count_;
+    ring_[head_] = row;
+    if (++head_ == ring_.size())
+        head_ = 0;
+    noteDropped();
 }
 
 void PacketTableModel::append(const Row& row)
@@ -285,6 +288,58 @@ std::uint32_t PacketTableModel::devicePlace(const Node* node, const QString& por
     return place;
 }
 
+namespace {
+
+// The places of a run's ports by address, open addressed: a run asks millions
+// of times for a few thousand ports.
+class RunPlaces {
+public:
+    // The place of `port`, made by `make` the first time.
+    template <class Make>
+    std::uint32_t of(const NodeInterface* port, Make make)
+    {
+        std::size_t i = slotOf(port);
+        for (; slots_[i].port; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].port == port)
+                return slots_[i].place;
+        const std::uint32_t place = make();
+        slots_[i] = Slot{port, place};
+        if (++count_ * 2 > slots_.size())
+            grow();
+        return place;
+    }
+
+private:
+    struct Slot {
+        const NodeInterface* port = nullptr;
+        std::uint32_t place = 0;
+    };
+    std::size_t slotOf(const NodeInterface* port) const
+    {
+        return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(port)) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void grow()
+    {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        --shift_;
+        for (const Slot& s : old) {
+            if (!s.port)
+                continue;
+            std::size_t i = slotOf(s.port);
+            while (slots_[i].port)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots_ = std::vector<Slot>(1024);
+    int shift_ = 64 - 10;
+    std::size_t count_ = 0;
+};
+
+}  // namespace
+
 void PacketTableModel::addRun(const PortReportRun& reports, std::uint8_t type, bool rows, qint64 time)
 {
     // A marker becomes a separator below a row; a port's report a row.
@@ -316,42 +371,46 @@ void PacketTableModel::addRun(const PortReportRun& reports, std::uint8_t type, b
     if (rows)
         reserveRows(count_ + std::size_t(total - unkept));
     bool added = false;
-    // A run's ports are looked up once each: nothing is renamed while it runs.
-    QHash<const NodeInterface*, std::uint32_t> seen;
     separates = separatesFirst;
-    for (const PortReport r : reports) {
+    auto it = reports.begin();
+    const auto end = reports.end();
+    for (; unkept > 0 && it != end; ++it) {
+        if (it->isMarker()) {
+            if (!separates)
+                continue;
+            separates = false;
+        } else {
+            if (!rows)
+                continue;
+            separates = true;
+        }
+        added = true;
+        --unkept;
+    }
+    // A run's ports are looked up once each: nothing is renamed while it runs.
+    RunPlaces seen;
+    for (; it != end; ++it) {
+        const PortReport r = *it;
         if (r.isMarker()) {
             if (!separates)
                 continue;
             separates = false;
             added = true;
-            if (unkept > 0)
-                --unkept;
-            else
-                push(Row{0, 0, kSeparator, true});
+            push(Row{0, 0, kSeparator, true});
             continue;
         }
         if (!rows)
             continue;
         separates = true;
         added = true;
-        if (unkept > 0) {
-            --unkept;
-            continue;
-        }
         const NodeInterface* port = r.port();
-        auto it = seen.constFind(port);
-        if (it == seen.constEnd()) {
-            std::uint32_t place = 0;
-            if (const Node* node = r.node()) {
-                place = devicePlace(node, port->getName());
-            } else {
-                const std::uint32_t null = intern(QStringLiteral("null"));
-                place = placeOf(Place{null, null, intern(port->getName())});
-            }
-            it = seen.insert(port, place);
-        }
-        push(Row{time, *it, type, r.transmit()});
+        const std::uint32_t place = seen.of(port, [&] {
+            if (const Node* node = r.node())
+                return devicePlace(node, port->getName());
+            const std::uint32_t null = intern(QStringLiteral("null"));
+            return placeOf(Place{null, null, intern(port->getName())});
+        });
+        push(Row{time, place, type, r.transmit()});
     }
     if (added && appendHook_)
         appendHook_();

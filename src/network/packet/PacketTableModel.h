@@ -167,10 +167,11 @@ private:
     // Room for `rows` rows (never beyond the bound) without growing again.
     void reserveRows(std::size_t rows);
     // A row at the end, the oldest dropped beyond the bound; no notice.
-    void push(const Row& row);
+    void push(Row row);
     // `count` rows that the bound would drop as soon as they came: counted, never kept.
     void dropUnkept(std::uint64_t count);
     void noteDropped();
+    void logDropping() const;
     void append(const Row& row);
     QString interfaceText(const Row& row) const;
     struct LocalTime {
