@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,13 @@ public:
     void clear(std::size_t keep = std::numeric_limits<std::size_t>::max());
     // The chunks held, written or not.
     std::size_t chunkCount() const { return chunks_.size(); }
+    // The chunks written, in order: each full but the last.
+    std::size_t chunksWritten() const { return used_; }
+    std::span<const PortReport> chunk(std::size_t i) const
+    {
+        const PortReport* start = chunks_[i].get();
+        return {start, i + 1 == used_ ? next_ : start + kChunk};
+    }
 
     class const_iterator {
     public:

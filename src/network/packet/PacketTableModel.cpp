@@ -342,75 +342,79 @@ private:
 
 void PacketTableModel::addRun(const PortReportRun& reports, std::uint8_t type, bool rows, qint64 time)
 {
-    // A marker becomes a separator below a row; a port's report a row.
+    // A marker becomes a separator below a row, a port's report a row (when
+    // `rows`): a marker makes one just when the report before it is a port's,
+    // or, first in the run, when the table's last row is no separator.
     const bool separatesFirst = !lastIsSeparator();
-    bool separates = separatesFirst;
-    // At most one row a report: a run within the bound is not counted first.
-    std::uint64_t total = reports.size();
-    if (total > maxRows_) {
-        total = 0;
-        for (const PortReport r : reports) {
-            if (r.isMarker()) {
-                total += separates ? 1 : 0;
-                separates = false;
-            } else if (rows) {
-                ++total;
-                separates = true;
-            }
-        }
-    }
+    const std::size_t chunks = reports.chunksWritten();
     // Rows the run itself would push out again past the bound are never built;
-    // every row held now goes with them.
+    // every row held now goes with them. A run within the bound is not counted.
     std::uint64_t unkept = 0;
-    if (total > maxRows_) {
-        unkept = total - maxRows_;
-        dropUnkept(count_ + unkept);
-        head_ = 0;
-        count_ = 0;
-    }
-    if (rows)
-        reserveRows(count_ + std::size_t(total - unkept));
-    bool added = false;
-    separates = separatesFirst;
-    auto it = reports.begin();
-    const auto end = reports.end();
-    for (; unkept > 0 && it != end; ++it) {
-        if (it->isMarker()) {
-            if (!separates)
-                continue;
-            separates = false;
-        } else {
-            if (!rows)
-                continue;
-            separates = true;
+    std::vector<std::uint64_t> chunkRows;
+    if (rows && reports.size() > maxRows_) {
+        chunkRows.resize(chunks);
+        std::uint64_t total = 0;
+        bool afterPort = separatesFirst;
+        for (std::size_t c = 0; c < chunks; ++c) {
+            std::uint64_t n = 0;
+            for (const PortReport r : reports.chunk(c)) {
+                const bool marker = r.isMarker();
+                n += marker ? std::uint64_t(afterPort) : 1;
+                afterPort = !marker;
+            }
+            chunkRows[c] = n;
+            total += n;
         }
-        added = true;
-        --unkept;
+        if (total > maxRows_) {
+            unkept = total - maxRows_;
+            dropUnkept(count_ + unkept);
+            head_ = 0;
+            count_ = 0;
+        }
+        reserveRows(count_ + std::size_t(total - unkept));
+    } else if (rows) {
+        reserveRows(count_ + reports.size());
+    }
+    bool added = unkept > 0;
+    bool separates = separatesFirst;
+    // Whole chunks of unkept rows are passed over at once.
+    std::size_t c = 0;
+    for (; unkept > 0 && c < chunks && chunkRows[c] <= unkept; ++c) {
+        unkept -= chunkRows[c];
+        separates = !reports.chunk(c).back().isMarker();
     }
     // A run's ports are looked up once each: nothing is renamed while it runs.
     RunPlaces seen;
-    for (; it != end; ++it) {
-        const PortReport r = *it;
-        if (r.isMarker()) {
-            if (!separates)
+    for (; c < chunks; ++c) {
+        for (const PortReport r : reports.chunk(c)) {
+            if (r.isMarker()) {
+                if (!separates)
+                    continue;
+                separates = false;
+                added = true;
+                if (unkept > 0)
+                    --unkept;
+                else
+                    push(Row{0, 0, kSeparator, true});
                 continue;
-            separates = false;
+            }
+            if (!rows)
+                continue;
+            separates = true;
             added = true;
-            push(Row{0, 0, kSeparator, true});
-            continue;
+            if (unkept > 0) {
+                --unkept;
+                continue;
+            }
+            const NodeInterface* port = r.port();
+            const std::uint32_t place = seen.of(port, [&] {
+                if (const Node* node = r.node())
+                    return devicePlace(node, port->getName());
+                const std::uint32_t null = intern(QStringLiteral("null"));
+                return placeOf(Place{null, null, intern(port->getName())});
+            });
+            push(Row{time, place, type, r.transmit()});
         }
-        if (!rows)
-            continue;
-        separates = true;
-        added = true;
-        const NodeInterface* port = r.port();
-        const std::uint32_t place = seen.of(port, [&] {
-            if (const Node* node = r.node())
-                return devicePlace(node, port->getName());
-            const std::uint32_t null = intern(QStringLiteral("null"));
-            return placeOf(Place{null, null, intern(port->getName())});
-        });
-        push(Row{time, place, type, r.transmit()});
     }
     if (added && appendHook_)
         appendHook_();

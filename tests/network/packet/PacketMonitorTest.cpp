@@ -445,6 +445,49 @@ TEST(PacketMonitorTest, ARunLongerThanTheBoundKeepsWhatItsEventsOneByOneWould)
     kv::Scheduler::setInstance(nullptr);
 }
 
+// A run of several chunks past the bound keeps and counts what its events one
+// by one would, whether its first chunks go whole or in part, and whether a
+// chunk ends in a marker or in a port's report.
+TEST(PacketMonitorTest, ARunOfSeveralChunksPastTheBoundKeepsWhatItsEventsOneByOneWould)
+{
+    kv::ManualScheduler clock;
+    kv::Scheduler::setInstance(&clock);
+    {
+        const qint64 time = localMillis(3, 5, 14, 3, 22, 123);
+        RunLab lab;
+        const kv::NodeInterface* out = lab.a->getInterface(QStringLiteral("S0/0"));
+        // Six rows for every seven reports: about 120,000 rows over three chunks.
+        const int times = 20'000;
+        for (const int shift : {0, 3}) {
+            kv::PortReportRun reports;
+            for (int i = 0; i < shift; ++i)
+                reports.push_back(kv::PortReport::sent(out));
+            for (const kv::PortReport r : lab.reports(times))
+                reports.push_back(r);
+            ASSERT_EQ(reports.chunksWritten(), 3u);
+            EXPECT_EQ(reports.chunk(0).back().isMarker(), shift == 0);
+            for (const std::size_t bound : {1, 5'000, 60'000, 64'000, 119'999, 200'000}) {
+                for (const int above : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << "shift " << shift << ", bound " << bound << ", rows above " << above);
+                    PacketMonitor run;
+                    PacketMonitor oneByOne;
+                    for (PacketMonitor* m : {&run, &oneByOne}) {
+                        m->getModel().setMaxRows(bound);
+                        for (int i = 0; i < above; ++i)
+                            m->getModel().addRow(row("lab", "R", "F0/0", kv::Packet::ECHO_REQUEST, true, time));
+                    }
+                    run.updateAll(reports, lab.update, time);
+                    oneByOne.PacketListener::updateAll(reports, lab.update, time);
+                    EXPECT_EQ(run.getModel().getRowCount(), oneByOne.getModel().getRowCount());
+                    EXPECT_EQ(run.getModel().getDroppedRows(), oneByOne.getModel().getDroppedRows());
+                    EXPECT_EQ(lines(run.getModel()), lines(oneByOne.getModel()));
+                }
+            }
+        }
+    }
+    kv::Scheduler::setInstance(nullptr);
+}
+
 // A monitor that is not collecting takes nothing, and its networks make no
 // events for it while no other listener wants them.
 TEST(PacketMonitorTest, AMonitorThatIsNotCollectingTakesNothing)
