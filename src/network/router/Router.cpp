@@ -338,6 +338,9 @@ void Router::refreshStaticRoutes()
     const auto typedStatic = [](const std::shared_ptr<IPRoute>& route) {
         return route && route->getNextHop() && route->getAdministrativeDistance() == IPRoute::STATIC_AD;
     };
+    // Only a route with a next hop can be a typed static route.
+    if (!table.holdsNextHop() && !inactive.holdsNextHop())
+        return;
     // A route whose next hop went out of reach waits in the inactive table.
     // In key order, each route judged on the table as the earlier ones left it;
     // only the typed static routes are looked at, as a router may hold
@@ -383,30 +386,7 @@ bool Router::addRoute(const Address& destination, const Address& mask, const Add
 
 void Router::removeRoute(NodeInterface* port)
 {
-    // Only the routes through the port are looked at: the table may hold
-    // thousands of routes through other ports.
-    const QString& name = port->getName();
-    RoutingTable& table = getRoutingTable();
-    std::vector<std::shared_ptr<IPRoute>> routes;
-    for (const QString& key : table.keysThrough(name)) {
-        std::shared_ptr<IPRoute> route = table.value(key);
-        if (!route->isStatic())
-            routes.push_back(std::move(route));
-    }
-    // Each goes by its own key, which may name another entry.
-    for (const auto& route : routes) {
-        InterfaceMap map;
-        if (route->getInterfaces()->size() > 1) {
-            map = *route->getInterfaces();
-            map.remove(name);
-        }
-        route->setInterfaces(map);
-        if (!map.isEmpty())
-            continue;
-        const QString key = route->getKey();
-        table.remove(key);
-        getInactiveRoutesTable().remove(key);
-    }
+    getRoutingTable().withdrawPort(port->getName(), getInactiveRoutesTable());
     notifyNetworkChanged();
 }
 
@@ -438,46 +418,32 @@ bool Router::removeRoute(const Address& destination, const Address& mask, const 
     return true;
 }
 
-void Router::removeRoutesWhere(const std::function<bool(const IPRoute&)>& test)
-{
-    // Walked in place: every refresh drops a protocol's routes from every
-    // table, most often where there are none, and a table held elsewhere too
-    // is copied only when a route goes.
-    RoutingTable& table = getRoutingTable();
-    const auto first = std::find_if(table.cbegin(), table.cend(), [&](const auto& route) { return route && test(*route); });
-    if (first == table.cend())
-        return;
-    for (auto it = table.find(first.key()); it != table.end();) {
-        if (*it && test(**it))
-            it = table.erase(it);
-        else
-            ++it;
-    }
-}
-
+// A protocol's routes are those of its distance (RIP's of either version). A
+// refresh drops them from every table, most often where the table's counts
+// show there are none.
 void Router::removeRIPRoutes()
 {
-    removeRoutesWhere([](const IPRoute& r) { return r.isRIP() || r.isRIP2(); });
+    getRoutingTable().removeDistance(IPRoute::RIP_DEFAULT_AD);
 }
 
 void Router::removeOspfRoutes()
 {
-    removeRoutesWhere([](const IPRoute& r) { return r.isOspf(); });
+    getRoutingTable().removeDistance(IPRoute::OSPF_DEFAULT_AD);
 }
 
 void Router::removeIsisRoutes()
 {
-    removeRoutesWhere([](const IPRoute& r) { return r.isIsis(); });
+    getRoutingTable().removeDistance(IPRoute::ISIS_DEFAULT_AD);
 }
 
 void Router::removeIGRPRoutes()
 {
-    removeRoutesWhere([](const IPRoute& r) { return r.isIgrp(); });
+    getRoutingTable().removeDistance(IPRoute::IGRP_DEFAULT_AD);
 }
 
 void Router::removeEIGRPRoutes()
 {
-    removeRoutesWhere([](const IPRoute& r) { return r.isEigrp(); });
+    getRoutingTable().removeDistance(IPRoute::EIGRP_DEFAULT_AD);
 }
 
 bool Router::isStaticRunning()
@@ -1662,7 +1628,7 @@ void Router::removeBgpProtocol()
     setBgpRunning(false);
     getRunningConfig()->setBgpProtocol(nullptr);
     // Routes of a process that is gone must not forward, nor come back with the next one.
-    removeRoutesWhere([](const IPRoute& r) { return r.isBgp(); });
+    getRoutingTable().removeDistance(IPRoute::BGP_DEFAULT_AD);
     notifyNetworkChanged();
 }
 

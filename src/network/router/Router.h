@@ -272,7 +272,6 @@ private:
     void dropConnectedRoute(const Address& network, const Address& mask, NodeInterface* port);
     // The walks a port change makes after its connected routes are in place.
     void portRoutesChanged(NodeInterface* port);
-    void removeRoutesWhere(const std::function<bool(const IPRoute&)>& test);
     // `hop`: the address a traceroute probe names this router by, none for the router's own.
     bool routeIpPacket(Packet& packet, NodeInterface* exit, const QList<NodeInterface*>& ports,
                        const std::optional<Address>& hop);

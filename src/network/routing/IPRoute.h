@@ -61,6 +61,13 @@ public:
     // a typed static route: a table's index of those (RoutingTable) is read
     // again after one. Any thread.
     static quint64 inPlaceGrowth() { return growth_.load(std::memory_order_relaxed); }
+    // Counts the distance changes of routes that a table holds or once held:
+    // a table's count of routes by distance (RoutingTable) is taken again
+    // after one. A fresh copy being marked for a protocol is no such change.
+    // Any thread.
+    static quint64 heldDistanceChanges() { return heldDistanceChanges_.load(std::memory_order_relaxed); }
+    // Set by a table that takes the route in; never cleared.
+    void noteHeld() const { held_ = true; }
 
     void markRIP2() { setDistance(RIP_DEFAULT_AD); rip2_ = true; }
     void markRIP() { setDistance(RIP_DEFAULT_AD); rip2_ = false; }
@@ -128,9 +135,12 @@ private:
     {
         if ((adminDistance_ == DIRECT_AD && distance != DIRECT_AD) || (distance == STATIC_AD && adminDistance_ != STATIC_AD))
             growth_.fetch_add(1, std::memory_order_relaxed);
+        if (held_ && distance != adminDistance_)
+            heldDistanceChanges_.fetch_add(1, std::memory_order_relaxed);
         adminDistance_ = distance;
     }
     static inline std::atomic<quint64> growth_{0};
+    static inline std::atomic<quint64> heldDistanceChanges_{0};
 
     // Eight-byte members first, then four-byte ones, then flags: no padding
     // between them, which a table of thousands of routes feels.
@@ -153,9 +163,10 @@ private:
     int adminDistance_;
     int metric_ = 0;
     int autonomousSystem_ = 0;
-    bool rip2_ = false;
-    bool isSummary_ = false;
-    bool candidateDefault_ = false;
+    bool rip2_ : 1 = false;
+    bool isSummary_ : 1 = false;
+    bool candidateDefault_ : 1 = false;
+    mutable bool held_ : 1 = false;
     quint8 isisLevel_ = 0;
 };
 

@@ -87,10 +87,13 @@ bool RoutingTable::indexReady() const
 RoutingTable::iterator RoutingTable::insert(const QString& key, const std::shared_ptr<IPRoute>& route)
 {
     if (maintained()) {
-        if (const auto old = constFind(key); old != cend())
+        if (const auto old = constFind(key); old != cend()) {
             unindex(key, old.value().get());
+            uncount(old.value().get());
+        }
         index(key, route.get());
     }
+    count(route.get());
     return Base::insert(key, route);
 }
 
@@ -98,20 +101,26 @@ RoutingTable::iterator RoutingTable::insert(const_iterator hint, const QString& 
                                             const std::shared_ptr<IPRoute>& route)
 {
     if (maintained()) {
-        if (const auto old = constFind(key); old != cend())
+        if (const auto old = constFind(key); old != cend()) {
             unindex(key, old.value().get());
+            uncount(old.value().get());
+        }
         index(key, route.get());
     }
+    count(route.get());
     return Base::insert(hint, key, route);
 }
 
 qsizetype RoutingTable::remove(const QString& key)
 {
-    if (maintained()) {
+    const bool indexed = maintained();
+    if (indexed || counting()) {
         const auto old = constFind(key);
         if (old == cend())
             return 0;
-        unindex(key, old.value().get());
+        if (indexed)
+            unindex(key, old.value().get());
+        uncount(old.value().get());
     }
     return Base::remove(key);
 }
@@ -121,6 +130,7 @@ std::shared_ptr<IPRoute> RoutingTable::take(const QString& key)
     std::shared_ptr<IPRoute> route = Base::take(key);
     if (maintained())
         unindex(key, route.get());
+    uncount(route.get());
     return route;
 }
 
@@ -128,6 +138,7 @@ RoutingTable::iterator RoutingTable::erase(const_iterator it)
 {
     if (maintained())
         unindex(it.key(), it.value().get());
+    uncount(it.value().get());
     return Base::erase(it);
 }
 
@@ -138,18 +149,22 @@ void RoutingTable::clear()
     otherByPort_.clear();
     typedStatic_.clear();
     indexed_ = false;
+    census_ = Census();
+    counted_ = true;
+    countedAt_ = IPRoute::heldDistanceChanges();
 }
 
-void RoutingTable::pick(ByPort& from, const QString& portName, QStringList& keys) const
+void RoutingTable::pick(ByPort& from, const QString& portName, std::vector<const_iterator>& entries) const
 {
     const auto held = from.find(portName);
     if (held == from.end())
         return;
     // Keys of routes that lost the port in place, or left the table, go here.
     for (auto it = held->begin(); it != held->end();) {
-        const IPRoute* route = value(*it).get();
+        const auto entry = constFind(*it);
+        const IPRoute* route = entry == cend() ? nullptr : entry.value().get();
         if (route && route->getInterfaces() && route->getInterfaces()->contains(portName)) {
-            keys << *it;
+            entries.push_back(entry);
             ++it;
         } else {
             it = held->erase(it);
@@ -159,24 +174,75 @@ void RoutingTable::pick(ByPort& from, const QString& portName, QStringList& keys
         from.erase(held);
 }
 
-QStringList RoutingTable::keysThrough(const QString& portName, bool connected) const
+std::vector<RoutingTable::const_iterator> RoutingTable::entriesThrough(const QString& portName, bool connected) const
 {
-    QStringList keys;
+    std::vector<const_iterator> entries;
     if (!indexReady()) {
         for (auto it = cbegin(); it != cend(); ++it) {
             const IPRoute* route = it.value().get();
             if (route && route->getInterfaces() && route->getInterfaces()->contains(portName)
                 && (connected || !connectedRoute(route)))
-                keys << it.key();
+                entries.push_back(it);
         }
-        return keys;
+        return entries;
     }
     if (connected)
-        pick(connectedByPort_, portName, keys);
-    pick(otherByPort_, portName, keys);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        pick(connectedByPort_, portName, entries);
+    pick(otherByPort_, portName, entries);
+    std::sort(entries.begin(), entries.end(), [](const const_iterator& a, const const_iterator& b) { return a.key() < b.key(); });
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
+}
+
+QStringList RoutingTable::keysThrough(const QString& portName, bool connected) const
+{
+    QStringList keys;
+    for (const const_iterator& entry : entriesThrough(portName, connected))
+        keys << entry.key();
     return keys;
+}
+
+void RoutingTable::withdrawPort(const QString& portName, RoutingTable& inactive)
+{
+    std::vector<const_iterator> through = entriesThrough(portName);
+    std::erase_if(through, [](const const_iterator& entry) { return entry.value()->isStatic(); });
+    // The ports change first, in key order, and the keys go after: no change
+    // of a route's ports looks at the table.
+    std::vector<const_iterator> emptied;
+    bool ownKeys = true;
+    for (const const_iterator& entry : through) {
+        IPRoute& route = *entry.value();
+        IPRoute::InterfaceMap map;
+        if (route.getInterfaces()->size() > 1) {
+            map = *route.getInterfaces();
+            map.remove(portName);
+        }
+        route.setInterfaces(map);
+        if (!map.isEmpty())
+            continue;
+        emptied.push_back(entry);
+        ownKeys = ownKeys && entry.key() == route.getKey();
+    }
+    // With every entry under its route's own key, each goes where it stands,
+    // without a search; the entries stay valid while others go unless the
+    // table is copied on the first change.
+    QStringList keys;
+    if (ownKeys && isDetached()) {
+        if (!inactive.isEmpty())
+            for (const const_iterator& entry : emptied)
+                keys << entry.key();
+        for (const const_iterator& entry : emptied)
+            erase(entry);
+        for (const QString& key : keys)
+            inactive.remove(key);
+        return;
+    }
+    for (const const_iterator& entry : emptied)
+        keys << entry.value()->getKey();
+    for (const QString& key : keys) {
+        remove(key);
+        inactive.remove(key);
+    }
 }
 
 QStringList RoutingTable::typedStaticKeys() const
@@ -198,6 +264,123 @@ QStringList RoutingTable::typedStaticKeys() const
     }
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+// ---- counts by distance ----
+
+int RoutingTable::distanceSlot(int distance)
+{
+    switch (distance) {
+    case IPRoute::DIRECT_AD:
+        return 0;
+    case IPRoute::STATIC_AD:
+        return 1;
+    case IPRoute::EIGRP_DEFAULT_AD:
+        return 2;
+    case IPRoute::IGRP_DEFAULT_AD:
+        return 3;
+    case IPRoute::OSPF_DEFAULT_AD:
+        return 4;
+    case IPRoute::ISIS_DEFAULT_AD:
+        return 5;
+    case IPRoute::RIP_DEFAULT_AD:
+        return 6;
+    case IPRoute::BGP_DEFAULT_AD:
+        return 7;
+    default:
+        return 8;
+    }
+}
+
+bool RoutingTable::counting() const
+{
+    if (counted_ && countedAt_ != IPRoute::heldDistanceChanges())
+        counted_ = false;
+    return counted_;
+}
+
+void RoutingTable::count(const IPRoute* route) const
+{
+    if (!route)
+        return;
+    // Marked whether counted or not: a distance changed in place after this
+    // must reach the counts of any table that counts it later.
+    route->noteHeld();
+    if (counting())
+        census_.add(route, 1);
+}
+
+void RoutingTable::uncount(const IPRoute* route) const
+{
+    // A route leaving had its distance and next hop when it was counted: a
+    // distance changed since made the counts stale, and no next hop comes in place.
+    if (counting())
+        census_.add(route, -1);
+}
+
+const RoutingTable::Census& RoutingTable::census() const
+{
+    if (!counting()) {
+        census_ = Census();
+        for (auto it = cbegin(); it != cend(); ++it) {
+            if (const IPRoute* route = it.value().get()) {
+                route->noteHeld();
+                census_.add(route, 1);
+            }
+        }
+        counted_ = true;
+        countedAt_ = IPRoute::heldDistanceChanges();
+    }
+    return census_;
+}
+
+bool RoutingTable::holdsDistance(int distance) const
+{
+    return census().byDistance[std::size_t(distanceSlot(distance))] > 0;
+}
+
+bool RoutingTable::holdsNextHop() const
+{
+    return census().withNextHop > 0;
+}
+
+qsizetype RoutingTable::removeDistance(int distance)
+{
+    const bool current = counting();
+    if (current && census_.byDistance[std::size_t(distanceSlot(distance))] == 0)
+        return 0;
+    // One pass, which counts what stays afresh. Walked in place: a table held
+    // elsewhere too is copied only when a route goes.
+    Census kept;
+    const auto matches = [distance](const std::shared_ptr<IPRoute>& route) {
+        return route && route->getAdministrativeDistance() == distance;
+    };
+    const auto keep = [&](const std::shared_ptr<IPRoute>& route) {
+        if (!route)
+            return;
+        if (!current)
+            route->noteHeld();
+        kept.add(route.get(), 1);
+    };
+    auto first = cbegin();
+    for (; first != cend() && !matches(first.value()); ++first)
+        keep(first.value());
+    qsizetype removed = 0;
+    if (first != cend()) {
+        for (auto it = find(first.key()); it != end();) {
+            if (matches(it.value())) {
+                it = erase(it);
+                ++removed;
+            } else {
+                keep(it.value());
+                ++it;
+            }
+        }
+    }
+    census_ = kept;
+    counted_ = true;
+    countedAt_ = IPRoute::heldDistanceChanges();
+    return removed;
 }
 
 }  // namespace kv

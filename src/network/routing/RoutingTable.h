@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -20,6 +22,13 @@ namespace kv {
 // hold keys that no longer qualify (a route loses ports in place); each
 // answer checks them. What may make a held route qualify in place is counted
 // by IPRoute, and the index is read again after it.
+//
+// It also counts its routes by administrative distance and those with a next
+// hop, so that dropping a protocol's routes from a table without any, or
+// looking for typed static routes where no route has a next hop, costs
+// nothing. A count may run high (a route replaced under its key, a next hop
+// cleared in place) but never low; a distance changed in place on a route some
+// table holds (IPRoute counts those) has the counts taken again.
 class RoutingTable : public QMap<QString, std::shared_ptr<IPRoute>> {
     using Base = QMap<QString, std::shared_ptr<IPRoute>>;
 
@@ -42,8 +51,23 @@ public:
     // without `connected`, only of those that are no connected route (the
     // direct distance and no next hop).
     QStringList keysThrough(const QString& portName, bool connected = true) const;
+    // The entries keysThrough names, in the same order. They stay valid while
+    // other entries go, as long as the table is not copied on a change (isDetached).
+    std::vector<const_iterator> entriesThrough(const QString& portName, bool connected = true) const;
+    // A port's change: every route through `portName` but the static ones
+    // loses the port, and one left with none goes from this table and from
+    // `inactive` by its own key (which may name another entry). Only the
+    // routes through the port are looked at.
+    void withdrawPort(const QString& portName, RoutingTable& inactive);
     // The keys, in key order, of the routes with a next hop and the static distance.
     QStringList typedStaticKeys() const;
+
+    // False only when the table holds no route of that administrative distance.
+    bool holdsDistance(int distance) const;
+    // False only when the table holds no route with a next hop.
+    bool holdsNextHop() const;
+    // Drops every route of that administrative distance; how many went.
+    qsizetype removeDistance(int distance);
 
 private:
     static bool typedStatic(const IPRoute* route);
@@ -58,7 +82,7 @@ private:
     bool maintained() const;
 
     using ByPort = QHash<QString, QSet<QString>>;
-    void pick(ByPort& from, const QString& portName, QStringList& keys) const;
+    void pick(ByPort& from, const QString& portName, std::vector<const_iterator>& entries) const;
     ByPort& byPortOf(const IPRoute* route) const { return connectedRoute(route) ? connectedByPort_ : otherByPort_; }
     mutable ByPort connectedByPort_;
     mutable ByPort otherByPort_;
@@ -68,6 +92,32 @@ private:
     static constexpr qsizetype kIndexedFrom = 512;
     mutable bool asked_ = false;
     mutable quint64 askedAt_ = 0;
+
+    // The distances the protocols give their routes have a count each; every
+    // other distance shares the last.
+    static constexpr int kDistanceCounts = 9;
+    static int distanceSlot(int distance);
+    struct Census {
+        std::array<qsizetype, kDistanceCounts> byDistance{};
+        qsizetype withNextHop = 0;
+        void add(const IPRoute* route, qsizetype by)
+        {
+            if (!route)
+                return;
+            byDistance[std::size_t(distanceSlot(route->getAdministrativeDistance()))] += by;
+            if (route->getNextHop())
+                withNextHop += by;
+        }
+    };
+    // The counts, taken again (a walk) where they are not current.
+    const Census& census() const;
+    // True with the counts current, to be kept up by a change.
+    bool counting() const;
+    void count(const IPRoute* route) const;
+    void uncount(const IPRoute* route) const;
+    mutable Census census_;
+    mutable bool counted_ = false;
+    mutable quint64 countedAt_ = 0;
 };
 
 }  // namespace kv
