@@ -1055,10 +1055,12 @@ bool Network::mayHoldClasslessRoutes() const
         Config* config = device->isRouter() ? device->getRunningConfig() : nullptr;
         if (!config)
             continue;
+        // The table's counts rule out most tables without a walk.
         for (const Config::RoutingTable* table : {&config->getRoutingTable(), &config->getInactiveRoutesTable()})
-            for (const auto& route : *table)
-                if (route && takenWithPort(*route))
-                    return true;
+            if (table->holdsNextHop())
+                for (const auto& route : *table)
+                    if (route && route->getNextHop() && takenWithPort(*route))
+                        return true;
     }
     return false;
 }
@@ -1077,14 +1079,26 @@ void Network::removeClasslessRoutesWith(const NodeInterface* port, bool fromRemo
         // Ports are held under their own names, so the routes whose first
         // port is this one are among those through its name.
         Config::RoutingTable& table = config->getRoutingTable();
-        QStringList keys;
-        for (const QString& key : table.keysThrough(port->getName(), false)) {
-            const std::shared_ptr<IPRoute> route = table.value(key);
-            if (takenWithPort(*route) && route->getInterfaces()->first() == port)
-                keys << key;
+        if (table.holdsDistance(IPRoute::EIGRP_DEFAULT_AD) || table.holdsDistance(IPRoute::OSPF_DEFAULT_AD)) {
+            std::vector<Config::RoutingTable::const_iterator> taken;
+            for (const auto& entry : table.entriesThrough(port->getName(), false)) {
+                const IPRoute& route = *entry.value();
+                if (takenWithPort(route) && route.getInterfaces()->first() == port)
+                    taken.push_back(entry);
+            }
+            // The entries stay valid while others go unless the table is
+            // copied on the first change.
+            if (table.isDetached()) {
+                for (const auto& entry : taken)
+                    table.erase(entry);
+            } else {
+                QStringList keys;
+                for (const auto& entry : taken)
+                    keys << entry.key();
+                for (const QString& key : keys)
+                    table.remove(key);
+            }
         }
-        for (const QString& key : keys)
-            table.remove(key);
     }
     if (connectors_ == 0)
         return;

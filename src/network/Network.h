@@ -259,7 +259,9 @@ private:
     // refresh leaves: some router here runs it, or a connector may pass it on.
     bool refreshReachesOthers(RoutingProtocol protocol) const;
     // Whether some router's table (active or inactive) may hold a route that
-    // removeClasslessRoutesWith takes; a connector's far side counts as may.
+    // removeClasslessRoutesWith takes once the port's own routes have gone:
+    // those without a next hop go with them (Router::removeRoute), so only one
+    // with a next hop counts. A connector's far side counts as may.
     bool mayHoldClasslessRoutes() const;
     // Before this network's devices go: every connector's link in this program
     // ends and the far network learns its routes again.
@@ -282,8 +284,9 @@ private:
     // advertise again once it has, because a refresh let their routes back in.
     std::optional<QList<RoutingProtocol>> deferredRestores_;
     // Set for a walk that starts with no such route anywhere: the walk's own
-    // steps add none (the refreshes that would are held), so each port's
-    // change needs no scan of every table.
+    // steps add none (the refreshes that would are held), and each port's
+    // change drops the port's routes without a next hop before it asks, so
+    // the question needs no look at any table.
     bool noClasslessRoutesInWalk_ = false;
     // Which devices hold each address and mask on a cabled port or one of its
     // sub-interfaces (a connector holds none of its own), kept as ports, cables
