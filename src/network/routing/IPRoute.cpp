@@ -183,25 +183,62 @@ std::shared_ptr<IPRoute> IPRoute::clone() const
                                               nextHopAddress_);
     copy->routerInterfaces_.reset();
     copy->key_ = getKey();  // made once here rather than again in every copy
-    copy->adminDistance_ = adminDistance_;
-    copy->metric_ = metric_;
-    copy->autonomousSystem_ = autonomousSystem_;
-    copy->areaNumber_ = areaNumber_;
+    copy->copyCloneScalars(*this);
     copy->sender_ = sender_;
-    copy->rip2_ = rip2_;
-    copy->isSummary_ = isSummary_;
-    copy->candidateDefault_ = candidateDefault_;
     copy->redistributors_ = redistributors_;
-    copy->isisLevel_ = isisLevel_;
+    copy->copyCloneSenders(*this);
+    return copy;
+}
+
+void IPRoute::renewAsCloneOf(const IPRoute& origin, const std::shared_ptr<IPConfig>& sender,
+                             const InterfaceMap& interfaces)
+{
+    // The key text follows from destination and mask alone.
+    if (destinationNetwork_ != origin.destinationNetwork_ || destinationSubnetMask_ != origin.destinationSubnetMask_) {
+        destinationNetwork_ = origin.destinationNetwork_;
+        destinationSubnetMask_ = origin.destinationSubnetMask_;
+        key_ = origin.getKey();
+    }
+    nextHopAddress_ = origin.nextHopAddress_;
+    lastUpdate_ = RoutingClock::nowMillis();
+    copyCloneScalars(origin);
+    // Shared records are compared before they are written: most often they
+    // are the ones held already.
+    if (sender_ != sender)
+        sender_ = sender;
+    if (redistributors_ != origin.redistributors_)
+        redistributors_ = origin.redistributors_;
+    copyCloneSenders(origin);
+    // The same map shared is the same ports: nothing for a table's index to hear of.
+    if (!routerInterfaces_ || !routerInterfaces_->isSharedWith(interfaces))
+        setInterfaces(interfaces);
+}
+
+void IPRoute::copyCloneScalars(const IPRoute& from)
+{
+    adminDistance_ = from.adminDistance_;
+    metric_ = from.metric_;
+    autonomousSystem_ = from.autonomousSystem_;
+    areaNumber_ = from.areaNumber_;
+    rip2_ = from.rip2_;
+    isSummary_ = from.isSummary_;
+    candidateDefault_ = from.candidateDefault_;
+    isisLevel_ = from.isisLevel_;
+}
+
+void IPRoute::copyCloneSenders(const IPRoute& from)
+{
     // A map already keyed by its values' texts is shared as it is; otherwise
     // it is rebuilt that way.
-    if (keyedByValues(senders_)) {
-        copy->senders_ = senders_;
-    } else {
-        for (int as : senders_)
-            copy->senders_.insert(QString::number(as), as);
+    if (keyedByValues(from.senders_)) {
+        if (!senders_.isSharedWith(from.senders_))
+            senders_ = from.senders_;
+        return;
     }
-    return copy;
+    const SendersMap given = from.senders_;
+    senders_.clear();
+    for (int as : given)
+        senders_.insert(QString::number(as), as);
 }
 
 bool IPRoute::keepsProtocolTime() const

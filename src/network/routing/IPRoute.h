@@ -43,6 +43,11 @@ public:
     // A new entry: copied addresses and values, the same sender object, no ports,
     // a fresh time stamp, and the traversed-AS map rebuilt from its values.
     std::shared_ptr<IPRoute> clone() const;
+    // Makes a route held by one table alone what `origin.clone()` would be
+    // once given this sender and these ports: a refresh whose routes come back
+    // as they were spares the new entry, and writes only what differs. Only
+    // the caller can know that nothing else holds this route.
+    void renewAsCloneOf(const IPRoute& origin, const std::shared_ptr<IPConfig>& sender, const InterfaceMap& interfaces);
 
     void setSummary(bool summary) { isSummary_ = summary; }
     void setSender(const std::shared_ptr<IPConfig>& sender) { sender_ = sender; }
@@ -131,6 +136,10 @@ public:
 
 private:
     bool keepsProtocolTime() const;
+    // What clone() copies beyond what the constructor sets: the values, then
+    // the maps and shared records.
+    void copyCloneScalars(const IPRoute& from);
+    void copyCloneSenders(const IPRoute& from);
     void setDistance(int distance)
     {
         if ((adminDistance_ == DIRECT_AD && distance != DIRECT_AD) || (distance == STATIC_AD && adminDistance_ != STATIC_AD))
