@@ -22,6 +22,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <stdexcept>
 #include <utility>
@@ -674,38 +675,61 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
     // protocol's route only because this one's route held the key: the keys
     // dropped there are noted, to find those that nothing takes back.
     QList<std::pair<Node*, QStringList>> dropped;
-    // Every router forgets before the first one announces; a linked network in
-    // this program runs both of its passes within the first one.
+    const auto noteDropped = [&](Node* device) {
+        Config* config = device->getRunningConfig();
+        if (!config || outrankedAt(*config, protocol).isEmpty())
+            return;
+        QStringList keys;
+        const Config::RoutingTable& table = config->getRoutingTable();
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            if (*it && (*it)->getAdministrativeDistance() == distanceOf(protocol))
+                keys << it.key();
+        if (!keys.isEmpty())
+            dropped.append({device, keys});
+    };
     const QList<Node*> devices = nodes_;
-    for (Node* device : devices) {
-        if (device->isRouter()) {
-            if (Config* config = device->getRunningConfig(); config && !outrankedAt(*config, protocol).isEmpty()) {
-                QStringList keys;
-                const Config::RoutingTable& table = config->getRoutingTable();
-                for (auto it = table.cbegin(); it != table.cend(); ++it)
-                    if (*it && (*it)->getAdministrativeDistance() == distanceOf(protocol))
-                        keys << it.key();
-                if (!keys.isEmpty())
-                    dropped.append({device, keys});
-            }
-            device->removeProtocolRoutes(protocol);
-            if (protocol == RoutingProtocol::Isis && device->getRunningConfig()) {
-                if (IPProtocol* isis = device->getRunningConfig()->getIsisProtocol())
-                    isis->clearLinkStateDatabase();
-            }
-        } else if (isConnector(device)) {
-            passUpdateRequest(device, protocol, fromRemote);
-        }
-    }
-    // The exchange below repeats most of its work; where the compact replay
-    // reproduces it exactly, that runs instead.
-    const bool isisReplayed = protocol == RoutingProtocol::Isis && IsisFlood(*this).run();
-    const bool dvReplayed = (protocol == RoutingProtocol::Rip || protocol == RoutingProtocol::Eigrp)
-        && DistanceVectorFlood(*this, protocol).run();
-    if (!isisReplayed && !dvReplayed && (protocol != RoutingProtocol::Ospf || !OspfFlood(*this).run())) {
-        for (Node* device : devices) {
+    // The OSPF replay reads the tables as if their OSPF routes were gone and
+    // replaces them as it writes its own: most come back as they were, and
+    // dropping them first would cost as much as the replay. It takes no
+    // linked network, whose refresh runs inside this one's first pass.
+    std::optional<OspfFlood> ospfFlood;
+    if (protocol == RoutingProtocol::Ospf)
+        ospfFlood.emplace(*this);
+    bool ospfReplayed = false;
+    if (ospfFlood && ospfFlood->admits()) {
+        for (Node* device : devices)
             if (device->isRouter())
-                device->broadcastProtocolNetworks(protocol);
+                noteDropped(device);
+        ospfReplayed = ospfFlood->run();
+        if (!ospfReplayed)
+            dropped.clear();  // run() changed nothing: the pass below starts over
+    }
+    if (!ospfReplayed) {
+        // Every router forgets before the first one announces; a linked network in
+        // this program runs both of its passes within the first one.
+        for (Node* device : devices) {
+            if (device->isRouter()) {
+                noteDropped(device);
+                device->removeProtocolRoutes(protocol);
+                if (protocol == RoutingProtocol::Isis && device->getRunningConfig()) {
+                    if (IPProtocol* isis = device->getRunningConfig()->getIsisProtocol())
+                        isis->clearLinkStateDatabase();
+                }
+            } else if (isConnector(device)) {
+                passUpdateRequest(device, protocol, fromRemote);
+            }
+        }
+        // The exchange below repeats most of its work; where the compact replay
+        // reproduces it exactly, that runs instead. An OSPF replay that was
+        // admitted and gave up would give up again.
+        const bool isisReplayed = protocol == RoutingProtocol::Isis && IsisFlood(*this).run();
+        const bool dvReplayed = (protocol == RoutingProtocol::Rip || protocol == RoutingProtocol::Eigrp)
+            && DistanceVectorFlood(*this, protocol).run();
+        if (!isisReplayed && !dvReplayed) {
+            for (Node* device : devices) {
+                if (device->isRouter())
+                    device->broadcastProtocolNetworks(protocol);
+            }
         }
     }
     // A route of a protocol this one outranks returns only when that protocol

@@ -5,6 +5,7 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <iterator>
@@ -136,6 +137,64 @@ protected:
                 route->setSender(senderOf(slot.edge));
                 route->setInterfaces(s.edges[std::size_t(slot.edge)].far->getRouteMap());
                 next = std::next(table.insert(next, s.keys[qsizetype(k)], std::move(route)));
+            }
+            for (int e : member.senders)
+                recordSender(*member.process, senderOf(e));
+            rest(member);
+        }
+    }
+    // writeTables over tables that still hold the routes the exchange drops
+    // before it starts, those `stale` names, each table in one walk: a stale
+    // route under a key that comes back is renewed in place where this table
+    // alone holds it (the copy writeTables would enter, so nothing differs),
+    // replaced where anything else does, and dropped where nothing comes back.
+    template <class State, class Mark, class Rest, class Stale>
+    static void replaceTables(State& s, Mark mark, Rest rest, Stale stale)
+    {
+        SentAs sentAs(s.edges.size());
+        const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
+            const auto& edge = s.edges[std::size_t(e)];
+            return sentAs.of(e, *s.members[std::size_t(edge.from)].process, edge.port);
+        };
+        const auto fill = [&](auto& route, const auto& slot) {
+            mark(route, slot);
+            route.setMetric(slot.metric);
+            route.setSender(senderOf(slot.edge));
+            route.setInterfaces(s.edges[std::size_t(slot.edge)].far->getRouteMap());
+        };
+        const std::size_t width = std::size_t(s.keys.size());
+        for (std::size_t m = 0; m < s.members.size(); ++m) {
+            auto& member = s.members[m];
+            auto& table = member.router->getRoutingTable();
+            const auto* row = s.entries.data() + m * width;
+            const bool learned = std::any_of(row, row + width, [](const auto& slot) { return slot.held == Held::Learned; });
+            // A table with nothing to change is not detached from its copies.
+            if (learned || std::any_of(table.cbegin(), table.cend(), [&](const auto& route) { return route && stale(*route); })) {
+                const auto dropStale = [&](auto it) { return *it && stale(**it) ? table.erase(it) : std::next(it); };
+                auto it = table.begin();
+                for (std::size_t k = 0; k < width; ++k) {
+                    const auto& slot = row[k];
+                    if (slot.held != Held::Learned)
+                        continue;
+                    const QString& key = s.keys[qsizetype(k)];
+                    while (it != table.end() && it.key() < key)
+                        it = dropStale(it);
+                    const auto& origin = *s.origins[slot.origin];
+                    // Detached above: a count of one is this table's alone.
+                    if (it != table.end() && it.key() == key && *it && stale(**it) && it->use_count() == 1) {
+                        auto& route = **it;
+                        route.renewAsCloneOf(origin, senderOf(slot.edge), s.edges[std::size_t(slot.edge)].far->getRouteMap());
+                        mark(route, slot);
+                        route.setMetric(slot.metric);
+                        ++it;
+                        continue;
+                    }
+                    auto route = origin.clone();
+                    fill(*route, slot);
+                    it = std::next(table.insert(it, key, std::move(route)));
+                }
+                while (it != table.end())
+                    it = dropStale(it);
             }
             for (int e : member.senders)
                 recordSender(*member.process, senderOf(e));

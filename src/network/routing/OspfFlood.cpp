@@ -196,6 +196,12 @@ struct OspfFlood::State : FloodReplay::Steps {
         std::vector<std::int16_t> keyArea;
         std::vector<std::vector<std::int8_t>> covers;
         std::vector<int> senders;
+        // While admitting: the table as the replay reads it, in key order.
+        struct Entry {
+            const QString* key;
+            const std::shared_ptr<IPRoute>* route;
+        };
+        std::vector<Entry> view;
         // None: a process without statements on a switch, which takes in what
         // the switch floods to it and hands it on to no area.
         int statements = 0;
@@ -508,10 +514,21 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
     return true;
 }
 
+// The tables are read as the exchange finds them: without their OSPF routes,
+// which it drops before the first router advertises (and commit replaces).
 bool OspfFlood::State::collectRoutes()
 {
-    for (const Member& member : members)
-        keys << member.router->getRoutingTable().keys();
+    // Admitting changes no table: the entries stay where the view points.
+    for (Member& member : members) {
+        const Config::RoutingTable& table = member.router->getRoutingTable();
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            if (*it && (*it)->isOspf())
+                continue;
+            member.view.push_back(Member::Entry{&it.key(), &it.value()});
+            keys << it.key();
+        }
+        member.hasTable = !member.view.empty();
+    }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     QHash<QString, int> index;
@@ -523,20 +540,19 @@ bool OspfFlood::State::collectRoutes()
     keyMasks.assign(std::size_t(keys.size()), Address::ZERO_ADDRESS);
     std::vector<bool> seen(std::size_t(keys.size()), false);
     for (std::size_t m = 0; m < members.size(); ++m) {
-        const Config::RoutingTable& table = members[m].router->getRoutingTable();
-        members[m].hasTable = !table.isEmpty();
-        for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            const std::shared_ptr<IPRoute>& route = *it;
+        for (const Member::Entry& held : members[m].view) {
+            const QString& key = *held.key;
+            const std::shared_ptr<IPRoute>& route = *held.route;
             // These take paths of the exchange the replay leaves out: summary
             // rules, ageing, the default route's own advertising rule, and an
             // entry under another key than its own (the exchange installs a
             // received copy under the copy's key), and a route of another
             // protocol, whose copies carry the mark of the router passing it on.
-            if (!route || it.key() != route->getKey() || route->isSummary() || (route->isIpProtocol() && !route->isOspf())
+            if (!route || key != route->getKey() || route->isSummary() || (route->isIpProtocol() && !route->isOspf())
                 || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
                     && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
                 return false;
-            const auto k = std::size_t(index.value(it.key()));
+            const auto k = std::size_t(index.value(key));
             // A border router finds a network by a key's destination and mask:
             // every route under one key must agree on them.
             if (!seen[k]) {
@@ -642,8 +658,8 @@ bool OspfFlood::State::collectLinks()
         for (std::uint64_t rest = member.areaSet; rest; rest &= rest - 1) {
             const auto a = std::uint8_t(std::countr_zero(rest));
             const qint64 number = areas[a].number;
-            for (const auto& route : member.router->getRoutingTable()) {
-                const auto own = member.process->ownLink(*route, number, &routerId);
+            for (const Member::Entry& held : member.view) {
+                const auto own = member.process->ownLink(**held.route, number, &routerId);
                 if (!own)
                     continue;
                 const std::uint16_t router = internRouter(own->routerId);
@@ -654,6 +670,8 @@ bool OspfFlood::State::collectLinks()
             }
         }
     }
+    for (Member& member : members)
+        member.view = {};
     // Advertising routers are held in 16 bits.
     return advertisers.size() < 0xFFFF;
 }
@@ -922,7 +940,8 @@ void OspfFlood::State::commit()
 {
     // The exchange's copies are marked for their advertiser's area.
     const auto mark = [this](IPRoute& route, const Slot& slot) { route.markOspf(areas[slot.area].number); };
-    writeTables(*this, mark, [this](Member& member) {
+    const auto stale = [](const IPRoute& route) { return route.isOspf(); };
+    replaceTables(*this, mark, [this](Member& member) {
         if (!member.touched)
             return;
         LsaDatabase* db = member.router->getOspfLsaDb();
@@ -951,7 +970,11 @@ void OspfFlood::State::commit()
             writeChanged(now.routerLinks, before.routerLinks, areas[a].routerIds, false);
             writeChanged(now.summaryLinks, before.summaryLinks, areas[a].summaryIds, true);
         }
-    });
+    }, stale);
+    // The routers outside the replay drop theirs as the exchange has them do.
+    for (Node* node : network.getNodes())
+        if (node->isRouter() && !memberOf.contains(node))
+            node->removeProtocolRoutes(RoutingProtocol::Ospf);
     for (const auto& [router, reasons] : refusals)
         router->setErrors(reasons);
     network.addMultipleSleuthixMessages(messages);

@@ -4,9 +4,10 @@
 
 namespace kv {
 
-// The broadcast half of a network-wide OSPF refresh (every router has dropped
-// its OSPF routes; each, in the network's order, now advertises its table),
-// computed in compact form and written at the end.
+// A network-wide OSPF refresh (every router drops its OSPF routes; then each,
+// in the network's order, advertises its table), computed in compact form
+// over the tables read without their OSPF routes, and written at the end in
+// their place: a route that comes back is renewed where it stands.
 //
 // The update exchange it stands for delivers depth first: a router takes in
 // an update and at once hands on what improved its table, so a route is
