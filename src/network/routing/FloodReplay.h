@@ -146,8 +146,10 @@ protected:
     // writeTables over tables that still hold the routes the exchange drops
     // before it starts, those `stale` names, each table in one walk: a stale
     // route under a key that comes back is renewed in place where this table
-    // alone holds it (the copy writeTables would enter, so nothing differs),
-    // replaced where anything else does, and dropped where nothing comes back.
+    // alone holds it (the copy writeTables would enter, so nothing differs;
+    // `mark` gives it its distance as it stands: the table counts routes by
+    // distance), replaced where anything else does, and dropped where nothing
+    // comes back.
     template <class State, class Mark, class Rest, class Stale>
     static void replaceTables(State& s, Mark mark, Rest rest, Stale stale)
     {
@@ -180,8 +182,11 @@ protected:
                     while (it != table.end() && it.key() < key)
                         it = dropStale(it);
                     const auto& origin = *s.origins[slot.origin];
-                    // Detached above: a count of one is this table's alone.
-                    if (it != table.end() && it.key() == key && *it && stale(**it) && it->use_count() == 1) {
+                    // Detached above: a count of one is this table's alone. A
+                    // next hop gained in place would escape the table's count
+                    // of those.
+                    if (it != table.end() && it.key() == key && *it && stale(**it) && it->use_count() == 1
+                        && ((*it)->getNextHop() || !origin.getNextHop())) {
                         auto& route = **it;
                         route.renewAsCloneOf(origin, senderOf(slot.edge), s.edges[std::size_t(slot.edge)].far->getRouteMap());
                         mark(route, slot);

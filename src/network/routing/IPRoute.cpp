@@ -183,6 +183,7 @@ std::shared_ptr<IPRoute> IPRoute::clone() const
                                               nextHopAddress_);
     copy->routerInterfaces_.reset();
     copy->key_ = getKey();  // made once here rather than again in every copy
+    copy->adminDistance_ = adminDistance_;
     copy->copyCloneScalars(*this);
     copy->sender_ = sender_;
     copy->redistributors_ = redistributors_;
@@ -216,7 +217,6 @@ void IPRoute::renewAsCloneOf(const IPRoute& origin, const std::shared_ptr<IPConf
 
 void IPRoute::copyCloneScalars(const IPRoute& from)
 {
-    adminDistance_ = from.adminDistance_;
     metric_ = from.metric_;
     autonomousSystem_ = from.autonomousSystem_;
     areaNumber_ = from.areaNumber_;

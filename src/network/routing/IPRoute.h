@@ -44,9 +44,10 @@ public:
     // a fresh time stamp, and the traversed-AS map rebuilt from its values.
     std::shared_ptr<IPRoute> clone() const;
     // Makes a route held by one table alone what `origin.clone()` would be
-    // once given this sender and these ports: a refresh whose routes come back
-    // as they were spares the new entry, and writes only what differs. Only
-    // the caller can know that nothing else holds this route.
+    // once given this sender and these ports, but for the distance, which
+    // stays for the caller to mark: a refresh whose routes come back as they
+    // were spares the new entry, and writes only what differs. Only the
+    // caller can know that nothing else holds this route.
     void renewAsCloneOf(const IPRoute& origin, const std::shared_ptr<IPConfig>& sender, const InterfaceMap& interfaces);
 
     void setSummary(bool summary) { isSummary_ = summary; }
@@ -136,8 +137,8 @@ public:
 
 private:
     bool keepsProtocolTime() const;
-    // What clone() copies beyond what the constructor sets: the values, then
-    // the maps and shared records.
+    // What clone() copies beyond what the constructor sets and the distance:
+    // the values, then the map of autonomous systems.
     void copyCloneScalars(const IPRoute& from);
     void copyCloneSenders(const IPRoute& from);
     void setDistance(int distance)
