@@ -40,10 +40,12 @@ using Event = FloodReplay::Event;
 using Events = FloodReplay::Events;
 
 // What a router holds for one destination while the replay runs.
+// Twelve bytes: the replay reads them by the million. A table route's metric
+// past the hop limit is held as 255, which every receiver drops alike.
 struct Slot {
-    int metric = 0;
     std::uint32_t origin = 0;  // the table route first advertised
     std::int32_t edge = -1;    // learned: the update's way in
+    std::uint8_t metric = 0;
     std::uint8_t distance = 0;
     std::uint8_t area = 0;     // learned: the area its advertiser's statement marked
     Held held = Held::None;
@@ -564,7 +566,7 @@ bool OspfFlood::State::collectRoutes()
             }
             Slot& slot = entries[m * std::size_t(keys.size()) + k];
             slot.held = Held::Table;
-            slot.metric = route->getMetric();
+            slot.metric = std::uint8_t(std::min(route->getMetric(), 255));
             slot.distance = std::uint8_t(route->getAdministrativeDistance());
             slot.origin = std::uint32_t(origins.size());
             origins.push_back(route);
@@ -915,7 +917,7 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         Slot& slot = entries[base + item.key];
         if (keeps(slot, IPRoute::OSPF_DEFAULT_AD, metric))
             continue;
-        slot = Slot{metric, item.origin, e, IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
+        slot = Slot{item.origin, e, std::uint8_t(metric), IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
         out.push_back(Item{item.key, item.origin, metric, item.area});
         if (summarises) [[unlikely]]
             summariseInstalled(member, edge, item.key);
