@@ -679,8 +679,10 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
         Config* config = device->getRunningConfig();
         if (!config || outrankedAt(*config, protocol).isEmpty())
             return;
-        QStringList keys;
         const Config::RoutingTable& table = config->getRoutingTable();
+        if (!table.holdsDistance(distanceOf(protocol)))
+            return;  // no route of the protocol to drop here
+        QStringList keys;
         for (auto it = table.cbegin(); it != table.cend(); ++it)
             if (*it && (*it)->getAdministrativeDistance() == distanceOf(protocol))
                 keys << it.key();
