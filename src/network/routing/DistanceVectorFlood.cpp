@@ -487,32 +487,34 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         if (edge.port == receivedOn)
             continue;
         here.sent.clear();
-        static const std::vector<Item> none;
-        for (const Item& item : asItIs ? none : items) {
-            if (item.heldVia == edge.port)
-                continue;
-            const Key& info = keyInfo[item.key];
-            // Auto-summary: a route of another class than the port's, of a
-            // class the router has a cabled port in, leaves as its classful network.
-            if (sender.summarises && !item.summary && !info.zero && info.cls != 0 && edge.portClass >= 0
-                && info.cls != edge.portClass
-                && sender.boundary[info.cls]) {
-                // The summary enters the sender's table unless it holds that key.
-                Slot& own = entries[std::size_t(from) * keys.size() + info.summary];
-                if (own.held == Held::None) {
-                    own = Slot{0, summaryOrigin(info.summary), e, std::uint16_t(sender.kind), std::uint8_t(distance),
-                               Held::Table};
-                    own.made = true;
+        if (!asItIs) {
+            for (const Item& item : items) {
+                if (item.heldVia == edge.port)
+                    continue;
+                const Key& info = keyInfo[item.key];
+                // Auto-summary: a route of another class than the port's, of a
+                // class the router has a cabled port in, leaves as its classful network.
+                if (sender.summarises && !item.summary && !info.zero && info.cls != 0 && edge.portClass >= 0
+                    && info.cls != edge.portClass
+                    && sender.boundary[info.cls]) {
+                    // The summary enters the sender's table unless it holds that key.
+                    Slot& own = entries[std::size_t(from) * keys.size() + info.summary];
+                    if (own.held == Held::None) {
+                        own = Slot{0, summaryOrigin(info.summary), e, std::uint16_t(sender.kind), std::uint8_t(distance),
+                                   Held::Table};
+                        own.made = true;
+                    }
+                    sender.null0 = true;
+                    here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, nullptr});
+                    continue;
                 }
-                sender.null0 = true;
-                here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, nullptr});
-                continue;
+                here.sent.push_back(Item{item.key, item.origin, item.metric, item.summary, nullptr});
             }
-            here.sent.push_back(Item{item.key, item.origin, item.metric, item.summary, nullptr});
         }
+        const std::vector<Item>& sent = asItIs ? items : here.sent;
         // An empty RIP update is not sent; an empty EIGRP one goes out and is
         // dropped where it arrives.
-        if (!asItIs && here.sent.empty()) {
+        if (sent.empty()) {
             if (!rip && recording)
                 events.push_back(Event::sent(edge.port));
             continue;
@@ -534,7 +536,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                 events.push_back(Event::sent(flood[f].first));
                 events.push_back(Event::received(flood[f].second));
             }
-        if (!deliver(e, asItIs ? items : here.sent, depth + 1))
+        if (!deliver(e, sent, depth + 1))
             return false;
     }
     return true;
