@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/packet/PacketEvent.h"
+#include "network/routing/RoutingTable.h"
 
 #include <QLatin1String>
 #include <QString>
@@ -143,15 +144,27 @@ protected:
             rest(member);
         }
     }
+    // Where a table's entries stood when the replay read it, in key order:
+    // each by its key's rank among every key the replay met, and whether the
+    // exchange drops it before it starts. Valid while the table is neither
+    // changed nor copied on a change (isDetached) after the reading.
+    struct Placed {
+        RoutingTable::const_iterator at;
+        std::uint32_t rank;
+        bool stale;
+    };
+    using Placing = std::vector<Placed>;
     // writeTables over tables that still hold the routes the exchange drops
-    // before it starts, those `stale` names, each table in one walk: a stale
+    // before it starts, those marked stale in each member's `placed`: a stale
     // route under a key that comes back is renewed in place where this table
     // alone holds it (the copy writeTables would enter, so nothing differs;
     // `mark` gives it its distance as it stands: the table counts routes by
     // distance), replaced where anything else does, and dropped where nothing
-    // comes back.
-    template <class State, class Mark, class Rest, class Stale>
-    static void replaceTables(State& s, Mark mark, Rest rest, Stale stale)
+    // comes back. The places read at admission spare a second walk of every
+    // table; a table shared since is detached and read again (`rankOf` ranks a
+    // key as `placed` does).
+    template <class State, class Mark, class Rest, class RankOf>
+    static void replaceTables(State& s, Mark mark, Rest rest, RankOf rankOf)
     {
         SentAs sentAs(s.edges.size());
         const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
@@ -171,35 +184,49 @@ protected:
             const auto* row = s.entries.data() + m * width;
             const bool learned = std::any_of(row, row + width, [](const auto& slot) { return slot.held == Held::Learned; });
             // A table with nothing to change is not detached from its copies.
-            if (learned || std::any_of(table.cbegin(), table.cend(), [&](const auto& route) { return route && stale(*route); })) {
-                const auto dropStale = [&](auto it) { return *it && stale(**it) ? table.erase(it) : std::next(it); };
-                auto it = table.begin();
+            if (learned || std::any_of(member.placed.cbegin(), member.placed.cend(), [](const Placed& p) { return p.stale; })) {
+                Placing& placed = member.placed;
+                if (!table.isDetached()) {
+                    table.detach();
+                    placed.clear();
+                    for (auto it = table.cbegin(); it != table.cend(); ++it)
+                        placed.push_back(Placed{it, rankOf(it.key()), *it && (*it)->isOspf()});
+                }
+                std::size_t p = 0;
+                const auto dropStaleBefore = [&](std::uint32_t rank) {
+                    for (; p < placed.size() && placed[p].rank < rank; ++p)
+                        if (placed[p].stale)
+                            table.erase(placed[p].at);
+                };
                 for (std::size_t k = 0; k < width; ++k) {
                     const auto& slot = row[k];
                     if (slot.held != Held::Learned)
                         continue;
                     const QString& key = s.keys[qsizetype(k)];
-                    while (it != table.end() && it.key() < key)
-                        it = dropStale(it);
+                    const std::uint32_t rank = s.keyRank[k];
+                    dropStaleBefore(rank);
                     const auto& origin = *s.origins[slot.origin];
+                    const bool there = p < placed.size() && placed[p].rank == rank;
                     // Detached above: a count of one is this table's alone. A
                     // next hop gained in place would escape the table's count
                     // of those.
-                    if (it != table.end() && it.key() == key && *it && stale(**it) && it->use_count() == 1
-                        && ((*it)->getNextHop() || !origin.getNextHop())) {
-                        auto& route = **it;
+                    if (there && placed[p].stale && placed[p].at->use_count() == 1
+                        && ((*placed[p].at)->getNextHop() || !origin.getNextHop())) {
+                        auto& route = **placed[p].at;
                         route.renewAsCloneOf(origin, senderOf(slot.edge), s.edges[std::size_t(slot.edge)].far->getRouteMap());
                         mark(route, slot);
                         route.setMetric(slot.metric);
-                        ++it;
+                        ++p;
                         continue;
                     }
                     auto route = origin.clone();
                     fill(*route, slot);
-                    it = std::next(table.insert(it, key, std::move(route)));
+                    // In the place of the entry there, or just before the next one.
+                    table.insert(p < placed.size() ? placed[p].at : table.cend(), key, std::move(route));
+                    if (there)
+                        ++p;
                 }
-                while (it != table.end())
-                    it = dropStale(it);
+                dropStaleBefore(~std::uint32_t(0));
             }
             for (int e : member.senders)
                 recordSender(*member.process, senderOf(e));

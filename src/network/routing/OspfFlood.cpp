@@ -202,8 +202,11 @@ struct OspfFlood::State : FloodReplay::Steps {
         struct Entry {
             const QString* key;
             const std::shared_ptr<IPRoute>* route;
+            std::uint32_t index;  // into the replay's keys
         };
         std::vector<Entry> view;
+        // Every entry of the table where admitting read it, for the commit.
+        Placing placed;
         // None: a process without statements on a switch, which takes in what
         // the switch floods to it and hands it on to no area.
         int statements = 0;
@@ -259,6 +262,10 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::vector<Edge> edges;
     std::vector<Segment> segments;
     QStringList keys;
+    // Per key: its rank among every key the tables hold, those of stale routes
+    // alone included, as each router's `placed` ranks its entries.
+    std::vector<std::uint32_t> keyRank;
+    QHash<QString, std::uint32_t> rankOf;
     std::vector<Address> keyNetworks;  // per key: its destination and mask
     std::vector<Address> keyMasks;
     std::vector<Slot> entries;  // member-major
@@ -521,22 +528,69 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
 bool OspfFlood::State::collectRoutes()
 {
     // Admitting changes no table: the entries stay where the view points.
+    // Each key met is numbered in the order met, then ranked once all are in.
+    // The tables hold mostly the same keys: the key that followed one in the
+    // table read last is tried before the search.
+    constexpr std::uint32_t none = ~std::uint32_t(0);
+    QHash<QString, std::uint32_t> met;
+    QStringList metKeys;
+    std::vector<bool> heldBeyondStale;
+    std::vector<std::uint32_t> after;  // per key met
+    std::uint32_t first = none;
     for (Member& member : members) {
         const Config::RoutingTable& table = member.router->getRoutingTable();
+        member.placed.reserve(std::size_t(table.size()));
+        std::uint32_t previous = none;
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            if (*it && (*it)->isOspf())
+            std::uint32_t id = previous == none ? first : after[previous];
+            if (id == none || metKeys[qsizetype(id)] != it.key()) {
+                const auto found = met.constFind(it.key());
+                if (found != met.cend()) {
+                    id = *found;
+                } else {
+                    id = std::uint32_t(metKeys.size());
+                    met.insert(it.key(), id);
+                    metKeys << it.key();
+                    heldBeyondStale.push_back(false);
+                    after.push_back(none);
+                }
+                (previous == none ? first : after[previous]) = id;
+            }
+            previous = id;
+            const bool stale = *it && (*it)->isOspf();
+            member.placed.push_back(Placed{it, id, stale});
+            if (stale)
                 continue;
-            member.view.push_back(Member::Entry{&it.key(), &it.value()});
-            keys << it.key();
+            heldBeyondStale[id] = true;
+            member.view.push_back(Member::Entry{&it.key(), &it.value(), id});
         }
         member.hasTable = !member.view.empty();
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    QHash<QString, int> index;
-    index.reserve(keys.size());
-    for (int k = 0; k < keys.size(); ++k)
-        index.insert(keys[k], k);
+    std::vector<std::uint32_t> order(std::size_t(metKeys.size()));
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return metKeys[a] < metKeys[b]; });
+    // Per key met: its rank, and its index among the keys of routes that stay.
+    std::vector<std::uint32_t> rank(order.size());
+    std::vector<std::uint32_t> index(order.size(), 0);
+    for (std::uint32_t r = 0; r < order.size(); ++r) {
+        const std::uint32_t i = order[r];
+        rank[i] = r;
+        if (!heldBeyondStale[i])
+            continue;
+        index[i] = std::uint32_t(keys.size());
+        keys << metKeys[i];
+        keyRank.push_back(r);
+    }
+    rankOf.reserve(met.size());
+    for (auto it = met.cbegin(); it != met.cend(); ++it)
+        rankOf.insert(it.key(), rank[*it]);
+    for (Member& member : members) {
+        for (Placed& placed : member.placed)
+            placed.rank = rank[placed.rank];
+        for (Member::Entry& held : member.view)
+            held.index = index[held.index];
+    }
     entries.assign(members.size() * std::size_t(keys.size()), Slot());
     keyNetworks.assign(std::size_t(keys.size()), Address::ZERO_ADDRESS);
     keyMasks.assign(std::size_t(keys.size()), Address::ZERO_ADDRESS);
@@ -554,7 +608,7 @@ bool OspfFlood::State::collectRoutes()
                 || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
                     && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
                 return false;
-            const auto k = std::size_t(index.value(key));
+            const auto k = std::size_t(held.index);
             // A border router finds a network by a key's destination and mask:
             // every route under one key must agree on them.
             if (!seen[k]) {
@@ -942,7 +996,7 @@ void OspfFlood::State::commit()
 {
     // The exchange's copies are marked for their advertiser's area.
     const auto mark = [this](IPRoute& route, const Slot& slot) { route.markOspf(areas[slot.area].number); };
-    const auto stale = [](const IPRoute& route) { return route.isOspf(); };
+    const auto rankOfKey = [this](const QString& key) { return rankOf.value(key); };
     replaceTables(*this, mark, [this](Member& member) {
         if (!member.touched)
             return;
@@ -972,7 +1026,7 @@ void OspfFlood::State::commit()
             writeChanged(now.routerLinks, before.routerLinks, areas[a].routerIds, false);
             writeChanged(now.summaryLinks, before.summaryLinks, areas[a].summaryIds, true);
         }
-    }, stale);
+    }, rankOfKey);
     // The routers outside the replay drop theirs as the exchange has them do.
     for (Node* node : network.getNodes())
         if (node->isRouter() && !memberOf.contains(node))
