@@ -51,6 +51,16 @@ struct Slot {
     Held held = Held::None;
 };
 
+// A held route's distance and metric as one number that an arriving OSPF
+// route must stay under to replace it: keeps() is `standing <= arriving`,
+// since an arriving metric stays under the hop limit. Nothing held is above all.
+constexpr std::uint16_t standingOf(std::uint8_t distance, std::uint8_t metric)
+{
+    return std::uint16_t(distance << 8 | metric);
+}
+constexpr std::uint16_t kNothingHeld = 0xFFFF;
+static_assert(Router::MAX_HOP_COUNT < 0xFF && IPRoute::OSPF_DEFAULT_AD < 0xFF);
+
 // One route of an update in flight.
 struct Item {
     std::uint32_t key;
@@ -269,6 +279,9 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::vector<Address> keyNetworks;  // per key: its destination and mask
     std::vector<Address> keyMasks;
     std::vector<Slot> entries;  // member-major
+    // Beside each entry, what an arriving route must beat, in two bytes: a
+    // delivery reads this alone for the routes it drops (most of them).
+    std::vector<std::uint16_t> standing;
     std::vector<std::shared_ptr<IPRoute>> origins;
     std::vector<Area> areas;  // every area of a statement, ascending
     std::vector<Address> advertisers;  // advertising routers, from 1
@@ -592,6 +605,7 @@ bool OspfFlood::State::collectRoutes()
             held.index = index[held.index];
     }
     entries.assign(members.size() * std::size_t(keys.size()), Slot());
+    standing.assign(entries.size(), kNothingHeld);
     keyNetworks.assign(std::size_t(keys.size()), Address::ZERO_ADDRESS);
     keyMasks.assign(std::size_t(keys.size()), Address::ZERO_ADDRESS);
     std::vector<bool> seen(std::size_t(keys.size()), false);
@@ -623,6 +637,7 @@ bool OspfFlood::State::collectRoutes()
             slot.metric = std::uint8_t(std::min(route->getMetric(), 255));
             slot.distance = std::uint8_t(route->getAdministrativeDistance());
             slot.origin = std::uint32_t(origins.size());
+            standing[m * std::size_t(keys.size()) + k] = standingOf(slot.distance, slot.metric);
             origins.push_back(route);
         }
     }
@@ -963,15 +978,17 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     bool heard = false;
     const bool summarises = edge.summarises;
     const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
+    std::uint16_t* const held = standing.data() + base;
     for (const Item& item : items) {
         if (item.metric >= Router::MAX_HOP_COUNT)
             continue;
         heard = true;
         const int metric = item.metric + 1;
-        Slot& slot = entries[base + item.key];
-        if (keeps(slot, IPRoute::OSPF_DEFAULT_AD, metric))
-            continue;
-        slot = Slot{item.origin, e, std::uint8_t(metric), IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
+        const std::uint16_t arriving = standingOf(IPRoute::OSPF_DEFAULT_AD, std::uint8_t(metric));
+        if (held[item.key] <= arriving)
+            continue;  // kept: see standingOf
+        held[item.key] = arriving;
+        entries[base + item.key] = Slot{item.origin, e, std::uint8_t(metric), IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
         out.push_back(Item{item.key, item.origin, metric, item.area});
         if (summarises) [[unlikely]]
             summariseInstalled(member, edge, item.key);

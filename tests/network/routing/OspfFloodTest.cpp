@@ -276,6 +276,44 @@ TEST_F(OspfFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
     EXPECT_EQ(renewedAtR1, QStringList());
 }
 
+// Refreshes over tables with every kind of entry the replay writes around:
+// R0 holds R8's LAN by a static route of a larger distance than OSPF's (the
+// refresh replaces it) and R6's by one of a smaller (it stays); R1's table is
+// shared with a copy (written as a table of its own); R8's LAN goes (its key
+// held by OSPF routes alone, dropped everywhere) and comes back (entered
+// where nothing stands).
+TEST_F(OspfFloodTest, RefreshesAroundEveryKindOfEntryLeaveTheSame)
+{
+    Description d = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    d.lans = {6, 8};
+    std::optional<kv::Config::RoutingTable> copy;
+    const auto session = [&](bool replay) {
+        build(d, replay);
+        kv::Config::RoutingTable& r0 = routers[0]->getRoutingTable();
+        routers[0]->addRoute(ip("172.16.8.0"), ip("255.255.255.0"), ip("10.0.0.2"));
+        routers[0]->addRoute(ip("172.16.6.0"), ip("255.255.255.0"), ip("10.0.0.2"));
+        r0.value(QStringLiteral("172.16.8.0/24"))->setAdminDistance(130);
+        QStringList states{dump()};
+        time->advance(5000);
+        network->requestOspfUpdates();
+        states << dump();
+        copy.emplace(routers[1]->getRoutingTable());
+        time->advance(5000);
+        port(*routers[8], "F0/1")->setShutdown(true);
+        network->requestOspfUpdates();
+        states << dump();
+        time->advance(5000);
+        port(*routers[8], "F0/1")->setShutdown(false);
+        network->requestOspfUpdates();
+        states << dump();
+        EXPECT_TRUE(r0.value(QStringLiteral("172.16.8.0/24"))->isOspf());
+        EXPECT_EQ(r0.value(QStringLiteral("172.16.6.0/24"))->getAdministrativeDistance(), 1);
+        return states;
+    };
+    compareSessions(session, "kinds");
+    EXPECT_TRUE(kv::OspfFlood(*network).admits());
+}
+
 // Switches between routers of a grid: between two (in place of a cable), three
 // on one switch (the top row's free F0/1, which closes loops with the grid), a
 // router without OSPF there, ports shut at the switch and at a router, a
