@@ -690,23 +690,28 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
             dropped.append({device, keys});
     };
     const QList<Node*> devices = nodes_;
-    // The OSPF replay reads the tables as if their OSPF routes were gone and
-    // replaces them as it writes its own: most come back as they were, and
-    // dropping them first would cost as much as the replay. It takes no
-    // linked network, whose refresh runs inside this one's first pass.
+    // The OSPF and IS-IS replays read the tables (and IS-IS databases) as if
+    // the protocol's routes were gone and replace them as they write their
+    // own: most come back as they were, and dropping them first would cost as
+    // much as the replay. They take no linked network, whose refresh runs
+    // inside this one's first pass.
     std::optional<OspfFlood> ospfFlood;
+    std::optional<IsisFlood> isisFlood;
     if (protocol == RoutingProtocol::Ospf)
         ospfFlood.emplace(*this);
-    bool ospfReplayed = false;
-    if (ospfFlood && ospfFlood->admits()) {
+    else if (protocol == RoutingProtocol::Isis)
+        isisFlood.emplace(*this);
+    FloodReplay* replacing = ospfFlood ? static_cast<FloodReplay*>(&*ospfFlood) : isisFlood ? &*isisFlood : nullptr;
+    bool replaced = false;
+    if (replacing && replacing->admits()) {
         for (Node* device : devices)
             if (device->isRouter())
                 noteDropped(device);
-        ospfReplayed = ospfFlood->run();
-        if (!ospfReplayed)
+        replaced = replacing->run();
+        if (!replaced)
             dropped.clear();  // run() changed nothing: the pass below starts over
     }
-    if (!ospfReplayed) {
+    if (!replaced) {
         // Every router forgets before the first one announces; a linked network in
         // this program runs both of its passes within the first one.
         for (Node* device : devices) {
@@ -722,12 +727,11 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
             }
         }
         // The exchange below repeats most of its work; where the compact replay
-        // reproduces it exactly, that runs instead. An OSPF replay that was
-        // admitted and gave up would give up again.
-        const bool isisReplayed = protocol == RoutingProtocol::Isis && IsisFlood(*this).run();
+        // reproduces it exactly, that runs instead. An OSPF or IS-IS replay
+        // tried above would not take the network now either.
         const bool dvReplayed = (protocol == RoutingProtocol::Rip || protocol == RoutingProtocol::Eigrp)
             && DistanceVectorFlood(*this, protocol).run();
-        if (!isisReplayed && !dvReplayed) {
+        if (!dvReplayed) {
             for (Node* device : devices) {
                 if (device->isRouter())
                     device->broadcastProtocolNetworks(protocol);

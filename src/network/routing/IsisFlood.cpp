@@ -143,6 +143,8 @@ struct IsisFlood::State : FloodReplay::Steps {
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, const Bits& links, int depth);
     void commit() override;
+    // Leaves the database holding exactly the records `links` names, `byKey` giving their key order.
+    void replaceRecords(IsisLsaMap& db, const std::vector<int>& byKey, const Bits& links) const;
 
     Network& network;
     std::vector<Member> members;
@@ -243,7 +245,10 @@ bool IsisFlood::State::collectRoutes()
     const QString defaultRoute = IPRoute(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt).getKey();
     bool exits = false;
     for (const Member& member : members) {
-        keys << member.router->getRoutingTable().keys();
+        const Config::RoutingTable& table = member.router->getRoutingTable();
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            if (!(*it && (*it)->isIsis()))
+                keys << it.key();
         exits = exits || member.level == IsisProtocol::L1L2;
     }
     if (exits)
@@ -262,6 +267,8 @@ bool IsisFlood::State::collectRoutes()
         const Config::RoutingTable& table = member.router->getRoutingTable();
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             const std::shared_ptr<IPRoute>& route = *it;
+            if (route && route->isIsis())
+                continue;  // dropped before the first router advertises
             // These take paths of the exchange the replay leaves out: summary
             // rules, an entry under another key than its own (a received copy
             // goes in under the copy's key), a route of a routing protocol, and
@@ -281,10 +288,6 @@ bool IsisFlood::State::collectRoutes()
             slot.level = std::uint8_t(route->getIsisLevel());
             slot.origin = std::uint32_t(origins.size());
             origins.push_back(route);
-            // An IS-IS route still held (the refresh dropped them all) is
-            // advertised as a learned one.
-            if (route->isIsis())
-                slot.advertised = true;
             NodeInterface* first = IsisProtocol::advertisedPort(*route);
             if (!first)
                 continue;
@@ -301,28 +304,10 @@ bool IsisFlood::State::collectRoutes()
             }
         }
     }
-    // The databases start empty in a refresh; what one holds otherwise goes
-    // out with its updates as it is.
-    std::vector<std::vector<int>> held(members.size());
-    for (std::size_t m = 0; m < members.size(); ++m) {
-        const IsisLsaMap& db = members[m].process->getLsaDb();
-        for (auto it = db.cbegin(); it != db.cend(); ++it) {
-            const QStringList parts = it.key().split(QLatin1Char('/'));
-            bool numeric = false;
-            if (parts.size() >= 2)
-                parts[1].toLongLong(&numeric, 10);
-            const int id = numeric && it.value() ? internLink(it.key(), it.value()) : -1;
-            if (id < 0)
-                return false;
-            held[m].push_back(id);
-        }
-    }
+    // The databases start empty: the refresh clears them before the first router advertises.
     words = (std::size_t(linkKeys.size()) + 63) / 64;
-    for (std::size_t m = 0; m < members.size(); ++m) {
-        members[m].links.assign(words, 0);
-        for (int id : held[m])
-            set(members[m].links, id);
-    }
+    for (Member& member : members)
+        member.links.assign(words, 0);
     return true;
 }
 
@@ -468,19 +453,55 @@ void IsisFlood::State::commit()
     std::vector<int> byKey(std::size_t(linkKeys.size()));
     std::iota(byKey.begin(), byKey.end(), 0);
     std::sort(byKey.begin(), byKey.end(), [this](int a, int b) { return linkKeys[a] < linkKeys[b]; });
-    writeTables(*this, mark, [this, &byKey](Member& member) {
-        IsisLsaMap& db = member.process->getLsaDb();
-        auto next = db.cbegin();
-        for (int id : byKey)
-            if (has(member.links, id))
-                next = std::next(db.insert(next, linkKeys[id], linkPorts[std::size_t(id)]));
-    });
+    const auto stale = [](const IPRoute& route) { return route.isIsis(); };
+    replaceTables(*this, mark, [this, &byKey](Member& member) {
+        replaceRecords(member.process->getLsaDb(), byKey, member.links);
+    }, stale);
+    // The routers outside the replay drop theirs as the exchange has them do.
+    for (Node* node : network.getNodes()) {
+        if (!node->isRouter() || memberOf.contains(node))
+            continue;
+        node->removeProtocolRoutes(RoutingProtocol::Isis);
+        if (Config* config = node->getRunningConfig())
+            if (IPProtocol* isis = config->getIsisProtocol())
+                isis->clearLinkStateDatabase();
+    }
     for (const auto& [router, reason] : refusals)
         router->setErrors({reason});
     if (recording) {
         fire(network, events, Packet::ISIS_UPDATE);
         keepEventBuffer(std::move(events));
     }
+}
+
+void IsisFlood::State::replaceRecords(IsisLsaMap& db, const std::vector<int>& byKey, const Bits& links) const
+{
+    // A database shared with another (or none yet) is written afresh; one of
+    // its own is walked beside the records once: most are held already.
+    if (!db.isDetached()) {
+        db.clear();
+        auto next = db.cbegin();
+        for (int id : byKey)
+            if (has(links, id))
+                next = std::next(db.insert(next, linkKeys[id], linkPorts[std::size_t(id)]));
+        return;
+    }
+    auto it = db.begin();
+    for (int id : byKey) {
+        if (!has(links, id))
+            continue;
+        const QString& key = linkKeys[id];
+        while (it != db.end() && it.key() < key)
+            it = db.erase(it);
+        if (it != db.end() && it.key() == key) {
+            it.value() = linkPorts[std::size_t(id)];
+            ++it;
+        } else {
+            it = std::next(db.insert(it, key, linkPorts[std::size_t(id)]));
+        }
+    }
+    while (it != db.end())
+        it = db.erase(it);
 }
 
 void IsisFlood::State::prepare()

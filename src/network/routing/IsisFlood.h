@@ -6,9 +6,12 @@ namespace kv {
 
 class IsisProtocol;
 
-// The broadcast half of a network-wide IS-IS refresh (every router has dropped
-// its IS-IS routes and its link-state database; each, in the network's order,
-// now advertises its table), computed in compact form and written at the end.
+// A network-wide IS-IS refresh (every router drops its IS-IS routes and its
+// link-state database; each, in the network's order, then advertises its
+// table), computed in compact form and written at the end. It reads the tables
+// and databases as the drop would leave them and replaces them as it writes:
+// most routes and records come back as they were, and a route this table alone
+// holds is renewed in place. The routers outside the replay drop theirs.
 //
 // The update exchange delivers depth first: a router takes in an update, hands
 // on at once what improved its table, and only then merges the database the

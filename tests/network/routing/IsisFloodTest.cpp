@@ -7,8 +7,10 @@
 #include "network/routing/FloodFixture.h"
 #include "network/routing/IsisFlood.h"
 #include "network/routing/IsisProtocol.h"
+#include "network/routing/RoutingClock.h"
 #include "network/switch/Switch2950.h"
 
+#include <optional>
 #include <random>
 
 using kvtest::ip;
@@ -226,6 +228,90 @@ TEST_F(IsisFloodTest, RandomMeshesLeaveTheSame)
     }
     // The meshes are built to be what the replay takes: most of them must be.
     EXPECT_GE(admitted, 40);
+}
+
+// A refresh over tables and databases that still hold what it drops (no port
+// walk dropped them first) leaves what the exchange leaves, time stamps
+// included: a route that comes back is the same object where its table alone
+// held it, a fresh one where a copy of the table shares it; a copy of a
+// database keeps what it held; a route whose network went (R8's LAN shut) is
+// gone; and a router that stops running IS-IS drops its routes and database.
+TEST_F(IsisFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
+{
+    Description d = grid(3, 3);
+    d.lans = {8};
+    const auto print = [](const kv::Config::RoutingTable& table) {
+        QString out;
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            out += it.key() + QLatin1Char(' ') + (*it)->toString() + QLatin1Char('\n');
+        return out;
+    };
+    QHash<QString, const kv::IPRoute*> ownHeld;   // R0's IS-IS routes before
+    QHash<QString, const kv::IPRoute*> copyHeld;  // R1's, as a copy of its table holds them
+    QStringList sameAtR0;     // R0's keys whose route object stayed
+    QStringList renewedAtR1;  // R1's keys whose route object is still the copy's
+    QStringList stamps;       // R0's IS-IS time stamps not of the refresh
+    std::optional<kv::Config::RoutingTable> copy;
+    kv::IsisLsaMap database;
+    const auto session = [&](bool replay) {
+        build(d, replay);
+        QStringList states{dump()};
+        ownHeld.clear();
+        copyHeld.clear();
+        sameAtR0.clear();
+        renewedAtR1.clear();
+        stamps.clear();
+        for (auto it = routers[0]->getRoutingTable().cbegin(); it != routers[0]->getRoutingTable().cend(); ++it)
+            if ((*it)->isIsis())
+                ownHeld.insert(it.key(), it->get());
+        copy.emplace(routers[1]->getRoutingTable());
+        for (auto it = copy->cbegin(); it != copy->cend(); ++it)
+            if ((*it)->isIsis())
+                copyHeld.insert(it.key(), it->get());
+        database = process(*routers[1]).getLsaDb();
+        const kv::IsisLsaMap databaseBefore = database;
+        const QString before = print(*copy);
+        // Short of the first periodic update, which refreshes routes in place.
+        time->advance(kv::IsisProtocol::UPDATE_TIME_INTERVAL / 4);
+        network->requestIsisUpdates();
+        states << dump() << print(*copy);
+        EXPECT_EQ(print(*copy), before);
+        EXPECT_EQ(database, databaseBefore);
+        const qint64 now = kv::RoutingClock::nowMillis();
+        for (auto it = routers[0]->getRoutingTable().cbegin(); it != routers[0]->getRoutingTable().cend(); ++it) {
+            if (!(*it)->isIsis())
+                continue;
+            if (ownHeld.value(it.key()) == it->get())
+                sameAtR0 << it.key();
+            if ((*it)->getLastProtocolUpdate() != now)
+                stamps << it.key();
+        }
+        for (auto it = routers[1]->getRoutingTable().cbegin(); it != routers[1]->getRoutingTable().cend(); ++it)
+            if ((*it)->isIsis() && copyHeld.value(it.key()) == it->get())
+                renewedAtR1 << it.key();
+        time->advance(5000);
+        port(*routers[8], "F0/1")->setShutdown(true);
+        network->requestIsisUpdates();
+        states << dump();
+        EXPECT_FALSE(routers[0]->getRoutingTable().contains(QStringLiteral("172.16.8.0/24")));
+        time->advance(5000);
+        routers[4]->getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, false);
+        network->requestIsisUpdates();
+        states << dump();
+        EXPECT_TRUE(process(*routers[4]).getLsaDb().isEmpty());
+        return states;
+    };
+    compareSessions(session, "isis-renew-");
+    // The replay's session ran last.
+    EXPECT_TRUE(kv::IsisFlood(*network).admits());
+    EXPECT_TRUE(ownHeld.contains(QStringLiteral("172.16.8.0/24")));
+    QStringList held = ownHeld.keys();
+    held.sort();
+    EXPECT_EQ(sameAtR0, held);
+    EXPECT_EQ(stamps, QStringList());
+    EXPECT_FALSE(copyHeld.isEmpty());
+    EXPECT_EQ(renewedAtR1, QStringList());
+    EXPECT_FALSE(database.isEmpty());
 }
 
 // Level-1-2 routers between two areas: each passes its area's routes on into
