@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -197,12 +198,23 @@ void TraceletTableModel::flush()
     // The oldest rows the table dropped leave the view first.
     const std::uint64_t dropped = rows.getDroppedRows() - droppedSeen_;
     droppedSeen_ = rows.getDroppedRows();
-    if (const int gone = int(std::min<std::uint64_t>(dropped, std::uint64_t(shown_))); gone > 0) {
+    const int count = rows.getRowCount();
+    const int gone = int(std::min<std::uint64_t>(dropped, std::uint64_t(shown_)));
+    // A full table that took in as many rows as it dropped keeps its length:
+    // its rows moved up in place. Taking a million rows out of the view and
+    // putting them back would cost the window its header's bookkeeping of
+    // every row, each turn; the selection moves up as a removal would move it.
+    if (gone > 0 && count == shown_) {
+        emit dataChanged(index(0, 0), index(shown_ - 1, PacketTableModel::numCols - 1));
+        if (shiftHook_)
+            shiftHook_(gone);
+        return;
+    }
+    if (gone > 0) {
         beginRemoveRows(QModelIndex(), 0, gone - 1);
         shown_ -= gone;
         endRemoveRows();
     }
-    const int count = rows.getRowCount();
     if (count <= shown_)
         return;
     beginInsertRows(QModelIndex(), shown_, count - 1);
@@ -337,6 +349,28 @@ QWidget* TraceletFrame::buildTable()
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("tracelets"));
     table_->setModel(tableModel_);
+    // As a removal of the top rows would: the selected rows move up with their
+    // packets and go with them; a current row that went passes to the first
+    // row left, which a single selection then selects.
+    tableModel_->setShiftHook([this](int rows) {
+        QItemSelectionModel* selection = table_->selectionModel();
+        const QModelIndex current = selection->currentIndex();
+        QItemSelection moved;
+        for (const QItemSelectionRange& range : selection->selection()) {
+            const int top = std::max(range.top() - rows, 0);
+            const int bottom = range.bottom() - rows;
+            if (bottom >= top)
+                moved.select(tableModel_->index(top, range.left()), tableModel_->index(bottom, range.right()));
+        }
+        selection->select(moved, QItemSelectionModel::ClearAndSelect);
+        if (!current.isValid())
+            return;
+        if (current.row() < rows)
+            table_->setCurrentIndex(tableModel_->index(0, current.column()));
+        else
+            selection->setCurrentIndex(tableModel_->index(current.row() - rows, current.column()),
+                                       QItemSelectionModel::NoUpdate);
+    });
     table_->setItemDelegateForColumn(3, new ColorRenderer(true, table_));
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);

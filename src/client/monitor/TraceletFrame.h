@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include <array>
+#include <functional>
 #include <stdexcept>
 
 class QPainter;
@@ -35,11 +36,15 @@ public:
     // The insert notice for the rows appended since the last one; the event
     // loop's next turn sends it by itself.
     void flush();
+    // Called with the count of rows a full view moved up in place, for the
+    // selection to follow them.
+    void setShiftHook(std::function<void(int rows)> hook) { shiftHook_ = std::move(hook); }
 
 private:
     void rowsAppended();
 
     PacketMonitor& monitor_;
+    std::function<void(int)> shiftHook_;
     int shown_ = 0;
     // The table's dropped rows the view has let go of: the view's row r is
     // the table's row r - (dropped rows - droppedSeen_).

@@ -38,12 +38,26 @@ public:
     Node* node() const;
     // A marker counts as sent.
     bool transmit() const { return (word_ & (kTransmit | kMarker)) != 0; }
+    // How many of `reports` are markers right after a marker, the report before
+    // the first being one with `markerBefore`. Runs hold millions of reports
+    // and markers fall without pattern: this counts without a branch.
+    static std::size_t markerPairs(std::span<const PortReport> reports, bool markerBefore)
+    {
+        if (reports.empty())
+            return 0;
+        std::size_t pairs = markerBefore && reports[0].isMarker();
+        for (std::size_t i = 1; i < reports.size(); ++i)
+            pairs += (reports[i].word_ & reports[i - 1].word_ & kMarker) >> kMarkerShift;
+        return pairs;
+    }
 
 private:
     // Ports and devices are aligned to at least four bytes: the two low bits are free.
     static constexpr std::uintptr_t kTransmit = 1;
     static constexpr std::uintptr_t kMarker = 2;
     static constexpr std::uintptr_t kTags = kTransmit | kMarker;
+    static constexpr int kMarkerShift = 1;
+    static_assert(kMarker >> kMarkerShift == 1);
     template <class T>
     static std::uintptr_t word(const T* p)
     {

@@ -292,6 +292,13 @@ namespace {
 
 // The places of a run's ports by address, open addressed: a run asks millions
 // of times for a few thousand ports.
+// The rows a run's reports make: every port's report makes one, and so does
+// a marker that follows one (`afterPort` stands for the report before the first).
+std::uint64_t rowsMade(std::span<const PortReport> reports, bool afterPort)
+{
+    return reports.size() - PortReport::markerPairs(reports, !afterPort);
+}
+
 class RunPlaces {
 public:
     // The place of `port`, made by `make` the first time.
@@ -356,14 +363,11 @@ void PacketTableModel::addRun(const PortReportRun& reports, std::uint8_t type, b
         std::uint64_t total = 0;
         bool afterPort = separatesFirst;
         for (std::size_t c = 0; c < chunks; ++c) {
-            std::uint64_t n = 0;
-            for (const PortReport r : reports.chunk(c)) {
-                const bool marker = r.isMarker();
-                n += marker ? std::uint64_t(afterPort) : 1;
-                afterPort = !marker;
-            }
-            chunkRows[c] = n;
-            total += n;
+            const std::span<const PortReport> chunk = reports.chunk(c);
+            chunkRows[c] = rowsMade(chunk, afterPort);
+            total += chunkRows[c];
+            if (!chunk.empty())
+                afterPort = !chunk.back().isMarker();
         }
         if (total > maxRows_) {
             unkept = total - maxRows_;

@@ -20,11 +20,13 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -437,5 +439,39 @@ TEST_F(TraceletFrameTest, TheViewLetsGoOfTheRowsTheTableDropped)
     for (int r = 0; r < frame_->tableModel()->rowCount(); ++r)
         shown << frame_->tableModel()->index(r, 2).data().toString();
     EXPECT_EQ(shown, QStringList({"OUT - 5", "OUT - 6", "OUT - 7", "OUT - 8"}));
+    frame_->clearScreen();
+}
+
+// Once the view is full, rows the table drops and takes in leave it as a
+// removal of the top rows would: the view shows the newest rows, the selected
+// row moves up with its packet, and once it goes the first row left is
+// current and selected.
+TEST_F(TraceletFrameTest, AFullViewMovesItsRowsAndSelectionUpAsTheTableDropsRows)
+{
+    frame_->clearScreen();
+    frame_->getModel().setMaxRows(4);
+    for (int i = 0; i < 4; ++i)
+        packet(kv::Packet::ECHO_REQUEST, true, qPrintable(QString::number(i)));
+    QCoreApplication::processEvents();
+    QTableView* table = frame_->table();
+    QItemSelectionModel* selection = table->selectionModel();
+    table->selectRow(3);
+    ASSERT_EQ(selection->currentIndex().row(), 3);
+    const auto state = [&] {
+        QStringList out;
+        for (int r = 0; r < frame_->tableModel()->rowCount(); ++r)
+            out << frame_->tableModel()->index(r, 2).data().toString()
+                       + (selection->isRowSelected(r, QModelIndex()) ? QStringLiteral(" *") : QString())
+                       + (selection->currentIndex().row() == r ? QStringLiteral(" <") : QString());
+        return out;
+    };
+    for (int i = 4; i < 6; ++i)
+        packet(kv::Packet::ECHO_REQUEST, true, qPrintable(QString::number(i)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state(), QStringList({"OUT - 2", "OUT - 3 * <", "OUT - 4", "OUT - 5"}));
+    for (int i = 6; i < 9; ++i)
+        packet(kv::Packet::ECHO_REQUEST, true, qPrintable(QString::number(i)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state(), QStringList({"OUT - 5 * <", "OUT - 6", "OUT - 7", "OUT - 8"}));
     frame_->clearScreen();
 }
