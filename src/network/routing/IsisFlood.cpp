@@ -143,6 +143,14 @@ struct IsisFlood::State : FloodReplay::Steps {
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, const Bits& links, int depth);
     void commit() override;
+    // Writes a router's learned entries (its row of `entries`) in key order
+    // over its table, which still holds the IS-IS routes the exchange drops
+    // before it starts: one under a key that comes back is renewed in place
+    // where this table alone holds it (the copy the exchange would enter, so
+    // nothing differs), replaced where anything else does, and dropped where
+    // nothing comes back.
+    template <class Mark, class SenderOf>
+    void replaceTable(Config::RoutingTable& table, const Slot* row, const Mark& mark, const SenderOf& senderOf) const;
     // Leaves the database holding exactly the records `links` names, `byKey` giving their key order.
     void replaceRecords(IsisLsaMap& db, const std::vector<int>& byKey, const Bits& links) const;
 
@@ -453,10 +461,18 @@ void IsisFlood::State::commit()
     std::vector<int> byKey(std::size_t(linkKeys.size()));
     std::iota(byKey.begin(), byKey.end(), 0);
     std::sort(byKey.begin(), byKey.end(), [this](int a, int b) { return linkKeys[a] < linkKeys[b]; });
-    const auto stale = [](const IPRoute& route) { return route.isIsis(); };
-    replaceTables(*this, mark, [this, &byKey](Member& member) {
+    SentAs sentAs(edges.size());
+    const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
+        const Edge& edge = edges[std::size_t(e)];
+        return sentAs.of(e, *members[std::size_t(edge.from)].process, edge.port);
+    };
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        Member& member = members[m];
+        replaceTable(member.router->getRoutingTable(), entries.data() + m * std::size_t(keys.size()), mark, senderOf);
+        for (int e : member.senders)
+            recordSender(*member.process, senderOf(e));
         replaceRecords(member.process->getLsaDb(), byKey, member.links);
-    }, stale);
+    }
     // The routers outside the replay drop theirs as the exchange has them do.
     for (Node* node : network.getNodes()) {
         if (!node->isRouter() || memberOf.contains(node))
@@ -472,6 +488,48 @@ void IsisFlood::State::commit()
         fire(network, events, Packet::ISIS_UPDATE);
         keepEventBuffer(std::move(events));
     }
+}
+
+template <class Mark, class SenderOf>
+void IsisFlood::State::replaceTable(Config::RoutingTable& table, const Slot* row, const Mark& mark,
+                                    const SenderOf& senderOf) const
+{
+    const std::size_t width = std::size_t(keys.size());
+    const bool learned = std::any_of(row, row + width, [](const Slot& slot) { return slot.held == Held::Learned; });
+    // A table with nothing to change is not detached from its copies.
+    if (!learned && std::none_of(table.cbegin(), table.cend(), [](const auto& route) { return route && route->isIsis(); }))
+        return;
+    const auto dropStale = [&](auto it) { return *it && (*it)->isIsis() ? table.erase(it) : std::next(it); };
+    auto it = table.begin();
+    for (std::size_t k = 0; k < width; ++k) {
+        const Slot& slot = row[k];
+        if (slot.held != Held::Learned)
+            continue;
+        const QString& key = keys[qsizetype(k)];
+        while (it != table.end() && it.key() < key)
+            it = dropStale(it);
+        const IPRoute& origin = *origins[slot.origin];
+        const Edge& edge = edges[std::size_t(slot.edge)];
+        // Detached above: a count of one is this table's alone. A next hop
+        // gained in place would escape the table's count of those.
+        if (it != table.end() && it.key() == key && *it && (*it)->isIsis() && it->use_count() == 1
+            && ((*it)->getNextHop() || !origin.getNextHop())) {
+            IPRoute& route = **it;
+            route.renewAsCloneOf(origin, senderOf(slot.edge), edge.far->getRouteMap());
+            mark(route, slot);
+            route.setMetric(slot.metric);
+            ++it;
+            continue;
+        }
+        auto route = origin.clone();
+        mark(*route, slot);
+        route->setMetric(slot.metric);
+        route->setSender(senderOf(slot.edge));
+        route->setInterfaces(edge.far->getRouteMap());
+        it = std::next(table.insert(it, key, std::move(route)));
+    }
+    while (it != table.end())
+        it = dropStale(it);
 }
 
 void IsisFlood::State::replaceRecords(IsisLsaMap& db, const std::vector<int>& byKey, const Bits& links) const
