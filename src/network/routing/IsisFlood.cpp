@@ -121,6 +121,9 @@ struct IsisFlood::State : FloodReplay::Steps {
         std::vector<int> edges;
         std::vector<int> ownLinks;
         Bits links;
+        // Counts the changes to `links`, which only grow: a neighbour that
+        // merged them at a count holds all they held then.
+        std::uint32_t linksVersion = 0;
         std::vector<int> senders;
     };
     // The buffers of one depth of the recursion.
@@ -141,7 +144,9 @@ struct IsisFlood::State : FloodReplay::Steps {
     int internLink(const QString& key, NodeInterface* port);
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
-    bool deliver(int edge, const std::vector<Item>& items, const Bits& links, int depth);
+    // `links` is the sender's database as the update left at `version`, null
+    // where the receiver holds all of it already.
+    bool deliver(int edge, const std::vector<Item>& items, const Bits* links, std::uint32_t version, int depth);
     void commit() override;
     // Writes a router's learned entries (its row of `entries`) in key order
     // over its table, which still holds the IS-IS routes the exchange drops
@@ -166,6 +171,10 @@ struct IsisFlood::State : FloodReplay::Steps {
     QHash<QString, int> linkIndex;
     std::vector<NodeInterface*> linkPorts;
     std::size_t words = 0;
+    // Per edge: one past the newest version of the sender's database the
+    // receiver merged through it (0: none), and whether a route came in by it.
+    std::vector<std::uint32_t> mergedVersion;
+    std::vector<bool> heardBy;
     std::vector<Level> levels;
     bool recording = false;
     Events events;
@@ -339,6 +348,8 @@ bool IsisFlood::State::seed(int m)
     // ports into its database on the way, and sends what it listed.
     for (int id : member.ownLinks)
         set(member.links, id);
+    if (!member.ownLinks.empty())
+        ++member.linksVersion;
     std::vector<Item>& items = levels[0].accepted;
     items.clear();
     const std::size_t base = std::size_t(m) * std::size_t(keys.size());
@@ -388,7 +399,10 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
                             sender.level == IsisProtocol::L1L2))
                     here.filtered.push_back(item);
         }
-        here.snapshot = sender.links;
+        // A neighbour holding all the database holds needs no copy of it.
+        const std::uint32_t version = sender.linksVersion;
+        if (mergedVersion[std::size_t(e)] <= version)
+            here.snapshot = sender.links;
         for (int t = 0; t < edge.transmissions; ++t) {
             if (recording) {
                 events.push_back(Event::sent(edge.port));
@@ -399,14 +413,15 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
                                                          QStringLiteral("intshutdown"), QVariantList{edge.far->getName()}));
                 continue;
             }
-            if (!deliver(e, here.filtered, here.snapshot, depth + 1))
+            const Bits* links = mergedVersion[std::size_t(e)] <= version ? &here.snapshot : nullptr;
+            if (!deliver(e, here.filtered, links, version, depth + 1))
                 return false;
         }
     }
     return true;
 }
 
-bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits& links, int depth)
+bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits* links, std::uint32_t version, int depth)
 {
     if (depth >= kMaxDepth)
         return false;
@@ -435,13 +450,26 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         slot = Slot{item.metric, item.origin, e, IPRoute::ISIS_DEFAULT_AD, std::uint8_t(item.level), Held::Learned, false};
         out.push_back(item);
     }
-    if (heard && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+    if (heard && !heardBy[std::size_t(e)]) {
+        heardBy[std::size_t(e)] = true;
         member.senders.push_back(e);
+    }
     // What improved the table goes on first; the database is merged after.
     if (!send(edge.to, edge.far, out, depth))
         return false;
-    for (std::size_t w = 0; w < words; ++w)
-        member.links[w] |= links[w];
+    // A deeper delivery by the same edge may have merged as much already.
+    std::uint32_t& merged = mergedVersion[std::size_t(e)];
+    if (!links || merged > version)
+        return true;
+    std::uint64_t grown = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t fresh = (*links)[w] & ~member.links[w];
+        member.links[w] |= fresh;
+        grown |= fresh;
+    }
+    if (grown)
+        ++member.linksVersion;
+    merged = version + 1;
     return true;
 }
 
@@ -565,6 +593,8 @@ void IsisFlood::State::replaceRecords(IsisLsaMap& db, const std::vector<int>& by
 void IsisFlood::State::prepare()
 {
     levels.resize(std::size_t(kMaxDepth) + 1);
+    mergedVersion.assign(edges.size(), 0);
+    heardBy.assign(edges.size(), false);
     recording = network.hasPacketListeners();
     if (recording)
         events = eventBuffer();

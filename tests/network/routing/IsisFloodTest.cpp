@@ -146,6 +146,25 @@ TEST_F(IsisFloodTest, MeshesLeaveTheSame)
     expectSameBothWays(lans, true);
 }
 
+// A torus (the grid's edges cabled round) of every kind of router, with a
+// second NET at some: most deliveries there bring a database the receiver
+// holds all of already, which it merges or skips alike.
+TEST_F(IsisFloodTest, ToriLeaveTheSame)
+{
+    for (const auto& [rows, columns] : {std::pair{3, 4}, std::pair{4, 4}}) {
+        SCOPED_TRACE(rows * columns);
+        Description torus = grid(rows, columns);
+        for (int row = 0; row < rows; ++row)
+            torus.links.push_back({row * columns + columns - 1, "S0/0", row * columns, "S0/1"});
+        for (int column = 0; column < columns; ++column)
+            torus.links.push_back({(rows - 1) * columns + column, "F0/0", column, "F0/1"});
+        torus.loopbacks << 5;
+        torus.isis[2].areas = {49, 51};
+        torus.isis[7].areas = {49, 51};
+        expectSameBothWays(torus, true);
+    }
+}
+
 // Levels and areas decide what each neighbour hears; a router without IS-IS in
 // the middle, a port left out, a port shut at one end, and a second NET that
 // sends every update twice.
