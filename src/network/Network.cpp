@@ -837,16 +837,26 @@ void Network::requestRouterUpdates(bool fromRemote)
             if (outermost) {
                 network.walkingPorts_ = false;
                 network.noClasslessRoutesInWalk_ = false;
+                network.walkSparesOspfAt_ = nullptr;
             }
         }
     } endWalk{*this, outermost};
+    // Where the OSPF refresh comes first after the walk, the OSPF routes the
+    // walk would drop are left to it: its replay renews most in place, where
+    // dropping them first costs as much as the replay and makes it write them
+    // all afresh. A router with an inactive route is walked as before: a
+    // route the walk drops takes the inactive one under its key along.
+    const bool spareOspf = outermost && noClasslessRoutesInWalk_ && walkMaySpareOspf();
     for (Node* device : devices) {
         if (device->isRouter()) {
+            Config* running = device->getRunningConfig();
+            walkSparesOspfAt_ = spareOspf && running && running->getInactiveRoutesTable().isEmpty() ? device : nullptr;
             for (NodeInterface* port : device->getInterfaces()) {
                 const IPConfig& config = port->getIPConfig();
                 if (!port->isShutDown() && config.getIPAddress() && config.getSubnetMask())
                     device->notifyNetworkChanged(port);
             }
+            walkSparesOspfAt_ = nullptr;
         } else if (Confluo* confluo = linkedConnector(device, fromRemote)) {
             if (Confluo* other = confluo->getRemoteConfluo()) {
                 if (Network* linked = other->getNetwork()) {
@@ -1075,6 +1085,41 @@ void Network::rebuildAddressIndex() const
     addressIndexStale_ = false;
     for (Node* device : nodes_)
         reindexAddresses(device);
+}
+
+bool Network::walkMaySpareOspf() const
+{
+    if (!walkSparingOn_)
+        return false;
+    // Only OSPF refreshes are asked during the walk, and the first comes from
+    // an OSPF router's port; no other protocol's refresh or session reads the
+    // tables before it.
+    bool asksOspf = false;
+    for (Node* device : nodes_) {
+        if (isConnector(device))
+            return false;
+        if (!device->isRouter())
+            continue;
+        Config* config = device->getRunningConfig();
+        if (!config)
+            return false;
+        for (RoutingProtocol other : {RoutingProtocol::Rip, RoutingProtocol::Igrp, RoutingProtocol::Eigrp, RoutingProtocol::Isis})
+            if (runs(*config, other))
+                return false;
+        if (!config->getIgrpProtocols().empty() || !config->getEigrpProtocols().empty() || config->getIsisProtocol()
+            || config->getBgpProtocol())
+            return false;
+        if (!asksOspf && runs(*config, RoutingProtocol::Ospf)) {
+            for (NodeInterface* port : device->getInterfaces()) {
+                const IPConfig& ip = port->getIPConfig();
+                if (!port->isShutDown() && ip.getIPAddress() && ip.getSubnetMask()) {
+                    asksOspf = true;
+                    break;
+                }
+            }
+        }
+    }
+    return asksOspf && heldRefreshes_.isEmpty();
 }
 
 bool Network::mayHoldClasslessRoutes() const

@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 #include <QVarLengthArray>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -180,6 +181,12 @@ public:
     void requestBgpUpdates(bool fromRemote = false);
     // Reinstalls every router's connected routes, then requests all protocols.
     void requestRouterUpdates(bool fromRemote = false);
+    // While requestRouterUpdates walks the router's ports: whether the walk
+    // leaves its OSPF routes to the OSPF refresh that follows, which drops or
+    // rewrites every one of them before anything else reads them.
+    bool walkSparesOspfOf(const Node* router) const { return router && router == walkSparesOspfAt_; }
+    // On until a test turns it off: off, the walk drops OSPF routes as any other.
+    static void setWalkSparingEnabled(bool on) { walkSparingOn_ = on; }
     // The request of one protocol, as the named forms above make it; BGP
     // retries its neighbours through requestBgpUpdates instead.
     void requestUpdates(RoutingProtocol protocol, bool fromRemote = false);
@@ -263,6 +270,9 @@ private:
     // those without a next hop go with them (Router::removeRoute), so only one
     // with a next hop counts. A connector's far side counts as may.
     bool mayHoldClasslessRoutes() const;
+    // Whether the walk of requestRouterUpdates may leave OSPF routes in place:
+    // the refresh of OSPF comes first after it and nothing read them before.
+    bool walkMaySpareOspf() const;
     // Before this network's devices go: every connector's link in this program
     // ends and the far network learns its routes again.
     void dropLocalLinks();
@@ -288,6 +298,9 @@ private:
     // change drops the port's routes without a next hop before it asks, so
     // the question needs no look at any table.
     bool noClasslessRoutesInWalk_ = false;
+    // The router whose ports the walk reports now, where it spares its OSPF routes.
+    const Node* walkSparesOspfAt_ = nullptr;
+    inline static std::atomic<bool> walkSparingOn_{true};
     // Which devices hold each address and mask on a cabled port or one of its
     // sub-interfaces (a connector holds none of its own), kept as ports, cables
     // and devices change, so that a duplicate check is one look-up and not a

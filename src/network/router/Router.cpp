@@ -386,7 +386,10 @@ bool Router::addRoute(const Address& destination, const Address& mask, const Add
 
 void Router::removeRoute(NodeInterface* port)
 {
-    getRoutingTable().withdrawPort(port->getName(), getInactiveRoutesTable());
+    const Network* network = getNetwork();
+    const bool spareOspf = network && network->walkSparesOspfOf(this);
+    getRoutingTable().withdrawPort(port->getName(), getInactiveRoutesTable(),
+                                   spareOspf ? std::optional<int>(IPRoute::OSPF_DEFAULT_AD) : std::nullopt);
     notifyNetworkChanged();
 }
 

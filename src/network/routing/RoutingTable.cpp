@@ -202,10 +202,13 @@ QStringList RoutingTable::keysThrough(const QString& portName, bool connected) c
     return keys;
 }
 
-void RoutingTable::withdrawPort(const QString& portName, RoutingTable& inactive)
+void RoutingTable::withdrawPort(const QString& portName, RoutingTable& inactive, std::optional<int> spared)
 {
     std::vector<const_iterator> through = entriesThrough(portName);
-    std::erase_if(through, [](const const_iterator& entry) { return entry.value()->isStatic(); });
+    std::erase_if(through, [spared](const const_iterator& entry) {
+        const IPRoute& route = *entry.value();
+        return route.isStatic() || route.getAdministrativeDistance() == spared;
+    });
     // The ports change first, in key order, and the keys go after: no change
     // of a route's ports looks at the table.
     std::vector<const_iterator> emptied;

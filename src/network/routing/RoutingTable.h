@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -57,8 +58,9 @@ public:
     // A port's change: every route through `portName` but the static ones
     // loses the port, and one left with none goes from this table and from
     // `inactive` by its own key (which may name another entry). Only the
-    // routes through the port are looked at.
-    void withdrawPort(const QString& portName, RoutingTable& inactive);
+    // routes through the port are looked at. Routes of the distance `spared`
+    // stay as they are, for a refresh that rewrites them all to come after.
+    void withdrawPort(const QString& portName, RoutingTable& inactive, std::optional<int> spared = std::nullopt);
     // The keys, in key order, of the routes with a next hop and the static distance.
     QStringList typedStaticKeys() const;
 
