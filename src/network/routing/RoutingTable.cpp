@@ -204,11 +204,23 @@ QStringList RoutingTable::keysThrough(const QString& portName, bool connected) c
 
 void RoutingTable::withdrawPort(const QString& portName, RoutingTable& inactive, std::optional<int> spared)
 {
-    std::vector<const_iterator> through = entriesThrough(portName);
-    std::erase_if(through, [spared](const const_iterator& entry) {
-        const IPRoute& route = *entry.value();
-        return route.isStatic() || route.getAdministrativeDistance() == spared;
-    });
+    const auto withdrawn = [spared](const IPRoute& route) {
+        return !route.isStatic() && route.getAdministrativeDistance() != spared;
+    };
+    std::vector<const_iterator> through;
+    if (spared) {
+        // Most routes are spared: a walk that looks at their ports only where
+        // they are not costs less than reading the index, which a table
+        // rewritten in place since the last walk would first build afresh.
+        for (auto it = cbegin(); it != cend(); ++it) {
+            const IPRoute* route = it.value().get();
+            if (route && withdrawn(*route) && route->getInterfaces() && route->getInterfaces()->contains(portName))
+                through.push_back(it);
+        }
+    } else {
+        through = entriesThrough(portName);
+        std::erase_if(through, [&](const const_iterator& entry) { return !withdrawn(*entry.value()); });
+    }
     // The ports change first, in key order, and the keys go after: no change
     // of a route's ports looks at the table.
     std::vector<const_iterator> emptied;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
 
 using kv::Address;
@@ -240,13 +241,15 @@ TEST_F(RoutingTableTest, TableMadeWholeCountsWhenAsked)
 
 // What a port's change did before the table took it over, step by step: the
 // routes through the port collected first, then each in key order losing the
-// port and, left with none, going by its own key from both tables.
-void withdrawnAsBefore(RoutingTable& table, RoutingTable& inactive, const QString& name)
+// port and, left with none, going by its own key from both tables. Those of
+// the distance `spared` are left alone.
+void withdrawnAsBefore(RoutingTable& table, RoutingTable& inactive, const QString& name, std::optional<int> spared)
 {
     std::vector<std::shared_ptr<IPRoute>> routes;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         const std::shared_ptr<IPRoute>& held = it.value();
-        if (held && held->getInterfaces() && held->getInterfaces()->contains(name) && !held->isStatic())
+        if (held && held->getInterfaces() && held->getInterfaces()->contains(name) && !held->isStatic()
+            && held->getAdministrativeDistance() != spared)
             routes.push_back(held);
     }
     for (const auto& held : routes) {
@@ -279,7 +282,8 @@ QStringList dump(const RoutingTable& table)
 
 // Two tables built alike, entries under other routes' keys, one route under
 // two keys, shared copies and waiting routes among them: withdrawing each port
-// in turn leaves what the step-by-step way leaves, in both tables.
+// in turn, sparing a distance or not, leaves what the step-by-step way leaves,
+// in both tables.
 TEST_F(RoutingTableTest, WithdrawingAPortLeavesWhatTheStepByStepWayLeft)
 {
     for (int round = 0; round < 40; ++round) {
@@ -304,8 +308,10 @@ TEST_F(RoutingTableTest, WithdrawingAPortLeavesWhatTheStepByStepWayLeft)
         const RoutingTable held = shared ? tables[1] : RoutingTable();
         for (int turn = 0; turn < 6; ++turn) {
             const QString name = ports[std::size_t(pick(int(ports.size())))]->getName();
-            withdrawnAsBefore(tables[0], inactives[0], name);
-            tables[1].withdrawPort(name, inactives[1]);
+            // Some turns spare a protocol's routes, as the network-wide walk does.
+            const std::optional<int> spared = turn % 2 == 1 ? std::optional(IPRoute::OSPF_DEFAULT_AD) : std::nullopt;
+            withdrawnAsBefore(tables[0], inactives[0], name, spared);
+            tables[1].withdrawPort(name, inactives[1], spared);
             ASSERT_EQ(dump(tables[1]), dump(tables[0])) << name.toStdString();
             ASSERT_EQ(dump(inactives[1]), dump(inactives[0]));
         }
