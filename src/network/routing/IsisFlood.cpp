@@ -45,6 +45,16 @@ struct Slot {
     bool advertised = false;  // a table route of an IS-IS port, which its router advertises
 };
 
+// Whether a held route stays over one arriving, as one number per slot: the
+// distance, then the metric (never past the hop limit where it counts, at a
+// distance of IS-IS's own); nothing held ranks above every arrival.
+constexpr std::uint16_t kNothingHeld = 0xffff;
+
+constexpr std::uint16_t rankOf(std::uint8_t distance, int metric)
+{
+    return std::uint16_t(distance << 8 | std::clamp(metric, 0, 255));
+}
+
 // One route of an update in flight.
 struct Item {
     std::uint32_t key;
@@ -166,6 +176,9 @@ struct IsisFlood::State : FloodReplay::Steps {
     QStringList keys;
     int defaultKey = -1;  // 0.0.0.0/0, when a level-1-2 router may advertise it
     std::vector<Slot> entries;  // member-major
+    // Each entry's rank, beside the entries: most deliveries only read it,
+    // and a tenth of their size stays in the nearest cache.
+    std::vector<std::uint16_t> ranks;
     std::vector<std::shared_ptr<IPRoute>> origins;
     QStringList linkKeys;
     QHash<QString, int> linkIndex;
@@ -279,6 +292,7 @@ bool IsisFlood::State::collectRoutes()
     if (exits)
         defaultKey = index.value(defaultRoute);
     entries.assign(members.size() * std::size_t(keys.size()), Slot());
+    ranks.assign(entries.size(), kNothingHeld);
     for (std::size_t m = 0; m < members.size(); ++m) {
         Member& member = members[m];
         const Config::RoutingTable& table = member.router->getRoutingTable();
@@ -298,10 +312,12 @@ bool IsisFlood::State::collectRoutes()
             // A level-1-2 router drops such a route for a default route it then refuses.
             if (exits && it.key() == defaultRoute && route->getAdministrativeDistance() > IPRoute::ISIS_DEFAULT_AD)
                 return false;
-            Slot& slot = entries[m * std::size_t(keys.size()) + std::size_t(index.value(it.key()))];
+            const std::size_t at = m * std::size_t(keys.size()) + std::size_t(index.value(it.key()));
+            Slot& slot = entries[at];
             slot.held = Held::Table;
             slot.metric = route->getMetric();
             slot.distance = std::uint8_t(route->getAdministrativeDistance());
+            ranks[at] = rankOf(slot.distance, slot.metric);
             slot.level = std::uint8_t(route->getIsisLevel());
             slot.origin = std::uint32_t(origins.size());
             origins.push_back(route);
@@ -438,9 +454,11 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
             continue;
         heard = true;
         ++item.metric;
-        Slot& slot = entries[base + item.key];
-        if (keeps(slot, IPRoute::ISIS_DEFAULT_AD, item.metric))
-            continue;
+        const std::size_t at = base + item.key;
+        const std::uint16_t arriving = rankOf(IPRoute::ISIS_DEFAULT_AD, item.metric);
+        if (ranks[at] <= arriving)
+            continue;  // the held route stays
+        Slot& slot = entries[at];
         // A level-1-2 router reaches other areas itself: another's default route is not for it.
         if (member.level == IsisProtocol::L1L2 && item.level == IsisProtocol::L1 && int(item.key) == defaultKey) {
             if (slot.held != Held::None)
@@ -448,6 +466,7 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
             continue;
         }
         slot = Slot{item.metric, item.origin, e, IPRoute::ISIS_DEFAULT_AD, std::uint8_t(item.level), Held::Learned, false};
+        ranks[at] = arriving;
         out.push_back(item);
     }
     if (heard && !heardBy[std::size_t(e)]) {
