@@ -155,6 +155,7 @@ protected:
     };
     using Placing = std::vector<Placed>;
     // writeTables over tables that still hold the routes the exchange drops
+    // (`s.place(m, k)` places router m's entry for key k among s.entries)
     // before it starts, those marked stale in each member's `placed`: a stale
     // route under a key that comes back is renewed in place where this table
     // alone holds it (the copy writeTables would enter, so nothing differs;
@@ -181,8 +182,9 @@ protected:
         for (std::size_t m = 0; m < s.members.size(); ++m) {
             auto& member = s.members[m];
             auto& table = member.router->getRoutingTable();
-            const auto* row = s.entries.data() + m * width;
-            const bool learned = std::any_of(row, row + width, [](const auto& slot) { return slot.held == Held::Learned; });
+            bool learned = false;
+            for (std::size_t k = 0; k < width && !learned; ++k)
+                learned = s.entries[s.place(m, k)].held == Held::Learned;
             // A table with nothing to change is not detached from its copies.
             if (learned || std::any_of(member.placed.cbegin(), member.placed.cend(), [](const Placed& p) { return p.stale; })) {
                 Placing& placed = member.placed;
@@ -199,7 +201,7 @@ protected:
                             table.erase(placed[p].at);
                 };
                 for (std::size_t k = 0; k < width; ++k) {
-                    const auto& slot = row[k];
+                    const auto& slot = s.entries[s.place(m, k)];
                     if (slot.held != Held::Learned)
                         continue;
                     const QString& key = s.keys[qsizetype(k)];

@@ -51,15 +51,17 @@ struct Slot {
     Held held = Held::None;
 };
 
-// A held route's distance and metric as one number that an arriving OSPF
-// route must stay under to replace it: keeps() is `standing <= arriving`,
-// since an arriving metric stays under the hop limit. Nothing held is above all.
-constexpr std::uint16_t standingOf(std::uint8_t distance, std::uint8_t metric)
+// What an arriving OSPF route with a metric under the hop limit must stay
+// under to replace a held one, in a byte: keeps() is `standing <= metric`.
+// A table route of a smaller distance stays over any, one of a larger gives
+// way to any, as where nothing is held; a learned route holds its metric. A
+// table route of OSPF's distance is one the replay drops before it starts.
+constexpr std::uint8_t kNothingHeld = 0xFF;
+constexpr std::uint8_t tableStanding(std::uint8_t distance)
 {
-    return std::uint16_t(distance << 8 | metric);
+    return distance < IPRoute::OSPF_DEFAULT_AD ? 0 : kNothingHeld;
 }
-constexpr std::uint16_t kNothingHeld = 0xFFFF;
-static_assert(Router::MAX_HOP_COUNT < 0xFF && IPRoute::OSPF_DEFAULT_AD < 0xFF);
+static_assert(Router::MAX_HOP_COUNT < kNothingHeld);
 
 // One route of an update in flight.
 struct Item {
@@ -278,14 +280,18 @@ struct OspfFlood::State : FloodReplay::Steps {
     QHash<QString, std::uint32_t> rankOf;
     std::vector<Address> keyNetworks;  // per key: its destination and mask
     std::vector<Address> keyMasks;
-    std::vector<Slot> entries;  // member-major
-    // Beside each entry, what an arriving route must beat, in two bytes: a
-    // delivery reads this alone for the routes it drops (most of them).
-    std::vector<std::uint16_t> standing;
+    // Key-major: a route passed on from router to router meets one key's
+    // entries, close together. place() finds one.
+    std::vector<Slot> entries;
+    // Beside each entry, what an arriving route must beat, in a byte: a
+    // delivery reads this alone for the routes it drops.
+    std::vector<std::uint8_t> standing;
+    std::size_t place(std::size_t member, std::size_t key) const { return key * members.size() + member; }
     std::vector<std::shared_ptr<IPRoute>> origins;
     std::vector<Area> areas;  // every area of a statement, ascending
     std::vector<Address> advertisers;  // advertising routers, from 1
     QHash<Address, std::uint16_t> advertiserIndex;
+    std::vector<bool> heardOn;  // per edge: whether its receiver lists it among its senders
     std::vector<std::vector<Item>> accepted;
     std::vector<std::vector<Item>> narrowed;
     bool recording = false;
@@ -632,12 +638,12 @@ bool OspfFlood::State::collectRoutes()
             } else if (keyNetworks[k] != route->getDestinationNetwork() || keyMasks[k] != route->getDestinationSubnet()) {
                 return false;
             }
-            Slot& slot = entries[m * std::size_t(keys.size()) + k];
+            Slot& slot = entries[place(m, k)];
             slot.held = Held::Table;
             slot.metric = std::uint8_t(std::min(route->getMetric(), 255));
             slot.distance = std::uint8_t(route->getAdministrativeDistance());
             slot.origin = std::uint32_t(origins.size());
-            standing[m * std::size_t(keys.size()) + k] = standingOf(slot.distance, slot.metric);
+            standing[place(m, k)] = tableStanding(slot.distance);
             origins.push_back(route);
         }
     }
@@ -772,8 +778,6 @@ void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std:
 void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge)
 {
     member.holdsLinks = true;
-    const std::size_t width = std::size_t(keys.size());
-    const Slot* table = entries.data() + std::size_t(edge.to) * width;
     if (edge.merged.empty())
         edge.merged.assign(2 * areas.size(), ~std::uint32_t(0));
     // Ascending, as the update's database lists them.
@@ -815,7 +819,7 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
             // The network is that of the first table entry naming the link; without one, the id itself.
             std::int64_t key = -1;
             for (std::uint32_t k : area.networkKeys[id])
-                if (table[k].held != Held::None) {
+                if (entries[place(std::size_t(edge.to), k)].held != Held::None) {
                     key = k;
                     break;
                 }
@@ -849,11 +853,10 @@ bool OspfFlood::State::seed(int m)
         write(member, w);
     std::vector<Item>& items = accepted[0];
     items.clear();
-    const std::size_t base = std::size_t(m) * std::size_t(keys.size());
     // Each statement advertises the table again, marked for its area.
     for (std::uint8_t area : member.statementAreas) {
         for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k) {
-            const Slot& slot = entries[base + k];
+            const Slot& slot = entries[place(std::size_t(m), k)];
             if (slot.held != Held::None)
                 items.push_back(Item{k, slot.origin, slot.metric, area});
         }
@@ -977,25 +980,26 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     out.clear();
     bool heard = false;
     const bool summarises = edge.summarises;
-    const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
-    std::uint16_t* const held = standing.data() + base;
+    const auto to = std::size_t(edge.to);
     for (const Item& item : items) {
         if (item.metric >= Router::MAX_HOP_COUNT)
             continue;
         heard = true;
         const int metric = item.metric + 1;
-        const std::uint16_t arriving = standingOf(IPRoute::OSPF_DEFAULT_AD, std::uint8_t(metric));
-        if (held[item.key] <= arriving)
-            continue;  // kept: see standingOf
-        held[item.key] = arriving;
-        entries[base + item.key] = Slot{item.origin, e, std::uint8_t(metric), IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
+        const std::size_t held = place(to, item.key);
+        if (standing[held] <= metric)
+            continue;  // kept: see kNothingHeld
+        standing[held] = std::uint8_t(metric);
+        entries[held] = Slot{item.origin, e, std::uint8_t(metric), IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
         out.push_back(Item{item.key, item.origin, metric, item.area});
         if (summarises) [[unlikely]]
             summariseInstalled(member, edge, item.key);
     }
     member.touched = true;
-    if (heard && std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+    if (heard && !heardOn[std::size_t(e)]) {
+        heardOn[std::size_t(e)] = true;
         member.senders.push_back(e);
+    }
     // The routes go in first; then the update's link-state records, which
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
@@ -1061,6 +1065,7 @@ void OspfFlood::State::prepare()
 {
     accepted.resize(std::size_t(kMaxDepth) + 2);
     narrowed.resize(std::size_t(kMaxDepth) + 2);
+    heardOn.assign(edges.size(), false);
     recording = network.hasPacketListeners();
     if (recording)
         events = eventBuffer();
