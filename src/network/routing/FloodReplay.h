@@ -207,6 +207,12 @@ protected:
                     const QString& key = s.keys[qsizetype(k)];
                     const std::uint32_t rank = s.keyRank[k];
                     dropStaleBefore(rank);
+                    // The routes a few places on are asked for now: each lies
+                    // apart from the last, and the walk would wait on each in turn.
+                    if (p + 8 < placed.size())
+                        __builtin_prefetch(&*placed[p + 8].at);
+                    if (p + 4 < placed.size() && *placed[p + 4].at)
+                        __builtin_prefetch(placed[p + 4].at->get());
                     const auto& origin = *s.origins[slot.origin];
                     const bool there = p < placed.size() && placed[p].rank == rank;
                     // Detached above: a count of one is this table's alone. A
