@@ -596,7 +596,9 @@ void IsisFlood::State::replaceRecords(IsisLsaMap& db, const std::vector<int>& by
         if (!has(links, id))
             continue;
         const QString& key = linkKeys[id];
-        while (it != db.end() && it.key() < key)
+        // Most often the record held there already: equal texts are found by
+        // their length and characters, without ordering them.
+        while (it != db.end() && it.key() != key && it.key() < key)
             it = db.erase(it);
         if (it != db.end() && it.key() == key) {
             it.value() = linkPorts[std::size_t(id)];

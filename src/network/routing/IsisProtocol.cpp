@@ -15,6 +15,8 @@
 #include "network/routing/RoutingClock.h"
 #include "util/Logging.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -256,6 +258,11 @@ void IsisProtocol::spfLogAction()
 
 qint64 IsisProtocol::valueOf(const Address& a)
 {
+    // The octets' bits side by side; an octet outside a byte takes more (or
+    // fewer) digits, which only the written-out form reproduces.
+    const int octets[] = {a.getOct1(), a.getOct2(), a.getOct3(), a.getOct4()};
+    if (std::all_of(std::begin(octets), std::end(octets), [](int octet) { return octet >= 0 && octet <= 255; }))
+        return qint64(octets[0]) << 24 | octets[1] << 16 | octets[2] << 8 | octets[3];
     QString bits;
     for (int octet : {a.getOct1(), a.getOct2(), a.getOct3(), a.getOct4()})
         bits += QStringLiteral("%1").arg(octet, 8, 2, QLatin1Char('0'));

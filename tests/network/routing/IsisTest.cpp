@@ -84,6 +84,25 @@ TEST(IsisNetTest, NetTextsParseAndPrint)
     EXPECT_EQ(IsisProtocol::getAreas(nets), QStringList{QStringLiteral("0.0.0.0")});
 }
 
+// An address's value is its octets' bits side by side; an octet past a byte
+// writes out more of them.
+TEST(IsisNetTest, AddressValuesAreTheirOctetsBits)
+{
+    const struct {
+        Address address;
+        qint64 value;
+    } cases[] = {
+        {num(0), 0},
+        {num(49), 49},
+        {Address(10, 1, 2, 3), 167838211},
+        {Address(255, 255, 255, 255), 4294967295},
+        {num(300), 300},
+        {Address(0, 0, 1, 300), 812},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsisProtocol::valueOf(c.address), c.value) << c.address.toString().toStdString();
+}
+
 TEST_F(IsisTest, NetsSystemIdsAndLevels)
 {
     auto& r = router("R");
