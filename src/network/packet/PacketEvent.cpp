@@ -35,6 +35,10 @@ PortReportRun& PortReportRun::operator=(PortReportRun&& other) noexcept
 {
     chunks_ = std::move(other.chunks_);
     other.chunks_.clear();
+    chunkPairs_ = std::move(other.chunkPairs_);
+    other.chunkPairs_.clear();
+    pairs_ = std::exchange(other.pairs_, 0);
+    last_ = std::exchange(other.last_, 0);
     used_ = std::exchange(other.used_, 0);
     next_ = std::exchange(other.next_, nullptr);
     end_ = std::exchange(other.end_, nullptr);
@@ -52,6 +56,9 @@ void PortReportRun::clear(std::size_t keep)
 {
     used_ = 0;
     next_ = end_ = nullptr;
+    chunkPairs_.clear();
+    pairs_ = 0;
+    last_ = 0;
     if (chunks_.size() > keep)
         chunks_.resize(keep);
 }
@@ -61,6 +68,8 @@ void PortReportRun::nextChunk()
     if (used_ == chunks_.size())
         // Not zeroed: every report is written before it is read.
         chunks_.push_back(std::unique_ptr<PortReport[]>(new PortReport[kChunk]));
+    if (used_ > 0)
+        chunkPairs_.push_back(std::exchange(pairs_, 0));
     next_ = chunks_[used_++].get();
     end_ = next_ + kChunk;
 }

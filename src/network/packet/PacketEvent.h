@@ -38,18 +38,6 @@ public:
     Node* node() const;
     // A marker counts as sent.
     bool transmit() const { return (word_ & (kTransmit | kMarker)) != 0; }
-    // How many of `reports` are markers right after a marker, the report before
-    // the first being one with `markerBefore`. Runs hold millions of reports
-    // and markers fall without pattern: this counts without a branch.
-    static std::size_t markerPairs(std::span<const PortReport> reports, bool markerBefore)
-    {
-        if (reports.empty())
-            return 0;
-        std::size_t pairs = markerBefore && reports[0].isMarker();
-        for (std::size_t i = 1; i < reports.size(); ++i)
-            pairs += (reports[i].word_ & reports[i - 1].word_ & kMarker) >> kMarkerShift;
-        return pairs;
-    }
 
 private:
     // Ports and devices are aligned to at least four bytes: the two low bits are free.
@@ -86,8 +74,15 @@ public:
     {
         if (next_ == end_)
             nextChunk();
+        pairs_ += (report.word_ & last_ & PortReport::kMarker) >> PortReport::kMarkerShift;
+        last_ = report.word_;
         *next_++ = report;
     }
+    // How many of chunk `i`'s reports are markers right after a marker, the
+    // run's first report counting as one after a port's. Counted as the run is
+    // written: a reader of millions of reports need not read them all to know
+    // how many rows they make.
+    std::size_t markerPairs(std::size_t i) const { return i + 1 == used_ ? pairs_ : chunkPairs_[i]; }
     std::size_t size() const;
     bool empty() const { return used_ == 0; }
     // Empty, keeping at most `keep` of its chunks for the reports to come.
@@ -144,6 +139,10 @@ private:
     void nextChunk();
 
     std::vector<std::unique_ptr<PortReport[]>> chunks_;
+    // markerPairs of each chunk before the one written now, and of that one.
+    std::vector<std::size_t> chunkPairs_;
+    std::size_t pairs_ = 0;
+    std::uintptr_t last_ = 0;
     // The chunk written now, counted from 1 (0: none yet).
     std::size_t used_ = 0;
     PortReport* next_ = nullptr;

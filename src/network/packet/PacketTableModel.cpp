@@ -292,13 +292,6 @@ namespace {
 
 // The places of a run's ports by address, open addressed: a run asks millions
 // of times for a few thousand ports.
-// The rows a run's reports make: every port's report makes one, and so does
-// a marker that follows one (`afterPort` stands for the report before the first).
-std::uint64_t rowsMade(std::span<const PortReport> reports, bool afterPort)
-{
-    return reports.size() - PortReport::markerPairs(reports, !afterPort);
-}
-
 class RunPlaces {
 public:
     // The place of `port`, made by `make` the first time.
@@ -359,15 +352,17 @@ void PacketTableModel::addRun(const PortReportRun& reports, std::uint8_t type, b
     std::uint64_t unkept = 0;
     std::vector<std::uint64_t> chunkRows;
     if (rows && reports.size() > maxRows_) {
+        // Every report makes a row but a marker right after a marker; the run
+        // counted those as it was written, its first report as after a port.
         chunkRows.resize(chunks);
         std::uint64_t total = 0;
-        bool afterPort = separatesFirst;
         for (std::size_t c = 0; c < chunks; ++c) {
-            const std::span<const PortReport> chunk = reports.chunk(c);
-            chunkRows[c] = rowsMade(chunk, afterPort);
+            chunkRows[c] = reports.chunk(c).size() - reports.markerPairs(c);
             total += chunkRows[c];
-            if (!chunk.empty())
-                afterPort = !chunk.back().isMarker();
+        }
+        if (!separatesFirst && reports.chunk(0).front().isMarker()) {
+            --chunkRows[0];
+            --total;
         }
         if (total > maxRows_) {
             unkept = total - maxRows_;
