@@ -596,11 +596,14 @@ void IsisFlood::State::replaceRecords(IsisLsaMap& db, const std::vector<int>& by
         if (!has(links, id))
             continue;
         const QString& key = linkKeys[id];
-        // Most often the record held there already: equal texts are found by
-        // their length and characters, without ordering them.
-        while (it != db.end() && it.key() != key && it.key() < key)
+        // Most often the record held there already, under the same text (one
+        // per key): found by the text's place, else by its characters.
+        const auto heldHere = [&] {
+            return (it.key().constData() == key.constData() && it.key().size() == key.size()) || it.key() == key;
+        };
+        while (it != db.end() && !heldHere() && it.key() < key)
             it = db.erase(it);
-        if (it != db.end() && it.key() == key) {
+        if (it != db.end() && heldHere()) {
             it.value() = linkPorts[std::size_t(id)];
             ++it;
         } else {

@@ -15,6 +15,8 @@
 #include "network/routing/RoutingClock.h"
 #include "util/Logging.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -282,7 +284,21 @@ NodeInterface* IsisProtocol::advertisedPort(const IPRoute& route)
 
 QString IsisProtocol::ownLinkKey(const Address& own, const AreaService& net)
 {
-    return own.toString() + QLatin1Char('/') + QString::number(valueOf(net[0]));
+    const qint64 area = valueOf(net[0]);
+    const int octets[] = {own.getOct1(), own.getOct2(), own.getOct3(), own.getOct4()};
+    if (area < 0 || area > 0xffffffff
+        || !std::all_of(std::begin(octets), std::end(octets), [](int octet) { return octet >= 0 && octet <= 255; }))
+        return own.toString() + QLatin1Char('/') + QString::number(area);
+    // Every refresh names every advertised port's record again: one text per
+    // key, shared by every database, lets them find a record they hold by the
+    // text's place rather than its characters. Made on the UI thread alone.
+    thread_local QHash<quint64, QString> made;
+    const quint64 id = quint64(valueOf(own)) << 32 | quint64(area);
+    if (const auto found = made.constFind(id); found != made.cend())
+        return *found;
+    if (made.size() >= 1 << 16)
+        made.clear();  // addresses retyped for hours: start over
+    return *made.insert(id, own.toString() + QLatin1Char('/') + QString::number(area));
 }
 
 QString IsisProtocol::formatNET(const AreaService& areaService, const SystemIds& systemIds)
