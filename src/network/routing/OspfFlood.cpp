@@ -286,7 +286,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     // Beside each entry, what an arriving route must beat, in a byte: a
     // delivery reads this alone for the routes it drops.
     std::vector<std::uint8_t> standing;
-    std::size_t place(std::size_t member, std::size_t key) const { return key * members.size() + member; }
+    std::size_t place(std::size_t member, std::size_t key) const { return key * stride + member; }
+    std::size_t stride = 0;  // the routers, once all are in
     std::vector<std::shared_ptr<IPRoute>> origins;
     std::vector<Area> areas;  // every area of a statement, ascending
     std::vector<Address> advertisers;  // advertising routers, from 1
@@ -610,7 +611,8 @@ bool OspfFlood::State::collectRoutes()
         for (Member::Entry& held : member.view)
             held.index = index[held.index];
     }
-    entries.assign(members.size() * std::size_t(keys.size()), Slot());
+    stride = members.size();
+    entries.assign(stride * std::size_t(keys.size()), Slot());
     standing.assign(entries.size(), kNothingHeld);
     keyNetworks.assign(std::size_t(keys.size()), Address::ZERO_ADDRESS);
     keyMasks.assign(std::size_t(keys.size()), Address::ZERO_ADDRESS);
