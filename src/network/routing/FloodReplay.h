@@ -155,17 +155,17 @@ protected:
     };
     using Placing = std::vector<Placed>;
     // writeTables over tables that still hold the routes the exchange drops
-    // (`s.place(m, k)` places router m's entry for key k among s.entries)
-    // before it starts, those marked stale in each member's `placed`: a stale
-    // route under a key that comes back is renewed in place where this table
-    // alone holds it (the copy writeTables would enter, so nothing differs;
-    // `mark` gives it its distance as it stands: the table counts routes by
-    // distance), replaced where anything else does, and dropped where nothing
-    // comes back. The places read at admission spare a second walk of every
-    // table; a table shared since is detached and read again (`rankOf` ranks a
-    // key as `placed` does).
-    template <class State, class Mark, class Rest, class RankOf>
-    static void replaceTables(State& s, Mark mark, Rest rest, RankOf rankOf)
+    // before it starts, those marked stale in each member's `placed`
+    // (`s.place(m, k)` places router m's entry for key k among s.entries): a
+    // stale route under a key that comes back is renewed in place where this
+    // table alone holds it (the copy writeTables would enter, so nothing
+    // differs; `mark` gives it its distance as it stands: the table counts
+    // routes by distance), replaced where anything else does, and dropped
+    // where nothing comes back. The places read at admission spare a second
+    // walk of every table; a table shared since is detached and read again
+    // (`rankOf` ranks a key and `stale` judges a route as `placed` does).
+    template <class State, class Mark, class Rest, class RankOf, class Stale>
+    static void replaceTables(State& s, Mark mark, Rest rest, RankOf rankOf, Stale stale)
     {
         SentAs sentAs(s.edges.size());
         const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
@@ -192,7 +192,7 @@ protected:
                     table.detach();
                     placed.clear();
                     for (auto it = table.cbegin(); it != table.cend(); ++it)
-                        placed.push_back(Placed{it, rankOf(it.key()), *it && (*it)->isOspf()});
+                        placed.push_back(Placed{it, rankOf(it.key()), *it && stale(**it)});
                 }
                 std::size_t p = 0;
                 const auto dropStaleBefore = [&](std::uint32_t rank) {

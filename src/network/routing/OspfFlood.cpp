@@ -35,6 +35,12 @@ bool authenticates(NodeInterface* port)
     return !port->getOspfAuthenticationKeys().empty() || port->getOspfAuthenticationKey();
 }
 
+// The routes an OSPF refresh drops everywhere before the exchange starts.
+bool droppedByRefresh(const IPRoute& route)
+{
+    return route.isOspf();
+}
+
 using Held = FloodReplay::Held;
 using Event = FloodReplay::Event;
 using Events = FloodReplay::Events;
@@ -577,7 +583,7 @@ bool OspfFlood::State::collectRoutes()
                 (previous == none ? first : after[previous]) = id;
             }
             previous = id;
-            const bool stale = *it && (*it)->isOspf();
+            const bool stale = *it && droppedByRefresh(**it);
             member.placed.push_back(Placed{it, id, stale});
             if (stale)
                 continue;
@@ -1049,7 +1055,7 @@ void OspfFlood::State::commit()
             writeChanged(now.routerLinks, before.routerLinks, areas[a].routerIds, false);
             writeChanged(now.summaryLinks, before.summaryLinks, areas[a].summaryIds, true);
         }
-    }, rankOfKey);
+    }, rankOfKey, droppedByRefresh);
     // The routers outside the replay drop theirs as the exchange has them do.
     for (Node* node : network.getNodes())
         if (node->isRouter() && !memberOf.contains(node))
