@@ -6,10 +6,13 @@
 #include "network/port/LoopbackInterface.h"
 #include "network/routing/RoutingFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QHash>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -23,6 +26,74 @@ struct EventLog : kv::PacketListener {
         lines << (event.getPacket() ? event.getNodeName() + QLatin1Char(' ') + event.getInterfaceName().value_or(QString())
                           + QLatin1Char(' ') + event.getPacketType() + (event.isTransmit() ? QLatin1String(" tx") : QLatin1String(" rx"))
                                     : event.getNodeName() + QStringLiteral(" mark"));
+    }
+};
+
+// What a refresh over tables that still hold a protocol's routes did with
+// them: `own` is one router's table, `copied` another's whose copy the test
+// keeps. After the refresh, `same` names the keys of `own` whose route object
+// stayed, `shared` those of `copied` still holding the copy's object, and
+// `stamped` those of `own` whose time stamp is not the refresh's.
+struct RenewalWatch {
+    using Table = kv::Config::RoutingTable;
+    bool (kv::IPRoute::*of)() const;  // the protocol's routes
+    QHash<QString, const kv::IPRoute*> ownHeld;
+    QHash<QString, const kv::IPRoute*> copyHeld;
+    std::optional<Table> copy;
+    QString copyText;
+    QStringList same, shared, stamped;
+
+    static QString print(const Table& table)
+    {
+        QString out;
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            out += it.key() + QLatin1Char(' ') + (*it)->toString() + QLatin1Char('\n');
+        return out;
+    }
+    QHash<QString, const kv::IPRoute*> held(const Table& table) const
+    {
+        QHash<QString, const kv::IPRoute*> routes;
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            if (((**it).*of)())
+                routes.insert(it.key(), it->get());
+        return routes;
+    }
+    void before(const Table& own, const Table& copied)
+    {
+        ownHeld = held(own);
+        copy.emplace(copied);
+        copyHeld = held(*copy);
+        copyText = print(*copy);
+        same.clear();
+        shared.clear();
+        stamped.clear();
+    }
+    void after(const Table& own, const Table& copied, qint64 now)
+    {
+        for (auto it = own.cbegin(); it != own.cend(); ++it) {
+            if (!((**it).*of)())
+                continue;
+            if (ownHeld.value(it.key()) == it->get())
+                same << it.key();
+            if ((*it)->getLastProtocolUpdate() != now)
+                stamped << it.key();
+        }
+        for (auto it = copied.cbegin(); it != copied.cend(); ++it)
+            if (((**it).*of)() && copyHeld.value(it.key()) == it->get())
+                shared << it.key();
+    }
+    // Renewed in place where the table alone held a route, replaced where
+    // the copy shares it, every time stamp the refresh's, the copy unchanged.
+    void expectRenewed(const QString& goneKey) const
+    {
+        EXPECT_TRUE(ownHeld.contains(goneKey));
+        QStringList keys = ownHeld.keys();
+        keys.sort();
+        EXPECT_EQ(same, keys);
+        EXPECT_EQ(stamped, QStringList());
+        EXPECT_FALSE(copyHeld.isEmpty());
+        EXPECT_EQ(shared, QStringList());
+        EXPECT_EQ(print(*copy), copyText);
     }
 };
 

@@ -259,55 +259,21 @@ TEST_F(IsisFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
 {
     Description d = grid(3, 3);
     d.lans = {8};
-    const auto print = [](const kv::Config::RoutingTable& table) {
-        QString out;
-        for (auto it = table.cbegin(); it != table.cend(); ++it)
-            out += it.key() + QLatin1Char(' ') + (*it)->toString() + QLatin1Char('\n');
-        return out;
-    };
-    QHash<QString, const kv::IPRoute*> ownHeld;   // R0's IS-IS routes before
-    QHash<QString, const kv::IPRoute*> copyHeld;  // R1's, as a copy of its table holds them
-    QStringList sameAtR0;     // R0's keys whose route object stayed
-    QStringList renewedAtR1;  // R1's keys whose route object is still the copy's
-    QStringList stamps;       // R0's IS-IS time stamps not of the refresh
-    std::optional<kv::Config::RoutingTable> copy;
+    kvtest::RenewalWatch watch{&kv::IPRoute::isIsis};
     kv::IsisLsaMap database;
     const auto session = [&](bool replay) {
         build(d, replay);
         QStringList states{dump()};
-        ownHeld.clear();
-        copyHeld.clear();
-        sameAtR0.clear();
-        renewedAtR1.clear();
-        stamps.clear();
-        for (auto it = routers[0]->getRoutingTable().cbegin(); it != routers[0]->getRoutingTable().cend(); ++it)
-            if ((*it)->isIsis())
-                ownHeld.insert(it.key(), it->get());
-        copy.emplace(routers[1]->getRoutingTable());
-        for (auto it = copy->cbegin(); it != copy->cend(); ++it)
-            if ((*it)->isIsis())
-                copyHeld.insert(it.key(), it->get());
+        watch.before(routers[0]->getRoutingTable(), routers[1]->getRoutingTable());
         database = process(*routers[1]).getLsaDb();
         const kv::IsisLsaMap databaseBefore = database;
-        const QString before = print(*copy);
         // Short of the first periodic update, which refreshes routes in place.
         time->advance(kv::IsisProtocol::UPDATE_TIME_INTERVAL / 4);
         network->requestIsisUpdates();
-        states << dump() << print(*copy);
-        EXPECT_EQ(print(*copy), before);
+        states << dump() << watch.print(*watch.copy);
+        EXPECT_EQ(watch.print(*watch.copy), watch.copyText);
         EXPECT_EQ(database, databaseBefore);
-        const qint64 now = kv::RoutingClock::nowMillis();
-        for (auto it = routers[0]->getRoutingTable().cbegin(); it != routers[0]->getRoutingTable().cend(); ++it) {
-            if (!(*it)->isIsis())
-                continue;
-            if (ownHeld.value(it.key()) == it->get())
-                sameAtR0 << it.key();
-            if ((*it)->getLastProtocolUpdate() != now)
-                stamps << it.key();
-        }
-        for (auto it = routers[1]->getRoutingTable().cbegin(); it != routers[1]->getRoutingTable().cend(); ++it)
-            if ((*it)->isIsis() && copyHeld.value(it.key()) == it->get())
-                renewedAtR1 << it.key();
+        watch.after(routers[0]->getRoutingTable(), routers[1]->getRoutingTable(), kv::RoutingClock::nowMillis());
         time->advance(5000);
         port(*routers[8], "F0/1")->setShutdown(true);
         network->requestIsisUpdates();
@@ -323,13 +289,7 @@ TEST_F(IsisFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
     compareSessions(session, "isis-renew-");
     // The replay's session ran last.
     EXPECT_TRUE(kv::IsisFlood(*network).admits());
-    EXPECT_TRUE(ownHeld.contains(QStringLiteral("172.16.8.0/24")));
-    QStringList held = ownHeld.keys();
-    held.sort();
-    EXPECT_EQ(sameAtR0, held);
-    EXPECT_EQ(stamps, QStringList());
-    EXPECT_FALSE(copyHeld.isEmpty());
-    EXPECT_EQ(renewedAtR1, QStringList());
+    watch.expectRenewed(QStringLiteral("172.16.8.0/24"));
     EXPECT_FALSE(database.isEmpty());
 }
 

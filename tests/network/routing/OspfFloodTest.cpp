@@ -212,51 +212,16 @@ TEST_F(OspfFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
 {
     Description d = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     d.lans = {8};
-    const auto print = [](const kv::Config::RoutingTable& table) {
-        QString out;
-        for (auto it = table.cbegin(); it != table.cend(); ++it)
-            out += it.key() + QLatin1Char(' ') + (*it)->toString() + QLatin1Char('\n');
-        return out;
-    };
-    // Per key of an OSPF route: R0's route before, and R1's as its copy holds it.
-    QHash<QString, const kv::IPRoute*> ownHeld;
-    QHash<QString, const kv::IPRoute*> copyHeld;
-    QStringList sameAtR0;     // R0's keys whose route object stayed
-    QStringList renewedAtR1;  // R1's keys whose route object is still the copy's
-    QStringList stamps;       // R0's OSPF time stamps not of the refresh
-    std::optional<kv::Config::RoutingTable> copy;
+    kvtest::RenewalWatch watch{&kv::IPRoute::isOspf};
     const auto session = [&](bool replay) {
         build(d, replay);
         QStringList states{dump()};
-        ownHeld.clear();
-        copyHeld.clear();
-        sameAtR0.clear();
-        renewedAtR1.clear();
-        stamps.clear();
-        for (auto it = routers[0]->getRoutingTable().cbegin(); it != routers[0]->getRoutingTable().cend(); ++it)
-            if ((*it)->isOspf())
-                ownHeld.insert(it.key(), it->get());
-        copy.emplace(routers[1]->getRoutingTable());
-        for (auto it = copy->cbegin(); it != copy->cend(); ++it)
-            if ((*it)->isOspf())
-                copyHeld.insert(it.key(), it->get());
-        const QString before = print(*copy);
+        watch.before(routers[0]->getRoutingTable(), routers[1]->getRoutingTable());
         time->advance(5000);
         network->requestOspfUpdates();
-        states << dump() << print(*copy);
-        EXPECT_EQ(print(*copy), before);
-        const qint64 now = kv::RoutingClock::nowMillis();
-        for (auto it = routers[0]->getRoutingTable().cbegin(); it != routers[0]->getRoutingTable().cend(); ++it) {
-            if (!(*it)->isOspf())
-                continue;
-            if (ownHeld.value(it.key()) == it->get())
-                sameAtR0 << it.key();
-            if ((*it)->getLastProtocolUpdate() != now)
-                stamps << it.key();
-        }
-        for (auto it = routers[1]->getRoutingTable().cbegin(); it != routers[1]->getRoutingTable().cend(); ++it)
-            if ((*it)->isOspf() && copyHeld.value(it.key()) == it->get())
-                renewedAtR1 << it.key();
+        states << dump() << watch.print(*watch.copy);
+        EXPECT_EQ(watch.print(*watch.copy), watch.copyText);
+        watch.after(routers[0]->getRoutingTable(), routers[1]->getRoutingTable(), kv::RoutingClock::nowMillis());
         time->advance(5000);
         port(*routers[8], "F0/1")->setShutdown(true);
         network->requestOspfUpdates();
@@ -267,13 +232,7 @@ TEST_F(OspfFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
     compareSessions(session, "renew");
     // The replay's session ran last.
     EXPECT_TRUE(kv::OspfFlood(*network).admits());
-    EXPECT_TRUE(ownHeld.contains(QStringLiteral("172.16.8.0/24")));
-    QStringList held = ownHeld.keys();
-    held.sort();
-    EXPECT_EQ(sameAtR0, held);
-    EXPECT_EQ(stamps, QStringList());
-    EXPECT_FALSE(copyHeld.isEmpty());
-    EXPECT_EQ(renewedAtR1, QStringList());
+    watch.expectRenewed(QStringLiteral("172.16.8.0/24"));
 }
 
 // Refreshes over tables with every kind of entry the replay writes around:
