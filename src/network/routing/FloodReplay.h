@@ -109,6 +109,35 @@ protected:
     static bool plainCable(NodeInterface* port, NodeInterface* far, IPProtocol& from, IPProtocol& to);
     // IPProtocol::heldThrough, for the replays.
     static bool heldThrough(const IPRoute& route, const NodeInterface* port);
+    // A router's learned entry `slot` as a route of its own: the advertised
+    // table route, made the protocol's own by `mark`, with the metric it
+    // arrived with, the last sender's record and the arrival port's map.
+    template <class Slot, class Mark, class Ports>
+    static std::shared_ptr<IPRoute> learnedCopy(const IPRoute& origin, const Slot& slot, const Mark& mark,
+                                                const std::shared_ptr<IPConfig>& sender, const Ports& ports)
+    {
+        auto route = origin.clone();
+        mark(*route, slot);
+        route->setMetric(slot.metric);
+        route->setSender(sender);
+        route->setInterfaces(ports);
+        return route;
+    }
+    // Makes `held`, a route the refresh drops under the entry's key, what
+    // learnedCopy would make, in place; only where its table (detached) alone
+    // holds it and it would gain no next hop, which would escape the table's
+    // count of those. False where it is to be replaced instead.
+    template <class Slot, class Mark, class Ports>
+    static bool renewInPlace(const std::shared_ptr<IPRoute>& held, const IPRoute& origin, const Slot& slot,
+                             const Mark& mark, const std::shared_ptr<IPConfig>& sender, const Ports& ports)
+    {
+        if (!held || held.use_count() != 1 || (!held->getNextHop() && origin.getNextHop()))
+            return false;
+        held->renewAsCloneOf(origin, sender, ports);
+        mark(*held, slot);
+        held->setMetric(slot.metric);
+        return true;
+    }
     // Writes each router's learned entries into its table in key order: the
     // advertised table route, made the protocol's own by `mark`, with the
     // metric it arrived with, the last sender's record and the arrival port's
@@ -132,11 +161,8 @@ protected:
                 const auto& slot = s.entries[m * width + k];
                 if (slot.held != Held::Learned)
                     continue;
-                auto route = s.origins[slot.origin]->clone();
-                mark(*route, slot);
-                route->setMetric(slot.metric);
-                route->setSender(senderOf(slot.edge));
-                route->setInterfaces(s.edges[std::size_t(slot.edge)].far->getRouteMap());
+                auto route = learnedCopy(*s.origins[slot.origin], slot, mark, senderOf(slot.edge),
+                                         s.edges[std::size_t(slot.edge)].far->getRouteMap());
                 next = std::next(table.insert(next, s.keys[qsizetype(k)], std::move(route)));
             }
             for (int e : member.senders)
@@ -171,12 +197,6 @@ protected:
         const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
             const auto& edge = s.edges[std::size_t(e)];
             return sentAs.of(e, *s.members[std::size_t(edge.from)].process, edge.port);
-        };
-        const auto fill = [&](auto& route, const auto& slot) {
-            mark(route, slot);
-            route.setMetric(slot.metric);
-            route.setSender(senderOf(slot.edge));
-            route.setInterfaces(s.edges[std::size_t(slot.edge)].far->getRouteMap());
         };
         const std::size_t width = std::size_t(s.keys.size());
         for (std::size_t m = 0; m < s.members.size(); ++m) {
@@ -214,23 +234,17 @@ protected:
                     if (p + 4 < placed.size() && *placed[p + 4].at)
                         __builtin_prefetch(placed[p + 4].at->get());
                     const auto& origin = *s.origins[slot.origin];
+                    const auto& sender = senderOf(slot.edge);
+                    const auto& ports = s.edges[std::size_t(slot.edge)].far->getRouteMap();
                     const bool there = p < placed.size() && placed[p].rank == rank;
-                    // Detached above: a count of one is this table's alone. A
-                    // next hop gained in place would escape the table's count
-                    // of those.
-                    if (there && placed[p].stale && placed[p].at->use_count() == 1
-                        && ((*placed[p].at)->getNextHop() || !origin.getNextHop())) {
-                        auto& route = **placed[p].at;
-                        route.renewAsCloneOf(origin, senderOf(slot.edge), s.edges[std::size_t(slot.edge)].far->getRouteMap());
-                        mark(route, slot);
-                        route.setMetric(slot.metric);
+                    // Detached above.
+                    if (there && placed[p].stale && renewInPlace(*placed[p].at, origin, slot, mark, sender, ports)) {
                         ++p;
                         continue;
                     }
-                    auto route = origin.clone();
-                    fill(*route, slot);
                     // In the place of the entry there, or just before the next one.
-                    table.insert(p < placed.size() ? placed[p].at : table.cend(), key, std::move(route));
+                    table.insert(p < placed.size() ? placed[p].at : table.cend(), key,
+                                 learnedCopy(origin, slot, mark, sender, ports));
                     if (there)
                         ++p;
                 }

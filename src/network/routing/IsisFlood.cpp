@@ -556,24 +556,15 @@ void IsisFlood::State::replaceTable(Config::RoutingTable& table, const Slot* row
         while (it != table.end() && it.key() < key)
             it = dropStale(it);
         const IPRoute& origin = *origins[slot.origin];
-        const Edge& edge = edges[std::size_t(slot.edge)];
-        // Detached above: a count of one is this table's alone. A next hop
-        // gained in place would escape the table's count of those.
-        if (it != table.end() && it.key() == key && *it && (*it)->isIsis() && it->use_count() == 1
-            && ((*it)->getNextHop() || !origin.getNextHop())) {
-            IPRoute& route = **it;
-            route.renewAsCloneOf(origin, senderOf(slot.edge), edge.far->getRouteMap());
-            mark(route, slot);
-            route.setMetric(slot.metric);
+        const auto& sender = senderOf(slot.edge);
+        const auto& ports = edges[std::size_t(slot.edge)].far->getRouteMap();
+        // The table is detached: begin() above made it its own.
+        if (it != table.end() && it.key() == key && *it && (*it)->isIsis()
+            && renewInPlace(*it, origin, slot, mark, sender, ports)) {
             ++it;
             continue;
         }
-        auto route = origin.clone();
-        mark(*route, slot);
-        route->setMetric(slot.metric);
-        route->setSender(senderOf(slot.edge));
-        route->setInterfaces(edge.far->getRouteMap());
-        it = std::next(table.insert(it, key, std::move(route)));
+        it = std::next(table.insert(it, key, learnedCopy(origin, slot, mark, sender, ports)));
     }
     while (it != table.end())
         it = dropStale(it);
