@@ -36,7 +36,9 @@ struct EventLog : kv::PacketListener {
 // `stamped` those of `own` whose time stamp is not the refresh's.
 struct RenewalWatch {
     using Table = kv::Config::RoutingTable;
-    bool (kv::IPRoute::*of)() const;  // the protocol's routes
+    using Kind = bool (kv::IPRoute::*)() const;
+    explicit RenewalWatch(Kind kind) : of(kind) {}
+    Kind of;  // the protocol's routes
     QHash<QString, const kv::IPRoute*> ownHeld;
     QHash<QString, const kv::IPRoute*> copyHeld;
     std::optional<Table> copy;
