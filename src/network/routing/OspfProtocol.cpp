@@ -754,6 +754,10 @@ std::size_t OspfProtocol::redistributedRoutes() const
         return seen;
     const bool defaults = isDefaultInfoOriginate();
     const Config::RoutingTable& table = r->getRoutingTable();
+    // Scanned every few seconds on every OSPF router: a table of connected
+    // and OSPF routes alone, the usual one, hashes nothing, as its counts tell.
+    if (!table.holdsOtherDistance({IPRoute::DIRECT_AD, IPRoute::OSPF_DEFAULT_AD}))
+        return seen;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         const IPRoute* route = it->get();
         // Connected networks go out with every port change already.

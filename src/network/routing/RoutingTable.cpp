@@ -359,6 +359,22 @@ bool RoutingTable::holdsNextHop() const
     return census().withNextHop > 0;
 }
 
+bool RoutingTable::holdsOtherDistance(std::initializer_list<int> distances) const
+{
+    const Census& counts = census();
+    std::array<bool, kDistanceCounts> named{};
+    for (int distance : distances) {
+        const int slot = distanceSlot(distance);
+        if (slot == kDistanceCounts - 1)
+            return true;  // its count is shared with every other such distance
+        named[std::size_t(slot)] = true;
+    }
+    for (std::size_t slot = 0; slot < named.size(); ++slot)
+        if (!named[slot] && counts.byDistance[slot] > 0)
+            return true;
+    return false;
+}
+
 qsizetype RoutingTable::removeDistance(int distance)
 {
     const bool current = counting();

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,6 +69,8 @@ public:
     bool holdsDistance(int distance) const;
     // False only when the table holds no route with a next hop.
     bool holdsNextHop() const;
+    // False only when every route the table holds is of one of `distances`.
+    bool holdsOtherDistance(std::initializer_list<int> distances) const;
     // Drops every route of that administrative distance; how many went.
     qsizetype removeDistance(int distance);
 

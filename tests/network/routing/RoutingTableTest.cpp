@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <random>
@@ -78,6 +80,18 @@ protected:
             });
             if (holds) {
                 EXPECT_TRUE(table.holdsDistance(distance)) << distance;
+            }
+        }
+        // Every route outside a set of distances, one of them shared by the
+        // distances no protocol gives, is seen.
+        const std::initializer_list<int> sets[] = {
+            {}, {IPRoute::DIRECT_AD, IPRoute::OSPF_DEFAULT_AD}, {IPRoute::STATIC_AD}, {20}};
+        for (const auto& distances : sets) {
+            const bool other = std::any_of(table.cbegin(), table.cend(), [&](const auto& held) {
+                return held && std::find(distances.begin(), distances.end(), held->getAdministrativeDistance()) == distances.end();
+            });
+            if (other) {
+                EXPECT_TRUE(table.holdsOtherDistance(distances)) << distances.size();
             }
         }
     }
@@ -220,6 +234,7 @@ TEST_F(RoutingTableTest, CountsAndPortAnswersFollowEveryChange)
         for (int distance : kDistances)
             EXPECT_FALSE(table.holdsDistance(distance));
         EXPECT_FALSE(table.holdsNextHop());
+        EXPECT_FALSE(table.holdsOtherDistance({}));
     }
 }
 
@@ -231,9 +246,12 @@ TEST_F(RoutingTableTest, TableMadeWholeCountsWhenAsked)
     RoutingTable table{{ospf->getKey(), ospf}};
     EXPECT_TRUE(table.holdsDistance(IPRoute::OSPF_DEFAULT_AD));
     EXPECT_FALSE(table.holdsDistance(IPRoute::RIP_DEFAULT_AD));
+    EXPECT_FALSE(table.holdsOtherDistance({IPRoute::DIRECT_AD, IPRoute::OSPF_DEFAULT_AD}));
+    EXPECT_TRUE(table.holdsOtherDistance({IPRoute::DIRECT_AD}));
     // Asked once, the route is held: its distance changed in place is seen.
     ospf->markRIP();
     EXPECT_TRUE(table.holdsDistance(IPRoute::RIP_DEFAULT_AD));
+    EXPECT_TRUE(table.holdsOtherDistance({IPRoute::DIRECT_AD, IPRoute::OSPF_DEFAULT_AD}));
     EXPECT_EQ(table.removeDistance(IPRoute::OSPF_DEFAULT_AD), 0);
     EXPECT_EQ(table.removeDistance(IPRoute::RIP_DEFAULT_AD), 1);
     EXPECT_TRUE(table.isEmpty());
