@@ -285,7 +285,7 @@ bool DistanceVectorFlood::State::admitEdges()
                 || serialRefuses(port, far))
                 return false;
             const auto& own = port->getIPConfig().getIPAddress();
-            Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false};
+            Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
             if (!addressed(port)) {
                 // It goes out, and goes no further.
                 edge.dead = edge.refusedAtSend = true;

@@ -82,9 +82,10 @@ TEST(DialogPlacementTest, MessagesOpenWrappedAndShortenedInsideTheOwnersScreen)
             kvtest::answerNextDialog(QStringLiteral("button_ok"), [&](QWidget* d) {
                 expectInside(d, area, what);
                 // Centred over an owner in the screen's middle.
-                if (what.find("middle") != std::string::npos)
+                if (what.find("middle") != std::string::npos) {
                     EXPECT_LE((d->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2)
                         << what << ": " << rect(d->frameGeometry()) << " over " << rect(owner.frameGeometry());
+                }
                 auto* ok = d->findChild<QWidget*>(QStringLiteral("button_ok"));
                 ASSERT_TRUE(ok) << what;
                 EXPECT_TRUE(ok->isVisible() && area.contains(globalRect(ok))) << what << ": OK at " << rect(globalRect(ok));
