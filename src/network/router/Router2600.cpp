@@ -164,6 +164,11 @@ void RouterModel::clearRoutingTable(const std::optional<Address>& network, const
         const auto& route = *it;
         if (!route || route->getAdministrativeDistance() <= 0)
             continue;
+        // A typed static route is configuration, not a learned route: the
+        // table is all that holds it, so clearing it would drop the `ip route`
+        // line from the running configuration and the saved file.
+        if (route->isStatic() && route->getAdministrativeDistance() == IPRoute::STATIC_AD)
+            continue;
         if (network
             && (route->getDestinationNetwork() != *network || !mask || route->getDestinationSubnet() != *mask))
             continue;

@@ -37,7 +37,8 @@ public:
     void pauseTimers() override;
     void resumeTimers() override;
 
-    // Removes learned routes: all of them, or those of exactly that network and mask.
+    // Removes learned routes: all of them, or those of exactly that network and
+    // mask. Connected and typed static routes stay.
     virtual void clearRoutingTable(const std::optional<Address>& network, const std::optional<Address>& mask);
 
     virtual void startReloadTimer(int minutes);
