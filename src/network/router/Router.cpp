@@ -335,9 +335,6 @@ void Router::refreshStaticRoutes()
 {
     RoutingTable& table = getRoutingTable();
     RoutingTable& inactive = getInactiveRoutesTable();
-    const auto typedStatic = [](const std::shared_ptr<IPRoute>& route) {
-        return route && route->getNextHop() && route->getAdministrativeDistance() == IPRoute::STATIC_AD;
-    };
     // Only a route with a next hop can be a typed static route.
     if (!table.holdsNextHop() && !inactive.holdsNextHop())
         return;
@@ -347,7 +344,7 @@ void Router::refreshStaticRoutes()
     // thousands of connected routes.
     for (const QString& key : table.typedStaticKeys()) {
         const std::shared_ptr<IPRoute> route = table.value(key);
-        if (!typedStatic(route) || isNextHopReachable(*route->getNextHop()))
+        if (!RoutingTable::typedStatic(route.get()) || isNextHopReachable(*route->getNextHop()))
             continue;
         table.remove(key);
         if (!inactive.contains(key))
@@ -358,7 +355,7 @@ void Router::refreshStaticRoutes()
     // of a worse distance; the inactive copy stays, as when it is typed again.
     for (const QString& key : inactive.typedStaticKeys()) {
         const std::shared_ptr<IPRoute> route = inactive.value(key);
-        if (!typedStatic(route) || !isNextHopReachable(*route->getNextHop()))
+        if (!RoutingTable::typedStatic(route.get()) || !isNextHopReachable(*route->getNextHop()))
             continue;
         const std::shared_ptr<IPRoute> held = table.value(key);
         if (held && held->getAdministrativeDistance() <= IPRoute::STATIC_AD)

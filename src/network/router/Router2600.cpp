@@ -167,7 +167,7 @@ void RouterModel::clearRoutingTable(const std::optional<Address>& network, const
         // A typed static route is configuration, not a learned route: the
         // table is all that holds it, so clearing it would drop the `ip route`
         // line from the running configuration and the saved file.
-        if (route->isStatic() && route->getAdministrativeDistance() == IPRoute::STATIC_AD)
+        if (RoutingTable::typedStatic(route.get()))
             continue;
         if (network
             && (route->getDestinationNetwork() != *network || !mask || route->getDestinationSubnet() != *mask))

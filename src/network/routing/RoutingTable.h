@@ -64,6 +64,8 @@ public:
     void withdrawPort(const QString& portName, RoutingTable& inactive, std::optional<int> spared = std::nullopt);
     // The keys, in key order, of the routes with a next hop and the static distance.
     QStringList typedStaticKeys() const;
+    // A route typed with `ip route` to a next hop: configuration, not learned.
+    static bool typedStatic(const IPRoute* route);
 
     // False only when the table holds no route of that administrative distance.
     bool holdsDistance(int distance) const;
@@ -75,7 +77,6 @@ public:
     qsizetype removeDistance(int distance);
 
 private:
-    static bool typedStatic(const IPRoute* route);
     static bool connectedRoute(const IPRoute* route);
     void index(const QString& key, const IPRoute* route) const;
     void unindex(const QString& key, const IPRoute* route) const;
