@@ -200,6 +200,7 @@ void IPRoute::renewAsCloneOf(const IPRoute& origin, const std::shared_ptr<IPConf
         destinationSubnetMask_ = origin.destinationSubnetMask_;
         key_ = origin.getKey();
     }
+    noteNextHopLeaving(origin.nextHopAddress_);
     nextHopAddress_ = origin.nextHopAddress_;
     lastUpdate_ = RoutingClock::nowMillis();
     copyCloneScalars(origin);

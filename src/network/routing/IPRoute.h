@@ -54,7 +54,11 @@ public:
     void setSender(const std::shared_ptr<IPConfig>& sender) { sender_ = sender; }
     // An advertised copy leads through its sender, never through the next hop
     // of the advertising router's own route.
-    void clearNextHop() { nextHopAddress_.reset(); }
+    void clearNextHop()
+    {
+        noteNextHopLeaving(std::nullopt);
+        nextHopAddress_.reset();
+    }
     void setMetric(int metric) { metric_ = metric < 0 ? 0 : metric; }
     // Kept only for routes of RIP, EIGRP, IGRP, OSPF and IS-IS.
     void setLastProtocolUpdate(qint64 millis);
@@ -67,8 +71,9 @@ public:
     // a typed static route: a table's index of those (RoutingTable) is read
     // again after one. Any thread.
     static quint64 inPlaceGrowth() { return growth_.load(std::memory_order_relaxed); }
-    // Counts the distance changes of routes that a table holds or once held:
-    // a table's count of routes by distance (RoutingTable) is taken again
+    // Counts the distance changes of routes that a table holds or once held,
+    // and their next hops cleared (either may end a route's being static): a
+    // table's count of routes by distance (RoutingTable) is taken again
     // after one. A fresh copy being marked for a protocol is no such change.
     // Any thread.
     static quint64 heldDistanceChanges() { return heldDistanceChanges_.load(std::memory_order_relaxed); }
@@ -141,6 +146,11 @@ private:
     // the values, then the map of autonomous systems.
     void copyCloneScalars(const IPRoute& from);
     void copyCloneSenders(const IPRoute& from);
+    void noteNextHopLeaving(const std::optional<Address>& next)
+    {
+        if (held_ && nextHopAddress_ && !next)
+            heldDistanceChanges_.fetch_add(1, std::memory_order_relaxed);
+    }
     void setDistance(int distance)
     {
         if ((adminDistance_ == DIRECT_AD && distance != DIRECT_AD) || (distance == STATIC_AD && adminDistance_ != STATIC_AD))

@@ -94,6 +94,7 @@ RoutingTable::iterator RoutingTable::insert(const QString& key, const std::share
         index(key, route.get());
     }
     count(route.get());
+    keepUnspared(key, route.get());
     return Base::insert(key, route);
 }
 
@@ -108,6 +109,7 @@ RoutingTable::iterator RoutingTable::insert(const_iterator hint, const QString& 
         index(key, route.get());
     }
     count(route.get());
+    keepUnspared(key, route.get());
     return Base::insert(hint, key, route);
 }
 
@@ -149,6 +151,7 @@ void RoutingTable::clear()
     otherByPort_.clear();
     typedStatic_.clear();
     indexed_ = false;
+    unspared_ = Unspared();
     census_ = Census();
     counted_ = true;
     countedAt_ = IPRoute::heldDistanceChanges();
@@ -209,14 +212,14 @@ void RoutingTable::withdrawPort(const QString& portName, RoutingTable& inactive,
     };
     std::vector<const_iterator> through;
     if (spared) {
-        // Most routes are spared: a walk that looks at their ports only where
-        // they are not costs less than reading the index, which a table
-        // rewritten in place since the last walk would first build afresh.
-        for (auto it = cbegin(); it != cend(); ++it) {
-            const IPRoute* route = it.value().get();
-            if (route && withdrawn(*route) && route->getInterfaces() && route->getInterfaces()->contains(portName))
-                through.push_back(it);
-        }
+        // Most routes are spared: the others, kept apart, cost less than the
+        // index, which a table rewritten in place since it was read would
+        // first build afresh.
+        through = unsparedEntries(*spared);
+        std::erase_if(through, [&](const const_iterator& entry) {
+            const auto& ports = entry.value()->getInterfaces();
+            return !ports || !ports->contains(portName);
+        });
     } else {
         through = entriesThrough(portName);
         std::erase_if(through, [&](const const_iterator& entry) { return !withdrawn(*entry.value()); });
@@ -258,6 +261,47 @@ void RoutingTable::withdrawPort(const QString& portName, RoutingTable& inactive,
         remove(key);
         inactive.remove(key);
     }
+}
+
+bool RoutingTable::unspared(const IPRoute* route, int spared)
+{
+    return route && !route->isStatic() && route->getAdministrativeDistance() != spared;
+}
+
+std::vector<RoutingTable::const_iterator> RoutingTable::unsparedEntries(int spared) const
+{
+    std::vector<const_iterator> entries;
+    Unspared& kept = unspared_;
+    // Ports gained in place are read at each answer; only a distance or a
+    // next hop changed in place can make a route unspared unseen.
+    const quint64 distances = IPRoute::heldDistanceChanges();
+    if (!kept.kept || kept.spared != spared || kept.distances != distances) {
+        kept.keys.clear();
+        for (auto it = cbegin(); it != cend(); ++it) {
+            const IPRoute* route = it.value().get();
+            if (!route)
+                continue;
+            route->noteHeld();  // its distance changed in place from now on is counted
+            if (unspared(route, spared)) {
+                kept.keys << it.key();
+                entries.push_back(it);
+            }
+        }
+        kept = Unspared{true, spared, distances, std::move(kept.keys)};
+        return entries;
+    }
+    std::sort(kept.keys.begin(), kept.keys.end());
+    kept.keys.erase(std::unique(kept.keys.begin(), kept.keys.end()), kept.keys.end());
+    QStringList still;
+    for (const QString& key : std::as_const(kept.keys)) {
+        const auto entry = constFind(key);
+        if (entry != cend() && unspared(entry.value().get(), spared)) {
+            entries.push_back(entry);
+            still << key;
+        }
+    }
+    kept.keys = std::move(still);
+    return entries;
 }
 
 QStringList RoutingTable::typedStaticKeys() const

@@ -60,7 +60,9 @@ public:
     // loses the port, and one left with none goes from this table and from
     // `inactive` by its own key (which may name another entry). Only the
     // routes through the port are looked at. Routes of the distance `spared`
-    // stay as they are, for a refresh that rewrites them all to come after.
+    // stay as they are, for a refresh that rewrites them all to come after;
+    // the few others are kept by key from one walk of the table to the next
+    // route changed in place, so a router's ports cost one walk, not one each.
     void withdrawPort(const QString& portName, RoutingTable& inactive, std::optional<int> spared = std::nullopt);
     // The keys, in key order, of the routes with a next hop and the static distance.
     QStringList typedStaticKeys() const;
@@ -87,6 +89,22 @@ private:
     // True with the index current, to be kept up by a change.
     bool maintained() const;
 
+    // Neither static nor of the distance `spared`: what a spared withdrawal takes.
+    static bool unspared(const IPRoute* route, int spared);
+    // The entries unspared() takes, in key order, from the keys kept or a walk.
+    std::vector<const_iterator> unsparedEntries(int spared) const;
+    void keepUnspared(const QString& key, const IPRoute* route) const
+    {
+        if (!unspared_.kept || !unspared(route, unspared_.spared))
+            return;
+        // Only an answer prunes the keys: a table no longer walked that way
+        // (another protocol's refreshes) lets them go rather than pile up.
+        if (unspared_.keys.size() > 2 * size() + 64)
+            unspared_ = Unspared();
+        else
+            unspared_.keys << key;
+    }
+
     using ByPort = QHash<QString, QSet<QString>>;
     void pick(ByPort& from, const QString& portName, std::vector<const_iterator>& entries) const;
     ByPort& byPortOf(const IPRoute* route) const { return connectedRoute(route) ? connectedByPort_ : otherByPort_; }
@@ -98,6 +116,17 @@ private:
     static constexpr qsizetype kIndexedFrom = 512;
     mutable bool asked_ = false;
     mutable quint64 askedAt_ = 0;
+
+    // A superset of the keys of unspared routes of one spared distance: an
+    // insert adds to it, a departure is found by the next answer, a distance
+    // or next hop changed in place (IPRoute counts those) has it walked again.
+    struct Unspared {
+        bool kept = false;
+        int spared = 0;
+        quint64 distances = 0;
+        QStringList keys;
+    };
+    mutable Unspared unspared_;
 
     // The distances the protocols give their routes have a count each; every
     // other distance shares the last.

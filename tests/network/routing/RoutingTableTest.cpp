@@ -301,9 +301,50 @@ QStringList dump(const RoutingTable& table)
 // Two tables built alike, entries under other routes' keys, one route under
 // two keys, shared copies and waiting routes among them: withdrawing each port
 // in turn, sparing a distance or not, leaves what the step-by-step way leaves,
-// in both tables.
+// in both tables. Between turns both change alike: routes come in, go, and
+// change in place (a distance, a port gained, a next hop lost), which what a
+// spared withdrawal keeps of the table must follow.
 TEST_F(RoutingTableTest, WithdrawingAPortLeavesWhatTheStepByStepWayLeft)
 {
+    const auto changeAlike = [&](RoutingTable (&tables)[2], RoutingTable (&inactives)[2]) {
+        const int size = int(tables[0].size());
+        const int kind = pick(6);
+        const int at = pick(std::max(size, 1) * 2);
+        const unsigned seed = random();
+        const int distance = kDistances[pick(int(std::size(kDistances)))];
+        const QString port = ports[std::size_t(pick(int(ports.size())))]->getName();
+        for (int side = 0; side < 2; ++side) {
+            RoutingTable& table = tables[side];
+            if (kind == 0) {
+                random.seed(seed);
+                table.insert(key(at), route(at, at % 7 == 0));
+                continue;
+            }
+            if (table.isEmpty())
+                continue;
+            const auto entry = std::next(table.cbegin(), at % size);
+            IPRoute& held = *entry.value();
+            switch (kind) {
+            case 1:
+                inactives[side].remove(entry.key());
+                table.remove(entry.key());
+                break;
+            case 2:
+            case 3:
+                held.setAdminDistance(distance);
+                break;
+            case 4: {
+                IPRoute::InterfaceMap map = held.getInterfaces().value_or(IPRoute::InterfaceMap());
+                map.insert(port, nullptr);
+                held.setInterfaces(map);
+                break;
+            }
+            default:
+                held.clearNextHop();
+                break;
+            }
+        }
+    };
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         const unsigned seed = random();
@@ -324,7 +365,7 @@ TEST_F(RoutingTableTest, WithdrawingAPortLeavesWhatTheStepByStepWayLeft)
         }
         const bool shared = round % 3 == 0;
         const RoutingTable held = shared ? tables[1] : RoutingTable();
-        for (int turn = 0; turn < 6; ++turn) {
+        for (int turn = 0; turn < 12; ++turn) {
             const QString name = ports[std::size_t(pick(int(ports.size())))]->getName();
             // Some turns spare a protocol's routes, as the network-wide walk does.
             const std::optional<int> spared = turn % 2 == 1 ? std::optional(IPRoute::OSPF_DEFAULT_AD) : std::nullopt;
@@ -332,6 +373,9 @@ TEST_F(RoutingTableTest, WithdrawingAPortLeavesWhatTheStepByStepWayLeft)
             tables[1].withdrawPort(name, inactives[1], spared);
             ASSERT_EQ(dump(tables[1]), dump(tables[0])) << name.toStdString();
             ASSERT_EQ(dump(inactives[1]), dump(inactives[0]));
+            if (round >= 10 && !shared)
+                for (int change = pick(4); change > 0; --change)
+                    changeAlike(tables, inactives);
         }
         EXPECT_EQ(held.isEmpty(), !shared);
     }
