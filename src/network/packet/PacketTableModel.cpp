@@ -184,11 +184,16 @@ void PacketTableModel::dropUnkept(std::uint64_t count)
 
 void PacketTableModel::reserveRows(std::size_t rows)
 {
-    // Growing by half at least: a table grows by many runs.
-    const std::size_t wanted = std::min(maxRows_, std::max(rows, ring_.size() + ring_.size() / 2));
+    // Growing by half at least: a table grows by many runs. Every growth is
+    // fresh memory, each page of it a fault on first write, with the rows
+    // copied over; a table past a sixteenth of the bound is near a large
+    // network's flood or two from it, and takes the bound at once.
+    std::size_t wanted = std::min(maxRows_, std::max(rows, ring_.size() + ring_.size() / 2));
+    if (wanted > maxRows_ / 16)
+        wanted = maxRows_;
     if (rows <= ring_.size() || wanted <= ring_.size())
         return;
-    std::vector<Row> grown(wanted);
+    RowStore grown(wanted);
     for (std::size_t i = 0; i < count_; ++i)
         grown[i] = rowAt(i);
     ring_ = std::move(grown);
@@ -201,7 +206,7 @@ void PacketTableModel::setMaxRows(std::size_t max)
     if (ring_.size() <= maxRows_)
         return;
     const std::size_t gone = count_ > maxRows_ ? count_ - maxRows_ : 0;
-    std::vector<Row> kept(maxRows_);
+    RowStore kept(maxRows_);
     for (std::size_t i = gone; i < count_; ++i)
         kept[i - gone] = rowAt(i);
     ring_ = std::move(kept);

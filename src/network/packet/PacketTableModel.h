@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -187,8 +188,22 @@ private:
     // Calls `line` with each export line, CRLF included.
     void forEachLine(const std::function<void(const QString&)>& line) const;
 
+    // Rows left unwritten where they are made: a ring made large is given
+    // memory by the system only as rows reach it.
+    class RowStore {
+    public:
+        RowStore() = default;
+        explicit RowStore(std::size_t size) : rows_(size ? new Row[size] : nullptr), size_(size) {}
+        std::size_t size() const { return size_; }
+        Row& operator[](std::size_t i) { return rows_[i]; }
+        const Row& operator[](std::size_t i) const { return rows_[i]; }
+
+    private:
+        std::unique_ptr<Row[]> rows_;
+        std::size_t size_ = 0;
+    };
     // The kept rows, oldest at head_, in a ring that grows up to the bound.
-    std::vector<Row> ring_;
+    RowStore ring_;
     std::size_t head_ = 0;
     std::size_t count_ = 0;
     std::size_t maxRows_ = kMaxRows;
