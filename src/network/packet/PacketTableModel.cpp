@@ -186,8 +186,8 @@ void PacketTableModel::reserveRows(std::size_t rows)
 {
     // Growing by half at least: a table grows by many runs. Every growth is
     // fresh memory, each page of it a fault on first write, with the rows
-    // copied over; a table past a sixteenth of the bound is near a large
-    // network's flood or two from it, and takes the bound at once.
+    // copied over: a table past a sixteenth of the bound, which a large
+    // network's first floods reach, takes the bound at once.
     std::size_t wanted = std::min(maxRows_, std::max(rows, ring_.size() + ring_.size() / 2));
     if (wanted > maxRows_ / 16)
         wanted = maxRows_;
