@@ -123,7 +123,8 @@ protected:
     }
 
     // The states a student's session passes through: loaded, a minute on,
-    // a statement typed on R0, a minute on again.
+    // a statement typed on R0, a minute on again; then a cabled port shut (both
+    // ends report, each its own refresh) and opened again half a minute later.
     QStringList session(const Description& d, bool replay)
     {
         build(d, replay);
@@ -136,6 +137,19 @@ protected:
             states << dump();
             time->advance(60 * 1000);
             states << dump();
+        }
+        if (!d.links.empty()) {
+            const auto& link = d.links[d.links.size() / 2];
+            kv::NodeInterface* shut = port(*routers[link.a], link.pa);
+            if (!shut->isShutDown()) {
+                shut->setShutdown(true);
+                states << dump();
+                time->advance(30 * 1000);
+                shut->setShutdown(false);
+                states << dump();
+                time->advance(60 * 1000);
+                states << dump();
+            }
         }
         return states;
     }
