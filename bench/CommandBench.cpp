@@ -17,15 +17,18 @@
 //                  11.0.0.0, R55 without the protocol
 //   isis_torus_60, isis_torus_100   a 6 x 10 and a 10 x 10 torus (the grid's
 //                  edges cabled round) running IS-IS on every port
+//   ospf_25, eigrp_25, rip_25   5 x 5 grids as ospf, eigrp and rip (R12 the
+//                  fresh router, R6 the converged one): the growth to 100
 // Every shape: `shutdown` and `no shutdown` on R22's Serial0/0, and `clear ip
 // route *` at R22. Each measured line also reports the longest timer turn in
 // the simulated wait after it ("later turn": the timers due at one instant,
 // which the program fires in one event-loop turn). The fresh router (R55, the joined router, R0 in a torus,
 // whose F0/1 is addressed but not yet in IS-IS) configures and removes its protocol. Each command is
 // typed several times (min / median / max). Simulated time passes between the
-// lines, as a user types. typed_buildup types a whole 10 x 10 OSPF grid lab at
-// its consoles, router by router (cables laid first), with the monitor shown:
-// the worst line, the worst timer turn between lines, and the sum of every line.
+// lines, as a user types. typed_buildup types a whole 10 x 10 grid lab (OSPF,
+// EIGRP or RIP version 2) at its consoles, router by router (cables laid
+// first), with the monitor shown: the worst line, the lines over 50 ms, the
+// worst timer turn between lines, and the sum of every line.
 
 #include "client/monitor/TraceletFrame.h"
 #include "network/Network.h"
@@ -87,6 +90,9 @@ struct Shape {
     int columns;
     Protocol protocol;
     Variant variant;
+    // The router that starts without the protocol, and the converged one whose port is shut.
+    int fresh = 55;
+    int converged = 22;
 };
 
 const Shape kShapes[] = {
@@ -99,11 +105,11 @@ const Shape kShapes[] = {
     {"isis_torus_60", 6, 10, Protocol::Isis, Variant::Torus},
     {"isis_torus_100", 10, 10, Protocol::Isis, Variant::Torus},
     {"ospf_400", 20, 20, Protocol::Ospf, Variant::Plain},
+    // A quarter of the size, for the growth from 25 routers to 100.
+    {"ospf_25", 5, 5, Protocol::Ospf, Variant::Plain, 12, 6},
+    {"eigrp_25", 5, 5, Protocol::Eigrp, Variant::Plain, 12, 6},
+    {"rip_25", 5, 5, Protocol::Rip, Variant::Plain, 12, 6},
 };
-
-// The router of the grid that starts without the protocol.
-constexpr int kFresh = 55;
-constexpr int kConverged = 22;
 
 void runOspf(kv::Router& r, const QList<std::pair<QString, qint64>>& statements)
 {
@@ -178,7 +184,7 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
             r[i]->getRunningConfig()->putBoolean(kv::Node::IS_CLNS_ENABLED, true);
             continue;
         }
-        if (i == kFresh && shape.variant != Variant::Joined)
+        if (i == shape.fresh && shape.variant != Variant::Joined)
             continue;
         if (shape.protocol != Protocol::Ospf) {
             runDistanceVector(*r[i], shape.protocol);
@@ -334,9 +340,9 @@ void commands(benchmark::State& state, const Shape* shapeOf, bool shown)
         clock.scheduler.advance(120 * 1000);
         QCoreApplication::processEvents();
         const int freshIndex = shape.variant == Variant::Joined ? rows * columns
-            : shape.protocol == Protocol::Isis || smoke ? 0 : kFresh;
+            : shape.protocol == Protocol::Isis || smoke ? 0 : shape.fresh;
         kv::Node* fresh = network->getNodes().at(freshIndex);
-        kv::Node* converged = network->getNodes().at(smoke ? 1 : kConverged);
+        kv::Node* converged = network->getNodes().at(smoke ? 1 : shape.converged);
         {
             RouterConsole console(fresh);
             typeAll(console, {{"enable"}, {"configure terminal"}}, clock, figures);
@@ -383,15 +389,33 @@ void commands(benchmark::State& state, const Shape* shapeOf, bool shown)
     setCounters(state, figures);
 }
 
+// The routing lines a student types at each router of the typed lab.
+QStringList routingLines(Protocol protocol)
+{
+    switch (protocol) {
+    case Protocol::Eigrp:
+        return {QStringLiteral("router eigrp 1"), QStringLiteral("network 10.0.0.0"), QStringLiteral("network 11.0.0.0")};
+    case Protocol::Rip:
+        return {QStringLiteral("router rip"), QStringLiteral("version 2"), QStringLiteral("network 10.0.0.0"),
+                QStringLiteral("network 11.0.0.0")};
+    case Protocol::Ospf:
+    case Protocol::Isis:
+        break;
+    }
+    return {QStringLiteral("router ospf 1"), QStringLiteral("network 10.0.0.0 0.255.255.255 area 0"),
+            QStringLiteral("network 11.0.0.0 0.255.255.255 area 0")};
+}
+
 // A 10 x 10 grid lab typed at its consoles router by router, cables laid first:
-// addresses and no shutdown on each port, then `router ospf 1` and its statement.
-void typedBuildup(benchmark::State& state)
+// addresses and no shutdown on each port, then the routing process and its statements.
+void typedBuildup(benchmark::State& state, Protocol protocol)
 {
     const int n = int(state.range(0));
     double worst = 0;
     double worstTurn = 0;
     double sum = 0;
     double lines = 0;
+    double slow = 0;
     double heap = 0;
     refused.clear();
     for (auto _ : state) {
@@ -427,8 +451,7 @@ void typedBuildup(benchmark::State& state)
                     port("FastEthernet0/0", QStringLiteral("11.%1.%2.1").arg(row).arg(column));
                 if (row > 0)
                     port("FastEthernet0/1", QStringLiteral("11.%1.%2.2").arg(row - 1).arg(column));
-                typed << QStringLiteral("router ospf 1") << QStringLiteral("network 10.0.0.0 0.255.255.255 area 0")
-                      << QStringLiteral("network 11.0.0.0 0.255.255.255 area 0") << QStringLiteral("end");
+                typed << routingLines(protocol) << QStringLiteral("end");
                 RouterConsole console(at(row, column));
                 for (const QString& line : typed) {
                     const double cpu = console.type(line);
@@ -436,6 +459,7 @@ void typedBuildup(benchmark::State& state)
                     worst = std::max(worst, cpu);
                     sum += cpu;
                     lines += 1;
+                    slow += cpu > 0.050 ? 1 : 0;
                     worstTurn = std::max(worstTurn, wait(clock, 2000));
                 }
             }
@@ -451,6 +475,7 @@ void typedBuildup(benchmark::State& state)
     state.counters["worst_later_turn_ms"] = worstTurn * 1000.0;
     state.counters["sum_s"] = sum;
     state.counters["lines"] = lines;
+    state.counters["lines_over_50ms"] = slow;
 }
 
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
@@ -487,7 +512,7 @@ int main(int argc, char** argv)
     smoke = program.options.smoke;
     for (const Shape& shape : kShapes) {
         // The smoke run takes one shape of each protocol, at a tiny size.
-        if (smoke && shape.variant != Variant::Plain && shape.variant != Variant::Torus)
+        if (smoke && ((shape.variant != Variant::Plain && shape.variant != Variant::Torus) || shape.rows < 10))
             continue;
         for (const bool shown : {true, false})
             benchmark::RegisterBenchmark((std::string("commands/") + shape.name + (shown ? "/shown" : "/hidden")).c_str(),
@@ -495,9 +520,11 @@ int main(int argc, char** argv)
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("typed_buildup/shown", typedBuildup)
-        ->Arg(smoke ? 3 : 10)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, protocol] : {std::pair{"ospf", Protocol::Ospf}, std::pair{"eigrp", Protocol::Eigrp},
+                                         std::pair{"rip", Protocol::Rip}})
+        benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol)
+            ->Arg(smoke ? 3 : 10)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     return program.run(figuresOf);
 }
