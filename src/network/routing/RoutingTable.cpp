@@ -287,7 +287,9 @@ std::vector<RoutingTable::const_iterator> RoutingTable::unsparedEntries(int spar
                 entries.push_back(it);
             }
         }
-        kept = Unspared{true, spared, distances, std::move(kept.keys)};
+        kept.kept = true;
+        kept.spared = spared;
+        kept.distances = distances;
         return entries;
     }
     std::sort(kept.keys.begin(), kept.keys.end());

@@ -153,14 +153,7 @@ protected:
             up(r0, "F0/1", "172.17.0.1");
             states << dump();
         }
-        kv::NodeInterface* s = port(r(1), "S0/0");
-        s->setShutdown(true);
-        states << dump();
-        time->advance(30 * 1000);
-        s->setShutdown(false);
-        states << dump();
-        time->advance(60 * 1000);
-        states << dump();
+        shutAndReopen(*port(r(1), "S0/0"), states, [&] { return dump(); });
         return states;
     }
 

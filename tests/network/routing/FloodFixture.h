@@ -169,6 +169,20 @@ protected:
         time.reset();
     }
 
+    // A port shut, half a minute on, opened again and a minute on, as a student
+    // tries a link: the states `dump` reads after each change and at the end.
+    template <class Dump>
+    void shutAndReopen(kv::NodeInterface& port, QStringList& states, Dump dump)
+    {
+        port.setShutdown(true);
+        states << dump();
+        time->advance(30 * 1000);
+        port.setShutdown(false);
+        states << dump();
+        time->advance(60 * 1000);
+        states << dump();
+    }
+
     // A fresh network, listened to and loading, with the routers and their cables.
     void beginBuild(const FloodLayout& d)
     {

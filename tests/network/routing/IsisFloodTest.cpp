@@ -108,14 +108,7 @@ protected:
         }
         port(r0, "F0/1")->setIsisEnabled(true);
         states << dump();
-        kv::NodeInterface* s = port(*routers[1], "S0/0");
-        s->setShutdown(true);
-        states << dump();
-        time->advance(30 * 1000);
-        s->setShutdown(false);
-        states << dump();
-        time->advance(60 * 1000);
-        states << dump();
+        shutAndReopen(*port(*routers[1], "S0/0"), states, [&] { return dump(); });
         return states;
     }
 

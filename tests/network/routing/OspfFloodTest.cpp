@@ -140,16 +140,8 @@ protected:
         }
         if (!d.links.empty()) {
             const auto& link = d.links[d.links.size() / 2];
-            kv::NodeInterface* shut = port(*routers[link.a], link.pa);
-            if (!shut->isShutDown()) {
-                shut->setShutdown(true);
-                states << dump();
-                time->advance(30 * 1000);
-                shut->setShutdown(false);
-                states << dump();
-                time->advance(60 * 1000);
-                states << dump();
-            }
+            if (kv::NodeInterface* shut = port(*routers[link.a], link.pa); !shut->isShutDown())
+                shutAndReopen(*shut, states, [&] { return dump(); });
         }
         return states;
     }
