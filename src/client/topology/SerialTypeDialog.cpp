@@ -23,6 +23,8 @@ PXImageButton* roleButton(const QString& lang, const char* role)
     };
     auto* button = new PXImageButton(image("enabled"), image("rollover"), image("pressed"), image("disabled"));
     button->setObjectName(QStringLiteral("button_") + QLatin1String(role));
+    // Tab moves between the two ends and Space picks the focused one.
+    button->setFocusPolicy(Qt::StrongFocus);
     if (button->icon().isNull())
         button->setText(QString::fromLatin1(role).toUpper());
     return button;
@@ -69,6 +71,8 @@ SerialTypeDialog::SerialTypeDialog(QWidget* owner, const QString& portName, bool
     auto* content = new QVBoxLayout(mainPanel());
     content->addWidget(label, 1);
     content->addWidget(south);
+    // Tab moves to the other end; Space picks the focused one.
+    south->findChild<QWidget*>(QStringLiteral("button_dce"))->setFocus();
     adjustSize();
     setFixedSize(sizeHint());
 }

@@ -101,6 +101,19 @@ void PXImageButton::mouseReleaseEvent(QMouseEvent* e)
     QToolButton::mouseReleaseEvent(e);
 }
 
+void PXImageButton::focusInEvent(QFocusEvent* e)
+{
+    show(rollover_);
+    QToolButton::focusInEvent(e);
+}
+
+void PXImageButton::focusOutEvent(QFocusEvent* e)
+{
+    if (!underMouse())
+        show(enabled_);
+    QToolButton::focusOutEvent(e);
+}
+
 QAbstractButton* languageImageButton(const QString& name, QWidget* parent)
 {
     const QString lang = ApplicationManager::getLanguage() == QLatin1String("ja") ? QStringLiteral("ja")

@@ -6,6 +6,7 @@
 #include "util/Logging.h"
 #include "util/Resources.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QFontMetrics>
@@ -117,12 +118,16 @@ QString breakLongRuns(const QString& text, const QFontMetrics& metrics, int widt
 
 QString PXDialog::shortened(const QString& message)
 {
-    // A line no screen holds: a quoted name of any length keeps its start,
-    // the whole text its first lines.
+    // A line no screen holds: a name of any length, quoted or not, keeps its
+    // start, so the sentence's end still shows; the whole text its first lines.
     static const QRegularExpression quote(QStringLiteral("\"([^\"]{%1})[^\"]+\"").arg(QUOTE_LIMIT));
+    // A path of ordinary length stays whole (it wraps); markup ends a word.
+    static const QRegularExpression word(
+        QStringLiteral("([^\\s<>\"]{%1})[^\\s<>\"]{%2,}").arg(QUOTE_LIMIT).arg(WORD_LIMIT + 1 - QUOTE_LIMIT));
     static const QString ellipsis(QChar(0x2026));
     QString text = message;
     text.replace(quote, QStringLiteral("\"\\1") + ellipsis + QStringLiteral("\""));
+    text.replace(word, QStringLiteral("\\1") + ellipsis);
     if (text.size() > MESSAGE_LIMIT) {
         text.truncate(MESSAGE_LIMIT);
         // No tag is left cut in two.
@@ -210,8 +215,11 @@ PXDialog::PXDialog(QWidget* owner, const QString& title, int messageType, const 
     row->setSpacing(5);
     row->addStretch();
     const auto codes = buttonsOf(optionType);
-    for (int code : codes)
-        row->addWidget(buildButton(code));
+    QHash<int, QWidget*> buttons;
+    for (int code : codes) {
+        buttons.insert(code, buildButton(code));
+        row->addWidget(buttons.value(code));
+    }
     row->addStretch();
     // Enter in the field answers with the first button (OK, Yes), as a click would.
     if (inputField_ && !codes.empty()) {
@@ -224,6 +232,12 @@ PXDialog::PXDialog(QWidget* owner, const QString& title, int messageType, const 
     }
     content->addLayout(row);
     mainPanel_->setLayout(content);
+    // A keyboard user starts on the answer that changes nothing (once the
+    // buttons are the dialog's own, so that the focus stays with them).
+    if (inputField_)
+        inputField_->setFocus();
+    else if (QWidget* first = buttons.value(BUTTON_CANCEL, buttons.value(BUTTON_NO, buttons.value(codes.value(0)))))
+        first->setFocus();
     if (label)
         fitMessage(label, messagePanel);
     adjustSize();
@@ -334,7 +348,9 @@ QWidget* PXDialog::buildButton(int code)
         button = b;
     }
     button->setObjectName(QStringLiteral("button_") + name);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab moves between the answers and Space presses the focused one; none is
+    // a default, so Return presses nothing.
+    button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
 

@@ -68,9 +68,12 @@ public:
     // The message as the label shows it: the text shortened and escaped, its "<br>" kept as line breaks.
     static QString messageHtml(const QString& message, bool isInput);
     // The message cut to what a dialog can show: a quoted text to its first
-    // QUOTE_LIMIT characters, the whole to MESSAGE_LIMIT, each ending in an ellipsis.
+    // QUOTE_LIMIT characters, an unquoted word (a run without blanks) longer
+    // than WORD_LIMIT likewise, the whole to MESSAGE_LIMIT, each ending in an
+    // ellipsis.
     static QString shortened(const QString& message);
     static constexpr int QUOTE_LIMIT = 64;
+    static constexpr int WORD_LIMIT = 200;
     static constexpr int MESSAGE_LIMIT = 1200;
 
 protected:

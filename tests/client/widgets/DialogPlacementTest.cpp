@@ -145,7 +145,9 @@ TEST(DialogPlacementTest, ShortenedKeepsTheStartOfQuotesAndTheFirstLines)
         {QStringLiteral("port \"S0/0\" refused"), QStringLiteral("port \"S0/0\" refused")},
         {QStringLiteral("port \"") + words.left(64) + QStringLiteral("\""), QStringLiteral("port \"") + words.left(64) + QStringLiteral("\"")},
         {QStringLiteral("port \"") + words + QStringLiteral("\" x"), QStringLiteral("port \"") + words.left(64) + e + QStringLiteral("\" x")},
-        {QStringLiteral("<em>") + QString(2000, u'r') + QStringLiteral("</em>"), QStringLiteral("<em>") + QString(1196, u'r') + e},
+        // A word too long for any screen keeps its start; the markup after it stays.
+        {QStringLiteral("<em>") + QString(2000, u'r') + QStringLiteral("</em>"),
+         QStringLiteral("<em>") + QString(64, u'r') + e + QStringLiteral("</em>")},
         {QStringLiteral("a ").repeated(700), QStringLiteral("a ").repeated(600) + e},
         {QStringLiteral("a ").repeated(599) + QStringLiteral("<br>c"), QStringLiteral("a ").repeated(599) + e},
     };

@@ -125,6 +125,63 @@ TEST(PXDialogTest, EnterInTheFieldAnswersWithTheFirstButton)
     }
 }
 
+TEST(PXDialogTest, AnOverLongNameKeepsItsStartAndTheSentenceItsEnd)
+{
+    const QString ellipsis(QChar(0x2026));
+    const QString end = QStringLiteral(" of 2950 Switch B, which it does not have");
+    struct Row {
+        QString name, shown;
+    };
+    const Row rows[] = {
+        {QString(300000, u'Q'), QString(64, u'Q') + ellipsis},
+        {u'"' + QString(300000, u'Q') + u'"', u'"' + QString(64, u'Q') + ellipsis + u'"'},
+        // A path of ordinary length stays whole.
+        {QStringLiteral("/home/student/").repeated(10), QStringLiteral("/home/student/").repeated(10)},
+    };
+    for (const Row& r : rows) {
+        const QString shown = PXDialog::shortened(QStringLiteral("Unable to open: a cable names the port ") + r.name + end);
+        EXPECT_EQ(shown, QStringLiteral("Unable to open: a cable names the port ") + r.shown + end);
+    }
+    // Markup ends a word: the break and what follows it stay.
+    EXPECT_EQ(PXDialog::shortened(QString(300, u'a') + QStringLiteral("<br>next")), QString(64, u'a') + ellipsis + QStringLiteral("<br>next"));
+}
+
+TEST(PXDialogTest, QuestionsAnswerFromTheKeyboard)
+{
+    // Focus starts on the answer that changes nothing; Return presses nothing;
+    // Tab (or Shift+Tab) moves between the answers and Space presses one.
+    struct Row {
+        int option;
+        const char* firstFocus;
+        Qt::Key move;
+        int answer;
+    };
+    const Row rows[] = {
+        {PXDialog::OPTION_OK, "button_ok", Qt::Key_unknown, PXDialog::BUTTON_OK},
+        {PXDialog::OPTION_OK_CANCEL, "button_cancel", Qt::Key_Backtab, PXDialog::BUTTON_OK},
+        {PXDialog::OPTION_YES_NO, "button_no", Qt::Key_Backtab, PXDialog::BUTTON_YES},
+        {PXDialog::OPTION_YES_NO_CANCEL, "button_cancel", Qt::Key_Tab, PXDialog::BUTTON_YES},
+    };
+    for (const Row& r : rows) {
+        PXDialog question(nullptr, QStringLiteral("t"), PXDialog::MESSAGE_QUESTION, QStringLiteral("Save?"), r.option,
+                          false);
+        question.show();
+        question.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&question));
+        ASSERT_NE(question.focusWidget(), nullptr) << r.option;
+        EXPECT_EQ(question.focusWidget()->objectName(), QLatin1String(r.firstFocus)) << r.option;
+        QTest::keyClick(question.focusWidget(), Qt::Key_Return);
+        QTest::keyClick(question.focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(question.isVisible()) << r.option;
+        EXPECT_EQ(question.getValueAsInt(), -99) << r.option;
+        if (r.move != Qt::Key_unknown)
+            QTest::keyClick(question.focusWidget(), r.move, r.move == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(question.focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(question.getValueAsInt(), r.answer) << r.option;
+        EXPECT_FALSE(question.isVisible()) << r.option;
+    }
+}
+
 TEST(PXDialogTest, OwnerIsTheWindowAroundTheParent)
 {
     QMainWindow frame;
