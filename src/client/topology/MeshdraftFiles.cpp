@@ -75,7 +75,7 @@ protected:
     {
         try {
             network_ = NetworkFile::loadDetached(file_, origin_);
-            network_->setName(QFileInfo(file_).fileName());
+            network_->setName(NetworkFileFilter::networkNameOf(file_));
         } catch (const PlexavianException& e) {
             fail(e.getMessage());
         } catch (const std::exception& e) {
@@ -231,8 +231,11 @@ bool SaveNetworkUI::showDialog(TopologyWindow* window)
         chooser->setFileMode(QFileDialog::AnyFile);
         // The overwrite question is this program's own.
         chooser->setOption(QFileDialog::DontConfirmOverwrite, true);
-        // A bare name, so the chooser stays in the remembered folder.
-        chooser->selectFile(QFileInfo(network.getName()).fileName());
+        // A bare name without its ending, so the chooser stays in the
+        // remembered folder and puts the name, selected, in its field (an
+        // existing file's full name is selected in the list instead, and
+        // what the user types is appended to it).
+        chooser->selectFile(NetworkFileFilter::networkNameOf(network.getName()));
         if (chooser->exec() != QDialog::Accepted || chooser->selectedFiles().isEmpty())
             return false;
         file = chooser->selectedFiles().constFirst();
@@ -240,7 +243,8 @@ bool SaveNetworkUI::showDialog(TopologyWindow* window)
     WaitCursor wait(&window->widget());
     if (!QFileInfo(file).fileName().endsWith(NetworkFileFilter::NET_FILENAME_END, Qt::CaseSensitive))
         file += QLatin1Char('.') + NetworkFileFilter::NET_FILE_EXTENSION;
-    if (isLinked(network) && QFileInfo(file).fileName() != network.getName()) {
+    if (isLinked(network)
+        && NetworkFileFilter::networkNameOf(file) != NetworkFileFilter::networkNameOf(network.getName())) {
         showError(&window->widget(), QStringLiteral("confluo_SaveErrTitle"), uiText(QStringLiteral("warnconntonet1")));
         return false;
     }
@@ -297,7 +301,7 @@ SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, TopologyWin
     };
     NetworkFile::Draft draft;
     try {
-        network.setName(target.fileName().chopped(std::min<qsizetype>(4, target.fileName().size())));
+        network.setName(NetworkFileFilter::networkNameOf(file));
         network.clearAssessmentCriteria();
         draft = NetworkFile::draft(network, file);
     } catch (const PlexavianException& e) {

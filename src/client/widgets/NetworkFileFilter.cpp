@@ -34,6 +34,14 @@ bool NetworkFileFilter::accept(const QFileInfo& file)
     return file.isDir() || file.fileName().endsWith(NET_FILENAME_END, Qt::CaseSensitive);
 }
 
+QString NetworkFileFilter::networkNameOf(const QString& file)
+{
+    QString name = QFileInfo(file).fileName();
+    if (name.endsWith(NET_FILENAME_END, Qt::CaseSensitive))
+        name.chop(NET_FILENAME_END.size());
+    return name;
+}
+
 QString NetworkFileFilter::getDescription() { return uiText(QStringLiteral("loadSave_fileTypeDesc")); }
 
 void NetworkFileFilter::install(QFileDialog& chooser)

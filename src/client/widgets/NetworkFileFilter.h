@@ -17,6 +17,9 @@ public:
     static constexpr QLatin1String NET_FILE_EXTENSION{"pxm"};
 
     static bool accept(const QFileInfo& file);
+    // The name a network takes from its file: the file name without the ending,
+    // the same after an Open as after a Save.
+    static QString networkNameOf(const QString& file);
     // "Plexavian Network Files (.pxm)".
     static QString getDescription();
     // Makes the chooser offer this filter only, with no all-files entry; the

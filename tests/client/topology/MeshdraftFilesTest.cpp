@@ -75,6 +75,10 @@ private:
             if (step.startsWith(QLatin1String("choose:"))) {
                 chooser->selectFile(step.mid(7));
                 static_cast<QDialog*>(chooser)->accept();  // the chooser's own checks run
+            } else if (step.startsWith(QLatin1String("type:")) && name) {
+                // As a user types into the chooser as it opens, then Return.
+                QTest::keyClicks(name, step.mid(5));
+                QTest::keyClick(name, Qt::Key_Return);
             } else {
                 chooser->reject();
             }
@@ -350,12 +354,12 @@ TEST_F(MeshdraftFilesTest, ALinkedConnectorSavesOnlyUnderItsOwnName)
     confluo->setCurrentRemoteNetwork(QStringLiteral("lab"));
     MeshdraftFrame* w = window(std::move(lab));
     EXPECT_SEEN(run(w, [w] { w->saveNetwork(); }, {"choose:" + path("other"), "ok"}),
-              (QStringList{"chooser Save... [shared.pxm]",
+              (QStringList{"chooser Save... [shared]",
                            "Save Error: This Confluo device is connected to a remote network\nand you are trying to "
                            "save the network with a different\nname. Please disconnect before saving."}));
     EXPECT_TRUE(QDir(folder_).isEmpty());
     EXPECT_SEEN(run(w, [w] { w->saveNetwork(); }, {"choose:" + path("shared.pxm")}),
-              QStringList{"chooser Save... [shared.pxm]"});
+              QStringList{"chooser Save... [shared]"});
     EXPECT_TRUE(QFileInfo::exists(path("shared.pxm")));
     confluo->setCurrentRemoteUser(std::nullopt);
 }
@@ -371,13 +375,32 @@ TEST_F(MeshdraftFilesTest, OpenShowsTheFileInThisWindow)
     ApplicationManager::setLastDirectoryUsed(kvtest::workDir());
     EXPECT_SEEN(run(w, [w] { w->actionLoad_->trigger(); }, {"choose:" + path("lab1.pxm")}),
               QStringList{"chooser Open... []"});
-    EXPECT_EQ(networkOf(w)->getName(), QStringLiteral("lab1.pxm"));
+    EXPECT_EQ(networkOf(w)->getName(), QStringLiteral("lab1"));
     EXPECT_EQ(w->windowTitle(), title(QStringLiteral("lab1")));
     EXPECT_EQ(w->getMeshdraft()->getDispNodes().size(), 3);
     EXPECT_FALSE(w->getMeshdraft()->hasNetworkChanged());
     EXPECT_EQ(w->getUndoEdit(), nullptr);
     EXPECT_EQ(ApplicationManager::getLastDirectoryUsed(), folder_);
     EXPECT_TRUE(LogCapture::containsText(QStringLiteral("file='") + path("lab1.pxm")));
+}
+
+// After an Open as after a Save, the chooser proposes the network's name,
+// selected in its field, so what the user types replaces it; the network keeps
+// one name, the file's.
+TEST_F(MeshdraftFilesTest, SaveAfterOpenReplacesTheProposedName)
+{
+    writeLab(QStringLiteral("rip lab.pxm"));
+    MeshdraftFrame* w = window(std::make_unique<Network>(QStringLiteral("<new network1>")), false);
+    run(w, [w] { w->actionLoad_->trigger(); }, {"choose:" + path("rip lab.pxm")});
+    EXPECT_EQ(networkOf(w)->getName(), QStringLiteral("rip lab"));
+    for (const char* typed : {"lab2", "lab3.pxm"}) {
+        EXPECT_SEEN(run(w, [w] { w->actionSave_->trigger(); }, {QStringLiteral("type:") + QLatin1String(typed)}),
+                    QStringList{QStringLiteral("chooser Save... [") + networkOf(w)->getName() + u']'});
+    }
+    EXPECT_EQ(QDir(folder_).entryList(QDir::Files, QDir::Name), (QStringList{"lab2.pxm", "lab3.pxm", "rip lab.pxm"}));
+    EXPECT_EQ(networkOf(w)->getName(), QStringLiteral("lab3"));
+    EXPECT_EQ(w->windowTitle(), title(QStringLiteral("lab3")));
+    EXPECT_EQ(NetworkFile::load(path("lab3.pxm"))->getName(), QStringLiteral("lab3"));
 }
 
 // A reopened network looks as it did when saved: every view at its bounds,
@@ -411,7 +434,7 @@ TEST_F(MeshdraftFilesTest, AReopenedNetworkLooksAsItWasSaved)
     MeshdraftFrame* reopened = window(std::make_unique<Network>(QStringLiteral("<new network2>")), false);
     reopened->show();
     run(reopened, [reopened] { reopened->actionLoad_->trigger(); }, {"choose:" + path("lab1.pxm")});
-    ASSERT_EQ(networkOf(reopened)->getName(), QStringLiteral("lab1.pxm"));
+    ASSERT_EQ(networkOf(reopened)->getName(), QStringLiteral("lab1"));
     EXPECT_EQ(boundsOf(reopened), before);
     Meshdraft* a = saved->getMeshdraft();
     Meshdraft* b = reopened->getMeshdraft();
@@ -454,7 +477,7 @@ TEST_F(MeshdraftFilesTest, ProtocolsAtWorkLeaveTheNetworkUnchanged)
         ASSERT_TRUE(QFileInfo::exists(file));
         MeshdraftFrame* w = window(std::make_unique<Network>(QStringLiteral("<new network1>")), false);
         run(w, [w] { w->actionLoad_->trigger(); }, {"choose:" + file});
-        ASSERT_EQ(networkOf(w)->getName(), QFileInfo(file).fileName());
+        ASSERT_EQ(networkOf(w)->getName(), QFileInfo(file).completeBaseName());
         Meshdraft* canvas = w->getMeshdraft();
         ASSERT_FALSE(canvas->hasNetworkChanged());
         scheduler_.advance(60000);
@@ -553,7 +576,7 @@ TEST_F(MeshdraftFilesTest, AFileThatCannotBeOpenedChangesNothing)
             run(w, [w] { w->actionLoad_->trigger(); }, QStringList{"choose:" + file} + c.steps);
         EXPECT_SEEN(seen, QStringList{"chooser Open... []"} + c.seen) << c.what;
         if (c.opens) {
-            EXPECT_EQ(networkOf(w)->getName(), QStringLiteral("in.pxm")) << c.what;
+            EXPECT_EQ(networkOf(w)->getName(), QStringLiteral("in")) << c.what;
             EXPECT_EQ(w->getMeshdraft()->getDispNodes().size(), 3) << c.what;
             continue;
         }
@@ -591,7 +614,7 @@ TEST_F(MeshdraftFilesTest, OpenStopsUnlessTheChangesWereSavedOrGivenUp)
         EXPECT_SEEN(run(w, [w] { w->actionLoad_->trigger(); }, c.steps), c.seen) << c.what;
         EXPECT_EQ(networkOf(w) != before, c.opens) << c.what;
         if (c.opens) {
-            EXPECT_EQ(networkOf(w)->getName(), QStringLiteral("lab1.pxm")) << c.what;
+            EXPECT_EQ(networkOf(w)->getName(), QStringLiteral("lab1")) << c.what;
         }
         EXPECT_EQ(w->getUndoEdit() != nullptr, c.keepsUndo) << c.what;
     }
