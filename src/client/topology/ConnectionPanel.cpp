@@ -151,10 +151,14 @@ void ConnectionPanel::paintEnd(QPainter& p, const DisplayableConnection& cable, 
     in.addressWidth = fm.horizontalAdvance(address);
     in.drawPorts = drawPorts_;
     const topology::LabelPoints at = topology::labelPoints(in);
+    // In the cable's colour, unless that would not read on the background.
+    const QPen cablePen = p.pen();
+    p.setPen(legibleColour(cablePen.color(), canvas_->getBackground()));
     if (drawPorts_)
         p.drawText(at.name, name);
     if (drawAddresses_ && !address.isEmpty())
         p.drawText(at.address, address);
+    p.setPen(cablePen);
 }
 
 void ConnectionPanel::paintAddresses(QPainter& p)
@@ -175,7 +179,7 @@ void ConnectionPanel::paintAddresses(QPainter& p)
     p.setFont(*portFont_);
     if (!drawAddresses_)
         return;
-    p.setPen(QColor(0, 255, 0));
+    p.setPen(legibleColour(QColor(0, 255, 0), canvas_->getBackground()));
     const QFontMetrics fm(p.font());
     for (DisplayableNode* view : canvas_->getDispNodes()) {
         const QString text = addressText(view->getIpAddress(), view->getSubnetMask());

@@ -76,7 +76,8 @@ ViewCanvas* DisplayableDocument::canvas() const { return dynamic_cast<ViewCanvas
 void DisplayableDocument::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
+    const ViewCanvas* shownOn = canvas();
+    p.setPen(shownOn ? shownOn->labelColour() : palette().color(QPalette::WindowText));
     p.setFont(font());
     p.drawText(topology::viewLabelRect(size(), labelSize()), Qt::AlignCenter, text());
     p.drawPixmap(topology::viewImageRect(size(), image_.size(), labelSize()).topLeft(), image_);

@@ -254,7 +254,8 @@ void DisplayableNode::deviceEvent(const NetworkEvent& event)
 void DisplayableNode::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
+    const ViewCanvas* shownOn = canvas();
+    p.setPen(shownOn ? shownOn->labelColour() : palette().color(QPalette::WindowText));
     p.setFont(font());
     // A label wider than the view (a long host name) keeps its start.
     const QString shown = shownLabel();

@@ -139,7 +139,7 @@ public:
     int getLineThickness() const;
     void changeBackgroundTo(const std::optional<QColor>& colour);
     // The colour the canvas shows now.
-    QColor getBackground() const { return background_; }
+    QColor getBackground() const override { return background_; }
 
     // ---- size, printing, consoles ----
     QSize getNetworkSize() const;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "client/widgets/Helpers.h"
 #include "network/topology/DisplayableConnection.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QPoint>
@@ -40,6 +42,10 @@ public:
     virtual bool isConnectionDragOn() const = 0;
     virtual QPoint pendingPointer() const = 0;
     virtual bool getDisplayHostnames() const = 0;
+    virtual QColor getBackground() const = 0;
+    // The colour of the views' labels: white, or black where white would not
+    // read on the background.
+    QColor labelColour() const { return legibleColour(Qt::white, getBackground()); }
     virtual ConsoleUI* getConsole() const = 0;
     // A device view's label changed: its entries in the window's consoles menus follow.
     virtual void relabelConsoleEntries(DisplayableNode& view) = 0;

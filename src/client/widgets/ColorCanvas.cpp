@@ -108,7 +108,11 @@ ColorCanvas::ColorCanvas(const Color& defaultColor, const Color& defaultBackgrou
     }
     otherButton_ = imageButton(QStringLiteral("other"));
     connect(otherButton_, &QAbstractButton::clicked, this, [this] {
-        const QColor c = RGBDialog::showDialog(this);
+        // The dialog opens at the colour in use, so closing it unchanged changes nothing.
+        const QColor start = current_.value_or(defaultBackground_.value_or(other_->colorChoice));
+        const QColor c = RGBDialog::showDialog(this, start);
+        if (c.rgb() == start.rgb())
+            return;
         old_ = current_;
         other_->colorChoice = c;
         setColor(c);
@@ -369,9 +373,10 @@ void RGBDialog::updateChooser()
     preview_->setPalette(p);
 }
 
-QColor RGBDialog::showDialog(QWidget* parent)
+QColor RGBDialog::showDialog(QWidget* parent, const QColor& start)
 {
     RGBDialog dialog(parent);
+    dialog.setSelectedColor(start);
     // OK and the close box alike: the colour shown when the dialog closes.
     dialog.exec();
     return dialog.getSelectedColor();

@@ -123,7 +123,8 @@ public:
     };
 
     explicit RGBDialog(QWidget* owner);
-    static QColor showDialog(QWidget* parent);
+    // Opens at `start`; OK and the close box alike return the colour shown.
+    static QColor showDialog(QWidget* parent, const QColor& start);
     QColor getSelectedColor() const { return color_; }
     void setSelectedColor(const QColor& c);
 

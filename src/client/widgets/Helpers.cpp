@@ -1,5 +1,6 @@
 #include "client/widgets/Helpers.h"
 
+
 #include "util/ApplicationManager.h"
 #include "util/Logging.h"
 #include "util/Resources.h"
@@ -15,7 +16,9 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 // Outside the namespace: the resource initialiser is a global function.
@@ -120,20 +123,38 @@ QScreen* screenFor(const QWidget* w)
 
 QRect areaOf(const QScreen* s) { return s ? s->availableGeometry() : QRect(QPoint(0, 0), screenSize()); }
 
+QMargins frameAround(const QWidget* framed)
+{
+    const QRect outer = framed->frameGeometry();
+    const QRect inner = framed->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+QMargins largerOf(const QMargins& a, const QMargins& b)
+{
+    return QMargins(qMax(a.left(), b.left()), qMax(a.top(), b.top()), qMax(a.right(), b.right()),
+                    qMax(a.bottom(), b.bottom()));
+}
+
 // The frame around a window's content: the larger of its own (none before
 // the window manager has framed it) and its owner's, which the window manager
-// gives the same.
+// gives the same; a window with neither takes the frame of the program's
+// other framed windows (the launcher strip's, at least), so that a window
+// about to be shown for the first time keeps its title bar on the screen too.
 QMargins frameOf(const QWidget* w)
 {
     QMargins frame;
     for (const QWidget* framed : {w, static_cast<const QWidget*>(ownerOf(w))}) {
-        if (!framed || !framed->isVisible())
-            continue;
-        const QRect outer = framed->frameGeometry();
-        const QRect inner = framed->geometry();
-        frame = QMargins(qMax(frame.left(), inner.left() - outer.left()), qMax(frame.top(), inner.top() - outer.top()),
-                         qMax(frame.right(), outer.right() - inner.right()),
-                         qMax(frame.bottom(), outer.bottom() - inner.bottom()));
+        if (framed && framed->isVisible())
+            frame = largerOf(frame, frameAround(framed));
+    }
+    if (!frame.isNull())
+        return frame;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != w && other->isVisible() && !other->windowFlags().testFlag(Qt::FramelessWindowHint)
+            && (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
+            frame = largerOf(frame, frameAround(other));
     }
     return frame;
 }
@@ -168,18 +189,9 @@ void moveInside(QWidget* w, QPoint at, QSize outer, const QRect& area)
 void placeOnScreen(QWidget* w, Placing how)
 {
     const QRect area = areaOf(screenFor(w));
-    // Before it is shown a window has no size of its own yet: it will take its hint.
-    QSize size = w->isVisible() || w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
-    if (w->isVisible()) {
-        const QSize frame = w->frameGeometry().size() - w->size();
-        if (size.width() + frame.width() > area.width() || size.height() + frame.height() > area.height())
-            w->resize((size + frame).boundedTo(area.size()) - frame);
-        size = w->size() + frame;
-    }
-    const int width = qMin(size.width(), area.width());
-    const int height = qMin(size.height(), area.height());
-    const int x = how == Placing::Centre ? area.x() + (area.width() - width) / 2 : area.x();
-    w->move(x, area.y() + (area.height() - height) / 2);
+    const QSize outer = boundTo(w, area, frameOf(w));
+    const int x = how == Placing::Centre ? area.x() + (area.width() - outer.width()) / 2 : area.x();
+    moveInside(w, QPoint(x, area.y() + (area.height() - outer.height()) / 2), outer, area);
 }
 
 // Places the window again once it is shown, when its size is known, unless it
@@ -378,6 +390,29 @@ QColor applicationSecondaryColor()
 {
     const auto c = Resources::getInstance().getColor(QStringLiteral("applicationSecondaryColor"));
     return c ? QColor(c->red, c->green, c->blue) : QColor(Qt::white);
+}
+
+namespace {
+// Relative luminance, 0 (black) to 1 (white), of an sRGB colour.
+double luminance(const QColor& c)
+{
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b)
+{
+    const double one = luminance(a), other = luminance(b);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+}  // namespace
+
+QColor legibleColour(const QColor& preferred, const QColor& background)
+{
+    // 3:1 is the least contrast at which short labels still read.
+    if (contrast(preferred, background) >= 3.0)
+        return preferred;
+    const QColor white(Qt::white), black(Qt::black);
+    return contrast(white, background) >= contrast(black, background) ? white : black;
 }
 
 void paintSecondaryBackground(QWidget* widget)

@@ -58,6 +58,10 @@ QColor applicationSecondaryColor();
 // Fills the widget's background with it.
 void paintSecondaryBackground(QWidget* widget);
 
+// Text on `background`: `preferred` where it stands out from it enough to
+// read, otherwise white on a dark background and black on a light one.
+QColor legibleColour(const QColor& preferred, const QColor& background);
+
 // The program-wide tool-tip behaviour: shown or not, and after how many
 // milliseconds of rest. Every window follows it at once.
 void installToolTipBehaviour(bool enabled, int delayMs);

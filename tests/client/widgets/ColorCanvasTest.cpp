@@ -1,6 +1,7 @@
 #include "client/widgets/ColorCanvas.h"
 
 #include "ClientTestKit.h"
+#include "client/widgets/Helpers.h"
 #include "client/widgets/PXAction.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,23 @@ TEST(ColorCanvasTest, ButtonsAreImagesLeftOfTheOtherSwatch)
     QTest::mouseClick(canvas.otherButton(), Qt::LeftButton);
 }
 
+TEST(ColorCanvasTest, LabelsReadOnEveryBackground)
+{
+    struct Row {
+        QColor preferred, background, shown;
+    };
+    const Row rows[] = {
+        {Qt::white, QColor(0x000066), Qt::white},       // the default canvas
+        {Qt::white, Qt::white, Qt::black},              // chosen white
+        {Qt::white, QColor(255, 255, 204), Qt::black},  // a pale swatch
+        {QColor(0, 255, 0), Qt::white, Qt::black},      // address labels on white
+        {QColor(0, 255, 0), Qt::black, QColor(0, 255, 0)},
+        {Qt::red, QColor(0x000066), Qt::red},           // a cable's colour that reads stays
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(legibleColour(r.preferred, r.background).name(), r.shown.name()) << r.background.name().toStdString();
+}
+
 TEST(ColorCanvasTest, ClicksNotifyChangesOnlyAndTheCloseBoxReturnsTheShownColour)
 {
     ColorCanvas canvas(QColor(Qt::red), QColor(0x336699));
@@ -60,19 +78,29 @@ TEST(ColorCanvasTest, ClicksNotifyChangesOnlyAndTheCloseBoxReturnsTheShownColour
     EXPECT_EQ(heard.size(), 1);
     EXPECT_EQ(heard.at(0).second, QColor(0x0000FF));
 
-    // No cancel: the close box returns the colour shown, here after moving green to 10.
-    kvtest::answerNextDialog(QString(), [](QWidget* d) { d->findChild<QSlider*>(QStringLiteral("slider1"))->setValue(10); });
+    // The dialog opens at the colour in use. No cancel: the close box returns
+    // the colour shown, here after moving green to 10.
+    QColor opened;
+    kvtest::answerNextDialog(QString(), [&](QWidget* d) {
+        opened = QColor(d->findChild<QSpinBox*>(QStringLiteral("field0"))->value(),
+                        d->findChild<QSpinBox*>(QStringLiteral("field1"))->value(),
+                        d->findChild<QSpinBox*>(QStringLiteral("field2"))->value());
+        d->findChild<QSlider*>(QStringLiteral("slider1"))->setValue(10);
+    });
     QTest::mouseClick(canvas.otherButton(), Qt::LeftButton);
-    EXPECT_EQ(canvas.getColor(), QColor(255, 10, 255));
+    EXPECT_EQ(opened, QColor(0x0000FF));
+    EXPECT_EQ(canvas.getColor(), QColor(0, 10, 255));
     EXPECT_EQ(canvas.selectedSwatch(), 18);
     ASSERT_EQ(heard.size(), 2);
     EXPECT_EQ(heard.at(1).first, QColor(0x0000FF));
-    // Closed at once, the dialog shows white: the standard white swatch is chosen.
-    kvtest::answerNextDialog(QString());
-    QTest::mouseClick(canvas.otherButton(), Qt::LeftButton);
-    EXPECT_EQ(canvas.getColor(), QColor(Qt::white));
-    EXPECT_EQ(canvas.selectedSwatch(), 0);
-    EXPECT_EQ(heard.size(), 3);
+    // Closed at once, or OK untouched: nothing changes and nobody hears of it.
+    for (const QString& button : {QString(), QStringLiteral("button_ok")}) {
+        kvtest::answerNextDialog(button);
+        QTest::mouseClick(canvas.otherButton(), Qt::LeftButton);
+        EXPECT_EQ(canvas.getColor(), QColor(0, 10, 255));
+        EXPECT_EQ(canvas.selectedSwatch(), 18);
+        EXPECT_EQ(heard.size(), 2);
+    }
 
     // OK after moving the red slider to 200 chooses that colour.
     int spinner = -1;
@@ -82,9 +110,9 @@ TEST(ColorCanvasTest, ClicksNotifyChangesOnlyAndTheCloseBoxReturnsTheShownColour
     });
     QTest::mouseClick(canvas.otherButton(), Qt::LeftButton);
     EXPECT_EQ(spinner, 200);
-    EXPECT_EQ(canvas.getColor(), QColor(200, 255, 255));
+    EXPECT_EQ(canvas.getColor(), QColor(200, 10, 255));
     EXPECT_EQ(canvas.selectedSwatch(), 18);
-    EXPECT_EQ(heard.size(), 4);
+    EXPECT_EQ(heard.size(), 3);
 
     QTest::mouseClick(canvas.defaultButton(), Qt::LeftButton);
     EXPECT_EQ(canvas.getColor(), QColor(0x336699));
