@@ -1089,8 +1089,8 @@ void Reader::buildDeviceInterfaces(const XmlNode& e, NodePorts& ports, Config& s
         }
         NodeInterface* port = ports.getInterface(name);
         if (!port)
-            fail(QStringLiteral("the device ") + (device ? device->getName() : QString())
-                 + QStringLiteral(" has no port \"") + name + QStringLiteral("\""));
+            fail(QStringLiteral("the device ") + readingName_ + QStringLiteral(" has no port \"") + name
+                 + QStringLiteral("\""));
         if (n == QLatin1String("serial")) {
             auto* serial = dynamic_cast<SerialInterface*>(port);
             if (!serial)

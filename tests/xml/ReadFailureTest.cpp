@@ -64,8 +64,10 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
          "line 2"},
         {"extra application child", QByteArray(valid).replace("<build>", "<extra/><build>"), "line "},
         {"nested too deeply", deep, "line "},
+        // Named as the window names it, though its id comes after its ports in the file.
         {"port the device lacks",
-         QByteArray(valid).replace("<serial type=\"S0/1\"", "<serial type=\"S0/7\""), "has no port \"S0/7\""},
+         QByteArray(valid).replace("<serial type=\"S0/1\"", "<serial type=\"S0/7\""),
+         "the device 2600 Router A has no port \"S0/7\""},
         {"port of another kind",
          QByteArray(valid).replace("<serial type=\"S0/1\"", "<serial type=\"F0/1\""), "is not a serial port"},
         {"cable to a missing device",
