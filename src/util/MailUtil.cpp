@@ -142,15 +142,16 @@ MailUtil::Result MailUtil::send(const QString& host, const QString& to, const QS
     SystemProperties::set(QStringLiteral("mail.debug"), QStringLiteral("true"));
     SystemProperties::set(QStringLiteral("mail.smtp.auth"), QStringLiteral("true"));
 
+    // The server first: without one, no address matters.
+    const QUrl url(QStringLiteral("smtp://") + host);
+    if (host.trimmed().isEmpty() || !url.isValid() || url.host().isEmpty())
+        return failed(QStringLiteral("no mail server is set"));
     const std::optional<QString> sender = MailAddress::parseSingle(from);
     if (!sender)
         return failed(QStringLiteral("the sender is not one e-mail address: ") + from);
     const std::optional<QStringList> recipients = MailAddress::parseList(to);
     if (!recipients)
         return failed(QStringLiteral("the recipient is not an e-mail address list: ") + to);
-    const QUrl url(QStringLiteral("smtp://") + host);
-    if (host.trimmed().isEmpty() || !url.isValid() || url.host().isEmpty())
-        return failed(QStringLiteral("no mail server is set"));
     for (const QString& path : files) {
         const QFileInfo info(path);
         if (!info.isFile() || !info.isReadable())

@@ -39,11 +39,26 @@ QString text(const char* key)
     return Resources::getInstance().get(QString::fromLatin1(key));
 }
 
+// Sends through the mail server the settings name. A setting left empty is
+// named, the server first: without a server nothing else matters, and the
+// address the user typed is never the one blamed.
+MailUtil::Result sendBySettings(const ReportProblemDialog::Mail& mail)
+{
+    const std::pair<const QString*, const char*> settings[] = {
+        {&mail.host, "no mail server is set: the setting rpdMailHost is empty"},
+        {&mail.to, "no recipient is set: the setting rpdMailRecipient is empty"},
+        {&mail.from, "no sender is set: the setting rpdMailSender is empty"},
+    };
+    for (const auto& [value, missing] : settings) {
+        if (value->trimmed().isEmpty())
+            return MailUtil::Result{false, QString::fromLatin1(missing)};
+    }
+    return MailUtil::send(mail.host, mail.to, mail.from, mail.password, mail.subject, mail.body, mail.files);
+}
+
 ReportProblemDialog::Sender& mailSender()
 {
-    static ReportProblemDialog::Sender send = [](const ReportProblemDialog::Mail& mail) {
-        return MailUtil::send(mail.host, mail.to, mail.from, mail.password, mail.subject, mail.body, mail.files);
-    };
+    static ReportProblemDialog::Sender send = sendBySettings;
     return send;
 }
 
@@ -120,9 +135,7 @@ ReportProblemDialog::~ReportProblemDialog() = default;
 
 void ReportProblemDialog::setSender(Sender send)
 {
-    mailSender() = send ? std::move(send) : [](const Mail& mail) {
-        return MailUtil::send(mail.host, mail.to, mail.from, mail.password, mail.subject, mail.body, mail.files);
-    };
+    mailSender() = send ? std::move(send) : Sender(sendBySettings);
 }
 
 void ReportProblemDialog::setFileChooser(FileChooser chooser)

@@ -2,6 +2,7 @@
 #include "client/shell/ReportProblemDialog.h"
 #include "ClientTestKit.h"
 #include "util/ApplicationManager.h"
+#include "util/Resources.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -161,6 +162,53 @@ TEST_F(ReportProblemDialogTest, AFailedSendBringsTheFormBackWithItsText)
     EXPECT_EQ(form->descriptionArea()->toPlainText(), QStringLiteral("Ping fails."));
     form->close();
     QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 5000);
+}
+
+// Without a mail server (the default), the message names the missing
+// setting, the server first, and never the address the student typed.
+TEST_F(ReportProblemDialogTest, AnEmptyMailSettingIsNamedServerFirst)
+{
+    struct Row {
+        const char *host, *to, *from, *named;
+    };
+    const Row rows[] = {
+        {"", "", "", "rpdMailHost"},
+        {"", "help@example.com", "kv@example.com", "rpdMailHost"},
+        {"127.0.0.1:1", "", "", "rpdMailRecipient"},
+        {"127.0.0.1:1", "help@example.com", "", "rpdMailSender"},
+    };
+    Resources& bundle = Resources::getInstance();
+    for (const Row& r : rows) {
+        bundle.add(QStringLiteral("rpdMailHost"), QLatin1String(r.host), false);
+        bundle.add(QStringLiteral("rpdMailRecipient"), QLatin1String(r.to), false);
+        bundle.add(QStringLiteral("rpdMailSender"), QLatin1String(r.from), false);
+        QPointer<ReportProblemDialog> form = new ReportProblemDialog(nullptr);
+        form->show();
+        form->descriptionArea()->setPlainText(QStringLiteral("Ping fails."));
+        form->nameField()->setText(QStringLiteral("Ann"));
+        form->emailField()->setText(QStringLiteral("ann@example.com"));
+        QString shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&shown, &poll] {
+            auto* message = dynamic_cast<PXDialog*>(QApplication::activeModalWidget());
+            if (!message)
+                return;
+            poll.stop();
+            for (QLabel* label : message->findChildren<QLabel*>())
+                shown += label->text();
+            QTest::mouseClick(message->findChild<QWidget*>(QStringLiteral("button_ok")), Qt::LeftButton);
+        });
+        poll.start(10);
+        form->submitProblemReport();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
+        EXPECT_TRUE(shown.contains(QLatin1String(r.named))) << r.host << " / " << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("ann@example.com"))) << shown.toStdString();
+        ASSERT_FALSE(form.isNull());
+        form->close();
+        QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 5000);
+    }
+    for (const char* key : {"rpdMailHost", "rpdMailRecipient", "rpdMailSender"})
+        bundle.add(QLatin1String(key), QString(), false);
 }
 
 TEST_F(ReportProblemDialogTest, RemoveTakesTheSelectedFiles)
