@@ -181,6 +181,11 @@ QString HowToHelpUI::buildMessageText(const QList<HowToQuestion>& questions)
         html += linkStart + q.tellMeLink + QStringLiteral("\">Tell me</a></font></td>");
         html += QStringLiteral("</tr>");
     }
+    html += QStringLiteral("</table>");
+    // What the links give today, beside them, so nobody waits on a video.
+    const QString note = Resources::getInstance().get(QStringLiteral("howToHelp_showMeNote"));
+    if (!note.isEmpty())
+        html += QStringLiteral("<p><font FACE=Arial SIZE=2>") + note.toHtmlEscaped() + QStringLiteral("</font></p>");
     html += QStringLiteral("</font></body></html>");
     return html;
 }

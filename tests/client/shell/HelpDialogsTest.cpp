@@ -172,6 +172,8 @@ TEST_F(HowToHelpTest, TheBuiltInListInFileOrder)
     for (const auto& row : expected)
         wanted << QString::fromLatin1(row[0]) + QStringLiteral("|Show me|Tell me");
     EXPECT_EQ(shown, wanted);
+    // Beside the links, what a Show me link gives today.
+    EXPECT_TRUE(dialog->editor()->toPlainText().contains(QStringLiteral("No video is installed with this program")));
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog->editor()->verticalScrollBar()->value(), 0);
 }
