@@ -3,6 +3,7 @@
 #include "client/shell/HowToHelpUI.h"
 #include "client/shell/ReportProblemDialog.h"
 #include "ScreenKit.h"
+#include "client/widgets/Helpers.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -50,4 +51,29 @@ TEST(WindowPlacementTest, WindowsOpenWholeAndCentredOnScreensDownTo1024x768)
     expectWhole(HowToHelpUI::current(), false, "How do I");
     HowToHelpUI::current()->dispose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A window placed before its first show has no frame yet; it keeps the frame
+// the program's other windows have (a window manager gives each the same), so
+// its title bar and bottom edge stay on the screen from the start.
+TEST(WindowPlacementTest, AWindowNotYetFramedLeavesRoomForTheFrameOfTheOthers)
+{
+    if (!kvtest::onScreens({{QRect(0, 0, 1024, 768)}}))
+        return;
+    QWidget launcher;
+    launcher.resize(300, 40);
+    launcher.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&launcher));
+    const QRect outer = launcher.frameGeometry();
+    const QRect inner = launcher.geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    if (frame.isNull())
+        GTEST_SKIP() << "this platform draws no frames";
+    const QRect area = launcher.screen()->availableGeometry();
+    QWidget tall;
+    tall.resize(600, area.height() - frame.top() - frame.bottom());
+    GUIHelper::center(&tall);
+    const QRect framed(tall.pos(), tall.size().grownBy(frame));
+    EXPECT_TRUE(area.contains(framed)) << rect(framed) << " on " << rect(area);
 }
