@@ -464,6 +464,27 @@ void AssessmentEvaluator::checkText(const ItemPtr& item, Node& master, Node* tes
     });
 }
 
+void AssessmentEvaluator::checkBanner(const ItemPtr& item, Node& master, Node* test, const QString& key)
+{
+    // The several-line form stores the line break after its delimiter, the
+    // one-line form none: the line breaks around the text are not the banner's.
+    standard(item, master, test, [&key](Node& device) {
+        std::optional<QString> banner = device.getRunningConfig()->getString(key);
+        if (banner) {
+            qsizetype from = 0;
+            qsizetype to = banner->size();
+            const auto lineBreak = [&](qsizetype i) { return banner->at(i) == u'\n' || banner->at(i) == u'\r'; };
+            while (from < to && lineBreak(from))
+                ++from;
+            while (to > from && lineBreak(to - 1))
+                --to;
+            banner = banner->mid(from, to - from);
+        }
+        const Value t = text(banner);
+        return Side {t, t};
+    });
+}
+
 void AssessmentEvaluator::checkPassword(const ItemPtr& item, Node& master, Node* test, const QString& key)
 {
     standard(item, master, test, [&key](Node& device) {

@@ -126,6 +126,8 @@ private:
     void checkPassword(const ItemPtr& item, Node& master, Node* test, const QString& key);
     void checkFlag(const ItemPtr& item, Node& master, Node* test, const QString& key);
     void checkText(const ItemPtr& item, Node& master, Node* test, const QString& key);
+    // A banner's text without the line breaks around it.
+    void checkBanner(const ItemPtr& item, Node& master, Node* test, const QString& key);
     void checkLevelPwd(const ItemPtr& item, Node& master, Node* test);
     void checkIpHosts(const ItemPtr& item, Node& master, Node* test);
     void checkCdp(const ItemPtr& item, Node& master, Node* test, const QString& setKey, const QString& secondsKey);

@@ -127,8 +127,8 @@ void AssessmentEvaluator::checkRouter2600Configs(
         checkPassword(at(items, C::ROUTER_2600_SECRET), master, test, QString(N::ENABLE_SECRET));
         checkPassword(at(items, C::ROUTER_2600_ENABLE_PWD), master, test, QString(N::ENABLE_PASSWORD));
         checkCdpTimes(items, C::ROUTER_2600_CDPHOLD, C::ROUTER_2600_CDPTIMER, master, test);
-        checkText(at(items, C::ROUTER_2600_BANNER_LOGIN), master, test, QString(N::BANNER_LOGIN));
-        checkText(at(items, C::ROUTER_2600_BANNER_MOTD), master, test, QString(N::BANNER_MOTD));
+        checkBanner(at(items, C::ROUTER_2600_BANNER_LOGIN), master, test, QString(N::BANNER_LOGIN));
+        checkBanner(at(items, C::ROUTER_2600_BANNER_MOTD), master, test, QString(N::BANNER_MOTD));
         checkIpHosts(at(items, C::ROUTER_2600_IPHOSTS), master, test);
         checkPassword(at(items, C::ROUTER_2600_VTY_PWD), master, test, QString(N::LINE_VTY_PASSWORD));
         checkPassword(at(items, C::ROUTER_2600_CON_PWD), master, test, QString(N::LINE_CON_PASSWORD));
