@@ -51,12 +51,18 @@ IPProtocol* process(const Config::ProtocolMap* map, int number)
     return nullptr;
 }
 
+// A RIP, IGRP or EIGRP process's networks, each once, as the running
+// configuration lists and the protocol runs them: a statement typed with a
+// host address stands for its classful network.
 QList<Address> networkAddresses(const IPProtocol* protocol)
 {
     QList<Address> out;
     if (protocol) {
-        for (const IPProtocol::NetworkStatement& s : protocol->getNetworks())
-            out << s.network;
+        for (const IPProtocol::NetworkStatement& s : protocol->getNetworks()) {
+            const Address network = s.network.getClassfulAddress().value_or(s.network);
+            if (!out.contains(network))
+                out << network;
+        }
     }
     return out;
 }
