@@ -412,11 +412,22 @@ QString AssessmentEvaluator::getEncapsulationVlanMsg(const std::optional<QString
     return *encapsulation + QStringLiteral("  Vlan ") + QString::number(vlan);
 }
 
+QString AssessmentEvaluator::getRouteTarget(const IPRoute& route)
+{
+    if (route.getNextHop() || !route.getInterfaces() || route.getInterfaces()->isEmpty())
+        return addressText(route.getNextHop());
+    // Sent out of a loopback: the port, as the running configuration lists it.
+    const NodeInterface* exit = route.getInterfaces()->cbegin().value();
+    if (!dynamic_cast<const LoopbackInterface*>(exit))
+        return addressText(route.getNextHop());
+    return Router2600::getInterfaceDisplayName(exit->getName()).value_or(exit->getName());
+}
+
 QString AssessmentEvaluator::getDefaultRouteMsg(const IPRoute* route)
 {
     if (!route)
         return NOT_SET;
-    return route->getKey() + QStringLiteral(" / ") + addressText(route->getNextHop());
+    return route->getKey() + QStringLiteral(" / ") + getRouteTarget(*route);
 }
 
 QString AssessmentEvaluator::getCdpMsg(const std::optional<bool>& set, int seconds)

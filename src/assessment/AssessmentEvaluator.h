@@ -82,6 +82,9 @@ public:
     static QString getFrameRelayRouteInterfaceMsg(int inDlci, int outDlci, const QString& outPort);
     static QString getEncapsulationVlanMsg(const std::optional<QString>& encapsulation, int vlan);
     static QString getDefaultRouteMsg(const IPRoute* route);
+    // Where a route sends its packets: the next hop ("null" when none), or
+    // the loopback port it was typed with.
+    static QString getRouteTarget(const IPRoute& route);
     static QString getCdpMsg(const std::optional<bool>& set, int seconds);
     static QString getAccessListEntry(const AccessListEntry& entry, bool standard);
     // A port by short name; "LOOP" + number finds the loopback of that number.

@@ -259,6 +259,8 @@ void AssessmentEvaluator::checkStaticRoutes(const ItemPtr& item, Router2600& mas
         return;
     const QString label = buildLabel(&master, QString(), item->getDisplayLabel());
     const QMap<QString, std::shared_ptr<IPRoute>> routes = master.getRunningConfig()->getTypedStaticRoutes();
+    const QMap<QString, std::shared_ptr<IPRoute>> theirs
+        = test ? test->getRunningConfig()->getTypedStaticRoutes() : QMap<QString, std::shared_ptr<IPRoute>>();
     for (auto it = routes.cbegin(); it != routes.cend(); ++it) {
         if (!*it)
             continue;
@@ -267,11 +269,10 @@ void AssessmentEvaluator::checkStaticRoutes(const ItemPtr& item, Router2600& mas
             notInNetwork(master.getName(), expected);
             continue;
         }
-        const QMap<QString, std::shared_ptr<IPRoute>> theirs = test->getRunningConfig()->getTypedStaticRoutes();
         const auto found = theirs.constFind(it.key());
         const IPRoute* route = found == theirs.cend() ? nullptr : found->get();
-        // A route through an exit port alone has no next hop: two such are equal.
-        point(label, getDefaultRouteMsg(route), expected, route && route->getNextHop() == (*it)->getNextHop());
+        // The next hop, or the loopback a route was typed with, must agree.
+        point(label, getDefaultRouteMsg(route), expected, route && getRouteTarget(*route) == getRouteTarget(**it));
     }
 }
 
