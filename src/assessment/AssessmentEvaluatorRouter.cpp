@@ -1,6 +1,7 @@
 // The checks of routers, their protocols and of every device's ports.
 #include "assessment/AssessmentEvaluator.h"
 
+#include "assessment/AccessListPackets.h"
 #include "assessment/AssessmentUtility.h"
 #include "network/device/Config.h"
 #include "network/packet/AccessList.h"
@@ -20,6 +21,8 @@
 #include "network/routing/RipProtocol.h"
 #include "network/switch/Switch2950.h"
 #include "util/Logging.h"
+
+#include <algorithm>
 
 namespace kv {
 
@@ -285,32 +288,63 @@ void AssessmentEvaluator::checkAccessLists(const ItemPtr& item, Router2600& mast
             continue;
         const QString listId = list->getId().value_or(QString());
         const QString label = buildLabel(&master, QString(), item->getDisplayLabel() + QStringLiteral("  ") + listId);
-        const AccessList* theirs = test ? test->getRunningConfig()->getAccessList(listId) : nullptr;
+        const AccessList* theirList = test ? test->getRunningConfig()->getAccessList(listId) : nullptr;
         const bool standard = list->isStandardList();
         const QList<AccessListEntry>& ours = list->getEntries();
-        for (qsizetype i = 0; i < ours.size(); ++i) {
-            const AccessListEntry& entry = ours[i];
+        const QList<AccessListEntry> theirs = theirList ? theirList->getEntries() : QList<AccessListEntry>();
+        const AccessListPackets packets(standard, ours, theirs);
+        // The student's entry that is this one: the same packets, the same answer.
+        const auto find = [&](const AccessListEntry& entry) -> qsizetype {
+            for (qsizetype j = 0; j < theirs.size(); ++j) {
+                if (packets.same(theirs[j], entry).value_or(theirs[j] == entry))
+                    return j;
+            }
+            return -1;
+        };
+        int passed = 0;
+        // The packets the master's entries so far decide.
+        PacketSet decided;
+        for (const AccessListEntry& entry : ours) {
             const QString shown = getAccessListEntry(entry, standard);
-            const qsizetype at = theirs ? theirs->getEntries().indexOf(entry) : -1;
+            const PacketSet matched = packets.of(entry);
+            const PacketSet own = matched.minus(decided);
+            decided.add(matched);
+            const qsizetype at = theirList ? find(entry) : -1;
             if (at < 0) {
                 notInNetwork(label, shown);
                 continue;
             }
-            // The first match decides: an entry placed before this one that
-            // is none of the master's earlier entries takes the packets they
-            // may share. Entries after the master's last are reached only by
-            // what the master refuses, and are not scored.
+            // The first match decides: the entry is right when every packet
+            // it decides in the master's list still reaches it. What the
+            // master's earlier entries took cannot reach it there either.
             const AccessListEntry* taker = nullptr;
             for (qsizetype j = 0; j < at && !taker; ++j) {
-                const AccessListEntry& before = theirs->getEntries()[j];
-                if (!ours.first(i).contains(before) && before.mayShareMatches(entry, standard))
-                    taker = &before;
+                const PacketSet before = packets.of(theirs[j]);
+                if (own.overflowed() || before.overflowed() || own.intersects(before))
+                    taker = &theirs[j];
             }
-            if (taker)
+            if (taker) {
                 point(label, getAccessListEntry(*taker, standard), shown, false);
-            else
+            } else {
                 point(label, shown, shown, true);
+                ++passed;
+            }
         }
+        // An entry of the student's that lets through packets the master's
+        // list refuses, none of its entries matching them, changes what the
+        // list does: it costs one of the list's points.
+        PacketSet reached;
+        int costs = 0;
+        for (const AccessListEntry& entry : theirs) {
+            const PacketSet matched = packets.of(entry);
+            const PacketSet refused = matched.minus(reached).minus(decided);
+            reached.add(matched);
+            if (!entry.isPermit() || refused.isEmpty() || refused.overflowed())
+                continue;
+            addErrorReportItem(label, getAccessListEntry(entry, standard), notSet());
+            ++costs;
+        }
+        userMatches_ -= std::min(costs, passed);
     }
 }
 
