@@ -330,18 +330,21 @@ void AssessmentEvaluator::checkAccessLists(const ItemPtr& item, Router2600& mast
                 ++passed;
             }
         }
-        // An entry of the student's that lets through packets the master's
-        // list refuses, none of its entries matching them, changes what the
-        // list does: it costs one of the list's points.
+        // An entry after the master's last one that lets through packets the
+        // master's list refuses, none of its entries matching them, changes
+        // what the list does: it costs one of the points the list earned.
+        // Where the master's last entry is missing, that entry's point is the
+        // cost already.
+        const qsizetype last = theirList && !ours.isEmpty() ? find(ours.last()) : -1;
         PacketSet reached;
         int costs = 0;
-        for (const AccessListEntry& entry : theirs) {
-            const PacketSet matched = packets.of(entry);
+        for (qsizetype j = 0; last >= 0 && j < theirs.size(); ++j) {
+            const PacketSet matched = packets.of(theirs[j]);
             const PacketSet refused = matched.minus(reached).minus(decided);
             reached.add(matched);
-            if (!entry.isPermit() || refused.isEmpty() || refused.overflowed())
+            if (j <= last || !theirs[j].isPermit() || refused.isEmpty() || refused.overflowed())
                 continue;
-            addErrorReportItem(label, getAccessListEntry(entry, standard), notSet());
+            addErrorReportItem(label, getAccessListEntry(theirs[j], standard), notSet());
             ++costs;
         }
         userMatches_ -= std::min(costs, passed);
