@@ -31,8 +31,7 @@ bool meet(const Box& a, const Box& b)
 // `a` less the part of `b` it shares, as blocks that leave out what `b` fixes
 // and `a` does not, one bit at a time: the rest of `a`, which `b` holds, is
 // handed back in `a`.
-template <typename Take>
-void split(Block& a, const Block& b, Take&& take)
+template <typename Take> void split(Block& a, const Block& b, Take&& take)
 {
     for (std::uint32_t bit = 0x80000000u; bit; bit >>= 1) {
         if (!(b.care & bit) || (a.care & bit))
@@ -140,8 +139,7 @@ PacketSet PacketSet::minus(const PacketSet& other) const
     return out;
 }
 
-AccessListPackets::AccessListPackets(
-    bool standard, const QList<AccessListEntry>& a, const QList<AccessListEntry>& b)
+AccessListPackets::AccessListPackets(bool standard, const QList<AccessListEntry>& a, const QList<AccessListEntry>& b)
     : standard_(standard)
 {
     // Each named protocol and port, then the one that no entry names.

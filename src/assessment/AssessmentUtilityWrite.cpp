@@ -680,9 +680,9 @@ void AssessmentUtility::writeRouter(Router2600& router, int idx, const Assessmen
         // typed with its next hop in reach lives in the routing table only,
         // and a route the settings no longer hold must not go on forwarding.
         Config::RoutingTable& active = store.getRoutingTable();
-        if (const std::shared_ptr<IPRoute> live = active.value(key);
-            live && ((live->getNextHop() && live->getAdministrativeDistance() == IPRoute::STATIC_AD)
-                        || Config::isLoopbackStaticRoute(live.get()))) {
+        if (const std::shared_ptr<IPRoute> live = active.value(key); live
+            && ((live->getNextHop() && live->getAdministrativeDistance() == IPRoute::STATIC_AD)
+                || Config::isLoopbackStaticRoute(live.get()))) {
             active.remove(key);
         }
         if (route && Config::isLoopbackStaticRoute(route.get())) {

@@ -26,8 +26,8 @@ AccessListEntry standard(bool permit, const char* address, const char* wildcard 
 AccessListEntry extended(bool permit, const char* protocol, const char* source, const char* sourceWildcard,
     const char* destination, const char* destinationWildcard)
 {
-    return AccessListEntry(permit, QString::fromLatin1(protocol), A(source), A(sourceWildcard), A(destination),
-        A(destinationWildcard));
+    return AccessListEntry(
+        permit, QString::fromLatin1(protocol), A(source), A(sourceWildcard), A(destination), A(destinationWildcard));
 }
 
 }  // namespace
@@ -54,8 +54,8 @@ TEST(AccessListPacketsTest, EntriesOfTheSamePacketsAndAnswerAreTheSame)
         {"a host is a zero wildcard", standard(true, "10.1.1.1"), standard(true, "10.1.1.1", "0.0.0.0"), true, true},
         {"bits under the wildcard do not count", standard(true, "10.1.1.0", "0.0.0.255"),
             standard(true, "10.1.1.77", "0.0.0.255"), true, true},
-        {"the wildcard is read by bits", standard(true, "10.1.1.0", "0.0.0.15"),
-            standard(true, "10.1.1.0", "0.0.0.14"), true, false},
+        {"the wildcard is read by bits", standard(true, "10.1.1.0", "0.0.0.15"), standard(true, "10.1.1.0", "0.0.0.14"),
+            true, false},
         {"permit and deny differ", standard(true, nullptr), standard(false, nullptr), true, false},
         {"extended any in the long form", extended(true, "ip", "0.0.0.0", "255.255.255.255", nullptr, nullptr),
             extended(true, "ip", nullptr, nullptr, "0.0.0.0", "255.255.255.255"), false, true},
@@ -63,8 +63,8 @@ TEST(AccessListPacketsTest, EntriesOfTheSamePacketsAndAnswerAreTheSame)
             extended(true, "tcp", nullptr, nullptr, nullptr, nullptr), false, false},
         {"http and www name one port", www, http, false, true},
         {"www and telnet differ", www, telnet, false, false},
-        {"established takes part of tcp", established, extended(true, "tcp", nullptr, nullptr, nullptr, nullptr),
-            false, false},
+        {"established takes part of tcp", established, extended(true, "tcp", nullptr, nullptr, nullptr, nullptr), false,
+            false},
     };
     for (const Case& c : cases) {
         const AccessListPackets packets(c.standardList, {c.a}, {c.b});
@@ -105,7 +105,8 @@ TEST(AccessListPacketsTest, DestinationsAndKindsSplitAsSourcesDo)
     EXPECT_FALSE(rest.intersects(packets.of(telnet)));
     EXPECT_TRUE(rest.intersects(packets.of(extended(true, "tcp", nullptr, nullptr, "10.0.0.1", "0.0.0.0"))));
     EXPECT_FALSE(rest.intersects(packets.of(icmp)));
-    EXPECT_TRUE(packets.of(anyTcp).minus(packets.of(extended(true, "ip", nullptr, nullptr, nullptr, nullptr))).isEmpty());
+    EXPECT_TRUE(
+        packets.of(anyTcp).minus(packets.of(extended(true, "ip", nullptr, nullptr, nullptr, nullptr))).isEmpty());
 }
 
 TEST(AccessListPacketsTest, ASetTooLargeToHoldSaysSo)

@@ -260,8 +260,8 @@ TEST_F(AssessmentEvaluatorTest, APermitAfterTheMastersLastEntryCostsAPointTheLis
     // Its only entry taken by an added deny: the list earned nothing to lose.
     r->createAccessList(10)->addEntry(entry(true, "10.0.0.0", "0.255.255.255"));
     AccessList* taken = rt->createAccessList(10);
-    for (const AccessListEntry& e : {entry(false, "10.0.0.0", "0.255.255.255"), entry(true, "10.0.0.0", "0.255.255.255"),
-             permitAny})
+    for (const AccessListEntry& e :
+        {entry(false, "10.0.0.0", "0.255.255.255"), entry(true, "10.0.0.0", "0.255.255.255"), permitAny})
         taken->addEntry(e);
     // The permit moved first takes the host the deny refused; its own packets
     // still reach it. The trailing permit any takes the one point it earned.
@@ -273,7 +273,8 @@ TEST_F(AssessmentEvaluatorTest, APermitAfterTheMastersLastEntryCostsAPointTheLis
     theirs->addEntry(entry(false, "10.1.1.1", "0.0.0.0"));
     theirs->addEntry(permitAny);
     C::CriteriaMap map;
-    map.insert(QStringLiteral("Router 2600A"), items(29, {item(25, QStringLiteral("Router 2600 Config: Access Lists"))}));
+    map.insert(
+        QStringLiteral("Router 2600A"), items(29, {item(25, QStringLiteral("Router 2600 Config: Access Lists"))}));
     const auto report = assess(map);
     EXPECT_EQ(lines(rows(*report)),
         lines(QStringList({
