@@ -412,11 +412,22 @@ QString AssessmentEvaluator::getEncapsulationVlanMsg(const std::optional<QString
     return *encapsulation + QStringLiteral("  Vlan ") + QString::number(vlan);
 }
 
+QString AssessmentEvaluator::getRouteTarget(const IPRoute& route)
+{
+    if (route.getNextHop() || !route.getInterfaces() || route.getInterfaces()->isEmpty())
+        return addressText(route.getNextHop());
+    // Sent out of a loopback: the port, as the running configuration lists it.
+    const NodeInterface* exit = route.getInterfaces()->cbegin().value();
+    if (!dynamic_cast<const LoopbackInterface*>(exit))
+        return addressText(route.getNextHop());
+    return Router2600::getInterfaceDisplayName(exit->getName()).value_or(exit->getName());
+}
+
 QString AssessmentEvaluator::getDefaultRouteMsg(const IPRoute* route)
 {
     if (!route)
         return NOT_SET;
-    return route->getKey() + QStringLiteral(" / ") + addressText(route->getNextHop());
+    return route->getKey() + QStringLiteral(" / ") + getRouteTarget(*route);
 }
 
 QString AssessmentEvaluator::getCdpMsg(const std::optional<bool>& set, int seconds)
@@ -460,6 +471,27 @@ void AssessmentEvaluator::checkText(const ItemPtr& item, Node& master, Node* tes
 {
     standard(item, master, test, [&key](Node& device) {
         const Value t = text(device.getRunningConfig()->getString(key));
+        return Side {t, t};
+    });
+}
+
+void AssessmentEvaluator::checkBanner(const ItemPtr& item, Node& master, Node* test, const QString& key)
+{
+    // The several-line form stores the line break after its delimiter, the
+    // one-line form none: the line breaks around the text are not the banner's.
+    standard(item, master, test, [&key](Node& device) {
+        std::optional<QString> banner = device.getRunningConfig()->getString(key);
+        if (banner) {
+            qsizetype from = 0;
+            qsizetype to = banner->size();
+            const auto lineBreak = [&](qsizetype i) { return banner->at(i) == u'\n' || banner->at(i) == u'\r'; };
+            while (from < to && lineBreak(from))
+                ++from;
+            while (to > from && lineBreak(to - 1))
+                --to;
+            banner = banner->mid(from, to - from);
+        }
+        const Value t = text(banner);
         return Side {t, t};
     });
 }

@@ -82,6 +82,9 @@ public:
     static QString getFrameRelayRouteInterfaceMsg(int inDlci, int outDlci, const QString& outPort);
     static QString getEncapsulationVlanMsg(const std::optional<QString>& encapsulation, int vlan);
     static QString getDefaultRouteMsg(const IPRoute* route);
+    // Where a route sends its packets: the next hop ("null" when none), or
+    // the loopback port it was typed with.
+    static QString getRouteTarget(const IPRoute& route);
     static QString getCdpMsg(const std::optional<bool>& set, int seconds);
     static QString getAccessListEntry(const AccessListEntry& entry, bool standard);
     // A port by short name; "LOOP" + number finds the loopback of that number.
@@ -126,6 +129,8 @@ private:
     void checkPassword(const ItemPtr& item, Node& master, Node* test, const QString& key);
     void checkFlag(const ItemPtr& item, Node& master, Node* test, const QString& key);
     void checkText(const ItemPtr& item, Node& master, Node* test, const QString& key);
+    // A banner's text without the line breaks around it.
+    void checkBanner(const ItemPtr& item, Node& master, Node* test, const QString& key);
     void checkLevelPwd(const ItemPtr& item, Node& master, Node* test);
     void checkIpHosts(const ItemPtr& item, Node& master, Node* test);
     void checkCdp(const ItemPtr& item, Node& master, Node* test, const QString& setKey, const QString& secondsKey);

@@ -1,6 +1,7 @@
 // The checks of routers, their protocols and of every device's ports.
 #include "assessment/AssessmentEvaluator.h"
 
+#include "assessment/AccessListPackets.h"
 #include "assessment/AssessmentUtility.h"
 #include "network/device/Config.h"
 #include "network/packet/AccessList.h"
@@ -20,6 +21,8 @@
 #include "network/routing/RipProtocol.h"
 #include "network/switch/Switch2950.h"
 #include "util/Logging.h"
+
+#include <algorithm>
 
 namespace kv {
 
@@ -51,12 +54,18 @@ IPProtocol* process(const Config::ProtocolMap* map, int number)
     return nullptr;
 }
 
+// A RIP, IGRP or EIGRP process's networks, each once, as the running
+// configuration lists and the protocol runs them: a statement typed with a
+// host address stands for its classful network.
 QList<Address> networkAddresses(const IPProtocol* protocol)
 {
     QList<Address> out;
     if (protocol) {
-        for (const IPProtocol::NetworkStatement& s : protocol->getNetworks())
-            out << s.network;
+        for (const IPProtocol::NetworkStatement& s : protocol->getNetworks()) {
+            const Address network = s.network.getClassfulAddress().value_or(s.network);
+            if (!out.contains(network))
+                out << network;
+        }
     }
     return out;
 }
@@ -127,8 +136,8 @@ void AssessmentEvaluator::checkRouter2600Configs(
         checkPassword(at(items, C::ROUTER_2600_SECRET), master, test, QString(N::ENABLE_SECRET));
         checkPassword(at(items, C::ROUTER_2600_ENABLE_PWD), master, test, QString(N::ENABLE_PASSWORD));
         checkCdpTimes(items, C::ROUTER_2600_CDPHOLD, C::ROUTER_2600_CDPTIMER, master, test);
-        checkText(at(items, C::ROUTER_2600_BANNER_LOGIN), master, test, QString(N::BANNER_LOGIN));
-        checkText(at(items, C::ROUTER_2600_BANNER_MOTD), master, test, QString(N::BANNER_MOTD));
+        checkBanner(at(items, C::ROUTER_2600_BANNER_LOGIN), master, test, QString(N::BANNER_LOGIN));
+        checkBanner(at(items, C::ROUTER_2600_BANNER_MOTD), master, test, QString(N::BANNER_MOTD));
         checkIpHosts(at(items, C::ROUTER_2600_IPHOSTS), master, test);
         checkPassword(at(items, C::ROUTER_2600_VTY_PWD), master, test, QString(N::LINE_VTY_PASSWORD));
         checkPassword(at(items, C::ROUTER_2600_CON_PWD), master, test, QString(N::LINE_CON_PASSWORD));
@@ -253,6 +262,8 @@ void AssessmentEvaluator::checkStaticRoutes(const ItemPtr& item, Router2600& mas
         return;
     const QString label = buildLabel(&master, QString(), item->getDisplayLabel());
     const QMap<QString, std::shared_ptr<IPRoute>> routes = master.getRunningConfig()->getTypedStaticRoutes();
+    const QMap<QString, std::shared_ptr<IPRoute>> theirs
+        = test ? test->getRunningConfig()->getTypedStaticRoutes() : QMap<QString, std::shared_ptr<IPRoute>>();
     for (auto it = routes.cbegin(); it != routes.cend(); ++it) {
         if (!*it)
             continue;
@@ -261,11 +272,10 @@ void AssessmentEvaluator::checkStaticRoutes(const ItemPtr& item, Router2600& mas
             notInNetwork(master.getName(), expected);
             continue;
         }
-        const QMap<QString, std::shared_ptr<IPRoute>> theirs = test->getRunningConfig()->getTypedStaticRoutes();
         const auto found = theirs.constFind(it.key());
         const IPRoute* route = found == theirs.cend() ? nullptr : found->get();
-        // A route through an exit port alone has no next hop: two such are equal.
-        point(label, getDefaultRouteMsg(route), expected, route && route->getNextHop() == (*it)->getNextHop());
+        // The next hop, or the loopback a route was typed with, must agree.
+        point(label, getDefaultRouteMsg(route), expected, route && getRouteTarget(*route) == getRouteTarget(**it));
     }
 }
 
@@ -278,32 +288,66 @@ void AssessmentEvaluator::checkAccessLists(const ItemPtr& item, Router2600& mast
             continue;
         const QString listId = list->getId().value_or(QString());
         const QString label = buildLabel(&master, QString(), item->getDisplayLabel() + QStringLiteral("  ") + listId);
-        const AccessList* theirs = test ? test->getRunningConfig()->getAccessList(listId) : nullptr;
+        const AccessList* theirList = test ? test->getRunningConfig()->getAccessList(listId) : nullptr;
         const bool standard = list->isStandardList();
         const QList<AccessListEntry>& ours = list->getEntries();
-        for (qsizetype i = 0; i < ours.size(); ++i) {
-            const AccessListEntry& entry = ours[i];
+        const QList<AccessListEntry> theirs = theirList ? theirList->getEntries() : QList<AccessListEntry>();
+        const AccessListPackets packets(standard, ours, theirs);
+        // The student's entry that is this one: the same packets, the same answer.
+        const auto find = [&](const AccessListEntry& entry) -> qsizetype {
+            for (qsizetype j = 0; j < theirs.size(); ++j) {
+                if (packets.same(theirs[j], entry).value_or(theirs[j] == entry))
+                    return j;
+            }
+            return -1;
+        };
+        int passed = 0;
+        // The packets the master's entries so far decide.
+        PacketSet decided;
+        for (const AccessListEntry& entry : ours) {
             const QString shown = getAccessListEntry(entry, standard);
-            const qsizetype at = theirs ? theirs->getEntries().indexOf(entry) : -1;
+            const PacketSet matched = packets.of(entry);
+            const PacketSet own = matched.minus(decided);
+            decided.add(matched);
+            const qsizetype at = theirList ? find(entry) : -1;
             if (at < 0) {
                 notInNetwork(label, shown);
                 continue;
             }
-            // The first match decides: an entry placed before this one that
-            // is none of the master's earlier entries takes the packets they
-            // may share. Entries after the master's last are reached only by
-            // what the master refuses, and are not scored.
+            // The first match decides: the entry is right when every packet
+            // it decides in the master's list still reaches it. What the
+            // master's earlier entries took cannot reach it there either.
             const AccessListEntry* taker = nullptr;
             for (qsizetype j = 0; j < at && !taker; ++j) {
-                const AccessListEntry& before = theirs->getEntries()[j];
-                if (!ours.first(i).contains(before) && before.mayShareMatches(entry, standard))
-                    taker = &before;
+                const PacketSet before = packets.of(theirs[j]);
+                if (own.overflowed() || before.overflowed() || own.intersects(before))
+                    taker = &theirs[j];
             }
-            if (taker)
+            if (taker) {
                 point(label, getAccessListEntry(*taker, standard), shown, false);
-            else
+            } else {
                 point(label, shown, shown, true);
+                ++passed;
+            }
         }
+        // An entry after the master's last one that lets through packets the
+        // master's list refuses, none of its entries matching them, changes
+        // what the list does: it costs one of the points the list earned.
+        // Where the master's last entry is missing, that entry's point is the
+        // cost already.
+        const qsizetype last = theirList && !ours.isEmpty() ? find(ours.last()) : -1;
+        PacketSet reached;
+        int costs = 0;
+        for (qsizetype j = 0; last >= 0 && j < theirs.size(); ++j) {
+            const PacketSet matched = packets.of(theirs[j]);
+            const PacketSet refused = matched.minus(reached).minus(decided);
+            reached.add(matched);
+            if (j <= last || !theirs[j].isPermit() || refused.isEmpty() || refused.overflowed())
+                continue;
+            addErrorReportItem(label, getAccessListEntry(theirs[j], standard), notSet());
+            ++costs;
+        }
+        userMatches_ -= std::min(costs, passed);
     }
 }
 

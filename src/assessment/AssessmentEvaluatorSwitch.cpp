@@ -122,8 +122,8 @@ void AssessmentEvaluator::checkSwitch2950Configs(
         checkCdpTimes(items, C::SWITCHES_2950_CDPHOLD, C::SWITCHES_2950_CDPTIMER, master, test);
         checkVlans(at(items, C::SWITCHES_2950_VLAN), master, test);
         checkVtp(items, C::SWITCHES_2950_VTP_DOMAIN, C::SWITCHES_2950_VTP_PWD, C::SWITCHES_2950_VTP_MODE, master, test);
-        checkText(at(items, C::SWITCHES_2950_BANNER_LOGIN), master, test, QString(Node::BANNER_LOGIN));
-        checkText(at(items, C::SWITCHES_2950_BANNER_MOTD), master, test, QString(Node::BANNER_MOTD));
+        checkBanner(at(items, C::SWITCHES_2950_BANNER_LOGIN), master, test, QString(Node::BANNER_LOGIN));
+        checkBanner(at(items, C::SWITCHES_2950_BANNER_MOTD), master, test, QString(Node::BANNER_MOTD));
         // The gateway row follows the banners, out of index order.
         checkDefaultGateway(at(items, C::SWITCHES_2950_DEFGATE_ADDR), master, test);
         checkIpHosts(at(items, C::SWITCHES_2950_IPHOSTS), master, test);

@@ -10,6 +10,7 @@
 #include "network/packet/NetworkAddressTranslator.h"
 #include "network/port/Connection.h"
 #include "network/port/EthernetInterface.h"
+#include "network/port/LoopbackInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/router/Router2600.h"
@@ -679,12 +680,24 @@ void AssessmentUtility::writeRouter(Router2600& router, int idx, const Assessmen
         // typed with its next hop in reach lives in the routing table only,
         // and a route the settings no longer hold must not go on forwarding.
         Config::RoutingTable& active = store.getRoutingTable();
-        if (const std::shared_ptr<IPRoute> live = active.value(key);
-            live && live->getNextHop() && live->getAdministrativeDistance() == IPRoute::STATIC_AD) {
+        if (const std::shared_ptr<IPRoute> live = active.value(key); live
+            && ((live->getNextHop() && live->getAdministrativeDistance() == IPRoute::STATIC_AD)
+                || Config::isLoopbackStaticRoute(live.get()))) {
             active.remove(key);
         }
-        if (route)
+        if (route && Config::isLoopbackStaticRoute(route.get())) {
+            // Out of this router's loopback of the same name, as the route command enters it.
+            const QString portName = route->getInterfaces()->firstKey();
+            auto* loopback = dynamic_cast<LoopbackInterface*>(router.getInterface(portName));
+            if (!loopback)
+                nullError("loopback port of the route");
+            router.addRoute(route->getDestinationNetwork(), route->getDestinationSubnet(),
+                IPRoute::InterfaceMap {{loopback->getName(), loopback}});
+            if (const std::shared_ptr<IPRoute> added = active.value(route->getKey()))
+                added->setAdminDistance(IPRoute::STATIC_AD);
+        } else if (route) {
             table.insert(route->getKey(), route);
+        }
         // A written route goes live once its next hop is in reach.
         router.refreshStaticRoutes();
         router.notifyNetworkChanged();

@@ -250,6 +250,43 @@ TEST_F(AssessmentEvaluatorTest, RouterRowsAndTheirAnswers)
     EXPECT_EQ(counts(*report), "5 out of 12");
 }
 
+TEST_F(AssessmentEvaluatorTest, APermitAfterTheMastersLastEntryCostsAPointTheListEarned)
+{
+    auto [r, rt] = both<Router2600>();
+    const auto entry = [](bool permit, const char* address, const char* wildcard) {
+        return AccessListEntry(permit, ip(address), ip(wildcard));
+    };
+    const AccessListEntry permitAny(true, std::nullopt, std::nullopt);
+    // Its only entry taken by an added deny: the list earned nothing to lose.
+    r->createAccessList(10)->addEntry(entry(true, "10.0.0.0", "0.255.255.255"));
+    AccessList* taken = rt->createAccessList(10);
+    for (const AccessListEntry& e :
+        {entry(false, "10.0.0.0", "0.255.255.255"), entry(true, "10.0.0.0", "0.255.255.255"), permitAny})
+        taken->addEntry(e);
+    // The permit moved first takes the host the deny refused; its own packets
+    // still reach it. The trailing permit any takes the one point it earned.
+    AccessList* ours = r->createAccessList(11);
+    ours->addEntry(entry(false, "10.1.1.1", "0.0.0.0"));
+    ours->addEntry(entry(true, "10.1.0.0", "0.0.255.255"));
+    AccessList* theirs = rt->createAccessList(11);
+    theirs->addEntry(entry(true, "10.1.0.0", "0.0.255.255"));
+    theirs->addEntry(entry(false, "10.1.1.1", "0.0.0.0"));
+    theirs->addEntry(permitAny);
+    C::CriteriaMap map;
+    map.insert(
+        QStringLiteral("Router 2600A"), items(29, {item(25, QStringLiteral("Router 2600 Config: Access Lists"))}));
+    const auto report = assess(map);
+    EXPECT_EQ(lines(rows(*report)),
+        lines(QStringList({
+            "2600 Router A  Access Lists  10 |  deny   10.0.0.0 0.255.255.255 |  permit 10.0.0.0 0.255.255.255 | fail",
+            "2600 Router A  Access Lists  10 |  permit any | Not Set | fail",
+            "2600 Router A  Access Lists  11 |  permit 10.1.0.0 0.0.255.255 |  deny   10.1.1.1 0.0.0.0 | fail",
+            "2600 Router A  Access Lists  11 |  permit 10.1.0.0 0.0.255.255 |  permit 10.1.0.0 0.0.255.255 | pass",
+            "2600 Router A  Access Lists  11 |  permit any | Not Set | fail",
+        })));
+    EXPECT_EQ(counts(*report), "0 out of 3");
+}
+
 TEST_F(AssessmentEvaluatorTest, InterfaceRowsAndFrameRelayRoutesNeedAllThreeFields)
 {
     auto [r, rt] = both<Router2600>();

@@ -1,6 +1,8 @@
 #include "network/device/Config.h"
 
 #include "network/device/Node.h"
+#include "network/port/LoopbackInterface.h"
+#include "network/port/NodePorts.h"
 #include "network/router/Router.h"
 #include "network/routing/OspfProtocol.h"
 
@@ -294,6 +296,14 @@ std::unique_ptr<Config::ProtocolMap> Config::cloneMap(const std::unique_ptr<Prot
     return copy;
 }
 
+bool Config::isLoopbackStaticRoute(const IPRoute* route)
+{
+    if (!route || route->getNextHop() || route->getAdministrativeDistance() != IPRoute::STATIC_AD
+        || !route->getInterfaces() || route->getInterfaces()->isEmpty())
+        return false;
+    return dynamic_cast<const LoopbackInterface*>(route->getInterfaces()->cbegin().value()) != nullptr;
+}
+
 QMap<QString, std::shared_ptr<IPRoute>> Config::getTypedStaticRoutes() const
 {
     QMap<QString, std::shared_ptr<IPRoute>> routes;
@@ -304,6 +314,17 @@ QMap<QString, std::shared_ptr<IPRoute>> Config::getTypedStaticRoutes() const
     for (const QString& key : routingTable_.typedStaticKeys()) {
         if (!routes.contains(key))
             routes.insert(key, routingTable_.value(key));
+    }
+    // A route sent out of a loopback has no next hop; it lives in the routing
+    // table under the loopback, with the static distance.
+    if (const NodePorts* ports = device_ ? device_->getRunningPorts() : nullptr) {
+        for (const LoopbackInterface* loopback : ports->getLoopbackInterfaces()) {
+            for (const QString& key : routingTable_.keysThrough(loopback->getName(), false)) {
+                const std::shared_ptr<IPRoute> route = routingTable_.value(key);
+                if (!routes.contains(key) && isLoopbackStaticRoute(route.get()))
+                    routes.insert(key, route);
+            }
+        }
     }
     return routes;
 }

@@ -106,9 +106,12 @@ public:
     // The routes typed with the route command, whichever table holds them: a
     // route waits in the inactive table while its next hop is out of reach,
     // and one typed with the next hop in reach lives in the routing table
-    // only. Under a key held by both, the inactive one, as the running
-    // configuration lists it.
+    // only; one sent out of a loopback port lives in the routing table. Under
+    // a key held by both, the inactive one, as the running configuration
+    // lists it.
     QMap<QString, std::shared_ptr<IPRoute>> getTypedStaticRoutes() const;
+    // A route typed with a loopback port in place of a next hop.
+    static bool isLoopbackStaticRoute(const IPRoute* route);
     HostsTable& getHostsTable() { return hostsTable_; }
     const HostsTable& getHostsTable() const { return hostsTable_; }
     void setHostsTable(HostsTable table) { hostsTable_ = std::move(table); }
