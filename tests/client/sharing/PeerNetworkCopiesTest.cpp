@@ -3,6 +3,7 @@
 // the same name.
 #include "client/shell/ClientFrame.h"
 #include "client/sharing/PeerNetworkCopies.h"
+#include "client/topology/DisplayableNode.h"
 #include "client/topology/Meshdraft.h"
 #include "client/topology/MeshdraftFrame.h"
 #include "network/Network.h"
@@ -98,6 +99,9 @@ TEST(PeerNetworkCopiesTest, RefreshShowsTheContactsNetworkAsItIsNow)
     EXPECT_EQ(window->getMeshdraft()->getDispNodes().size(), 2);
 
     kvtest::LinkedNetworks::addHost(n.beta, "10.0.0.3");
+    // Bob drags his host down, below where the copy's canvas ended.
+    const QSize before = window->getMeshdraft()->size();
+    hb.setPoint(QPoint(before.width() + 200, before.height() + 400));
     auto* refresh = window->menuBar()->findChild<QAction*>(QStringLiteral("refresh"));
     ASSERT_NE(refresh, nullptr);
     EXPECT_TRUE(refresh->isEnabled());
@@ -110,6 +114,10 @@ TEST(PeerNetworkCopiesTest, RefreshShowsTheContactsNetworkAsItIsNow)
     EXPECT_EQ(fresh->getName(), QStringLiteral("beta.pxm"));
     EXPECT_EQ(window->getMeshdraft()->getDispNodes().size(), 3);
     EXPECT_EQ(launcher->getDisplayedNetwork(fresh), window);
+    // The canvas covers every device it shows, the moved one too.
+    const QRect canvas(QPoint(0, 0), window->getMeshdraft()->size());
+    for (DisplayableNode* view : window->getMeshdraft()->getDispNodes())
+        EXPECT_TRUE(canvas.contains(view->geometry())) << view->getName().toStdString();
 
     launcher->releaseWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
