@@ -8,6 +8,7 @@
 #include "client/topology/MeshdraftFrame.h"
 #include "network/Network.h"
 #include "network/link/Confluo.h"
+#include "network/link/LinkConnectionException.h"
 #include "network/port/NodeInterface.h"
 #include "peer/ConfluoFacade.h"
 #include "peer/testkit/LinkedNetworks.h"
@@ -124,4 +125,39 @@ TEST(PeerNetworkCopiesTest, RefreshShowsTheContactsNetworkAsItIsNow)
     delete ClientFrame::getExistingClientFrame();
     ConfluoFacade::setNetworkCopies({});
     MeshdraftFrame::setCopyRefresher({});
+}
+
+// A network too large for the server is never sent: the link is refused with
+// the reason, and the student at the other end is told too, whichever
+// student's network it was.
+TEST(PeerNetworkCopiesTest, ANetworkTooLargeToSendRefusesTheLinkAndBothAreTold)
+{
+    installPeerNetworkCopies();
+    QStringList told;
+    ConfluoFacade::setTooLargeWarning([&](const QString& account, bool own) {
+        told << account + (own ? QStringLiteral(" own") : QStringLiteral(" partner's"));
+    });
+    for (const bool bobsTooLarge : {true, false}) {
+        kvtest::LinkedNetworks n;
+        kv::Host& ha = kvtest::LinkedNetworks::addHost(n.alpha, "10.0.0.1");
+        kv::Host& hb = kvtest::LinkedNetworks::addHost(n.beta, "10.0.0.2");
+        kvtest::LinkedNetworks::cable(ha, "E0/0", *n.ca, "F0/0");
+        kvtest::LinkedNetworks::cable(hb, "E0/0", *n.cb, "F0/0");
+        (bobsTooLarge ? n.peers.b() : n.peers.a()).setLargestNetwork(100);
+        told.clear();
+        QString refusal;
+        try {
+            n.linkAcrossPrograms();
+        } catch (const LinkConnectionException& e) {
+            refusal = e.getMessage();
+        }
+        EXPECT_EQ(refusal, bobsTooLarge ? QStringLiteral("partnerNetworkTooLarge") : QStringLiteral("networkTooLarge"));
+        // Told at the end that did not ask: bob, of his own network or of alice's.
+        EXPECT_EQ(told, QStringList{bobsTooLarge ? QStringLiteral("alice@lab own") : QStringLiteral("alice@lab partner's")});
+        EXPECT_FALSE(n.ca->isConnected());
+        EXPECT_FALSE(n.cb->isConnected());
+        EXPECT_TRUE(n.peers.a().isConnectedAndLoggedIn());
+    }
+    ConfluoFacade::setTooLargeWarning({});
+    ConfluoFacade::setNetworkCopies({});
 }
