@@ -1378,8 +1378,10 @@ void Network::connect(const QString& remoteUser, Network& remoteNetwork)
             throw LinkConnectionException(QStringLiteral("botharesame"));
     }
     if (!local->getFacade().connectToRemoteNetwork(*this, local->getId().value_or(QString()), remoteUser,
-                                                   remoteNetwork.getName(), QStringLiteral("A")))
-        throw LinkConnectionException(QStringLiteral("cantcreateremoteconn"));
+                                                   remoteNetwork.getName(), QStringLiteral("A"))) {
+        const QString why = local->getFacade().lastLinkRefusal();
+        throw LinkConnectionException(why.isEmpty() ? QStringLiteral("cantcreateremoteconn") : why);
+    }
     local->setCurrentRemoteNetwork(remoteNetwork.getName());
     local->setCurrentRemoteUser(remoteUser);
     local->connectionStatusUpdate(Confluo::CONNECTED_TO_NETWORK);

@@ -148,6 +148,29 @@ bool refusedAsMismatch(const QString& peerAddress, const QString& ownResource)
     return true;
 }
 
+ConfluoFacade::TooLargeWarning& tooLargeWarning()
+{
+    static ConfluoFacade::TooLargeWarning warning;
+    return warning;
+}
+
+// `tell`: through the installed warning; the side that asked for the link
+// hears of it from the refused link itself.
+void warnTooLarge(const QString& peerAddress, bool own, bool tell)
+{
+    const QString account = peerAddress.section(QLatin1Char('/'), 0, 0);
+    KV_LOG_ERROR(logger, (own ? QStringLiteral("this program's network is") : QStringLiteral("the network of ") + account
+                                                                           + QStringLiteral(" is"))
+                             + QStringLiteral(" too large to travel through the server; not linked with ") + account);
+    if (tell && tooLargeWarning())
+        tooLargeWarning()(account, own);
+}
+
+bool refusedAsTooLarge(const PeerMessage& message)
+{
+    return message.field(QLatin1String(ConfluoFacade::REFUSAL)) == QLatin1String(ConfluoFacade::TOO_LARGE);
+}
+
 ConfluoFacade::NetworkCopies& networkCopies()
 {
     static ConfluoFacade::NetworkCopies copies;
@@ -194,6 +217,8 @@ void ConfluoFacade::setProgramSession(PeerSession* session)
 {
     installedSession = session;
 }
+
+void ConfluoFacade::setTooLargeWarning(TooLargeWarning warning) { tooLargeWarning() = std::move(warning); }
 
 void ConfluoFacade::setProductMismatchWarning(MismatchWarning warning)
 {
@@ -455,6 +480,7 @@ bool ConfluoFacade::connectToRemoteNetwork(Network& local, const QString&, const
                                            const QString& remoteNetwork, const QString&)
 {
     KV_LOG_INFO(logger, "entry");
+    lastLinkRefusal_.clear();
     auto* own = dynamic_cast<Confluo*>(local.getConfluo());
     if ((own && own->isConnected()) || !session_->isConnectedAndLoggedIn())
         return false;
@@ -473,6 +499,15 @@ bool ConfluoFacade::connectToRemoteNetwork(Network& local, const QString&, const
             return false;
         }
         request.set(kNetwork, *text);
+        if (!session_->fits(request)) {
+            // Too large for the server: the partner hears of it without the network.
+            request.fields.remove(kNetwork);
+            request.set(QLatin1String(REFUSAL), QLatin1String(TOO_LARGE));
+            session_->send(request);
+            lastLinkRefusal_ = QStringLiteral("networkTooLarge");
+            warnTooLarge(remoteUser, true, false);
+            return false;
+        }
     }
     const auto reply
         = ask(&local, request, QString(RESPONSE_NETWORK_CONNECT), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
@@ -481,6 +516,11 @@ bool ConfluoFacade::connectToRemoteNetwork(Network& local, const QString&, const
         return false;
     if (refusedAsMismatch(reply->from, session_->getResource()))
         return false;
+    if (refusedAsTooLarge(*reply)) {
+        lastLinkRefusal_ = QStringLiteral("partnerNetworkTooLarge");
+        warnTooLarge(reply->from, false, false);
+        return false;
+    }
     // A peer that sends its network without a result has accepted as well.
     const bool accepted = reply->has(kResult)
         ? reply->field(kResult).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
@@ -528,6 +568,8 @@ std::unique_ptr<Network> ConfluoFacade::refreshNetwork(Confluo& confluo)
         QString(RESPONSE_NETWORK_REFRESH), ConfluoResources::CONFLUO_MESSAGE_TIMEOUT,
         QStringLiteral("packet was null, we didn't receive a response:network-refresh response"));
     const NetworkCopies& copies = networkCopies();
+    if (reply && refusedAsTooLarge(*reply))
+        warnTooLarge(reply->from, false, true);
     if (!reply || !reply->has(kNetwork) || !copies.readCopy)
         return nullptr;
     return copies.readCopy(reply->field(kNetwork), confluo.getCurrentRemoteUser().value_or(QString()));
@@ -778,12 +820,24 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
         // Another product gets the warning and no reply: the requester waits out its time-out.
         if (refusedAsMismatch(message.from, session_->getResource()))
             return std::nullopt;
+        // The partner's network was too large to send: nothing is linked, and this user hears why.
+        if (refusedAsTooLarge(message)) {
+            warnTooLarge(message.from, false, true);
+            reply.set(kResult, QStringLiteral("false"));
+            return reply;
+        }
         bool accepted = confluo && !confluo->isConnected();
         const NetworkCopies& copies = networkCopies();
         if (accepted && copies.toText) {
             // A network that does not convert is not sent, and nothing is linked.
             if (const std::optional<QString> text = copies.toText(*network)) {
                 reply.set(kNetwork, *text);
+                if (!session_->fits(reply)) {
+                    reply.fields.remove(kNetwork);
+                    reply.set(QLatin1String(REFUSAL), QLatin1String(TOO_LARGE));
+                    warnTooLarge(message.from, true, true);
+                    accepted = false;
+                }
             } else {
                 KV_LOG_ERROR(logger, kNotConverted);
                 accepted = false;
@@ -806,10 +860,16 @@ std::optional<PeerMessage> ConfluoFacade::processReceivedMessage(const PeerMessa
             return std::nullopt;
         const NetworkCopies& copies = networkCopies();
         if (copies.toText) {
-            if (const std::optional<QString> text = copies.toText(*network))
+            if (const std::optional<QString> text = copies.toText(*network)) {
                 reply.set(kNetwork, *text);
-            else
+                if (!session_->fits(reply)) {
+                    reply.fields.remove(kNetwork);
+                    reply.set(QLatin1String(REFUSAL), QLatin1String(TOO_LARGE));
+                    warnTooLarge(message.from, true, true);
+                }
+            } else {
                 KV_LOG_ERROR(logger, kNotConverted);
+            }
         }
         return reply;
     }

@@ -74,6 +74,15 @@ public:
         std::function<void(const QString& ownResource, const QString& peerResource, const QString& peerAccount)>;
     static void setProductMismatchWarning(MismatchWarning warning);
 
+    // Tells the user that a link was refused because a network is too large to
+    // travel through the messaging server: this program's own (`own`) or the
+    // peer's (the account `peerAccount`). Without one it is only logged.
+    using TooLargeWarning = std::function<void(const QString& peerAccount, bool own)>;
+    static void setTooLargeWarning(TooLargeWarning warning);
+    // The field a reply or request carries instead of a network too large to send.
+    static constexpr const char* REFUSAL = "refusal";
+    static constexpr const char* TOO_LARGE = "network-too-large";
+
     // `session` is not owned and must outlive the facade.
     explicit ConfluoFacade(PeerSession& session);
 
@@ -107,6 +116,7 @@ public:
     std::optional<std::pair<std::optional<QString>, QString>>
     getConnectedInterfaceName(const QString& remoteUser, const QString& localNetwork, const QString& localConfluo,
                               const QString& remoteNetwork, const QString& remoteConfluo) override;
+    QString lastLinkRefusal() const override { return lastLinkRefusal_; }
     bool connectToRemoteNetwork(Network& local, const QString& localConfluoId, const QString& remoteUser,
                                 const QString& remoteNetwork, const QString& remoteConfluoId) override;
     bool disconnectFromNetwork(Confluo& confluo) override;
@@ -126,6 +136,7 @@ public:
     void endLinksWith(const QString& account);
 
 private:
+    QString lastLinkRefusal_;  // a bundle key, or empty
     PeerMessage linkRequest(Confluo& confluo, const QString& id) const;
     bool canAsk(const Confluo& confluo) const;
     // Sends a request made for `network` (none: for no one network) and waits for its reply.

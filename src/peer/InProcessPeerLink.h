@@ -28,6 +28,12 @@ public:
     void setAnswering(bool on) { answering_ = on; }
     // The accounts whose requests this side serves; none serves everyone.
     void setContacts(std::optional<QStringList> contacts) { contacts_ = std::move(contacts); }
+    // As a server's stanza limit: a message whose network text is longer does not fit.
+    void setLargestNetwork(qsizetype characters) { largestNetwork_ = characters; }
+    bool fits(const PeerMessage& message) const override
+    {
+        return message.field(QStringLiteral("network")).size() <= largestNetwork_;
+    }
     bool isTrustedSender(const QString& bareId) const override { return !contacts_ || contacts_->contains(bareId); }
     bool isAnswering() const { return answering_; }
     // The ids of every message this side sent, in order.
@@ -39,6 +45,7 @@ protected:
     void transmit(const PeerMessage& message) override;
 
 private:
+    qsizetype largestNetwork_ = std::numeric_limits<qsizetype>::max();
     QString user_;
     QString resource_;
     InProcessPeerSession* peer_ = nullptr;

@@ -552,6 +552,27 @@ PlexavianPacketExtension decode(const QByteArray& xml)
     return PlexavianPacketProvider::parseExtension(*tag);
 }
 
+const QString PACKED_NETWORK = QStringLiteral("networkPacked");
+
+namespace {
+// The packed text of a network, read back; none when it is not one.
+std::optional<QString> unpacked(const QString& packed)
+{
+    const QByteArray deflated = QByteArray::fromBase64(packed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (deflated.size() < 4)
+        return std::nullopt;
+    // The length the packer wrote ahead of the data: nothing past the bound is made.
+    const quint32 length = (quint32(quint8(deflated[0])) << 24) | (quint32(quint8(deflated[1])) << 16)
+                           | (quint32(quint8(deflated[2])) << 8) | quint32(quint8(deflated[3]));
+    if (length == 0 || length > quint32(MAX_UNPACKED))
+        return std::nullopt;
+    const QByteArray text = qUncompress(deflated);
+    if (text.isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(text);
+}
+}  // namespace
+
 std::optional<PlexavianPacketExtension> toExtension(const PeerMessage& message)
 {
     PlexavianPacketExtension e;
@@ -568,6 +589,8 @@ std::optional<PlexavianPacketExtension> toExtension(const PeerMessage& message)
             e.setRequestConfluo(value);
         } else if (name == kPort) {
             e.setConnectedInterfaceName(value);
+        } else if (name == kNetwork && value.size() > PACK_FROM) {
+            e.setExtraField(PACKED_NETWORK, QString::fromLatin1(qCompress(value.toUtf8(), 9).toBase64()));
         } else if (name == kNetwork) {
             e.setNetwork(value);
         } else if (name == kResult) {
@@ -645,8 +668,17 @@ std::optional<PeerMessage> toMessage(const QString& id, const QString& from, con
     const QMap<QString, QString>& extra = extension->getExtraFields();
     for (auto it = extra.begin(); it != extra.end(); ++it) {
         // An extra field never stands in for one of the element's own.
-        if (!ownFields().contains(it.key()))
+        if (!ownFields().contains(it.key()) && it.key() != PACKED_NETWORK)
             message.set(it.key(), it.value());
+    }
+    if (extra.contains(PACKED_NETWORK) && !message.has(kNetwork)) {
+        const std::optional<QString> network = unpacked(extra.value(PACKED_NETWORK));
+        if (!network) {
+            KV_LOG_WARN(logger, QStringLiteral("dropped ") + id + QStringLiteral(" from ") + from
+                                    + QStringLiteral(": its network does not unpack"));
+            return std::nullopt;
+        }
+        message.set(kNetwork, *network);
     }
     message.list = extension->getList();
     message.serial = extension->getSerial().value_or(0);

@@ -159,7 +159,16 @@ public:
 };
 
 // Between the protocol's messages and the payload element.
+//
+// A network's text longer than PACK_FROM characters travels packed (deflated,
+// then Base64) in the extra field PACKED_NETWORK instead of the element's own
+// "network", so that a class-sized network fits the server's stanza limit; it
+// is read back into "network". A packed text that does not unpack, or that
+// would unpack past MAX_UNPACKED bytes, drops the message with its reason.
 namespace PeerCodec {
+inline constexpr int PACK_FROM = 16 * 1024;
+inline constexpr qsizetype MAX_UNPACKED = 64 * 1024 * 1024;
+extern const QString PACKED_NETWORK;
 // The payload element of a message; none when a value cannot be written.
 std::optional<PlexavianPacketExtension> toExtension(const PeerMessage& message);
 // The message of an incoming element. `extension` is null when the message

@@ -39,6 +39,9 @@ public:
     // Whether requests from this account ("user@domain") are served: only a
     // contact the user added. The messaging session answers from its roster.
     virtual bool isTrustedSender(const QString& /*bareId*/) const { return true; }
+    // Whether the message can travel at all: a messaging server refuses a
+    // stanza past its size limit and ends the sender's stream for it.
+    virtual bool fits(const PeerMessage& /*message*/) const { return true; }
 
     // Sends without waiting for a reply.
     void send(PeerMessage message);

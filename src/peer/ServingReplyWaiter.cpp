@@ -68,6 +68,7 @@ bool isPress(QEvent::Type type)
 }
 
 bool cutShort = false;  // the user acted on a held window: every wait ends now
+bool pressHeld = false;  // a press came before the patience ran out: the wait ends when it does
 thread_local bool lastCut = false;  // how the calling thread's last wait ended
 QElapsedTimer sinceOutermost;
 
@@ -92,8 +93,12 @@ public:
             // A window never waits long on a peer: once the wait has lasted
             // longer than a live peer needs, the user's press ends it (the
             // request counts as unanswered) and the press is then replayed.
-            if (isPress(type) && !cutShort && sinceOutermost.elapsed() > patienceMs())
-                cutShort = true;
+            if (isPress(type) && !cutShort) {
+                if (sinceOutermost.elapsed() > patienceMs())
+                    cutShort = true;
+                else
+                    pressHeld = true;  // held no longer than the patience
+            }
             return true;
         }
         if (type == QEvent::ShortcutOverride && held(target)) {
@@ -151,6 +156,7 @@ public:
     {
         if (--depth == 0) {
             cutShort = false;
+            pressHeld = false;
             QCoreApplication::instance()->removeEventFilter(guard);
             guard->release();
             delete guard;
@@ -191,12 +197,18 @@ bool ServingReplyWaiter::waitFor(const std::function<bool()>& arrived, qint64 ti
     timer.setTimerType(Qt::PreciseTimer);
     const WaitScope scope;
     while (!ready()) {
+        // A press held earlier ends the wait once the patience has run out.
+        if (pressHeld && !cutShort && sinceOutermost.elapsed() > patienceMs())
+            cutShort = true;
         if (deadline.hasExpired() || cutShort) {
             const bool arrivedNow = ready();
             lastCut = cutShort && !arrivedNow;
             return arrivedNow;
         }
-        timer.start(int(qMin<qint64>(deadline.remainingTime() + 1, std::numeric_limits<int>::max())));
+        qint64 sleep = deadline.remainingTime() + 1;
+        if (pressHeld)
+            sleep = qMin(sleep, qMax<qint64>(1, patienceMs() - sinceOutermost.elapsed() + 1));
+        timer.start(int(qMin<qint64>(sleep, std::numeric_limits<int>::max())));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;

@@ -276,8 +276,11 @@ public:
     std::function<void(const XMPP::ChatMessage&)> onChatMessage;
     std::function<void(const XMPP::Presence&)> onPresence;
     std::function<void(const QString&)> onRosterPresence;
-    // The signed-in stream broke (not a close asked for by the program).
+    // The signed-in stream broke (not a close asked for by the program);
+    // onReplaced first when the server ended it for a sign-in of the same
+    // account elsewhere.
     std::function<void()> onLost;
+    std::function<void()> onReplaced;
     // An account's program of this product is available or not (bare address).
     std::function<void(const QString&, bool available)> onPeerPresence;
 
@@ -408,6 +411,9 @@ private:
         client_->registerConnectionListener(this);
         client_->registerMessageHandler(this);
         client_->registerStanzaExtension(new PlexavianPacketExtension());
+        // Room invitations are read for their inviter (a room registers the
+        // same extension when it is joined; the library keeps one of a kind).
+        client_->registerStanzaExtension(new gloox::MUCRoom::MUCUser());
         if (signIn) {
             client_->rosterManager()->registerRosterListener(this, false);
             client_->registerPresenceHandler(this);
@@ -482,24 +488,47 @@ private:
             roster_.remove(bare);
     }
 
-    // An account that is neither the user's own nor in the contact list, nor a
-    // room: its messages are dropped here, before they cost the windows
-    // anything, and logged once per account (the set of those logged is bounded).
-    bool isStranger(const gloox::JID& from)
+    bool inRoster(const QString& bare)
     {
+        std::lock_guard<std::mutex> guard(rosterMutex_);
+        return roster_.contains(bare);
+    }
+
+    // A room's messages are taken from rooms the user is in, or was invited
+    // to by a contact (the invitation itself included: only a room that shows
+    // its occupants' own addresses names the inviter so); any other room is a
+    // stranger, as is an invitation a stranger has a room pass on.
+    bool isKnownRoom(const QString& room, const gloox::Message& message)
+    {
+        if (rooms.count(room) || invitedRooms_.contains(room))
+            return true;
+        const auto* muc = message.findExtension<gloox::MUCRoom::MUCUser>(gloox::ExtMUCUser);
+        if (!muc || muc->operation() != gloox::MUCRoom::OpInviteFrom || !muc->jid())
+            return false;
+        if (!inRoster(qt(gloox::JID(*muc->jid()).bare()).toLower()))
+            return false;
+        if (invitedRooms_.size() >= 256)
+            invitedRooms_.clear();
+        invitedRooms_.insert(room);
+        return true;
+    }
+
+    // An account that is neither the user's own nor in the contact list, nor
+    // a room of the user's: its messages are dropped here, before they cost
+    // the windows anything, and logged once per account (the set of those
+    // logged is bounded).
+    bool isStranger(const gloox::Message& message)
+    {
+        const gloox::JID& from = message.from();
         if (from.username().empty())
             return false;
         const QString bare = qt(from.bare()).toLower();
         if (bare == qt(client_->jid().bare()).toLower())
             return false;
-        if (!options_.roomService.isEmpty()
-            && qt(from.server()).startsWith(options_.roomService + QLatin1Char('.'), Qt::CaseInsensitive))
+        const bool room = !options_.roomService.isEmpty()
+                          && qt(from.server()).startsWith(options_.roomService + QLatin1Char('.'), Qt::CaseInsensitive);
+        if (room ? isKnownRoom(bare, message) : inRoster(bare))
             return false;
-        {
-            std::lock_guard<std::mutex> guard(rosterMutex_);
-            if (roster_.contains(bare))
-                return false;
-        }
         if (!strangersLogged_.contains(bare)) {
             if (strangersLogged_.size() >= 256)
                 strangersLogged_.clear();
@@ -525,8 +554,16 @@ private:
         const bool wasOpen = open_.exchange(false);
         {
             std::lock_guard<std::mutex> guard(stateMutex_);
-            if (wasOpen && phase_ == Phase::Ready && !abandoned_ && !options_.registerAccount && onLost)
+            if (wasOpen && phase_ == Phase::Ready && !abandoned_ && !options_.registerAccount && onLost) {
+                // The account signed in from another place: the server ends this stream.
+                if (error == gloox::ConnStreamError && client_->streamError() == gloox::StreamErrorConflict) {
+                    KV_LOG_WARN(logger, QStringLiteral("The account ") + options_.user
+                                            + QStringLiteral(" signed in from another place; this session has ended"));
+                    if (onReplaced)
+                        onReplaced();
+                }
                 onLost();
+            }
         }
         if (error != gloox::ConnConnectionRefused && error != gloox::ConnDnsError)
             reached_ = true;
@@ -584,7 +621,7 @@ private:
         }
         if (!message.from() || message.body().empty())
             return;
-        if (isStranger(message.from()))
+        if (isStranger(message))
             return;
         chat.id = id;
         chat.from = qt(message.from().full());
@@ -737,6 +774,7 @@ private:
     mutable std::mutex rosterMutex_;
     QHash<QString, QString> roster_;  // bare address (lower case) -> subscription
     QSet<QString> strangersLogged_;    // library thread only
+    QSet<QString> invitedRooms_;       // rooms a contact invited the user to; library thread only
 
 public:
     // The rooms by lower-case address; library thread only. Declared after
@@ -860,6 +898,11 @@ void XMPP::open(bool signIn, const QString& user, const QString& password, const
     connection->onRosterPresence = postingTo(&XMPP::rosterPresenceHandler_);
     connection->onRoomPresence = postingTo(&XMPP::roomPresenceHandler_);
     connection->onRoomMessage = postingTo(&XMPP::roomMessageHandler_);
+    replacedElsewhere_ = false;
+    connection->onReplaced = [this, alive] {
+        if (!alive.expired())
+            replacedElsewhere_ = true;
+    };
     connection->onLost = postingTo(&XMPP::connectionLostHandler_);
     connection->onPeerPresence = [this, alive](const QString& account, bool available) {
         if (alive.expired())
@@ -1139,6 +1182,8 @@ void XMPP::setRosterPresenceHandler(std::function<void(const QString&)> handler)
 
 void XMPP::setConnectionLostHandler(std::function<void()> handler) { connectionLostHandler_ = std::move(handler); }
 
+bool XMPP::lostToASignInElsewhere() const { return replacedElsewhere_; }
+
 bool XMPP::rosterContains(const QString& user) const { return !getSubscription(user).isNull(); }
 
 QString XMPP::getSubscription(const QString& user) const
@@ -1165,6 +1210,20 @@ bool XMPP::isTrustedSender(const QString& bareId) const
     return subscription == QLatin1String("to") || subscription == QLatin1String("both");
 }
 
+namespace {
+qsizetype payloadBytes(const PlexavianPacketExtension& payload)
+{
+    const std::unique_ptr<gloox::Tag> tag(payload.tag());
+    return tag ? qsizetype(tag->xml().size()) : 0;
+}
+}  // namespace
+
+bool XMPP::fits(const PeerMessage& message) const
+{
+    const auto payload = PeerCodec::toExtension(message);
+    return !payload || payloadBytes(*payload) <= MAX_PAYLOAD_BYTES;
+}
+
 void XMPP::transmit(const PeerMessage& message)
 {
     const std::shared_ptr<Connection> connection = signedInConnection();
@@ -1178,6 +1237,12 @@ void XMPP::transmit(const PeerMessage& message)
     auto payload = PeerCodec::toExtension(message);
     if (!payload) {
         KV_LOG_WARN(logger, QStringLiteral("Not sent, a value cannot be written: ") + message.id);
+        return;
+    }
+    // Past the server's limit the server would end this session: never sent.
+    if (const qsizetype bytes = payloadBytes(*payload); bytes > MAX_PAYLOAD_BYTES) {
+        KV_LOG_ERROR(logger, QStringLiteral("Not sent, ") + QString::number(bytes)
+                                 + QStringLiteral(" bytes are more than the server takes: ") + message.id);
         return;
     }
     auto extension = std::make_shared<PlexavianPacketExtension>(std::move(*payload));

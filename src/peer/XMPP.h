@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,6 +114,9 @@ public:
     void setPresenceHandler(std::function<void(const Presence&)> handler);
     void setRosterPresenceHandler(std::function<void(const QString& fullAddress)> handler);
     void setConnectionLostHandler(std::function<void()> handler);
+    // Whether the last loss was the server's ending this session because the
+    // same account signed in from another place.
+    bool lostToASignInElsewhere() const;
 
     // A chat, headline or normal message with a body, as the conversation
     // windows take it; `from` is the sender's full address.
@@ -180,6 +184,14 @@ public:
 protected:
     void transmit(const PeerMessage& message) override;
 
+public:
+    // The largest payload sent: the servers' default stanza limit is 256 KiB,
+    // the message around the payload included.
+    static constexpr qsizetype MAX_PAYLOAD_BYTES = 224 * 1024;
+    bool fits(const PeerMessage& message) const override;
+
+protected:
+
 private:
     class Connection;
     // Opens a connection and waits for the server; on success it becomes the
@@ -212,6 +224,7 @@ private:
     std::function<void(const Presence&)> presenceHandler_;
     std::function<void(const QString&)> rosterPresenceHandler_;
     std::function<void()> connectionLostHandler_;
+    std::atomic<bool> replacedElsewhere_{false};
     std::function<void(const RoomPresence&)> roomPresenceHandler_;
     std::function<void(const RoomMessage&)> roomMessageHandler_;
     std::shared_ptr<int> alive_;

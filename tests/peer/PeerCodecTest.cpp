@@ -295,3 +295,41 @@ TEST(PeerCodecTest, MessagesMapToTheElementAndBack)
     EXPECT_TRUE(kv::PeerCodec::toMessage(QStringLiteral("request:available-networks"), QString(), QString(), nullptr));
     EXPECT_FALSE(kv::PeerCodec::toMessage(QStringLiteral("request:node"), QString(), QString(), nullptr));
 }
+
+// A long network's text travels packed and reads back whole; a short one goes
+// as it is; a packed text that is not one, or that claims to unpack past the
+// bound, drops the message rather than building anything.
+TEST(PeerCodecTest, ALongNetworkTravelsPackedAndABadPackIsRefused)
+{
+    auto roundTrip = [](const kv::PeerMessage& m) -> std::optional<kv::PeerMessage> {
+        const auto e = kv::PeerCodec::toExtension(m);
+        if (!e)
+            return std::nullopt;
+        const std::unique_ptr<gloox::Tag> tag(e->tag());
+        const std::unique_ptr<gloox::Tag> wire = kv::PeerCodec::parseTag(tag->xml());
+        std::unique_ptr<gloox::StanzaExtension> in(e->newInstance(wire.get()));
+        return kv::PeerCodec::toMessage(m.id, m.from, m.to, static_cast<PlexavianPacketExtension*>(in.get()));
+    };
+    for (const int size : {100, kv::PeerCodec::PACK_FROM + 1, 2 * 1024 * 1024}) {
+        kv::PeerMessage m;
+        m.id = QStringLiteral("response:network-refresh");
+        m.set(QStringLiteral("network"), QStringLiteral("<router2600 id=\"A\"/> ").repeated(size / 21 + 1).left(size));
+        const auto e = kv::PeerCodec::toExtension(m);
+        ASSERT_TRUE(e);
+        const std::unique_ptr<gloox::Tag> tag(e->tag());
+        EXPECT_EQ(tag->xml().find("networkPacked") != std::string::npos, size > kv::PeerCodec::PACK_FROM) << size;
+        EXPECT_LT(tag->xml().size(), std::size_t(qMax(size, 4096))) << size;
+        const auto back = roundTrip(m);
+        ASSERT_TRUE(back) << size;
+        EXPECT_EQ(back->field(QStringLiteral("network")), m.field(QStringLiteral("network"))) << size;
+    }
+    const QByteArray bomb = QByteArray::fromHex("7fffffff") + QByteArray(32, 'x');
+    for (const QString& packed : {QStringLiteral("not base64 !"), QString::fromLatin1(bomb.toBase64()),
+                                  QString::fromLatin1(QByteArray::fromHex("00000010ffff").toBase64())}) {
+        const auto forged = received(wrapped(QStringLiteral("<kvfield name=\"networkPacked\">") + packed
+                                             + QStringLiteral("</kvfield>")));
+        EXPECT_FALSE(kv::PeerCodec::toMessage(QStringLiteral("response:network-refresh"), QString(), QString(),
+                                              forged.get()))
+            << packed.toStdString();
+    }
+}

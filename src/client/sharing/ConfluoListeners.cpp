@@ -164,10 +164,28 @@ PresencePacketListener::~PresencePacketListener()
         DialogTracker::getInstance().removeDialog(open_);
 }
 
+void PresencePacketListener::signedIn()
+{
+    declined_.clear();
+    refusedLogged_.clear();
+}
+
 void PresencePacketListener::requestSubscription(const QString& user, bool add)
 {
     if (asking_ == user)
         return;
+    if (declined_.contains(user)) {
+        if (!refusedLogged_.contains(user)) {
+            refusedLogged_.insert(user);
+            KV_LOG_INFO(presenceLogger, QStringLiteral("subscription requests refused, as answered before: ") + user);
+        }
+        try {
+            session_.answerSubscription(user, false);
+        } catch (const std::exception&) {
+            // Signed out meanwhile: the server asks again at the next sign-in.
+        }
+        return;
+    }
     for (const Waiting& w : waiting_)
         if (w.user == user)
             return;
@@ -254,9 +272,9 @@ void PresencePacketListener::ask(const QString& titleKey, const char* titleFallb
     });
     open_ = dialog;
     DialogTracker::getInstance().addDialog(dialog, true, true);
-    // Modal as before, but shown without a loop of its own: the next
-    // request's task runs beside it, never inside it.
-    dialog->setWindowModality(Qt::ApplicationModal);
+    // Modal over the manager window only, and shown without a loop of its
+    // own: the next request's task runs beside it, never inside it.
+    dialog->setWindowModality(Qt::WindowModal);
     dialog->show();
 }
 
@@ -266,6 +284,7 @@ void PresencePacketListener::answer(const QString& user, bool add, int answer)
     try {
         if (answer != PXDialog::BUTTON_YES) {
             KV_LOG_INFO(presenceLogger, "send an unsubscribe message");
+            declined_.insert(user);
             session_.answerSubscription(user, false);
             finishQuestion();
             return;
@@ -330,6 +349,17 @@ void XMPPRosterListener::presenceChanged(const QString& user)
 
 void XMPPConnectionListener::connectionClosedOnError()
 {
+    if (session_.lostToASignInElsewhere()) {
+        PXDialog::showMessageDialog(
+            host_.dialogParent(), bundleText(QStringLiteral("confluo"), "Confluo"), PXDialog::MESSAGE_WARN,
+            bundleText(QStringLiteral("connectionReplaced"),
+                       "Your account signed in to Confluo from another place, so this session<br>has ended. All "
+                       "open chat windows and/or open chat rooms will be closed.<br>All connected networks will be "
+                       "disconnected."),
+            PXDialog::OPTION_OK);
+        connectionClosed();
+        return;
+    }
     const bool internet = host_.isConnectedToInternet();
     const QString text =
         internet ? bundleText(QStringLiteral("connectionClosedError"),
@@ -354,7 +384,7 @@ void XMPPConnectionListener::connectionClosed()
 // ---- ConfluoListeners ----
 
 ConfluoListeners::ConfluoListeners(XMPP& session, ConfluoHost& host)
-    : session_(session), presence_(session, host), roster_(session, host), connection_(host)
+    : session_(session), presence_(session, host), roster_(session, host), connection_(session, host)
 {
     session.setPresenceHandler([this](const XMPP::Presence& p) { presence_.processPacket(p); });
     session.setSubscriptionRequestHandler([this](const QString& bare) { presence_.processSubscriptionRequest(bare); });

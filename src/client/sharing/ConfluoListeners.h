@@ -4,6 +4,7 @@
 #include "peer/XMPP.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -41,7 +42,10 @@ public:
 // its question is answered leaves none; a question opens only once its
 // request has stood for SETTLE_MS, so a request sent and taken back over and
 // over opens nothing. At most MAX_WAITING accounts wait; the server hands the
-// others' requests back at the next sign-in.
+// others' requests back at the next sign-in. An account answered No is not
+// asked again in that signing-in: its later requests are refused at once.
+// The question is modal over the manager window only, so the user goes on
+// working in every other window and answers when they choose.
 class PresencePacketListener {
 public:
     static constexpr int SETTLE_MS = 400;
@@ -62,6 +66,8 @@ public:
     void requestSubscription(const QString& user, bool add);
     // The accounts whose questions wait, the one being asked first.
     QStringList waitingQuestions() const;
+    // A new signing-in: the accounts answered No may be asked again.
+    void signedIn();
     // The signed-on and signed-off notes of the contact's chat window, run
     // before the presence changes the contact's resources.
     void performPresenceTasks(ContactStatus& contact, XMPP::PresenceType type);
@@ -87,6 +93,8 @@ private:
     QString asking_;             // the account whose question is open
     bool askingSubscription_ = false;  // the open one is the subscription question itself
     QPointer<QWidget> open_;
+    QSet<QString> declined_;     // answered No in this signing-in
+    QSet<QString> refusedLogged_;  // of those, the ones whose refusal was logged
     QTimer settle_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
@@ -107,11 +115,12 @@ private:
 // A broken connection: tells the user and closes the manager while signed in.
 class XMPPConnectionListener {
 public:
-    explicit XMPPConnectionListener(ConfluoHost& host) : host_(host) {}
+    XMPPConnectionListener(XMPP& session, ConfluoHost& host) : session_(session), host_(host) {}
     void connectionClosedOnError();
     void connectionClosed();
 
 private:
+    XMPP& session_;
     ConfluoHost& host_;
 };
 

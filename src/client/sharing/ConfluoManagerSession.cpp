@@ -142,8 +142,11 @@ void ConfluoManager::loginSucceeded(const QString& id, const QString& password)
     const bool persist = settings.getBoolean(ConfluoResources::CONFLUO_SAVE_SIGN_IN_INFO);
     settings.add(ConfluoResources::CONFLUO_USERNAME, id, persist);
     settings.setRememberedPassword(password, persist);
-    // Each contact of another product is warned of once per sign-in.
+    // Each contact of another product is warned of once per sign-in, and an
+    // account refused in the last one may ask again.
     mismatchWarned_.clear();
+    if (listeners_)
+        listeners_->presence().signedIn();
     setTitle();
     const QString me = session().getJID();
     const qsizetype at = me.indexOf(QLatin1Char('@'));

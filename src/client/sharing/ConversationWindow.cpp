@@ -67,6 +67,8 @@ bool Conversation::isBlank(const QString& typed)
 ConversationArea::ConversationArea()
 {
     setDocument(new PaneDocument(this));
+    // A pane keeps its newest lines: a flood of messages costs bounded memory.
+    document()->setMaximumBlockCount(MAX_LINES);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
@@ -289,35 +291,58 @@ void ConversationArea::append(const QString& html)
     const QString fragment = insertedForm(html);
     QMutexLocker guard(&lastLock_);
     lastHTML_ = storedForm(html);
-    // Queued even on the UI thread, so every caller's lines keep their order.
+    // Queued even on the UI thread, so every caller's lines keep their order;
+    // the lines of a burst go in at one turn, laid out and painted once.
+    pending_.append(fragment);
+    if (pending_.size() > MAX_LINES)
+        pending_.removeFirst();
+    if (pending_.size() > 1)
+        return;
     QPointer<ConversationArea> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self, fragment] {
+        [self] {
             if (self)
-                self->insertNow(fragment);
+                self->insertPending();
         },
         Qt::QueuedConnection);
 }
 
-void ConversationArea::insertNow(const QString& fragment)
+int ConversationArea::pendingLines() const
 {
+    QMutexLocker guard(&lastLock_);
+    return int(pending_.size());
+}
+
+void ConversationArea::insertPending()
+{
+    QStringList fragments;
+    {
+        QMutexLocker guard(&lastLock_);
+        fragments.swap(pending_);
+    }
+    if (fragments.isEmpty())
+        return;
     QScrollBar* bar = verticalScrollBar();
     const int value = bar->value();
     const int maximum = bar->maximum();
     const int extent = bar->pageStep();
     const bool showing = maximum > bar->minimum();
     const bool followEnd = !(value + extent - maximum < -16 && showing);
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    // Each line starts its own paragraph so that it keeps its own layout.
-    if (!document()->isEmpty())
-        end.insertBlock();
     // The lines write "&nbsp" without its ";", which this HTML reader takes literally.
     static const QRegularExpression bareNbsp(QStringLiteral("&nbsp(?!;)"));
-    QString html = fragment;
-    html.replace(bareNbsp, QStringLiteral("&nbsp;"));
-    end.insertHtml(laidOutForm(html));
+    QTextCursor end(document());
+    end.beginEditBlock();
+    for (const QString& fragment : std::as_const(fragments)) {
+        end.movePosition(QTextCursor::End);
+        // Each line starts its own paragraph so that it keeps its own layout.
+        if (!document()->isEmpty())
+            end.insertBlock();
+        QString html = fragment;
+        html.replace(bareNbsp, QStringLiteral("&nbsp;"));
+        end.insertHtml(laidOutForm(html));
+    }
+    end.endEditBlock();
     if (followEnd) {
         moveToEnd();
         bar->setValue(bar->maximum());

@@ -59,6 +59,10 @@ public:
     // with a mark. Tags stay whole; an entity counts as one character.
     static constexpr int BREAK_RUN = 64;
     static constexpr int SHOWN_LIMIT = 50000;
+    // The lines a pane keeps, the newest.
+    static constexpr int MAX_LINES = 2000;
+    // Lines appended and not yet in the pane.
+    int pendingLines() const;
     static QString laidOutForm(const QString& html);
     // A received text cut before its markup is made, so that no stage costs
     // more than the shown part needs: past RECEIVED_LIMIT characters it ends
@@ -81,10 +85,11 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    void insertNow(const QString& fragment);
+    void insertPending();
 
     mutable QMutex lastLock_;
     QString lastHTML_;  // guarded by lastLock_: append runs on any thread
+    QStringList pending_;  // guarded by lastLock_
     QString styleSheet_;
 };
 

@@ -35,6 +35,12 @@ void MessagePacketListener::install()
     session_.setChatMessageHandler([this](const XMPP::ChatMessage& message) { processPacket(message); });
 }
 
+int MessagePacketListener::openedWindows()
+{
+    opened_.removeIf([](const QPointer<QWidget>& w) { return w.isNull() || !w->isVisible(); });
+    return int(opened_.size());
+}
+
 void MessagePacketListener::processPacket(const XMPP::ChatMessage& message)
 {
     KV_LOG_INFO(logger, QStringLiteral("packet id=") + message.id + QStringLiteral(" type=") + typeText(message.type));
@@ -56,11 +62,21 @@ void MessagePacketListener::processPacket(const XMPP::ChatMessage& message)
         return;
     ConversationWindow* window = record->getConversation();
     if (!window) {
+        if (openedWindows() >= MAX_OPENED) {
+            if (!refusedLogged_.contains(bare)) {
+                if (refusedLogged_.size() >= 256)
+                    refusedLogged_.clear();
+                refusedLogged_.insert(bare);
+                KV_LOG_WARN(logger, QStringLiteral("Too many message windows are open; not shown: messages from ") + bare);
+            }
+            return;
+        }
         if (message.type == XMPP::ChatMessage::Type::Chat)
             window = new ChatWindow(record, &session_);
         else
             window = new HeadlinesWindow(record, &session_);
         record->setConversation(window);
+        opened_.append(window);
     }
     window->receiveMessage(message.subject, message.body,
                            sender.getName().isNull() ? QString() : sender.getResource());

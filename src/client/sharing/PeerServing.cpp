@@ -8,6 +8,7 @@
 #include "peer/XMPP.h"
 #include "util/ApplicationManager.h"
 #include "util/ConfluoResources.h"
+#include "util/Resources.h"
 
 #include <QVariantList>
 
@@ -56,11 +57,24 @@ void showProductMismatch(const QString& ownResource, const QString& peerResource
                                 PXDialog::MESSAGE_WARN, message, PXDialog::OPTION_OK);
 }
 
+void showNetworkTooLarge(const QString& peerAccount, bool own)
+{
+    const Resources& texts = Resources::getInstance();
+    QString message = texts.get(own ? QStringLiteral("networkTooLarge") : QStringLiteral("partnerNetworkTooLarge"));
+    message += QStringLiteral("<br>") + peerAccount;
+    QWidget* owner = ConfluoManager::existingInstance();
+    if (!owner && NetworkWindows::existing())
+        owner = NetworkWindows::existing()->launcherWindow();
+    PXDialog::showMessageDialog(owner, texts.get(QStringLiteral("warningTitle")), PXDialog::MESSAGE_WARN, message,
+                                PXDialog::OPTION_OK);
+}
+
 void installPeerServing()
 {
     XMPP& session = XMPP::instance();
     ConfluoFacade::setProgramSession(&session);
     ConfluoFacade::setProductMismatchWarning(warnProductMismatch);
+    ConfluoFacade::setTooLargeWarning(showNetworkTooLarge);
     static std::shared_ptr<ConfluoFacade> server;
     server = std::make_shared<ConfluoFacade>(session);
     server->setSharedNetworks(sharedNetworks);

@@ -193,6 +193,7 @@ bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
         view->setGeometry(QRect(attachment.getPoint().value_or(QPoint()), view->sizeHint()));
     }
     setSelections({});
+    coverViews();
     update();
     network_->addListener(netListener_.get());
     if (meshFrame_ && meshFrame_->getMeshdraft() == this
@@ -594,6 +595,21 @@ QSize Meshdraft::getNetworkSize() const
             points.append(*view->getAttachment()->getPoint());
     }
     return topology::networkSize(points);
+}
+
+void Meshdraft::coverViews()
+{
+    // A network shown anew (a refreshed copy whose partner moved a device)
+    // may reach past the canvas: the canvas grows to hold every view, so that
+    // each can be scrolled to.
+    QRect views;
+    for (const QWidget* view : std::as_const(views_))
+        views |= view->geometry();
+    if (views.isNull())
+        return;
+    const QSize needed(views.right() + 1 + VIEW_MARGIN, views.bottom() + 1 + VIEW_MARGIN);
+    if (preferred_.width() < needed.width() || preferred_.height() < needed.height())
+        setPreferredSize(preferred_.expandedTo(needed));
 }
 
 void Meshdraft::setPreferredSize(QSize size)

@@ -145,6 +145,9 @@ public:
     QSize getNetworkSize() const;
     QSize sizeHint() const override { return preferred_; }
     void setPreferredSize(QSize size);
+    // Grows the canvas, never shrinks it, to hold every view with VIEW_MARGIN to spare.
+    void coverViews();
+    static constexpr int VIEW_MARGIN = 20;
     // 1 (no such page) above page 0; page 0 draws the network and gives 0.
     int print(QPainter& painter, int pageIndex);
     void openConsole(DisplayableNode& view);

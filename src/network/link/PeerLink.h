@@ -101,6 +101,9 @@ public:
     virtual std::optional<std::pair<std::optional<QString>, QString>>
     getConnectedInterfaceName(const QString& remoteUser, const QString& localNetwork, const QString& localConfluo,
                               const QString& remoteNetwork, const QString& remoteConfluo) = 0;
+    // Why the last connectToRemoteNetwork failed, as a text key of the UI
+    // bundle, where more is known than that it failed; empty otherwise.
+    virtual QString lastLinkRefusal() const { return QString(); }
     // True when the peer accepted the link; false when it refused, runs another
     // product or version, or did not answer.
     virtual bool connectToRemoteNetwork(Network& local, const QString& localConfluoId, const QString& remoteUser,

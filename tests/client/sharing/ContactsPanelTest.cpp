@@ -248,7 +248,8 @@ TEST(ContactsPanelTest, LostConnectionTellsAndClosesWhileSignedIn)
         FakeHost host;
         host.internet = row.internet;
         host.signedIn = row.signedIn;
-        XMPPConnectionListener listener(host);
+        XMPP session;  // never signed in: its loss is no sign-in elsewhere
+        XMPPConnectionListener listener(session, host);
         QString title, icon;
         kvtest::answerNextDialog(QStringLiteral("button_ok"), [&](QWidget* dialog) {
             title = dialog->windowTitle();

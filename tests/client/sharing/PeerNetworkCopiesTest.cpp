@@ -3,10 +3,12 @@
 // the same name.
 #include "client/shell/ClientFrame.h"
 #include "client/sharing/PeerNetworkCopies.h"
+#include "client/topology/DisplayableNode.h"
 #include "client/topology/Meshdraft.h"
 #include "client/topology/MeshdraftFrame.h"
 #include "network/Network.h"
 #include "network/link/Confluo.h"
+#include "network/link/LinkConnectionException.h"
 #include "network/port/NodeInterface.h"
 #include "peer/ConfluoFacade.h"
 #include "peer/testkit/LinkedNetworks.h"
@@ -98,6 +100,9 @@ TEST(PeerNetworkCopiesTest, RefreshShowsTheContactsNetworkAsItIsNow)
     EXPECT_EQ(window->getMeshdraft()->getDispNodes().size(), 2);
 
     kvtest::LinkedNetworks::addHost(n.beta, "10.0.0.3");
+    // Bob drags his host down, below where the copy's canvas ended.
+    const QSize before = window->getMeshdraft()->size();
+    hb.setPoint(QPoint(before.width() + 200, before.height() + 400));
     auto* refresh = window->menuBar()->findChild<QAction*>(QStringLiteral("refresh"));
     ASSERT_NE(refresh, nullptr);
     EXPECT_TRUE(refresh->isEnabled());
@@ -110,10 +115,49 @@ TEST(PeerNetworkCopiesTest, RefreshShowsTheContactsNetworkAsItIsNow)
     EXPECT_EQ(fresh->getName(), QStringLiteral("beta.pxm"));
     EXPECT_EQ(window->getMeshdraft()->getDispNodes().size(), 3);
     EXPECT_EQ(launcher->getDisplayedNetwork(fresh), window);
+    // The canvas covers every device it shows, the moved one too.
+    const QRect canvas(QPoint(0, 0), window->getMeshdraft()->size());
+    for (DisplayableNode* view : window->getMeshdraft()->getDispNodes())
+        EXPECT_TRUE(canvas.contains(view->geometry())) << view->getName().toStdString();
 
     launcher->releaseWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete ClientFrame::getExistingClientFrame();
     ConfluoFacade::setNetworkCopies({});
     MeshdraftFrame::setCopyRefresher({});
+}
+
+// A network too large for the server is never sent: the link is refused with
+// the reason, and the student at the other end is told too, whichever
+// student's network it was.
+TEST(PeerNetworkCopiesTest, ANetworkTooLargeToSendRefusesTheLinkAndBothAreTold)
+{
+    installPeerNetworkCopies();
+    QStringList told;
+    ConfluoFacade::setTooLargeWarning([&](const QString& account, bool own) {
+        told << account + (own ? QStringLiteral(" own") : QStringLiteral(" partner's"));
+    });
+    for (const bool bobsTooLarge : {true, false}) {
+        kvtest::LinkedNetworks n;
+        kv::Host& ha = kvtest::LinkedNetworks::addHost(n.alpha, "10.0.0.1");
+        kv::Host& hb = kvtest::LinkedNetworks::addHost(n.beta, "10.0.0.2");
+        kvtest::LinkedNetworks::cable(ha, "E0/0", *n.ca, "F0/0");
+        kvtest::LinkedNetworks::cable(hb, "E0/0", *n.cb, "F0/0");
+        (bobsTooLarge ? n.peers.b() : n.peers.a()).setLargestNetwork(100);
+        told.clear();
+        QString refusal;
+        try {
+            n.linkAcrossPrograms();
+        } catch (const LinkConnectionException& e) {
+            refusal = e.getMessage();
+        }
+        EXPECT_EQ(refusal, bobsTooLarge ? QStringLiteral("partnerNetworkTooLarge") : QStringLiteral("networkTooLarge"));
+        // Told at the end that did not ask: bob, of his own network or of alice's.
+        EXPECT_EQ(told, QStringList{bobsTooLarge ? QStringLiteral("alice@lab own") : QStringLiteral("alice@lab partner's")});
+        EXPECT_FALSE(n.ca->isConnected());
+        EXPECT_FALSE(n.cb->isConnected());
+        EXPECT_TRUE(n.peers.a().isConnectedAndLoggedIn());
+    }
+    ConfluoFacade::setTooLargeWarning({});
+    ConfluoFacade::setNetworkCopies({});
 }

@@ -16,12 +16,14 @@
 #include "peer/InProcessPeerLink.h"
 #include "peer/PeerSession.h"
 #include "peer/ServingReplyWaiter.h"
+#include "util/ConfluoResources.h"
 #include "util/Scheduler.h"
 
 #include "ClientTestKit.h"
 #include "QueuedInput.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -236,5 +238,40 @@ TEST(PeerWaitInputTest, TheWaitingConsoleTypesItsKeysAhead)
     ServingReplyWaiter::setInputRule(nullptr);
     alpha.removeAllNodes();
     beta.removeAllNodes();
+    Scheduler::setInstance(nullptr);
+}
+
+// A partner that stopped answering: a click in the wait's first moment is held
+// no longer than the short time-out, counted from the wait's start, where it
+// used to wait for the whole request's time-out.
+TEST(PeerWaitInputTest, AnEarlyClickEndsTheWaitOnceTheShortTimeoutHasPassed)
+{
+    installPeerNetworkCopies();
+    ManualScheduler clock;
+    Scheduler::setInstance(&clock);
+    ConfluoResources& settings = ConfluoResources::getInstance();
+    const QString shortTimeout = settings.get(ConfluoResources::CONFLUO_MESSAGE_SHORT_TIMEOUT);
+    settings.add(ConfluoResources::CONFLUO_MESSAGE_SHORT_TIMEOUT, QStringLiteral("300"), false);
+    Network linked(QStringLiteral("linked.pxm"));
+    auto owned = std::make_unique<Confluo>();
+    Confluo& confluo = *owned;
+    linked.add(std::move(owned));
+    confluo.setCurrentRemoteUser(QStringLiteral("ben@lab"));
+    confluo.setCurrentRemoteNetwork(QStringLiteral("far.pxm"));
+    HeldPeer peer;  // never answers
+    ConfluoFacade facade(peer);
+    NetworkWindow waiting(&linked);
+    showAndWait(waiting);
+
+    QTimer::singleShot(20, [&] { kvtest::queueClick(waiting.edit); });
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(facade.hasAddress(confluo, Address(QStringLiteral("10.0.0.1"))));
+    EXPECT_GE(took.elapsed(), 250);
+    EXPECT_LT(took.elapsed(), 3000);
+
+    settings.add(ConfluoResources::CONFLUO_MESSAGE_SHORT_TIMEOUT, shortTimeout, false);
+    ServingReplyWaiter::setInputRule(nullptr);
+    linked.removeAllNodes();
     Scheduler::setInstance(nullptr);
 }

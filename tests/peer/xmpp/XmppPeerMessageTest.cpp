@@ -75,6 +75,57 @@ TEST_F(XmppPeerMessageTest, SilentPeerGivesNoReplyAfterTheTimeOut)
     EXPECT_LT(clock.elapsed(), 3000);
 }
 
+// A class-sized network (here 600 KB of text, beyond the server's 256 KiB
+// stanza limit) reaches the partner whole; a text that even packed stays too
+// large is never sent, and the session stays open for the next message.
+TEST_F(XmppPeerMessageTest, ALargeNetworkTravelsPackedAndAnUnsendableOneLeavesTheSessionOpen)
+{
+    QString network = QStringLiteral("<network networkName=\"big\">");
+    for (int i = 0; network.size() < 600 * 1024; ++i)
+        network += QStringLiteral("<router2600 id=\"%1\"><runningConfig><parm name=\"HOSTNAME\" type=\"string\">R%1"
+                                  "</parm></runningConfig><fastEthernet type=\"F0/0\"><ipAddress>10.%2.%3.1"
+                                  "</ipAddress></fastEthernet></router2600>")
+                       .arg(i)
+                       .arg(i / 250)
+                       .arg(i % 250);
+    network += QStringLiteral("</network>");
+    QString received;
+    bob_->setResponder([&](const PeerMessage& request) -> std::optional<PeerMessage> {
+        received = request.field(QStringLiteral("network"));
+        PeerMessage reply;
+        reply.id = QStringLiteral("response:network-connect");
+        reply.set(QStringLiteral("result"), QStringLiteral("true"));
+        reply.set(QStringLiteral("network"), received);  // as large the other way
+        return reply;
+    });
+    PeerMessage request = message(QStringLiteral("request:network-connect"), bob_->getUser());
+    request.set(QStringLiteral("network"), network);
+    ASSERT_TRUE(alice_->fits(request));
+    const auto reply = alice_->request(request, QStringLiteral("response:network-connect"), 10000);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(received, network);
+    EXPECT_EQ(reply->field(QStringLiteral("network")), network);
+
+    // Text that packs badly: refused before it goes, and nothing breaks.
+    QString noise;
+    quint32 state = 12345;
+    for (int i = 0; i < 1200 * 1024; ++i) {
+        state = state * 1103515245u + 12345u;
+        noise += QChar(u'!' + (state >> 16) % 90);
+    }
+    PeerMessage tooLarge = request;
+    tooLarge.set(QStringLiteral("network"), noise);
+    EXPECT_FALSE(alice_->fits(tooLarge));
+    received.clear();
+    alice_->send(tooLarge);
+    waitUntil([] { return false; }, 1000);
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_TRUE(alice_->isConnectedAndLoggedIn());
+    EXPECT_TRUE(bob_->isConnectedAndLoggedIn());
+    request.set(QStringLiteral("network"), QStringLiteral("<network/>"));
+    EXPECT_TRUE(alice_->request(request, QStringLiteral("response:network-connect"), 10000).has_value());
+}
+
 // Replies that must not count: from a third user with the right serial, from
 // the addressee with a wrong serial or id, and the addressee's right reply,
 // which counts.

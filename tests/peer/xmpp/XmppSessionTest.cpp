@@ -200,3 +200,27 @@ TEST_F(XmppSessionTest, PresencePriorityGoesOutWithinTheProtocolsRange)
 
 }  // namespace
 }  // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+// The same account signed in from another place: the server ends the first
+// session, which is told so (and logs it) rather than blaming the connection.
+TEST_F(XmppSessionTest, ASignInElsewhereEndsTheSessionAndSaysSo)
+{
+    const QString user = newUser(QStringLiteral("twice"), QStringLiteral("pw-t"));
+    auto first = signedIn(user, QStringLiteral("pw-t"));
+    bool lost = false;
+    first->setConnectionLostHandler([&] { lost = true; });
+    EXPECT_FALSE(first->lostToASignInElsewhere());
+    LogCapture::clear();
+    auto second = signedIn(user, QStringLiteral("pw-t"));
+    ASSERT_TRUE(waitUntil([&] { return lost; }, 10000));
+    EXPECT_TRUE(first->lostToASignInElsewhere());
+    EXPECT_TRUE(LogCapture::containsText(QStringLiteral("signed in from another place")));
+    EXPECT_TRUE(second->isConnectedAndLoggedIn());
+    EXPECT_FALSE(second->lostToASignInElsewhere());
+}
+
+}  // namespace
+}  // namespace kvtest

@@ -7,6 +7,8 @@
 #include "client/sharing/ContactsPanel.h"
 #include "client/widgets/PXDialog.h"
 
+#include "support/LogCapture.h"
+
 #include <QElapsedTimer>
 #include <QLabel>
 
@@ -23,11 +25,12 @@ public:
     bool getSignedIn() const override { return signedIn; }
     void close(bool) override { ++closes; }
     bool isConnectedToInternet() override { return true; }
-    QWidget* dialogParent() override { return nullptr; }
+    QWidget* dialogParent() override { return manager; }
     void openAddContactDialog(const QString& id) override { addOffers << id; }
 
     ConfluoContacts contacts;
     ContactsPanel panel;
+    QWidget* manager = nullptr;
     bool signedIn = true;
     int closes = 0;
     QStringList addOffers;
@@ -203,6 +206,60 @@ TEST_F(ConfluoPresenceTest, SubscriptionRequestFloodsAskOneQuestionAtATime)
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked.filter(malloryName).size(), 1) << asked.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(asked.filter(otherName).size(), 1) << asked.join(QLatin1Char('|')).toStdString();
+}
+
+// One contact request a second from an account the user turned down keeps
+// nobody from working: the question holds the manager window alone, and an
+// account answered No is refused at once for the rest of the signing-in.
+TEST_F(ConfluoPresenceTest, AnAccountAnsweredNoIsNotAskedAgainAndTheQuestionHoldsOnlyTheManager)
+{
+    const QString bobName = newUser(QStringLiteral("bob"), QStringLiteral("pw-bob"));
+    const QString malloryName = newUser(QStringLiteral("mallory"), QStringLiteral("pm"));
+    auto bob = signedIn(bobName, QStringLiteral("pw-bob"));
+    QWidget manager;
+    QWidget topology;
+    manager.show();
+    topology.show();
+    Host host;
+    host.manager = &manager;
+    ConfluoListeners listeners(*bob, host);
+    RawXmppClient mallory(malloryName, QStringLiteral("pm"), QStringLiteral("raw"), server_->port());
+    ASSERT_TRUE(mallory.signIn());
+    const QString to = bob->getUser();
+    kvtest::LogCapture::clear();
+
+    mallory.send(presenceStanza(to, QStringLiteral("subscribe")), 0);
+    ASSERT_TRUE(waitUntil([] { return openQuestions().size() == 1; }));
+    PXDialog* question = openQuestions().first();
+    EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(question->parentWidget(), &manager);
+    QTest::mouseClick(question->findChild<QWidget*>(QStringLiteral("button_no")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return openQuestions().isEmpty(); }));
+
+    // Asked again (taken back and asked anew, as the server passes on only a
+    // new request), once a second and in a burst: no question, one log line.
+    QuestionWatch watch;
+    auto askAgain = [&](int runMs) {
+        mallory.send(presenceStanza(to, QStringLiteral("unsubscribe")), 0);
+        mallory.send(presenceStanza(to, QStringLiteral("subscribe")), runMs);
+    };
+    for (int i = 0; i < 3; ++i)
+        askAgain(1000);
+    for (int i = 0; i < 50; ++i)
+        askAgain(0);
+    ASSERT_TRUE(mallory.roundTrip());
+    waitUntil([] { return false; }, 1000);
+    EXPECT_EQ(watch.most, 0);
+    EXPECT_TRUE(listeners.presence().waitingQuestions().isEmpty());
+    EXPECT_EQ(kvtest::LogCapture::lines().filter(QStringLiteral("refused, as answered before: ") + malloryName).size(), 1)
+        << kvtest::LogCapture::lines().filter(malloryName).join(u'\n').toStdString();
+
+    // A new signing-in may ask again.
+    listeners.presence().signedIn();
+    askAgain(0);
+    ASSERT_TRUE(waitUntil([] { return openQuestions().size() == 1; }));
+    openQuestions().first()->close();
+    ASSERT_TRUE(waitUntil([] { return openQuestions().isEmpty(); }));
 }
 
 // A stranger's presence makes no record and no row; a contact's still does.
