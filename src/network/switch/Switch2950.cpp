@@ -386,10 +386,17 @@ bool Switch3550::broadcastPacket(Packet& p, const QList<NodeInterface*>& ports)
     const QList<VlanInterface> interfaces = getVlanInterfaces();
     const Address& destination = *p.getDestination();
 
-    // A packet for one of its VLAN interfaces ends here, as at a router's port:
-    // from that VLAN always, from the others when the switch routes.
+    const VlanInterface* arrival = nullptr;
     for (const VlanInterface& own : interfaces) {
-        if (*own.config->getIPAddress() == destination && (own.vlan == packetVlan || isIpRouting()))
+        if (own.vlan == packetVlan) {
+            arrival = &own;
+            break;
+        }
+    }
+    // A packet for one of its VLAN interfaces ends here, as at a router's port:
+    // from that VLAN always, from another VLAN of an interface when the switch routes.
+    for (const VlanInterface& own : interfaces) {
+        if (*own.config->getIPAddress() == destination && (own.vlan == packetVlan || (isIpRouting() && arrival)))
             return answer(p, packetVlan);
     }
     if (!isIpRouting())
@@ -399,11 +406,8 @@ bool Switch3550::broadcastPacket(Packet& p, const QList<NodeInterface*>& ports)
     // VLAN the packet leaves in. It is routed there when it came in a VLAN the
     // switch has an interface in, unless its sender named another gateway.
     const auto* gateway = p.getDataAs<Address>(QString(DEFAULT_GATEWAY));
-    const VlanInterface* arrival = nullptr;
     bool gatewayIsOwn = false;
     for (const VlanInterface& own : interfaces) {
-        if (own.vlan == packetVlan && !arrival)
-            arrival = &own;
         if (gateway && *own.config->getIPAddress() == *gateway)
             gatewayIsOwn = true;
     }
