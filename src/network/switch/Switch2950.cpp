@@ -426,8 +426,13 @@ bool Switch3550::broadcastPacket(Packet& p, const QList<NodeInterface*>& ports)
         // interface the packet came in by.
         if (auto* hops = p.getDataAs<AddressList>(Packet::TRACE_ROUTES))
             hops->append(arrival ? *arrival->config->getIPAddress() : *gateway);
-        // The new VLAN may leave by the trunk the packet came in by.
-        return Switch::broadcastPacket(p, getConnectedInterfaces());
+        // Routed, it is a new frame: it may leave by the trunk it came in by, and
+        // the switches it crossed on its way in take it again. What the far end
+        // writes into it (a trace's hops, the answering device) comes back.
+        Packet frame(p);
+        const bool sent = Switch::broadcastPacket(frame, getConnectedInterfaces());
+        p = frame;
+        return sent;
     }
     return Switch::broadcastPacket(p, ports);
 }

@@ -375,6 +375,22 @@ TEST_F(SwitchNetwork, The3550AnswersForItsVlanInterfacesAndRoutesBackOutOfTheTru
     EXPECT_TRUE(own.contains(QStringLiteral("  1 ")));
     EXPECT_FALSE(own.contains(QStringLiteral("  2 ")));
     EXPECT_FALSE(own.contains(QStringLiteral("10.0.10.1")));
+
+    // The management addresses are the VLAN 1 interfaces: the access switch's
+    // is reached from VLAN 10 only by way of the 3550, which routes into VLAN 1
+    // and back out of the trunk the frame came by, to a host of VLAN 1 as well.
+    auto& v1 = addHost("10.0.1.5", "255.255.255.0", "10.0.1.1");
+    cable(v1, "E0/0", access, "F0/3");
+    access.getIPConfig().setIPAddress(ip("10.0.1.2"));
+    access.getIPConfig().setSubnetMask(ip("255.255.255.0"));
+    l3.getIPConfig().setIPAddress(ip("10.0.1.1"));
+    l3.getIPConfig().setSubnetMask(ip("255.255.255.0"));
+    EXPECT_TRUE(a.ping(ip("10.0.1.2")));
+    EXPECT_TRUE(a.ping(ip("10.0.1.5")));
+    EXPECT_TRUE(v1.ping(ip("10.0.10.5")));
+    l3.setIpRouting(false);
+    EXPECT_FALSE(a.ping(ip("10.0.1.2")));
+    EXPECT_TRUE(v1.ping(ip("10.0.1.2")));
 }
 
 TEST_F(SwitchNetwork, EchoThatComesBackToItsSenderIsNotForwardedAgain)
