@@ -15,6 +15,7 @@
 #include "network/switch/Switch.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace kv {
@@ -216,6 +217,20 @@ QString ShowIpInterfaceBriefCommand::text(Node& device) const
                        set ? QStringLiteral("NVRAM") : QStringLiteral("unset"),
                        set ? QStringLiteral("up") : QStringLiteral("down"),
                        set ? QStringLiteral("up") : QStringLiteral("down"));
+            // Then every other VLAN interface, by VLAN number.
+            std::map<int, const IPConfig*> interfaces;
+            for (const Vlan& vlan : sw->getVlans()) {
+                if (vlan.getId() > 1 && vlan.getIpConfig())
+                    interfaces.emplace(vlan.getId(), vlan.getIpConfig());
+            }
+            for (const auto& [id, config] : interfaces) {
+                const bool has = config->getIPAddress().has_value();
+                out += row(QStringLiteral("Vlan") + QString::number(id),
+                           has ? config->getIPAddress()->toString() : QStringLiteral("unassigned"),
+                           has ? QStringLiteral("manual") : QStringLiteral("unset"),
+                           has ? QStringLiteral("up") : QStringLiteral("down"),
+                           has ? QStringLiteral("up") : QStringLiteral("down"));
+            }
         }
         // Ports the model lacks (F0/11 and F0/12 on a 3550) get no row.
         for (int i = 1; i <= 12; ++i)

@@ -5,6 +5,7 @@
 #include "network/Network.h"
 #include "network/device/Node.h"
 #include "network/packet/Packet.h"
+#include "network/routing/RouteException.h"
 
 #include <atomic>
 
@@ -82,8 +83,20 @@ std::unique_ptr<NodeInterface> EthernetInterface::clone() const
 
 void EthernetInterface::receivePacket(Packet& packet)
 {
-    if (vlanId_ > 1)
+    // A frame entering a switch by a trunk keeps its VLAN (none is VLAN 1); by
+    // an access port it takes that port's VLAN, VLAN 1 included.
+    const bool onSwitch = getNode() && getNode()->isSwitch();
+    if (onSwitch && isTrunkLink()) {
+        const auto* vlan = packet.getDataAs<qint32>(QStringLiteral("vlan ID"));
+        const bool control = packet.getType() == Packet::BDPU_UPDATE || packet.getType() == Packet::VTP_UPDATE
+            || packet.getType() == Packet::VTP_UPDATE_REQUEST;
+        if (!control && !trunkAllows(vlan ? *vlan : 1))
+            throw RouteException(QStringList{});
+    } else if (vlanId_ > 1) {
         packet.setData(QStringLiteral("vlan ID"), qint32(vlanId_));
+    } else if (onSwitch) {
+        packet.removeData(QStringLiteral("vlan ID"));
+    }
     NodeInterface::receivePacket(packet);
 }
 
@@ -228,6 +241,24 @@ bool FastEthernetInterface::isDestActiveTrunk() const
 {
     const auto* far = dynamic_cast<const EthernetInterface*>(getOtherEnd());
     return far && far->isActiveTrunk();
+}
+
+bool FastEthernetInterface::isTrunkLink() const
+{
+    if (!isActiveTrunk() || !isDestActiveTrunk())
+        return false;
+    const NodeInterface* far = getOtherEnd();
+    if (far && far->getNode() && far->getNode()->isRouter())
+        return trunkMode_ == TRUNK_ON || getVlanId() == 1;
+    return true;
+}
+
+bool FastEthernetInterface::trunkAllows(int vlan) const
+{
+    if (excludesVlan(vlan))
+        return false;
+    const auto* far = dynamic_cast<const FastEthernetInterface*>(getOtherEnd());
+    return !(far && far->excludesVlan(vlan));
 }
 
 bool FastEthernetInterface::isDestInactiveTrunk() const

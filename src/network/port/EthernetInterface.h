@@ -59,6 +59,13 @@ public:
     virtual bool isInactiveTrunk() const { return false; }
     virtual bool isDestActiveTrunk() const { return false; }
     virtual bool isDestInactiveTrunk() const { return false; }
+    // A switch port's link carries tagged frames; otherwise the port is an
+    // access port of its one VLAN.
+    virtual bool isTrunkLink() const { return false; }
+    // Whether frames of `vlan` pass this port: a trunk link's allowed VLANs, an
+    // access port's own VLAN.
+    bool carriesVlan(int vlan) const { return isTrunkLink() ? trunkAllows(vlan) : vlanId_ == vlan; }
+    virtual bool trunkAllows(int) const { return true; }
     // The printed MAC address: "00b0." + three digits + last name character + "." + four digits.
     virtual QString getMacAddress() const;
     virtual QMap<QString, NodeInterface*> getLocallyConnectedArps();
@@ -101,6 +108,11 @@ public:
     bool isInactiveTrunk() const override;
     bool isDestActiveTrunk() const override;
     bool isDestInactiveTrunk() const override;
+    // Both ends trunk; but a router does not negotiate, so a switch port given
+    // an access VLAN of its own and not forced to trunk stays an access port.
+    bool isTrunkLink() const override;
+    // Neither end's list excludes the VLAN.
+    bool trunkAllows(int vlan) const override;
     QString toString() const;
 
     void setTrunkMode(const QString& mode);
@@ -114,6 +126,7 @@ public:
     void setPortFast(bool on) { portFast_ = on; }
     bool getPortFast() const { return portFast_; }
     std::set<int>& getExcludedVlans();
+    bool excludesVlan(int vlan) const { return excludedVlans_ && excludedVlans_->count(vlan) > 0; }
     virtual void excludeVlan(int vlan) { getExcludedVlans().insert(vlan); }
     virtual void includeVlan(int vlan) { getExcludedVlans().erase(vlan); }
     virtual bool canTransmitTrunk(const Packet& packet);

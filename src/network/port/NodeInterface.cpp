@@ -771,7 +771,10 @@ QStringList NodeInterface::getDestinationErrors() const
 
 void NodeInterface::processReceivedPacket(Packet& p, QStringList& reasons)
 {
-    if (iAmDestination(p.getDestination())) {
+    // A switch's own address is its interface in VLAN 1: a frame of another
+    // VLAN reaches it only where the switch routes (a VLAN interface).
+    const bool otherVlan = thisNode_ && thisNode_->isSwitch() && p.getData(QStringLiteral("vlan ID"));
+    if (!otherVlan && iAmDestination(p.getDestination())) {
         const QStringList errors = getDestinationErrors();
         if (!errors.isEmpty()) {
             addTroubleshooting(errors);

@@ -344,7 +344,8 @@ bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
 {
     // A port of another VLAN tags the update, which the flood then follows.
     auto* in = dynamic_cast<EthernetInterface*>(arrival);
-    if (!in || in->getVlanId() != 1 || arrival->getSTPState() != 1 || !arrival->getSubInterfaces().isEmpty())
+    if (!in || in->getVlanId() != 1 || !in->carriesVlan(1) || arrival->getSTPState() != 1
+        || !arrival->getSubInterfaces().isEmpty())
         return false;
     Node* device = arrival->getNode();
     edge.switched = true;
@@ -359,6 +360,10 @@ bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
     for (NodeInterface* out : device->getConnectedInterfaces()) {
         if (out == arrival || out->isShutDown())
             continue;
+        // The update stays in VLAN 1; a port of another VLAN is left to the exchange.
+        const auto* member = dynamic_cast<const EthernetInterface*>(out);
+        if (!member || !member->carriesVlan(1))
+            return false;
         NodeInterface* host = farEnd(out);
         if (!host || !host->getNode()->isHost() || !addressed(host) || host->isShutDown() || host->getSTPState() != 1
             || host->isNatInside() || host->isNatOutside() || !host->getSubInterfaces().isEmpty())

@@ -480,7 +480,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
     const auto switchPort = [&](NodeInterface* p) {
         const auto* ethernet = dynamic_cast<const EthernetInterface*>(p);
         const auto& cable = p->getConnection();
-        return ethernet && ethernet->getVlanId() == 1 && p->getSTPState() == 1
+        return ethernet && ethernet->getVlanId() == 1 && ethernet->carriesVlan(1) && p->getSTPState() == 1
             && p->getSubInterfaces().isEmpty() && !p->isNatInside() && !p->isNatOutside() && cable
             && cable->getDestinationInterface() && cable->getSourceInterface();
     };

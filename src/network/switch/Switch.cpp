@@ -171,6 +171,11 @@ QList<NodeInterface*> Switch::getPortsForVlan(int vlan, const QList<NodeInterfac
     return result;
 }
 
+bool Switch::isVlanActive(int vlan) const
+{
+    return vlan <= 1 || !isVtpClient() || getVlan(vlan) != nullptr;
+}
+
 NodeInterface* Switch::portForAddress(const Address& address, NodeInterface* exclude) const
 {
     for (NodeInterface* port : getConnectedInterfaces()) {
@@ -276,15 +281,32 @@ bool Switch::broadcastPacket(Packet& p, const QList<NodeInterface*>& ports)
         return false;
     const bool update = isUpdate(p.getType());
 
+    // Each VLAN, VLAN 1 too, is a broadcast domain of its own: a frame leaves
+    // by the access ports of its VLAN and the trunks that carry it. Spanning-tree
+    // frames are the switch's own and leave by every port.
     std::optional<int> vlan;
     QList<NodeInterface*> candidates = ports;
     if (const auto* id = p.getDataAs<qint32>(QString(VLAN_ID))) {
         vlan = *id;
-        candidates = getPortsForVlan(*id, ports);
+        if (!isVlanActive(*id))
+            return false;
+        candidates.clear();
+        for (NodeInterface* port : ports) {
+            const auto* e = dynamic_cast<const EthernetInterface*>(port);
+            if (e && !e->isTrunkLink() && e->getVlanId() == *id)
+                candidates << port;
+        }
         const int hops = hopCount(p);
         if (hops >= MAX_VLAN_HOPS)
             return false;
         p.setData(QString(HOP_COUNT), qint32(hops + 1));
+    } else if (p.getType() != Packet::BDPU_UPDATE) {
+        candidates.clear();
+        for (NodeInterface* port : ports) {
+            const auto* e = dynamic_cast<const EthernetInterface*>(port);
+            if (!e || e->carriesVlan(1))
+                candidates << port;
+        }
     }
 
     auto transmit = [&](NodeInterface* port) {
@@ -320,6 +342,9 @@ bool Switch::broadcastPacket(Packet& p, const QList<NodeInterface*>& ports)
     if (trunks.isEmpty())
         addNoTrunkMessages(ports);
     for (NodeInterface* trunk : trunks) {
+        auto* link = static_cast<EthernetInterface*>(trunk);
+        if (!link->isTrunkLink() || !link->trunkAllows(*vlan))
+            continue;
         auto* fe = dynamic_cast<FastEthernetInterface*>(trunk);
         if (fe && fe->canTransmitTrunk(p)) {
             if (transmit(trunk))
@@ -330,13 +355,14 @@ bool Switch::broadcastPacket(Packet& p, const QList<NodeInterface*>& ports)
     }
 
     // Ports that could become trunks; the trunks just tried are not tried twice.
+    // Untrunked, such a port carries its access VLAN only.
     for (NodeInterface* port : getNonTrunks(ports)) {
-        if (port->isShutDown() || !port->getConnection() || trunks.contains(port))
+        if (port->isShutDown() || !port->getConnection() || trunks.contains(port)
+            || static_cast<EthernetInterface*>(port)->getVlanId() != *vlan)
             continue;
         if (!p.getSource())
             p.setSource(getIPConfig().getIPAddress());
-        auto* e = static_cast<EthernetInterface*>(port);
-        if ((e->getVlanId() == 1 || e->getVlanId() == *vlan) && transmit(port))
+        if (transmit(port))
             sent = true;
         if (!update)
             break;

@@ -63,6 +63,9 @@ public:
     QList<NodeInterface*> getTrunks(const QList<NodeInterface*>& ports) const;
     QList<NodeInterface*> getNonTrunks(const QList<NodeInterface*>& ports) const;
     QList<NodeInterface*> getPortsForVlan(int vlan, const QList<NodeInterface*>& ports) const;
+    // Whether this switch forwards frames of `vlan` at all: a VTP client
+    // carries none of a VLAN it has not learned.
+    bool isVlanActive(int vlan) const;
     void addConnectedArps(QMap<QString, NodeInterface*>& arps, NodeInterface* exclude) override;
 
     void processBDPUUpdate(Packet& bpdu, NodeInterface& port) override;

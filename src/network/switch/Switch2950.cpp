@@ -356,36 +356,98 @@ std::unique_ptr<Node> Switch3550::copy() const
     return device;
 }
 
+QList<Switch3550::VlanInterface> Switch3550::getVlanInterfaces() const
+{
+    // Interface Vlan1 is the management configuration.
+    QList<VlanInterface> interfaces;
+    const IPConfig& management = getIPConfig();
+    bool vlan1Listed = false;
+    for (const Vlan& vlan : getVlans()) {
+        const IPConfig* config = vlan.getIpConfig();
+        if (vlan.getId() == 1) {
+            vlan1Listed = true;
+            if (!config)
+                config = &management;
+        }
+        if (config && config->getIPAddress())
+            interfaces.append({vlan.getId(), config});
+    }
+    if (!vlan1Listed && management.getIPAddress())
+        interfaces.prepend({1, &management});
+    return interfaces;
+}
+
 bool Switch3550::broadcastPacket(Packet& p, const QList<NodeInterface*>& ports)
 {
-    if (isIpRouting() && p.getDestination()) {
-        const auto* id = p.getDataAs<qint32>(QString(VLAN_ID));
-        const int packetVlan = id ? *id : 1;
-        const auto* gatewayEntry = p.getDataAs<Address>(QString(DEFAULT_GATEWAY));
-        const QList<Vlan>& vlans = getVlans();
-        for (const Vlan& vlan : vlans) {
-            const IPConfig* iface = vlan.getIpConfig();
-            if (!iface || !iface->getIPAddress())
-                continue;
-            const auto& mask = iface->getSubnetMask();
-            if (networkOf(*iface->getIPAddress(), mask) != networkOf(*p.getDestination(), mask))
-                continue;
-            if (vlan.getId() != packetVlan && gatewayEntry) {
-                for (const Vlan& from : vlans) {
-                    const IPConfig* fromIface = from.getIpConfig();
-                    if (fromIface && fromIface->getIPAddress() && *fromIface->getIPAddress() == *gatewayEntry) {
-                        p.setData(QString(VLAN_ID), qint32(vlan.getId()));
-                        // Routing between its VLANs makes the switch a hop, named by the gateway it was sent to.
-                        if (auto* hops = p.getDataAs<AddressList>(Packet::TRACE_ROUTES))
-                            hops->append(*gatewayEntry);
-                        break;
-                    }
-                }
-            }
+    if (!p.getDestination())
+        return Switch::broadcastPacket(p, ports);
+    const auto* id = p.getDataAs<qint32>(QString(VLAN_ID));
+    const int packetVlan = id ? *id : 1;
+    const QList<VlanInterface> interfaces = getVlanInterfaces();
+    const Address& destination = *p.getDestination();
+
+    const VlanInterface* arrival = nullptr;
+    for (const VlanInterface& own : interfaces) {
+        if (own.vlan == packetVlan) {
+            arrival = &own;
             break;
         }
     }
+    // A packet for one of its VLAN interfaces ends here, as at a router's port:
+    // from that VLAN always, from another VLAN of an interface when the switch routes.
+    for (const VlanInterface& own : interfaces) {
+        if (*own.config->getIPAddress() == destination && (own.vlan == packetVlan || (isIpRouting() && arrival)))
+            return answer(p, packetVlan);
+    }
+    if (!isIpRouting())
+        return Switch::broadcastPacket(p, ports);
+
+    // The first VLAN interface whose subnet holds the destination decides the
+    // VLAN the packet leaves in. It is routed there when it came in a VLAN the
+    // switch has an interface in, unless its sender named another gateway.
+    const auto* gateway = p.getDataAs<Address>(QString(DEFAULT_GATEWAY));
+    bool gatewayIsOwn = false;
+    for (const VlanInterface& own : interfaces) {
+        if (gateway && *own.config->getIPAddress() == *gateway)
+            gatewayIsOwn = true;
+    }
+    for (const VlanInterface& to : interfaces) {
+        const auto& mask = to.config->getSubnetMask();
+        if (networkOf(*to.config->getIPAddress(), mask) != networkOf(destination, mask))
+            continue;
+        const bool routed = gateway ? gatewayIsOwn : arrival != nullptr;
+        if (to.vlan == packetVlan || !routed)
+            break;
+        if (to.vlan > 1)
+            p.setData(QString(VLAN_ID), qint32(to.vlan));
+        else
+            p.removeData(QString(VLAN_ID));
+        // Routing between its VLANs makes the switch a hop, named by the
+        // interface the packet came in by.
+        if (auto* hops = p.getDataAs<AddressList>(Packet::TRACE_ROUTES))
+            hops->append(arrival ? *arrival->config->getIPAddress() : *gateway);
+        // Routed, it is a new frame: it may leave by the trunk it came in by, and
+        // the switches it crossed on its way in take it again. What the far end
+        // writes into it (a trace's hops, the answering device) comes back.
+        Packet frame(p);
+        const bool sent = Switch::broadcastPacket(frame, getConnectedInterfaces());
+        p = frame;
+        return sent;
+    }
     return Switch::broadcastPacket(p, ports);
+}
+
+bool Switch3550::answer(const Packet& request, int vlan)
+{
+    if (request.getType() == Packet::ECHO_REPLY)
+        return true;
+    if (request.getType() != Packet::ECHO_REQUEST || !request.getSource())
+        return false;
+    Packet reply(Packet::ECHO_REPLY, request.getDestination(), request.getSource());
+    if (vlan > 1)
+        reply.setData(QString(VLAN_ID), qint32(vlan));
+    reply.setData(QString(HOP_COUNT), qint32(0));
+    return broadcastPacket(reply, getConnectedInterfaces());
 }
 
 bool Switch3550::isConnectedToAddress(const Address& address, const std::optional<Address>& mask,

@@ -100,11 +100,24 @@ public:
     bool isConnectedToAddress(const Address& address, const std::optional<Address>& mask, NodeInterface* from,
                               QMap<QString, Node*>* visited) override;
 
+    // The VLAN interfaces that hold an address, in VLAN-list order; Vlan1's is
+    // the management configuration.
+    struct VlanInterface {
+        int vlan;
+        const IPConfig* config;
+    };
+    QList<VlanInterface> getVlanInterfaces() const;
+
 protected:
     // For a model built on this one that builds itself (or nothing) after.
     explicit Switch3550(Unbuilt);
 
     void buildSwitch() override;
+
+private:
+    // The switch's answer to a packet for one of its VLAN interfaces, which
+    // came in `vlan`.
+    bool answer(const Packet& request, int vlan);
 };
 
 }  // namespace kv

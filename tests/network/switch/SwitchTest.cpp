@@ -185,6 +185,107 @@ TEST_F(SwitchNetwork, HostsInOneVlanReachEachOtherOverATrunkButNotAcrossVlans)
     EXPECT_TRUE(network.getSleuthixMessages().contains(text("trunkNotOn", {"F0/12", s2.getName()})));
 }
 
+TEST_F(SwitchNetwork, EveryVlanVlan1IncludedIsABroadcastDomainOfItsOwnWhateverTheTrunkMode)
+{
+    for (const auto* mode : {kv::FastEthernetInterface::TRUNK_DESIRABLE.data(), kv::FastEthernetInterface::TRUNK_OFF.data()}) {
+        SCOPED_TRACE(mode);
+        auto& sw = add2950();
+        auto& a = addHost("10.0.0.1", "255.255.255.0");
+        auto& b = addHost("10.0.0.2", "255.255.255.0");
+        auto& other = addHost("10.0.0.3", "255.255.255.0");
+        auto& untouched = addHost("10.0.0.4", "255.255.255.0");
+        cable(a, "E0/0", sw, "F0/1");
+        cable(other, "E0/0", sw, "F0/2");
+        cable(untouched, "E0/0", sw, "F0/3");
+        cable(b, "E0/0", sw, "F0/4");
+        for (const auto& [port, vlan] : {std::pair{"F0/1", 10}, {"F0/2", 20}, {"F0/4", 10}}) {
+            auto* fe = dynamic_cast<kv::FastEthernetInterface*>(sw.getInterface(QString::fromLatin1(port)));
+            fe->setTrunkMode(QString::fromLatin1(mode));
+            fe->setVlanId(vlan);
+        }
+        EXPECT_TRUE(a.ping(ip("10.0.0.2")));
+        EXPECT_TRUE(b.ping(ip("10.0.0.1")));
+        EXPECT_FALSE(untouched.ping(ip("10.0.0.1")));
+        EXPECT_FALSE(untouched.ping(ip("10.0.0.3")));
+        EXPECT_FALSE(a.ping(ip("10.0.0.4")));
+        EXPECT_FALSE(other.ping(ip("10.0.0.4")));
+        EXPECT_FALSE(a.ping(ip("10.0.0.3")));
+        for (kv::Node* n : std::initializer_list<kv::Node*>{&sw, &a, &b, &other, &untouched})
+            network.remove(n);
+    }
+}
+
+TEST_F(SwitchNetwork, ATrunkCarriesOnlyTheVlansNeitherEndExcludes)
+{
+    struct Case {
+        const char* name;
+        bool excludeFirst, excludeSecond;
+        int trunkAccessVlan;
+        bool vlan20Passes;
+    };
+    for (const Case c : {Case{"open", false, false, 1, true}, Case{"first end", true, false, 1, false},
+                         Case{"second end", false, true, 1, false}, Case{"both ends", true, true, 1, false},
+                         Case{"trunk ports given an access VLAN", false, false, 30, true}}) {
+        SCOPED_TRACE(c.name);
+        auto& s1 = add2950();
+        auto& s2 = add2950();
+        auto& a10 = addHost("10.0.10.1", "255.255.255.0");
+        auto& b10 = addHost("10.0.10.2", "255.255.255.0");
+        auto& a20 = addHost("10.0.20.1", "255.255.255.0");
+        auto& b20 = addHost("10.0.20.2", "255.255.255.0");
+        cable(s1, "F0/12", s2, "F0/11");
+        cable(a10, "E0/0", s1, "F0/1");
+        cable(a20, "E0/0", s1, "F0/2");
+        cable(b10, "E0/0", s2, "F0/1");
+        cable(b20, "E0/0", s2, "F0/2");
+        for (kv::Switch* sw : {static_cast<kv::Switch*>(&s1), static_cast<kv::Switch*>(&s2)}) {
+            eth(*sw, "F0/1")->setVlanId(10);
+            eth(*sw, "F0/2")->setVlanId(20);
+        }
+        auto* t1 = dynamic_cast<kv::FastEthernetInterface*>(s1.getInterface(QStringLiteral("F0/12")));
+        auto* t2 = dynamic_cast<kv::FastEthernetInterface*>(s2.getInterface(QStringLiteral("F0/11")));
+        t1->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+        t2->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+        t1->setVlanId(c.trunkAccessVlan);
+        t2->setVlanId(c.trunkAccessVlan);
+        if (c.excludeFirst)
+            t1->excludeVlan(20);
+        if (c.excludeSecond)
+            t2->excludeVlan(20);
+        EXPECT_TRUE(a10.ping(ip("10.0.10.2")));
+        EXPECT_TRUE(b10.ping(ip("10.0.10.1")));
+        EXPECT_EQ(a20.ping(ip("10.0.20.2")), c.vlan20Passes);
+        EXPECT_EQ(b20.ping(ip("10.0.20.1")), c.vlan20Passes);
+        for (kv::Node* n : std::initializer_list<kv::Node*>{&s1, &s2, &a10, &b10, &a20, &b20})
+            network.remove(n);
+    }
+}
+
+TEST_F(SwitchNetwork, AVtpClientCarriesNothingInAVlanItHasNotLearned)
+{
+    auto& server = add2950();
+    auto& client = add2950();
+    auto& c1 = addHost("10.0.50.1", "255.255.255.0");
+    auto& c2 = addHost("10.0.50.2", "255.255.255.0");
+    auto& s1 = addHost("10.0.60.1", "255.255.255.0");
+    auto& s2 = addHost("10.0.60.2", "255.255.255.0");
+    cable(c1, "E0/0", client, "F0/1");
+    cable(c2, "E0/0", client, "F0/2");
+    cable(s1, "E0/0", server, "F0/1");
+    cable(s2, "E0/0", server, "F0/2");
+    client.setVtpDomain(QStringLiteral("other"));
+    client.becomeVtpClient();
+    for (kv::Switch* sw : {static_cast<kv::Switch*>(&server), static_cast<kv::Switch*>(&client)}) {
+        eth(*sw, "F0/1")->setVlanId(sw == &client ? 50 : 60);
+        eth(*sw, "F0/2")->setVlanId(sw == &client ? 50 : 60);
+    }
+    EXPECT_FALSE(c1.ping(ip("10.0.50.2")));
+    // A server (or transparent switch) carries a VLAN it was never given.
+    EXPECT_TRUE(s1.ping(ip("10.0.60.2")));
+    client.getVlans().append(kv::Vlan(50, std::nullopt));
+    EXPECT_TRUE(c1.ping(ip("10.0.50.2")));
+}
+
 TEST_F(SwitchNetwork, VlanPacketHopCountEndsForwarding)
 {
     auto& sw = add2950();
@@ -233,6 +334,63 @@ TEST_F(SwitchNetwork, The3550RoutesBetweenItsVlanInterfacesOnlyWithIpRouting)
     EXPECT_FALSE(noGateway.ping(ip("10.0.20.5")));
     l3.eraseConfig(true);
     EXPECT_FALSE(l3.isIpRouting());
+}
+
+TEST_F(SwitchNetwork, The3550AnswersForItsVlanInterfacesAndRoutesBackOutOfTheTrunkItCameBy)
+{
+    auto& l3 = add(std::make_unique<kv::Switch3550>());
+    l3.buildSpanningTree();
+    auto& access = add2950();
+    l3.addVlan(10, std::nullopt);
+    l3.addVlan(20, std::nullopt);
+    access.addVlan(10, std::nullopt);
+    access.addVlan(20, std::nullopt);
+    l3.getVlan(10)->setIpConfig(ip("10.0.10.1"), ip("255.255.255.0"));
+    l3.getVlan(20)->setIpConfig(ip("10.0.20.1"), ip("255.255.255.0"));
+    auto& a = addHost("10.0.10.5", "255.255.255.0", "10.0.10.1");
+    auto& c = addHost("10.0.20.5", "255.255.255.0", "10.0.20.1");
+    cable(l3, "F0/1", access, "F0/12");
+    cable(a, "E0/0", access, "F0/1");
+    cable(c, "E0/0", access, "F0/2");
+    eth(access, "F0/1")->setVlanId(10);
+    eth(access, "F0/2")->setVlanId(20);
+    auto* trunk = dynamic_cast<kv::FastEthernetInterface*>(l3.getInterface(QStringLiteral("F0/1")));
+    trunk->setTrunkEncapsulation(QString(kv::FastEthernetInterface::TRUNK_ENCAP_8021Q));
+    trunk->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+
+    // Without routing the switch answers only in the interface's own VLAN.
+    EXPECT_TRUE(a.ping(ip("10.0.10.1")));
+    EXPECT_FALSE(a.ping(ip("10.0.20.1")));
+    EXPECT_FALSE(a.ping(ip("10.0.20.5")));
+
+    l3.setIpRouting(true);
+    EXPECT_TRUE(a.ping(ip("10.0.20.1")));
+    EXPECT_TRUE(a.ping(ip("10.0.20.5")));
+    EXPECT_TRUE(c.ping(ip("10.0.10.5")));
+    // The switch is one hop towards the far VLAN and the last towards its own addresses.
+    const QString routed = a.traceRoute(ip("10.0.20.5"), std::nullopt);
+    EXPECT_TRUE(routed.contains(QStringLiteral("10.0.10.1\n  2 ")));
+    EXPECT_TRUE(routed.contains(QStringLiteral("10.0.20.5\n")));
+    const QString own = a.traceRoute(ip("10.0.20.1"), std::nullopt);
+    EXPECT_TRUE(own.contains(QStringLiteral("  1 ")));
+    EXPECT_FALSE(own.contains(QStringLiteral("  2 ")));
+    EXPECT_FALSE(own.contains(QStringLiteral("10.0.10.1")));
+
+    // The management addresses are the VLAN 1 interfaces: the access switch's
+    // is reached from VLAN 10 only by way of the 3550, which routes into VLAN 1
+    // and back out of the trunk the frame came by, to a host of VLAN 1 as well.
+    auto& v1 = addHost("10.0.1.5", "255.255.255.0", "10.0.1.1");
+    cable(v1, "E0/0", access, "F0/3");
+    access.getIPConfig().setIPAddress(ip("10.0.1.2"));
+    access.getIPConfig().setSubnetMask(ip("255.255.255.0"));
+    l3.getIPConfig().setIPAddress(ip("10.0.1.1"));
+    l3.getIPConfig().setSubnetMask(ip("255.255.255.0"));
+    EXPECT_TRUE(a.ping(ip("10.0.1.2")));
+    EXPECT_TRUE(a.ping(ip("10.0.1.5")));
+    EXPECT_TRUE(v1.ping(ip("10.0.10.5")));
+    l3.setIpRouting(false);
+    EXPECT_FALSE(a.ping(ip("10.0.1.2")));
+    EXPECT_TRUE(v1.ping(ip("10.0.1.2")));
 }
 
 TEST_F(SwitchNetwork, EchoThatComesBackToItsSenderIsNotForwardedAgain)
