@@ -108,6 +108,23 @@ TEST(ConversationAreaTest, AppendStoresAndInserts)
 
 // A long word gets a zero-width break after every 64 characters of it, and the
 // text past the limit is cut with a mark; tags, links and entities stay whole.
+// A contact's flood of short chats: the lines of the burst go in at one turn
+// of the event loop, and the pane keeps only its newest lines.
+TEST(ConversationAreaTest, AFloodGoesInAtOneTurnAndThePaneKeepsItsNewestLines)
+{
+    ConversationArea area;
+    const int flood = ConversationArea::MAX_LINES * 3;
+    for (int i = 0; i < flood; ++i)
+        area.append(QStringLiteral("line %1").arg(i));
+    EXPECT_EQ(area.pendingLines(), ConversationArea::MAX_LINES);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area.pendingLines(), 0);
+    EXPECT_LE(area.document()->blockCount(), ConversationArea::MAX_LINES);
+    const QString shown = area.toPlainText();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("line %1").arg(flood - 1)));
+    EXPECT_FALSE(shown.contains(QStringLiteral("line 0\n")));
+}
+
 TEST(ConversationAreaTest, LongWordsBreakAndLongTextIsCut)
 {
     const QString zw(QChar(0x200B));
