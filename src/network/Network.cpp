@@ -1,4 +1,5 @@
 #include "network/Network.h"
+#include "network/switch/SpanningTreeProtocol.h"
 
 #include "network/DetachedBuild.h"
 #include "network/device/AbstractNode.h"
@@ -291,6 +292,7 @@ void Network::countBack(const Node* device)
 std::unique_ptr<Node> Network::remove(Node* device)
 {
     owner_.check("Network::remove");
+    SpanningTreeProtocol::treeChanged();
     if (!device)
         return nullptr;
     if (auto* connector = dynamic_cast<Confluo*>(device)) {
@@ -462,6 +464,8 @@ void Network::deviceChanged(Node* device)
 void Network::portChanged(NodeInterface* port)
 {
     owner_.check("Network::portChanged");
+    // A cable or a port's state may change the switches' tree.
+    SpanningTreeProtocol::treeChanged();
     addressesChanged(port->getNode());
     if (!listeners_)
         return;
