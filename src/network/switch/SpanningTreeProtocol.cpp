@@ -383,24 +383,13 @@ void SpanningTreeProtocol::elect()
         }
     }
 
-    // Ports outside the tree forward, but of parallel cables to a switch
-    // outside the family (which takes no part in the election) only the first.
-    for (Switch* s : members) {
-        std::set<const Node*> reached;
-        for (NodeInterface* port : s->getInterfaces()) {
-            if (inTree.count(port))
-                continue;
-            NodeInterface* far = port->getOtherEnd();
-            Node* neighbour = far ? far->getNode() : nullptr;
-            if (!neighbour || !neighbour->isSwitch() || neighbour->isSwitch2950Family()) {
+    // Ports outside the tree (to other devices, to a switch outside the
+    // family, which takes no part, or on a cable that is down) forward: one
+    // recabled from a blocked end must not stay blocked.
+    for (Switch* s : members)
+        for (NodeInterface* port : s->getInterfaces())
+            if (!inTree.count(port))
                 port->setSTPState(STP_FORWARDING_STATE);
-                continue;
-            }
-            const int state = reached.insert(neighbour).second ? STP_FORWARDING_STATE : STP_BLOCKING_STATE;
-            port->setSTPState(state);
-            far->setSTPState(state);
-        }
-    }
     for (Switch* s : members)
         s->getSpanningTreeProtocol().electedAt_ = treeChanges;
 }

@@ -27,7 +27,7 @@ class Timer;
 // decided for all the 2950-family switches joined by cables at once (see
 // SpanningTreeElection), again whenever a cable, a port, a device or a bridge
 // value has changed since: on a BPDU received and before the switch forwards a
-// frame. VLAN 1's tree sets the ports' states, which
+// frame. BPDUs carry VLAN 1, so VLAN 1's tree sets the ports' states, which
 // every VLAN's frames obey; each VLAN's own election gives its root and the
 // roles its show lists.
 class SpanningTreeProtocol {
