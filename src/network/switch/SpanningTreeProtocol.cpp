@@ -349,7 +349,7 @@ void SpanningTreeProtocol::elect()
         const SpanningTreeElection::Outcome outcome = SpanningTreeElection::elect(bridges, links);
 
         if (vlan == 1) {
-            // VLAN 1's tree, which every VLAN's frames obey.
+            // The ports' own states are VLAN 1's roles.
             for (std::size_t l = 0; l < cables.size(); ++l) {
                 cables[l].a->setSTPState(outcome.roleA[l] == Role::Blocked ? STP_BLOCKING_STATE : STP_FORWARDING_STATE);
                 cables[l].b->setSTPState(outcome.roleB[l] == Role::Blocked ? STP_BLOCKING_STATE : STP_FORWARDING_STATE);
@@ -394,14 +394,28 @@ void SpanningTreeProtocol::elect()
         s->getSpanningTreeProtocol().electedAt_ = treeChanges;
 }
 
+bool SpanningTreeProtocol::forwards(NodeInterface& port, int vlan)
+{
+    if (Switch* owner = familySwitch(port.getNode())) {
+        if (const TreeView* view = owner->getSpanningTreeProtocol().getTreeView(vlan)) {
+            for (const auto& [member, role] : view->ports)
+                if (member == &port)
+                    return role != Role::Blocked;
+        }
+    }
+    return port.getSTPState() == STP_FORWARDING_STATE;
+}
+
 QList<NodeInterface*> SpanningTreeProtocol::forwardingPorts(const Packet& p, const QList<NodeInterface*>& ports)
 {
     if (p.getType() == Packet::BDPU_UPDATE)
         return ports;
     ensureCurrent();
-    auto carries = [](const NodeInterface* port) {
-        const NodeInterface* far = port->getOtherEnd();
-        return port->getSTPState() == STP_FORWARDING_STATE && (!far || far->getSTPState() == STP_FORWARDING_STATE);
+    const auto* tag = p.getDataAs<qint32>(QString(Switch::VLAN_ID));
+    const int vlan = tag ? *tag : 1;
+    auto carries = [vlan](NodeInterface* port) {
+        NodeInterface* far = port->getOtherEnd();
+        return forwards(*port, vlan) && (!far || forwards(*far, vlan));
     };
     if (std::all_of(ports.begin(), ports.end(), carries))
         return ports;

@@ -27,9 +27,10 @@ class Timer;
 // decided for all the 2950-family switches joined by cables at once (see
 // SpanningTreeElection), again whenever a cable, a port, a device or a bridge
 // value has changed since: on a BPDU received and before the switch forwards a
-// frame. BPDUs carry VLAN 1, so VLAN 1's tree sets the ports' states, which
-// every VLAN's frames obey; each VLAN's own election gives its root and the
-// roles its show lists.
+// frame. Each VLAN has its own election (its records' priorities over the same
+// cables); a frame crosses a cable only where both ends forward its VLAN. The
+// ports' own states are VLAN 1's, which the receive path checks for frames
+// without a VLAN mark.
 class SpanningTreeProtocol {
 public:
     static constexpr int DEFAULT_SWITCH_PRIORITY = 32768;
@@ -117,8 +118,11 @@ public:
     // election has run.
     const TreeView* getTreeView(int vlan) const;
     // The ports of the list that carry the packet: a BPDU goes out of every
-    // one, any other frame only over links whose ends both forward.
+    // one, any other frame only over links whose ends both forward its VLAN.
     QList<NodeInterface*> forwardingPorts(const Packet& p, const QList<NodeInterface*>& ports);
+    // Whether the port forwards the VLAN's frames: its role in that VLAN's
+    // tree, else its state (VLAN 1's tree, or forwarding outside any tree).
+    static bool forwards(NodeInterface& port, int vlan);
     // Neighbour (type and id) to its link lines, states as they are now.
     QMap<QString, std::set<QString>> getSwitchConnectionMap() const;
     // The number of the last forwarding link to a 2950-family neighbour, or -1.

@@ -368,6 +368,41 @@ TEST_F(SwitchNetwork, SpanningTreeTriangleBlocksOnePortAndFollowsChanges)
     EXPECT_EQ(root(0) * 100 + root(1) * 10 + root(2), 111);
 }
 
+// Each VLAN elects over the same cables with its own priorities: a frame of
+// VLAN 10 leaves only where VLAN 10's tree forwards at both ends, an unmarked
+// frame where VLAN 1's does.
+TEST_F(SwitchNetwork, SpanningTreeOfEachVlanDecidesWhereItsFramesGo)
+{
+    kv::Switch2950* s[3] = {&add2950(), &add2950(), &add2950()};
+    for (int i = 0; i < 3; ++i) {
+        s[i]->setMACAddress(kv::MacAddress(0, 0, i + 1));
+        s[i]->addVlan(10, std::nullopt);
+    }
+    cable(*s[0], "F0/1", *s[1], "F0/1");
+    cable(*s[1], "F0/2", *s[2], "F0/2");
+    cable(*s[2], "F0/3", *s[0], "F0/3");
+    s[2]->getSpanningTreeProtocol().getData(10)->setSwitchPriority(4096);
+    auto out = [&](int vlan) {
+        Packet frame(Packet::ECHO_REQUEST, ip("10.0.0.1"), ip("10.0.0.2"));
+        if (vlan > 1)
+            frame.setData(QStringLiteral("vlan ID"), qint32(vlan));
+        QStringList names;
+        for (kv::NodeInterface* port : s[1]->getSpanningTreeProtocol().forwardingPorts(frame, s[1]->getConnectedInterfaces()))
+            names << port->getName();
+        return names.join(QLatin1Char(' '));
+    };
+    // VLAN 1: the first switch is root, the third's end of the cable to the
+    // second blocks. VLAN 10: the third is root, the second's end of the
+    // cable to the first blocks.
+    EXPECT_EQ(out(1), QStringLiteral("F0/1"));
+    EXPECT_EQ(out(10), QStringLiteral("F0/2"));
+    EXPECT_EQ(s[2]->getInterface(QStringLiteral("F0/2"))->getSTPState(), kv::SpanningTreeProtocol::STP_BLOCKING_STATE);
+    const auto* view = s[1]->getSpanningTreeProtocol().getTreeView(10);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->rootPort->getName(), QStringLiteral("F0/2"));
+    EXPECT_EQ(s[1]->getSpanningTreeProtocol().getData(10)->getRoot()->getSwitchPriority(), 4096);
+}
+
 TEST_F(SwitchNetwork, BpduRootComparisonAndOddInputs)
 {
     auto& sw = add2950();
