@@ -458,7 +458,9 @@ int SpanningTreeProtocol::getPort(const MacAddress& mac) const
     for (NodeInterface* port : theSwitch_->getConnectedInterfaces()) {
         NodeInterface* far = port->getOtherEnd();
         Node* neighbour = far ? far->getNode() : nullptr;
-        if (neighbour && neighbour->isSwitch2950Family() && port->getSTPState() == STP_FORWARDING_STATE)
+        // A cable shut at either end leads nowhere.
+        if (neighbour && neighbour->isSwitch2950Family() && port->getSTPState() == STP_FORWARDING_STATE
+            && !port->isShutDown() && !far->isShutDown())
             result = port->getNameInteger();
     }
     return result;
