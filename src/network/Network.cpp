@@ -1,5 +1,4 @@
 #include "network/Network.h"
-#include "network/switch/SpanningTreeProtocol.h"
 
 #include "network/DetachedBuild.h"
 #include "network/device/AbstractNode.h"
@@ -18,6 +17,7 @@
 #include "network/device/Node.h"
 #include "network/port/NodeInterface.h"
 #include "network/packet/PacketEvent.h"
+#include "network/switch/SpanningTreeProtocol.h"
 #include "util/Logging.h"
 
 #include <QMutexLocker>
