@@ -9,6 +9,7 @@
 #include "util/Scheduler.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace kv {
 
@@ -17,8 +18,9 @@ namespace {
 auto logger = logging::getLogger("SpanningTreeProtocol");
 
 // Changes anywhere that may alter an election; starts above every switch's
-// "never elected".
-quint64 treeChanges = 1;
+// "never elected". Atomic because networks are also read and built detached,
+// on a worker thread.
+std::atomic<quint64> treeChanges{1};
 
 Switch* familySwitch(Node* node)
 {
@@ -271,12 +273,12 @@ QMap<QString, std::set<QString>> SpanningTreeProtocol::walkLinks() const
 
 void SpanningTreeProtocol::treeChanged()
 {
-    ++treeChanges;
+    treeChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 void SpanningTreeProtocol::ensureCurrent()
 {
-    if (electedAt_ != treeChanges)
+    if (electedAt_ != treeChanges.load(std::memory_order_relaxed))
         elect();
 }
 
@@ -390,8 +392,9 @@ void SpanningTreeProtocol::elect()
         for (NodeInterface* port : s->getInterfaces())
             if (!inTree.count(port))
                 port->setSTPState(STP_FORWARDING_STATE);
+    const quint64 seen = treeChanges.load(std::memory_order_relaxed);
     for (Switch* s : members)
-        s->getSpanningTreeProtocol().electedAt_ = treeChanges;
+        s->getSpanningTreeProtocol().electedAt_ = seen;
 }
 
 bool SpanningTreeProtocol::forwards(NodeInterface& port, int vlan)
