@@ -107,6 +107,8 @@ public:
     void stopSendingPackets();
     bool isSendingPackets() const;
 
+    // The better of the known root, this bridge and the BPDU's sender becomes
+    // the root record; the switch itself runs the whole election instead.
     void determineRoot(const Packet& bpdu);
     // Runs the election of this switch's part of the network again.
     void handleSwitchConnections();
@@ -125,7 +127,8 @@ public:
     static bool forwards(NodeInterface& port, int vlan);
     // Neighbour (type and id) to its link lines, states as they are now.
     QMap<QString, std::set<QString>> getSwitchConnectionMap() const;
-    // The number of the last forwarding link to a 2950-family neighbour, or -1.
+    // The number of the last forwarding, unshut link to a 2950-family
+    // neighbour, or -1.
     int getPort(const MacAddress& mac) const;
     Node* getDevice(const MacAddress& mac) const;
     QString toString() const;
