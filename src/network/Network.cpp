@@ -17,6 +17,7 @@
 #include "network/device/Node.h"
 #include "network/port/NodeInterface.h"
 #include "network/packet/PacketEvent.h"
+#include "network/switch/SpanningTreeProtocol.h"
 #include "util/Logging.h"
 
 #include <QMutexLocker>
@@ -291,6 +292,7 @@ void Network::countBack(const Node* device)
 std::unique_ptr<Node> Network::remove(Node* device)
 {
     owner_.check("Network::remove");
+    SpanningTreeProtocol::treeChanged();
     if (!device)
         return nullptr;
     if (auto* connector = dynamic_cast<Confluo*>(device)) {
@@ -462,6 +464,8 @@ void Network::deviceChanged(Node* device)
 void Network::portChanged(NodeInterface* port)
 {
     owner_.check("Network::portChanged");
+    // A cable or a port's state may change the switches' tree.
+    SpanningTreeProtocol::treeChanged();
     addressesChanged(port->getNode());
     if (!listeners_)
         return;

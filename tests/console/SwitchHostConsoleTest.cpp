@@ -164,13 +164,12 @@ QString enterVlan(NodeModel model, const char* type, int* mode)
 
 }  // namespace
 
-TEST(SwitchConsoleTest, AltumRefusesThe2950VlanConfigurationModeItHasNoGrammarFor)
+TEST(SwitchConsoleTest, AltumEntersThe2950VlanConfigurationMode)
 {
     SystemProperties::set(QStringLiteral("kv.product"), QStringLiteral("altum"));
     int mode = 0;
-    EXPECT_EQ(enterVlan(NodeModel::Switch2950, "2950 Switch", &mode),
-              QStringLiteral("vlan 10\n         ^\n% Invalid input detected at '^' marker.\n(config)#"));
-    EXPECT_EQ(mode, ModeConstants::SWITCH_2950_CONFIG_MODE);
+    EXPECT_EQ(enterVlan(NodeModel::Switch2950, "2950 Switch", &mode), QStringLiteral("vlan 10\n(config-vlan)#"));
+    EXPECT_EQ(mode, ModeConstants::SWITCH_2950_CONFIG_VLAN_MODE);
     EXPECT_TRUE(enterVlan(NodeModel::Switch3550, "3550 Switch", &mode).endsWith(QStringLiteral("(config-vlan)#")));
     EXPECT_EQ(mode, ModeConstants::SWITCH_3550_CONFIG_VLAN_MODE);
 }

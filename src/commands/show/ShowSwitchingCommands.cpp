@@ -437,15 +437,18 @@ std::unique_ptr<OutputData> ShowSpanningTreeCommand::execute(Node* node, const Q
     Switch* sw = asSwitch(node);
     if (!sw)
         return std::make_unique<OutputData>(QString());
+    // What the last election decided: a switch learns of a change with the
+    // next BPDU or frame, as a real one takes its time to converge.
     SpanningTreeProtocol& stp = sw->getSpanningTreeProtocol();
     QList<Vlan>& vlans = sw->getVlans();
     if (!sw->getVlan(1))
         vlans.prepend(Vlan(1, std::nullopt));
     const QString hello = QStringLiteral("             Hello Time   2 sec  Max Age 20 sec  Forward Delay 15 sec\n");
-    auto row = [](int n, int priority, const MacAddress& mac, const char* end) {
+    auto row = [](int n, const char* state, int priority, const MacAddress& mac, const char* end) {
         return QStringLiteral("Fa0/") + pad(QString::number(n), 13) + QStringLiteral("128.")
-            + pad(QString::number(n), 11) + QStringLiteral("19 FWD          0 ") + QString::number(priority)
-            + QLatin1Char(' ') + mac.toString() + QLatin1String(end);
+            + pad(QString::number(n), 11) + QStringLiteral("19 ") + QLatin1String(state)
+            + QStringLiteral("          0 ") + QString::number(priority) + QLatin1Char(' ') + mac.toString()
+            + QLatin1String(end);
     };
     QString text = QStringLiteral("\n");
     for (const Vlan& vlan : vlans) {
@@ -455,7 +458,9 @@ std::unique_ptr<OutputData> ShowSpanningTreeCommand::execute(Node* node, const Q
         if (!own)
             own = &fallback;
         const SpanningTreeProtocol::Data* root = own->getRoot() ? own->getRoot() : own;
-        const int p = stp.getPort(root->getMacAddress());
+        const SpanningTreeProtocol::TreeView* tree = own == &fallback ? nullptr : stp.getTreeView(vlan.getId());
+        const bool isRoot = root->getMacAddress() == own->getMacAddress();
+        const int p = tree && tree->rootPort ? tree->rootPort->getNameInteger() : stp.getPort(root->getMacAddress());
         text += vlan.getName() + QStringLiteral("\n  Spanning tree enabled protocol \n");
         text += QStringLiteral("\t Root ID    Priority    ") + QString::number(root->getSwitchPriority())
             + QLatin1Char('\n');
@@ -471,9 +476,23 @@ std::unique_ptr<OutputData> ShowSpanningTreeCommand::execute(Node* node, const Q
         text += QStringLiteral("Interface        Port ID                     Designated                Port ID\n"
                                "Name             Prio.Nbr      Cost Sts      Cost Bridge ID            Prio.Nbr\n"
                                "---------------- -------- --------- --- --------- -------------------- --------\n");
-        text += row(p, root->getSwitchPriority(), root->getMacAddress(), " 128.18\n");
-        if (!(root->getMacAddress() == own->getMacAddress()))
-            text += row(stp.getPort(own->getMacAddress()), own->getSwitchPriority(), own->getMacAddress(), " 128.3\n");
+        if (!tree || tree->ports.empty()) {
+            // No cable to another switch of the family: the one row of a lone bridge.
+            text += row(p, "FWD", root->getSwitchPriority(), root->getMacAddress(), " 128.18\n");
+            if (!isRoot)
+                text += row(stp.getPort(own->getMacAddress()), "FWD", own->getSwitchPriority(), own->getMacAddress(),
+                            " 128.3\n");
+            continue;
+        }
+        // Every port of the tree: the root port (and each port of the root)
+        // names the root bridge, the others this bridge.
+        for (const auto& [port, role] : tree->ports) {
+            const char* state = role == SpanningTreeProtocol::Role::Blocked ? "BLK" : "FWD";
+            if (isRoot || role == SpanningTreeProtocol::Role::Root)
+                text += row(port->getNameInteger(), state, root->getSwitchPriority(), root->getMacAddress(), " 128.18\n");
+            else
+                text += row(port->getNameInteger(), state, own->getSwitchPriority(), own->getMacAddress(), " 128.3\n");
+        }
     }
     return std::make_unique<OutputData>(text);
 }

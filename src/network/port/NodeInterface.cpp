@@ -688,7 +688,9 @@ void NodeInterface::receivePacket(Packet& p)
         reasons << text(QStringLiteral("intshutdown"), {intName_});
     checkForDuplicateAddresses(p, reasons);
     reasons << checkOspfReceive(p);
-    if (stpState_ != 1)
+    // The port's state is its VLAN 1 role; a frame of another VLAN was let
+    // through by the sending switch's tree of that VLAN.
+    if (stpState_ != 1 && !p.getData(QStringLiteral("vlan ID")))
         reasons << QString(STP_BLOCKING_TEXT);
     if (p.getType() == Packet::BDPU_UPDATE && thisNode_ && thisNode_->isSwitch2950Family())
         thisNode_->processBDPUUpdate(p, *this);

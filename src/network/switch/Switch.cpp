@@ -272,8 +272,10 @@ bool Switch::subnetOk(NodeInterface* port, const std::optional<Address>& destina
     return found && *found == mask;
 }
 
-bool Switch::broadcastPacket(Packet& p, const QList<NodeInterface*>& ports)
+bool Switch::broadcastPacket(Packet& p, const QList<NodeInterface*>& offered)
 {
+    // A link the spanning tree blocks at either end carries no frames.
+    const QList<NodeInterface*> ports = getSpanningTreeProtocol().forwardingPorts(p, offered);
     const bool echo = isEcho(p);
     if (echo && currentPacket_ && currentPacket_->getType() != p.getType())
         currentPacket_ = nullptr;
@@ -379,11 +381,9 @@ bool Switch::broadcastPacket(Packet& p, const QList<NodeInterface*>& ports)
     return sent;
 }
 
-void Switch::processBDPUUpdate(Packet& bpdu, NodeInterface&)
+void Switch::processBDPUUpdate(Packet&, NodeInterface&)
 {
-    SpanningTreeProtocol& tree = getSpanningTreeProtocol();
-    tree.determineRoot(bpdu);
-    tree.handleSwitchConnections();
+    getSpanningTreeProtocol().ensureCurrent();
 }
 
 // ---- ping ----

@@ -243,19 +243,25 @@ TEST_F(ShowSwitchingTest, SpanningTreeOfADoubleLinkOnceTheBpdusSettled)
     const QString rootMac = root.getSpanningTreeProtocol().switchMac().toString();
     const QString ownMac = other.getSpanningTreeProtocol().switchMac().toString();
 
-    const QString rows = QStringLiteral("Fa0/1            128.1          19 FWD          0 32768 ");
+    // The root forwards on both cables; the other switch keeps the first and
+    // blocks the second, each port a row.
+    const QString row1 = QStringLiteral("Fa0/1            128.1          19 FWD          0 32768 ");
+    const QString row2 = QStringLiteral("Fa0/2            128.2          19 FWD          0 32768 ");
+    const QString blocked2 = QStringLiteral("Fa0/2            128.2          19 BLK          0 32768 ");
     const QStringList onRoot = lines(run<ShowSpanningTreeCommand>(root, QStringLiteral("show spanning-tree")));
     EXPECT_EQ(onRoot.at(1), QStringLiteral("VLAN0001"));
     EXPECT_EQ(onRoot.at(3), QStringLiteral("\t Root ID    Priority    32768"));
-    EXPECT_EQ(onRoot.at(6), QStringLiteral("             Port        1 (FastEthernet0/1)"));
-    EXPECT_EQ(onRoot.mid(16), (QStringList {rows + rootMac + QStringLiteral(" 128.18"), QString()}));
+    EXPECT_EQ(onRoot.at(6), QStringLiteral("             Port        2 (FastEthernet0/2)"));
+    EXPECT_EQ(onRoot.mid(16),
+        (QStringList {row1 + rootMac + QStringLiteral(" 128.18"), row2 + rootMac + QStringLiteral(" 128.18"), QString()}));
 
     const QStringList onOther = lines(run<ShowSpanningTreeCommand>(other, QStringLiteral("show spanning-tree")));
     EXPECT_EQ(onOther.at(4), QStringLiteral("             Address     ") + rootMac);
+    EXPECT_EQ(onOther.at(6), QStringLiteral("             Port        1 (FastEthernet0/1)"));
     EXPECT_EQ(onOther.at(10), QStringLiteral("             Address     ") + ownMac);
     EXPECT_EQ(onOther.mid(16),
         (QStringList {
-            rows + rootMac + QStringLiteral(" 128.18"), rows + ownMac + QStringLiteral(" 128.3"), QString()}));
+            row1 + rootMac + QStringLiteral(" 128.18"), blocked2 + ownMac + QStringLiteral(" 128.3"), QString()}));
     EXPECT_NE(other.getVlan(1), nullptr) << "the show puts VLAN 1 into the list";
     EXPECT_EQ(lines(run<ShowVtpCommand>(other, QStringLiteral("show vtp status"))).at(3),
         QStringLiteral("Number of existing VLANs        : 6"));

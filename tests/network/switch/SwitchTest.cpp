@@ -440,6 +440,8 @@ TEST_F(SwitchNetwork, SwitchLearnsCabledMacAddressesAndSecurePortsShutOnViolatio
 
 // ---- spanning tree ----
 
+// The root's end of each cable forwards; the other switch keeps the cable to
+// the root's lowest port and blocks the second at its own end.
 TEST_F(SwitchNetwork, SpanningTreeBlocksTheSecondParallelLinkAfterTheFirstBpdu)
 {
     auto& s1 = add2950();
@@ -453,10 +455,10 @@ TEST_F(SwitchNetwork, SpanningTreeBlocksTheSecondParallelLinkAfterTheFirstBpdu)
     clock.advance(4999);
     EXPECT_EQ(state(s2, "F0/2"), kv::SpanningTreeProtocol::STP_FORWARDING_STATE);
     clock.advance(1);
-    for (kv::Node* n : {static_cast<kv::Node*>(&s1), static_cast<kv::Node*>(&s2)}) {
-        EXPECT_EQ(state(*n, "F0/1"), kv::SpanningTreeProtocol::STP_FORWARDING_STATE);
-        EXPECT_EQ(state(*n, "F0/2"), kv::SpanningTreeProtocol::STP_BLOCKING_STATE);
-    }
+    EXPECT_EQ(state(s1, "F0/1"), kv::SpanningTreeProtocol::STP_FORWARDING_STATE);
+    EXPECT_EQ(state(s1, "F0/2"), kv::SpanningTreeProtocol::STP_FORWARDING_STATE);
+    EXPECT_EQ(state(s2, "F0/1"), kv::SpanningTreeProtocol::STP_FORWARDING_STATE);
+    EXPECT_EQ(state(s2, "F0/2"), kv::SpanningTreeProtocol::STP_BLOCKING_STATE);
     // s1 announced the lower priority: it is s2's root of VLAN 1, not the other way round.
     const auto* root2 = s2.getSpanningTreeProtocol().getData(1)->getRoot();
     ASSERT_NE(root2, nullptr);
@@ -474,6 +476,89 @@ TEST_F(SwitchNetwork, SpanningTreeBlocksTheSecondParallelLinkAfterTheFirstBpdu)
     s1.turnTimersOff();
     s2.turnTimersOff();
     EXPECT_FALSE(s1.getSpanningTreeProtocol().isSendingPackets());
+}
+
+// A triangle: the lowest bridge is root, whichever switch's priority was
+// changed; between the other two the higher bridge's port blocks, and carries
+// no frames. A shut cable or a priority change elects again at once.
+TEST_F(SwitchNetwork, SpanningTreeTriangleBlocksOnePortAndFollowsChanges)
+{
+    kv::Switch2950* s[3] = {&add2950(), &add2950(), &add2950()};
+    for (int i = 0; i < 3; ++i)
+        s[i]->setMACAddress(kv::MacAddress(0, 0, i + 1));
+    cable(*s[0], "F0/1", *s[1], "F0/2");
+    cable(*s[1], "F0/1", *s[2], "F0/3");
+    cable(*s[2], "F0/1", *s[0], "F0/2");
+    auto& a = addHost("10.0.0.1", "255.255.255.0");
+    auto& c = addHost("10.0.0.3", "255.255.255.0");
+    cable(a, "E0/0", *s[0], "F0/10");
+    cable(c, "E0/0", *s[2], "F0/10");
+    s[2]->getSpanningTreeProtocol().getData(1)->setSwitchPriority(4096);
+    auto blocked = [&] {
+        QStringList ports;
+        for (kv::Switch2950* sw : s)
+            for (kv::NodeInterface* port : sw->getInterfaces())
+                if (port->getSTPState() != kv::SpanningTreeProtocol::STP_FORWARDING_STATE)
+                    ports << QString::number(sw->getMACAddress()->getHextet3()) + port->getName();
+        return ports.join(QLatin1Char(' '));
+    };
+    auto root = [&](int i) { return s[i]->getSpanningTreeProtocol().getData(1)->getRoot()->getMacAddress().getHextet3(); };
+
+    EXPECT_TRUE(a.ping(ip("10.0.0.3")));
+    EXPECT_EQ(blocked(), QStringLiteral("2F0/2"));
+    EXPECT_EQ(root(0) * 100 + root(1) * 10 + root(2), 333);
+
+    // Shut the root's cable to the first switch: the blocked port takes over.
+    s[2]->getInterface(QStringLiteral("F0/1"))->setShutdown(true);
+    EXPECT_TRUE(a.ping(ip("10.0.0.3")));
+    EXPECT_EQ(blocked(), QString());
+    const auto* view = s[0]->getSpanningTreeProtocol().getTreeView(1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->rootPort, nullptr);
+    EXPECT_EQ(view->rootPort->getName(), QStringLiteral("F0/1"));
+    EXPECT_EQ(view->rootCost, 38);
+
+    // Open it again and make the first switch the root.
+    s[2]->getInterface(QStringLiteral("F0/1"))->setShutdown(false);
+    s[0]->getSpanningTreeProtocol().getData(1)->setSwitchPriority(0);
+    EXPECT_TRUE(a.ping(ip("10.0.0.3")));
+    EXPECT_EQ(blocked(), QStringLiteral("2F0/1"));
+    EXPECT_EQ(root(0) * 100 + root(1) * 10 + root(2), 111);
+}
+
+// Each VLAN elects over the same cables with its own priorities: a frame of
+// VLAN 10 leaves only where VLAN 10's tree forwards at both ends, an unmarked
+// frame where VLAN 1's does.
+TEST_F(SwitchNetwork, SpanningTreeOfEachVlanDecidesWhereItsFramesGo)
+{
+    kv::Switch2950* s[3] = {&add2950(), &add2950(), &add2950()};
+    for (int i = 0; i < 3; ++i) {
+        s[i]->setMACAddress(kv::MacAddress(0, 0, i + 1));
+        s[i]->addVlan(10, std::nullopt);
+    }
+    cable(*s[0], "F0/1", *s[1], "F0/1");
+    cable(*s[1], "F0/2", *s[2], "F0/2");
+    cable(*s[2], "F0/3", *s[0], "F0/3");
+    s[2]->getSpanningTreeProtocol().getData(10)->setSwitchPriority(4096);
+    auto out = [&](int vlan) {
+        Packet frame(Packet::ECHO_REQUEST, ip("10.0.0.1"), ip("10.0.0.2"));
+        if (vlan > 1)
+            frame.setData(QStringLiteral("vlan ID"), qint32(vlan));
+        QStringList names;
+        for (kv::NodeInterface* port : s[1]->getSpanningTreeProtocol().forwardingPorts(frame, s[1]->getConnectedInterfaces()))
+            names << port->getName();
+        return names.join(QLatin1Char(' '));
+    };
+    // VLAN 1: the first switch is root, the third's end of the cable to the
+    // second blocks. VLAN 10: the third is root, the second's end of the
+    // cable to the first blocks.
+    EXPECT_EQ(out(1), QStringLiteral("F0/1"));
+    EXPECT_EQ(out(10), QStringLiteral("F0/2"));
+    EXPECT_EQ(s[2]->getInterface(QStringLiteral("F0/2"))->getSTPState(), kv::SpanningTreeProtocol::STP_BLOCKING_STATE);
+    const auto* view = s[1]->getSpanningTreeProtocol().getTreeView(10);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->rootPort->getName(), QStringLiteral("F0/2"));
+    EXPECT_EQ(s[1]->getSpanningTreeProtocol().getData(10)->getRoot()->getSwitchPriority(), 4096);
 }
 
 TEST_F(SwitchNetwork, BpduRootComparisonAndOddInputs)

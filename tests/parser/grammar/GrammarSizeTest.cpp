@@ -240,7 +240,7 @@ TEST(SwitchGrammarSize, CommandKeysOfEveryFile)
         {"Switch3550InterfaceVlan", 40, 40},
         {"Switch2950Line", 38, 38},
         {"Switch3550Line", 38, 38},
-        {"Switch2950ConfigVlan", 37, 0},
+        {"Switch2950ConfigVlan", 37, 37},
         {"Switch3550ConfigVlan", 37, 37},
         {"Switch2950VlanDatabase", 4, 8},
         {"Host", 7, 8},
@@ -285,7 +285,7 @@ TEST(SwitchGrammarSize, QuestionKeysOfEveryFile)
         {"Switch3550Config", 105, 105},      {"Switch2950InterfaceF0", 37, 37},
         {"Switch3550InterfaceF0", 37, 37},   {"Switch2950InterfaceVlan", 58, 58},
         {"Switch3550InterfaceVlan", 58, 58}, {"Switch2950Line", 56, 56},
-        {"Switch3550Line", 56, 56},          {"Switch2950ConfigVlan", 53, 0},
+        {"Switch3550Line", 56, 56},          {"Switch2950ConfigVlan", 54, 54},
         {"Switch3550ConfigVlan", 54, 54},    {"Switch2950VlanDatabase", 10, 19},
     };
     for (const Keys& k : files) {

@@ -243,11 +243,25 @@ TEST(Switch2950SubModeParsers, VlanInterfaceLineAndVlanConfigurationInBrevo)
     expectCases(vlan2950, {
         {"name Sales", "VlanNameCommand"},
         {"no name", "VlanNameCommand"},
-        {"end", "invalid", 1},
+        {"end", "EndCommand"},
         {"exit", "ExitCommand"},
         {"v 7", "VlanCommand"},
     });
     expectCases(vlan3550, {{"end", "EndCommand"}, {"name Sales", "VlanNameCommand"}, {"vl 7", "VlanCommand"}});
+}
+
+// The second edition carries the same 2950 VLAN configuration grammar.
+TEST(Switch2950SubModeParsers, VlanConfigurationInAltum)
+{
+    useEdition("altum");
+    kv::Switch2950ConfigVlanParser vlan2950;
+    expectCases(vlan2950, {
+        {"name Sales", "VlanNameCommand"},
+        {"end", "EndCommand"},
+        {"exit", "ExitCommand"},
+        {"vlan 20", "VlanCommand"},
+        {"vlan 1006", "invalid", 5},
+    });
 }
 
 TEST(Switch2950VlanDatabaseParser, BrevoLines)
