@@ -111,6 +111,9 @@ public:
     virtual bool isSwitching() const;
     virtual bool isTrunk() const { return false; }
     virtual bool isLineProtocolUp() const { return true; }
+    // The line protocol as every show prints it and its change messages tell:
+    // down while the port or the far end is shut or no cable is in.
+    virtual bool isLineProtocolShownUp() const;
     virtual bool isRunning() const;
 
     // OSPF and IS-IS port settings.
