@@ -254,6 +254,19 @@ bool Router::authenticateChapUser(const QString& user, const std::optional<QStri
     return stored && password && *stored == *password;
 }
 
+void Router::chapSettingsChanged()
+{
+    for (NodeInterface* port : getInterfaces()) {
+        auto* serial = dynamic_cast<SerialInterface*>(port);
+        if (!serial || !serial->getConnection()
+            || serial->getEncapsulationProtocol() != QLatin1String(SerialInterface::ENCAPSULATION_PPP))
+            continue;
+        serial->notifyNetworkChanged();
+        if (NodeInterface* far = serial->getOtherEnd())
+            far->notifyNetworkChanged();
+    }
+}
+
 // ---- texts ----
 
 QString Router::bundleText(const QString& key, const QString& argument) const

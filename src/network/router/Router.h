@@ -99,6 +99,9 @@ public:
     void setErrors(const QStringList& texts);
     void addChapUser(const QString& user, const QString& password);
     bool authenticateChapUser(const QString& user, const std::optional<QString>& password) const;
+    // The CHAP users, the host name or a port's CHAP switch changed: each PPP
+    // link of the router looks again at whether its two ends authenticate.
+    void chapSettingsChanged();
 
     // ---- routing table ----
     RoutingTable& getRoutingTable() { return getRunningConfig()->getRoutingTable(); }
