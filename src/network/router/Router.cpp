@@ -176,8 +176,15 @@ void Router::copyStartRun()
         };
         // The old port lets go of the cable (which forgets that end) before the
         // new port takes its place, so destroying the old port leaves the far end alone.
+        // The clocking side is the cable's, not the configuration's: the new port keeps the old one's.
+        const auto keepClock = [](NodeInterface* from, NodeInterface* to) {
+            auto* old = dynamic_cast<SerialInterface*>(from);
+            if (auto* serial = dynamic_cast<SerialInterface*>(to); serial && old)
+                serial->setClockSide(old->hasClock());
+        };
         if (Node* source = cable->getSourceNode(); sameDevice(source) && cable->getSourceInterface()) {
             if (NodeInterface* port = ports->getInterface(cable->getSourceInterface()->getName())) {
+                keepClock(cable->getSourceInterface(), port);
                 cable->getSourceInterface()->removeConnection();
                 cable->setSourceInterface(port);
                 cable->setSourceNode(source);
@@ -186,6 +193,7 @@ void Router::copyStartRun()
         } else if (Node* destination = cable->getDestinationNode();
                    sameDevice(destination) && cable->getDestinationInterface()) {
             if (NodeInterface* port = ports->getInterface(cable->getDestinationInterface()->getName())) {
+                keepClock(cable->getDestinationInterface(), port);
                 cable->getDestinationInterface()->removeConnection();
                 cable->setDestinationInterface(port);
                 cable->setDestinationNode(destination);
