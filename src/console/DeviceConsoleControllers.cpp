@@ -50,6 +50,9 @@ RouterConsoleController::RouterConsoleController(Node* router)
       routerLifetime_(router ? router->getLifetimeToken() : std::weak_ptr<void>()),
       debugListener_(*this)
 {
+    // The router's own messages (a line protocol changing) reach its console.
+    if (auto* r = dynamic_cast<Router*>(router))
+        r->addConsoleListener(&debugListener_);
 }
 
 RouterConsoleController::~RouterConsoleController()

@@ -549,7 +549,7 @@ TEST_F(ConfigCommandsTest, SwitchGatewayRoutingLinesAndPortState)
     const QString down = run(shutdown, s3550, QStringLiteral("shutdown"), *port);
     EXPECT_TRUE(down.contains(QStringLiteral(" %LINK-3-UPDOWN:  Interface Fastethernet0/2, changed state to "
                                              "administratively down\n")));
-    EXPECT_TRUE(down.endsWith(QStringLiteral(", changed state to down\n$D$\n")));
+    EXPECT_FALSE(down.contains(QStringLiteral("LINEPROTO"))) << "an uncabled port's line protocol was down already";
     EXPECT_TRUE(s3550.getInterface(QStringLiteral("F0/2"))->isShutDown());
     EXPECT_EQ(run(shutdown, s3550, QStringLiteral("shutdown"), *port), QString());
     EXPECT_THROW(

@@ -6,6 +6,7 @@
 #include "network/port/SubInterface.h"
 #include "network/router/Router.h"
 #include "network/switch/Switch.h"
+#include "util/Scheduler.h"
 
 #include <stdexcept>
 
@@ -153,6 +154,8 @@ std::unique_ptr<OutputData> CdpCommand::execute(Node* node, const QStringList& a
     case 'r':
         if (!(node->getModel() == NodeModel::Router2600 || node->isSwitch2950Family()))
             throw std::invalid_argument("the device's CDP cannot be switched");
+        if (no && cdp.isRunning())
+            dynamic_cast<AbstractNode&>(*node).setCdpOffSince(Scheduler::getInstance().now());
         cdp.setRunning(!no);
         break;
     case 't':
@@ -177,6 +180,8 @@ std::unique_ptr<OutputData> CdpCommand::execute(Node* node, const QStringList& a
         NodeInterface& port = currentPort(node, context);
         if (!no && !cdp.isRunning())
             return text(QStringLiteral("% Cannot enable CDP on this interface, since CDP is not running\n"));
+        if (no && port.isCdpEnabled())
+            port.setCdpOffSince(Scheduler::getInstance().now());
         port.setCdpEnabled(!no);
         announce(node);
         break;

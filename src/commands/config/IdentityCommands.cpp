@@ -49,6 +49,8 @@ std::unique_ptr<OutputData> HostnameCommand::execute(Node* node, const QStringLi
             break;
         }
         config.put(Node::HOSTNAME, name);
+        if (auto* router = dynamic_cast<Router*>(node))
+            router->chapSettingsChanged();
         return empty();
     }
     const QString name = wordAt(args, 1).left(Node::MAX_HOSTNAME_LENGTH);
@@ -56,6 +58,8 @@ std::unique_ptr<OutputData> HostnameCommand::execute(Node* node, const QStringLi
     if (Node::hasHiddenCharacter(name))
         return text(QStringLiteral("% Hostname contains one or more illegal characters.\n"));
     config.put(Node::HOSTNAME, name);
+    if (auto* router = dynamic_cast<Router*>(node))
+        router->chapSettingsChanged();
     return empty();
 }
 
@@ -221,6 +225,7 @@ std::unique_ptr<OutputData> UsernamePasswordCommand::execute(Node* node, const Q
         removeSetting(node, QString(Node::CHAP_USER_PWD) + wordAt(args, 2));
     else
         router->addChapUser(wordAt(args, 1), wordAt(args, 3));
+    router->chapSettingsChanged();
     return empty();
 }
 

@@ -1,5 +1,6 @@
 #include "commands/config/InterfaceCommands.h"
 
+#include "commands/show/ShowInterfaceCommand.h"
 #include "modes/ModeConstants.h"
 #include "modes/ModeContext.h"
 #include "network/Network.h"
@@ -337,15 +338,19 @@ std::unique_ptr<OutputData> DescriptionCommand::execute(Node* node, const QStrin
 
 // ---- shutdown ----
 
-QString ShutdownCommand::createOutput(const QString& portName, bool up) const
+QString ShutdownCommand::createOutput(const QString& portName, bool up, bool linkUp, bool protocolChanged) const
 {
     auto now = [] { return Clock::currentDateTime().toString(QStringLiteral("HH:mm:ss")); };
-    const QString state
-        = up ? QStringLiteral(", changed state to up") : QStringLiteral(", changed state to administratively down");
+    const QString state = !up ? QStringLiteral(", changed state to administratively down")
+        : linkUp              ? QStringLiteral(", changed state to up")
+                              : QStringLiteral(", changed state to down");
     const QString protocol = up ? QStringLiteral(", changed state to up") : QStringLiteral(", changed state to down");
     QString out = now() + QStringLiteral(" %LINK-3-UPDOWN:  Interface ") + portName + state + LS;
-    out += now() + QStringLiteral(" %LINEPROTO-5-UPDOWN: Line protocol on Interface ") + portName + protocol
-        + QStringLiteral("\n");
+    // The line protocol is told of only when it changed: a port brought up
+    // whose far end is shut, or with no cable, keeps it down.
+    if (protocolChanged)
+        out += now() + QStringLiteral(" %LINEPROTO-5-UPDOWN: Line protocol on Interface ") + portName + protocol
+            + QStringLiteral("\n");
     out += (up ? QStringLiteral("$D$$D$$D$$D$") : QStringLiteral("$D$")) + QStringLiteral("\n");
     return out;
 }
@@ -356,7 +361,15 @@ std::unique_ptr<OutputData> ShutdownCommand::execute(Node* node, const QStringLi
     const bool up = isNoForm(args);
     if (port.isShutDown() != up)
         return empty();
-    port.setShutdown(!up);
+    const bool protocolBefore = port.isLineProtocolShownUp();
+    if (auto* router = dynamic_cast<Router*>(node)) {
+        Router::OwnLineProtocolMessage own(*router, port);
+        port.setShutdown(!up);
+    } else {
+        port.setShutdown(!up);
+    }
+    const bool linkUp = ShowInterfaceCommand::getAdminState(port) == QLatin1String("up");
+    const bool protocolAfter = port.isLineProtocolShownUp();
 
     const QString data = context.getModeDataAsString().value_or(QString());
     const QString rest = data.mid(1);
@@ -378,7 +391,7 @@ std::unique_ptr<OutputData> ShutdownCommand::execute(Node* node, const QStringLi
         name = QStringLiteral("???") + rest;
         break;
     }
-    return text(createOutput(name, up));
+    return text(createOutput(name, up, linkUp, protocolBefore != protocolAfter));
 }
 
 const QString ShutdownVlan1Command::SHUTDOWN_MSG

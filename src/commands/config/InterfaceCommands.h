@@ -53,7 +53,7 @@ public:
     using ConfigurationCommand::execute;
 
     // The link and line-protocol lines of a state change, stamped with the time of day.
-    QString createOutput(const QString& portName, bool up) const;
+    QString createOutput(const QString& portName, bool up, bool linkUp, bool protocolChanged) const;
 };
 
 class ShutdownVlan1Command : public ConfigurationCommand {

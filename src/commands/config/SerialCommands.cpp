@@ -105,6 +105,8 @@ std::unique_ptr<OutputData> PppAuthenticationChapCommand::execute(
     SerialInterface& port = serialPort(currentPort(node, context));
     port.setUsingChapAuth(!isNoForm(args));
     announce(node);
+    if (auto* router = dynamic_cast<Router*>(node))
+        router->chapSettingsChanged();
     return empty();
 }
 

@@ -103,7 +103,7 @@ std::unique_ptr<OutputData> ClearIpNatTranslationsCommand::execute(Node* node, c
 {
     if (RouterModel* router = router2600(node)) {
         if (NetworkAddressTranslator* nat = router->getRunningConfig()->getNat())
-            nat->getStatisticsTranslationMap().clear();
+            nat->clearTranslations();
     }
     return empty();
 }

@@ -6,6 +6,7 @@
 #include "network/device/Config.h"
 #include "network/router/Router2600.h"
 #include "network/switch/Switch2950.h"
+#include "commands/show/ShowConfigCommands.h"
 
 #include <stdexcept>
 
@@ -67,10 +68,22 @@ QString routerSoftwareStart(bool resetCopy)
                "2 Serial(sync/async) network interface(s)\n"
                "32K bytes of non-volatile configuration memory.\n"
                "16384K bytes of processor board System flash (Read/Write)\n"
-               "\n"
-               "\n"
-               "         --- System Configuration Dialog ---\n"
                "\n");
+}
+
+const QString kConfigurationDialog = QStringLiteral("\n         --- System Configuration Dialog ---\n\n");
+
+// Whether the router holds a configuration of its own in NVRAM: one saved
+// that is not what every router holds fresh from the box.
+bool loadsStartupConfiguration(Node& device)
+{
+    auto* router = device.isRouter() ? dynamic_cast<Router*>(&device) : nullptr;
+    Config* startup = router ? router->getStartupConfig() : nullptr;
+    if (!startup || startup->getBoolean(QString(Node::IS_CONFIG_ERASED)))
+        return false;
+    const ShowStartupConfigCommand show;
+    Router2600 factory;
+    return show.listing(device) != show.listing(factory);
 }
 
 }  // namespace
@@ -83,7 +96,14 @@ QString ReloadCommand::routerBootTranscript(bool resetCopy)
                          "C2600 platform with 32768 Kbytes of main memory$D$\n"
                          "program load complete, entry point: 0x80008000, size: 0x6a6558$D$$D$$D$$D$\n")
         + QStringLiteral("Self decompressing the image : ") + buildDelays(49, QStringLiteral("#")) + QStringLiteral("\n")
-        + buildDelays(73, QStringLiteral("#")) + QStringLiteral("[OK]\n") + routerSoftwareStart(resetCopy);
+        + buildDelays(73, QStringLiteral("#")) + QStringLiteral("[OK]\n") + routerSoftwareStart(resetCopy)
+        + kConfigurationDialog;
+}
+
+QString ReloadCommand::routerLoadingTranscript()
+{
+    const QString dialogTranscript = routerBootTranscript(false);
+    return dialogTranscript.left(dialogTranscript.size() - kConfigurationDialog.size());
 }
 
 QString ReloadCommand::switchBootTranscript()
@@ -161,13 +181,22 @@ std::shared_ptr<InputSequenceList> ReloadCommand::createSaveISL(const QString& c
     return std::make_shared<InputSequenceList>(step, QStringList{commandWord});
 }
 
-std::shared_ptr<InputSequenceList> ReloadCommand::createBootISL(const QString& commandWord, bool router)
+std::shared_ptr<InputSequenceList> ReloadCommand::createBootISL(const QString& commandWord, bool router,
+                                                               bool loadsStartup)
 {
     auto confirm = std::make_shared<InputSequence>(
         QStringList{QStringLiteral("Proceed with reload? [confirm] ")}, QStringList{QString(InputSequence::ENTER)},
         InputSequence::NEXT, InputSequence::EXIT, QStringLiteral("\n"), QStringLiteral(" \n"), true, false, true);
     auto list = std::make_shared<InputSequenceList>(confirm, QStringList{commandWord});
-    list->add(1, bootQuestion(router ? routerBootTranscript(false) : switchBootTranscript()));
+    // A router with a configuration of its own loads it: no dialog to offer,
+    // the start waits for Return alone.
+    if (router && loadsStartup)
+        list->add(1, std::make_shared<InputSequence>(
+                         QStringList{routerLoadingTranscript() + QStringLiteral("\nPress RETURN to get started!\n")},
+                         QStringList{QString(InputSequence::ANY)}, InputSequence::EXECUTE_CMD,
+                         InputSequence::DISPLAY_MSG, QStringLiteral("\n"), QString(QLatin1String(""))));
+    else
+        list->add(1, bootQuestion(router ? routerBootTranscript(false) : switchBootTranscript()));
     return list;
 }
 
@@ -230,7 +259,7 @@ std::unique_ptr<OutputData> ReloadCommand::process(Node& node, const QStringList
                 saveKeepingRegister(*s);
         }
         keepDialogue(context, Dialogue{2});
-        return steps(createBootISL(word, router));
+        return steps(createBootISL(word, router, r && loadsStartupConfiguration(node)));
     }
     if (d.state == 2) {
         endDialogue(context);
@@ -268,7 +297,7 @@ std::unique_ptr<OutputData> ReloadCommand::process(Node& node, const QStringList
         return steps(createSaveISL(word));
     }
     keepDialogue(context, Dialogue{2});
-    return steps(createBootISL(word, router));
+    return steps(createBootISL(word, router, r && loadsStartupConfiguration(node)));
 }
 
 std::unique_ptr<OutputData> ResetCommand::execute(Node* node, const QStringList&, ModeContext& context)

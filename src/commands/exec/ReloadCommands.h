@@ -25,11 +25,15 @@ public:
     using ExecCommand::execute;
 
     static std::shared_ptr<InputSequenceList> createSaveISL(const QString& commandWord);
-    // The confirmation, then the boot transcript with the question.
-    static std::shared_ptr<InputSequenceList> createBootISL(const QString& commandWord, bool router);
+    // The confirmation, then the boot transcript with the question; the
+    // confirmation alone when the router loads a configuration of its own.
+    static std::shared_ptr<InputSequenceList> createBootISL(const QString& commandWord, bool router,
+                                                            bool loadsStartup = false);
     // The boot transcript and the question alone (ROM monitor reset).
     static std::shared_ptr<InputSequenceList> createResetISL();
     static QString routerBootTranscript(bool resetCopy);
+    // The boot transcript of a router that loads its saved configuration.
+    static QString routerLoadingTranscript();
     static QString switchBootTranscript();
 
 private:

@@ -1,6 +1,9 @@
 #include "commands/exec/SaveEraseCommands.h"
 
+#include "network/Network.h"
 #include "network/device/Config.h"
+#include "network/port/NodePorts.h"
+#include "network/port/SerialInterface.h"
 #include "network/router/Router2600.h"
 #include "network/switch/Switch1900.h"
 #include "network/switch/Switch2950.h"
@@ -94,12 +97,43 @@ std::shared_ptr<InputSequenceList> CopyStartRunCommand::createISL()
                            {QStringLiteral("copy"), QStringLiteral("startup-config"), QStringLiteral("running-config")});
 }
 
+namespace {
+
+// Whether the saved configuration defines a frame-relay DLCI that the running
+// one holds on the same port already: only that line answers "%PVC is already defined".
+bool redefinesPvc(RouterModel& router)
+{
+    const NodePorts* saved = router.getStartupPorts();
+    if (!saved)
+        return false;
+    for (NodeInterface* port : router.getInterfaces()) {
+        const auto* running = dynamic_cast<const SerialInterface*>(port);
+        const auto* stored = dynamic_cast<const SerialInterface*>(saved->getInterface(port->getName()));
+        if (!running || !stored)
+            continue;
+        for (int dlci : stored->getDlcis()) {
+            if (running->getDlcis().count(dlci))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<OutputData> CopyStartRunCommand::processRouter(RouterModel& router, ModeContext& context)
 {
     if (!context.isAnswerAccepted())
         return steps(createISL());
+    const bool pvc = redefinesPvc(router);
     router.copyStartRun();
-    return text(endStr);
+    // The copied store brings the saved routes; the connected ones and the
+    // protocols' follow the ports as they stand now.
+    if (Network* network = router.getNetwork())
+        network->requestRouterUpdates();
+    if (pvc)
+        return text(endStr);
+    return text(QStringLiteral("$D$$D$$D$$D$$D$$D$$D$$D$$D$$D$$D$$D$\n1554 bytes copied in 1.516 secs (1025 bytes/sec)\n"));
 }
 
 std::unique_ptr<OutputData> CopyStartRunCommand::processSwitch(Switch2950& device, ModeContext& context)

@@ -8,6 +8,7 @@
 #include "network/port/SerialInterface.h"
 #include "network/router/Router2600.h"
 #include "network/switch/Switch2950.h"
+#include "util/Scheduler.h"
 
 #include <algorithm>
 
@@ -63,6 +64,32 @@ CdpFamily family(const Node& node)
     if (node.getModel() == NodeModel::Switch3550)
         return CdpFamily::Switch3550;
     return CdpFamily::Switch2950;
+}
+
+// Whether the neighbour's advertisements still stand: it sends them while CDP
+// runs on the device and the port; once turned off, the last one lasts its
+// holdtime. A neighbour off for a time unknown (as loaded) has long gone.
+bool stillHeard(const NodeInterface& remote)
+{
+    const Node& device = *remote.getNode();
+    const auto cdp = cdpOf(device);
+    const bool deviceOn = !cdp || cdp->running;
+    if (deviceOn && remote.isCdpEnabled())
+        return true;
+    std::optional<qint64> since;
+    const auto* node = dynamic_cast<const AbstractNode*>(&device);
+    if (!deviceOn)
+        since = node ? node->getCdpOffSince() : std::nullopt;
+    if (!remote.isCdpEnabled()) {
+        const auto portSince = remote.getCdpOffSince();
+        if (!portSince)
+            return false;
+        since = since ? std::min(*since, *portSince) : portSince;
+    }
+    if (!since)
+        return false;
+    const int holdtime = cdp && cdp->holdtime > 0 ? cdp->holdtime : Broadcastable::DEFAULT_CDP_HOLDTIME;
+    return Scheduler::getInstance().now() - *since < qint64(holdtime) * 1000;
 }
 
 }  // namespace
@@ -182,7 +209,7 @@ QList<ShowCdpCommand::Neighbor> ShowCdpCommand::neighbors(const Node& node)
         const NodeModel model = device->getModel();
         if (model == NodeModel::Host || model == NodeModel::WirelessHost || model == NodeModel::Confluo)
             continue;
-        if (local->isShutDown() || remote->isShutDown() || !local->isCdpEnabled() || !remote->isCdpEnabled())
+        if (local->isShutDown() || remote->isShutDown() || !local->isCdpEnabled() || !stillHeard(*remote))
             continue;
         if (auto* serial = dynamic_cast<SerialInterface*>(local)) {
             auto* far = dynamic_cast<SerialInterface*>(remote);
@@ -242,8 +269,8 @@ QString ShowCdpCommand::displayLine(const NodeInterface& remote, const NodeInter
     else if (is1900(device))
         portId = QStringLiteral("6");
     else
-        portId = getInterfaceName(local);
-    return pad(hostName(device), 17) + pad(getInterfaceName(remote), 19) + pad(QStringLiteral("170"), 13)
+        portId = getInterfaceName(remote);
+    return pad(hostName(device), 17) + pad(getInterfaceName(local), 19) + pad(QStringLiteral("170"), 13)
         + pad(getPlatform(device), 16) + portId + QLatin1Char('\n');
 }
 
@@ -278,9 +305,9 @@ QString ShowCdpCommand::displayBlock(const NodeInterface& remote, const NodeInte
     const bool far1900 = is1900(device);
     QString text = QStringLiteral("-------------------------\nDevice ID: ") + hostName(device)
         + QStringLiteral("\nEntry address(es):\n  IP Address: ") + primaryAddress(remote) + QLatin1Char('\n')
-        + getBlockPlatform(device, false) + QStringLiteral("Interface: ")
-        + (sub ? *sub : getInterfaceNameForBlock(remote)) + QStringLiteral(",  Port ID (outgoing port): ")
-        + (far1900 ? QStringLiteral("6") : getInterfaceNameForBlock(local)) + QLatin1Char('\n')
+        + getBlockPlatform(device, false) + QStringLiteral("Interface: ") + getInterfaceNameForBlock(local)
+        + QStringLiteral(",  Port ID (outgoing port): ")
+        + (sub ? *sub : far1900 ? QStringLiteral("6") : getInterfaceNameForBlock(remote)) + QLatin1Char('\n')
         + QStringLiteral("Holdtime : 146 sec\n\nVersion : \n");
     if (far1900) {
         const Node* self = local.getNode();

@@ -171,12 +171,7 @@ QString ShowInterfaceCommand::getAdminState(const NodeInterface& port)
 
 QString ShowInterfaceCommand::getLineState(const NodeInterface& port)
 {
-    if (!port.getConnection())
-        return QStringLiteral("down");
-    const NodeInterface* far = port.getOtherEnd();
-    if (far && far->isShutDown())
-        return QStringLiteral("down");
-    return port.isLineProtocolUp() ? QStringLiteral("up") : QStringLiteral("down");
+    return port.isLineProtocolShownUp() ? QStringLiteral("up") : QStringLiteral("down");
 }
 
 QString ShowInterfaceCommand::getOutputStringFor(NodeInterface& port) const

@@ -1,4 +1,5 @@
 #include "commands/show/ShowIpInterfaceCommands.h"
+#include "commands/show/ShowInterfaceCommand.h"
 
 #include "PlexavianException.h"
 #include "commands/OutputData.h"
@@ -49,16 +50,15 @@ QString subLabel(const NodeInterface& port, const SubInterface& sub)
     return label(port) + (dot < 0 ? QString() : sub.getName().mid(dot));
 }
 
+// The state show interfaces prints: one state, read alike by every show.
 QString adminState(const NodeInterface& port)
 {
-    return port.isShutDown() ? QStringLiteral("administratively down") : QStringLiteral("up");
+    return ShowInterfaceCommand::getAdminState(port);
 }
 
 QString lineState(const NodeInterface& port)
 {
-    if (!port.getConnection())
-        return QStringLiteral("down");
-    return port.isLineProtocolUp() ? QStringLiteral("up") : QStringLiteral("down");
+    return ShowInterfaceCommand::getLineState(port);
 }
 
 QString accessList(const std::optional<QString>& list)

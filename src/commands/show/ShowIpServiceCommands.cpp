@@ -64,6 +64,8 @@ std::unique_ptr<OutputData> ShowIpNatTranslationsCommand::execute(Node* node, co
         ? QStringLiteral("Pro Inside global         Inside local          Outside local        Outside global\n")
         : QStringLiteral("Pro Inside global      Inside local       Outside local      Outside global\n");
     auto addressText = [](const std::optional<Address>& a) { return a ? a->toString() : QString(); };
+    // Hosts overloading one global address each hold ports of their own on it.
+    std::map<Address, int> sharing;
     for (const auto& [local, values] : table) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             KV_LOG_INFO(logger,
@@ -73,9 +75,11 @@ std::unique_ptr<OutputData> ShowIpNatTranslationsCommand::execute(Node* node, co
         const QString global = addressText(values[0]);
         if (values[1]) {
             const QString outside = values[1]->toString() + QStringLiteral(":23   ");
-            for (const char* connection : {":11001", ":11002"}) {
-                const QString port = QLatin1String(connection);
-                text += QStringLiteral("tcp ") + pad(global + port, 22) + pad(local.toString() + port, 22)
+            const int shift = values[0] ? 2 * sharing[*values[0]]++ : 0;
+            for (const int connection : {11001, 11002}) {
+                const QString port = QLatin1Char(':') + QString::number(connection);
+                const QString globalPort = QLatin1Char(':') + QString::number(connection + shift);
+                text += QStringLiteral("tcp ") + pad(global + globalPort, 22) + pad(local.toString() + port, 22)
                     + pad(outside, 21) + outside + QLatin1Char('\n');
             }
         } else {

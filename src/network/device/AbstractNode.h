@@ -126,6 +126,11 @@ public:
     QRect getCloseButton() const override = 0;
     std::unique_ptr<Node> copy() const override = 0;
 
+    // Simulated time (ms) at which CDP was last switched off on the device, for
+    // its neighbours' holdtime; none when unknown.
+    std::optional<qint64> getCdpOffSince() const { return cdpOffSince_; }
+    void setCdpOffSince(std::optional<qint64> ms) { cdpOffSince_ = ms; }
+
 protected:
     explicit AbstractNode(const QString& type);
     AbstractNode(const QString& type, const QString& id);
@@ -149,6 +154,7 @@ protected:
 
 private:
     std::optional<QSize> dimension_;
+    std::optional<qint64> cdpOffSince_;
     QList<TelnetEventListener*> telnetListeners_;
     QList<PropertyChangeListener*> propertyChangeListeners_;
     std::unique_ptr<NodePorts> runningPorts_;

@@ -9,6 +9,7 @@
 #include "network/port/NodeInterface.h"
 #include "network/addr/NumberFormatError.h"
 #include "network/packet/Packet.h"
+#include "network/routing/RouteException.h"
 #include "util/Clock.h"
 #include "util/Logging.h"
 #include "util/Scheduler.h"
@@ -181,8 +182,7 @@ std::optional<Address> NetworkAddressTranslator::NatPoolAddressRange::nextAddres
     const auto found = leastFree(0, 0);
     if (!found)
         return std::nullopt;
-    if (size_ - used_.size() > 1)
-        used_.insert(*found);
+    used_.insert(*found);
     return addressOf(*found);
 }
 
@@ -252,7 +252,7 @@ void NetworkAddressTranslator::removeByKey(QStringList& list, const QString& ent
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (keyOf(list.at(i)) == key) {
             list.removeAt(i);
-            translationTable_.clear();
+            clearTranslations();
             return;
         }
     }
@@ -350,6 +350,29 @@ NetworkAddressTranslator::NatPoolAddressRange* NetworkAddressTranslator::getNatP
 {
     const auto it = natPoolAddressRangeMap_.find(name);
     return it == natPoolAddressRangeMap_.end() ? nullptr : it->second.get();
+}
+
+void NetworkAddressTranslator::clearTranslations()
+{
+    translationTable_.clear();
+    lastOutbound_.reset();
+    for (auto& [name, range] : natPoolAddressRangeMap_) {
+        if (range)
+            range->releaseAll();
+    }
+}
+
+void NetworkAddressTranslator::NatPoolAddressRange::take(const Address& address)
+{
+    QMutexLocker lock(&mutex_);
+    if (isMember(bitsOf(address)))
+        used_.insert(bitsOf(address));
+}
+
+void NetworkAddressTranslator::NatPoolAddressRange::releaseAll()
+{
+    QMutexLocker lock(&mutex_);
+    used_.clear();
 }
 
 NetworkAddressTranslator::NatPoolAddressRange* NetworkAddressTranslator::rangeFor(const QString& pool)
@@ -531,6 +554,7 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
     std::optional<Address> outsideAddress;
     std::optional<int> accessList;
     NatPoolAddressRange* range = nullptr;
+    bool overloadPool = false;
     if (!natAddress) {
         KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #4 dynamic   "));
         bool ok = false;
@@ -555,9 +579,8 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
                 record(QStringLiteral("natnopool"), {routerName(), pool});
                 return p;
             }
-            natAddress = range->nextAddress();
-            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #7 getNatPool(poolName)[0]=") + text(natAddress));
-            if (parts.size() == 3 && parts.at(2) == kOverload)
+            overloadPool = parts.size() == 3 && parts.at(2) == kOverload;
+            if (overloadPool)
                 outsideAddress = p.getDestination();
         }
     }
@@ -565,10 +588,21 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
     if (inside) {
         KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #8 inside interface  source=") + text(p.getSource()));
         const bool permitted = !accessList || accessListPermits(*accessList, p.getSource());
+        if (permitted && range) {
+            natAddress = poolAddressFor(*range, p.getSource(), overloadPool);
+            KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #7 getNatPool(poolName)[0]=") + text(natAddress));
+            // Without overload each inside host needs an address of its own: with
+            // none free the packet goes no further until a translation is freed.
+            if (!natAddress) {
+                const QString message = NetworkResources::getInstance().getFormattedString(
+                    QStringLiteral("natpoolexhausted"), {routerName(), parts.value(1)});
+                if (router_ && router_->getNetwork())
+                    router_->getNetwork()->addMultipleSleuthixMessages({message});
+                throw RouteException({message});
+            }
+        }
         if (!permitted) {
             KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #10 no translation"));
-            if (range)
-                range->releaseAddress(natAddress);
             record(QStringLiteral("natnoaccesslist"), {routerName()});
         } else {
             KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #9A  ok to translate  source=") + text(p.getSource())
@@ -585,15 +619,43 @@ Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
     if (outside) {
         const std::optional<Address> destination = p.getDestination();
         KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #11A outside translation  destination=") + text(destination));
-        const std::optional<Address> local = translateAddress(destination, Way::Inbound, natAddress, outsideAddress);
+        const std::optional<Address> local =
+            translateAddress(destination, Way::Inbound, natAddress, outsideAddress, p.getSource());
         buildDebugMessage(arrivalSource, local, arrivalDestination);
         ++debugCtr_;
         KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #11B  destination2=") + text(local));
         p.setDestination(local);
-        if (range && (!local || !destination || range->inRange(*destination)))
-            range->releaseAddress(natAddress);
     }
     return p;
+}
+
+std::optional<Address> NetworkAddressTranslator::poolAddressFor(NatPoolAddressRange& range,
+                                                                const std::optional<Address>& source, bool overload)
+{
+    // A host keeps the pool address it was given while its translation stands
+    // (also one read from a file, which the pool learns of here).
+    if (source) {
+        if (const auto it = translationTable_.find(*source);
+            it != translationTable_.end() && it->second[0] && range.inRange(*it->second[0])) {
+            range.take(*it->second[0]);
+            return it->second[0];
+        }
+    }
+    // Overloaded, every host shares one address of the pool.
+    if (overload) {
+        if (const auto shared = range.getIneligible(); !shared.empty())
+            return *shared.begin();
+    }
+    std::set<Address> held;
+    for (const auto& [local, pair] : translationTable_) {
+        if (pair[0])
+            held.insert(*pair[0]);
+    }
+    for (;;) {
+        const auto drawn = range.nextAddress();
+        if (!drawn || overload || !held.count(*drawn))
+            return drawn;
+    }
 }
 
 std::optional<Address> NetworkAddressTranslator::staticGlobalOf(const std::optional<Address>& local) const
@@ -622,22 +684,38 @@ std::optional<Address> NetworkAddressTranslator::staticLocalOf(const std::option
 
 std::optional<Address> NetworkAddressTranslator::translateAddress(const std::optional<Address>& address, Way way,
                                                                   const std::optional<Address>& natAddress,
-                                                                  const std::optional<Address>& outside)
+                                                                  const std::optional<Address>& outside,
+                                                                  const std::optional<Address>& replyFrom)
 {
     KV_LOG_DEBUG(logger_, QStringLiteral("   ****************************************  outsideIp=") + text(outside));
     ++translationCounter_;
     if (way == Way::Outbound) {
-        if (address)
+        if (address) {
             translationTable_[*address] = TranslationPair{natAddress, outside};
+            lastOutbound_ = *address;
+        }
         return natAddress;
     }
     if (!address)
         return std::nullopt;
+    // Inside hosts overloading one global address are told apart by the
+    // conversation: the reply from an outside host goes to the inside host
+    // that last sent to it, else to any host talking to it, else to the first.
+    std::optional<Address> first;
+    std::optional<Address> talking;
     for (const auto& [local, pair] : translationTable_) {
-        if (pair[0] && *pair[0] == *address)
-            return local;
+        if (!pair[0] || *pair[0] != *address)
+            continue;
+        if (!first)
+            first = local;
+        if (replyFrom && pair[1] && *pair[1] == *replyFrom) {
+            if (lastOutbound_ && local == *lastOutbound_)
+                return local;
+            if (!talking)
+                talking = local;
+        }
     }
-    return std::nullopt;
+    return talking ? talking : first;
 }
 
 void NetworkAddressTranslator::buildDebugMessage(const std::optional<Address>& a, const std::optional<Address>& b,

@@ -52,10 +52,12 @@ public:
     public:
         NatPoolAddressRange(NetworkAddressTranslator* owner, const Address& start, const Address& end,
                             const Address& mask);
-        // The least free address; the last free one is handed out again and
-        // again and never moves to the used set.
+        // The least free address, then handed out; none when all are.
         std::optional<Address> nextAddress();
         void releaseAddress(const std::optional<Address>& address);
+        void releaseAll();
+        // Marks a pool address handed out.
+        void take(const Address& address);
         bool inRange(const Address& address) const;
 
         const Address& getStart() const { return start_; }
@@ -143,6 +145,8 @@ public:
     void setStatistics(qint64 count) { translationCounter_ = count; }
     void clearStatistics() { translationCounter_ = 0; }
     TranslationTable& getStatisticsTranslationMap() { return translationTable_; }
+    // Empties the translation table and gives every pool address back.
+    void clearTranslations();
     qint64 getDebugCounter() const { return debugCtr_; }
 
     // On starts the 4000 ms flush; off stops it and drops lines not yet shown.
@@ -172,10 +176,15 @@ private:
     QString routerName() const;
     // The static rules: the global address of an inside host, the host of a global address.
     std::optional<Address> staticGlobalOf(const std::optional<Address>& local) const;
+    // The pool address for an inside host: the one its translation holds, or
+    // under overload the one the others share, or a free one; none when all are taken.
+    std::optional<Address> poolAddressFor(NatPoolAddressRange& range, const std::optional<Address>& source,
+                                          bool overload);
     std::optional<Address> staticLocalOf(const std::optional<Address>& global) const;
     std::optional<Address> translateAddress(const std::optional<Address>& address, Way way,
                                             const std::optional<Address>& natAddress,
-                                            const std::optional<Address>& outside);
+                                            const std::optional<Address>& outside,
+                                            const std::optional<Address>& replyFrom = std::nullopt);
     void buildDebugMessage(const std::optional<Address>& a, const std::optional<Address>& b,
                            const std::optional<Address>& c);
     void flush();
@@ -188,6 +197,7 @@ private:
     TranslationMap outsideSourceTranslations_;
     qint64 translationCounter_ = 0;
     TranslationTable translationTable_;
+    std::optional<Address> lastOutbound_;  // the inside host translated last on its way out
     qint64 debugCtr_ = 1;
     QList<DebugListener*> debugListeners_;
     Node* router_;

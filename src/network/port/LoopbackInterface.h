@@ -22,6 +22,8 @@ public:
     void receivePacket(Packet& packet) override;
     void processTelnetRequest(Packet& packet);
     void processEchoRequest(Packet& packet);
+    // Up while not shut: a loopback needs no cable.
+    bool isLineProtocolShownUp() const override { return !isShutDown(); }
     qint64 getId() const { return id_; }
     QString toString() const;
 

@@ -148,6 +148,12 @@ void NodeInterface::setShutdown(bool shutdown)
             far->notifyNetworkChanged();
 }
 
+bool NodeInterface::isLineProtocolShownUp() const
+{
+    const NodeInterface* far = getOtherEnd();
+    return !shutdown_ && connection_ && !(far && far->isShutDown()) && isLineProtocolUp();
+}
+
 bool NodeInterface::isSwitching() const
 {
     return thisNode_ && thisNode_->isSwitch();

@@ -104,6 +104,10 @@ public:
     bool isShutDown() const { return shutdown_; }
     bool isCdpEnabled() const { return cdpEnabled_; }
     void setCdpEnabled(bool on) { cdpEnabled_ = on; }
+    // Simulated time (ms) at which CDP was last turned off on the port, for the
+    // neighbours' holdtime; none when unknown (never on since the port was made).
+    std::optional<qint64> getCdpOffSince() const { return cdpOffSince_; }
+    void setCdpOffSince(std::optional<qint64> ms) { cdpOffSince_ = ms; }
     int getKeepalive() const { return keepalive_; }
     void setKeepalive(int seconds) { keepalive_ = seconds; }
     int getSTPState() const { return stpState_; }
@@ -111,6 +115,9 @@ public:
     virtual bool isSwitching() const;
     virtual bool isTrunk() const { return false; }
     virtual bool isLineProtocolUp() const { return true; }
+    // The line protocol as every show prints it and its change messages tell:
+    // down while the port or the far end is shut or no cable is in.
+    virtual bool isLineProtocolShownUp() const;
     virtual bool isRunning() const;
 
     // OSPF and IS-IS port settings.
@@ -294,6 +301,7 @@ private:
     std::map<QString, std::unique_ptr<SubInterface>> subInterfaces_;
     bool shutdown_ = false;
     bool cdpEnabled_ = true;
+    std::optional<qint64> cdpOffSince_;
     int keepalive_ = DEFAULT_KEEPALIVE_INTERVAL;
     int stpState_ = 1;
     std::optional<int> ospfPriority_;

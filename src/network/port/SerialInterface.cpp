@@ -153,12 +153,48 @@ bool SerialInterface::isRunning() const
     return getConnection() && !isShutDown() && !isDceWithoutClock();
 }
 
+namespace {
+
+// The name a router answers a challenge with: its host name, "Router" unset.
+QString chapName(const Config& config)
+{
+    return config.getString(Node::HOSTNAME).value_or(QStringLiteral("Router"));
+}
+
+// The peer answers the challenger's challenge with its own name and the
+// password it holds for the challenger's name; the challenger accepts when
+// the password it holds for the peer's name is the same.
+bool answersChallenge(const Config& challenger, const Config& peer)
+{
+    const auto answer = peer.getString(QString(Node::CHAP_USER_PWD) + chapName(challenger));
+    const auto expected = challenger.getString(QString(Node::CHAP_USER_PWD) + chapName(peer));
+    return answer && expected && *answer == *expected;
+}
+
+}  // namespace
+
+bool SerialInterface::chapAuthenticates() const
+{
+    const SerialInterface* far = farSerial();
+    if (!far || encapsulationProtocol_ != ENCAPSULATION_PPP || (!usingChapAuth_ && !far->usingChapAuth_))
+        return true;
+    const Config* own = getNode() ? getNode()->getRunningConfig() : nullptr;
+    const Config* peer = far->getNode() ? far->getNode()->getRunningConfig() : nullptr;
+    // The connector device speaks for a network elsewhere, whose users are not here.
+    if (!own || !peer || far->getNode()->getModel() == NodeModel::Confluo
+        || getNode()->getModel() == NodeModel::Confluo)
+        return true;
+    return (!usingChapAuth_ || answersChallenge(*own, *peer)) && (!far->usingChapAuth_ || answersChallenge(*peer, *own));
+}
+
 bool SerialInterface::isLineProtocolUp() const
 {
     if (!getConnection())
         return true;
     const SerialInterface* far = farSerial();
     if (!far || far->isShutDown() || far->getEncapsulationProtocol() != encapsulationProtocol_)
+        return false;
+    if (!chapAuthenticates())
         return false;
     if (far->isDceWithoutClock() && !(far->getNode() && far->getNode()->getModel() == NodeModel::Confluo))
         return false;
@@ -205,6 +241,8 @@ void SerialInterface::transmitPacket(Packet& packet)
         const NodeInterface* far = getOtherEnd();
         throw RouteException({text(QStringLiteral("encapsdontmatch"), {far ? far->getName() : QString()})});
     }
+    if (!chapAuthenticates())
+        throw RouteException({text(QStringLiteral("chapfailed"), {getName()})});
     if (encapsulationProtocol_ == ENCAPSULATION_FRAME) {
         const QString sourceName = source ? source->getName() : QString();
         if (getDlcisAndSubs().empty() && !isSwitching())

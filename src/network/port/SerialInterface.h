@@ -78,6 +78,9 @@ public:
     void setFrameInterfaceType(const QString& type) { frameInterfaceType_ = type; }
     bool getUsingChapAuth() const { return usingChapAuth_; }
     void setUsingChapAuth(bool on) { usingChapAuth_ = on; }
+    // False when CHAP is asked at either end of a PPP link and the two routers'
+    // passwords for each other differ (or one holds none); true otherwise.
+    bool chapAuthenticates() const;
     bool hasClock() const { return hasClock_; }
     void setClockSide(bool dce) { hasClock_ = dce; }
     std::set<int>& getDlcis() { return dlcis_; }

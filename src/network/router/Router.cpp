@@ -18,12 +18,16 @@
 #include "network/routing/RouteException.h"
 #include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
+#include "network/device/DebugListener.h"
+#include "network/router/Router2600.h"
+#include "util/Clock.h"
 #include "util/UtilHelper.h"
 
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -172,8 +176,15 @@ void Router::copyStartRun()
         };
         // The old port lets go of the cable (which forgets that end) before the
         // new port takes its place, so destroying the old port leaves the far end alone.
+        // The clocking side is the cable's, not the configuration's: the new port keeps the old one's.
+        const auto keepClock = [](NodeInterface* from, NodeInterface* to) {
+            auto* old = dynamic_cast<SerialInterface*>(from);
+            if (auto* serial = dynamic_cast<SerialInterface*>(to); serial && old)
+                serial->setClockSide(old->hasClock());
+        };
         if (Node* source = cable->getSourceNode(); sameDevice(source) && cable->getSourceInterface()) {
             if (NodeInterface* port = ports->getInterface(cable->getSourceInterface()->getName())) {
+                keepClock(cable->getSourceInterface(), port);
                 cable->getSourceInterface()->removeConnection();
                 cable->setSourceInterface(port);
                 cable->setSourceNode(source);
@@ -182,6 +193,7 @@ void Router::copyStartRun()
         } else if (Node* destination = cable->getDestinationNode();
                    sameDevice(destination) && cable->getDestinationInterface()) {
             if (NodeInterface* port = ports->getInterface(cable->getDestinationInterface()->getName())) {
+                keepClock(cable->getDestinationInterface(), port);
                 cable->getDestinationInterface()->removeConnection();
                 cable->setDestinationInterface(port);
                 cable->setDestinationNode(destination);
@@ -248,6 +260,19 @@ bool Router::authenticateChapUser(const QString& user, const std::optional<QStri
 {
     const auto stored = getRunningConfig()->getString(QString(Node::CHAP_USER_PWD) + user);
     return stored && password && *stored == *password;
+}
+
+void Router::chapSettingsChanged()
+{
+    for (NodeInterface* port : getInterfaces()) {
+        auto* serial = dynamic_cast<SerialInterface*>(port);
+        if (!serial || !serial->getConnection()
+            || serial->getEncapsulationProtocol() != QLatin1String(SerialInterface::ENCAPSULATION_PPP))
+            continue;
+        serial->notifyNetworkChanged();
+        if (NodeInterface* far = serial->getOtherEnd())
+            far->notifyNetworkChanged();
+    }
 }
 
 // ---- texts ----
@@ -529,6 +554,7 @@ void Router::notifyNetworkChanged(NodeInterface* port)
         }
     }
     portRoutesChanged(port);
+    watchLineProtocol(port);
 }
 
 void Router::notifyNetworkChanged(NodeInterface* port, SubInterface* sub)
@@ -1990,6 +2016,66 @@ void Router::turnDebuggingOff(DebugListener* listener)
 void Router::detachDebugListener(DebugListener* listener)
 {
     forEachDebugSource([listener](auto& source) { source.removeDebugListener(listener); });
+    removeConsoleListener(listener);
+}
+
+// ---- line protocol messages ----
+
+void Router::addConsoleListener(DebugListener* listener)
+{
+    if (listener && !consoleListeners_.contains(listener))
+        consoleListeners_.append(listener);
+}
+
+void Router::watchLineProtocol(NodeInterface* port)
+{
+    const bool up = port->isLineProtocolShownUp();
+    const auto [seen, first] = lineProtocolSeen_.try_emplace(port->getName(), up);
+    Network* network = getNetwork();
+    // The command that made the change printed it; a network being built has no history.
+    if (first || port == ownMessagePort_ || !network || network->isBuildInProgress()) {
+        seen->second = up;
+        pendingLinePorts_.erase(port->getName());
+        return;
+    }
+    if (consoleListeners_.isEmpty()) {
+        seen->second = up;
+        return;
+    }
+    if (seen->second == up)
+        return;
+    pendingLinePorts_.insert(port->getName());
+    if (!lineMessageTimer_) {
+        lineMessageTimer_ = std::make_unique<Timer>(1000, [this] { flushLineMessages(); });
+        lineMessageTimer_->setRepeats(false);
+    }
+    if (!lineMessageTimer_->isRunning())
+        lineMessageTimer_->start();
+}
+
+void Router::flushLineMessages()
+{
+    const QString stamp = Clock::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
+    const std::set<QString> pending = std::exchange(pendingLinePorts_, {});
+    QString text;
+    for (NodeInterface* port : getInterfaces()) {
+        if (!pending.count(port->getName()))
+            continue;
+        const bool up = port->isLineProtocolShownUp();
+        bool& told = lineProtocolSeen_[port->getName()];
+        if (told == up)
+            continue;
+        told = up;
+        const QString name = Router2600::getInterfaceDisplayName(port->getName()).value_or(port->getName());
+        text += QLatin1Char('\n') + stamp + QStringLiteral(" %LINEPROTO-5-UPDOWN: Line protocol on Interface ") + name
+            + (up ? QStringLiteral(", changed state to up") : QStringLiteral(", changed state to down"));
+    }
+    if (text.isEmpty())
+        return;
+    // A console may go away while it is told.
+    const QList<DebugListener*> listeners = consoleListeners_;
+    for (DebugListener* listener : listeners)
+        listener->actionPerformed(this, text + QLatin1Char('\n'));
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include "network/device/Debugger.h"
 #include "network/routing/IPRoute.h"
 #include "network/port/NodeInterface.h"
+#include "util/Scheduler.h"
 
 #include <QList>
 #include <QMap>
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace kv {
 
@@ -97,6 +99,9 @@ public:
     void setErrors(const QStringList& texts);
     void addChapUser(const QString& user, const QString& password);
     bool authenticateChapUser(const QString& user, const std::optional<QString>& password) const;
+    // The CHAP users, the host name or a port's CHAP switch changed: each PPP
+    // link of the router looks again at whether its two ends authenticate.
+    void chapSettingsChanged();
 
     // ---- routing table ----
     RoutingTable& getRoutingTable() { return getRunningConfig()->getRoutingTable(); }
@@ -229,6 +234,27 @@ public:
     // The show-protocols text of the model.
     virtual QString getShowProtocolOutput() const = 0;
 
+    // ---- line protocol messages ----
+    // The router's consoles, told of each change of a port's line protocol a
+    // second after it happens, at whichever end it was caused.
+    void addConsoleListener(DebugListener* listener);
+    void removeConsoleListener(DebugListener* listener) { consoleListeners_.removeAll(listener); }
+    // While alive, a change of the port's line protocol is printed by the
+    // command that makes it (shutdown), not told again.
+    class OwnLineProtocolMessage {
+    public:
+        OwnLineProtocolMessage(Router& router, NodeInterface& port) : router_(router)
+        {
+            router_.ownMessagePort_ = &port;
+        }
+        ~OwnLineProtocolMessage() { router_.ownMessagePort_ = nullptr; }
+        OwnLineProtocolMessage(const OwnLineProtocolMessage&) = delete;
+        OwnLineProtocolMessage& operator=(const OwnLineProtocolMessage&) = delete;
+
+    private:
+        Router& router_;
+    };
+
 protected:
     explicit Router(const QString& type);
     Router(const QString& type, QPoint point, QSize size);
@@ -309,6 +335,16 @@ private:
     std::unique_ptr<Config> startupConfigs_;
     std::unique_ptr<CdpPacketDebugger> cdpPacketDebugger_;
     std::unique_ptr<PppNegotiationDebugger> pppNegotiationDebugger_;
+    // The line protocol last told of on each port (by name), and the ports
+    // to look at again when the messages go out: a change undone within the
+    // second (a configuration copied in) is no change.
+    std::map<QString, bool> lineProtocolSeen_;
+    std::set<QString> pendingLinePorts_;
+    NodeInterface* ownMessagePort_ = nullptr;
+    QList<DebugListener*> consoleListeners_;
+    std::unique_ptr<Timer> lineMessageTimer_;
+    void watchLineProtocol(NodeInterface* port);
+    void flushLineMessages();
 };
 
 }  // namespace kv

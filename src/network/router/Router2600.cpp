@@ -286,10 +286,17 @@ void RouterModel::processDhcpRequest(Packet& packet, NodeInterface& port)
 void RouterModel::processDhcpDiscover(Packet& packet, NodeInterface& port)
 {
     const MacAddress* mac = packet.getDataAs<MacAddress>(Packet::DHCP_DISCOVER);
-    std::optional<Address> mask = port.getIPConfig().getSubnetMask();
+    // A request tagged for a VLAN is served the subnet of that VLAN's
+    // sub-interface, as a trunk port's addresses live there.
+    const IPConfig* served = &port.getIPConfig();
+    if (const auto* vlan = packet.getDataAs<qint32>(QStringLiteral("vlan ID"))) {
+        if (SubInterface* sub = port.getSubInterface(int(*vlan)); sub && sub->getIPConfig().getIPAddress())
+            served = &sub->getIPConfig();
+    }
+    std::optional<Address> mask = served->getSubnetMask();
     std::optional<Address> network;
-    if (port.getIPConfig().getIPAddress())
-        network = Address::getNetwork(*port.getIPConfig().getIPAddress(), mask);
+    if (served->getIPAddress())
+        network = Address::getNetwork(*served->getIPAddress(), mask);
     AddressSet relayAddresses;
     if (const auto* relays = packet.getDataAs<AddressSet>(RELAYS); relays && isNamedBy(*relays)) {
         const Address* relayMask = packet.getDataAs<Address>(RELAY_MASK);

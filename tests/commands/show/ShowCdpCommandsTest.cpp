@@ -45,16 +45,16 @@ protected:
 TEST_F(ShowCdpTest, NeighbourTablesFromBothEndsOfACable)
 {
     EXPECT_EQ(runShow<ShowCdpCommand>(router, QStringLiteral("show cdp neighbors")),
-        kHeading2950 + QStringLiteral("SW1              Fas 0/1            170          SI       2950      Fas 0/0\n"));
+        kHeading2950 + QStringLiteral("SW1              Fas 0/0            170          SI       2950      Fas 0/1\n"));
 
     router.getOrCreateSubInterface(QStringLiteral("F0/0.2"));
     router.getOrCreateSubInterface(QStringLiteral("F0/0.10"));
     router.getRunningConfig()->remove(QString(Node::HOSTNAME));
     EXPECT_EQ(runShow<ShowCdpCommand>(sw, QStringLiteral("sh cdp ne")),
         kHeading2950
-            + QStringLiteral("Router           Fas 0/0            170          R        2621      Fas 0/0.10\n"
-                             "Router           Fas 0/0            170          R        2621      Fas 0/0.2\n"
-                             "Router           Fas 0/0            170          R        2621      Fas 0/1\n"));
+            + QStringLiteral("Router           Fas 0/1            170          R        2621      Fas 0/0.10\n"
+                             "Router           Fas 0/1            170          R        2621      Fas 0/0.2\n"
+                             "Router           Fas 0/1            170          R        2621      Fas 0/0\n"));
     const QString protocol = runShow<ShowCdpCommand>(sw, QStringLiteral("show cdp entry * protocol"));
     EXPECT_EQ(protocol, QStringLiteral("Protocol information for Router:\n  IP address: 0.0.0.0\n").repeated(3));
 }
@@ -97,14 +97,14 @@ TEST_F(ShowCdpTest, DetailedBlockAndTheNineteenHundredsLayouts)
     EXPECT_EQ(lines(block).mid(0, 8),
         (QStringList {"-------------------------", "Device ID: Router", "Entry address(es):", "  IP Address: 10.0.0.1",
             "Platform: cisco 2621,  Capabilities: Router",
-            "Interface: FastEthernet0/0,  Port ID (outgoing port): FastEthernet0/1", "Holdtime : 146 sec", ""}));
+            "Interface: FastEthernet0/1,  Port ID (outgoing port): FastEthernet0/0", "Holdtime : 146 sec", ""}));
     EXPECT_EQ(block, runShow<ShowCdpCommand>(sw, QStringLiteral("show cdp neighbors detail")));
     EXPECT_TRUE(block.contains(QLatin1String("IOS (tm) C2600 Software (C2600-BIN-M), Version 12.2(13)T1")));
 
     auto& old = add(std::make_unique<Switch1900>());
     cable(old, "E0/3", sw, "F0/6");
     EXPECT_EQ(lines(runShow<ShowCdpCommand>(sw, QStringLiteral("show cdp neighbors"))).at(5),
-        QStringLiteral("Switch           Et0/3              170          S        1900      6"));
+        QStringLiteral("Switch           Fas 0/6            170          S        1900      6"));
     EXPECT_EQ(runShow<ShowCdpCommand>(old, QStringLiteral("show cdp neighbors")),
         QStringLiteral("Capability Codes: R - Router, T - Trans Bridge, B - Source Route Bridge\n"
                        "                  S - Switch, P - Repeater,     H - Host, I - IGMP\n"

@@ -74,7 +74,7 @@ TEST(NetworkAddressTranslatorConfig, DefinitionsKeepOneEntryPerKeyAndRemovalMatc
     EXPECT_EQ(nat.getInsideSourceTranslations(str("dynamic")), nullptr);
 }
 
-TEST(NetworkAddressTranslatorConfig, PoolsHandOutInAddressTextOrderAndShareTheLastFreeAddress)
+TEST(NetworkAddressTranslatorConfig, PoolsHandOutInAddressTextOrderUntilNoneIsFree)
 {
     NetworkAddressTranslator nat(nullptr);
     nat.addNatPool(str("TEN"), ip("200.0.0.1"), ip("200.0.0.10"), ip("255.255.255.0"));
@@ -84,8 +84,8 @@ TEST(NetworkAddressTranslatorConfig, PoolsHandOutInAddressTextOrderAndShareTheLa
 
     nat.addNatPool(str("P"), ip("10.0.0.1"), ip("10.0.0.3"), ip("255.255.255.0"));
     auto& p = *nat.getNatPoolAddressRange(str("P"));
-    EXPECT_EQ(handOuts(p, 5), (std::vector<QString>{str("10.0.0.1"), str("10.0.0.2"), str("10.0.0.3"),
-                                                    str("10.0.0.3"), str("10.0.0.3")}));
+    EXPECT_EQ(handOuts(p, 5), (std::vector<QString>{str("10.0.0.1"), str("10.0.0.2"), str("10.0.0.3"), str("none"),
+                                                    str("none")}));
     p.releaseAddress(ip("10.0.0.1"));
     p.releaseAddress(ip("10.0.0.9"));  // never handed out: ignored
     EXPECT_EQ(handOuts(p, 1), std::vector<QString>{str("10.0.0.1")});
@@ -143,11 +143,11 @@ TEST(NetworkAddressTranslatorConfig, PoolRangesHandOutWhatTheListedPoolWould)
         EXPECT_EQ(range.getFreeCount(), listed.size());
         for (const Address& a : listed)
             EXPECT_TRUE(range.inRange(a)) << a.toString().toStdString();
-        // Every address in text order, the last one again; then released ones first.
+        // Every address in text order, then none; then released ones first.
         std::vector<QString> expected;
         for (const Address& a : listed)
             expected.push_back(a.toString());
-        expected.push_back(expected.back());
+        expected.push_back(str("none"));
         EXPECT_EQ(handOuts(range, int(listed.size()) + 1), expected);
         const Address second = *std::next(listed.begin(), listed.size() > 1 ? 1 : 0);
         range.releaseAddress(second);
@@ -367,25 +367,47 @@ TEST_F(NatNetwork, StaticTranslationRewritesInsideSourcesAndRepliesComeBack)
     nat->setDebugRunning(false);
 }
 
-TEST_F(NatNetwork, PoolTranslationTakesConsecutiveAddressesUntilTheLastIsShared)
+TEST_F(NatNetwork, PoolTranslationGivesEachHostItsOwnAddressUntilThePoolRunsOut)
 {
     permitAll(1);
-    nat->addNatPool(str("P"), ip("200.0.0.1"), ip("200.0.0.3"), ip("255.255.255.0"));
+    nat->addNatPool(str("P"), ip("200.0.0.1"), ip("200.0.0.1"), ip("255.255.255.0"));
     nat->defineInsideTranslation(NetworkAddressTranslator::SOURCE, 1, str("P"));
 
     EXPECT_EQ(pingOutside(*insideA), ip("200.0.0.1"));
     EXPECT_TRUE(packets.seen.contains(str("Host A E0/0 REC Echo Reply")));
-    EXPECT_EQ(pingOutside(*insideB), ip("200.0.0.2"));
+    // A keeps its address; B finds none free and its request goes no further.
+    EXPECT_EQ(pingOutside(*insideA), ip("200.0.0.1"));
+    packets.seen.clear();
+    EXPECT_THROW(pingOutside(*insideB), kv::RouteException);
+    EXPECT_FALSE(packets.seen.contains(str("Host C E0/0 REC Echo Request")));
+    EXPECT_FALSE(packets.seen.contains(str("Host B E0/0 REC Echo Reply")));
+    EXPECT_EQ(count(str("Router: 2600 Router A has no free address left in NAT pool P")), 1);
+    ASSERT_EQ(nat->getStatisticsTranslationMap().size(), 1u);
+
+    // Freed, the address serves B.
+    nat->clearTranslations();
+    EXPECT_EQ(pingOutside(*insideB), ip("200.0.0.1"));
     EXPECT_TRUE(packets.seen.contains(str("Host B E0/0 REC Echo Reply")));
-    // The pool is down to its last address, which every later translation shares.
-    EXPECT_EQ(pingOutside(*insideA), ip("200.0.0.3"));
-    EXPECT_EQ(pingOutside(*insideB), ip("200.0.0.3"));
+    EXPECT_EQ(nat->getNatPoolAddressRange(str("P"))->getFreeCount(), 0u);
+}
+
+TEST_F(NatNetwork, OverloadedPoolHostsShareOneAddressAndRepliesReachTheSender)
+{
+    permitAll(1);
+    nat->addNatPool(str("P"), ip("200.0.0.1"), ip("200.0.0.2"), ip("255.255.255.0"));
+    nat->definePatTranslation(1, str("P"), false);
+
+    EXPECT_EQ(pingOutside(*insideA), ip("200.0.0.1"));
+    EXPECT_EQ(pingOutside(*insideB), ip("200.0.0.1"));
+    EXPECT_TRUE(packets.seen.contains(str("Host B E0/0 REC Echo Reply")));
+    // The reply to the shared address goes back to the host that sent last to
+    // its sender, whichever host comes first in the table.
+    nat->setDebugRunning(true);
+    EXPECT_EQ(pingOutside(*insideB), ip("200.0.0.1"));
+    EXPECT_TRUE(nat->getDebugBuffer().contains(str("s=192.168.1.2->200.0.0.1, d=10.0.0.3")));
+    EXPECT_FALSE(nat->getDebugBuffer().contains(str("d=10.0.0.2")));
+    nat->setDebugRunning(false);
     EXPECT_EQ(nat->getNatPoolAddressRange(str("P"))->getFreeCount(), 1u);
-    EXPECT_EQ(nat->getNatPoolAddressRange(str("P"))->peekAddress(), ip("200.0.0.3"));
-    // The outside steps gave back what they drew.
-    EXPECT_EQ(nat->getNatPoolAddressRange(str("P"))->getIneligible(),
-              (std::set<Address>{ip("200.0.0.1"), ip("200.0.0.2")}));
-    EXPECT_TRUE(b.network().getSleuthixMessages().isEmpty());
 }
 
 TEST_F(NatNetwork, OverloadOnAPortUsesItsAddressAndRecordsTheDestination)

@@ -285,6 +285,50 @@ TEST(SerialTest, ClockingAndFrameRelayOnTheWire)
     EXPECT_EQ(*tagged.getDataAs<qint32>(QStringLiteral("dlciNumber")), 200);
 }
 
+TEST(SerialTest, ChapNeedsTheSamePasswordAtBothEndsForEachOther)
+{
+    struct Case {
+        const char* name;
+        bool chapR1, chapR2;
+        const char* r1HoldsForR2;  // null: no username entry
+        const char* r2HoldsForR1;
+        bool up;
+    };
+    const Case cases[] = {
+        {"no CHAP asked", false, false, nullptr, nullptr, true},
+        {"both ask, the same password", true, true, "Lab2026", "Lab2026", true},
+        {"both ask, R2 holds another", true, true, "Lab2026", "wrongpw", false},
+        {"letter case counts", true, true, "Lab2026", "lab2026", false},
+        {"R1 alone asks, R2 holds none", true, false, "Lab2026", nullptr, false},
+        {"R2 alone asks, the same password", false, true, "x", "x", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestNetworkBuilder b;
+        TestDevice& r1 = b.router();
+        TestDevice& r2 = b.router();
+        r1.getRunningConfig()->put(QString(kv::Node::HOSTNAME), QStringLiteral("R1"));
+        r2.getRunningConfig()->put(QString(kv::Node::HOSTNAME), QStringLiteral("R2"));
+        b.cable(r1, "S0/0", r2, "S0/1");
+        auto* dce = as<SerialInterface>(r1, "S0/0");
+        auto* dte = as<SerialInterface>(r2, "S0/1");
+        dce->setClockRate(64000);
+        for (SerialInterface* s : {dce, dte})
+            s->setEncapsulationProtocol(QStringLiteral("ppp"));
+        dce->setUsingChapAuth(c.chapR1);
+        dte->setUsingChapAuth(c.chapR2);
+        if (c.r1HoldsForR2)
+            r1.getRunningConfig()->put(QStringLiteral("CHAP_USER_PWDR2"), QString::fromLatin1(c.r1HoldsForR2));
+        if (c.r2HoldsForR1)
+            r2.getRunningConfig()->put(QStringLiteral("CHAP_USER_PWDR1"), QString::fromLatin1(c.r2HoldsForR1));
+        EXPECT_EQ(dce->isLineProtocolUp(), c.up);
+        EXPECT_EQ(dte->isLineProtocolUp(), c.up);
+        Packet p(Packet::ECHO_REQUEST, ip("10.1.1.1"), ip("10.1.1.2"));
+        if (!c.up)
+            EXPECT_THROW(dce->transmitPacket(p), kv::RouteException);
+    }
+}
+
 TEST(SerialTest, FrameRelaySwitchForwardsByItsRoutes)
 {
     TestNetworkBuilder b;
