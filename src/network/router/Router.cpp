@@ -322,7 +322,9 @@ bool Router::isNextHopReachable(const Address& nextHop) const
             continue;
         if (Address::getNetwork(nextHop, cfg.getSubnetMask()) != Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask()))
             continue;
-        if (!port->getConnection())
+        // A next hop is reached through a port of this router that is up, and
+        // a cable whose far port is not shut: either end shut parks the route.
+        if (!port->getConnection() || port->isShutDown())
             continue;
         NodeInterface* far = port->getConnection()->getOtherEnd(this);
         if (far && !far->isShutDown())
@@ -797,11 +799,15 @@ NodeInterface* Router::getInterface(Packet& packet, NodeInterface* from)
     if (const auto* gw = packet.getDataAs<Address>(QStringLiteral("defaultgateway")))
         gateway = *gw;
     const bool classless = isClassless();
-    // A classful router leaves the default route unused for a destination of a
-    // major network it holds routes in.
+    // A classful router leaves default and supernet routes unused for a
+    // destination of a major network it holds subnets of.
     std::optional<Address> major;
-    if (!classless)
+    int majorPrefix = 0;
+    if (!classless) {
         major = destination.getClassfulAddress();
+        if (const auto mask = Address::getDefaultMask(destination))
+            majorPrefix = mask->getShorthand();
+    }
     bool majorKnown = false;
     RouteCandidates candidates;
     // A snapshot: lookups record texts, and texts can reach code that edits the table.
@@ -809,7 +815,7 @@ NodeInterface* Router::getInterface(Packet& packet, NodeInterface* from)
     for (const auto& route : routes) {
         if (!route || (route->isSummary() && !route->isOspf()))
             continue;
-        if (major && !majorKnown && route->getDestinationSubnet() != kZero
+        if (major && !majorKnown && route->getDestinationSubnet().getShorthand() >= majorPrefix
             && route->getDestinationNetwork().getClassfulAddress() == major)
             majorKnown = true;
         NodeInterface* exit = nullptr;
@@ -843,7 +849,10 @@ NodeInterface* Router::getInterface(Packet& packet, NodeInterface* from)
         }
     }
     if (majorKnown) {
-        if (candidates.removeIf([](const RouteCandidate& c) { return c.prefix == 0; }) > 0)
+        const bool defaultHeld = std::any_of(candidates.cbegin(), candidates.cend(),
+                                             [](const RouteCandidate& c) { return c.prefix == 0; });
+        candidates.removeIf([majorPrefix](const RouteCandidate& c) { return c.prefix < majorPrefix; });
+        if (defaultHeld)
             recordList({bundleText(QStringLiteral("defaultnotclassless"), getName())});
     }
     return pickBestRoute(candidates, from);
@@ -888,8 +897,9 @@ NodeInterface* Router::findNextHop(const Address& destination, const IPRoute& ro
         if (routeIsDefault) {
             masked = kZero;
         } else if (cfg.getSubnetMask()) {
-            masked = isClassless() ? Address::getNetwork(destination, route.getDestinationSubnet())
-                                   : Address::getNetwork(destination, cfg.getSubnetMask());
+            // Classful or not, a route covers what its own mask covers: a summary
+            // wider than the exit port's subnet carries all of its addresses.
+            masked = Address::getNetwork(destination, route.getDestinationSubnet());
         } else if (port->hasSubInterfaces()) {
             masked = Address::getNetwork(destination, port->getSubInterfaces().first()->getIPConfig().getSubnetMask());
         }

@@ -315,11 +315,13 @@ TEST_F(TwoRouterTest, RoutingTableFollowsThePorts)
     EXPECT_TRUE(a->getInactiveRoutesTable().contains(QStringLiteral("172.16.0.0/16")));
     EXPECT_TRUE(said(text("norouteaddr")));
     port(*b, "S0/0")->setShutdown(false);
-    // Far port up: active, even with the router's own port shut.
-    port(*a, "S0/0")->setShutdown(true);
-    EXPECT_TRUE(a->addRoute(ip("172.16.0.0"), ip("255.255.0.0"), ip("10.1.1.2")));
     EXPECT_TRUE(a->getRoutingTable().contains(QStringLiteral("172.16.0.0/16")));
-    // Shutting the port removed its connected route but never the static one.
+    // The router's own port shut parks the route as well, typed then or before.
+    port(*a, "S0/0")->setShutdown(true);
+    EXPECT_FALSE(a->getRoutingTable().contains(QStringLiteral("172.16.0.0/16")));
+    EXPECT_TRUE(a->getInactiveRoutesTable().contains(QStringLiteral("172.16.0.0/16")));
+    EXPECT_TRUE(a->addRoute(ip("172.16.0.0"), ip("255.255.0.0"), ip("10.1.1.2")));
+    EXPECT_FALSE(a->getRoutingTable().contains(QStringLiteral("172.16.0.0/16")));
     EXPECT_FALSE(a->getRoutingTable().contains(QStringLiteral("10.1.1.0/24")));
     port(*a, "S0/0")->setShutdown(false);
     EXPECT_TRUE(a->getRoutingTable().contains(QStringLiteral("10.1.1.0/24")));
