@@ -59,7 +59,8 @@ public:
     virtual bool isInactiveTrunk() const { return false; }
     virtual bool isDestActiveTrunk() const { return false; }
     virtual bool isDestInactiveTrunk() const { return false; }
-    // The printed MAC address: "00b0." + three digits + last name character + "." + four digits.
+    // The printed MAC address: a host's own; else "00b0." + three digits + last
+    // name character + "." + four digits.
     virtual QString getMacAddress() const;
     virtual QMap<QString, NodeInterface*> getLocallyConnectedArps();
     virtual void addConnectedArps(QMap<QString, NodeInterface*>& map);

@@ -780,6 +780,9 @@ void NodeInterface::processReceivedPacket(Packet& p, QStringList& reasons)
         if (p.getType() == Packet::ECHO_REQUEST) {
             const auto* dlci = p.getDataAs<qint32>(QStringLiteral("dlciNumber"));
             processEchoRequest(p, dlci ? *dlci : 0, reasons);
+        } else if (p.getType() == Packet::ECHO_REPLY) {
+            if (thisNode_)
+                thisNode_->echoReplyReceived(p.getIpTtl());
         } else if (p.getType() == Packet::TELNET_REQUEST) {
             processTelnetRequest(p);
         } else if (p.getType() == Packet::TCP_REQUEST) {
@@ -793,6 +796,8 @@ void NodeInterface::processReceivedPacket(Packet& p, QStringList& reasons)
         return;
     }
     if (thisNode_ && thisNode_->isBroadcastable()) {
+        if (thisNode_->isRouter())
+            p.forwardedByRouter();
         QList<NodeInterface*> ports = thisNode_->getConnectedInterfaces();
         if (!(p.getData(QStringLiteral("vlan ID")) && !subInterfaces_.empty()))
             ports.removeAll(this);
@@ -811,6 +816,8 @@ void NodeInterface::processReceivedPacket(Packet& p, QStringList& reasons)
 void NodeInterface::processEchoRequest(Packet& request, int dlci, QStringList& reasons)
 {
     Packet reply(Packet::ECHO_REPLY, request.getDestination(), request.getSource());
+    if (thisNode_ && !thisNode_->isRouter() && !thisNode_->isSwitch())
+        reply.setIpTtl(Packet::HOST_INITIAL_IP_TTL);
     if (thisNode_ && thisNode_->isHost()) {
         if (NodeInterface* e00 = thisNode_->getInterface(QStringLiteral("E0/0"));
             e00 && e00->getIPConfig().getDefaultGateway())

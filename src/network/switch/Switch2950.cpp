@@ -375,6 +375,7 @@ bool Switch3550::broadcastPacket(Packet& p, const QList<NodeInterface*>& ports)
                     const IPConfig* fromIface = from.getIpConfig();
                     if (fromIface && fromIface->getIPAddress() && *fromIface->getIPAddress() == *gatewayEntry) {
                         p.setData(QString(VLAN_ID), qint32(vlan.getId()));
+                        p.forwardedByRouter();
                         // Routing between its VLANs makes the switch a hop, named by the gateway it was sent to.
                         if (auto* hops = p.getDataAs<AddressList>(Packet::TRACE_ROUTES))
                             hops->append(*gatewayEntry);
