@@ -69,6 +69,8 @@ bool NodeInterface::hasAddress(const Address& address) const
 {
     if (ipConfig_->getIPAddress() && *ipConfig_->getIPAddress() == address)
         return true;
+    if (secondaryIPConfig_->getIPAddress() && *secondaryIPConfig_->getIPAddress() == address)
+        return true;
     for (const auto& [name, sub] : subInterfaces_) {
         if (sub->getIPConfig().getIPAddress() && *sub->getIPConfig().getIPAddress() == address)
             return true;
@@ -78,7 +80,7 @@ bool NodeInterface::hasAddress(const Address& address) const
 
 bool NodeInterface::hasAddress(const Address& address, const Address& mask) const
 {
-    if (ipConfig_->addressEquals(address, mask))
+    if (ipConfig_->addressEquals(address, mask) || secondaryIPConfig_->addressEquals(address, mask))
         return true;
     for (const auto& [name, sub] : subInterfaces_) {
         if (sub->getIPConfig().addressEquals(address, mask))
@@ -743,6 +745,8 @@ bool NodeInterface::iAmDestination(const std::optional<Address>& address) const
         if (!port || port->shutdown_)
             return false;
         if (port->ipConfig_->getIPAddress() && *port->ipConfig_->getIPAddress() == *address)
+            return true;
+        if (port->secondaryIPConfig_->getIPAddress() && *port->secondaryIPConfig_->getIPAddress() == *address)
             return true;
         for (const auto& [name, sub] : port->subInterfaces_) {
             if (sub->getIPConfig().getIPAddress() && *sub->getIPConfig().getIPAddress() == *address)

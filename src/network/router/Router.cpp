@@ -518,8 +518,14 @@ void Router::notifyNetworkChanged(NodeInterface* port)
     const bool unplugged = !port->getConnection() && port->isUnplugged();
     const bool lineUp = !unplugged && port->isLineProtocolUp();
     const bool uncabled = !port->getConnection() && !unplugged;
-    if (cfg.getIPAddress() && cfg.getSubnetMask() && !port->isShutDown() && (uncabled || lineUp))
+    if (cfg.getIPAddress() && cfg.getSubnetMask() && !port->isShutDown() && (uncabled || lineUp)) {
         addConnectedRoute(Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask()), *cfg.getSubnetMask(), port);
+        // A secondary address is a second subnet on the same wire.
+        const IPConfig& second = port->getSecondaryIPConfig();
+        if (second.getIPAddress() && second.getSubnetMask())
+            addConnectedRoute(Address::getNetwork(*second.getIPAddress(), second.getSubnetMask()),
+                              *second.getSubnetMask(), port);
+    }
     for (SubInterface* sub : port->getSubInterfaces()) {
         const IPConfig& sc = sub->getIPConfig();
         if (!port->isShutDown() && lineUp && sc.getIPAddress() && sc.getSubnetMask()) {
@@ -995,11 +1001,25 @@ NodeInterface* Router::findDirectConnect(const Address& destination, const std::
             continue;
         const IPConfig& cfg = port->getIPConfig();
         if (cfg.getSubnetMask()) {
-            if (Address::getNetwork(destination, cfg.getSubnetMask()) != route.getDestinationNetwork())
+            bool onPrimary = Address::getNetwork(destination, cfg.getSubnetMask()) == route.getDestinationNetwork();
+            if (onPrimary) {
+                const auto subnet = getDestinationSubnet(port, destination, route.getDestinationSubnet());
+                onPrimary = subnet && *subnet == route.getDestinationSubnet();
+            }
+            if (!onPrimary) {
+                // The route of the port's secondary subnet.
+                const IPConfig& second = port->getSecondaryIPConfig();
+                if (!second.getIPAddress() || !second.getSubnetMask()
+                    || *second.getSubnetMask() != route.getDestinationSubnet()
+                    || Address::getNetwork(*second.getIPAddress(), second.getSubnetMask()) != route.getDestinationNetwork()
+                    || Address::getNetwork(destination, second.getSubnetMask()) != route.getDestinationNetwork())
+                    continue;
+                packet.removeData(QStringLiteral("dlciNumber"));
+                if (*second.getIPAddress() == destination || !gateway || !findTarget(getInterfaces(), *gateway))
+                    return port;
+                result = port;
                 continue;
-            const auto subnet = getDestinationSubnet(port, destination, route.getDestinationSubnet());
-            if (!subnet || *subnet != route.getDestinationSubnet())
-                continue;
+            }
             packet.removeData(QStringLiteral("dlciNumber"));
             if (cfg.getIPAddress() && *cfg.getIPAddress() == destination)
                 return port;
@@ -1119,6 +1139,12 @@ std::optional<Address> Router::getSubIntIpAddress(NodeInterface* port) const
 
 std::optional<Address> Router::arrivalAddress(NodeInterface& arrival, const Packet& packet) const
 {
+    // A sender on the port's secondary subnet knows the router by that address.
+    const IPConfig& second = arrival.getSecondaryIPConfig();
+    if (second.getIPAddress() && second.getSubnetMask() && packet.getSource()
+        && Address::getNetwork(*packet.getSource(), second.getSubnetMask())
+            == Address::getNetwork(*second.getIPAddress(), second.getSubnetMask()))
+        return second.getIPAddress();
     if (arrival.getIPConfig().getIPAddress())
         return arrival.getIPConfig().getIPAddress();
     if (const auto* vlan = packet.getDataAs<qint32>(QStringLiteral("vlan ID")))

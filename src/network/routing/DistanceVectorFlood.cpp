@@ -188,8 +188,9 @@ bool DistanceVectorFlood::State::admitRouters()
         Config* config = router->getRunningConfig();
         if (!config)
             return false;
+        // A secondary subnet is left to the exchange itself.
         for (NodeInterface* port : router->getInterfaces())
-            if (port && !port->getEigrpSummaryAddresses().empty())
+            if (port && (!port->getEigrpSummaryAddresses().empty() || port->getSecondaryIPConfig().getIPAddress()))
                 return false;
         const IPProtocol* ripProcess = config->getRipProtocol();
         if (ripProcess && !ripProcess->getDebugListeners().isEmpty())
