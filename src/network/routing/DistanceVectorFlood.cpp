@@ -188,9 +188,10 @@ bool DistanceVectorFlood::State::admitRouters()
         Config* config = router->getRunningConfig();
         if (!config)
             return false;
-        // A secondary subnet is left to the exchange itself.
+        if (holdsSecondaryAddress(*router))
+            return false;
         for (NodeInterface* port : router->getInterfaces())
-            if (port && (!port->getEigrpSummaryAddresses().empty() || port->getSecondaryIPConfig().getIPAddress()))
+            if (port && !port->getEigrpSummaryAddresses().empty())
                 return false;
         const IPProtocol* ripProcess = config->getRipProtocol();
         if (ripProcess && !ripProcess->getDebugListeners().isEmpty())
