@@ -316,11 +316,13 @@ bool Router::addRoute(const Address& destination, const Address& mask, const Int
 
 bool Router::isNextHopReachable(const Address& nextHop) const
 {
+    const auto onSubnet = [&nextHop](const IPConfig& cfg) {
+        return cfg.getIPAddress() && cfg.getSubnetMask()
+            && Address::getNetwork(nextHop, cfg.getSubnetMask())
+            == Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask());
+    };
     for (NodeInterface* port : getInterfaces()) {
-        const IPConfig& cfg = port->getIPConfig();
-        if (!cfg.getIPAddress() || !cfg.getSubnetMask())
-            continue;
-        if (Address::getNetwork(nextHop, cfg.getSubnetMask()) != Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask()))
+        if (!onSubnet(port->getIPConfig()) && !onSubnet(port->getSecondaryIPConfig()))
             continue;
         // A next hop is reached through a port of this router that is up, and
         // a cable whose far port is not shut: either end shut parks the route.
