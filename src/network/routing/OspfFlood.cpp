@@ -1023,8 +1023,12 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
 
 void OspfFlood::State::commit()
 {
-    // The exchange's copies are marked for their advertiser's area.
-    const auto mark = [this](IPRoute& route, const Slot& slot) { route.markOspf(areas[slot.area].number); };
+    // The exchange's copies are marked for their advertiser's area, which is
+    // their next hop.
+    const auto mark = [this](IPRoute& route, const Slot& slot) {
+        route.clearNextHop();
+        route.markOspf(areas[slot.area].number);
+    };
     const auto rankOfKey = [this](const QString& key) { return rankOf.value(key); };
     replaceTables(*this, mark, [this](Member& member) {
         if (!member.touched)

@@ -320,6 +320,9 @@ RouteList OspfProtocol::buildAdvertisedRoutes(const OspfNetwork& statement)
             continue;
         if (areas.contains(statement.areaNumber)) {
             auto copy = route->clone();
+            // The advertising router is the next hop of what it announces: a
+            // static route's own gateway means nothing to the receivers.
+            copy->clearNextHop();
             copy->markOspf(statement.areaNumber);
             if (route->isIpProtocol() && !route->isOspf())
                 copy->addRedistributor(r);
