@@ -1518,7 +1518,7 @@ void Router::setOspfRunning(bool on)
     }
     notifyNetworkChanged();
     if (getNetwork())
-        getNetwork()->startOspfElectionProcess();
+        getNetwork()->startOspfElectionProcess(on);
     else
         startOspfElectionProcess();
 }

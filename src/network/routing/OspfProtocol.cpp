@@ -978,10 +978,23 @@ std::optional<Address> OspfProtocol::electRouter(const QString& role, QMap<QStri
     int highest = 0;
     for (int p : candidates)
         highest = std::max(highest, p);
+    // At equal priority the highest router id wins, compared as a number
+    // (10.0.0.1 over 9.9.9.9), octet by octet.
+    const auto octets = [](const QString& id) {
+        const Address a(id);
+        return std::array<int, 4>{a.getOct1(), a.getOct2(), a.getOct3(), a.getOct4()};
+    };
     QString winner;
-    for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
-        if (it.value() == highest)
-            winner = it.key();  // the map is sorted, so the last one is the greatest text
+    std::array<int, 4> best{};
+    for (auto it = candidates.cbegin(); it != candidates.cend(); ++it) {
+        if (it.value() != highest)
+            continue;
+        const std::array<int, 4> id = octets(it.key());
+        if (winner.isNull() || best < id) {
+            winner = it.key();
+            best = id;
+        }
+    }
     if (winner.isNull())
         return std::nullopt;
     candidates.remove(winner);
