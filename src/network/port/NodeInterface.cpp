@@ -654,8 +654,11 @@ bool NodeInterface::send(Packet& packet, QStringList& failures)
 void NodeInterface::receivePacket(Packet& p)
 {
     if (thisNode_ && thisNode_->isRouter() && p.getType() == Packet::OSPF_HELLO) {
-        if (!shutdown_ && thisNode_->hasOspfArea(0))
+        if (!shutdown_ && thisNode_->hasOspfArea(0)) {
+            // The adjacency a point-to-point hello forms belongs to the port that heard it.
+            p.setData(QStringLiteral("hello receive port"), intName_);
             thisNode_->receiveOspfHello(p);
+        }
         return;
     }
     checkPassive(p, RECEIVE_MODE);

@@ -1927,6 +1927,8 @@ void Router::startOspfElectionProcess()
         db->clearOspfNeighbors();
     }
     if (area0) {
+        if (auto* ospf = dynamic_cast<OspfProtocol*>(area0))
+            ospf->forgetPointToPointNeighbors();
         area0->startHelloTimer();
         area0->startWaitTimer();
     }

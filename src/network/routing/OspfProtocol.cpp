@@ -30,6 +30,8 @@ const QString OspfProtocol::OSPF_PRIORITY = QStringLiteral("OSPF_PRIORITY");
 const QString OspfProtocol::OSPF_NEIGHBORS = QStringLiteral("OSPF_NEIGHBORS");
 const QString OspfProtocol::HELLO_SENDING_PORT = QStringLiteral("hello packet send port");
 const QString OspfProtocol::HELLO_AREA_NUMBER = QStringLiteral("hello area number");
+const QString OspfProtocol::HELLO_POINT_TO_POINT = QStringLiteral("hello point to point");
+const QString OspfProtocol::HELLO_RECEIVING_PORT = QStringLiteral("hello receive port");
 
 namespace {
 const QString kRouterTable = QStringLiteral("routertable");
@@ -846,6 +848,17 @@ void OspfProtocol::sendHellos()
         return;
     sendHelloPacket(r->getInterface(QStringLiteral("F0/0")));
     sendHelloPacket(r->getInterface(QStringLiteral("F0/1")));
+    for (const char* name : {"S0/0", "S0/1"}) {
+        NodeInterface* port = r->getInterface(QLatin1String(name));
+        if (port && isPointToPoint(*port))
+            sendHelloPacket(port);
+    }
+}
+
+bool OspfProtocol::isPointToPoint(const NodeInterface& port)
+{
+    const auto* serial = dynamic_cast<const SerialInterface*>(&port);
+    return serial && !serial->isFrameRelay();
 }
 
 bool OspfProtocol::facesOspfNeighbor(NodeInterface* port) const
@@ -896,10 +909,11 @@ void OspfProtocol::sendHelloPacket(NodeInterface* port)
     }
     if (!area)
         return;
+    const bool pointToPoint = isPointToPoint(*port);
     const int priority = port->getOspfPriority().value_or(1);
     // The router elects on the segment its neighbours share: a port that faces
     // none (a host's LAN) leaves the priority of the one that does.
-    if (NodeInterface* segment = electionPort(); !segment || segment == port)
+    if (NodeInterface* segment = electionPort(); !pointToPoint && (!segment || segment == port))
         routerPriority_ = priority;
     const int start = address.isClassA() ? 8 : address.isClassB() ? 16 : address.isClassC() ? 24 : 0;
     const auto destination = helloDestination(address, port->getIPConfig().getSubnetMask().value_or(Address(255, 255, 255, 255)), start);
@@ -907,7 +921,10 @@ void OspfProtocol::sendHelloPacket(NodeInterface* port)
     if (!destination)
         return;
     Packet hello(Packet::OSPF_HELLO, r->getRouterId(), *destination);
-    if (!r->getOspfState())
+    // A point-to-point link elects nobody: its hellos leave the router's state alone.
+    if (pointToPoint)
+        hello.setData(HELLO_POINT_TO_POINT, qint32(1));
+    else if (!r->getOspfState())
         r->setOspfState(WAITING);
     hello.setData(OSPF_STATE, r->getOspfState().value_or(QString()));
     hello.setData(OSPF_PRIORITY, qint32(priority));
@@ -940,6 +957,10 @@ void OspfProtocol::processHelloPacket(const Packet& hello)
     const QString srcText = src.toString();
     const QString* state = hello.getDataAs<QString>(OSPF_STATE);
     const QString s = state ? *state : QString();
+    if (hello.getDataAs<qint32>(HELLO_POINT_TO_POINT)) {
+        processPointToPointHello(hello, srcText);
+        return;
+    }
     const qint32* priority = hello.getDataAs<qint32>(OSPF_PRIORITY);
     const int n = priority ? *priority : 0;
     if (s == DESIGNATED_ROUTER_OTHER && adjDebugging_ && db->getOspfNeighborState(srcText) != DESIGNATED_ROUTER_OTHER)
@@ -969,6 +990,51 @@ void OspfProtocol::processHelloPacket(const Packet& hello)
     const auto* theirs = hello.getDataAs<OspfNeighborMap>(OSPF_NEIGHBORS);
     if (theirs && theirs->contains(ownId()) && r->getOspfState() == OSPF_INIT)
         r->setOspfState(OSPF_2WAY);
+}
+
+void OspfProtocol::processPointToPointHello(const Packet& hello, const QString& src)
+{
+    const QString* sendPort = hello.getDataAs<QString>(HELLO_SENDING_PORT);
+    if (eventDebugging_ && sendPort) {
+        const qint64* area = hello.getDataAs<qint64>(HELLO_AREA_NUMBER);
+        debugBuffer_ += getTimestamp() + QStringLiteral(": OSPF: Rcv hello from ") + src + QStringLiteral(" area ")
+            + QString::number(area ? *area : 0) + QStringLiteral(" from ") + *sendPort + QLatin1Char(' ') + src
+            + QLatin1Char('\n');
+        debugBuffer_ += getTimestamp() + QStringLiteral(": OSPF: End of hello processing\n");
+    }
+    const QString* received = hello.getDataAs<QString>(HELLO_RECEIVING_PORT);
+    const QString port = received ? Router2600::getInterfaceDisplayName(*received).value_or(*received) : QString();
+    if (pointToPointNeighbors_.insert({port, src}).second && adjDebugging_)
+        debugBuffer_ += pointToPointAdjacencyText(src, port);
+}
+
+QString OspfProtocol::pointToPointAdjacencyText(const QString& neighbor, const QString& port) const
+{
+    // The higher router id leads the database exchange.
+    const auto octets = [](const QString& id) {
+        const Address a(id);
+        return std::array<int, 4>{a.getOct1(), a.getOct2(), a.getOct3(), a.getOct4()};
+    };
+    bool master = false;
+    try {
+        master = octets(neighbor) < octets(ownId());
+    } catch (const std::exception&) {
+        // A neighbour id that is no address leads nothing.
+    }
+    const QString t = getTimestamp() + QStringLiteral(": ");
+    const QString on = QStringLiteral(" on ") + port;
+    QString out;
+    out += t + QStringLiteral("OSPF: 2 Way Communication to ") + neighbor + on + QStringLiteral(", state 2WAY\n");
+    out += t + QStringLiteral("OSPF: Send DBD to ") + neighbor + on + QStringLiteral(" seq 0x1AB0 opt 0x52 flag 0x7 len 32\n");
+    out += t + QStringLiteral("OSPF: Rcv DBD from ") + neighbor + on
+        + QStringLiteral(" seq 0x156F opt 0x52 flag 0x7 len 32  mtu 1500 state EXSTART\n");
+    out += t + (master ? QStringLiteral("OSPF: NBR Negotiation Done. We are the MASTER\n")
+                       : QStringLiteral("OSPF: NBR Negotiation Done. We are the SLAVE\n"));
+    out += t + QStringLiteral("OSPF: Exchange Done with ") + neighbor + on + QLatin1Char('\n');
+    out += t + QStringLiteral("OSPF: Synchronized with ") + neighbor + on + QStringLiteral(", state FULL\n");
+    out += t + QStringLiteral("%OSPF-5-ADJCHG: Process ") + QString::number(getProcessId()) + QStringLiteral(", Nbr ")
+        + neighbor + on + QStringLiteral(" from LOADING to FULL, Loading Done\n");
+    return out;
 }
 
 std::optional<Address> OspfProtocol::electRouter(const QString& role, QMap<QString, int>& candidates)
