@@ -233,7 +233,7 @@ QString interfaceBlock(Router& router, NodeInterface& port, OspfProtocol& proces
         if (dynamic_cast<SerialInterface*>(&port)) {
             NodeInterface* far = farEnd(router, port);
             auto* peer = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
-            if (peer && peer->isOspfRunning())
+            if (peer && peer->isOspfRunning() && port.formsOspfAdjacency(*far))
                 text += QStringLiteral("  Neighbor Count is 1, Adjacent neighbor count is 1\n"
                                        "    Adjacent with neighbor ")
                     + routerIdText(*peer) + NL;
@@ -241,7 +241,7 @@ QString interfaceBlock(Router& router, NodeInterface& port, OspfProtocol& proces
                 text += none;
         } else {
             const auto neighbours = database ? database->getOspfNeighbors() : QMap<QString, QString>();
-            if (neighbours.isEmpty()) {
+            if (neighbours.isEmpty() || port.isPassiveForOspf()) {
                 text += none;
             } else {
                 const QString n = QString::number(neighbours.size());
@@ -378,8 +378,9 @@ std::unique_ptr<OutputData> ShowIpOspfNeighborCommand::execute(Node* node, const
             }
             if (!peerPort)
                 peerPort = firstInArea;
-            // A peer with the area on none of its cabled ports has no port to show.
-            if (peerPort)
+            // A peer with the area on none of its cabled ports has no port to
+            // show; one whose port settings do not fit this one's is no neighbour.
+            if (peerPort && port->formsOspfAdjacency(*peerPort))
                 text += neighborText(detail, *peer, *peerPort, *port, area);
         }
     }

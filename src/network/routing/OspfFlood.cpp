@@ -35,6 +35,17 @@ bool authenticates(NodeInterface* port)
     return !port->getOspfAuthenticationKeys().empty() || port->getOspfAuthenticationKey();
 }
 
+// Neighbours must share their hello and dead intervals; the replay takes only
+// routers whose ports all keep the defaults, so that none differ.
+bool ownIntervals(const Router& router)
+{
+    for (NodeInterface* port : router.getInterfaces())
+        if (port && (port->getOspfHelloInterval() != NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL
+                     || port->getOspfDeadInterval() != NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL))
+            return true;
+    return false;
+}
+
 // The routes an OSPF refresh drops everywhere before the exchange starts.
 bool droppedByRefresh(const IPRoute& route)
 {
@@ -323,6 +334,8 @@ bool OspfFlood::State::admitRouters()
         Router* router = *taken;
         if (!router)
             continue;
+        if (ownIntervals(*router))
+            return false;
         Config* config = router->getRunningConfig();
         if (config->getOspfProtocols().size() != 1)
             return false;

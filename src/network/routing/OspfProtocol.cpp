@@ -239,6 +239,7 @@ void OspfProtocol::addAreaAuthentication(qint64 area)
         checkAreaAuthentication(getRouter()->getRoutingTable().values());
     broadcastNetworks();
     requestOspfUpdates();
+    restartElections();
 }
 
 void OspfProtocol::removeAreaAuthentication(qint64 area)
@@ -246,6 +247,15 @@ void OspfProtocol::removeAreaAuthentication(qint64 area)
     areaAuthentications_.erase(area);
     broadcastNetworks();
     requestOspfUpdates();
+    restartElections();
+}
+
+void OspfProtocol::restartElections() const
+{
+    // The neighbours that authentication now refuses, or lets in, are found again.
+    Router* r = getRouter();
+    if (r && r->getNetwork() && r->isOspfRunning() && r->hasOspfArea(0))
+        r->getNetwork()->startOspfElectionProcess();
 }
 
 void OspfProtocol::setDefaultInfoOriginate(bool on)
@@ -404,7 +414,8 @@ void OspfProtocol::broadcastNetworks(Packet& packet, NodeInterface* sendPort)
 {
     Router* r = getRouter();
     NodeInterface* far = farEnd(sendPort);
-    if (!r || !far || !far->getNode())
+    // A passive port sends no updates: no neighbour forms there.
+    if (!r || !far || !far->getNode() || sendPort->isPassive(this))
         return;
     QVarLengthArray<Router*, 4> peers;
     if (auto* peer = dynamic_cast<Router*>(far->getNode())) {
@@ -894,7 +905,7 @@ NodeInterface* OspfProtocol::electionPort() const
 void OspfProtocol::sendHelloPacket(NodeInterface* port)
 {
     Router* r = getRouter();
-    if (!r || !r->hasOspfArea(0) || !port || !port->getIPConfig().getIPAddress())
+    if (!r || !r->hasOspfArea(0) || !port || !port->getIPConfig().getIPAddress() || port->isPassiveForOspf())
         return;
     auto* area0 = dynamic_cast<OspfProtocol*>(r->getOspfProtocolForArea(0));
     if (!area0)

@@ -189,6 +189,7 @@ private:
     // the router elects with. None when no hello port faces one.
     NodeInterface* electionPort() const;
     void requestOspfUpdates() const;
+    void restartElections() const;
     // A copy of the router's own database, for a packet.
     std::shared_ptr<LsaDatabase> databaseCopy() const;
     QString ownId() const;
