@@ -5,6 +5,7 @@
 #include "network/port/Connection.h"
 #include "network/port/NodePorts.h"
 #include "network/routing/IPProtocol.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/Network.h"
 #include "network/NetworkResources.h"
 #include "network/device/Node.h"
@@ -669,7 +670,7 @@ void NodeInterface::receivePacket(Packet& p)
         // A passive port hears no hellos; one whose settings do not fit forms no adjacency.
         if (!shutdown_ && thisNode_->hasOspfArea(0) && !isPassiveForOspf() && checkOspfReceive(p).isEmpty()) {
             // The adjacency a point-to-point hello forms belongs to the port that heard it.
-            p.setData(QStringLiteral("hello receive port"), intName_);
+            p.setData(OspfProtocol::HELLO_RECEIVING_PORT, intName_);
             thisNode_->receiveOspfHello(p);
         }
         return;
