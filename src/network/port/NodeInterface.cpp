@@ -667,10 +667,14 @@ bool NodeInterface::send(Packet& packet, QStringList& failures)
 void NodeInterface::receivePacket(Packet& p)
 {
     if (thisNode_ && thisNode_->isRouter() && p.getType() == Packet::OSPF_HELLO) {
-        // A passive port hears no hellos; one whose settings do not fit forms no adjacency.
-        if (!shutdown_ && thisNode_->hasOspfArea(0) && !isPassiveForOspf() && checkOspfReceive(p).isEmpty()) {
+        // A passive port hears no hellos; one whose settings do not fit forms
+        // no adjacency, and the process only reports the refusal.
+        if (!shutdown_ && thisNode_->hasOspfArea(0) && !isPassiveForOspf()) {
             // The adjacency a point-to-point hello forms belongs to the port that heard it.
             p.setData(OspfProtocol::HELLO_RECEIVING_PORT, intName_);
+            if (!checkOspfReceive(p).isEmpty())
+                p.setData(OspfProtocol::HELLO_REFUSED,
+                          ospfIntervalsDiffer(p) ? QStringLiteral("intervals") : QStringLiteral("authentication"));
             thisNode_->receiveOspfHello(p);
         }
         return;
@@ -1031,9 +1035,6 @@ QStringList routerAreaAuthentications(Config& config)
 }  // namespace
 
 namespace {
-const QString kHelloInterval = QStringLiteral("OSPF Hello Interval");
-const QString kDeadInterval = QStringLiteral("OSPF Dead Interval");
-
 bool isOspfPacket(const Packet& p)
 {
     return p.getType() == Packet::OSPF_UPDATE || p.getType() == Packet::OSPF_HELLO;
@@ -1046,6 +1047,13 @@ bool authenticationFails(bool keyMismatch, const QStringList& theirs, const QStr
     return keyMismatch || theirs.isEmpty() != mine.isEmpty();
 }
 }  // namespace
+
+bool NodeInterface::ospfIntervalsDiffer(const Packet& p) const
+{
+    const auto* hello = p.getDataAs<qint32>(OspfProtocol::HELLO_INTERVAL);
+    const auto* dead = p.getDataAs<qint32>(OspfProtocol::DEAD_INTERVAL);
+    return (hello && *hello != ospfHelloInterval_) || (dead && *dead != ospfDeadInterval_);
+}
 
 QList<QStringList> NodeInterface::ospfAuthList() const
 {
@@ -1093,8 +1101,8 @@ QStringList NodeInterface::checkOspfTransmit(Packet& p) const
     if (!isOspfPacket(p) || !thisNode_ || !thisNode_->isRouter() || !thisNode_->getRunningConfig())
         return {};
     Config& config = *thisNode_->getRunningConfig();
-    p.setData(kHelloInterval, qint32(ospfHelloInterval_));
-    p.setData(kDeadInterval, qint32(ospfDeadInterval_));
+    p.setData(OspfProtocol::HELLO_INTERVAL, qint32(ospfHelloInterval_));
+    p.setData(OspfProtocol::DEAD_INTERVAL, qint32(ospfDeadInterval_));
     const OspfAuthList keys = ospfAuthList();
     if (config.getBoolean(Node::IS_OSPF_RUNNING) && !keys.isEmpty())
         p.setData(Packet::OSPF_AUTHENTICATION, keys);
@@ -1113,9 +1121,7 @@ QStringList NodeInterface::checkOspfReceive(const Packet& p) const
         return {};
 
     // Ports whose hello or dead intervals differ form no adjacency.
-    const auto* hello = p.getDataAs<qint32>(kHelloInterval);
-    const auto* dead = p.getDataAs<qint32>(kDeadInterval);
-    if ((hello && *hello != ospfHelloInterval_) || (dead && *dead != ospfDeadInterval_))
+    if (ospfIntervalsDiffer(p))
         return {text(QStringLiteral("ospfintervalmismatch"), {intName_, thisNode_->getName()})};
 
     const bool mismatch = ospfKeysMismatch(p.getDataAs<OspfAuthList>(Packet::OSPF_AUTHENTICATION));

@@ -283,6 +283,8 @@ private:
     // The authentication or interval failure, when the update or hello does
     // not fit this port.
     QStringList checkOspfReceive(const Packet& packet) const;
+    // Whether the packet's sender keeps other hello or dead intervals.
+    bool ospfIntervalsDiffer(const Packet& packet) const;
     // The key pairs, then the simple password, that an OSPF packet carries.
     QList<QStringList> ospfAuthList() const;
     // Whether received keys fail this port's own.

@@ -32,6 +32,9 @@ const QString OspfProtocol::HELLO_SENDING_PORT = QStringLiteral("hello packet se
 const QString OspfProtocol::HELLO_AREA_NUMBER = QStringLiteral("hello area number");
 const QString OspfProtocol::HELLO_POINT_TO_POINT = QStringLiteral("hello point to point");
 const QString OspfProtocol::HELLO_RECEIVING_PORT = QStringLiteral("hello receive port");
+const QString OspfProtocol::HELLO_INTERVAL = QStringLiteral("OSPF Hello Interval");
+const QString OspfProtocol::DEAD_INTERVAL = QStringLiteral("OSPF Dead Interval");
+const QString OspfProtocol::HELLO_REFUSED = QStringLiteral("hello refused");
 
 namespace {
 const QString kRouterTable = QStringLiteral("routertable");
@@ -968,6 +971,11 @@ void OspfProtocol::processHelloPacket(const Packet& hello)
     const QString srcText = src.toString();
     const QString* state = hello.getDataAs<QString>(OSPF_STATE);
     const QString s = state ? *state : QString();
+    if (const QString* refused = hello.getDataAs<QString>(HELLO_REFUSED)) {
+        if (eventDebugging_)
+            debugBuffer_ += refusedHelloText(hello, *refused, srcText);
+        return;
+    }
     if (hello.getDataAs<qint32>(HELLO_POINT_TO_POINT)) {
         processPointToPointHello(hello, srcText);
         return;
@@ -1001,6 +1009,26 @@ void OspfProtocol::processHelloPacket(const Packet& hello)
     const auto* theirs = hello.getDataAs<OspfNeighborMap>(OSPF_NEIGHBORS);
     if (theirs && theirs->contains(ownId()) && r->getOspfState() == OSPF_INIT)
         r->setOspfState(OSPF_2WAY);
+}
+
+QString OspfProtocol::refusedHelloText(const Packet& hello, const QString& why, const QString& src) const
+{
+    const QString* name = hello.getDataAs<QString>(HELLO_RECEIVING_PORT);
+    NodeInterface* port = name && getRouter() ? getRouter()->getInterface(*name) : nullptr;
+    if (!port)
+        return QString();
+    const QString t = getTimestamp() + QStringLiteral(": ");
+    if (why == QLatin1String("authentication"))
+        return t + QStringLiteral("OSPF: Rcv pkt from ") + src + QStringLiteral(", ")
+            + Router2600::getInterfaceDisplayName(*name).value_or(*name) + QStringLiteral(" : Mismatch Authentication Key\n");
+    const auto value = [&hello](const QString& key) {
+        const qint32* v = hello.getDataAs<qint32>(key);
+        return v ? QString::number(*v) : QStringLiteral("0");
+    };
+    return t + QStringLiteral("OSPF: Mismatched hello parameters from ") + src + QLatin1Char('\n') + t
+        + QStringLiteral("OSPF: Dead R ") + value(DEAD_INTERVAL) + QStringLiteral(" C ")
+        + QString::number(port->getOspfDeadInterval()) + QStringLiteral(", Hello R ") + value(HELLO_INTERVAL)
+        + QStringLiteral(" C ") + QString::number(port->getOspfHelloInterval()) + QLatin1Char('\n');
 }
 
 void OspfProtocol::processPointToPointHello(const Packet& hello, const QString& src)

@@ -30,6 +30,11 @@ public:
     // and the port that took one in.
     static const QString HELLO_POINT_TO_POINT;
     static const QString HELLO_RECEIVING_PORT;
+    // The sending port's hello and dead intervals, which neighbours share.
+    static const QString HELLO_INTERVAL;
+    static const QString DEAD_INTERVAL;
+    // Set on a hello the receiving port refused: "intervals" or "authentication".
+    static const QString HELLO_REFUSED;
     static constexpr int RLA = LsaDatabase::RLA;
     static constexpr int SLA = LsaDatabase::SLA;
     static constexpr int UNASSIGNED = -1;
@@ -181,6 +186,8 @@ private:
     // A hello over a point-to-point link: its debug text, and the adjacency
     // the first one from a neighbour there forms.
     void processPointToPointHello(const Packet& hello, const QString& src);
+    // The event text of a hello the receiving port refused.
+    QString refusedHelloText(const Packet& hello, const QString& why, const QString& src) const;
     QString pointToPointAdjacencyText(const QString& neighbor, const QString& port) const;
     void sendHellos();
     // Whether an area-0 OSPF router hears hellos out of the port.
