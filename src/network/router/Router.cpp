@@ -1582,7 +1582,7 @@ void Router::setOspfRunning(bool on)
     }
     notifyNetworkChanged();
     if (getNetwork())
-        getNetwork()->startOspfElectionProcess();
+        getNetwork()->startOspfElectionProcess(on);
     else
         startOspfElectionProcess();
 }
@@ -1991,6 +1991,8 @@ void Router::startOspfElectionProcess()
         db->clearOspfNeighbors();
     }
     if (area0) {
+        if (auto* ospf = dynamic_cast<OspfProtocol*>(area0))
+            ospf->forgetPointToPointNeighbors();
         area0->startHelloTimer();
         area0->startWaitTimer();
     }
