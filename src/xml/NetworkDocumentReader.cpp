@@ -662,7 +662,7 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
         const QStringList fields = value.split(QLatin1Char(':'), Qt::SkipEmptyParts);
         if (fields.size() < 3)
             fail(QStringLiteral("the password setting ") + name
-                 + QStringLiteral(" is not of the form text:level:flag"));
+                 + QStringLiteral(" of ") + readingName_ + QStringLiteral(" is not of the form text:level:flag"));
         // A password without a level is written with the level "null".
         const QString level = fields[1] == QLatin1String("null") ? QString() : fields[1].trimmed();
         putPassword(store, name, fields[0], level, toFlag(fields[2]));
@@ -676,7 +676,7 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
             || (flag.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0
                 && flag.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0))
             fail(QStringLiteral("the password setting ") + name
-                 + QStringLiteral(" is not of the form text:level:flag"));
+                 + QStringLiteral(" of ") + readingName_ + QStringLiteral(" is not of the form text:level:flag"));
         putPassword(store, name, text, value.mid(second + 1, last - second - 1).trimmed(), toFlag(flag));
     } else {
         LOG4CXX_WARN(logger, "Unknown parameter type - " << logging::text(type));
@@ -689,7 +689,7 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
 void Reader::putPassword(Config& store, const QString& name, const QString& text, const QString& level, bool flag)
 {
     if (text.trimmed().isEmpty())
-        fail(QStringLiteral("the password setting ") + name + QStringLiteral(" is not of the form text:level:flag"));
+        fail(QStringLiteral("the password setting ") + name + QStringLiteral(" of ") + readingName_ + QStringLiteral(" is not of the form text:level:flag"));
     static const QRegularExpression levelForm(QStringLiteral("^(?:[0-9]|1[0-5])$"));
     if (!level.isEmpty() && !levelForm.match(level).hasMatch())
         fail(QStringLiteral("the password setting ") + name + QStringLiteral(" of ") + readingName_

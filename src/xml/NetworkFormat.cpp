@@ -305,11 +305,25 @@ std::optional<NetworkFile::Flaw> NetworkFile::check(const QByteArray& text)
     } catch (const PlexavianException& e) {
         return Flaw{0, e.getMessage()};
     }
+    // The schema holds only the shapes; the reader also holds values to what
+    // the console accepts. The network read here is never attached: its
+    // timers wait in the build's own scheduler, and its random values come
+    // from a source of its own, so a save changes nothing of the running one.
+    try {
+        DetachedBuild::Origin origin;
+        origin.seed = 0;
+        NetworkDirector::buildDetachedNetwork(text, origin);
+    } catch (const PlexavianException& e) {
+        return Flaw{0, e.getMessage(), true};
+    }
     return std::nullopt;
 }
 
 QString NetworkFile::explain(const Network& network, const Draft& draft, const Flaw& flaw, const QString& file)
 {
+    if (flaw.unreadable)
+        return QStringLiteral("Unable to save the network file ") + file
+            + QStringLiteral(": this program could not open the file again: ") + flaw.problem;
     // The text was never written, so its line numbers would point nowhere.
     LineFinder finder;
     finder.line = flaw.line;

@@ -121,7 +121,9 @@ public:
     // and `explain` need the network's thread. The draft is the document and
     // its text (throws as save does); `check` (any thread) tests the text
     // against the schema; a flawed draft is explained in the network's terms
-    // by `explain`, the message save would throw; `write` (any thread)
+    // by `explain`, the message save would throw. The check reads the text
+    // back as an open would, so a file that open refuses is never written.
+    // `write` (any thread)
     // replaces the file as save does.
     struct Draft {
         std::unique_ptr<XmlElement> document;
@@ -130,6 +132,8 @@ public:
     struct Flaw {
         int line;
         QString problem;
+        // The text passed the schema but this program's reader refused it.
+        bool unreadable = false;
     };
     static Draft draft(const Network& network, const QString& file,
                        int type = XMLConstants::KV5_DOM_NETWORK_CONVERTER);

@@ -77,13 +77,13 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
         // Refused as the version-4 readers refuse them: no text, or a flag that is neither true nor false.
         {"password of colons only",
          hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">::::</parm>"),
-         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
+         "the password setting ENABLE_SECRET of 2600 Router A is not of the form text:level:flag"},
         {"password with an unknown flag",
          hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Hs0001Zv:abc:maybe</parm>"),
-         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
+         "the password setting ENABLE_SECRET of 2600 Router A is not of the form text:level:flag"},
         {"password without text",
          hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\"> :5:true</parm>"),
-         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
+         "the password setting ENABLE_SECRET of 2600 Router A is not of the form text:level:flag"},
         {"password with a level no command takes",
          hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Hs0001Zv:abc:false</parm>"),
          "the password setting ENABLE_SECRET of 2600 Router A holds a level that is neither empty nor a number from 0 "
