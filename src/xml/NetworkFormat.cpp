@@ -6,6 +6,10 @@
 #include "util/AtomicFile.h"
 #include "util/FileHelper.h"
 #include "util/Logging.h"
+#include "network/addr/MacAddress.h"
+#include "network/packet/NetworkAddressTranslator.h"
+#include "network/port/NodeInterface.h"
+#include "xml/DeviceKinds.h"
 #include "xml/KV4DOMNetworkBuilder.h"
 #include "xml/KV4DOMNetworkConverter.h"
 #include "xml/KV4FenraDOMNetworkBuilder.h"
@@ -19,6 +23,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -266,6 +271,87 @@ QString describe(const Network& network, const Path& path)
 }
 
 }  // namespace
+
+namespace {
+
+QString deviceLabel(const Node& node)
+{
+    QString label = node.getType() + QLatin1Char(' ') + node.getId().value_or(QString());
+    if (const Config* store = node.getRunningConfig()) {
+        if (const auto host = store->getString(QString(Node::HOSTNAME)))
+            label += QStringLiteral(" (") + *host + QLatin1Char(')');
+    }
+    return label;
+}
+
+// The settings of a device the first edition has no element for.
+QStringList firstEditionLosses(const Node& node)
+{
+    QStringList lost;
+    Config* store = node.getRunningConfig();
+    if (!store)
+        return lost;
+    const QList<NodeInterface*> ports = node.getInterfaces();
+    const auto anyPort = [&ports](const auto& test) { return std::any_of(ports.cbegin(), ports.cend(), test); };
+    const NetworkAddressTranslator* nat = store->findNat();
+    if ((nat && !nat->isEmpty()) || anyPort([](NodeInterface* p) { return p->getNat().has_value(); }))
+        lost << QStringLiteral("address translation");
+    if (!store->getDhcpPools().isEmpty() || !store->getDhcpExcluded().isEmpty() || !store->getDhcpBindings().isEmpty())
+        lost << QStringLiteral("DHCP pools, exclusions and bindings");
+    if (anyPort([](NodeInterface* p) { return !p->getIpHelperAddresses().empty(); }))
+        lost << QStringLiteral("DHCP helper addresses");
+    const Config::MacAddressTable& macs = store->getMacAddressTable();
+    if (std::any_of(macs.cbegin(), macs.cend(),
+                    [](const MacAddressTableEntry& e) { return e.getType() == MacAddressTableEntry::STATIC; }))
+        lost << QStringLiteral("static MAC addresses");
+    if (anyPort([](NodeInterface* p) { return p->isSecurityEnabled(); }))
+        lost << QStringLiteral("port security");
+    if (!store->getOspfStubs().isEmpty())
+        lost << QStringLiteral("OSPF stub areas");
+    if (anyPort([](NodeInterface* p) {
+            return p->getOspfPriority() || !p->getOspfAuthenticationKeys().empty()
+                || p->getOspfCost() != NodeInterface::DEFAULT_OSPF_COST
+                || p->getOspfHelloInterval() != NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL
+                || p->getOspfDeadInterval() != NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL;
+        }))
+        lost << QStringLiteral("OSPF port settings");
+    if (store->getIsisProtocol() || anyPort([](NodeInterface* p) { return p->isIsisEnabled(); }))
+        lost << QStringLiteral("IS-IS");
+    if (store->getBgpProtocol())
+        lost << QStringLiteral("BGP");
+    if (anyPort([](NodeInterface* p) { return !p->getFrameRelayMap().isEmpty(); }))
+        lost << QStringLiteral("frame-relay maps");
+    return lost;
+}
+
+}  // namespace
+
+QStringList NetworkFile::unheld(const Network& network, int type)
+{
+    if (type != XMLConstants::KV4_DOM_NETWORK_CONVERTER && type != XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER)
+        return {};
+    const bool first = type == XMLConstants::KV4_DOM_NETWORK_CONVERTER;
+    static const QStringList firstElements = {QStringLiteral("host"), QStringLiteral("router2600"),
+                                              QStringLiteral("switch1900"), QStringLiteral("switch2950"),
+                                              QStringLiteral("confluo")};
+    static const QStringList thirdElements = {QStringLiteral("host"),       QStringLiteral("router2600"),
+                                              QStringLiteral("switch1900"), QStringLiteral("switch2950"),
+                                              QStringLiteral("switch3550"), QStringLiteral("switch4000")};
+    QStringList lines;
+    for (const Node* node : network.getNodes()) {
+        const DeviceKind* kind = deviceKindOfType(node->getType());
+        if (!kind || !(first ? firstElements : thirdElements).contains(kind->element)) {
+            lines << deviceLabel(*node) + QStringLiteral(": the whole device, with its cables");
+            continue;
+        }
+        if (!first)
+            continue;
+        const QStringList lost = firstEditionLosses(*node);
+        if (!lost.isEmpty())
+            lines << deviceLabel(*node) + QStringLiteral(": ") + lost.join(QStringLiteral(", "));
+    }
+    return lines;
+}
 
 void NetworkFile::save(const Network& network, const QString& file, int type)
 {

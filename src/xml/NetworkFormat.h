@@ -140,6 +140,11 @@ public:
     static std::optional<Flaw> check(const QByteArray& text);
     static QString explain(const Network& network, const Draft& draft, const Flaw& flaw, const QString& file);
     static void write(const QByteArray& text, const QString& file);
+    // What the format of `type` cannot hold of this network, one line per
+    // device: its name, then the settings the file would lack, or the whole
+    // device. Empty when the file holds everything; a save asks before it
+    // writes a file that lacks any of it.
+    static QStringList unheld(const Network& network, int type);
     // On the UI thread: the network, attached. Throws BuildNetworkException
     // naming the file and what is wrong.
     static std::unique_ptr<Network> load(const QString& file);
