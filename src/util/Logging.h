@@ -14,6 +14,8 @@ inline constexpr const char* kConfigResource = ":/log4j.properties";
 // Configures log4cxx from the built-in properties (or `propertiesText` when
 // given). Log files go to log/ under the current working directory, which is
 // created first. Returns false when the configuration could not be applied.
+// SIGXFSZ is ignored from here on, so a log past a file-size limit costs
+// lines, never the program.
 bool configure(const QString& propertiesText = QString());
 
 // The logger of one class, named after it.
