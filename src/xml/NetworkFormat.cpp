@@ -428,6 +428,8 @@ std::unique_ptr<Network> NetworkFile::load(const QString& file)
 
 std::unique_ptr<Network> NetworkFile::loadDetached(const QString& file, const DetachedBuild::Origin& origin)
 {
+    // Pieces a killed save of this network left beside it.
+    AtomicFile::removeLeftovers(file);
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw BuildNetworkException(QStringLiteral("Unable to open the network file ") + file + QStringLiteral(": ")

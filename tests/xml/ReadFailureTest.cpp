@@ -6,6 +6,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <QFileInfo>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 
 using namespace kv;
@@ -332,6 +337,28 @@ TEST_F(ReadFailureTest, FactoriesKeepOneObjectPerCode)
         EXPECT_THROW(writers.getNetworkConverter(code)->convertNetwork(nullptr), ConvertNetworkException);
     }
     EXPECT_THROW(writers.getNetworkConverter(64)->convertNetwork(nullptr), ConvertNetworkException);
+}
+
+// Opening a network removes the piece a save killed mid-write left beside it;
+// a piece of a save still running stays.
+TEST_F(ReadFailureTest, OpeningANetworkRemovesWhatAKilledSaveLeft)
+{
+    add(std::make_unique<Router2600>());
+    const QString file = kvtest::workDir() + QStringLiteral("/killed.pxm");
+    NetworkFile::save(network, file);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const QString killed = file + QStringLiteral(".new") + QString::number(child) + QStringLiteral("-0");
+    const QString running = file + QStringLiteral(".new") + QString::number(::getpid()) + QStringLiteral("-0");
+    kvtest::writeFile(killed, "<network");
+    kvtest::writeFile(running, "<network");
+    EXPECT_EQ(NetworkFile::load(file)->getNodes().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    QFile::remove(running);
 }
 
 TEST_F(ReadFailureTest, FailedSaveLeavesTheOldFileWhole)
