@@ -23,7 +23,13 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <stdexcept>
 
@@ -426,18 +432,75 @@ std::unique_ptr<Network> NetworkFile::load(const QString& file)
     return network;
 }
 
+namespace {
+
+// The bytes of a network file, at most the reader's limit. Only a regular
+// file (or a link to one) is read: a pipe would never end and a device never
+// run dry. The file is opened without waiting, so a pipe with no writer
+// cannot hold the load either.
+QByteArray readNetworkBytes(const QString& file)
+{
+    const auto refuse = [&file](const QString& why) {
+        return BuildNetworkException(QStringLiteral("Unable to open the network file ") + file + QStringLiteral(": ")
+                                     + why);
+    };
+    const auto tooLarge = [&file] {
+        return BuildNetworkException(QStringLiteral("Unable to read the network file ") + file
+                                     + QStringLiteral(": the file is too large"));
+    };
+    // A network built into the program (a resource path) is no file of the system.
+    if (file.startsWith(u':')) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw refuse(in.errorString());
+        const QByteArray bytes = in.read(NetworkDocumentParser::MAX_INPUT_BYTES + 1);
+        if (bytes.size() > NetworkDocumentParser::MAX_INPUT_BYTES)
+            throw tooLarge();
+        return bytes;
+    }
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISDIR(st.st_mode))
+        throw refuse(QString::fromLocal8Bit(std::strerror(EISDIR)));
+    if (!S_ISREG(st.st_mode))
+        throw refuse(QStringLiteral("it is not a regular file"));
+    if (st.st_size > NetworkDocumentParser::MAX_INPUT_BYTES)
+        throw tooLarge();
+    // The size may change while it is read: the limit bounds the read itself.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw BuildNetworkException(QStringLiteral("Unable to read the network file ") + file
+                                        + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+        if (got == 0)
+            break;
+        if (bytes.size() + got > NetworkDocumentParser::MAX_INPUT_BYTES)
+            throw tooLarge();
+        bytes.append(chunk, got);
+    }
+    return bytes;
+}
+
+}  // namespace
+
 std::unique_ptr<Network> NetworkFile::loadDetached(const QString& file, const DetachedBuild::Origin& origin)
 {
     // Pieces a killed save of this network left beside it.
     AtomicFile::removeLeftovers(file);
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw BuildNetworkException(QStringLiteral("Unable to open the network file ") + file + QStringLiteral(": ")
-                                    + in.errorString());
-    if (in.size() > NetworkDocumentParser::MAX_INPUT_BYTES)
-        throw BuildNetworkException(QStringLiteral("Unable to read the network file ") + file
-                                    + QStringLiteral(": the file is too large"));
-    const QByteArray bytes = in.readAll();
+    const QByteArray bytes = readNetworkBytes(file);
     try {
         return NetworkDirector::buildDetachedNetwork(bytes, origin);
     } catch (const PlexavianException& e) {

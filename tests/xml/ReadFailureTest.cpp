@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -359,6 +360,34 @@ TEST_F(ReadFailureTest, OpeningANetworkRemovesWhatAKilledSaveLeft)
     EXPECT_FALSE(QFileInfo::exists(killed));
     EXPECT_TRUE(QFileInfo::exists(running));
     QFile::remove(running);
+}
+
+// A pipe or a device given as a network file is refused at once, before any
+// read: a pipe without a writer would hold the load for ever, a device that
+// never runs dry would fill the memory. A link to a plain file still opens.
+TEST_F(ReadFailureTest, OnlyAPlainFileIsReadAsANetwork)
+{
+    add(std::make_unique<Router2600>());
+    const QString folder = kvtest::workDir() + QStringLiteral("/not-plain");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plain = folder + QStringLiteral("/plain.pxm");
+    NetworkFile::save(network, plain);
+    const QString fifo = folder + QStringLiteral("/net.pxm");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/zero.pxm")));
+    ASSERT_TRUE(QFile::link(plain, folder + QStringLiteral("/link.pxm")));
+    for (const QString& refused : {fifo, folder + QStringLiteral("/zero.pxm"), QStringLiteral("/dev/null")}) {
+        QString failure = QStringLiteral("no failure");
+        try {
+            NetworkFile::load(refused);
+        } catch (const BuildNetworkException& e) {
+            failure = e.getMessage();
+        }
+        EXPECT_EQ(failure, QStringLiteral("Unable to open the network file ") + refused
+                               + QStringLiteral(": it is not a regular file"));
+    }
+    EXPECT_EQ(NetworkFile::load(folder + QStringLiteral("/link.pxm"))->getNodes().size(), 1);
 }
 
 TEST_F(ReadFailureTest, FailedSaveLeavesTheOldFileWhole)
