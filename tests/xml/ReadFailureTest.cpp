@@ -1,6 +1,9 @@
 #include "xml/NetworkDocumentParser.h"
 #include "xml/XmlTestKit.h"
 
+#include "network/addr/Address.h"
+#include "network/port/LoopbackInterface.h"
+
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -388,6 +391,101 @@ TEST_F(ReadFailureTest, OnlyAPlainFileIsReadAsANetwork)
                                + QStringLiteral(": it is not a regular file"));
     }
     EXPECT_EQ(NetworkFile::load(folder + QStringLiteral("/link.pxm"))->getNodes().size(), 1);
+}
+
+// A file may not hold an address the console's ip address command refuses
+// ("Bad mask"), nor VLAN 0: the open names the device and the setting. What
+// the console takes still opens, and an end host's dialog takes any pair.
+TEST_F(ReadFailureTest, AddressesAndVlansTheConsoleRefusesAreRefused)
+{
+    const QString file = kvtest::workDir() + QStringLiteral("/addresses.pxm");
+    const struct {
+        const char* why;
+        std::function<void(Network&)> make;
+        const char* refusal;  // null: it opens
+    } rows[] = {
+        {"a mask that is no run of ones",
+         [](Network& n) {
+             n.add(std::make_unique<Router2600>())->getInterface(QStringLiteral("F0/0"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.1.2.3")), Address(QStringLiteral("255.0.255.0")));
+         },
+         "the primaryIpConfig of port F0/0 of 2600 Router A holds the subnet mask 255.0.255.0, which the ip address "
+         "command refuses"},
+        {"no mask at all",
+         [](Network& n) {
+             n.add(std::make_unique<Router2600>())->getInterface(QStringLiteral("S0/0"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.1.2.3")), Address(QStringLiteral("0.0.0.0")));
+         },
+         "the primaryIpConfig of port S0/0 of 2600 Router A holds the subnet mask 0.0.0.0"},
+        {"the subnet's network address",
+         [](Network& n) {
+             n.add(std::make_unique<Router2600>())->getInterface(QStringLiteral("F0/0"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.1.2.0")), Address(QStringLiteral("255.255.255.0")));
+         },
+         "the primaryIpConfig of port F0/0 of 2600 Router A holds the address 10.1.2.0/24, the network address of "
+         "its subnet"},
+        {"the subnet's broadcast address, as a secondary",
+         [](Network& n) {
+             n.add(std::make_unique<Router2600>())
+                 ->getInterface(QStringLiteral("F0/1"))
+                 ->getSecondaryIPConfig()
+                 .setIPAddress(Address(QStringLiteral("10.255.255.255")), Address(QStringLiteral("255.0.0.0")));
+         },
+         "the secondaryIpConfig of port F0/1 of 2600 Router A holds the address 10.255.255.255/8, the broadcast "
+         "address of its subnet"},
+        {"a switch's management address",
+         [](Network& n) {
+             auto* sw = static_cast<Switch2950*>(n.add(std::make_unique<Switch2950>()));
+             sw->getIPConfig().setIPAddress(Address(QStringLiteral("192.168.1.255")));
+             sw->getIPConfig().setSubnetMask(Address(QStringLiteral("255.255.255.0")));
+         },
+         "the management ipConfig of 2950 Switch A holds the address 192.168.1.255/24, the broadcast address"},
+        {"VLAN 0 in the list",
+         [](Network& n) { static_cast<Switch2950*>(n.add(std::make_unique<Switch2950>()))->addVlan(0, std::nullopt); },
+         "the VLAN list of 2950 Switch A holds VLAN 0"},
+        {"a loopback takes any mask",
+         [](Network& n) {
+             auto* r = static_cast<Router2600*>(n.add(std::make_unique<Router2600>()));
+             auto loop = std::make_unique<LoopbackInterface>(0, r);
+             loop->getIPConfig().setIPAddress(Address(QStringLiteral("10.9.9.9")),
+                                              Address(QStringLiteral("255.255.255.255")));
+             r->getRunningPorts()->add(std::move(loop));
+         },
+         nullptr},
+        {"both host addresses of a /30, and an unset pair",
+         [](Network& n) {
+             Node* r = n.add(std::make_unique<Router2600>());
+             r->getInterface(QStringLiteral("S0/0"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.0.0.1")), Address(QStringLiteral("255.255.255.252")));
+             r->getInterface(QStringLiteral("S0/1"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.0.0.6")), Address(QStringLiteral("255.255.255.252")));
+             r->getInterface(QStringLiteral("F0/0"))->getIPConfig().setIPAddress(Address::ZERO_ADDRESS,
+                                                                                  Address::ZERO_ADDRESS);
+         },
+         nullptr},
+        {"an end host's pair, which its dialog takes",
+         [](Network& n) {
+             n.add(std::make_unique<Host>())->getInterface(QStringLiteral("E0/0"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.1.2.0")), Address(QStringLiteral("255.255.255.0")));
+         },
+         nullptr},
+    };
+    for (const auto& row : rows) {
+        network.removeAllNodes();
+        row.make(network);
+        // Written as an older program would have: a save now reads its text back first.
+        NetworkFile::write(NetworkFile::draft(network, file).text, file);
+        QString failure = QStringLiteral("no failure");
+        try {
+            NetworkFile::load(file);
+        } catch (const BuildNetworkException& e) {
+            failure = e.getMessage();
+        }
+        if (row.refusal)
+            EXPECT_TRUE(failure.contains(QLatin1String(row.refusal))) << row.why << ": " << failure.toStdString();
+        else
+            EXPECT_EQ(failure, QStringLiteral("no failure")) << row.why;
+    }
 }
 
 TEST_F(ReadFailureTest, FailedSaveLeavesTheOldFileWhole)
