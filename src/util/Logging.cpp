@@ -79,6 +79,31 @@ bool configure(const QString& propertiesText)
     return configured;
 }
 
+QString visible(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t code = s.at(i).unicode();
+        qsizetype width = 1;
+        if (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(s.at(i), s.at(i + 1));
+            width = 2;
+        }
+        const QChar::Category category = QChar::category(code);
+        const bool hidden = category == QChar::Other_Control || category == QChar::Other_Format
+            || category == QChar::Other_Surrogate || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph || QChar::isNonCharacter(code);
+        if (hidden)
+            out += QStringLiteral("<U+") + QString::number(uint(code), 16).toUpper().rightJustified(4, u'0')
+                + u'>';
+        else
+            out += s.mid(i, width);
+        i += width - 1;
+    }
+    return out;
+}
+
 log4cxx::LoggerPtr getLogger(const char* name)
 {
     return log4cxx::Logger::getLogger(name);

@@ -25,6 +25,12 @@ log4cxx::LoggerPtr getLogger(const char* name);
 log4cxx::LoggerPtr commandLogger();
 log4cxx::LoggerPtr packetLogger();
 
+// The text with every control, format (direction, zero-width) and
+// non-character code point, and every line or paragraph separator, written as
+// "<U+XXXX>", so a log line shows what was typed and cannot rearrange or hide
+// itself or the lines around it.
+QString visible(const QString& s);
+
 inline std::string text(const QString& s) { return s.toStdString(); }
 inline const std::string& text(const std::string& s) { return s; }
 inline std::string text(const char* s) { return s ? std::string(s) : std::string("null"); }

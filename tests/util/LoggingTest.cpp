@@ -68,4 +68,21 @@ TEST(LoggingTest, ALogPastTheFileSizeLimitCostsLinesNotTheProgram)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+TEST(LoggingTest, VisibleShowsHiddenCodePointsAndKeepsTheRest)
+{
+    const struct {
+        QString in;
+        const char* out;
+    } rows[] = {
+        {QStringLiteral("hostname ab\u202Edc"), "hostname ab<U+202E>dc"},
+        {QStringLiteral("a\u200Bb\u2028c\u2029d"), "a<U+200B>b<U+2028>c<U+2029>d"},
+        {QStringLiteral("bell\x07 tab\t"), "bell<U+0007> tab<U+0009>"},
+        {QString::fromUcs4(U"x\U0001F600y\uFFFFz"), "x\xF0\x9F\x98\x80y<U+FFFF>z"},
+        {QStringLiteral("caf\u00E9 ping 10.0.0.1"), "caf\xC3\xA9 ping 10.0.0.1"},
+        {QString(QChar(0xD800)) + QStringLiteral("!"), "<U+D800>!"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(kv::logging::visible(row.in), QString::fromUtf8(row.out)) << row.out;
+}
+
 }  // namespace
