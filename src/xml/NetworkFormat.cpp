@@ -8,6 +8,7 @@
 #include "util/Logging.h"
 #include "network/addr/MacAddress.h"
 #include "network/packet/NetworkAddressTranslator.h"
+#include "network/port/EthernetInterface.h"
 #include "network/port/NodeInterface.h"
 #include "xml/DeviceKinds.h"
 #include "xml/KV4DOMNetworkBuilder.h"
@@ -350,8 +351,17 @@ QStringList NetworkFile::unheld(const Network& network, int type)
             lines << deviceLabel(*node) + QStringLiteral(": the whole device, with its cables");
             continue;
         }
-        if (!first)
+        if (!first) {
+            // The edition keeps no trunk encapsulation; only the 3550's is a setting of its own.
+            const QList<NodeInterface*> ports = node->getInterfaces();
+            if (node->getModel() == NodeModel::Switch3550
+                && std::any_of(ports.cbegin(), ports.cend(), [](NodeInterface* p) {
+                       const auto* e = dynamic_cast<FastEthernetInterface*>(p);
+                       return e && e->getTrunkEncapsulation();
+                   }))
+                lines << deviceLabel(*node) + QStringLiteral(": trunk encapsulation");
             continue;
+        }
         const QStringList lost = firstEditionLosses(*node);
         if (!lost.isEmpty())
             lines << deviceLabel(*node) + QStringLiteral(": ") + lost.join(QStringLiteral(", "));
