@@ -357,7 +357,8 @@ QStringList NetworkFile::unheld(const Network& network, int type)
             if (node->getModel() == NodeModel::Switch3550
                 && std::any_of(ports.cbegin(), ports.cend(), [](NodeInterface* p) {
                        const auto* e = dynamic_cast<FastEthernetInterface*>(p);
-                       return e && e->getTrunkEncapsulation();
+                       const auto encapsulation = e ? e->getTrunkEncapsulation() : std::nullopt;
+                       return encapsulation && *encapsulation != FastEthernetInterface::TRUNK_ENCAP_DEFAULT;
                    }))
                 lines << deviceLabel(*node) + QStringLiteral(": trunk encapsulation");
             continue;
