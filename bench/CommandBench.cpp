@@ -30,7 +30,12 @@
 // first), with the monitor shown: the worst line, the lines over 50 ms, the
 // worst timer turn between lines, and the sum of every line.
 
+#include "client/console/ConsoleUI.h"
+#include "client/console/TerminalView.h"
 #include "client/monitor/TraceletFrame.h"
+#include "client/topology/Meshdraft.h"
+#include "client/topology/MeshdraftFrame.h"
+#include "network/device/AbstractNode.h"
 #include "network/Network.h"
 #include "network/device/Config.h"
 #include "network/port/NodeInterface.h"
@@ -49,12 +54,16 @@
 #include "BenchXmllint.h"
 #include "WidgetBench.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <malloc.h>
 #include <map>
@@ -255,9 +264,26 @@ std::vector<Line> freshLines(const Shape& shape)
             {"no router ospf 1", "no router ospf 1", 60000}};
 }
 
+// A figure's samples over the repeats: CPU seconds, wall seconds on the UI
+// thread, or plain counts (a detail: only its median is reported, as for a
+// detail given in wall seconds).
 struct Spread {
     std::vector<double> samples;
-    void add(double s) { samples.push_back(s); }
+    std::vector<double> wall;
+    std::vector<double> counts;
+    bool detail = false;
+    void add(double cpu) { samples.push_back(cpu); }
+    void addWall(double s) { wall.push_back(s); }
+    void addDetail(double s)
+    {
+        detail = true;
+        wall.push_back(s);
+    }
+    void addCount(double n)
+    {
+        detail = true;
+        counts.push_back(n);
+    }
 };
 
 // Lets `ms` of simulated time pass as the program's clock does: the timers
@@ -293,19 +319,27 @@ void typeAll(RouterConsole& console, const std::vector<Line>& lines, ManualClock
     }
 }
 
+// Counters NAME_min, _median and _max: "_ms" for CPU milliseconds, "_wallms"
+// for wall milliseconds, no suffix for counts.
 void setCounters(benchmark::State& state, std::map<std::string, Spread>& figures)
 {
     for (auto& [name, spread] : figures) {
-        std::vector<double>& s = spread.samples;
-        if (s.empty())
-            continue;
-        std::sort(s.begin(), s.end());
         std::string key = name;
         for (char& c : key)
             c = c == ' ' ? '_' : c;
-        state.counters[key + "_min_ms"] = s.front() * 1000.0;
-        state.counters[key + "_median_ms"] = s[s.size() / 2] * 1000.0;
-        state.counters[key + "_max_ms"] = s.back() * 1000.0;
+        const auto put = [&](std::vector<double>& s, const char* unit, double scale) {
+            if (s.empty())
+                return;
+            std::sort(s.begin(), s.end());
+            state.counters[key + "_median" + unit] = s[s.size() / 2] * scale;
+            if (spread.detail)
+                return;
+            state.counters[key + "_min" + unit] = s.front() * scale;
+            state.counters[key + "_max" + unit] = s.back() * scale;
+        };
+        put(spread.samples, "_ms", 1000.0);
+        put(spread.wall, "_wallms", 1000.0);
+        put(spread.counts, "", 1.0);
     }
 }
 
@@ -478,6 +512,162 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
     state.counters["lines_over_50ms"] = slow;
 }
 
+// The paints of the topology canvas (its views and cable layer included) and
+// of the console's text, counted with the pixels they cover and the time the
+// widgets took to draw them.
+class PaintMeter : public QObject {
+public:
+    struct Tally {
+        double paints = 0;
+        double pixels = 0;
+        double seconds = 0;
+    };
+    QWidget* canvas = nullptr;
+    QWidget* terminal = nullptr;
+    Tally canvasTally;
+    Tally terminalTally;
+    void reset() { canvasTally = terminalTally = Tally{}; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || inside_ || !object->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(object);
+        Tally* tally = terminal && widget == terminal              ? &terminalTally
+                       : canvas && (widget == canvas || canvas->isAncestorOf(widget)) ? &canvasTally
+                                                                                      : nullptr;
+        if (!tally)
+            return false;
+        for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+            tally->pixels += double(r.width()) * r.height();
+        tally->paints += 1;
+        // Delivered here, once, so that the widget's own drawing is timed.
+        inside_ = true;
+        const auto start = std::chrono::steady_clock::now();
+        QCoreApplication::sendEvent(object, event);
+        tally->seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        inside_ = false;
+        return true;
+    }
+
+private:
+    bool inside_ = false;
+};
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One key as the window gets it from the keyboard, in an event-loop turn of its own.
+void keyInto(QWidget* view, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &release);
+    QCoreApplication::processEvents();
+}
+
+// The lines typed into the real windows: the topology window showing the whole
+// grid and the console window it opens on a router, both shown, the packet
+// monitor attached hidden. Each line is timed from its first key to the end
+// of the window's turn after Enter (each key has a turn of its own, as typed);
+// the paints of both windows are counted per line and per later timer turn.
+void windowLines(benchmark::State& state, const Shape* shapeOf)
+{
+    const Shape& shape = *shapeOf;
+    const int rows = smoke ? std::min(shape.rows, 4) : shape.rows;
+    const int columns = smoke ? std::min(shape.columns, 4) : shape.columns;
+    const int repeats = smoke ? 1 : 5;
+    std::map<std::string, Spread> figures;
+    refused.clear();
+    for (auto _ : state) {
+        ManualClock clock;
+        auto owned = std::make_unique<kv::Network>(QStringLiteral("bench.pxm"));
+        kv::Network& network = *owned;
+        attachMonitor(network, false);
+        build(network, shape, rows, columns);
+        // Laid out as a user lays a lab out: every router in sight in the window's own size.
+        for (int i = 0; i < rows * columns; ++i)
+            static_cast<kv::AbstractNode*>(network.getNodes().at(i))
+                ->setPoint(QPoint(20 + (i % columns) * 74, 20 + (i / columns) * 52));
+        clock.scheduler.advance(120 * 1000);
+        auto* frame = new kv::MeshdraftFrame(nullptr, std::move(owned));
+        frame->show();
+        QCoreApplication::processEvents();
+        kv::Meshdraft* canvas = frame->getMeshdraft();
+        PaintMeter meter;
+        meter.canvas = canvas;
+        qApp->installEventFilter(&meter);
+        const auto typeLines = [&](kv::Node* router, const std::vector<Line>& lines) {
+            canvas->openConsole(router);
+            kv::TerminalView* view = canvas->getConsole()->getConsoleView();
+            meter.terminal = view->viewport();
+            // Past the console's start screen.
+            keyInto(view, Qt::Key_Return, QStringLiteral("\r"));
+            for (const Line& line : lines) {
+                meter.reset();
+                const double wall0 = wallSeconds();
+                const double cpu0 = cpuSeconds();
+                for (const QChar c : QString::fromLatin1(line.text))
+                    keyInto(view, c.toUpper().unicode(), QString(c));
+                keyInto(view, Qt::Key_Return, QStringLiteral("\r"));
+                QCoreApplication::processEvents();
+                const double cpu = cpuSeconds() - cpu0;
+                const double wall = wallSeconds() - wall0;
+                const PaintMeter::Tally canvasLine = meter.canvasTally;
+                const PaintMeter::Tally terminalLine = meter.terminalTally;
+                const QString all = view->toPlainText();
+                const qsizetype mark = all.lastIndexOf(QStringLiteral("% "));
+                if (mark >= 0 && mark > all.size() - 200)
+                    refused << all.mid(mark - 100).trimmed();
+                meter.reset();
+                const double later = wait(clock, line.waitAfterMs);
+                if (!line.figure)
+                    continue;
+                const std::string f = line.figure;
+                figures[f].add(cpu);
+                figures[f].addWall(wall);
+                figures[f + " canvas paint"].addDetail(canvasLine.seconds);
+                figures[f + " canvas paints"].addCount(canvasLine.paints);
+                figures[f + " canvas kpixels"].addCount(canvasLine.pixels / 1e3);
+                figures[f + " console paint"].addDetail(terminalLine.seconds);
+                figures[f + " console paints"].addCount(terminalLine.paints);
+                figures[f + " console kpixels"].addCount(terminalLine.pixels / 1e3);
+                figures[f + " later turn"].add(later);
+                figures[f + " later canvas paint"].addDetail(meter.canvasTally.seconds);
+                figures[f + " later canvas paints"].addCount(meter.canvasTally.paints);
+            }
+        };
+        kv::Node* fresh = network.getNodes().at(smoke ? 0 : shape.fresh);
+        std::vector<Line> freshTyped{{"enable"}, {"configure terminal"}};
+        for (int i = 0; i < repeats; ++i)
+            for (const Line& line : freshLines(shape))
+                freshTyped.push_back(line);
+        typeLines(fresh, freshTyped);
+        kv::Node* converged = network.getNodes().at(smoke ? 1 : shape.converged);
+        std::vector<Line> lines{{"enable"}, {"configure terminal"}, {"interface Serial0/0"}};
+        for (int i = 0; i < repeats; ++i) {
+            lines.push_back({"shutdown", "shutdown", 60000});
+            lines.push_back({"no shutdown", "no shutdown", 60000});
+        }
+        lines.push_back({"end"});
+        for (int i = 0; i < repeats; ++i)
+            lines.push_back({"clear ip route *", "clear ip route *", 60000});
+        typeLines(converged, lines);
+        qApp->removeEventFilter(&meter);
+        frame->forcedCloseDown();
+        delete frame;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    if (!refused.isEmpty())
+        state.SkipWithError(("a line was refused: " + refused.first().toStdString()).c_str());
+    setCounters(state, figures);
+}
+
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
 {
     std::vector<kv::bench::Figure> out;
@@ -488,7 +678,10 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
     for (const auto& [counter, value] : run.counters) {
         std::string unit;
         std::string what = counter;
-        if (counter.size() > 3 && counter.compare(counter.size() - 3, 3, "_ms") == 0) {
+        if (counter.size() > 7 && counter.compare(counter.size() - 7, 7, "_wallms") == 0) {
+            what = counter.substr(0, counter.size() - 7);
+            unit = "wall-ms";
+        } else if (counter.size() > 3 && counter.compare(counter.size() - 3, 3, "_ms") == 0) {
             what = counter.substr(0, counter.size() - 3);
             unit = "cpu-ms";
         } else if (counter.size() > 2 && counter.compare(counter.size() - 2, 2, "_s") == 0) {
@@ -520,6 +713,13 @@ int main(int argc, char** argv)
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
     }
+    // The same lines typed into the real windows, on the EIGRP and OSPF grids.
+    for (const Shape& shape : kShapes)
+        if (shape.variant == Variant::Plain && shape.rows == 10
+            && (shape.protocol == Protocol::Eigrp || shape.protocol == Protocol::Ospf))
+            benchmark::RegisterBenchmark((std::string("window/") + shape.name).c_str(), windowLines, &shape)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
     for (const auto& [name, protocol] : {std::pair{"ospf", Protocol::Ospf}, std::pair{"eigrp", Protocol::Eigrp},
                                          std::pair{"rip", Protocol::Rip}})
         benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol)

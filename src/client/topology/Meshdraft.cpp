@@ -44,21 +44,27 @@ QString tooltipFrame(const QString& body)
 
 }  // namespace
 
-// Every network event marks the drawing changed; port and device events repaint it.
+// Every network event marks the drawing changed; port and device events repaint
+// it. A port or a device that changed repaints only its own view, cables and
+// labels: one typed line changes ports and devices by the hundred, and each
+// is repainted once, in the window's next paint.
 class Meshdraft::MeshNetworkListener : public NetworkListener {
 public:
     explicit MeshNetworkListener(Meshdraft& canvas) : canvas_(canvas) {}
-    void portChanged(const NetworkEvent&) override
+    void portChanged(const NetworkEvent& event) override
     {
         canvas_.hasChanges_ = true;
-        canvas_.update();
+        canvas_.damageDevice(event.getPort()->getNode());
     }
     void networkChanged(const NetworkEvent&) override { canvas_.hasChanges_ = true; }
     void deviceEvent(const NetworkEvent& event) override
     {
         KV_LOG_DEBUG(logger, event.toString());
         canvas_.hasChanges_ = true;
-        canvas_.update();
+        if (event.getType() == NetworkEvent::DEVICE_CHANGED)
+            canvas_.damageDevice(event.getDevice());
+        else
+            canvas_.update();
     }
 
 private:
@@ -430,11 +436,27 @@ void Meshdraft::setViewTooltip(DisplayableNode& view)
 
 void Meshdraft::addConnection(const std::shared_ptr<Connection>& cable)
 {
-    if (cable)
-        connections_.insert(cable.get(), DisplayableConnection(cable));
+    if (!cable)
+        return;
+    const auto shown = connections_.insert(cable.get(), DisplayableConnection(cable));
+    damageCable(*shown);
 }
 
-void Meshdraft::removeConnection(const Connection* cable) { connections_.remove(cable); }
+void Meshdraft::removeConnection(const Connection* cable)
+{
+    const auto shown = connections_.constFind(cable);
+    if (shown == connections_.constEnd())
+        return;
+    damageCable(*shown);
+    connections_.erase(shown);
+}
+
+void Meshdraft::damageCable(const DisplayableConnection& cable)
+{
+    // The line appears or goes with its end labels; nothing else on the canvas changes.
+    const int margin = connPanel_ ? connPanel_->labelMargin() : 0;
+    update(cable.bounds().adjusted(-margin, -margin, margin, margin));
+}
 
 void Meshdraft::updateNodeConnections(DisplayableNode& view)
 {
@@ -646,8 +668,23 @@ void Meshdraft::printNetworkOn(QPainter& p)
     p.restore();
 }
 
+void Meshdraft::damageDevice(const Node* device)
+{
+    // Of a device's and its ports' state the canvas shows only the address
+    // labels: without them a change draws nothing new. With them, each
+    // device is asked for once until the next paint, however often it changes.
+    if (!connPanel_ || !connPanel_->getDrawAddresses() || damagedDevices_.contains(device))
+        return;
+    damagedDevices_.insert(device);
+    if (const DisplayableNode* view = byNode_.value(device))
+        update(damageOf(*view));
+    else
+        update();
+}
+
 void Meshdraft::paintEvent(QPaintEvent* e)
 {
+    damagedDevices_.clear();
     QPainter p(this);
     p.fillRect(e->rect(), background_);
     if (pendingDeviceLoc_)
