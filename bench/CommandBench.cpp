@@ -78,6 +78,7 @@ using kv::Router2600;
 using kv::bench::ManualClock;
 
 using kv::bench::cpuSeconds;
+using kv::bench::wallSeconds;
 using kv::bench::portUp;
 
 // Each line is timed to the window's next event-loop turn (the monitor's new rows).
@@ -91,7 +92,7 @@ struct RouterConsole : kv::bench::TimedRouterConsole {
 Address ip(const QString& text) { return Address(text); }
 
 enum class Protocol { Ospf, Eigrp, Rip, Isis };
-enum class Variant { Plain, Switch, Areas, Joined, Torus };
+enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Redistribution, Ring, Tree };
 
 struct Shape {
     const char* name;
@@ -114,6 +115,14 @@ const Shape kShapes[] = {
     {"isis_torus_60", 6, 10, Protocol::Isis, Variant::Torus},
     {"isis_torus_100", 10, 10, Protocol::Isis, Variant::Torus},
     {"ospf_400", 20, 20, Protocol::Ospf, Variant::Plain},
+    {"eigrp_400", 20, 20, Protocol::Eigrp, Variant::Plain},
+    {"rip_400", 20, 20, Protocol::Rip, Variant::Plain},
+    {"ospf_passive", 10, 10, Protocol::Ospf, Variant::Passive},
+    {"eigrp_passive", 10, 10, Protocol::Eigrp, Variant::Passive},
+    // The fresh router on the OSPF side.
+    {"ospf_eigrp", 10, 10, Protocol::Ospf, Variant::Redistribution, 53},
+    {"ospf_ring_100", 10, 10, Protocol::Ospf, Variant::Ring},
+    {"eigrp_tree_100", 10, 10, Protocol::Eigrp, Variant::Tree},
     // A quarter of the size, for the growth from 25 routers to 100.
     {"ospf_25", 5, 5, Protocol::Ospf, Variant::Plain, 12, 6},
     {"eigrp_25", 5, 5, Protocol::Eigrp, Variant::Plain, 12, 6},
@@ -161,7 +170,28 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
     for (int i = 0; i < rows * columns; ++i)
         r[i]->getRunningConfig()->put(QString(kv::Node::HOSTNAME), QStringLiteral("R%1").arg(i));
     auto at = [&](int row, int column) { return r[(row % rows) * columns + column % columns]; };
-    for (int row = 0; row < rows; ++row) {
+    const int n = rows * columns;
+    const auto link = [&](int from, const char* fromPort, int to, const char* toPort, int net, int number) {
+        const bool serial = fromPort[0] == 'S';
+        kv::bench::cable(*r[from], QString::fromLatin1(fromPort), *r[to], QString::fromLatin1(toPort), serial ? 64000 : 0);
+        const QString prefix = QStringLiteral("%1.%2.%3.").arg(net).arg(number / 256).arg(number % 256);
+        portUp(*r[from], QString::fromLatin1(fromPort), prefix + QLatin1Char('1'));
+        portUp(*r[to], QString::fromLatin1(toPort), prefix + QLatin1Char('2'));
+    };
+    if (shape.variant == Variant::Ring) {
+        for (int i = 0; i < n; ++i)
+            link(i, "S0/0", (i + 1) % n, "S0/1", 10, i);
+    } else if (shape.variant == Variant::Tree) {
+        // A binary tree: the left child on its parent's F0/0, the right one on its S0/0.
+        for (int child = 1; child < n; ++child) {
+            const int parent = (child - 1) / 2;
+            if (child % 2)
+                link(parent, "F0/0", child, "F0/1", 11, parent);
+            else
+                link(parent, "S0/0", child, "S0/1", 10, parent);
+        }
+    }
+    for (int row = 0; row < rows && shape.variant != Variant::Ring && shape.variant != Variant::Tree; ++row) {
         for (int column = 0; column < columns; ++column) {
             if (column < columns - 1 || torus) {
                 kv::bench::cable(*at(row, column), QStringLiteral("S0/0"), *at(row, column + 1), QStringLiteral("S0/1"), 64000);
@@ -195,17 +225,32 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
         }
         if (i == shape.fresh && shape.variant != Variant::Joined)
             continue;
+        const QString all = QStringLiteral("0.0.0.0 255.255.255.255");
+        if (shape.variant == Variant::Redistribution) {
+            // OSPF left of the middle column, EIGRP right of it, both on it.
+            const int column = i % columns;
+            if (column <= columns / 2)
+                runOspf(*r[i], {{all, 0}});
+            if (column >= columns / 2)
+                runDistanceVector(*r[i], Protocol::Eigrp);
+            continue;
+        }
         if (shape.protocol != Protocol::Ospf) {
             runDistanceVector(*r[i], shape.protocol);
             continue;
         }
-        const QString all = QStringLiteral("0.0.0.0 255.255.255.255");
         if (shape.variant != Variant::Areas || row < 7)
             runOspf(*r[i], {{all, 0}});
         else if (row == 7)
             runOspf(*r[i], {{QStringLiteral("11.7.%1.0 0.0.0.255").arg(i % columns), 1}, {all, 0}});
         else
             runOspf(*r[i], {{all, 1}});
+    }
+    if (shape.variant == Variant::Passive) {
+        // A LAN on the last router's free F0/0, within the protocols' networks; made passive when typed.
+        auto* lan = network.add(std::make_unique<kv::Switch2950>());
+        kv::bench::cable(*r[n - 1], QStringLiteral("F0/0"), *lan, QStringLiteral("F0/1"));
+        portUp(*r[n - 1], QStringLiteral("F0/0"), QStringLiteral("11.200.0.1"));
     }
     if (shape.variant == Variant::Joined) {
         auto* joined = static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
@@ -267,6 +312,20 @@ std::vector<Line> freshLines(const Shape& shape)
 // A figure's samples over the repeats: CPU seconds, wall seconds on the UI
 // thread, or plain counts (a detail: only its median is reported, as for a
 // detail given in wall seconds).
+// What a shape's lab types before it is measured, router by router: the
+// passive LAN port.
+std::vector<std::pair<int, QStringList>> setupLines(const Shape& shape, int rows, int columns)
+{
+    std::vector<std::pair<int, QStringList>> out;
+    const QStringList start{QStringLiteral("enable"), QStringLiteral("configure terminal")};
+    if (shape.variant == Variant::Passive)
+        out.push_back({rows * columns - 1, start + QStringList{shape.protocol == Protocol::Eigrp ? QStringLiteral("router eigrp 1")
+                                                                                             : QStringLiteral("router ospf 1"),
+                                                          QStringLiteral("passive-interface FastEthernet0/0"),
+                                                          QStringLiteral("end")}});
+    return out;
+}
+
 struct Spread {
     std::vector<double> samples;
     std::vector<double> wall;
@@ -314,6 +373,7 @@ void typeAll(RouterConsole& console, const std::vector<Line>& lines, ManualClock
         const double later = wait(clock, line.waitAfterMs);
         if (line.figure) {
             figures[line.figure].add(cpu);
+            figures[line.figure].addWall(console.lastWall);
             figures[std::string(line.figure) + " later turn"].add(later);
         }
     }
@@ -321,6 +381,22 @@ void typeAll(RouterConsole& console, const std::vector<Line>& lines, ManualClock
 
 // Counters NAME_min, _median and _max: "_ms" for CPU milliseconds, "_wallms"
 // for wall milliseconds, no suffix for counts.
+// The shape's set-up lines, typed and left to converge; not measured.
+void typeSetup(kv::Network& network, const Shape& shape, int rows, int columns, ManualClock& clock)
+{
+    const auto lines = setupLines(shape, rows, columns);
+    for (const auto& [router, typed] : lines) {
+        RouterConsole console(network.getNodes().at(router));
+        for (const QString& line : typed) {
+            console.type(line);
+            checkAnswer(console);
+            wait(clock, 2000);
+        }
+    }
+    if (!lines.empty())
+        wait(clock, 120 * 1000);
+}
+
 void setCounters(benchmark::State& state, std::map<std::string, Spread>& figures)
 {
     for (auto& [name, spread] : figures) {
@@ -373,6 +449,7 @@ void commands(benchmark::State& state, const Shape* shapeOf, bool shown)
         build(*network, shape, rows, columns);
         clock.scheduler.advance(120 * 1000);
         QCoreApplication::processEvents();
+        typeSetup(*network, shape, rows, columns, clock);
         const int freshIndex = shape.variant == Variant::Joined ? rows * columns
             : shape.protocol == Protocol::Isis || smoke ? 0 : shape.fresh;
         kv::Node* fresh = network->getNodes().at(freshIndex);
@@ -423,17 +500,20 @@ void commands(benchmark::State& state, const Shape* shapeOf, bool shown)
     setCounters(state, figures);
 }
 
-// The routing lines a student types at each router of the typed lab.
-QStringList routingLines(Protocol protocol)
+// The routing lines a student types at each router of the typed lab (router `index`).
+QStringList routingLines(Protocol protocol, int index)
 {
     switch (protocol) {
+    case Protocol::Isis:
+        return {QStringLiteral("router isis"),
+                QStringLiteral("net 49.0000.0000.%1.00").arg(index + 1, 4, 10, QLatin1Char('0')),
+                QStringLiteral("is-type level-2-only")};
     case Protocol::Eigrp:
         return {QStringLiteral("router eigrp 1"), QStringLiteral("network 10.0.0.0"), QStringLiteral("network 11.0.0.0")};
     case Protocol::Rip:
         return {QStringLiteral("router rip"), QStringLiteral("version 2"), QStringLiteral("network 10.0.0.0"),
                 QStringLiteral("network 11.0.0.0")};
     case Protocol::Ospf:
-    case Protocol::Isis:
         break;
     }
     return {QStringLiteral("router ospf 1"), QStringLiteral("network 10.0.0.0 0.255.255.255 area 0"),
@@ -441,15 +521,21 @@ QStringList routingLines(Protocol protocol)
 }
 
 // A 10 x 10 grid lab typed at its consoles router by router, cables laid first:
-// addresses and no shutdown on each port, then the routing process and its statements.
+// addresses and no shutdown on each port, then the routing process and its
+// statements. IS-IS types a torus (the grid's edges cabled round), each port
+// put into IS-IS as it is addressed.
 void typedBuildup(benchmark::State& state, Protocol protocol)
 {
+    const bool torus = protocol == Protocol::Isis;
     const int n = int(state.range(0));
     double worst = 0;
     double worstTurn = 0;
     double sum = 0;
     double lines = 0;
     double slow = 0;
+    double worstWall = 0;
+    double sumWall = 0;
+    double slowWall = 0;
     double heap = 0;
     refused.clear();
     for (auto _ : state) {
@@ -459,12 +545,12 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
         QList<Router2600*> r;
         for (int i = 0; i < n * n; ++i)
             r << static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
-        auto at = [&](int row, int column) { return r[row * n + column]; };
+        auto at = [&](int row, int column) { return r[(row % n) * n + column % n]; };
         for (int row = 0; row < n; ++row) {
             for (int column = 0; column < n; ++column) {
-                if (column < n - 1)
+                if (column < n - 1 || torus)
                     kv::bench::cable(*at(row, column), QStringLiteral("S0/0"), *at(row, column + 1), QStringLiteral("S0/1"), 64000);
-                if (row < n - 1)
+                if (row < n - 1 || torus)
                     kv::bench::cable(*at(row, column), QStringLiteral("F0/0"), *at(row + 1, column), QStringLiteral("F0/1"));
             }
         }
@@ -474,18 +560,20 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
                                   QStringLiteral("hostname R%1").arg(row * n + column)};
                 const auto port = [&](const char* name, const QString& address) {
                     typed << QStringLiteral("interface %1").arg(QString::fromLatin1(name))
-                          << QStringLiteral("ip address %1 255.255.255.0").arg(address) << QStringLiteral("no shutdown")
-                          << QStringLiteral("exit");
+                          << QStringLiteral("ip address %1 255.255.255.0").arg(address);
+                    if (torus)
+                        typed << QStringLiteral("ip router isis");
+                    typed << QStringLiteral("no shutdown") << QStringLiteral("exit");
                 };
-                if (column < n - 1)
+                if (column < n - 1 || torus)
                     port("Serial0/0", QStringLiteral("10.%1.%2.1").arg(row).arg(column));
-                if (column > 0)
-                    port("Serial0/1", QStringLiteral("10.%1.%2.2").arg(row).arg(column - 1));
-                if (row < n - 1)
+                if (column > 0 || torus)
+                    port("Serial0/1", QStringLiteral("10.%1.%2.2").arg(row).arg((column + n - 1) % n));
+                if (row < n - 1 || torus)
                     port("FastEthernet0/0", QStringLiteral("11.%1.%2.1").arg(row).arg(column));
-                if (row > 0)
-                    port("FastEthernet0/1", QStringLiteral("11.%1.%2.2").arg(row - 1).arg(column));
-                typed << routingLines(protocol) << QStringLiteral("end");
+                if (row > 0 || torus)
+                    port("FastEthernet0/1", QStringLiteral("11.%1.%2.2").arg((row + n - 1) % n).arg(column));
+                typed << routingLines(protocol, row * n + column) << QStringLiteral("end");
                 RouterConsole console(at(row, column));
                 for (const QString& line : typed) {
                     const double cpu = console.type(line);
@@ -494,6 +582,9 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
                     sum += cpu;
                     lines += 1;
                     slow += cpu > 0.050 ? 1 : 0;
+                    worstWall = std::max(worstWall, console.lastWall);
+                    sumWall += console.lastWall;
+                    slowWall += console.lastWall > 0.050 ? 1 : 0;
                     worstTurn = std::max(worstTurn, wait(clock, 2000));
                 }
             }
@@ -510,6 +601,9 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
     state.counters["sum_s"] = sum;
     state.counters["lines"] = lines;
     state.counters["lines_over_50ms"] = slow;
+    state.counters["worst_line_wallms"] = worstWall * 1000.0;
+    state.counters["sum_walls"] = sumWall;
+    state.counters["lines_over_50ms_wall"] = slowWall;
 }
 
 // The paints of the topology canvas (its views and cable layer included) and
@@ -555,11 +649,6 @@ private:
     bool inside_ = false;
 };
 
-double wallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // One key as the window gets it from the keyboard, in an event-loop turn of its own.
 void keyInto(QWidget* view, int key, const QString& text)
 {
@@ -594,6 +683,7 @@ void windowLines(benchmark::State& state, const Shape* shapeOf)
             static_cast<kv::AbstractNode*>(network.getNodes().at(i))
                 ->setPoint(QPoint(20 + (i % columns) * 74, 20 + (i / columns) * 52));
         clock.scheduler.advance(120 * 1000);
+        typeSetup(network, shape, rows, columns, clock);
         auto* frame = new kv::MeshdraftFrame(nullptr, std::move(owned));
         frame->show();
         QCoreApplication::processEvents();
@@ -684,6 +774,9 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
         } else if (counter.size() > 3 && counter.compare(counter.size() - 3, 3, "_ms") == 0) {
             what = counter.substr(0, counter.size() - 3);
             unit = "cpu-ms";
+        } else if (counter.size() > 6 && counter.compare(counter.size() - 6, 6, "_walls") == 0) {
+            what = counter.substr(0, counter.size() - 6);
+            unit = "wall-s";
         } else if (counter.size() > 2 && counter.compare(counter.size() - 2, 2, "_s") == 0) {
             what = counter.substr(0, counter.size() - 2);
             unit = "cpu-s";
@@ -705,7 +798,8 @@ int main(int argc, char** argv)
     smoke = program.options.smoke;
     for (const Shape& shape : kShapes) {
         // The smoke run takes one shape of each protocol, at a tiny size.
-        if (smoke && ((shape.variant != Variant::Plain && shape.variant != Variant::Torus) || shape.rows < 10))
+        if (smoke && (shape.variant == Variant::Switch || shape.variant == Variant::Areas
+                      || shape.variant == Variant::Joined || shape.rows < 10))
             continue;
         for (const bool shown : {true, false})
             benchmark::RegisterBenchmark((std::string("commands/") + shape.name + (shown ? "/shown" : "/hidden")).c_str(),
@@ -721,7 +815,7 @@ int main(int argc, char** argv)
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
     for (const auto& [name, protocol] : {std::pair{"ospf", Protocol::Ospf}, std::pair{"eigrp", Protocol::Eigrp},
-                                         std::pair{"rip", Protocol::Rip}})
+                                         std::pair{"rip", Protocol::Rip}, std::pair{"isis_torus", Protocol::Isis}})
         benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol)
             ->Arg(smoke ? 3 : 10)
             ->Iterations(1)
