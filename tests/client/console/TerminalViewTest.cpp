@@ -436,6 +436,7 @@ TEST(TerminalViewTest, AKeyRepaintsItsLineAndTheScreenMatchesAWholeRepaint)
     const auto expectScreenAsWhole = [v](const char* after) {
         QCoreApplication::processEvents();
         const QImage shown = kvtest::onScreen(v);
+        EXPECT_FALSE(shown.isNull());
         EXPECT_EQ(shown, kvtest::repaintedWhole(v)) << "after " << after;
     };
     for (const char key : {'s', 'h', 'o'}) {

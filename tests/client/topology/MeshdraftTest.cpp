@@ -1010,6 +1010,7 @@ TEST_F(MeshdraftTest, ABurstOfPortAndDeviceChangesRepaintsOnceAroundTheChangedDe
     EXPECT_EQ(meter.paintsOf(canvas->getDispNode(r[5])), 0);
     EXPECT_EQ(meter.paintsOf(canvas->getDispNode(r[2])), 0);
     const QImage shown = kvtest::onScreen(w);
+    EXPECT_FALSE(shown.isNull());
     EXPECT_EQ(shown, kvtest::repaintedWhole(w)) << "after the burst";
 
     canvas->toggleDrawAddresses();
