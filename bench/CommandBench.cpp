@@ -3,8 +3,9 @@
 // monitor window attached as the program attaches it to every open network,
 // once shown and once hidden; then the load of the same network from its file
 // beside xmllint's check of that file. CPU time of each line, the window's
-// event-loop turn after it included (goals: 50 ms a command at 100 routers,
-// 100 ms at 400; a 100-router load within 500 ms and 5 x xmllint).
+// event-loop turn after it included, and beside it the line's wall time on
+// the UI thread, which is what a user waits for (goals: 50 ms a command at
+// 100 routers, 100 ms at 400; a 100-router load within 500 ms and 5 x xmllint).
 //   ospf           the 10 x 10 grid (S0/0 to the right, F0/0 down), every
 //                  router in area 0 but R55, whose ports are addressed and
 //                  which has no process yet
@@ -19,6 +20,18 @@
 //                  edges cabled round) running IS-IS on every port
 //   ospf_25, eigrp_25, rip_25   5 x 5 grids as ospf, eigrp and rip (R12 the
 //                  fresh router, R6 the converged one): the growth to 100
+//   eigrp_400, rip_400   the 20 x 20 grid, as eigrp and rip
+//   ospf_passive, eigrp_passive   the grid as ospf and eigrp, with a switch's
+//                  LAN on R99's F0/0, typed passive before the lines
+//   ospf_eigrp     the grid with OSPF left of the middle column (column 5),
+//                  EIGRP right of it and both on it (R53 the fresh router)
+//   ospf_ring_100  100 routers in a ring of serial cables under OSPF
+//   eigrp_tree_100 100 routers in a binary tree under EIGRP (the left child
+//                  on its parent's F0/0, the right one on its S0/0)
+// window/ospf and window/eigrp type the converged and fresh routers' lines into
+// the real windows: the topology window showing the whole grid and the console
+// window it opens, with the paints of the canvas and of the console's text
+// per line (count, pixels, the widgets' own drawing time).
 // Every shape: `shutdown` and `no shutdown` on R22's Serial0/0, and `clear ip
 // route *` at R22. Each measured line also reports the longest timer turn in
 // the simulated wait after it ("later turn": the timers due at one instant,
@@ -28,7 +41,9 @@
 // lines, as a user types. typed_buildup types a whole 10 x 10 grid lab (OSPF,
 // EIGRP or RIP version 2) at its consoles, router by router (cables laid
 // first), with the monitor shown: the worst line, the lines over 50 ms, the
-// worst timer turn between lines, and the sum of every line.
+// worst timer turn between lines, and the sum of every line, in CPU and in
+// wall time; isis_torus types the 10 x 10 IS-IS torus so, each port put into
+// IS-IS as it is addressed, then net and is-type.
 
 #include "client/console/ConsoleUI.h"
 #include "client/console/TerminalView.h"
