@@ -42,8 +42,9 @@
 // EIGRP or RIP version 2) at its consoles, router by router (cables laid
 // first), with the monitor shown: the worst line, the lines over 50 ms, the
 // worst timer turn between lines, and the sum of every line, in CPU and in
-// wall time; isis_torus types the 10 x 10 IS-IS torus so, each port put into
-// IS-IS as it is addressed, then net and is-type.
+// wall time, and the routes the first router learned once it converged;
+// isis_torus types the 10 x 10 IS-IS torus so, each port put into IS-IS as it
+// is addressed, then net and is-type.
 
 #include "client/console/ConsoleUI.h"
 #include "client/console/TerminalView.h"
@@ -552,6 +553,7 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
     double sumWall = 0;
     double slowWall = 0;
     double heap = 0;
+    double learned = 0;
     refused.clear();
     for (auto _ : state) {
         ManualClock clock;
@@ -606,11 +608,20 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
         }
         // What the session leaves in memory, the monitor's rows included.
         heap = double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+        // The lab converged: the first router learned a route to every other link.
+        wait(clock, 120 * 1000);
+        RouterConsole first(r[0]);
+        first.type(QStringLiteral("enable"));
+        first.type(QStringLiteral("show ip route"));
+        learned = 0;
+        for (const QString& row : first.view.transcript().split(QLatin1Char('\n')))
+            learned += row.size() > 2 && QStringLiteral("ODRi").contains(row.at(0)) && row.at(1) == QLatin1Char(' ');
         network.removeAllNodes();
     }
     if (!refused.isEmpty())
         state.SkipWithError(("a line was refused: " + refused.first().toStdString()).c_str());
     state.counters["heap_MB"] = heap;
+    state.counters["learned_routes_at_R0"] = learned;
     state.counters["worst_line_ms"] = worst * 1000.0;
     state.counters["worst_later_turn_ms"] = worstTurn * 1000.0;
     state.counters["sum_s"] = sum;
