@@ -45,9 +45,9 @@ QString tooltipFrame(const QString& body)
 }  // namespace
 
 // Every network event marks the drawing changed; port and device events repaint
-// it. A port or a device that changed repaints only its own view, cables and
-// labels: one typed line changes ports and devices by the hundred, and each
-// is repainted once, in the window's next paint.
+// what shows their state, the address labels around the device's view and
+// cables (nothing while they are not shown). One typed line changes ports and
+// devices by the hundred: each device is repainted once, in the next paint.
 class Meshdraft::MeshNetworkListener : public NetworkListener {
 public:
     explicit MeshNetworkListener(Meshdraft& canvas) : canvas_(canvas) {}
@@ -173,6 +173,8 @@ bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
     network_ = network;
     ownedNetwork_ = std::move(owned);
     setBackground();
+    // All of it is repainted: the cables shown below need no region of their own.
+    update();
     NodeFactory factory;
     for (Node* device : network_->getNodes()) {
         std::unique_ptr<DisplayableNode> made = factory.makeNode(device);
@@ -438,6 +440,9 @@ void Meshdraft::addConnection(const std::shared_ptr<Connection>& cable)
 {
     if (!cable)
         return;
+    // A cable shown anew may have been drawn elsewhere before.
+    if (const auto before = connections_.constFind(cable.get()); before != connections_.constEnd())
+        damageCable(*before);
     const auto shown = connections_.insert(cable.get(), DisplayableConnection(cable));
     damageCable(*shown);
 }
@@ -454,6 +459,8 @@ void Meshdraft::removeConnection(const Connection* cable)
 void Meshdraft::damageCable(const DisplayableConnection& cable)
 {
     // The line appears or goes with its end labels; nothing else on the canvas changes.
+    if (!isVisible())
+        return;
     const int margin = connPanel_ ? connPanel_->labelMargin() : 0;
     update(cable.bounds().adjusted(-margin, -margin, margin, margin));
 }
@@ -673,7 +680,7 @@ void Meshdraft::damageDevice(const Node* device)
     // Of a device's and its ports' state the canvas shows only the address
     // labels: without them a change draws nothing new. With them, each
     // device is asked for once until the next paint, however often it changes.
-    if (!connPanel_ || !connPanel_->getDrawAddresses() || damagedDevices_.contains(device))
+    if (!isVisible() || !connPanel_ || !connPanel_->getDrawAddresses() || damagedDevices_.contains(device))
         return;
     damagedDevices_.insert(device);
     if (const DisplayableNode* view = byNode_.value(device))
