@@ -462,6 +462,11 @@ TEST(TerminalViewTest, AKeyRepaintsItsLineAndTheScreenMatchesAWholeRepaint)
     expectScreenAsWhole("a page back");
     QTest::keyClick(v, 'x');
     expectScreenAsWhole("a key back at the live line");
+    typeOnWidget(*v, QString(90, QLatin1Char('y')), s);
+    ASSERT_GT(v->horizontalScrollBar()->value(), 0);
+    expectScreenAsWhole("a line wider than the view");
+    QTest::keyClick(v, Qt::Key_Home);
+    expectScreenAsWhole("the caret back at the line's start");
 }
 
 // The terminal's 12-point font is 12 pixels, as the window sizes assume: the
