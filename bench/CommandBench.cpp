@@ -30,8 +30,9 @@
 //                  on its parent's F0/0, the right one on its S0/0)
 // window/ospf and window/eigrp type the converged and fresh routers' lines into
 // the real windows: the topology window showing the whole grid and the console
-// window it opens, with the paints of the canvas and of the console's text
-// per line (count, pixels, the widgets' own drawing time).
+// window it opens, the packet monitor shown or hidden, with the paints of the
+// canvas and of the console's text per line (count, pixels, the widgets' own
+// drawing time).
 // Every shape: `shutdown` and `no shutdown` on R22's Serial0/0, and `clear ip
 // route *` at R22. Each measured line also reports the longest timer turn in
 // the simulated wait after it ("later turn": the timers due at one instant,
@@ -687,10 +688,10 @@ void keyInto(QWidget* view, int key, const QString& text)
 
 // The lines typed into the real windows: the topology window showing the whole
 // grid and the console window it opens on a router, both shown, the packet
-// monitor attached hidden. Each line is timed from its first key to the end
+// monitor attached shown or hidden. Each line is timed from its first key to the end
 // of the window's turn after Enter (each key has a turn of its own, as typed);
 // the paints of both windows are counted per line and per later timer turn.
-void windowLines(benchmark::State& state, const Shape* shapeOf)
+void windowLines(benchmark::State& state, const Shape* shapeOf, bool shown)
 {
     const Shape& shape = *shapeOf;
     const int rows = smoke ? std::min(shape.rows, 4) : shape.rows;
@@ -702,7 +703,7 @@ void windowLines(benchmark::State& state, const Shape* shapeOf)
         ManualClock clock;
         auto owned = std::make_unique<kv::Network>(QStringLiteral("bench.pxm"));
         kv::Network& network = *owned;
-        attachMonitor(network, false);
+        attachMonitor(network, shown);
         build(network, shape, rows, columns);
         // Laid out as a user lays a lab out: every router in sight in the window's own size.
         for (int i = 0; i < rows * columns; ++i)
@@ -837,9 +838,11 @@ int main(int argc, char** argv)
     for (const Shape& shape : kShapes)
         if (shape.variant == Variant::Plain && shape.rows == 10
             && (shape.protocol == Protocol::Eigrp || shape.protocol == Protocol::Ospf))
-            benchmark::RegisterBenchmark((std::string("window/") + shape.name).c_str(), windowLines, &shape)
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+            for (const bool shown : {true, false})
+                benchmark::RegisterBenchmark((std::string("window/") + shape.name + (shown ? "/shown" : "/hidden")).c_str(),
+                                             windowLines, &shape, shown)
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
     for (const auto& [name, protocol] : {std::pair{"ospf", Protocol::Ospf}, std::pair{"eigrp", Protocol::Eigrp},
                                          std::pair{"rip", Protocol::Rip}, std::pair{"isis_torus", Protocol::Isis}})
         benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol)
