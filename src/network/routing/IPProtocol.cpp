@@ -95,14 +95,18 @@ bool IPProtocol::validateRoute(const IPRoute& route, const RunFlags& flags) cons
 {
     if (!router_)
         return false;
-    // A RIP or EIGRP process left with no network statement stays configured
-    // but takes part in no exchange, as on a router.
+    // A RIP, IGRP or EIGRP process left with no network statement stays
+    // configured but takes part in no exchange, as on a router.
     if (route.isRIP())
         return flags.rip() && flags.ripStatements();
     if (route.isRIP2())
         return flags.rip2() && flags.ripStatements();
-    if (route.isIgrp())
-        return flags.igrp() && router_->igrpASExists(route.getAutonomousSystemNumber());
+    if (route.isIgrp()) {
+        if (!flags.igrp())
+            return false;
+        const IPProtocol* process = router_->findIgrpProtocol(route.getAutonomousSystemNumber());
+        return process && !process->getNetworks().isEmpty();
+    }
     if (route.isEigrp()) {
         if (!flags.eigrp())
             return false;
