@@ -233,10 +233,15 @@ void ShowIPRouteCommand::createNetLines(Router& router, QString& out) const
 
     bool defaultSeen = false;
     std::optional<Address> gateway;
+    // Without a default route a learned candidate default stands for the
+    // gateway of last resort: the first one met, as the lookup takes it.
+    const IPRoute* candidate = nullptr;
     for (const auto& entry : table) {
         const IPRoute* route = entry.get();
         if (!route)
             continue;
+        if (!candidate && route->isCandidateDefault() && !isZeroRoute(*route) && senderAddress(*route))
+            candidate = route;
         if (!defaultSeen) {
             defaultSeen = route->isDefault();
             gateway = route->getNextHop();
@@ -269,8 +274,15 @@ void ShowIPRouteCommand::createNetLines(Router& router, QString& out) const
             ungrouped.append(entry);
     }
 
-    if (!protocol_)
-        buildGatewayLine(gateway, defaultSeen, out);
+    if (!protocol_) {
+        if (candidate && !(defaultSeen && gateway))
+            out += Resources::getInstance().getFormattedString(
+                QStringLiteral("shoiprouteout9"),
+                QVariantList{QVariant(senderAddress(*candidate)->toString()),
+                             QVariant(candidate->getDestinationNetwork().toString())});
+        else
+            buildGatewayLine(gateway, defaultSeen, out);
+    }
     buildNetLines(router, nets, out);
     buildNonNetLines(router, ungrouped, out);
 }
