@@ -152,6 +152,16 @@ void appendDestination(QString& out, const IPRoute& route, bool variablySubnette
     }
 }
 
+// A dotted-quad word as an address; none for any other word.
+std::optional<Address> parseAddress(const QString& word)
+{
+    try {
+        return Address(word);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 struct AddressHash {
     std::size_t operator()(const Address& a) const
     {
@@ -165,7 +175,7 @@ std::unique_ptr<OutputData> ShowIPRouteCommand::execute(Node* node, const QStrin
 {
     readFilter(args);
     auto* router = dynamic_cast<Router*>(node);
-    const QString output = router ? text(*router) : QString(QLatin1String(""));
+    const QString output = !router ? QString(QLatin1String("")) : address_ ? entryText(*router) : text(*router);
     // Nothing to show prints no line at all (the console prints a result's whole text).
     return std::make_unique<OutputData>(output);
 }
@@ -174,9 +184,17 @@ void ShowIPRouteCommand::readFilter(const QStringList& args)
 {
     protocol_.reset();
     id_ = 0;
+    address_.reset();
+    mask_.reset();
     if (args.size() < 4)
         return;
     const QString word = wordAt(args, 3).toLower();
+    if (const std::optional<Address> address = parseAddress(word)) {
+        address_ = address;
+        if (args.size() >= 5)
+            mask_ = parseAddress(wordAt(args, 4));
+        return;
+    }
     if (word.startsWith(QLatin1Char('r'))) {
         protocol_ = QString(RIP);
     } else if (word.startsWith(QLatin1String("ig"))) {
@@ -193,6 +211,14 @@ void ShowIPRouteCommand::readFilter(const QStringList& args)
         }
     } else if (word.startsWith(QLatin1Char('c'))) {
         protocol_ = QString(CONNECTED);
+    } else if (word.startsWith(QLatin1Char('s'))) {
+        protocol_ = QString(STATIC);
+    } else if (word.startsWith(QLatin1Char('o'))) {
+        protocol_ = QString(OSPF);
+    } else if (word.startsWith(QLatin1String("is"))) {
+        protocol_ = QString(ISIS);
+    } else if (word.startsWith(QLatin1Char('b'))) {
+        protocol_ = QString(BGP);
     }
 }
 
@@ -303,6 +329,10 @@ void ShowIPRouteCommand::buildNetLines(Router& router, const QList<Group>& nets,
     std::vector<Address> masks;
     for (const Group& group : nets) {
         masks.clear();
+        // A filtered display leaves out the groups it shows no route of.
+        if (protocol_ && std::all_of(group.routes.cbegin(), group.routes.cend(),
+                                     [this](const IPRoute* route) { return hides(*route); }))
+            continue;
         for (const IPRoute* route : group.routes) {
             const Address& mask = route->getDestinationSubnet();
             if (std::find(masks.begin(), masks.end(), mask) == masks.end())
@@ -361,7 +391,136 @@ bool ShowIPRouteCommand::hides(const IPRoute& route) const
         return !route.isEigrp() || (id_ != 0 && route.getAutonomousSystemNumber() != id_);
     if (*protocol_ == CONNECTED)
         return route.getAdministrativeDistance() != IPRoute::DIRECT_AD;
+    if (*protocol_ == STATIC)
+        return route.isIpProtocol() || !(route.isDefault() || route.isStatic());
+    if (*protocol_ == OSPF)
+        return !route.isOspf();
+    if (*protocol_ == ISIS)
+        return !route.isIsis();
+    if (*protocol_ == BGP)
+        return !route.isBgp();
     return false;
+}
+
+QString ShowIPRouteCommand::entryText(Router& router) const
+{
+    const Router::RoutingTable table = router.getRoutingTable();
+    const IPRoute* found = nullptr;
+    for (const auto& entry : table) {
+        const IPRoute* route = entry.get();
+        if (!route)
+            continue;
+        if (mask_) {
+            if (route->getDestinationSubnet() == *mask_
+                && route->getDestinationNetwork() == Address::getNetwork(*address_, *mask_))
+                found = route;
+            continue;
+        }
+        // The longest prefix that holds the address; the default route only
+        // when it is asked for by its own address.
+        const Address& mask = route->getDestinationSubnet();
+        if (mask == Address::ZERO_ADDRESS && *address_ != Address::ZERO_ADDRESS)
+            continue;
+        if (Address::getNetwork(*address_, mask) == route->getDestinationNetwork()
+            && (!found || found->getDestinationSubnet().getShorthand() < mask.getShorthand()))
+            found = route;
+    }
+    if (found)
+        return entryBlock(router, *found);
+    // A router that knows other subnets of the major network says so.
+    const std::optional<Address> major = address_->getClassfulAddress();
+    for (const auto& entry : table)
+        if (entry && major && entry->getDestinationSubnet() != Address::ZERO_ADDRESS
+            && entry->getDestinationNetwork().getClassfulAddress() == major)
+            return QStringLiteral("% Subnet not in table\n");
+    return QStringLiteral("% Network not in table\n");
+}
+
+QString ShowIPRouteCommand::entryBlock(Router& router, const IPRoute& route)
+{
+    const Address& destination = route.getDestinationNetwork();
+    const Address& mask = route.getDestinationSubnet();
+    QString out = QStringLiteral("Routing entry for ") + destination.toString() + QLatin1Char('/')
+        + QString::number(mask.getShorthand());
+    const int classfulLength = destination.isClassA() ? 8 : destination.isClassB() ? 16 : destination.isClassC() ? 24 : 0;
+    if (mask.getShorthand() < classfulLength || isZeroRoute(route))
+        out += QStringLiteral(", supernet");
+    out += QLatin1Char('\n');
+
+    // The source's name, the metric the table shows and the age it shows.
+    QString source;
+    qint64 metric = route.getMetric();
+    AgeText age;
+    const int as = route.getAutonomousSystemNumber();
+    if (route.isRIP() || route.isRIP2()) {
+        source = QStringLiteral("rip");
+        age = ageOf(routingshow::ripProcess(router));
+    } else if (route.isEigrp()) {
+        source = QStringLiteral("eigrp ") + QString::number(as);
+        metric = 2172416;
+        age = ageOf(routingshow::eigrpProcess(router, as));
+    } else if (route.isIgrp()) {
+        source = QStringLiteral("igrp ") + QString::number(as);
+        metric = 160250;
+        age = ageOf(routingshow::igrpProcess(router, as));
+    } else if (route.isOspf()) {
+        const IPProtocol* ospf = router.getOspfProtocolForArea(route.getAreaNumber());
+        source = QStringLiteral("ospf");
+        if (ospf)
+            source += QLatin1Char(' ') + QString::number(ospf->getProcessId());
+        metric = 74;
+        if (const auto last = route.getLastProtocolUpdate())
+            age = AgeText(RoutingClock::nowMillis() - *last);
+    } else if (route.isIsis()) {
+        source = QStringLiteral("isis");
+        metric = 20;
+    } else if (route.isBgp()) {
+        source = QStringLiteral("bgp");
+        if (const IPProtocol* bgp = router.getBgpProtocol())
+            source += QLatin1Char(' ') + QString::number(bgp->getAsNumber());
+        metric = 0;
+    } else if (route.isDefault() || route.isStatic()) {
+        source = QStringLiteral("static");
+    } else {
+        source = QStringLiteral("connected");
+    }
+    const bool learned = route.isIpProtocol();
+    out += QStringLiteral("  Known via \"") + source + QStringLiteral("\", distance ")
+        + QString::number(route.getAdministrativeDistance()) + QStringLiteral(", metric ") + QString::number(metric);
+    if (source == QLatin1String("connected"))
+        out += QStringLiteral(" (connected, via interface)");
+    if (route.isOspf())
+        out += getOspfAreaType(router, route, router.isOspfBorderRouter()).contains(QLatin1String("IA"))
+            ? QStringLiteral(", type inter area")
+            : QStringLiteral(", type intra area");
+    if (route.isEigrp() && !route.isSummary())
+        out += QStringLiteral(", type internal");
+    if (route.isCandidateDefault() || (isZeroRoute(route) && route.isDefault()))
+        out += QStringLiteral(", candidate default path");
+    out += QLatin1Char('\n');
+    if (route.isRIP() || route.isRIP2() || route.isEigrp() || route.isIgrp())
+        out += QStringLiteral("  Redistributing via ") + source + QLatin1Char('\n');
+
+    const QString port = firstPortDisplayName(route);
+    const std::optional<Address> sender = senderAddress(route);
+    const QString ago = age.view().isEmpty() ? QString() : QStringLiteral(", ") + age.view().toString() + QStringLiteral(" ago");
+    if (learned && sender && !route.isSummary())
+        out += QStringLiteral("  Last update from ") + sender->toString() + QStringLiteral(" on ") + port + ago
+            + QLatin1Char('\n');
+    out += QStringLiteral("  Routing Descriptor Blocks:\n");
+    if (route.isSummary() && !route.isOspf()) {
+        out += QStringLiteral("  * directly connected, via Null0\n");
+    } else if (learned && sender) {
+        out += QStringLiteral("  * ") + sender->toString() + QStringLiteral(", from ") + sender->toString() + ago
+            + QStringLiteral(", via ") + port + QLatin1Char('\n');
+    } else if (const auto& hop = route.getNextHop()) {
+        out += QStringLiteral("  * ") + hop->toString() + QLatin1Char('\n');
+    } else {
+        out += QStringLiteral("  * directly connected, via ") + port + QLatin1Char('\n');
+    }
+    out += QStringLiteral("      Route metric is ") + QString::number(metric)
+        + QStringLiteral(", traffic share count is 1\n");
+    return out;
 }
 
 bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool connectedSuffix,

@@ -364,12 +364,20 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
             if (router_->getRoutingTable().value(key) == copy)
                 accepted << route;
         }
-        // The sender's RIP process writes the "received" debug lines.
-        if (const auto cable = port->getConnection()) {
-            NodeInterface* far = cable->getOtherEnd(port->getNode());
-            auto* sender = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
-            if (sender && sender->getRipProtocol())
-                sender->getRipProtocol()->updateDebugListeners(port, received, false);
+        // The receiver's RIP process writes the "received" debug lines, once
+        // per update and only for what RIP heard: the routes the sender sent.
+        if (getKind() == RoutingProtocol::Rip && !debugListeners_.isEmpty()) {
+            // The link's own network is no entry of the update, as the sender's lines show.
+            const IPConfig& config = port->getIPConfig();
+            const std::optional<Address> link = config.getIPAddress()
+                ? std::optional<Address>(Address::getNetwork(*config.getIPAddress(), config.getSubnetMask()))
+                : std::nullopt;
+            RouteList heard;
+            for (const auto& route : received)
+                if (route && (route->isRIP() || route->isRIP2()) && route->getDestinationNetwork() != link)
+                    heard << route;
+            if (!heard.isEmpty())
+                updateDebugListeners(port, heard, false);
         }
     } catch (const std::exception&) {
         // A peer's malformed update must not break the sender's call chain.

@@ -180,6 +180,9 @@ struct RipRefresh::Walk {
         steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
         if (!neighbour->isRIPRunning() && !neighbour->isRIP2Running())
             return true;  // heard by no process
+        // The receiver's debug writes the lines of what it heard.
+        if (!to->getDebugListeners().isEmpty())
+            return false;
         if (!EigrpProtocol::ownSummaries(*neighbour).isEmpty())
             return false;
         steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});
@@ -218,9 +221,6 @@ struct RipRefresh::Walk {
             steps.push_back(Step{Step::Kind::Record, nullptr, nullptr, nullptr, to});
         if (onward.empty())
             return true;
-        // Whoever hears the refresh next has the neighbour's debug write the lines.
-        if (!to->getDebugListeners().isEmpty())
-            return false;
         return broadcast(*to, *neighbour, onward, far);
     }
 };

@@ -291,6 +291,9 @@ TEST_F(ShowRoutingTest, BgpShowsWithoutProcessOrWithEmptyTables)
 TEST_F(ShowRoutingTest, RipDatabaseListsNetworksInTextOrder)
 {
     router->setRipRunning(true);
+    // Only connected networks a statement covers, and learned RIP routes, are RIP's.
+    router->getRipProtocol()->addNetworkStatement(QStringLiteral("192.168.1.0"), {addr("192.168.1.0")});
+    put("192.168.9.0", "255.255.255.0", {"F0/1"});
     put("192.168.1.0", "255.255.255.0", {"F0/0"});
     auto static20 = put("20.0.0.0", "255.0.0.0", {}, addr("192.168.1.2"));
     auto rip = put("172.16.0.0", "255.255.0.0", {"F0/0"});
@@ -302,8 +305,7 @@ TEST_F(ShowRoutingTest, RipDatabaseListsNetworksInTextOrder)
         "172.16.0.0/16\n"
         "    [1] via 192.168.1.2, 00:00:00, FastEthernet0/0\n"
         "192.168.1.0/24    auto-summary\n"
-        "192.168.1.0/24    directly connected, FastEthernet0/0\n"
-        "20.0.0.0/8    auto-summary\n");
+        "192.168.1.0/24    directly connected, FastEthernet0/0\n");
     EXPECT_EQ(runShow<ShowIpRipDatabaseCommand>(*router, QStringLiteral("show ip rip database")), expected);
 }
 
