@@ -162,6 +162,17 @@ std::optional<Address> parseAddress(const QString& word)
     }
 }
 
+// A BGP route's next hop: the neighbour at the far end of the route's port
+// (the port's own address when the far end has none).
+std::optional<Address> bgpNextHop(const IPRoute& route)
+{
+    const NodeInterface* exit = firstPort(route);
+    const NodeInterface* far = exit ? exit->getOtherEnd() : nullptr;
+    if (far && far->getIPConfig().getIPAddress())
+        return far->getIPConfig().getIPAddress();
+    return exit ? exit->getIPConfig().getIPAddress() : std::nullopt;
+}
+
 struct AddressHash {
     std::size_t operator()(const Address& a) const
     {
@@ -493,8 +504,10 @@ QString ShowIPRouteCommand::entryBlock(Router& router, const IPRoute& route)
         out += getOspfAreaType(router, route, router.isOspfBorderRouter()).contains(QLatin1String("IA"))
             ? QStringLiteral(", type inter area")
             : QStringLiteral(", type intra area");
-    if (route.isEigrp() && !route.isSummary())
+    if ((route.isEigrp() && !route.isSummary()) || (route.isBgp() && route.getAdministrativeDistance() != IPRoute::EBGP_AD))
         out += QStringLiteral(", type internal");
+    else if (route.isBgp())
+        out += QStringLiteral(", type external");
     if (route.isCandidateDefault() || (isZeroRoute(route) && route.isDefault()))
         out += QStringLiteral(", candidate default path");
     out += QLatin1Char('\n');
@@ -515,6 +528,10 @@ QString ShowIPRouteCommand::entryBlock(Router& router, const IPRoute& route)
             + QStringLiteral(", via ") + port + QLatin1Char('\n');
     } else if (const auto& hop = route.getNextHop()) {
         out += QStringLiteral("  * ") + hop->toString() + QLatin1Char('\n');
+    } else if (route.isBgp() && bgpNextHop(route)) {
+        const QString hopText = bgpNextHop(route)->toString();
+        out += QStringLiteral("  * ") + hopText + QStringLiteral(", from ") + hopText + QStringLiteral(", via ") + port
+            + QLatin1Char('\n');
     } else {
         out += QStringLiteral("  * directly connected, via ") + port + QLatin1Char('\n');
     }
@@ -588,15 +605,10 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
     }
     if (route.isBgp()) {
         // The destination stands right-aligned in 16 columns; a longer one stays whole.
-        // "via" names the next hop: the neighbour at the far end of the route's port.
-        const NodeInterface* exit = firstPort(route);
-        const NodeInterface* far = exit ? exit->getOtherEnd() : nullptr;
-        const std::optional<Address>* hop = far && far->getIPConfig().getIPAddress() ? &far->getIPConfig().getIPAddress()
-            : exit                                                                 ? &exit->getIPConfig().getIPAddress()
-                                                                                   : nullptr;
+        const std::optional<Address> hop = bgpNextHop(route);
         out += QLatin1Char('B');
         out += showtext::padLeft(route.getDestinationNetwork().toString(), 16);
-        appendVia(out, route, 0, {hop && *hop ? AddressText(**hop).view() : QStringView()});
+        appendVia(out, route, 0, {hop ? AddressText(*hop).view() : QStringView()});
         return true;
     }
     if (route.isDefault()) {
