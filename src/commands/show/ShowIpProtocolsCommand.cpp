@@ -114,7 +114,8 @@ QString ShowIPProtocolsCommand::buildRipOutput(Router& router)
     out += kv::text(8);
     for (NodeInterface* port : router.getConnectedInterfaces()) {
         const IPConfig& config = port->getIPConfig();
-        if (port->isShutDown() || !config.getIPAddress() || !config.getSubnetMask())
+        // RIP speaks only on the ports its statements cover.
+        if (port->isShutDown() || !config.getIPAddress() || !config.getSubnetMask() || (rip && !rip->coversPort(port)))
             continue;
         out += QStringLiteral("\n    ") + showtext::pad(routingshow::portDisplayName(port->getName()), 15)
             + (version2 ? QStringLiteral("       2     2") : QStringLiteral("       1     1 2"));

@@ -309,10 +309,30 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
                     return true;
             return false;
         };
+        // A distance-vector route is heard only on a port its own process runs
+        // on; the routes of one update share their protocol, so it is asked once.
+        const IPRoute* askedFor = nullptr;
+        bool heard = true;
+        const auto heardOn = [&](const IPRoute& route) {
+            if (!(route.isRIP() || route.isRIP2() || route.isIgrp() || route.isEigrp()))
+                return true;
+            if (askedFor && askedFor->isRIP2() == route.isRIP2()
+                && askedFor->getAdministrativeDistance() == route.getAdministrativeDistance()
+                && askedFor->getAutonomousSystemNumber() == route.getAutonomousSystemNumber())
+                return heard;
+            const int as = route.getAutonomousSystemNumber();
+            const IPProtocol* process = route.isRIP() || route.isRIP2() ? router_->getRipProtocol()
+                : route.isIgrp()                                      ? router_->findIgrpProtocol(as)
+                                                                      : router_->findEigrpProtocol(as);
+            askedFor = &route;
+            heard = process && process->coversPort(port);
+            return heard;
+        };
         for (const auto& route : received) {
             // A copy of what this router passed into another protocol never replaces
             // the route it came from: the two routers would point it at each other.
-            if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port) || route->isRedistributedBy(router_))
+            if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port) || route->isRedistributedBy(router_)
+                || !heardOn(*route))
                 continue;
             // Nor does a summary this router advertises, whichever port it comes back on.
             if (!ownSummaries.isEmpty() && isOwnSummary(*route))
@@ -414,6 +434,9 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
 {
     if (!sendPort || !sendPort->isRunning() || sendPort == receivedOn)
         return;
+    // A distance-vector process speaks only on the ports its statements cover.
+    if (!coversPort(sendPort))
+        return;
     RouteList outgoing;
     outgoing.reserve(routes.size());
     const std::optional<Address> portAddress = sendPort->getIPConfig().getIPAddress();
@@ -474,6 +497,31 @@ void IPProtocol::broadcastNetworks(const RouteList& routes, NodeInterface* recei
     }
     for (const QString& name : UPDATE_PORTS)
         portBroadcast(router_->getInterface(name), receivedOn, snapshot, packet, splitHorizon ? &held : nullptr);
+}
+
+bool IPProtocol::coversPort(const NodeInterface* port) const
+{
+    const RoutingProtocol kind = getKind();
+    if (kind != RoutingProtocol::Rip && kind != RoutingProtocol::Igrp && kind != RoutingProtocol::Eigrp)
+        return true;
+    if (!port)
+        return false;
+    const auto covers = [this](const IPConfig& config) {
+        const std::optional<Address> classful =
+            config.getIPAddress() ? config.getIPAddress()->getClassfulAddress() : std::nullopt;
+        if (!classful)
+            return false;
+        for (const auto& statement : networks_)
+            if (statement.network.getClassfulAddress() == classful)
+                return true;
+        return false;
+    };
+    if (covers(port->getIPConfig()))
+        return true;
+    for (const SubInterface* sub : port->getSubInterfaces())
+        if (sub && covers(sub->getIPConfig()))
+            return true;
+    return false;
 }
 
 bool IPProtocol::coveredByStatement(const IPRoute& route) const

@@ -124,7 +124,7 @@ struct RipRefresh::Walk {
         std::vector<Entry> entries;
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = router.getInterface(name);
-            if (!port || !port->isRunning() || port == receivedOn)
+            if (!port || !port->isRunning() || port == receivedOn || !process.coversPort(port))
                 continue;
             // A passive port's update is emptied on its way out, with a record of it.
             if (port->isPassive(&process))
@@ -180,8 +180,9 @@ struct RipRefresh::Walk {
         steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
         if (!neighbour->isRIPRunning() && !neighbour->isRIP2Running())
             return true;  // heard by no process
-        // The receiver's debug writes the lines of what it heard.
-        if (!to->getDebugListeners().isEmpty())
+        // The receiver's debug writes the lines of what it heard; a port its
+        // RIP does not run on hears nothing, left to the exchange.
+        if (!to->getDebugListeners().isEmpty() || !to->coversPort(far))
             return false;
         if (!EigrpProtocol::ownSummaries(*neighbour).isEmpty())
             return false;
