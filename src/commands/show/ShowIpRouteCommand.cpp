@@ -7,6 +7,7 @@
 #include "network/device/Node.h"
 #include "network/port/LoopbackInterface.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/SubInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/IPRoute.h"
@@ -31,7 +32,6 @@ namespace kv {
 namespace {
 
 using routingshow::firstPort;
-using routingshow::firstPortDisplayName;
 
 QString text(const char* key)
 {
@@ -160,6 +160,34 @@ std::optional<Address> parseAddress(const QString& word)
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+// The name a route's exit shows by: on a port whose addresses sit on its
+// sub-interfaces, the sub-interface of the route's own network (connected) or
+// of its sender's (learned).
+QString exitName(const IPRoute& route, const QString& key, const NodeInterface* port)
+{
+    if (port && port->hasSubInterfaces()) {
+        const auto& sender = route.getSender();
+        const std::optional<Address> from = sender ? sender->getIPAddress() : std::nullopt;
+        const bool connected = route.getAdministrativeDistance() == IPRoute::DIRECT_AD && !route.getNextHop();
+        for (const SubInterface* sub : port->getSubInterfaces()) {
+            const IPConfig& config = sub->getIPConfig();
+            if (!config.getIPAddress() || !config.getSubnetMask())
+                continue;
+            const Address network = Address::getNetwork(*config.getIPAddress(), config.getSubnetMask());
+            if (connected ? network == route.getDestinationNetwork() && *config.getSubnetMask() == route.getDestinationSubnet()
+                          : from && Address::getNetwork(*from, config.getSubnetMask()) == network)
+                return routingshow::portDisplayName(sub->getName());
+        }
+    }
+    return routingshow::portDisplayName(key);
+}
+
+QString firstExitName(const IPRoute& route)
+{
+    const auto name = routingshow::firstPortName(route);
+    return name ? exitName(route, *name, firstPort(route)) : QString(QLatin1String(""));
 }
 
 // A BGP route's next hop: the neighbour at the far end of the route's port
@@ -514,7 +542,7 @@ QString ShowIPRouteCommand::entryBlock(Router& router, const IPRoute& route)
     if (route.isRIP() || route.isRIP2() || route.isEigrp() || route.isIgrp())
         out += QStringLiteral("  Redistributing via ") + source + QLatin1Char('\n');
 
-    const QString port = firstPortDisplayName(route);
+    const QString port = firstExitName(route);
     const std::optional<Address> sender = senderAddress(route);
     const QString ago = age.view().isEmpty() ? QString() : QStringLiteral(", ") + age.view().toString() + QStringLiteral(" ago");
     if (learned && sender && !route.isSummary())
@@ -545,7 +573,7 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
 {
     if (hides(route))
         return false;
-    const QString port = firstPortDisplayName(route);
+    const QString port = firstExitName(route);
     const std::optional<Address> sender = senderAddress(route);
     const AddressText senderText = sender ? AddressText(*sender) : AddressText(Address::ZERO_ADDRESS);
     const QStringView from = sender ? senderText.view() : QStringView();
@@ -657,7 +685,7 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
             }
         }
         put(out, u" is directly connected, ");
-        out += routingshow::portDisplayName(it.key());
+        out += exitName(route, it.key(), it.value());
     }
     return true;
 }
