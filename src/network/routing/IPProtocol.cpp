@@ -341,8 +341,10 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
             // learned back by one of its own routers it would draw its subnets' traffic away.
             if (isMajorNetworkSummaryOfOwn(*route))
                 continue;
-            // The routes of one update share their sender: record it once.
-            if (const auto& sender = route->getSender(); sender && sender.get() != lastSender && sender->getIPAddress()) {
+            // The routes of one update share their sender: record it once. Only
+            // a source of this protocol's own routes is one of its sources.
+            if (const auto& sender = route->getSender();
+                sender && sender.get() != lastSender && sender->getIPAddress() && isOwnProtocols(*route)) {
                 lastSender = sender.get();
                 recordSender(sender);
             }
@@ -497,6 +499,19 @@ void IPProtocol::broadcastNetworks(const RouteList& routes, NodeInterface* recei
     }
     for (const QString& name : UPDATE_PORTS)
         portBroadcast(router_->getInterface(name), receivedOn, snapshot, packet, splitHorizon ? &held : nullptr);
+}
+
+bool IPProtocol::isOwnProtocols(const IPRoute& route) const
+{
+    switch (getKind()) {
+    case RoutingProtocol::Rip: return route.isRIP() || route.isRIP2();
+    case RoutingProtocol::Igrp: return route.isIgrp() && route.getAutonomousSystemNumber() == getAsNumber();
+    case RoutingProtocol::Eigrp: return route.isEigrp() && route.getAutonomousSystemNumber() == getAsNumber();
+    case RoutingProtocol::Ospf: return route.isOspf();
+    case RoutingProtocol::Isis: return route.isIsis();
+    case RoutingProtocol::Bgp: return route.isBgp();
+    }
+    return false;
 }
 
 bool IPProtocol::coversPort(const NodeInterface* port) const

@@ -146,6 +146,8 @@ public:
     // statement covers the classful network of the port's address (or of one
     // of its sub-interfaces'); the other protocols decide it their own way.
     bool coversPort(const NodeInterface* port) const;
+    // Whether the route is of this process's own protocol (and number).
+    bool isOwnProtocols(const IPRoute& route) const;
 
     // Whether a passive port still lets this protocol's updates out, or in.
     virtual bool canPassiveTransmit() const { return false; }
