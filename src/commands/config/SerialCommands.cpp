@@ -190,10 +190,17 @@ std::unique_ptr<OutputData> FrameInterfaceDlciCommand::apply(
     Node* node, NodeInterface& port, const QStringList& args, ModeContext& context)
 {
     const int dlci = getInt(args, 2);
-    if (context.getModeType() == ModeConstants::ROUTER_SUB_INTERFACE_S_MODE)
+    if (context.getModeType() == ModeConstants::ROUTER_SUB_INTERFACE_S_MODE) {
         currentSubInterface(node, context).setDlci(dlci);
-    else
-        static_cast<SerialInterface&>(port).addDlci(dlci);
+    } else {
+        auto& serial = static_cast<SerialInterface&>(port);
+        const bool added = !serial.getDlcis().count(dlci);
+        serial.addDlci(dlci);
+        // A DLCI typed after the port came up opens its PVC: the routing
+        // processes hear of the change as of any other on the port.
+        if (added && node && node->getNetwork())
+            node->notifyNetworkChanged(&port);
+    }
     return empty();
 }
 

@@ -104,7 +104,8 @@ QString ShowIPProtocolsCommand::buildRipOutput(Router& router)
     QString out = kv::text(1, quoted(QStringLiteral("rip")));
     out += kv::text(15, QStringLiteral("30")) + QLatin1Char(' ') + secondsToNextUpdate(rip, 30)
         + QStringLiteral(" seconds");
-    out += kv::text(3) + kv::text(4) + kv::text(5);
+    // A silent route leaves the table at its lifetime, with no hold-down.
+    out += kv::text(3, QString::number(IPProtocol::RIP_ROUTE_LIFETIME / 1000)) + kv::text(4) + kv::text(5);
     out += kv::text(6, QStringLiteral("rip"));
     const bool version2 = router.isRIP2Running();
     out += showtext::fill(Resources::getInstance().get(QStringLiteral("shoipriprouteout7")),
@@ -113,10 +114,11 @@ QString ShowIPProtocolsCommand::buildRipOutput(Router& router)
     out += kv::text(8);
     for (NodeInterface* port : router.getConnectedInterfaces()) {
         const IPConfig& config = port->getIPConfig();
-        if (port->isShutDown() || !config.getIPAddress() || !config.getSubnetMask())
+        // RIP speaks only on the ports its statements cover.
+        if (port->isShutDown() || !config.getIPAddress() || !config.getSubnetMask() || (rip && !rip->coversPort(port)))
             continue;
         out += QStringLiteral("\n    ") + showtext::pad(routingshow::portDisplayName(port->getName()), 15)
-            + QStringLiteral("       1     1 2");
+            + (version2 ? QStringLiteral("       2     2") : QStringLiteral("       1     1 2"));
     }
     out += kv::text(9) + kv::text(10) + kv::text(11);
     if (rip) {
@@ -394,16 +396,20 @@ std::unique_ptr<OutputData> ShowIpRipDatabaseCommand::execute(Node* node, const 
 
 QString ShowIpRipDatabaseCommand::text(Router& router)
 {
-    if (!router.isRIPRunning())
+    if (!router.isRIPRunning() && !router.isRIP2Running())
         return QString(QLatin1String(""));
     QString out;
     for (const QString& network : getSummaryNets(router)) {
+        const QString entries = buildSummary(network, router);
+        // A major network RIP holds nothing of has no summary line.
+        if (entries.isEmpty())
+            continue;
         const Address address(network);
         const Address& mask = address.isClassA() ? Address::CLASSA_MASK
             : address.isClassB()                 ? Address::CLASSB_MASK
                                                  : Address::CLASSC_MASK;
         out += network + QLatin1Char('/') + QString::number(mask.getShorthand()) + QStringLiteral("    auto-summary\n");
-        out += buildSummary(network, router);
+        out += entries;
     }
     return out;
 }
@@ -425,6 +431,17 @@ QStringList ShowIpRipDatabaseCommand::getSummaryNets(Router& router)
     return nets;
 }
 
+bool ShowIpRipDatabaseCommand::coveredByRip(const IPRoute& route, const IPProtocol* rip)
+{
+    const auto classful = route.getDestinationNetwork().getClassfulAddress();
+    if (!rip || !classful)
+        return false;
+    for (const auto& statement : rip->getNetworks())
+        if (statement.network.getClassfulAddress() == classful)
+            return true;
+    return false;
+}
+
 QString ShowIpRipDatabaseCommand::buildSummary(const QString& network, Router& router)
 {
     const IPProtocol* rip = routingshow::ripProcess(router);
@@ -440,14 +457,17 @@ QString ShowIpRipDatabaseCommand::buildSummary(const QString& network, Router& r
             + QString::number(route->getDestinationSubnet().getShorthand());
         const QString port = routingshow::firstPortDisplayName(*route);
         if (route->getAdministrativeDistance() == IPRoute::DIRECT_AD) {
+            // Only the networks RIP's statements cover are RIP's.
+            if (!coveredByRip(*route, rip))
+                continue;
             out += prefix + QStringLiteral("    directly connected, ") + port + QLatin1Char('\n');
-        } else if (route->isRIP()) {
+        } else if ((route->isRIP() || route->isRIP2()) && !route->isSummary()) {
             QStringList pieces{routingshow::senderText(*route), routingshow::processAge(rip), port};
             pieces.removeAll(QString(QLatin1String("")));
             out += prefix + QStringLiteral("\n    [") + QString::number(route->getMetric()) + QStringLiteral("] via ")
                 + pieces.join(QStringLiteral(", ")) + QLatin1Char('\n');
         }
-        // Static, RIP version 2 and other protocols' entries have no line of their own here.
+        // Static entries, the auto-summaries at Null0 and other protocols' entries have no line of their own here.
     }
     return out;
 }

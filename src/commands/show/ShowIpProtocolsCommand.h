@@ -5,6 +5,7 @@
 namespace kv {
 
 class IPProtocol;
+class IPRoute;
 class OspfProtocol;
 class Router;
 
@@ -44,6 +45,7 @@ public:
 private:
     static QStringList getSummaryNets(Router& router);
     static QString buildSummary(const QString& network, Router& router);
+    static bool coveredByRip(const IPRoute& route, const IPProtocol* rip);
 };
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include "network/device/Node.h"
 #include "network/port/LoopbackInterface.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/SubInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/IPRoute.h"
@@ -31,7 +32,6 @@ namespace kv {
 namespace {
 
 using routingshow::firstPort;
-using routingshow::firstPortDisplayName;
 
 QString text(const char* key)
 {
@@ -157,6 +157,55 @@ void appendDestination(QString& out, const IPRoute& route, bool variablySubnette
     }
 }
 
+// A dotted-quad word as an address; none for any other word.
+std::optional<Address> parseAddress(const QString& word)
+{
+    try {
+        return Address(word);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The name a route's exit shows by: on a port whose addresses sit on its
+// sub-interfaces, the sub-interface of the route's own network (connected) or
+// of its sender's (learned).
+QString exitName(const IPRoute& route, const QString& key, const NodeInterface* port)
+{
+    if (port && port->hasSubInterfaces()) {
+        const auto& sender = route.getSender();
+        const std::optional<Address> from = sender ? sender->getIPAddress() : std::nullopt;
+        const bool connected = route.getAdministrativeDistance() == IPRoute::DIRECT_AD && !route.getNextHop();
+        for (const SubInterface* sub : port->getSubInterfaces()) {
+            const IPConfig& config = sub->getIPConfig();
+            if (!config.getIPAddress() || !config.getSubnetMask())
+                continue;
+            const Address network = Address::getNetwork(*config.getIPAddress(), config.getSubnetMask());
+            if (connected ? network == route.getDestinationNetwork() && *config.getSubnetMask() == route.getDestinationSubnet()
+                          : from && Address::getNetwork(*from, config.getSubnetMask()) == network)
+                return routingshow::portDisplayName(sub->getName());
+        }
+    }
+    return routingshow::portDisplayName(key);
+}
+
+QString firstExitName(const IPRoute& route)
+{
+    const auto name = routingshow::firstPortName(route);
+    return name ? exitName(route, *name, firstPort(route)) : QString(QLatin1String(""));
+}
+
+// A BGP route's next hop: the neighbour at the far end of the route's port
+// (the port's own address when the far end has none).
+std::optional<Address> bgpNextHop(const IPRoute& route)
+{
+    const NodeInterface* exit = firstPort(route);
+    const NodeInterface* far = exit ? exit->getOtherEnd() : nullptr;
+    if (far && far->getIPConfig().getIPAddress())
+        return far->getIPConfig().getIPAddress();
+    return exit ? exit->getIPConfig().getIPAddress() : std::nullopt;
+}
+
 struct AddressHash {
     std::size_t operator()(const Address& a) const
     {
@@ -170,7 +219,7 @@ std::unique_ptr<OutputData> ShowIPRouteCommand::execute(Node* node, const QStrin
 {
     readFilter(args);
     auto* router = dynamic_cast<Router*>(node);
-    const QString output = router ? text(*router) : QString(QLatin1String(""));
+    const QString output = !router ? QString(QLatin1String("")) : address_ ? entryText(*router) : text(*router);
     // Nothing to show prints no line at all (the console prints a result's whole text).
     return std::make_unique<OutputData>(output);
 }
@@ -179,9 +228,17 @@ void ShowIPRouteCommand::readFilter(const QStringList& args)
 {
     protocol_.reset();
     id_ = 0;
+    address_.reset();
+    mask_.reset();
     if (args.size() < 4)
         return;
     const QString word = wordAt(args, 3).toLower();
+    if (const std::optional<Address> address = parseAddress(word)) {
+        address_ = address;
+        if (args.size() >= 5)
+            mask_ = parseAddress(wordAt(args, 4));
+        return;
+    }
     if (word.startsWith(QLatin1Char('r'))) {
         protocol_ = QString(RIP);
     } else if (word.startsWith(QLatin1String("ig"))) {
@@ -198,6 +255,14 @@ void ShowIPRouteCommand::readFilter(const QStringList& args)
         }
     } else if (word.startsWith(QLatin1Char('c'))) {
         protocol_ = QString(CONNECTED);
+    } else if (word.startsWith(QLatin1Char('s'))) {
+        protocol_ = QString(STATIC);
+    } else if (word.startsWith(QLatin1Char('o'))) {
+        protocol_ = QString(OSPF);
+    } else if (word.startsWith(QLatin1String("is"))) {
+        protocol_ = QString(ISIS);
+    } else if (word.startsWith(QLatin1Char('b'))) {
+        protocol_ = QString(BGP);
     }
 }
 
@@ -238,10 +303,15 @@ void ShowIPRouteCommand::createNetLines(Router& router, QString& out) const
 
     bool defaultSeen = false;
     std::optional<Address> gateway;
+    // Without a default route a learned candidate default stands for the
+    // gateway of last resort: the first one met, as the lookup takes it.
+    const IPRoute* candidate = nullptr;
     for (const auto& entry : table) {
         const IPRoute* route = entry.get();
         if (!route)
             continue;
+        if (!candidate && route->isCandidateDefault() && !isZeroRoute(*route) && senderAddress(*route))
+            candidate = route;
         if (!defaultSeen) {
             defaultSeen = route->isDefault();
             gateway = route->getNextHop();
@@ -274,8 +344,15 @@ void ShowIPRouteCommand::createNetLines(Router& router, QString& out) const
             ungrouped.append(entry);
     }
 
-    if (!protocol_)
-        buildGatewayLine(gateway, defaultSeen, out);
+    if (!protocol_) {
+        if (candidate && !(defaultSeen && gateway))
+            out += Resources::getInstance().getFormattedString(
+                QStringLiteral("shoiprouteout9"),
+                QVariantList{QVariant(senderAddress(*candidate)->toString()),
+                             QVariant(candidate->getDestinationNetwork().toString())});
+        else
+            buildGatewayLine(gateway, defaultSeen, out);
+    }
     buildNetLines(router, nets, out);
     buildNonNetLines(router, ungrouped, out);
 }
@@ -296,6 +373,10 @@ void ShowIPRouteCommand::buildNetLines(Router& router, const QList<Group>& nets,
     std::vector<Address> masks;
     for (const Group& group : nets) {
         masks.clear();
+        // A filtered display leaves out the groups it shows no route of.
+        if (protocol_ && std::all_of(group.routes.cbegin(), group.routes.cend(),
+                                     [this](const IPRoute* route) { return hides(*route); }))
+            continue;
         for (const IPRoute* route : group.routes) {
             const Address& mask = route->getDestinationSubnet();
             if (std::find(masks.begin(), masks.end(), mask) == masks.end())
@@ -354,7 +435,142 @@ bool ShowIPRouteCommand::hides(const IPRoute& route) const
         return !route.isEigrp() || (id_ != 0 && route.getAutonomousSystemNumber() != id_);
     if (*protocol_ == CONNECTED)
         return route.getAdministrativeDistance() != IPRoute::DIRECT_AD;
+    if (*protocol_ == STATIC)
+        return route.isIpProtocol() || !(route.isDefault() || route.isStatic());
+    if (*protocol_ == OSPF)
+        return !route.isOspf();
+    if (*protocol_ == ISIS)
+        return !route.isIsis();
+    if (*protocol_ == BGP)
+        return !route.isBgp();
     return false;
+}
+
+QString ShowIPRouteCommand::entryText(Router& router) const
+{
+    const Router::RoutingTable table = router.getRoutingTable();
+    const IPRoute* found = nullptr;
+    for (const auto& entry : table) {
+        const IPRoute* route = entry.get();
+        if (!route)
+            continue;
+        if (mask_) {
+            if (route->getDestinationSubnet() == *mask_
+                && route->getDestinationNetwork() == Address::getNetwork(*address_, *mask_))
+                found = route;
+            continue;
+        }
+        // The longest prefix that holds the address; the default route only
+        // when it is asked for by its own address.
+        const Address& mask = route->getDestinationSubnet();
+        if (mask == Address::ZERO_ADDRESS && *address_ != Address::ZERO_ADDRESS)
+            continue;
+        if (Address::getNetwork(*address_, mask) == route->getDestinationNetwork()
+            && (!found || found->getDestinationSubnet().getShorthand() < mask.getShorthand()))
+            found = route;
+    }
+    if (found)
+        return entryBlock(router, *found);
+    // A router that knows other subnets of the major network says so.
+    const std::optional<Address> major = address_->getClassfulAddress();
+    for (const auto& entry : table)
+        if (entry && major && entry->getDestinationSubnet() != Address::ZERO_ADDRESS
+            && entry->getDestinationNetwork().getClassfulAddress() == major)
+            return QStringLiteral("% Subnet not in table\n");
+    return QStringLiteral("% Network not in table\n");
+}
+
+QString ShowIPRouteCommand::entryBlock(Router& router, const IPRoute& route)
+{
+    const Address& destination = route.getDestinationNetwork();
+    const Address& mask = route.getDestinationSubnet();
+    QString out = QStringLiteral("Routing entry for ") + destination.toString() + QLatin1Char('/')
+        + QString::number(mask.getShorthand());
+    const int classfulLength = destination.isClassA() ? 8 : destination.isClassB() ? 16 : destination.isClassC() ? 24 : 0;
+    if (mask.getShorthand() < classfulLength || isZeroRoute(route))
+        out += QStringLiteral(", supernet");
+    out += QLatin1Char('\n');
+
+    // The source's name, the metric the table shows and the age it shows.
+    QString source;
+    qint64 metric = route.getMetric();
+    AgeText age;
+    const int as = route.getAutonomousSystemNumber();
+    if (route.isRIP() || route.isRIP2()) {
+        source = QStringLiteral("rip");
+        age = ageOf(routingshow::ripProcess(router));
+    } else if (route.isEigrp()) {
+        source = QStringLiteral("eigrp ") + QString::number(as);
+        metric = 2172416;
+        age = ageOf(routingshow::eigrpProcess(router, as));
+    } else if (route.isIgrp()) {
+        source = QStringLiteral("igrp ") + QString::number(as);
+        metric = 160250;
+        age = ageOf(routingshow::igrpProcess(router, as));
+    } else if (route.isOspf()) {
+        const IPProtocol* ospf = router.getOspfProtocolForArea(route.getAreaNumber());
+        source = QStringLiteral("ospf");
+        if (ospf)
+            source += QLatin1Char(' ') + QString::number(ospf->getProcessId());
+        metric = 74;
+        if (const auto last = route.getLastProtocolUpdate())
+            age = AgeText(RoutingClock::nowMillis() - *last);
+    } else if (route.isIsis()) {
+        source = QStringLiteral("isis");
+        metric = 20;
+    } else if (route.isBgp()) {
+        source = QStringLiteral("bgp");
+        if (const IPProtocol* bgp = router.getBgpProtocol())
+            source += QLatin1Char(' ') + QString::number(bgp->getAsNumber());
+        metric = 0;
+    } else if (route.isDefault() || route.isStatic()) {
+        source = QStringLiteral("static");
+    } else {
+        source = QStringLiteral("connected");
+    }
+    const bool learned = route.isIpProtocol();
+    out += QStringLiteral("  Known via \"") + source + QStringLiteral("\", distance ")
+        + QString::number(route.getAdministrativeDistance()) + QStringLiteral(", metric ") + QString::number(metric);
+    if (source == QLatin1String("connected"))
+        out += QStringLiteral(" (connected, via interface)");
+    if (route.isOspf())
+        out += getOspfAreaType(router, route, router.isOspfBorderRouter()).contains(QLatin1String("IA"))
+            ? QStringLiteral(", type inter area")
+            : QStringLiteral(", type intra area");
+    if ((route.isEigrp() && !route.isSummary()) || (route.isBgp() && route.getAdministrativeDistance() != IPRoute::EBGP_AD))
+        out += QStringLiteral(", type internal");
+    else if (route.isBgp())
+        out += QStringLiteral(", type external");
+    if (route.isCandidateDefault() || (isZeroRoute(route) && route.isDefault()))
+        out += QStringLiteral(", candidate default path");
+    out += QLatin1Char('\n');
+    if (route.isRIP() || route.isRIP2() || route.isEigrp() || route.isIgrp())
+        out += QStringLiteral("  Redistributing via ") + source + QLatin1Char('\n');
+
+    const QString port = firstExitName(route);
+    const std::optional<Address> sender = senderAddress(route);
+    const QString ago = age.view().isEmpty() ? QString() : QStringLiteral(", ") + age.view().toString() + QStringLiteral(" ago");
+    if (learned && sender && !route.isSummary())
+        out += QStringLiteral("  Last update from ") + sender->toString() + QStringLiteral(" on ") + port + ago
+            + QLatin1Char('\n');
+    out += QStringLiteral("  Routing Descriptor Blocks:\n");
+    if (route.isSummary() && !route.isOspf()) {
+        out += QStringLiteral("  * directly connected, via Null0\n");
+    } else if (learned && sender) {
+        out += QStringLiteral("  * ") + sender->toString() + QStringLiteral(", from ") + sender->toString() + ago
+            + QStringLiteral(", via ") + port + QLatin1Char('\n');
+    } else if (const auto& hop = route.getNextHop()) {
+        out += QStringLiteral("  * ") + hop->toString() + QLatin1Char('\n');
+    } else if (route.isBgp() && bgpNextHop(route)) {
+        const QString hopText = bgpNextHop(route)->toString();
+        out += QStringLiteral("  * ") + hopText + QStringLiteral(", from ") + hopText + QStringLiteral(", via ") + port
+            + QLatin1Char('\n');
+    } else {
+        out += QStringLiteral("  * directly connected, via ") + port + QLatin1Char('\n');
+    }
+    out += QStringLiteral("      Route metric is ") + QString::number(metric)
+        + QStringLiteral(", traffic share count is 1\n");
+    return out;
 }
 
 bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool connectedSuffix,
@@ -362,7 +578,7 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
 {
     if (hides(route))
         return false;
-    const QString port = firstPortDisplayName(route);
+    const QString port = firstExitName(route);
     const std::optional<Address> sender = senderAddress(route);
     const AddressText senderText = sender ? AddressText(*sender) : AddressText(Address::ZERO_ADDRESS);
     const QStringView from = sender ? senderText.view() : QStringView();
@@ -427,15 +643,10 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
     }
     if (route.isBgp()) {
         // The destination stands right-aligned in 16 columns; a longer one stays whole.
-        // "via" names the next hop: the neighbour at the far end of the route's port.
-        const NodeInterface* exit = firstPort(route);
-        const NodeInterface* far = exit ? exit->getOtherEnd() : nullptr;
-        const std::optional<Address>* hop = far && far->getIPConfig().getIPAddress() ? &far->getIPConfig().getIPAddress()
-            : exit                                                                 ? &exit->getIPConfig().getIPAddress()
-                                                                                   : nullptr;
+        const std::optional<Address> hop = bgpNextHop(route);
         out += QLatin1Char('B');
         out += showtext::padLeft(route.getDestinationNetwork().toString(), 16);
-        appendVia(out, route, 0, {hop && *hop ? AddressText(**hop).view() : QStringView()});
+        appendVia(out, route, 0, {hop ? AddressText(*hop).view() : QStringView()});
         return true;
     }
     if (route.isDefault()) {
@@ -484,7 +695,7 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
             }
         }
         put(out, u" is directly connected, ");
-        out += routingshow::portDisplayName(it.key());
+        out += exitName(route, it.key(), it.value());
     }
     return true;
 }

@@ -14,11 +14,13 @@ namespace kv {
 class IPRoute;
 class Router;
 
-// show ip route [rip | igrp | eigrp [AS] | connected | ...]: the code legend,
-// the gateway of last resort and the routing table grouped under classful
-// networks. A fourth word selects a filter by its beginning; any other fourth
-// word shows the whole table. The filter of a run lives in the shared instance
-// and is set afresh by every run.
+// show ip route [rip | igrp | eigrp [AS] | connected | static | ospf | isis |
+// bgp | ADDRESS [MASK]]: the code legend, the gateway of last resort and the
+// routing table grouped under classful networks. A fourth word selects a
+// source by its beginning and shows that source's routes alone; an address
+// shows the one entry that holds it; any other fourth word shows the whole
+// table. The filter of a run lives in the shared instance and is set afresh by
+// every run.
 class ShowIPRouteCommand : public RefusingShowCommand {
 public:
     KV_SHOW_COMMAND_CLASS(ShowIPRouteCommand);
@@ -27,6 +29,10 @@ public:
     static constexpr QLatin1String IGRP{"IGRP"};
     static constexpr QLatin1String EIGRP{"EIGRP"};
     static constexpr QLatin1String CONNECTED{"CONNECTED"};
+    static constexpr QLatin1String STATIC{"STATIC"};
+    static constexpr QLatin1String OSPF{"OSPF"};
+    static constexpr QLatin1String ISIS{"ISIS"};
+    static constexpr QLatin1String BGP{"BGP"};
 
     // The whole text for the router with the filter of the last run set.
     QString text(Router& router) const;
@@ -55,9 +61,15 @@ private:
     static QString getOspfAreaType(Router& router, const IPRoute& route, bool borderRouter);
     static QString getIsisLevel(const Router& router, const IPRoute& route);
     bool hides(const IPRoute& route) const;
+    // The entry for the address of the run (with its mask: that exact entry).
+    QString entryText(Router& router) const;
+    // The block of one route as "show ip route ADDRESS" prints it.
+    static QString entryBlock(Router& router, const IPRoute& route);
 
     std::optional<QString> protocol_;
     int id_ = 0;
+    std::optional<Address> address_;
+    std::optional<Address> mask_;
     // Whether the router of the run is an OSPF area border router: asked once
     // per run, not once per OSPF route.
     mutable bool borderRouter_ = false;

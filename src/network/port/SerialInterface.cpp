@@ -43,12 +43,13 @@ NodeInterface* SerialInterface::frameDestination(const NodeInterface* port)
 {
     NodeInterface* far = port ? port->getOtherEnd() : nullptr;
     const auto* own = dynamic_cast<const SerialInterface*>(port);
-    if (!own || !own->isFrameRelay() || own->dlcis_.empty())
+    const std::optional<int> first = own && own->isFrameRelay() ? own->firstDlci() : std::nullopt;
+    if (!first)
         return far;
     // The DLCI the frame leaves with, as transmitPacket stamps it; each switch
     // on the way swaps it for its route's outgoing one. A chain of switches
     // longer than the ports a network can hold would be a loop of routes.
-    int dlci = *own->dlcis_.begin();
+    int dlci = *first;
     for (int hop = 0; hop < 64; ++hop) {
         auto* switching = dynamic_cast<SerialInterface*>(far);
         if (!switching || !switching->isSwitching())
@@ -121,6 +122,18 @@ std::optional<FrameRelayRoute> SerialInterface::getFrameRoute(int dlci) const
         if (route.getOutgoingDlci() == dlci)
             return route;
     }
+    return std::nullopt;
+}
+
+std::optional<int> SerialInterface::firstDlci() const
+{
+    // The port's own DLCI, else that of its first point-to-point
+    // sub-interface: a routing update sent out of the port leaves on it.
+    if (!dlcis_.empty())
+        return *dlcis_.begin();
+    for (const SubInterface* sub : getSubInterfaces())
+        if (sub && sub->getDlci() >= 1)
+            return sub->getDlci();
     return std::nullopt;
 }
 
@@ -251,8 +264,9 @@ void SerialInterface::transmitPacket(Packet& packet)
             throw RouteException({text(QStringLiteral("nodlci"), {getName(), sourceName})});
     }
     // An IETF-framed port without a DLCI still carries its packets, as it always did.
-    if (isFrameRelay() && !packet.getData(QStringLiteral("dlciNumber")) && !dlcis_.empty())
-        packet.setData(QStringLiteral("dlciNumber"), qint32(*dlcis_.begin()));
+    if (isFrameRelay() && !packet.getData(QStringLiteral("dlciNumber")))
+        if (const std::optional<int> dlci = firstDlci())
+            packet.setData(QStringLiteral("dlciNumber"), qint32(*dlci));
     NodeInterface::transmitPacket(packet);
 }
 

@@ -3,6 +3,7 @@
 #include "network/port/NodeInterface.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace kv {
@@ -99,6 +100,9 @@ public:
     // port's DLCI, the far end of the PVC the switches route it onto. None
     // without a cable or where a switch has no route for the DLCI.
     static NodeInterface* frameDestination(const NodeInterface* port);
+    // The DLCI a frame leaves with when it names none: the port's own first,
+    // else its first sub-interface's; none without either.
+    std::optional<int> firstDlci() const;
     std::shared_ptr<Connection> createConnection(int type, Node* device);
 
 protected:

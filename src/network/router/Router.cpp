@@ -478,7 +478,7 @@ void Router::removeEIGRPRoutes()
 bool Router::isStaticRunning()
 {
     for (const auto& route : getRoutingTable()) {
-        if (route && route->getNextHop() && route->getAdministrativeDistance() != IPRoute::BGP_DEFAULT_AD)
+        if (route && route->getNextHop() && !route->isBgp())
             return true;
     }
     return false;
@@ -1692,6 +1692,7 @@ void Router::removeBgpProtocol()
     setBgpRunning(false);
     getRunningConfig()->setBgpProtocol(nullptr);
     // Routes of a process that is gone must not forward, nor come back with the next one.
+    getRoutingTable().removeDistance(IPRoute::EBGP_AD);
     getRoutingTable().removeDistance(IPRoute::BGP_DEFAULT_AD);
     notifyNetworkChanged();
 }

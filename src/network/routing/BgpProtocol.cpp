@@ -522,11 +522,16 @@ bool BgpProtocol::takeIn(const IPRoute& route, bool add, NodeInterface* port)
             return false;
     }
     auto entry = route.clone();
-    entry->markBgp();
+    entry->markBgp(isExternal(port));
     entry->incrementMetric();
     entry->setInterfaces(port->getRouteMap());
     bgpRoutingTable_.insert(key, entry);
     if ((!old || old->isBgp()) && !synchronization_ && getRouter()) {
+        // Another source's route stays where its distance is lower: an
+        // internal route never displaces an IGP's, an external one does.
+        const std::shared_ptr<IPRoute> held = getRouter()->getRoutingTable().value(key);
+        if (held && !held->isBgp() && held->getAdministrativeDistance() <= entry->getAdministrativeDistance())
+            return true;
         // A copy: a port going down takes the routing-table entry out, and must leave the BGP
         // entry with its port, so that the same neighbour can put the route back.
         auto installed = entry->clone();
@@ -534,6 +539,23 @@ bool BgpProtocol::takeIn(const IPRoute& route, bool add, NodeInterface* port)
         getRouter()->getRoutingTable().insert(key, installed);
     }
     return true;
+}
+
+bool BgpProtocol::isExternal(NodeInterface* port) const
+{
+    // The neighbour on that port, by the session this process holds with it,
+    // else by the process its router runs.
+    NodeInterface* far = farEnd(port);
+    if (!far)
+        return true;
+    if (const auto& address = far->getIPConfig().getIPAddress()) {
+        const auto it = peeringSessions_.find(address->toString());
+        if (it != peeringSessions_.end())
+            return it->second.remoteAs != getAsNumber();
+    }
+    auto* neighbour = dynamic_cast<Router*>(far->getNode());
+    const IPProtocol* theirs = neighbour ? neighbour->getBgpProtocol() : nullptr;
+    return !theirs || theirs->getAsNumber() != getAsNumber();
 }
 
 void BgpProtocol::withdraw(const IPRoute& route, NodeInterface* port)

@@ -153,6 +153,8 @@ private:
     RouteTable buildAdvertisedRoutes();
     // True when the route now stands in the BGP table through `port`.
     bool takeIn(const IPRoute& route, bool add, NodeInterface* port);
+    // Whether the neighbour at the far end of `port` is in another autonomous system.
+    bool isExternal(NodeInterface* port) const;
     void withdraw(const IPRoute& route, NodeInterface* port);
     void doUpdate();
     NodeInterface* portWithAddress(Router* router, const Address& address) const;

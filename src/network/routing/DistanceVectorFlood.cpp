@@ -275,7 +275,8 @@ bool DistanceVectorFlood::State::admitEdges()
         Member& member = members[std::size_t(i)];
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = member.router->getInterface(name);
-            if (!port || !port->isRunning())
+            // A port no statement covers carries none of the process's updates.
+            if (!port || !port->isRunning() || (member.takes && !member.process->coversPort(port)))
                 continue;
             NodeInterface* far = farEnd(port);
             if (!far || far->getNode() == member.router)
@@ -320,7 +321,11 @@ bool DistanceVectorFlood::State::admitEdges()
             int to = -1;
             if (const auto peer = memberOf.constFind(far->getNode()); peer != memberOf.cend()) {
                 to = *peer;
-                if (far->isPassive(members[std::size_t(to)].process))
+                const Member& peerMember = members[std::size_t(to)];
+                // An addressed far port its process does not run on hears the update
+                // and takes none of it: left to the exchange.
+                if (far->isPassive(peerMember.process)
+                    || (peerMember.takes && addressed(far) && !peerMember.process->coversPort(far)))
                     return false;
             } else if (!bystanders.contains(far->getNode())) {
                 return false;

@@ -28,7 +28,8 @@ enum class RoutingProtocol;
 // access lists, summary addresses, routes of other protocols or passed on
 // from them, default-information originate, sub-interfaces, address
 // translation, a blocked port, a serial framing mismatch or frame relay, a
-// statement repeated within one classful network), no debug output is
+// statement repeated within one classful network, an update port no
+// statement of its router covers), no debug output is
 // listened to, and the update ports are addressed and cabled to addressed
 // routers or hosts, or to a switch's port of the default VLAN with addressed
 // hosts alone on its other ports. A port shut at the far end refuses the update there, which

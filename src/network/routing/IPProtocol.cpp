@@ -95,14 +95,18 @@ bool IPProtocol::validateRoute(const IPRoute& route, const RunFlags& flags) cons
 {
     if (!router_)
         return false;
-    // A RIP or EIGRP process left with no network statement stays configured
-    // but takes part in no exchange, as on a router.
+    // A RIP, IGRP or EIGRP process left with no network statement stays
+    // configured but takes part in no exchange, as on a router.
     if (route.isRIP())
         return flags.rip() && flags.ripStatements();
     if (route.isRIP2())
         return flags.rip2() && flags.ripStatements();
-    if (route.isIgrp())
-        return flags.igrp() && router_->igrpASExists(route.getAutonomousSystemNumber());
+    if (route.isIgrp()) {
+        if (!flags.igrp())
+            return false;
+        const IPProtocol* process = router_->findIgrpProtocol(route.getAutonomousSystemNumber());
+        return process && !process->getNetworks().isEmpty();
+    }
     if (route.isEigrp()) {
         if (!flags.eigrp())
             return false;
@@ -305,10 +309,30 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
                     return true;
             return false;
         };
+        // A distance-vector route is heard only on a port its own process runs
+        // on; the routes of one update share their protocol, so it is asked once.
+        const IPRoute* askedFor = nullptr;
+        bool heard = true;
+        const auto heardOn = [&](const IPRoute& route) {
+            if (!(route.isRIP() || route.isRIP2() || route.isIgrp() || route.isEigrp()))
+                return true;
+            if (askedFor && askedFor->isRIP2() == route.isRIP2()
+                && askedFor->getAdministrativeDistance() == route.getAdministrativeDistance()
+                && askedFor->getAutonomousSystemNumber() == route.getAutonomousSystemNumber())
+                return heard;
+            const int as = route.getAutonomousSystemNumber();
+            const IPProtocol* process = route.isRIP() || route.isRIP2() ? router_->getRipProtocol()
+                : route.isIgrp()                                      ? router_->findIgrpProtocol(as)
+                                                                      : router_->findEigrpProtocol(as);
+            askedFor = &route;
+            heard = process && process->coversPort(port);
+            return heard;
+        };
         for (const auto& route : received) {
             // A copy of what this router passed into another protocol never replaces
             // the route it came from: the two routers would point it at each other.
-            if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port) || route->isRedistributedBy(router_))
+            if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port) || route->isRedistributedBy(router_)
+                || !heardOn(*route))
                 continue;
             // Nor does a summary this router advertises, whichever port it comes back on.
             if (!ownSummaries.isEmpty() && isOwnSummary(*route))
@@ -317,8 +341,10 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
             // learned back by one of its own routers it would draw its subnets' traffic away.
             if (isMajorNetworkSummaryOfOwn(*route))
                 continue;
-            // The routes of one update share their sender: record it once.
-            if (const auto& sender = route->getSender(); sender && sender.get() != lastSender && sender->getIPAddress()) {
+            // The routes of one update share their sender: record it once. Only
+            // a source of this protocol's own routes is one of its sources.
+            if (const auto& sender = route->getSender();
+                sender && sender.get() != lastSender && sender->getIPAddress() && isOwnProtocols(*route)) {
                 lastSender = sender.get();
                 recordSender(sender);
             }
@@ -360,12 +386,20 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
             if (router_->getRoutingTable().value(key) == copy)
                 accepted << route;
         }
-        // The sender's RIP process writes the "received" debug lines.
-        if (const auto cable = port->getConnection()) {
-            NodeInterface* far = cable->getOtherEnd(port->getNode());
-            auto* sender = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
-            if (sender && sender->getRipProtocol())
-                sender->getRipProtocol()->updateDebugListeners(port, received, false);
+        // The receiver's RIP process writes the "received" debug lines, once
+        // per update and only for what RIP heard: the routes the sender sent.
+        if (getKind() == RoutingProtocol::Rip && !debugListeners_.isEmpty()) {
+            // The link's own network is no entry of the update, as the sender's lines show.
+            const IPConfig& config = port->getIPConfig();
+            const std::optional<Address> link = config.getIPAddress()
+                ? std::optional<Address>(Address::getNetwork(*config.getIPAddress(), config.getSubnetMask()))
+                : std::nullopt;
+            RouteList heard;
+            for (const auto& route : received)
+                if (route && (route->isRIP() || route->isRIP2()) && route->getDestinationNetwork() != link)
+                    heard << route;
+            if (!heard.isEmpty())
+                updateDebugListeners(port, heard, false);
         }
     } catch (const std::exception&) {
         // A peer's malformed update must not break the sender's call chain.
@@ -401,6 +435,9 @@ void IPProtocol::portBroadcast(NodeInterface* sendPort, NodeInterface* receivedO
                                Packet* packet, const RouteList* heldEntries)
 {
     if (!sendPort || !sendPort->isRunning() || sendPort == receivedOn)
+        return;
+    // A distance-vector process speaks only on the ports its statements cover.
+    if (!coversPort(sendPort))
         return;
     RouteList outgoing;
     outgoing.reserve(routes.size());
@@ -462,6 +499,44 @@ void IPProtocol::broadcastNetworks(const RouteList& routes, NodeInterface* recei
     }
     for (const QString& name : UPDATE_PORTS)
         portBroadcast(router_->getInterface(name), receivedOn, snapshot, packet, splitHorizon ? &held : nullptr);
+}
+
+bool IPProtocol::isOwnProtocols(const IPRoute& route) const
+{
+    switch (getKind()) {
+    case RoutingProtocol::Rip: return route.isRIP() || route.isRIP2();
+    case RoutingProtocol::Igrp: return route.isIgrp() && route.getAutonomousSystemNumber() == getAsNumber();
+    case RoutingProtocol::Eigrp: return route.isEigrp() && route.getAutonomousSystemNumber() == getAsNumber();
+    case RoutingProtocol::Ospf: return route.isOspf();
+    case RoutingProtocol::Isis: return route.isIsis();
+    case RoutingProtocol::Bgp: return route.isBgp();
+    }
+    return false;
+}
+
+bool IPProtocol::coversPort(const NodeInterface* port) const
+{
+    const RoutingProtocol kind = getKind();
+    if (kind != RoutingProtocol::Rip && kind != RoutingProtocol::Igrp && kind != RoutingProtocol::Eigrp)
+        return true;
+    if (!port)
+        return false;
+    const auto covers = [this](const IPConfig& config) {
+        const std::optional<Address> classful =
+            config.getIPAddress() ? config.getIPAddress()->getClassfulAddress() : std::nullopt;
+        if (!classful)
+            return false;
+        for (const auto& statement : networks_)
+            if (statement.network.getClassfulAddress() == classful)
+                return true;
+        return false;
+    };
+    if (covers(port->getIPConfig()))
+        return true;
+    for (const SubInterface* sub : port->getSubInterfaces())
+        if (sub && covers(sub->getIPConfig()))
+            return true;
+    return false;
 }
 
 bool IPProtocol::coveredByStatement(const IPRoute& route) const

@@ -142,6 +142,13 @@ public:
     // 0 for a process of exactly the same kind, else -1 (IGRP, EIGRP and OSPF refine it).
     virtual int compareTo(const IPProtocol* other) const;
 
+    // Whether the process runs on the port: for RIP, IGRP and EIGRP, a
+    // statement covers the classful network of the port's address (or of one
+    // of its sub-interfaces'); the other protocols decide it their own way.
+    bool coversPort(const NodeInterface* port) const;
+    // Whether the route is of this process's own protocol (and number).
+    bool isOwnProtocols(const IPRoute& route) const;
+
     // Whether a passive port still lets this protocol's updates out, or in.
     virtual bool canPassiveTransmit() const { return false; }
     virtual bool canPassiveReceive() const { return false; }

@@ -175,6 +175,8 @@ void IPRoute::setInterfaces(const std::optional<InterfaceMap>& interfaces)
 void IPRoute::setAdminDistance(int distance)
 {
     setDistance((distance < 0 || distance > MAX_AD) ? MAX_AD : distance);
+    // Stored and received routes carry their distance alone: BGP's two name BGP.
+    bgp_ = isBgpDistance(adminDistance_);
 }
 
 std::shared_ptr<IPRoute> IPRoute::clone() const
@@ -224,6 +226,7 @@ void IPRoute::copyCloneScalars(const IPRoute& from)
     rip2_ = from.rip2_;
     isSummary_ = from.isSummary_;
     candidateDefault_ = from.candidateDefault_;
+    bgp_ = from.bgp_;
     isisLevel_ = from.isisLevel_;
 }
 

@@ -27,6 +27,8 @@ public:
 
     static constexpr int DIRECT_AD = 0;
     static constexpr int STATIC_AD = 1;
+    // External BGP; internal BGP keeps BGP_DEFAULT_AD.
+    static constexpr int EBGP_AD = 20;
     static constexpr int EIGRP_DEFAULT_AD = 90;
     static constexpr int IGRP_DEFAULT_AD = 100;
     static constexpr int OSPF_DEFAULT_AD = 110;
@@ -80,13 +82,16 @@ public:
     // Set by a table that takes the route in; never cleared.
     void noteHeld() const { held_ = true; }
 
-    void markRIP2() { setDistance(RIP_DEFAULT_AD); rip2_ = true; }
-    void markRIP() { setDistance(RIP_DEFAULT_AD); rip2_ = false; }
-    void markOspf(qint64 area) { setDistance(OSPF_DEFAULT_AD); areaNumber_ = area; }
-    void markIsis() { setDistance(ISIS_DEFAULT_AD); }
-    void markIgrp(int as) { setDistance(IGRP_DEFAULT_AD); autonomousSystem_ = as; }
-    void markEigrp(int as) { setDistance(EIGRP_DEFAULT_AD); autonomousSystem_ = as; }
-    void markBgp() { setDistance(BGP_DEFAULT_AD); }
+    void markRIP2() { setDistance(RIP_DEFAULT_AD); rip2_ = true; bgp_ = false; }
+    void markRIP() { setDistance(RIP_DEFAULT_AD); rip2_ = false; bgp_ = false; }
+    void markOspf(qint64 area) { setDistance(OSPF_DEFAULT_AD); areaNumber_ = area; bgp_ = false; }
+    void markIsis() { setDistance(ISIS_DEFAULT_AD); bgp_ = false; }
+    void markIgrp(int as) { setDistance(IGRP_DEFAULT_AD); autonomousSystem_ = as; bgp_ = false; }
+    void markEigrp(int as) { setDistance(EIGRP_DEFAULT_AD); autonomousSystem_ = as; bgp_ = false; }
+    // A BGP route learned from a neighbour in another autonomous system
+    // (external, distance 20) or in the same one (internal, distance 200).
+    // BGP is a mark of its own: the two distances share it.
+    void markBgp(bool external = false) { setDistance(external ? EBGP_AD : BGP_DEFAULT_AD); bgp_ = true; }
     // A router that passed this route from another protocol into the one it now
     // travels in. Such a router never takes the copy back: it would point the
     // route away from where it came from.
@@ -110,7 +115,9 @@ public:
     bool isDefault() const;
     bool isConnected() const { return routerInterfaces_ && !routerInterfaces_->isEmpty(); }
     bool isCandidateDefault() const { return candidateDefault_; }
-    bool isBgp() const { return adminDistance_ == BGP_DEFAULT_AD; }
+    bool isBgp() const { return bgp_; }
+    // Whether a distance is one of BGP's: a stored route of that distance is BGP's.
+    static bool isBgpDistance(int distance) { return distance == EBGP_AD || distance == BGP_DEFAULT_AD; }
     void incrementMetric() { ++metric_; }
 
     const std::shared_ptr<IPConfig>& getSender() const { return sender_; }
@@ -186,6 +193,7 @@ private:
     bool rip2_ : 1 = false;
     bool isSummary_ : 1 = false;
     bool candidateDefault_ : 1 = false;
+    bool bgp_ : 1 = false;
     mutable bool held_ : 1 = false;
     quint8 isisLevel_ = 0;
 };

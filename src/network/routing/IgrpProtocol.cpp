@@ -119,6 +119,11 @@ RouteList IgrpProtocol::buildAdvertisedRoutes(const Address& network)
                 mask = Address::CLASSC_MASK;
             copy = std::make_shared<IPRoute>(*classful, mask, std::nullopt, std::nullopt);
             copy->setCandidateDefault(isDefaultNetwork(*classful));
+        } else if (isDefaultNetwork(route->getDestinationNetwork())) {
+            // Any advertised network named as a default network is a candidate,
+            // not only a loopback's: the ISP link is the usual one. A learned
+            // candidate keeps its flag through the copy.
+            copy->setCandidateDefault(true);
         }
         copy->markIgrp(getAsNumber());
         if (route->isIpProtocol() && !(route->isIgrp() && route->getAutonomousSystemNumber() == getAsNumber()))

@@ -875,10 +875,13 @@ bool OspfFlood::State::seed(int m)
     std::vector<Item>& items = accepted[0];
     items.clear();
     // Each statement advertises the table again, marked for its area.
+    // A connected network no statement covers stays at home, as in the exchange.
     for (std::uint8_t area : member.statementAreas) {
         for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k) {
             const Slot& slot = entries[place(std::size_t(m), k)];
-            if (slot.held != Held::None)
+            if (slot.held != Held::None
+                && !(slot.held == Held::Table && slot.distance == IPRoute::DIRECT_AD && member.process
+                     && member.process->isUncoveredConnected(*origins[slot.origin])))
                 items.push_back(Item{k, slot.origin, slot.metric, area});
         }
     }

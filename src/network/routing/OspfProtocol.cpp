@@ -333,6 +333,10 @@ RouteList OspfProtocol::buildAdvertisedRoutes(const OspfNetwork& statement)
     for (const auto& route : table) {
         if (!route || (route->isDefault() && !isDefaultInfoOriginate()))
             continue;
+        // A connected network no statement covers stays out: it would need
+        // redistribution. What other protocols brought in still goes out.
+        if (isUncoveredConnected(*route))
+            continue;
         if (areas.contains(statement.areaNumber)) {
             auto copy = route->clone();
             // The advertising router is the next hop of what it announces: a
@@ -346,6 +350,50 @@ RouteList OspfProtocol::buildAdvertisedRoutes(const OspfNetwork& statement)
         buildLsaDB(*route, statement.areaNumber);
     }
     return out;
+}
+
+bool OspfProtocol::isUncoveredConnected(const IPRoute& route) const
+{
+    const auto& ports = route.getInterfaces();
+    if (route.getAdministrativeDistance() != IPRoute::DIRECT_AD || route.getNextHop() || !ports || ports->isEmpty())
+        return false;
+    // A statement covers an address where every bit its wildcard does not
+    // free is equal (0.0.1.255 takes two /24s).
+    const auto bits = [](const Address& a) {
+        return (quint32(a.getOct1()) << 24) | (quint32(a.getOct2()) << 16) | (quint32(a.getOct3()) << 8)
+            | quint32(a.getOct4());
+    };
+    const auto covered = [&](const Address& address) {
+        for (const NetworkStatement& n : IPProtocol::getNetworks()) {
+            const quint32 fixed = ~bits(n.wildcard.value_or(Address::ZERO_ADDRESS));
+            if ((bits(address) & fixed) == (bits(n.network) & fixed))
+                return true;
+        }
+        return false;
+    };
+    // A network another protocol of the router runs on is passed on with
+    // that protocol's routes, as this system passes routes between protocols.
+    Router* r = getRouter();
+    const auto otherRuns = [r](const NodeInterface* port) {
+        if (!r)
+            return false;
+        if ((r->isRIPRunning() || r->isRIP2Running()) && r->getRipProtocol() && r->getRipProtocol()->coversPort(port))
+            return true;
+        for (const Config::ProtocolMap* processes :
+             {r->getRunningConfig()->findEigrpProtocols(), r->getRunningConfig()->findIgrpProtocols()})
+            if (processes)
+                for (const auto& [as, process] : *processes)
+                    if (process && process->coversPort(port))
+                        return true;
+        return false;
+    };
+    for (NodeInterface* port : *ports) {
+        if (getAreaNumber(port) >= 0 || otherRuns(port))
+            return false;
+        if (const auto& address = port ? port->getIPConfig().getIPAddress() : std::nullopt; address && covered(*address))
+            return false;
+    }
+    return true;
 }
 
 std::optional<OspfProtocol::OwnLink> OspfProtocol::ownLink(const IPRoute& route, qint64 area,

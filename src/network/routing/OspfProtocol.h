@@ -162,6 +162,8 @@ public:
     void checkDebuggingStatus();
     const QString& getDebugBuffer() const { return debugBuffer_; }
     void flushDebug();
+    // A connected route through no port a statement covers: not advertised.
+    bool isUncoveredConnected(const IPRoute& route) const;
 
 protected:
     void sendUpdate(Packet& packet, NodeInterface* port) override { broadcastNetworks(packet, port); }

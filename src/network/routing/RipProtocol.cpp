@@ -55,6 +55,21 @@ QString RipProtocol::version() const
     return getRouter() && getRouter()->isRIP2Running() ? QStringLiteral("v2") : QStringLiteral("v1");
 }
 
+QString RipProtocol::destination() const
+{
+    // Version 2 updates go to the RIP routers' multicast group.
+    return version() == QLatin1String("v2") ? QStringLiteral("224.0.0.9") : QStringLiteral("255.255.255.255");
+}
+
+QString RipProtocol::senderText(const NodeInterface* port, const RouteList& routes)
+{
+    // The address the update came from: its routes' sender, else the far end of the cable.
+    for (const auto& route : routes)
+        if (route && route->getSender() && route->getSender()->getIPAddress())
+            return route->getSender()->getIPAddress()->toString();
+    return addressText(port ? port->getOtherEnd() : nullptr);
+}
+
 // ---- timers ----
 
 void RipProtocol::periodicUpdate()
@@ -166,7 +181,8 @@ void RipProtocol::updateDebugListeners(NodeInterface* port, const RouteList& rou
     if (ripDebugging_) {
         const QString p = QStringLiteral("\n*") + getTimestamp() + QStringLiteral(": ");
         if (sending && !port->isPassive(this)) {
-            QString text = p + QStringLiteral("RIP: sending ") + ver + QStringLiteral(" update to 255.255.255.255 via ")
+            QString text = p + QStringLiteral("RIP: sending ") + ver + QStringLiteral(" update to ") + destination()
+                + QStringLiteral(" via ")
                 + displayName(port) + QStringLiteral(" (") + addressText(port) + QLatin1Char(')');
             text += p + QStringLiteral("RIP: build update entries");
             const IPConfig& cfg = port->getIPConfig();
@@ -185,12 +201,7 @@ void RipProtocol::updateDebugListeners(NodeInterface* port, const RouteList& rou
                 text += QStringLiteral(" - supressing null update");
             debugBuffer_ += text + QLatin1Char('\n');
         } else if (!sending && !routes.isEmpty() && !passiveForOwnRip(port)) {
-            QString from = QStringLiteral("unassigned");
-            if (const auto cable = port->getConnection()) {
-                NodeInterface* far = cable->getSourceNode() == getRouter() ? cable->getDestinationInterface()
-                                                                           : cable->getSourceInterface();
-                from = addressText(far);
-            }
+            const QString from = senderText(port, routes);
             QString text = p + QStringLiteral("RIP: received ") + ver + QStringLiteral(" update from ") + from
                 + QStringLiteral(" on ") + displayName(port);
             for (const auto& route : routes) {
@@ -205,16 +216,16 @@ void RipProtocol::updateDebugListeners(NodeInterface* port, const RouteList& rou
         const QString count = QString::number(routes.size());
         if (sending && !port->isPassive(this)) {
             debugBuffer_ += QLatin1Char('*') + getTimestamp() + QStringLiteral(": RIP: sending ") + ver
-                + QStringLiteral(" update to 255.255.255.255 via ") + displayName(port) + QStringLiteral(" (")
+                + QStringLiteral(" update to ") + destination() + QStringLiteral(" via ") + displayName(port)
+                + QStringLiteral(" (")
                 + addressText(port) + QStringLiteral(")\n");
             debugBuffer_ += QLatin1Char('*') + getTimestamp() + QStringLiteral(": RIP: Update contains ") + count
                 + QStringLiteral(" routes\n");
             debugBuffer_ += QLatin1Char('*') + getTimestamp() + QStringLiteral(": RIP: Update queued\n");
         } else if (!sending && !passiveForOwnRip(port)) {
-            NodeInterface* q = port->getConnection() ? port->getConnection()->getOtherEnd(port->getNode()) : nullptr;
             debugBuffer_ += QLatin1Char('*') + getTimestamp() + QStringLiteral(": RIP: received ") + ver
-                + QStringLiteral(" update from ") + addressText(port) + QStringLiteral(" on ") + displayName(q)
-                + QLatin1Char('\n');
+                + QStringLiteral(" update from ") + senderText(port, routes) + QStringLiteral(" on ")
+                + displayName(port) + QLatin1Char('\n');
             debugBuffer_ += QLatin1Char('*') + getTimestamp() + QStringLiteral(": RIP: Update contains ") + count
                 + QStringLiteral(" routes\n");
         }

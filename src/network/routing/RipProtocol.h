@@ -58,6 +58,10 @@ private:
     // Whether the update for the statement of major network `classful` lists the route.
     bool advertises(const IPRoute& route, const std::optional<Address>& classful) const;
     QString version() const;
+    // Where this router's updates go: the broadcast address, or version 2's group.
+    QString destination() const;
+    // The address an update received on `port` came from.
+    static QString senderText(const NodeInterface* port, const RouteList& routes);
 
     bool ripDebugging_ = false;
     bool eventDebugging_ = false;

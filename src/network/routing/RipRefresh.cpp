@@ -124,7 +124,7 @@ struct RipRefresh::Walk {
         std::vector<Entry> entries;
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = router.getInterface(name);
-            if (!port || !port->isRunning() || port == receivedOn)
+            if (!port || !port->isRunning() || port == receivedOn || !process.coversPort(port))
                 continue;
             // A passive port's update is emptied on its way out, with a record of it.
             if (port->isPassive(&process))
@@ -180,6 +180,10 @@ struct RipRefresh::Walk {
         steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
         if (!neighbour->isRIPRunning() && !neighbour->isRIP2Running())
             return true;  // heard by no process
+        // The receiver's debug writes the lines of what it heard; a port its
+        // RIP does not run on hears nothing, left to the exchange.
+        if (!to->getDebugListeners().isEmpty() || !to->coversPort(far))
+            return false;
         if (!EigrpProtocol::ownSummaries(*neighbour).isEmpty())
             return false;
         steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});
@@ -218,9 +222,6 @@ struct RipRefresh::Walk {
             steps.push_back(Step{Step::Kind::Record, nullptr, nullptr, nullptr, to});
         if (onward.empty())
             return true;
-        // Whoever hears the refresh next has the neighbour's debug write the lines.
-        if (!to->getDebugListeners().isEmpty())
-            return false;
         return broadcast(*to, *neighbour, onward, far);
     }
 };

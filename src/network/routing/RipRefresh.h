@@ -19,11 +19,13 @@ class RipProtocol;
 // where nothing else would happen leaves exactly that.
 //
 // It takes only updates whose exchange it reproduces exactly: no debug output
-// at the sender (the sender writes the lines of what its neighbours receive),
-// router-to-router cables between addressed ports with nothing on the way that
-// filters or refuses an update (as FloodReplay::plainCable has it), neighbours
-// that run RIP alone or no routing protocol. Anything else, and every update
-// that would change a table, runs the exchange.
+// at the sender or at a receiver (each writes the lines of what it sends or
+// hears), router-to-router cables between addressed ports with nothing on the
+// way that filters or refuses an update (as FloodReplay::plainCable has it),
+// neighbours that run RIP alone or no routing protocol, and RIP at the
+// receiving port wherever it runs at the sending one (a port no statement
+// covers sends nothing). Anything else, and every update that would change a
+// table, runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {
 public:
     // The update of `process` at its periodic tick, after its own dead-route

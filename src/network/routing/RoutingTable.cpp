@@ -348,8 +348,10 @@ int RoutingTable::distanceSlot(int distance)
         return 6;
     case IPRoute::BGP_DEFAULT_AD:
         return 7;
-    default:
+    case IPRoute::EBGP_AD:
         return 8;
+    default:
+        return 9;
     }
 }
 

@@ -130,7 +130,7 @@ private:
 
     // The distances the protocols give their routes have a count each; every
     // other distance shares the last.
-    static constexpr int kDistanceCounts = 9;
+    static constexpr int kDistanceCounts = 10;
     static int distanceSlot(int distance);
     struct Census {
         std::array<qsizetype, kDistanceCounts> byDistance{};

@@ -291,6 +291,9 @@ TEST_F(ShowRoutingTest, BgpShowsWithoutProcessOrWithEmptyTables)
 TEST_F(ShowRoutingTest, RipDatabaseListsNetworksInTextOrder)
 {
     router->setRipRunning(true);
+    // Only connected networks a statement covers, and learned RIP routes, are RIP's.
+    router->getRipProtocol()->addNetworkStatement(QStringLiteral("192.168.1.0"), {addr("192.168.1.0")});
+    put("192.168.9.0", "255.255.255.0", {"F0/1"});
     put("192.168.1.0", "255.255.255.0", {"F0/0"});
     auto static20 = put("20.0.0.0", "255.0.0.0", {}, addr("192.168.1.2"));
     auto rip = put("172.16.0.0", "255.255.0.0", {"F0/0"});
@@ -302,9 +305,47 @@ TEST_F(ShowRoutingTest, RipDatabaseListsNetworksInTextOrder)
         "172.16.0.0/16\n"
         "    [1] via 192.168.1.2, 00:00:00, FastEthernet0/0\n"
         "192.168.1.0/24    auto-summary\n"
-        "192.168.1.0/24    directly connected, FastEthernet0/0\n"
-        "20.0.0.0/8    auto-summary\n");
+        "192.168.1.0/24    directly connected, FastEthernet0/0\n");
     EXPECT_EQ(runShow<ShowIpRipDatabaseCommand>(*router, QStringLiteral("show ip rip database")), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Each source's filter shows that source's lines alone, no legend, no gateway
+// and no header of a group it shows nothing of; an address shows its entry.
+TEST_F(ShowRoutingTest, FiltersShowOneSourceAndAnAddressItsEntry)
+{
+    put("10.1.1.0", "255.255.255.0", {"S0/0"});
+    put("192.168.1.0", "255.255.255.0", {"F0/0"});
+    auto ospf = put("10.2.2.0", "255.255.255.0", {"S0/0"});
+    ospf->markOspf(0);
+    ospf->setSender(sender("10.1.1.2"));
+    put("172.16.0.0", "255.255.0.0", {}, addr("10.1.1.2"));
+    auto bgp = put("198.18.5.0", "255.255.255.0", {"S0/0"});
+    bgp->markBgp(true);
+
+    const QString ospfOut = route(QStringLiteral("show ip route ospf"));
+    EXPECT_FALSE(ospfOut.contains(QLatin1String("Codes:")));
+    EXPECT_FALSE(ospfOut.contains(QLatin1String("Gateway")));
+    EXPECT_EQ(table(QStringLiteral("show ip route ospf")),
+              (QStringList{QStringLiteral("    10.0.0.0/24 is subnetted, 2 subnets"),
+                           QStringLiteral("O     10.2.2.0 [110/74] via 10.1.1.2, 00:00:00, Serial0/0")}));
+    EXPECT_EQ(table(QStringLiteral("show ip route static")),
+              QStringList{QStringLiteral("S     172.16.0.0 [1/0] via 10.1.1.2")});
+    EXPECT_EQ(table(QStringLiteral("show ip route bgp")),
+              QStringList{QStringLiteral("B      198.18.5.0 [20/0] via 10.1.1.1")});
+
+    const QStringList entry = kvtest::lines(route(QStringLiteral("show ip route 10.2.2.9")));
+    ASSERT_GE(entry.size(), 2);
+    EXPECT_EQ(entry[0], QStringLiteral("Routing entry for 10.2.2.0/24"));
+    EXPECT_TRUE(entry[1].startsWith(QLatin1String("  Known via \"ospf")));
+    // The longest prefix holding the address; an address of a known major
+    // network that nothing holds, and one of an unknown network.
+    EXPECT_TRUE(route(QStringLiteral("show ip route 172.16.9.9")).startsWith(QLatin1String("Routing entry for 172.16.0.0/16")));
+    EXPECT_EQ(route(QStringLiteral("show ip route 10.9.9.9")), QStringLiteral("% Subnet not in table\n"));
+    EXPECT_EQ(route(QStringLiteral("show ip route 8.8.8.8")), QStringLiteral("% Network not in table\n"));
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST_F(BgpTest, ASessionComesUpAndSynchronizationGatesTheRoutingTable)
     EXPECT_EQ(bgp(*b).getState(), BgpProtocol::ESTABLISHED);
     EXPECT_EQ(bgp(*a).getNeighbor(ip("10.0.0.2")), &bgp(*b));
     EXPECT_EQ(bgp(*b).getNeighbor(ip("10.0.0.1")), &bgp(*a));
-    EXPECT_EQ(bgpTable(*a), (QStringList{"192.168.1.0/24 0 0", "192.168.2.0/24 1 200"}));
-    EXPECT_EQ(bgpTable(*b), (QStringList{"192.168.1.0/24 1 200", "192.168.2.0/24 0 0"}));
+    EXPECT_EQ(bgpTable(*a), (QStringList{"192.168.1.0/24 0 0", "192.168.2.0/24 1 20"}));
+    EXPECT_EQ(bgpTable(*b), (QStringList{"192.168.1.0/24 1 20", "192.168.2.0/24 0 0"}));
     EXPECT_EQ(bgp(*a).getRoutesLearned(ip("10.0.0.2")), 1);
     EXPECT_EQ(bgp(*a).getRoutingTable().value(QStringLiteral("192.168.2.0/24"))->getAutonomousSystemsTraversed().keys(),
               QStringList{QStringLiteral("200")});
@@ -95,7 +95,7 @@ TEST_F(BgpTest, ASessionComesUpAndSynchronizationGatesTheRoutingTable)
 
     bgp(*a).setSynchronization(false);
     ASSERT_TRUE(has(*a, "192.168.2.0/24"));
-    EXPECT_EQ(a->getRoutingTable().value(QStringLiteral("192.168.2.0/24"))->getAdministrativeDistance(), 200);
+    EXPECT_EQ(a->getRoutingTable().value(QStringLiteral("192.168.2.0/24"))->getAdministrativeDistance(), kv::IPRoute::EBGP_AD);
     bgp(*a).setSynchronization(true);
     EXPECT_TRUE(has(*a, "192.168.2.0/24"));
 
@@ -176,12 +176,12 @@ TEST_F(BgpTest, AWithdrawnNetworkLeavesTheNeighboursTables)
     clock.advance(12000);
     ASSERT_TRUE(has(*b, "192.168.1.0/24"));
     bgp(*a).addNetwork(net("172.16.0.0", "255.255.0.0"));
-    EXPECT_EQ(b->getRoutingTable().value(QStringLiteral("172.16.0.0/16"))->getAdministrativeDistance(), 200);
+    EXPECT_EQ(b->getRoutingTable().value(QStringLiteral("172.16.0.0/16"))->getAdministrativeDistance(), kv::IPRoute::EBGP_AD);
     bgp(*a).removeNetwork(net("192.168.1.0"));
     EXPECT_FALSE(has(*b, "192.168.1.0/24"));
-    EXPECT_EQ(bgpTable(*b), (QStringList{"172.16.0.0/16 1 200", "192.168.2.0/24 0 0"}));
+    EXPECT_EQ(bgpTable(*b), (QStringList{"172.16.0.0/16 1 20", "192.168.2.0/24 0 0"}));
     EXPECT_EQ(bgp(*b).getRoutesLearned(ip("10.0.0.1")), 1);
-    EXPECT_EQ(bgpTable(*a), (QStringList{"172.16.0.0/16 0 0", "192.168.2.0/24 1 200"}));
+    EXPECT_EQ(bgpTable(*a), (QStringList{"172.16.0.0/16 0 0", "192.168.2.0/24 1 20"}));
 }
 
 TEST_F(BgpTest, RemovingTheProcessTakesItsRoutesOutOfTheRoutingTable)
@@ -207,7 +207,7 @@ TEST_F(BgpTest, AProcessMadeAgainComesUpWithTheNeighbourThatStillNamesIt)
     clock.advance(12000);
     ASSERT_EQ(bgp(*a).getNeighbor(ip("10.0.0.2")), &bgp(*b));
     EXPECT_EQ(bgp(*a).getState(), BgpProtocol::ESTABLISHED);
-    EXPECT_EQ(bgpTable(*a), (QStringList{"192.168.1.0/24 0 0", "192.168.2.0/24 1 200"}));
+    EXPECT_EQ(bgpTable(*a), (QStringList{"192.168.1.0/24 0 0", "192.168.2.0/24 1 20"}));
     EXPECT_FALSE(has(*a, "192.168.2.0/24"));
     bgp(*a).setSynchronization(false);
     EXPECT_TRUE(has(*a, "192.168.2.0/24"));
@@ -222,12 +222,12 @@ TEST_F(BgpTest, LearnedRoutesComeBackWhenTheRoutersAreAskedForUpdates)
     clock.advance(12000);
     const QStringList tableA = table(*a);
     const QStringList tableB = table(*b);
-    ASSERT_TRUE(tableA.contains(QStringLiteral("192.168.2.0/24 1 200")));
+    ASSERT_TRUE(tableA.contains(QStringLiteral("192.168.2.0/24 1 20")));
     // A reload or a clear of the routes asks every router for updates; the sessions stay up.
     network->requestRouterUpdates();
     EXPECT_EQ(table(*a), tableA);
     EXPECT_EQ(table(*b), tableB);
-    EXPECT_EQ(bgpTable(*a), (QStringList{"192.168.1.0/24 0 0", "192.168.2.0/24 1 200"}));
+    EXPECT_EQ(bgpTable(*a), (QStringList{"192.168.1.0/24 0 0", "192.168.2.0/24 1 20"}));
 
     // Nothing comes back through a port that is down.
     port(*a, "F0/0")->setShutdown(true);

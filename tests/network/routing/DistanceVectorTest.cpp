@@ -136,6 +136,8 @@ TEST_F(DistanceVectorTest, AutoSummaryOfVersionTwoRoutesAtTheClassBoundary)
     cable(*a, "F0/1", c, "F0/0");
     ripListening(*b, true);
     a->setRip2Running(true);
+    // RIP runs on A's port to B only under a statement that covers it.
+    rip(*a).addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
     rip(*a).addNetwork(ip("172.16.0.0"));
     // A has a cabled port in 172.16.0.0, so 172.16.1.0/24 leaves 10.1.1.1 as 172.16.0.0/16; A keeps a Null0 summary.
     EXPECT_TRUE(has(*b, "172.16.0.0/16"));

@@ -91,6 +91,31 @@ TEST_F(IPRouteTest, DistancesMetricsAndSourceMarks)
     EXPECT_TRUE(staticRoute.isStatic());
 }
 
+TEST_F(IPRouteTest, BgpIsAMarkOfItsOwnAcrossBothDistances)
+{
+    IPRoute r(A("10.0.0.0"), A("255.0.0.0"), std::nullopt);
+    r.markBgp(true);
+    EXPECT_EQ(r.getAdministrativeDistance(), IPRoute::EBGP_AD);
+    EXPECT_TRUE(r.isBgp());
+    EXPECT_TRUE(r.isIpProtocol());
+    EXPECT_TRUE(r.clone()->isBgp());
+    r.markBgp(false);
+    EXPECT_EQ(r.getAdministrativeDistance(), IPRoute::BGP_DEFAULT_AD);
+    EXPECT_TRUE(r.isBgp());
+    // Another protocol's mark takes BGP's away.
+    r.markRIP();
+    EXPECT_FALSE(r.isBgp());
+    // A stored or received route carries its distance alone: both of BGP's name it.
+    for (int distance : {IPRoute::EBGP_AD, IPRoute::BGP_DEFAULT_AD}) {
+        IPRoute stored(A("10.0.0.0"), A("255.0.0.0"), std::nullopt);
+        stored.setAdminDistance(distance);
+        EXPECT_TRUE(stored.isBgp()) << distance;
+    }
+    IPRoute other(A("10.0.0.0"), A("255.0.0.0"), std::nullopt);
+    other.setAdminDistance(IPRoute::OSPF_DEFAULT_AD);
+    EXPECT_FALSE(other.isBgp());
+}
+
 TEST_F(IPRouteTest, OnlyProtocolRoutesKeepTheirUpdateTime)
 {
     struct Case {

@@ -201,7 +201,7 @@ TEST_F(RipRefreshTest, ShortcutTakesOnlyWhatChangesNoTable)
     EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[8])));
     time->advance(kv::RipProtocol::UPDATE_TIME_INTERVAL);
     ASSERT_FALSE(debug.lines.isEmpty());
-    EXPECT_TRUE(debug.lines.join(QString()).contains(QStringLiteral("RIP: sending v2 update to 255.255.255.255 via")));
+    EXPECT_TRUE(debug.lines.join(QString()).contains(QStringLiteral("RIP: sending v2 update to 224.0.0.9 via")));
 
     kv::RipRefresh::setEnabled(false);
     EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[0])));

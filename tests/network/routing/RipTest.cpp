@@ -85,11 +85,17 @@ TEST_F(RipTest, DebugTextArrivesAtTheTick)
                               + QStringLiteral(": RIP: build update entries\n*") + ts
                               + QStringLiteral(":   subnet 192.168.1.0 metric 1")))
         << text.toStdString();
-    // B merged A's update on its S0/0: A hears of it with B's address and B's port.
-    EXPECT_TRUE(text.contains(QStringLiteral(": RIP: received v1 update from 10.1.1.2 on Serial0/0\n*") + ts
-                              + QStringLiteral(":      10.1.1.0 in 1 hops")))
-        << text.toStdString();
     EXPECT_TRUE(text.contains(ts + QStringLiteral(": RIP: Update contains 2 routes\n*") + ts + QStringLiteral(": RIP: Update queued")));
+    // A merged B's update on its own S0/0: the lines name B's address, A's port
+    // and what B sent (its LAN; not the link's own network, not A's routes back).
+    clock.advance(30000);
+    ASSERT_EQ(console.received.size(), 2);
+    const QString later = console.received.join(QString());
+    EXPECT_TRUE(later.contains(QStringLiteral(":      192.168.2.0 in 1 hops"))) << later.toStdString();
+    EXPECT_FALSE(later.contains(QStringLiteral(":      192.168.1.0 in"))) << later.toStdString();
+    EXPECT_FALSE(later.contains(QStringLiteral(":      10.1.1.0 in"))) << later.toStdString();
+    EXPECT_TRUE(later.contains(QStringLiteral("RIP: received v1 update from 10.1.1.2 on Serial0/0\n*")))
+        << later.toStdString();
     rip(*a).setRipDebugRunning(false);
     rip(*a).setEventDebugRunning(false);
     EXPECT_FALSE(rip(*a).isDebugRunning());
@@ -106,7 +112,8 @@ TEST_F(RipTest, VersionTwoDebugTextIsPrinted)
     rip(*a).setEventDebugRunning(true);
     clock.advance(30000);
     ASSERT_EQ(console.received.size(), 1);
-    EXPECT_TRUE(console.received.first().contains(QStringLiteral("RIP: sending v2 update to 255.255.255.255 via Serial0/0")));
+    // Version 2 goes to the RIP routers' group, not to the broadcast address.
+    EXPECT_TRUE(console.received.first().contains(QStringLiteral("RIP: sending v2 update to 224.0.0.9 via Serial0/0")));
 }
 
 TEST_F(RipTest, NullUpdateTriggerAndDatabaseTexts)

@@ -23,7 +23,7 @@ struct Port : kv::NodeInterface {
 
 const int kDistances[] = {IPRoute::DIRECT_AD, IPRoute::STATIC_AD, IPRoute::EIGRP_DEFAULT_AD, IPRoute::IGRP_DEFAULT_AD,
                           IPRoute::OSPF_DEFAULT_AD, IPRoute::ISIS_DEFAULT_AD, IPRoute::RIP_DEFAULT_AD,
-                          IPRoute::BGP_DEFAULT_AD, 20, 255};
+                          IPRoute::BGP_DEFAULT_AD, IPRoute::EBGP_AD, 30, 255};
 
 // Random routes through a few ports, kept beside a plain map of the same
 // entries: what the table answers is checked against a walk of that map.
@@ -85,7 +85,7 @@ protected:
         // Every route outside a set of distances, one of them shared by the
         // distances no protocol gives, is seen.
         const std::initializer_list<int> sets[] = {
-            {}, {IPRoute::DIRECT_AD, IPRoute::OSPF_DEFAULT_AD}, {IPRoute::STATIC_AD}, {20}};
+            {}, {IPRoute::DIRECT_AD, IPRoute::OSPF_DEFAULT_AD}, {IPRoute::STATIC_AD}, {30}};
         for (const auto& distances : sets) {
             const bool other = std::any_of(table.cbegin(), table.cend(), [&](const auto& held) {
                 return held && std::find(distances.begin(), distances.end(), held->getAdministrativeDistance()) == distances.end();
@@ -199,7 +199,7 @@ TEST_F(RoutingTableTest, CountsAndPortAnswersFollowEveryChange)
                 }
                 EXPECT_EQ(table.removeDistance(distance), expected);
                 // Distances no protocol gives share one count.
-                if (distance != 20 && distance != 255) {
+                if (distance != 30 && distance != 255) {
                     EXPECT_FALSE(table.holdsDistance(distance));
                 }
                 break;
