@@ -391,12 +391,13 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
         if (getKind() == RoutingProtocol::Rip && !debugListeners_.isEmpty()) {
             // The link's own network is no entry of the update, as the sender's lines show.
             const IPConfig& config = port->getIPConfig();
-            const std::optional<Address> link = config.getIPAddress()
-                ? std::optional<Address>(Address::getNetwork(*config.getIPAddress(), config.getSubnetMask()))
-                : std::nullopt;
+            const bool addressed = config.getIPAddress().has_value();
+            const Address link = addressed ? Address::getNetwork(*config.getIPAddress(), config.getSubnetMask())
+                                           : Address::ZERO_ADDRESS;
             RouteList heard;
             for (const auto& route : received)
-                if (route && (route->isRIP() || route->isRIP2()) && route->getDestinationNetwork() != link)
+                if (route && (route->isRIP() || route->isRIP2())
+                    && (!addressed || route->getDestinationNetwork() != link))
                     heard << route;
             if (!heard.isEmpty())
                 updateDebugListeners(port, heard, false);

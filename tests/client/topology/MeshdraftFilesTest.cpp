@@ -427,8 +427,9 @@ TEST_F(MeshdraftFilesTest, SaveAfterOpenReplacesTheProposedName)
     run(w, [w] { w->actionLoad_->trigger(); }, {"choose:" + path("rip lab.pxm")});
     EXPECT_EQ(networkOf(w)->getName(), QStringLiteral("rip lab"));
     for (const char* typed : {"lab2", "lab3.pxm"}) {
+        const QString proposed = QStringLiteral("chooser Save... [") + networkOf(w)->getName() + u']';
         EXPECT_SEEN(run(w, [w] { w->actionSave_->trigger(); }, {QStringLiteral("type:") + QLatin1String(typed)}),
-                    QStringList{QStringLiteral("chooser Save... [") + networkOf(w)->getName() + u']'});
+                    QStringList{proposed});
     }
     EXPECT_EQ(QDir(folder_).entryList(QDir::Files, QDir::Name), (QStringList{"lab2.pxm", "lab3.pxm", "rip lab.pxm"}));
     EXPECT_EQ(networkOf(w)->getName(), QStringLiteral("lab3"));
