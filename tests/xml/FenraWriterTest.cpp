@@ -134,6 +134,7 @@ TEST_F(FenraWriterTest, RouterRows)
              auto& far = dynamic_cast<Router2600&>(*r.getNetwork()->getNodes().value(1));
              kvtest::cable(r, "S0/0", far, "S0/0");
              far.getInterface(QStringLiteral("S0/0"))->setShutdown(false);
+             r.getInterface(QStringLiteral("S0/0"))->setShutdown(false);
              r.getInterface(QStringLiteral("S0/0"))
                  ->getIPConfig()
                  .setIPAddress(kvtest::ip("10.1.1.1"), kvtest::ip("255.255.255.252"));

@@ -400,12 +400,13 @@ QString ShowConfigCommand::getInterfaceData(const Node& device, const NodePorts&
     }
 
     if (!onSwitch) {
-        const IPConfig& secondary = port->getSecondaryIPConfig();
-        if (secondary.getIPAddress())
-            text += QStringLiteral("\n  ip address ") + addressAndMask(secondary) + QStringLiteral(" secondary");
+        // The primary address first: typed back in, a secondary needs it in place.
         const IPConfig& primary = port->getIPConfig();
+        const IPConfig& secondary = port->getSecondaryIPConfig();
         text += primary.getIPAddress() ? QStringLiteral("\n  ip address ") + addressAndMask(primary)
                                        : QStringLiteral("\n  no ip address");
+        if (secondary.getIPAddress())
+            text += QStringLiteral("\n  ip address ") + addressAndMask(secondary) + QStringLiteral(" secondary");
         for (const Address& helper : port->getIpHelperAddresses())
             text += QStringLiteral("\n  ip helper-address ") + helper.toString();
         text += QStringLiteral("\n  no ip directed-broadcast");

@@ -50,6 +50,11 @@ Address groupingMask(const IPRoute& route)
     if (route.isEigrp() || route.isStatic())
         return route.getDestinationSubnet();
     if (const NodeInterface* port = firstPort(route)) {
+        // The route of a port's secondary subnet goes by that subnet's mask.
+        const IPConfig& second = port->getSecondaryIPConfig();
+        if (second.getIPAddress() && second.getSubnetMask() && *second.getSubnetMask() == route.getDestinationSubnet()
+            && Address::getNetwork(*second.getIPAddress(), second.getSubnetMask()) == route.getDestinationNetwork())
+            return route.getDestinationSubnet();
         if (const auto& mask = port->getIPConfig().getSubnetMask())
             return *mask;
     }

@@ -79,17 +79,6 @@ Address fromBits(std::uint32_t v)
                    static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF));
 }
 
-// Wildcard 0 needs the exact octet, 255 takes any; in between the range runs from
-// the base up to base + w - 1 (not + w), which access lists rely on.
-bool matchesOctet(int tested, int base, int wildcard)
-{
-    if (wildcard == 0)
-        return tested == base;
-    if (wildcard == 255)
-        return true;
-    return tested >= base && tested <= base + wildcard - 1;
-}
-
 }  // namespace
 
 int parseDecimalInt(const QString& text)
@@ -252,8 +241,9 @@ int Address::getShorthand() const
 
 bool Address::matches(const Address& base, const Address& wildcard) const
 {
-    return matchesOctet(octet1_, base.octet1_, wildcard.octet1_) && matchesOctet(octet2_, base.octet2_, wildcard.octet2_)
-        && matchesOctet(octet3_, base.octet3_, wildcard.octet3_) && matchesOctet(octet4_, base.octet4_, wildcard.octet4_);
+    // A wildcard's one bits are "don't care"; every other bit must equal the base's.
+    // A wildcard that is no run of low bits still matches bit by bit.
+    return ((toBits(*this) ^ toBits(base)) & ~toBits(wildcard)) == 0;
 }
 
 Address Address::getNetwork(const Address& address, const std::optional<Address>& mask)

@@ -45,7 +45,7 @@ public:
     bool isSubnetted(const Address& mask) const;
     // Prefix length: the leading one bits of the bit string.
     int getShorthand() const;
-    // Octet-wise wildcard test against `base` (see matchesOctet in the source).
+    // Wildcard test against `base`: equal in every bit the wildcard leaves clear.
     bool matches(const Address& base, const Address& wildcard) const;
 
     // Bitwise AND; with no mask the address itself.

@@ -136,6 +136,7 @@ void EndHost::handleRouteException(const Address& destination, const QStringList
 bool EndHost::ping(const Address& destination)
 {
     const IPConfig& own = ipConfig();
+    replyTtl_.reset();
     if (own.getIPAddress() && *own.getIPAddress() == destination)
         return true;
     const QStringList reasons = configuredForComm(destination);
@@ -143,6 +144,7 @@ bool EndHost::ping(const Address& destination)
     if (!reasons.isEmpty())
         return false;
     Packet request(Packet::ECHO_REQUEST, own.getIPAddress(), destination);
+    request.setIpTtl(Packet::HOST_INITIAL_IP_TTL);
     if (own.getDefaultGateway())
         request.setData(kGatewayKey, *own.getDefaultGateway());
     try {
@@ -157,8 +159,10 @@ bool EndHost::ping(const Address& destination)
 QString EndHost::getPingSuccessOutput(const QString& address, qint64 count)
 {
     QString out = QStringLiteral("\n") + bundle(QStringLiteral("hostpinging"), {address}) + QStringLiteral("\n\n");
+    const int ttl = replyTtl_.value_or(Packet::HOST_INITIAL_IP_TTL);
     for (qint64 i = 0; i < count; ++i)
-        out += QStringLiteral("$D$$D$") + bundle(QStringLiteral("goodhostpingreply"), {address}) + QStringLiteral("\n");
+        out += QStringLiteral("$D$$D$") + bundle(QStringLiteral("goodhostpingreply"), {address, ttl})
+            + QStringLiteral("\n");
     return out
         + bundle(QStringLiteral("goodhostpingstats"), {address, QString::number(count), QString::number(count)})
         + QStringLiteral("\n");

@@ -46,6 +46,7 @@ public:
     QString getPingSuccessOutput(const QString& address, qint64 count) override;
     QString getPingFailedOutput(const QString& address, qint64 count) override;
     QString getPingBadAddrOutput(const QString& address) override;
+    void echoReplyReceived(int ttl) override { replyTtl_ = ttl; }
     QRect getCloseButton() const override { return QRect(11, 38, 46, 20); }
 
 protected:
@@ -64,6 +65,9 @@ private:
     IPConfig& ipConfig() const;
 
     std::unique_ptr<Timer> timer_;
+    // The time to live the last ping's reply arrived with; none for a ping of
+    // the host's own address, which never leaves it.
+    std::optional<int> replyTtl_;
 };
 
 // The wired end station.

@@ -112,6 +112,8 @@ public:
     virtual QString getPingSuccessOutput(const QString&, qint64) { return QString(); }
     virtual QString getPingFailedOutput(const QString&, qint64) { return QString(); }
     virtual QString getPingBadAddrOutput(const QString&) { return QString(); }
+    // An echo reply addressed to this device arrived, with its IP time to live.
+    virtual void echoReplyReceived(int) {}
     // The success or failed text of a run of that many echoes in its parts,
     // where the device writes the router-style text; none where it writes its
     // text otherwise.

@@ -3,8 +3,7 @@
 #include "network/device/Config.h"
 #include "network/packet/Packet.h"
 
-#include <algorithm>
-#include <array>
+#include <cstdint>
 #include <utility>
 
 namespace kv {
@@ -134,47 +133,44 @@ bool AccessListEntry::equals(const AccessListEntry& o) const
 
 namespace {
 
-using OctetRanges = std::array<std::pair<int, int>, 4>;
+// The bits an address and wildcard fix: a value and the mask of the bits that
+// count, as Address::matches reads a wildcard; no address, or "any", fixes none.
+struct FixedBits {
+    std::uint32_t value = 0;
+    std::uint32_t care = 0;
+};
 
-// The octet values an address and wildcard match, as Address::matches reads
-// a wildcard; no address, or "any", matches every address.
-OctetRanges rangesOf(const std::optional<Address>& base, const std::optional<Address>& wildcard, bool any)
+std::uint32_t bitsOf(const Address& a)
 {
-    OctetRanges ranges;
-    ranges.fill({0, 255});
-    if (!base || any)
-        return ranges;
-    const Address w = wildcard.value_or(Address::ZERO_ADDRESS);
-    const int bases[4] = {base->getOct1(), base->getOct2(), base->getOct3(), base->getOct4()};
-    const int spans[4] = {w.getOct1(), w.getOct2(), w.getOct3(), w.getOct4()};
-    for (int i = 0; i < 4; ++i) {
-        if (spans[i] == 255)
-            continue;
-        ranges[static_cast<std::size_t>(i)] = {bases[i], spans[i] == 0 ? bases[i] : bases[i] + spans[i] - 1};
-    }
-    return ranges;
+    return (static_cast<std::uint32_t>(a.getOct1() & 0xFF) << 24) | (static_cast<std::uint32_t>(a.getOct2() & 0xFF) << 16)
+        | (static_cast<std::uint32_t>(a.getOct3() & 0xFF) << 8) | static_cast<std::uint32_t>(a.getOct4() & 0xFF);
 }
 
-bool overlap(const OctetRanges& a, const OctetRanges& b)
+FixedBits fixedBitsOf(const std::optional<Address>& base, const std::optional<Address>& wildcard, bool any)
 {
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (std::max(a[i].first, b[i].first) > std::min(a[i].second, b[i].second))
-            return false;
-    }
-    return true;
+    if (!base || any)
+        return {};
+    const std::uint32_t care = ~bitsOf(wildcard.value_or(Address::ZERO_ADDRESS));
+    return {bitsOf(*base) & care, care};
+}
+
+// Some address passes both: they agree on every bit both care about.
+bool overlap(const FixedBits& a, const FixedBits& b)
+{
+    return ((a.value ^ b.value) & a.care & b.care) == 0;
 }
 
 }  // namespace
 
 bool AccessListEntry::mayShareMatches(const AccessListEntry& o, bool standard) const
 {
-    if (!overlap(rangesOf(sourceAddress_, sourceMask_, isAnySource()),
-                 rangesOf(o.sourceAddress_, o.sourceMask_, o.isAnySource())))
+    if (!overlap(fixedBitsOf(sourceAddress_, sourceMask_, isAnySource()),
+                 fixedBitsOf(o.sourceAddress_, o.sourceMask_, o.isAnySource())))
         return false;
     if (standard)
         return true;
-    if (!overlap(rangesOf(destinationAddress_, destinationMask_, isAnyDestination()),
-                 rangesOf(o.destinationAddress_, o.destinationMask_, o.isAnyDestination())))
+    if (!overlap(fixedBitsOf(destinationAddress_, destinationMask_, isAnyDestination()),
+                 fixedBitsOf(o.destinationAddress_, o.destinationMask_, o.isAnyDestination())))
         return false;
     // "ip" covers every protocol; a constructor keeps the protocol's case.
     const auto specific = [](const std::optional<QString>& p) {

@@ -79,6 +79,11 @@ public:
     static const QString DEAD;
 
     static constexpr int DEFAULT_TTL = 32;
+    // The IP time to live a reply is seen with: a router or switch starts its
+    // packets at 255, a host at 128, and each router that forwards one takes
+    // one off. It is apart from the hop budget above, and not sent across.
+    static constexpr int DEVICE_INITIAL_IP_TTL = 255;
+    static constexpr int HOST_INITIAL_IP_TTL = 128;
 
     Packet(const QString& type, const std::optional<Address>& source, const std::optional<Address>& destination);
     explicit Packet(const QString& type);
@@ -90,6 +95,13 @@ public:
     void setDestination(const std::optional<Address>& destination) { destination_ = destination; }
     int getTTL() const { return timeToLive_; }
     void setTTL(int ttl) { timeToLive_ = ttl; }
+    int getIpTtl() const { return ipTimeToLive_; }
+    void setIpTtl(int ttl) { ipTimeToLive_ = ttl; }
+    void forwardedByRouter()
+    {
+        if (ipTimeToLive_ > 0)
+            --ipTimeToLive_;
+    }
 
     // The stored value, or null when the key is absent; changes through the
     // pointer change the packet.
@@ -131,6 +143,7 @@ private:
     QString type_;
     QMap<QString, PacketValue> data_;
     int timeToLive_ = DEFAULT_TTL;
+    int ipTimeToLive_ = DEVICE_INITIAL_IP_TTL;
 };
 
 }  // namespace kv

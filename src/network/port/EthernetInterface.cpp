@@ -128,6 +128,11 @@ QString EthernetInterface::toString() const
 
 QString EthernetInterface::getMacAddress() const
 {
+    // A host has one port, and its one MAC address is the one the switches
+    // learn and the DHCP server binds.
+    if (const Node* node = getNode(); node && !node->isRouter() && !node->isSwitch())
+        if (const auto mac = node->getMACAddress())
+            return mac->toString();
     const QString hex = QString::number(identity_, 16);
     const QString& name = getName();
     return QStringLiteral("00b0.") + hex.left(3) + (name.isEmpty() ? QString() : name.right(1)) + QLatin1Char('.')

@@ -66,7 +66,8 @@ public:
     // access port's own VLAN.
     bool carriesVlan(int vlan) const { return isTrunkLink() ? trunkAllows(vlan) : vlanId_ == vlan; }
     virtual bool trunkAllows(int) const { return true; }
-    // The printed MAC address: "00b0." + three digits + last name character + "." + four digits.
+    // The printed MAC address: a host's own; else "00b0." + three digits + last
+    // name character + "." + four digits.
     virtual QString getMacAddress() const;
     virtual QMap<QString, NodeInterface*> getLocallyConnectedArps();
     virtual void addConnectedArps(QMap<QString, NodeInterface*>& map);

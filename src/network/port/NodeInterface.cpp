@@ -69,6 +69,8 @@ bool NodeInterface::hasAddress(const Address& address) const
 {
     if (ipConfig_->getIPAddress() && *ipConfig_->getIPAddress() == address)
         return true;
+    if (secondaryIPConfig_->getIPAddress() && *secondaryIPConfig_->getIPAddress() == address)
+        return true;
     for (const auto& [name, sub] : subInterfaces_) {
         if (sub->getIPConfig().getIPAddress() && *sub->getIPConfig().getIPAddress() == address)
             return true;
@@ -78,7 +80,7 @@ bool NodeInterface::hasAddress(const Address& address) const
 
 bool NodeInterface::hasAddress(const Address& address, const Address& mask) const
 {
-    if (ipConfig_->addressEquals(address, mask))
+    if (ipConfig_->addressEquals(address, mask) || secondaryIPConfig_->addressEquals(address, mask))
         return true;
     for (const auto& [name, sub] : subInterfaces_) {
         if (sub->getIPConfig().addressEquals(address, mask))
@@ -752,6 +754,8 @@ bool NodeInterface::iAmDestination(const std::optional<Address>& address) const
             return false;
         if (port->ipConfig_->getIPAddress() && *port->ipConfig_->getIPAddress() == *address)
             return true;
+        if (port->secondaryIPConfig_->getIPAddress() && *port->secondaryIPConfig_->getIPAddress() == *address)
+            return true;
         for (const auto& [name, sub] : port->subInterfaces_) {
             if (sub->getIPConfig().getIPAddress() && *sub->getIPConfig().getIPAddress() == *address)
                 return true;
@@ -791,6 +795,9 @@ void NodeInterface::processReceivedPacket(Packet& p, QStringList& reasons)
         if (p.getType() == Packet::ECHO_REQUEST) {
             const auto* dlci = p.getDataAs<qint32>(QStringLiteral("dlciNumber"));
             processEchoRequest(p, dlci ? *dlci : 0, reasons);
+        } else if (p.getType() == Packet::ECHO_REPLY) {
+            if (thisNode_)
+                thisNode_->echoReplyReceived(p.getIpTtl());
         } else if (p.getType() == Packet::TELNET_REQUEST) {
             processTelnetRequest(p);
         } else if (p.getType() == Packet::TCP_REQUEST) {
@@ -804,6 +811,8 @@ void NodeInterface::processReceivedPacket(Packet& p, QStringList& reasons)
         return;
     }
     if (thisNode_ && thisNode_->isBroadcastable()) {
+        if (thisNode_->isRouter())
+            p.forwardedByRouter();
         QList<NodeInterface*> ports = thisNode_->getConnectedInterfaces();
         if (!(p.getData(QStringLiteral("vlan ID")) && !subInterfaces_.empty()))
             ports.removeAll(this);
@@ -822,6 +831,8 @@ void NodeInterface::processReceivedPacket(Packet& p, QStringList& reasons)
 void NodeInterface::processEchoRequest(Packet& request, int dlci, QStringList& reasons)
 {
     Packet reply(Packet::ECHO_REPLY, request.getDestination(), request.getSource());
+    if (thisNode_ && !thisNode_->isRouter() && !thisNode_->isSwitch())
+        reply.setIpTtl(Packet::HOST_INITIAL_IP_TTL);
     if (thisNode_ && thisNode_->isHost()) {
         if (NodeInterface* e00 = thisNode_->getInterface(QStringLiteral("E0/0"));
             e00 && e00->getIPConfig().getDefaultGateway())

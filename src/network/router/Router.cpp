@@ -547,13 +547,17 @@ bool Router::addRoute(const Address& destination, const Address& mask, const Int
 
 bool Router::isNextHopReachable(const Address& nextHop) const
 {
+    const auto onSubnet = [&nextHop](const IPConfig& cfg) {
+        return cfg.getIPAddress() && cfg.getSubnetMask()
+            && Address::getNetwork(nextHop, cfg.getSubnetMask())
+            == Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask());
+    };
     for (NodeInterface* port : getInterfaces()) {
-        const IPConfig& cfg = port->getIPConfig();
-        if (!cfg.getIPAddress() || !cfg.getSubnetMask())
+        if (!onSubnet(port->getIPConfig()) && !onSubnet(port->getSecondaryIPConfig()))
             continue;
-        if (Address::getNetwork(nextHop, cfg.getSubnetMask()) != Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask()))
-            continue;
-        if (!port->getConnection())
+        // A next hop is reached through a port of this router that is up, and
+        // a cable whose far port is not shut: either end shut parks the route.
+        if (!port->getConnection() || port->isShutDown())
             continue;
         NodeInterface* far = port->getConnection()->getOtherEnd(this);
         if (far && !far->isShutDown())
@@ -747,8 +751,14 @@ void Router::notifyNetworkChanged(NodeInterface* port)
     const bool unplugged = !port->getConnection() && port->isUnplugged();
     const bool lineUp = !unplugged && port->isLineProtocolUp();
     const bool uncabled = !port->getConnection() && !unplugged;
-    if (cfg.getIPAddress() && cfg.getSubnetMask() && !port->isShutDown() && (uncabled || lineUp))
+    if (cfg.getIPAddress() && cfg.getSubnetMask() && !port->isShutDown() && (uncabled || lineUp)) {
         addConnectedRoute(Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask()), *cfg.getSubnetMask(), port);
+        // A secondary address is a second subnet on the same wire.
+        const IPConfig& second = port->getSecondaryIPConfig();
+        if (second.getIPAddress() && second.getSubnetMask())
+            addConnectedRoute(Address::getNetwork(*second.getIPAddress(), second.getSubnetMask()),
+                              *second.getSubnetMask(), port);
+    }
     for (SubInterface* sub : port->getSubInterfaces()) {
         const IPConfig& sc = sub->getIPConfig();
         if (!port->isShutDown() && lineUp && sc.getIPAddress() && sc.getSubnetMask()) {
@@ -1029,11 +1039,15 @@ NodeInterface* Router::getInterface(Packet& packet, NodeInterface* from)
     if (const auto* gw = packet.getDataAs<Address>(QStringLiteral("defaultgateway")))
         gateway = *gw;
     const bool classless = isClassless();
-    // A classful router leaves the default route unused for a destination of a
-    // major network it holds routes in.
+    // A classful router leaves default and supernet routes unused for a
+    // destination of a major network it holds subnets of.
     std::optional<Address> major;
-    if (!classless)
+    int majorPrefix = 0;
+    if (!classless) {
         major = destination.getClassfulAddress();
+        if (const auto mask = Address::getDefaultMask(destination))
+            majorPrefix = mask->getShorthand();
+    }
     bool majorKnown = false;
     RouteCandidates candidates;
     // A snapshot: lookups record texts, and texts can reach code that edits the table.
@@ -1041,7 +1055,7 @@ NodeInterface* Router::getInterface(Packet& packet, NodeInterface* from)
     for (const auto& route : routes) {
         if (!route || (route->isSummary() && !route->isOspf()))
             continue;
-        if (major && !majorKnown && route->getDestinationSubnet() != kZero
+        if (major && !majorKnown && route->getDestinationSubnet().getShorthand() >= majorPrefix
             && route->getDestinationNetwork().getClassfulAddress() == major)
             majorKnown = true;
         NodeInterface* exit = nullptr;
@@ -1075,7 +1089,10 @@ NodeInterface* Router::getInterface(Packet& packet, NodeInterface* from)
         }
     }
     if (majorKnown) {
-        if (candidates.removeIf([](const RouteCandidate& c) { return c.prefix == 0; }) > 0)
+        const bool defaultHeld = std::any_of(candidates.cbegin(), candidates.cend(),
+                                             [](const RouteCandidate& c) { return c.prefix == 0; });
+        candidates.removeIf([majorPrefix](const RouteCandidate& c) { return c.prefix < majorPrefix; });
+        if (defaultHeld)
             recordList({bundleText(QStringLiteral("defaultnotclassless"), getName())});
     }
     return pickBestRoute(candidates, from);
@@ -1120,8 +1137,9 @@ NodeInterface* Router::findNextHop(const Address& destination, const IPRoute& ro
         if (routeIsDefault) {
             masked = kZero;
         } else if (cfg.getSubnetMask()) {
-            masked = isClassless() ? Address::getNetwork(destination, route.getDestinationSubnet())
-                                   : Address::getNetwork(destination, cfg.getSubnetMask());
+            // Classful or not, a route covers what its own mask covers: a summary
+            // wider than the exit port's subnet carries all of its addresses.
+            masked = Address::getNetwork(destination, route.getDestinationSubnet());
         } else if (port->hasSubInterfaces()) {
             masked = Address::getNetwork(destination, port->getSubInterfaces().first()->getIPConfig().getSubnetMask());
         }
@@ -1217,11 +1235,25 @@ NodeInterface* Router::findDirectConnect(const Address& destination, const std::
             continue;
         const IPConfig& cfg = port->getIPConfig();
         if (cfg.getSubnetMask()) {
-            if (Address::getNetwork(destination, cfg.getSubnetMask()) != route.getDestinationNetwork())
+            bool onPrimary = Address::getNetwork(destination, cfg.getSubnetMask()) == route.getDestinationNetwork();
+            if (onPrimary) {
+                const auto subnet = getDestinationSubnet(port, destination, route.getDestinationSubnet());
+                onPrimary = subnet && *subnet == route.getDestinationSubnet();
+            }
+            if (!onPrimary) {
+                // The route of the port's secondary subnet.
+                const IPConfig& second = port->getSecondaryIPConfig();
+                if (!second.getIPAddress() || !second.getSubnetMask()
+                    || *second.getSubnetMask() != route.getDestinationSubnet()
+                    || Address::getNetwork(*second.getIPAddress(), second.getSubnetMask()) != route.getDestinationNetwork()
+                    || Address::getNetwork(destination, second.getSubnetMask()) != route.getDestinationNetwork())
+                    continue;
+                packet.removeData(QStringLiteral("dlciNumber"));
+                if (*second.getIPAddress() == destination || !gateway || !findTarget(getInterfaces(), *gateway))
+                    return port;
+                result = port;
                 continue;
-            const auto subnet = getDestinationSubnet(port, destination, route.getDestinationSubnet());
-            if (!subnet || *subnet != route.getDestinationSubnet())
-                continue;
+            }
             packet.removeData(QStringLiteral("dlciNumber"));
             if (cfg.getIPAddress() && *cfg.getIPAddress() == destination)
                 return port;
@@ -1341,6 +1373,12 @@ std::optional<Address> Router::getSubIntIpAddress(NodeInterface* port) const
 
 std::optional<Address> Router::arrivalAddress(NodeInterface& arrival, const Packet& packet) const
 {
+    // A sender on the port's secondary subnet knows the router by that address.
+    const IPConfig& second = arrival.getSecondaryIPConfig();
+    if (second.getIPAddress() && second.getSubnetMask() && packet.getSource()
+        && Address::getNetwork(*packet.getSource(), second.getSubnetMask())
+            == Address::getNetwork(*second.getIPAddress(), second.getSubnetMask()))
+        return second.getIPAddress();
     if (arrival.getIPConfig().getIPAddress())
         return arrival.getIPConfig().getIPAddress();
     if (const auto* vlan = packet.getDataAs<qint32>(QStringLiteral("vlan ID")))

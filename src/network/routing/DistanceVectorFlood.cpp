@@ -188,6 +188,8 @@ bool DistanceVectorFlood::State::admitRouters()
         Config* config = router->getRunningConfig();
         if (!config)
             return false;
+        if (holdsSecondaryAddress(*router))
+            return false;
         for (NodeInterface* port : router->getInterfaces())
             if (port && !port->getEigrpSummaryAddresses().empty())
                 return false;

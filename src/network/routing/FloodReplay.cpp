@@ -57,6 +57,14 @@ bool FloodReplay::addressed(const NodeInterface* port)
     return port->getIPConfig().getIPAddress() && port->getIPConfig().getSubnetMask();
 }
 
+bool FloodReplay::holdsSecondaryAddress(const Router& router)
+{
+    for (const NodeInterface* port : router.getInterfaces())
+        if (port && port->getSecondaryIPConfig().getIPAddress())
+            return true;
+    return false;
+}
+
 bool FloodReplay::serialRefuses(NodeInterface* a, NodeInterface* b)
 {
     auto* sa = dynamic_cast<SerialInterface*>(a);

@@ -78,6 +78,9 @@ protected:
 
     static NodeInterface* farEnd(NodeInterface* port);
     static bool addressed(const NodeInterface* port);
+    // Whether a port of the router has a secondary address: a second subnet
+    // on one port, which the replays leave to the exchange.
+    static bool holdsSecondaryAddress(const Router& router);
     // Whether a serial cable from a to b refuses what crosses it before
     // anything else (framing, frame relay, a clocking end without a clock rate).
     static bool serialRefuses(NodeInterface* a, NodeInterface* b);

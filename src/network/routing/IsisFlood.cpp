@@ -213,7 +213,7 @@ bool IsisFlood::State::admitRouters()
             return false;
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
             return false;
-        if (!EigrpProtocol::ownSummaries(*router).isEmpty())
+        if (!EigrpProtocol::ownSummaries(*router).isEmpty() || holdsSecondaryAddress(*router))
             return false;
         Member member;
         member.router = router;

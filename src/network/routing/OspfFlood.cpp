@@ -324,7 +324,7 @@ bool OspfFlood::State::admitRouters()
         if (!router)
             continue;
         Config* config = router->getRunningConfig();
-        if (config->getOspfProtocols().size() != 1)
+        if (config->getOspfProtocols().size() != 1 || holdsSecondaryAddress(*router))
             return false;
         auto* process = dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get());
         // A process with no statement yet advertises nothing and takes in no

@@ -422,6 +422,7 @@ bool Switch3550::broadcastPacket(Packet& p, const QList<NodeInterface*>& ports)
             p.setData(QString(VLAN_ID), qint32(to.vlan));
         else
             p.removeData(QString(VLAN_ID));
+        p.forwardedByRouter();
         // Routing between its VLANs makes the switch a hop, named by the
         // interface the packet came in by.
         if (auto* hops = p.getDataAs<AddressList>(Packet::TRACE_ROUTES))

@@ -105,8 +105,8 @@ TEST_F(ShowConfigTest, RouterPortSectionKeepsItsLineOrder)
     f0->setOspfMD5Key(2, 7, QStringLiteral("k7"));
     f0->setShutdown(false);
     EXPECT_EQ(ShowConfigCommand::getInterfaceData(r, *r.getRunningPorts(), QStringLiteral("F0/0")),
-              "\n  ip address 10.2.2.1 255.255.255.0 secondary"
               "\n  ip address 10.1.1.1 255.255.255.0"
+              "\n  ip address 10.2.2.1 255.255.255.0 secondary"
               "\n  no ip directed-broadcast"
               "\n  ip ospf message-digest-key 1 md5 k0"
               "\n  ip ospf message-digest-key 2 md5 7 k7");

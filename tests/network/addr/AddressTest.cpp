@@ -184,7 +184,7 @@ TEST(AddressTest, NetworksAndClassBoundedBroadcasts)
     EXPECT_EQ(Address::getNetwork(A("10.1.2.3"), std::nullopt), A("10.1.2.3"));
 }
 
-TEST(AddressTest, WildcardMatchUsesTheOctetRule)
+TEST(AddressTest, WildcardMatchComparesBitByBit)
 {
     struct Case {
         const char* tested;
@@ -192,11 +192,19 @@ TEST(AddressTest, WildcardMatchUsesTheOctetRule)
         const char* wildcard;
         bool matches;
     } cases[] = {
+        // A block's last address is inside it.
         {"10.1.1.0", "10.1.1.0", "0.0.0.3", true},   {"10.1.1.2", "10.1.1.0", "0.0.0.3", true},
-        {"10.1.1.3", "10.1.1.0", "0.0.0.3", false},  {"10.1.1.77", "10.1.1.0", "0.0.0.255", true},
+        {"10.1.1.3", "10.1.1.0", "0.0.0.3", true},   {"10.1.1.4", "10.1.1.0", "0.0.0.3", false},
+        {"10.1.1.15", "10.1.1.0", "0.0.0.15", true}, {"10.1.1.16", "10.1.1.0", "0.0.0.15", false},
+        {"172.16.15.1", "172.16.0.0", "0.0.15.255", true}, {"172.16.16.1", "172.16.0.0", "0.0.15.255", false},
+        {"10.1.1.77", "10.1.1.0", "0.0.0.255", true},
         {"10.1.2.77", "10.1.1.0", "0.0.0.255", false}, {"10.1.1.1", "10.1.1.1", "0.0.0.0", true},
         {"10.1.1.2", "10.1.1.1", "0.0.0.0", false},  {"9.1.1.1", "10.1.1.1", "255.0.0.0", true},
-        {"10.1.1.0", "10.1.1.1", "0.0.0.3", false},
+        // The base's bits under the wildcard do not count.
+        {"10.1.1.0", "10.1.1.1", "0.0.0.3", true},   {"10.1.1.4", "10.1.1.1", "0.0.0.3", false},
+        // A wildcard that is no run of low bits: only the bits it leaves clear count.
+        {"10.1.1.5", "10.1.1.1", "0.0.0.254", true}, {"10.1.1.6", "10.1.1.1", "0.0.0.254", false},
+        {"10.9.1.1", "10.1.1.1", "0.255.0.0", true}, {"10.1.3.1", "10.1.1.1", "0.255.0.0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tested) + " " + c.base + " " + c.wildcard);

@@ -166,6 +166,11 @@ TEST(AccessListTest, EntriesThatMayShareAPacket)
         {standard("192.168.1.0", "0.0.0.255"), AccessListEntry(true, A("192.168.2.9")), true, false},
         {standard("192.168.1.0", "0.0.0.255"), standard("0.0.0.0", "255.255.255.255"), true, true},
         {standard("10.0.0.0", "0.255.255.255"), AccessListEntry(true, std::nullopt), true, true},
+        // A block's last address belongs to it; a non-contiguous wildcard parts bit by bit.
+        {standard("10.1.1.0", "0.0.0.15"), AccessListEntry(true, A("10.1.1.15")), true, true},
+        {standard("10.1.1.0", "0.0.0.15"), standard("10.1.1.16", "0.0.0.15"), true, false},
+        {standard("10.1.1.1", "0.0.0.254"), standard("10.1.1.0", "0.0.0.1"), true, true},
+        {standard("10.1.1.1", "0.0.0.254"), AccessListEntry(true, A("10.1.1.2")), true, false},
         // Extended entries part on the destination, the protocol or the port.
         {ext("tcp", "10.0.0.0", "0.0.0.255", "telnet"), ext("icmp", "10.0.0.0", "0.0.0.255", nullptr), false, false},
         {ext("TCP", "10.0.0.0", "0.0.0.255", "telnet"), ext("ip", "0.0.0.0", "255.255.255.255", nullptr), false, true},

@@ -306,6 +306,26 @@ TEST_F(TwoRouterTest, TelnetOpensASessionAndTheVtyListScreensIt)
     EXPECT_EQ(a->telnet(ip("10.1.1.2")), b);
 }
 
+TEST_F(TwoRouterTest, ASecondaryAddressIsASecondSubnetOnThePort)
+{
+    port(*a, "S0/0")->getSecondaryIPConfig().setIPAddress(ip("10.9.9.1"), ip("255.255.255.0"));
+    port(*b, "S0/0")->getSecondaryIPConfig().setIPAddress(ip("10.9.9.2"), ip("255.255.255.0"));
+    EXPECT_TRUE(a->getRoutingTable().contains(QStringLiteral("10.9.9.0/24")));
+    EXPECT_TRUE(a->getRoutingTable().contains(QStringLiteral("10.1.1.0/24")));
+    // The router's own secondary address is no next hop; the neighbour's is one.
+    EXPECT_FALSE(a->addRoute(ip("172.20.0.0"), ip("255.255.0.0"), ip("10.9.9.1")));
+    EXPECT_TRUE(a->addRoute(ip("172.20.0.0"), ip("255.255.0.0"), ip("10.9.9.2")));
+    EXPECT_TRUE(a->getRoutingTable().contains(QStringLiteral("172.20.0.0/16")));
+    EXPECT_TRUE(a->ping(ip("10.9.9.2")));
+    // Removing the address takes the subnet's route with it, and parks the
+    // static route through it.
+    port(*a, "S0/0")->getSecondaryIPConfig().setIPAddress(std::nullopt, std::nullopt);
+    EXPECT_FALSE(a->getRoutingTable().contains(QStringLiteral("10.9.9.0/24")));
+    EXPECT_TRUE(a->getRoutingTable().contains(QStringLiteral("10.1.1.0/24")));
+    EXPECT_FALSE(a->getRoutingTable().contains(QStringLiteral("172.20.0.0/16")));
+    EXPECT_TRUE(a->getInactiveRoutesTable().contains(QStringLiteral("172.20.0.0/16")));
+}
+
 TEST_F(TwoRouterTest, RoutingTableFollowsThePorts)
 {
     // Next hop behind a shut far port: inactive, with the reason.
@@ -315,11 +335,13 @@ TEST_F(TwoRouterTest, RoutingTableFollowsThePorts)
     EXPECT_TRUE(a->getInactiveRoutesTable().contains(QStringLiteral("172.16.0.0/16")));
     EXPECT_TRUE(said(text("norouteaddr")));
     port(*b, "S0/0")->setShutdown(false);
-    // Far port up: active, even with the router's own port shut.
-    port(*a, "S0/0")->setShutdown(true);
-    EXPECT_TRUE(a->addRoute(ip("172.16.0.0"), ip("255.255.0.0"), ip("10.1.1.2")));
     EXPECT_TRUE(a->getRoutingTable().contains(QStringLiteral("172.16.0.0/16")));
-    // Shutting the port removed its connected route but never the static one.
+    // The router's own port shut parks the route as well, typed then or before.
+    port(*a, "S0/0")->setShutdown(true);
+    EXPECT_FALSE(a->getRoutingTable().contains(QStringLiteral("172.16.0.0/16")));
+    EXPECT_TRUE(a->getInactiveRoutesTable().contains(QStringLiteral("172.16.0.0/16")));
+    EXPECT_TRUE(a->addRoute(ip("172.16.0.0"), ip("255.255.0.0"), ip("10.1.1.2")));
+    EXPECT_FALSE(a->getRoutingTable().contains(QStringLiteral("172.16.0.0/16")));
     EXPECT_FALSE(a->getRoutingTable().contains(QStringLiteral("10.1.1.0/24")));
     port(*a, "S0/0")->setShutdown(false);
     EXPECT_TRUE(a->getRoutingTable().contains(QStringLiteral("10.1.1.0/24")));
