@@ -545,11 +545,18 @@ void Network::stopAllTimers()
     KV_LOG_INFO(logger, QStringLiteral("name=") + name_ + QStringLiteral("  exit"));
 }
 
-void Network::startOspfElectionProcess()
+void Network::startOspfElectionProcess(bool keepElected)
 {
     KV_LOG_INFO(logger, "entry");
-    for (Node* router : getRouters())
+    for (Node* router : getRouters()) {
+        // Designated routers are not pre-empted by a router that comes up later.
+        const auto state = keepElected && router->getRunningConfig()
+            ? router->getRunningConfig()->getString(QStringLiteral("OSPF_STATE"))
+            : std::nullopt;
+        if (state && (*state == QLatin1String("DR") || *state == QLatin1String("BDR") || *state == QLatin1String("DROTHER")))
+            continue;
         router->startOspfElectionProcess();
+    }
 }
 
 void Network::registerTelnetEventListenerToAllDevices(TelnetEventListener* listener)

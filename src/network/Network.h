@@ -166,7 +166,9 @@ public:
 
     // Whole-network actions.
     void stopAllTimers();
-    void startOspfElectionProcess();
+    // Every router elects again; with `keepElected`, a router joins the
+    // segments as they stand: those that elected already keep their roles.
+    void startOspfElectionProcess(bool keepElected = false);
     void registerTelnetEventListenerToAllDevices(TelnetEventListener* listener);
     void unregisterTelnetEventListenerFromAllDevices(TelnetEventListener* listener);
     // Routing-update requests: every router drops that protocol's routes, then

@@ -162,8 +162,8 @@ TEST(NetworkResourcesTest, BundleTextsInBothLanguages)
     };
     const auto en = keysOf(QStringLiteral(":/com/plexavian/network/network.properties"));
     const auto ja = keysOf(QStringLiteral(":/com/plexavian/network/network_ja.properties"));
-    EXPECT_EQ(en.size(), 85);
-    EXPECT_EQ(ja.size(), 68);
+    EXPECT_EQ(en.size(), 86);
+    EXPECT_EQ(ja.size(), 69);
     EXPECT_FALSE(ja.contains(QStringLiteral("pinging")));
     for (auto it = ja.cbegin(); it != ja.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());

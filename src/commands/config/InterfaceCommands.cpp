@@ -205,11 +205,13 @@ QStringList pendingRouterIds(const Config& config)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char(','));
 }
 
-void ospfStep(Node* node, NodeInterface* port)
+// A port that takes an address joins the elections as they stand; one that
+// loses it leaves the others to elect again.
+void ospfStep(Node* node, NodeInterface* port, bool joins)
 {
     auto* router = dynamic_cast<Router*>(node);
     if (port && router && router->isOspfRunning() && router->hasOspfArea(0) && router->getNetwork())
-        router->getNetwork()->startOspfElectionProcess();
+        router->getNetwork()->startOspfElectionProcess(joins);
 }
 
 }  // namespace
@@ -260,7 +262,7 @@ void IPAddressCommand::removeIpAddress(Node* node, ModeContext& context)
             config->put(Node::PENDING_RIDS, ids.join(QLatin1Char(',')));
         }
     }
-    ospfStep(node, port);
+    ospfStep(node, port, false);
 }
 
 std::unique_ptr<OutputData> IPAddressCommand::execute(Node* node, const QStringList& args, ModeContext& context)
@@ -280,7 +282,7 @@ std::unique_ptr<OutputData> IPAddressCommand::execute(Node* node, const QStringL
     const bool loopback = dynamic_cast<LoopbackInterface*>(port) != nullptr;
 
     if (!loopback && isBadPair(address, mask)) {
-        ospfStep(node, port);
+        ospfStep(node, port, false);
         return text(QStringLiteral("Bad mask/") + QString::number(mask.getShorthand()) + QStringLiteral(" for address ")
             + address.toString() + QStringLiteral("\n"));
     }
@@ -311,7 +313,7 @@ std::unique_ptr<OutputData> IPAddressCommand::execute(Node* node, const QStringL
             config->put(Node::PENDING_RIDS, ids.isEmpty() ? address.toString() : ids + u',' + address.toString());
         }
     }
-    ospfStep(node, port);
+    ospfStep(node, port, true);
     return empty();
 }
 

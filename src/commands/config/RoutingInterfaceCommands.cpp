@@ -1,6 +1,7 @@
 #include "commands/config/RoutingInterfaceCommands.h"
 
 #include "modes/ModeContext.h"
+#include "network/Network.h"
 #include "network/device/Config.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router.h"
@@ -51,6 +52,29 @@ std::unique_ptr<OutputData> setPortValue(Node* node, const ModeContext& context,
     return std::make_unique<OutputData>(QString());
 }
 
+// The port's adjacency settings changed: OSPF finds its neighbours again, and
+// its routes (`refresh`; the port's key setters refresh them themselves).
+void ospfAdjacencyChanged(Node* node, bool refresh)
+{
+    auto* device = dynamic_cast<Router*>(node);
+    Network* network = device ? device->getNetwork() : nullptr;
+    if (!network || !device->isOspfRunning())
+        return;
+    if (refresh)
+        network->requestOspfUpdates();
+    if (device->hasOspfArea(0))
+        network->startOspfElectionProcess();
+}
+
+// One OSPF interval of the port, which neighbours must share.
+template <class Setter>
+std::unique_ptr<OutputData> setOspfInterval(Node* node, const ModeContext& context, Setter setter, int value)
+{
+    auto out = setPortValue(node, context, setter, value);
+    ospfAdjacencyChanged(node, true);
+    return out;
+}
+
 }  // namespace
 
 // ---- OSPF per port ----
@@ -58,14 +82,14 @@ std::unique_ptr<OutputData> setPortValue(Node* node, const ModeContext& context,
 std::unique_ptr<OutputData> IpOspfHelloIntervalCommand::execute(
     Node* node, const QStringList& args, ModeContext& context)
 {
-    return setPortValue(node, context, &NodeInterface::setOspfHelloInterval,
+    return setOspfInterval(node, context, &NodeInterface::setOspfHelloInterval,
         isNoForm(args) ? NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL : getInt(args, 3));
 }
 
 std::unique_ptr<OutputData> IpOspfDeadIntervalCommand::execute(
     Node* node, const QStringList& args, ModeContext& context)
 {
-    return setPortValue(node, context, &NodeInterface::setOspfDeadInterval,
+    return setOspfInterval(node, context, &NodeInterface::setOspfDeadInterval,
         isNoForm(args) ? NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL : getInt(args, 3));
 }
 
@@ -106,6 +130,7 @@ std::unique_ptr<OutputData> IpOspfAuthenticationKeyCommand::execute(
     else
         port.setOspfAuthenticationKey(keyText(args, 4, 8), getInt(args, 3));
     announce(node);
+    ospfAdjacencyChanged(node, false);
     return empty();
 }
 
@@ -118,6 +143,7 @@ std::unique_ptr<OutputData> IpOspfMD5KeyCommand::execute(Node* node, const QStri
             return text(QStringLiteral("OSPF: Key ") + QString::number(number) + QStringLiteral(" does not exist\n"));
         port.removeOspfAuthenticationKey(number);
         announce(node);
+        ospfAdjacencyChanged(node, false);
         return empty();
     }
     const int number = getInt(args, 3);
@@ -125,6 +151,7 @@ std::unique_ptr<OutputData> IpOspfMD5KeyCommand::execute(Node* node, const QStri
         return text(QStringLiteral("OSPF: Key ") + QString::number(number) + QStringLiteral(" already exists\n"));
     port.setOspfMD5Key(number, getInt(args, 5), keyText(args, 6, 16));
     announce(node);
+    ospfAdjacencyChanged(node, false);
     return empty();
 }
 
@@ -136,6 +163,7 @@ std::unique_ptr<OutputData> IpOspfAuthenticationCommand::execute(
     if (isNoForm(args) || null) {
         port.removeOspfAuthenticationKey(0);
         announce(node);
+        ospfAdjacencyChanged(node, false);
     }
     return empty();
 }

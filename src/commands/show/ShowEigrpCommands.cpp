@@ -96,6 +96,14 @@ bool runsEigrp(const Node* device, int as)
     return r && r->isEigrpRunning() && r->findEigrpProtocol(as);
 }
 
+// A port passive for the process sends no hellos: no neighbour forms over it.
+bool passiveFor(const NodeInterface* port, int as)
+{
+    const auto* r = port ? dynamic_cast<const Router*>(port->getNode()) : nullptr;
+    IPProtocol* process = r ? r->findEigrpProtocol(as) : nullptr;
+    return process && port->isPassive(process);
+}
+
 // The neighbour a learned route names and the port that reaches it. A router
 // cabled directly is named with its own port, as the table shows it; behind a
 // switch, the route's sender and this router's port.
@@ -150,7 +158,7 @@ std::unique_ptr<OutputData> ShowIpEigrpNeighborsCommand::execute(Node* node, con
                     continue;
                 const QString portKey = ports->lastKey();
                 NodeInterface* far = farEnd(*router, ports->value(portKey));
-                if (!far)
+                if (!far || passiveFor(ports->value(portKey), as))
                     continue;
                 const QString uptime = routingshow::processAge(process);
                 QList<Address> neighbours;
@@ -163,15 +171,16 @@ std::unique_ptr<OutputData> ShowIpEigrpNeighborsCommand::execute(Node* node, con
                             if (!runsEigrp(device, as))
                                 continue;
                             const QList<NodeInterface*> theirs = device->getInterfaces();
-                            if (std::any_of(theirs.cbegin(), theirs.cend(), [&a](const NodeInterface* p) {
-                                    return p && p->getIPConfig().getIPAddress() == a;
+                            if (std::any_of(theirs.cbegin(), theirs.cend(), [&a, as](const NodeInterface* p) {
+                                    return p && p->getIPConfig().getIPAddress() == a && !passiveFor(p, as);
                                 })) {
                                 neighbours << a;
                                 break;
                             }
                         }
                     }
-                } else if (const auto& a = far->getIPConfig().getIPAddress(); a && runsEigrp(far->getNode(), as)) {
+                } else if (const auto& a = far->getIPConfig().getIPAddress();
+                           a && runsEigrp(far->getNode(), as) && !passiveFor(far, as)) {
                     neighbours << *a;
                 }
                 for (const Address& a : neighbours) {

@@ -406,8 +406,13 @@ bool ShowIPRouteCommand::buildNetLine(Router& router, const IPRoute& route, bool
     if (route.isOspf()) {
         const auto last = route.getLastProtocolUpdate();
         const AgeText ageText = last ? AgeText(RoutingClock::nowMillis() - *last) : AgeText();
-        out += getOspfAreaType(router, route, borderRouter_);
-        appendDestination(out, route, variablySubnetted);
+        // An announced default route is an external one of type 2.
+        if (isZeroRoute(route)) {
+            put(out, u"O*E2  0.0.0.0/0");
+        } else {
+            out += getOspfAreaType(router, route, borderRouter_);
+            appendDestination(out, route, variablySubnetted);
+        }
         appendVia(out, route, 74, {from, ageText.view(), port});
         return true;
     }
@@ -512,8 +517,6 @@ QString ShowIPRouteCommand::getOspfAreaType(Router& router, const IPRoute& route
             interArea = interArea || (it != summaries.cend() && (!self || !(*it == *self)));
         }
     }
-    if (isZeroRoute(route))
-        return interArea ? QStringLiteral("O IA*  ") : QStringLiteral("O*    ");
     return interArea ? QStringLiteral("O IA   ") : QStringLiteral("O     ");
 }
 

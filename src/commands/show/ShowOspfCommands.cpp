@@ -77,6 +77,14 @@ NodeInterface* farEnd(const Router&, const NodeInterface& port)
     return SerialInterface::frameDestination(&port);
 }
 
+// A serial port that does not run frame relay joins exactly two routers: OSPF
+// elects no designated router there.
+bool pointToPoint(const NodeInterface& port)
+{
+    const auto* serial = dynamic_cast<const SerialInterface*>(&port);
+    return serial && !serial->isFrameRelay();
+}
+
 QString orEmpty(const std::optional<QString>& text)
 {
     return text ? *text : QString(QLatin1String(""));
@@ -171,11 +179,11 @@ namespace {
 
 QString interfaceBlock(Router& router, NodeInterface& port, OspfProtocol& process, const OspfNetwork& statement)
 {
-    const bool backbone = statement.getAreaNumber() == 0;
+    const bool broadcast = statement.getAreaNumber() == 0 && !pointToPoint(port);
     const LsaDatabase* database = router.getOspfLsaDb();
     QString state = QStringLiteral("POINT_TO_POINT,");
     QString designated;
-    if (backbone) {
+    if (broadcast) {
         state = orEmpty(router.getOspfState()) + QStringLiteral(", Priority ")
             + QString::number(port.getOspfPriority().value_or(1));
         const auto dr = database ? database->getDR() : std::nullopt;
@@ -202,7 +210,7 @@ QString interfaceBlock(Router& router, NodeInterface& port, OspfProtocol& proces
         + QStringLiteral(", Area ") + QString::number(statement.getAreaNumber()) + NL;
     text += QStringLiteral("  Process ID ") + QString::number(process.getProcessId()) + QStringLiteral(", Router ID ")
         + routerIdText(router) + QStringLiteral(", Network Type ")
-        + (backbone ? QStringLiteral("BROADCAST") : QStringLiteral("POINT_TO_POINT")) + QStringLiteral(", Cost: ")
+        + (broadcast ? QStringLiteral("BROADCAST") : QStringLiteral("POINT_TO_POINT")) + QStringLiteral(", Cost: ")
         + QString::number(port.getOspfCost()) + NL;
     text += QStringLiteral("  Transmit Delay is ") + QString::number(port.getOspfTransmitDelay())
         + QStringLiteral(" sec, State ") + state + NL + designated;
@@ -214,7 +222,7 @@ QString interfaceBlock(Router& router, NodeInterface& port, OspfProtocol& proces
         return text;
     text += process.getAreaNumber(&port) == 0 ? QStringLiteral("    Hello due in ") + process.getHelloDue() + NL
                                               : QStringLiteral("    Hello due in 00:00:06\n");
-    if (router.getOspfState() == OspfProtocol::WAITING)
+    if (broadcast && router.getOspfState() == OspfProtocol::WAITING)
         text += QStringLiteral("    Wait time before Designated router selection ") + process.getWaitTime() + NL;
     text += QStringLiteral("  Index 1/1, flood queue length 0\n"
                            "  Next 0x0(0)/0x0(0)\n"
@@ -225,7 +233,7 @@ QString interfaceBlock(Router& router, NodeInterface& port, OspfProtocol& proces
         if (dynamic_cast<SerialInterface*>(&port)) {
             NodeInterface* far = farEnd(router, port);
             auto* peer = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
-            if (peer && peer->isOspfRunning())
+            if (peer && peer->isOspfRunning() && port.formsOspfAdjacency(*far))
                 text += QStringLiteral("  Neighbor Count is 1, Adjacent neighbor count is 1\n"
                                        "    Adjacent with neighbor ")
                     + routerIdText(*peer) + NL;
@@ -233,7 +241,7 @@ QString interfaceBlock(Router& router, NodeInterface& port, OspfProtocol& proces
                 text += none;
         } else {
             const auto neighbours = database ? database->getOspfNeighbors() : QMap<QString, QString>();
-            if (neighbours.isEmpty()) {
+            if (neighbours.isEmpty() || port.isPassiveForOspf()) {
                 text += none;
             } else {
                 const QString n = QString::number(neighbours.size());
@@ -303,7 +311,8 @@ bool sameSubnet(const NodeInterface& peerPort, const NodeInterface& localPort)
 QString neighborText(bool detail, Router& peer, NodeInterface& peerPort, NodeInterface& localPort, qint64 area)
 {
     const QString priority = QString::number(peerPort.getOspfPriority().value_or(1));
-    const QString state = peer.getOspfState().value_or(QStringLiteral("  -"));
+    // A point-to-point link has no designated router: the neighbour takes no role there.
+    const QString state = pointToPoint(localPort) ? QStringLiteral("  -") : peer.getOspfState().value_or(QStringLiteral("  -"));
     const QString id = routerIdText(peer);
     const auto& a = peerPort.getIPConfig().getIPAddress();
     const QString address = a ? a->toString() : QString(QLatin1String(""));
@@ -369,8 +378,9 @@ std::unique_ptr<OutputData> ShowIpOspfNeighborCommand::execute(Node* node, const
             }
             if (!peerPort)
                 peerPort = firstInArea;
-            // A peer with the area on none of its cabled ports has no port to show.
-            if (peerPort)
+            // A peer with the area on none of its cabled ports has no port to
+            // show; one whose port settings do not fit this one's is no neighbour.
+            if (peerPort && port->formsOspfAdjacency(*peerPort))
                 text += neighborText(detail, *peer, *peerPort, *port, area);
         }
     }

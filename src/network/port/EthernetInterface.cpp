@@ -207,7 +207,7 @@ void FastEthernetInterface::setShutdown(bool shutdown)
     Node* node = getNode();
     if (node && node->isRouter() && node->getNetwork() && node->getRunningConfig()
         && node->getRunningConfig()->getBoolean(Node::IS_OSPF_RUNNING) && node->hasOspfArea(0))
-        node->getNetwork()->startOspfElectionProcess();
+        node->getNetwork()->startOspfElectionProcess(!shutdown);
 }
 
 bool FastEthernetInterface::isTrunk() const

@@ -5,6 +5,7 @@
 #include "network/port/Connection.h"
 #include "network/port/NodePorts.h"
 #include "network/routing/IPProtocol.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/Network.h"
 #include "network/NetworkResources.h"
 #include "network/device/Node.h"
@@ -202,8 +203,11 @@ void NodeInterface::setOspfAuthenticationEntry(int id, const QStringList& entry)
 
 void NodeInterface::removeOspfAuthenticationKey(int id)
 {
-    ospfAuthenticationKeys_.erase(id);
+    const bool held = ospfAuthenticationKeys_.erase(id) > 0;
     ospfKeysChanged();
+    // Routes refused for the key come back once it has gone.
+    if (held && thisNode_ && thisNode_->getNetwork())
+        thisNode_->getNetwork()->requestOspfUpdates();
 }
 
 void NodeInterface::ospfKeysChanged()
@@ -276,6 +280,12 @@ bool NodeInterface::isPassive(IPProtocol* protocol) const
     return protocol && passiveProtocols_.count({protocol->getKind(), protocol->getAutonomousSystemNumber()}) > 0;
 }
 
+bool NodeInterface::isPassiveForOspf() const
+{
+    return std::any_of(passiveProtocols_.cbegin(), passiveProtocols_.cend(),
+                       [](const PassiveProcess& p) { return p.first == RoutingProtocol::Ospf; });
+}
+
 void NodeInterface::requestUpdatesFor(IPProtocol* protocol)
 {
     Network* network = thisNode_ ? thisNode_->getNetwork() : nullptr;
@@ -285,6 +295,9 @@ void NodeInterface::requestUpdatesFor(IPProtocol* protocol)
     const RoutingProtocol kind = protocol->getKind();
     if (kind != RoutingProtocol::Isis && kind != RoutingProtocol::Bgp)
         network->requestUpdates(kind);
+    // A passive OSPF port drops its neighbours, which the elections then lose.
+    if (kind == RoutingProtocol::Ospf && thisNode_->isRouter() && thisNode_->hasOspfArea(0))
+        network->startOspfElectionProcess();
 }
 
 void NodeInterface::setSecurityMacAddrSticky(bool on)
@@ -662,8 +675,16 @@ bool NodeInterface::send(Packet& packet, QStringList& failures)
 void NodeInterface::receivePacket(Packet& p)
 {
     if (thisNode_ && thisNode_->isRouter() && p.getType() == Packet::OSPF_HELLO) {
-        if (!shutdown_ && thisNode_->hasOspfArea(0))
+        // A passive port hears no hellos; one whose settings do not fit forms
+        // no adjacency, and the process only reports the refusal.
+        if (!shutdown_ && thisNode_->hasOspfArea(0) && !isPassiveForOspf()) {
+            // The adjacency a point-to-point hello forms belongs to the port that heard it.
+            p.setData(OspfProtocol::HELLO_RECEIVING_PORT, intName_);
+            if (!checkOspfReceive(p).isEmpty())
+                p.setData(OspfProtocol::HELLO_REFUSED,
+                          ospfIntervalsDiffer(p) ? QStringLiteral("intervals") : QStringLiteral("authentication"));
             thisNode_->receiveOspfHello(p);
+        }
         return;
     }
     checkPassive(p, RECEIVE_MODE);
@@ -957,6 +978,17 @@ void NodeInterface::checkPassive(Packet& p, int direction)
             if (suppressed(protocol.get()))
                 networks << protocol->getOspfNetworks();
         }
+        // A passive port forms no adjacency: nothing of a neighbour's update,
+        // routes or link-state records, comes in through it.
+        if (!transmit && !networks.isEmpty()) {
+            const auto* routes = p.getDataAs<RouteList>(QStringLiteral("routertable"));
+            const bool carried = (routes && !routes->isEmpty()) || p.getData(Packet::OSPF_LSA_UPDATE);
+            p.setData(QStringLiteral("routertable"), RouteList());
+            p.removeData(Packet::OSPF_LSA_UPDATE);
+            if (carried)
+                recordPassiveEvent(key);
+            return;
+        }
         filterPassiveOspf(networks, p, key);
     } else if (type == Packet::ISIS_UPDATE) {
         if (!suppressed(config.getIsisProtocol()))
@@ -1024,16 +1056,76 @@ QStringList routerAreaAuthentications(Config& config)
 }
 }  // namespace
 
-QStringList NodeInterface::checkOspfTransmit(Packet& p) const
+namespace {
+bool isOspfPacket(const Packet& p)
 {
-    if (p.getType() != Packet::OSPF_UPDATE || !thisNode_ || !thisNode_->isRouter() || !thisNode_->getRunningConfig())
-        return {};
-    Config& config = *thisNode_->getRunningConfig();
+    return p.getType() == Packet::OSPF_UPDATE || p.getType() == Packet::OSPF_HELLO;
+}
+
+// Keys that do not fit fail a packet whether or not an area asks for
+// authentication; without keys, an area authentication on one side only does.
+bool authenticationFails(bool keyMismatch, const QStringList& theirs, const QStringList& mine)
+{
+    return keyMismatch || theirs.isEmpty() != mine.isEmpty();
+}
+}  // namespace
+
+bool NodeInterface::ospfIntervalsDiffer(const Packet& p) const
+{
+    const auto* hello = p.getDataAs<qint32>(OspfProtocol::HELLO_INTERVAL);
+    const auto* dead = p.getDataAs<qint32>(OspfProtocol::DEAD_INTERVAL);
+    return (hello && *hello != ospfHelloInterval_) || (dead && *dead != ospfDeadInterval_);
+}
+
+QList<QStringList> NodeInterface::ospfAuthList() const
+{
     OspfAuthList keys;
     for (const auto& [id, pair] : ospfAuthenticationKeys_)
         keys << pair;
     if (const std::optional<QString> password = getOspfAuthenticationKey())
         keys << QStringList{*password};
+    return keys;
+}
+
+bool NodeInterface::ospfKeysMismatch(const QList<QStringList>* received) const
+{
+    if (!received || received->isEmpty())
+        return !ospfAuthenticationKeys_.empty();
+    for (const QStringList& element : *received) {
+        const QString key = element.size() >= 2 ? element.at(1) : element.join(QLatin1Char(','));
+        for (const auto& [id, pair] : ospfAuthenticationKeys_) {
+            if (pair.size() >= 2 && pair.at(1) == key)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool NodeInterface::formsOspfAdjacency(const NodeInterface& peer) const
+{
+    if (isPassiveForOspf() || peer.isPassiveForOspf())
+        return false;
+    if (ospfHelloInterval_ != peer.ospfHelloInterval_ || ospfDeadInterval_ != peer.ospfDeadInterval_)
+        return false;
+    Node* far = peer.getNode();
+    if (!thisNode_ || !far || !thisNode_->getRunningConfig() || !far->getRunningConfig())
+        return true;
+    const QStringList mine = routerAreaAuthentications(*thisNode_->getRunningConfig());
+    const QStringList theirs = routerAreaAuthentications(*far->getRunningConfig());
+    const OspfAuthList sent = peer.ospfAuthList();
+    const OspfAuthList back = ospfAuthList();
+    return !authenticationFails(ospfKeysMismatch(&sent), theirs, mine)
+        && !authenticationFails(peer.ospfKeysMismatch(&back), mine, theirs);
+}
+
+QStringList NodeInterface::checkOspfTransmit(Packet& p) const
+{
+    if (!isOspfPacket(p) || !thisNode_ || !thisNode_->isRouter() || !thisNode_->getRunningConfig())
+        return {};
+    Config& config = *thisNode_->getRunningConfig();
+    p.setData(OspfProtocol::HELLO_INTERVAL, qint32(ospfHelloInterval_));
+    p.setData(OspfProtocol::DEAD_INTERVAL, qint32(ospfDeadInterval_));
+    const OspfAuthList keys = ospfAuthList();
     if (config.getBoolean(Node::IS_OSPF_RUNNING) && !keys.isEmpty())
         p.setData(Packet::OSPF_AUTHENTICATION, keys);
     const QStringList areas = routerAreaAuthentications(config);
@@ -1044,26 +1136,17 @@ QStringList NodeInterface::checkOspfTransmit(Packet& p) const
 
 QStringList NodeInterface::checkOspfReceive(const Packet& p) const
 {
-    if (p.getType() != Packet::OSPF_UPDATE || !thisNode_ || !thisNode_->isRouter() || !thisNode_->getRunningConfig())
+    if (!isOspfPacket(p) || !thisNode_ || !thisNode_->isRouter() || !thisNode_->getRunningConfig())
         return {};
     Config& config = *thisNode_->getRunningConfig();
     if (!config.getBoolean(Node::IS_OSPF_RUNNING))
         return {};
 
-    bool mismatch = false;
-    const auto* received = p.getDataAs<OspfAuthList>(Packet::OSPF_AUTHENTICATION);
-    if (!received || received->isEmpty()) {
-        mismatch = !ospfAuthenticationKeys_.empty();
-    } else {
-        mismatch = true;
-        for (const QStringList& element : *received) {
-            const QString key = element.size() >= 2 ? element.at(1) : element.join(QLatin1Char(','));
-            for (const auto& [id, pair] : ospfAuthenticationKeys_) {
-                if (pair.size() >= 2 && pair.at(1) == key)
-                    mismatch = false;
-            }
-        }
-    }
+    // Ports whose hello or dead intervals differ form no adjacency.
+    if (ospfIntervalsDiffer(p))
+        return {text(QStringLiteral("ospfintervalmismatch"), {intName_, thisNode_->getName()})};
+
+    const bool mismatch = ospfKeysMismatch(p.getDataAs<OspfAuthList>(Packet::OSPF_AUTHENTICATION));
 
     QStringList theirs;
     if (const auto* areas = p.getDataAs<std::any>(Packet::OSPF_AUTHENTICATION_AREAS)) {
@@ -1071,8 +1154,7 @@ QStringList NodeInterface::checkOspfReceive(const Packet& p) const
             theirs = *list;
     }
     const QStringList mine = routerAreaAuthentications(config);
-    const bool failed = mismatch ? (!theirs.isEmpty() || !mine.isEmpty()) : (theirs.isEmpty() != mine.isEmpty());
-    if (!failed)
+    if (!authenticationFails(mismatch, theirs, mine))
         return {};
     const RouteList routes = p.getDataAs<RouteList>(QStringLiteral("routertable"))
         ? *p.getDataAs<RouteList>(QStringLiteral("routertable"))

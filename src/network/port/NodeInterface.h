@@ -161,6 +161,13 @@ public:
     // A process that goes takes its passive-interface statements with it.
     void forgetPassive(RoutingProtocol kind, int number) { passiveProtocols_.erase({kind, number}); }
     const std::set<PassiveProcess>& getPassiveProtocols() const { return passiveProtocols_; }
+    // Passive for one of the router's OSPF processes: the port sends no hellos
+    // or updates and takes none in.
+    bool isPassiveForOspf() const;
+    // Whether OSPF forms an adjacency between this port and `peer`, the port at
+    // the far end: neither passive, the same hello and dead intervals, and
+    // authentication that fits both ways.
+    bool formsOspfAdjacency(const NodeInterface& peer) const;
 
     // Address translation side: true inside, false outside, none untranslated.
     const std::optional<bool>& getNat() const { return natInside_; }
@@ -280,8 +287,15 @@ private:
     void filterPassiveIgrp(const QList<int>& numbers, Packet& packet, const QString& key) const;
     // Attaches this port's OSPF keys and the router's area authentications.
     QStringList checkOspfTransmit(Packet& packet) const;
-    // The authentication failure, when the update does not fit this port.
+    // The authentication or interval failure, when the update or hello does
+    // not fit this port.
     QStringList checkOspfReceive(const Packet& packet) const;
+    // Whether the packet's sender keeps other hello or dead intervals.
+    bool ospfIntervalsDiffer(const Packet& packet) const;
+    // The key pairs, then the simple password, that an OSPF packet carries.
+    QList<QStringList> ospfAuthList() const;
+    // Whether received keys fail this port's own.
+    bool ospfKeysMismatch(const QList<QStringList>* received) const;
     void ospfKeysChanged();
     friend class NodePorts;
 

@@ -1788,7 +1788,7 @@ void Router::setOspfRunning(bool on)
     }
     notifyNetworkChanged();
     if (getNetwork())
-        getNetwork()->startOspfElectionProcess();
+        getNetwork()->startOspfElectionProcess(on);
     else
         startOspfElectionProcess();
 }
@@ -2197,6 +2197,8 @@ void Router::startOspfElectionProcess()
         db->clearOspfNeighbors();
     }
     if (area0) {
+        if (auto* ospf = dynamic_cast<OspfProtocol*>(area0))
+            ospf->forgetPointToPointNeighbors();
         area0->startHelloTimer();
         area0->startWaitTimer();
     }

@@ -25,7 +25,8 @@ public:
     void removeNetwork(const Address& network) override;
     std::optional<Packet> makeNetworksPacket() const override;
     int compareTo(const IPProtocol* other) const override;
-    bool canPassiveTransmit() const override { return true; }
+    // A passive port sends no hellos, so no neighbour forms there: it neither
+    // sends this process's routes nor takes them in (the base's answers).
     RouteList buildAdvertisedRoutes(const Address& network) override;
 
     void setVariance(int v) { variance_ = v; }

@@ -35,6 +35,17 @@ bool authenticates(NodeInterface* port)
     return !port->getOspfAuthenticationKeys().empty() || port->getOspfAuthenticationKey();
 }
 
+// Neighbours must share their hello and dead intervals; the replay takes only
+// routers whose ports all keep the defaults, so that none differ.
+bool ownIntervals(const Router& router)
+{
+    for (NodeInterface* port : router.getInterfaces())
+        if (port && (port->getOspfHelloInterval() != NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL
+                     || port->getOspfDeadInterval() != NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL))
+            return true;
+    return false;
+}
+
 // The routes an OSPF refresh drops everywhere before the exchange starts.
 bool droppedByRefresh(const IPRoute& route)
 {
@@ -323,6 +334,8 @@ bool OspfFlood::State::admitRouters()
         Router* router = *taken;
         if (!router)
             continue;
+        if (ownIntervals(*router))
+            return false;
         Config* config = router->getRunningConfig();
         if (config->getOspfProtocols().size() != 1 || holdsSecondaryAddress(*router))
             return false;
@@ -1023,8 +1036,12 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
 
 void OspfFlood::State::commit()
 {
-    // The exchange's copies are marked for their advertiser's area.
-    const auto mark = [this](IPRoute& route, const Slot& slot) { route.markOspf(areas[slot.area].number); };
+    // The exchange's copies are marked for their advertiser's area, which is
+    // their next hop.
+    const auto mark = [this](IPRoute& route, const Slot& slot) {
+        route.clearNextHop();
+        route.markOspf(areas[slot.area].number);
+    };
     const auto rankOfKey = [this](const QString& key) { return rankOf.value(key); };
     replaceTables(*this, mark, [this](Member& member) {
         if (!member.touched)

@@ -30,7 +30,8 @@ namespace kv {
 // It takes only networks whose exchange it reproduces exactly: one OSPF
 // process on each router that runs OSPF (a process without statements, which
 // the exchange passes by, counts as none), no other routing protocol there,
-// no area ranges, virtual links, stub areas or area authentication, cables
+// no area ranges, virtual links, stub areas or area authentication, ports at
+// the default hello and dead intervals (neighbours must share them), cables
 // router to router or to a switch of the 2950 family, and nothing on a path
 // that filters an update (passive ports, authentication, address translation,
 // sub-interfaces, a summary or an ageing route in a table, a default route).

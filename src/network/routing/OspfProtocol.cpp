@@ -30,6 +30,11 @@ const QString OspfProtocol::OSPF_PRIORITY = QStringLiteral("OSPF_PRIORITY");
 const QString OspfProtocol::OSPF_NEIGHBORS = QStringLiteral("OSPF_NEIGHBORS");
 const QString OspfProtocol::HELLO_SENDING_PORT = QStringLiteral("hello packet send port");
 const QString OspfProtocol::HELLO_AREA_NUMBER = QStringLiteral("hello area number");
+const QString OspfProtocol::HELLO_POINT_TO_POINT = QStringLiteral("hello point to point");
+const QString OspfProtocol::HELLO_RECEIVING_PORT = QStringLiteral("hello receive port");
+const QString OspfProtocol::HELLO_INTERVAL = QStringLiteral("OSPF Hello Interval");
+const QString OspfProtocol::DEAD_INTERVAL = QStringLiteral("OSPF Dead Interval");
+const QString OspfProtocol::HELLO_REFUSED = QStringLiteral("hello refused");
 
 namespace {
 const QString kRouterTable = QStringLiteral("routertable");
@@ -237,6 +242,7 @@ void OspfProtocol::addAreaAuthentication(qint64 area)
         checkAreaAuthentication(getRouter()->getRoutingTable().values());
     broadcastNetworks();
     requestOspfUpdates();
+    restartElections();
 }
 
 void OspfProtocol::removeAreaAuthentication(qint64 area)
@@ -244,6 +250,15 @@ void OspfProtocol::removeAreaAuthentication(qint64 area)
     areaAuthentications_.erase(area);
     broadcastNetworks();
     requestOspfUpdates();
+    restartElections();
+}
+
+void OspfProtocol::restartElections() const
+{
+    // The neighbours that authentication now refuses, or lets in, are found again.
+    Router* r = getRouter();
+    if (r && r->getNetwork() && r->isOspfRunning() && r->hasOspfArea(0))
+        r->getNetwork()->startOspfElectionProcess();
 }
 
 void OspfProtocol::setDefaultInfoOriginate(bool on)
@@ -320,6 +335,9 @@ RouteList OspfProtocol::buildAdvertisedRoutes(const OspfNetwork& statement)
             continue;
         if (areas.contains(statement.areaNumber)) {
             auto copy = route->clone();
+            // The advertising router is the next hop of what it announces: a
+            // static route's own gateway means nothing to the receivers.
+            copy->clearNextHop();
             copy->markOspf(statement.areaNumber);
             if (route->isIpProtocol() && !route->isOspf())
                 copy->addRedistributor(r);
@@ -399,7 +417,8 @@ void OspfProtocol::broadcastNetworks(Packet& packet, NodeInterface* sendPort)
 {
     Router* r = getRouter();
     NodeInterface* far = farEnd(sendPort);
-    if (!r || !far || !far->getNode())
+    // A passive port sends no updates: no neighbour forms there.
+    if (!r || !far || !far->getNode() || sendPort->isPassive(this))
         return;
     QVarLengthArray<Router*, 4> peers;
     if (auto* peer = dynamic_cast<Router*>(far->getNode())) {
@@ -843,6 +862,17 @@ void OspfProtocol::sendHellos()
         return;
     sendHelloPacket(r->getInterface(QStringLiteral("F0/0")));
     sendHelloPacket(r->getInterface(QStringLiteral("F0/1")));
+    for (const char* name : {"S0/0", "S0/1"}) {
+        NodeInterface* port = r->getInterface(QLatin1String(name));
+        if (port && isPointToPoint(*port))
+            sendHelloPacket(port);
+    }
+}
+
+bool OspfProtocol::isPointToPoint(const NodeInterface& port)
+{
+    const auto* serial = dynamic_cast<const SerialInterface*>(&port);
+    return serial && !serial->isFrameRelay();
 }
 
 bool OspfProtocol::facesOspfNeighbor(NodeInterface* port) const
@@ -878,7 +908,7 @@ NodeInterface* OspfProtocol::electionPort() const
 void OspfProtocol::sendHelloPacket(NodeInterface* port)
 {
     Router* r = getRouter();
-    if (!r || !r->hasOspfArea(0) || !port || !port->getIPConfig().getIPAddress())
+    if (!r || !r->hasOspfArea(0) || !port || !port->getIPConfig().getIPAddress() || port->isPassiveForOspf())
         return;
     auto* area0 = dynamic_cast<OspfProtocol*>(r->getOspfProtocolForArea(0));
     if (!area0)
@@ -893,10 +923,11 @@ void OspfProtocol::sendHelloPacket(NodeInterface* port)
     }
     if (!area)
         return;
+    const bool pointToPoint = isPointToPoint(*port);
     const int priority = port->getOspfPriority().value_or(1);
     // The router elects on the segment its neighbours share: a port that faces
     // none (a host's LAN) leaves the priority of the one that does.
-    if (NodeInterface* segment = electionPort(); !segment || segment == port)
+    if (NodeInterface* segment = electionPort(); !pointToPoint && (!segment || segment == port))
         routerPriority_ = priority;
     const int start = address.isClassA() ? 8 : address.isClassB() ? 16 : address.isClassC() ? 24 : 0;
     const auto destination = helloDestination(address, port->getIPConfig().getSubnetMask().value_or(Address(255, 255, 255, 255)), start);
@@ -904,7 +935,10 @@ void OspfProtocol::sendHelloPacket(NodeInterface* port)
     if (!destination)
         return;
     Packet hello(Packet::OSPF_HELLO, r->getRouterId(), *destination);
-    if (!r->getOspfState())
+    // A point-to-point link elects nobody: its hellos leave the router's state alone.
+    if (pointToPoint)
+        hello.setData(HELLO_POINT_TO_POINT, qint32(1));
+    else if (!r->getOspfState())
         r->setOspfState(WAITING);
     hello.setData(OSPF_STATE, r->getOspfState().value_or(QString()));
     hello.setData(OSPF_PRIORITY, qint32(priority));
@@ -937,6 +971,15 @@ void OspfProtocol::processHelloPacket(const Packet& hello)
     const QString srcText = src.toString();
     const QString* state = hello.getDataAs<QString>(OSPF_STATE);
     const QString s = state ? *state : QString();
+    if (const QString* refused = hello.getDataAs<QString>(HELLO_REFUSED)) {
+        if (eventDebugging_)
+            debugBuffer_ += refusedHelloText(hello, *refused, srcText);
+        return;
+    }
+    if (hello.getDataAs<qint32>(HELLO_POINT_TO_POINT)) {
+        processPointToPointHello(hello, srcText);
+        return;
+    }
     const qint32* priority = hello.getDataAs<qint32>(OSPF_PRIORITY);
     const int n = priority ? *priority : 0;
     if (s == DESIGNATED_ROUTER_OTHER && adjDebugging_ && db->getOspfNeighborState(srcText) != DESIGNATED_ROUTER_OTHER)
@@ -968,6 +1011,71 @@ void OspfProtocol::processHelloPacket(const Packet& hello)
         r->setOspfState(OSPF_2WAY);
 }
 
+QString OspfProtocol::refusedHelloText(const Packet& hello, const QString& why, const QString& src) const
+{
+    const QString* name = hello.getDataAs<QString>(HELLO_RECEIVING_PORT);
+    NodeInterface* port = name && getRouter() ? getRouter()->getInterface(*name) : nullptr;
+    if (!port)
+        return QString();
+    const QString t = getTimestamp() + QStringLiteral(": ");
+    if (why == QLatin1String("authentication"))
+        return t + QStringLiteral("OSPF: Rcv pkt from ") + src + QStringLiteral(", ")
+            + Router2600::getInterfaceDisplayName(*name).value_or(*name) + QStringLiteral(" : Mismatch Authentication Key\n");
+    const auto value = [&hello](const QString& key) {
+        const qint32* v = hello.getDataAs<qint32>(key);
+        return v ? QString::number(*v) : QStringLiteral("0");
+    };
+    return t + QStringLiteral("OSPF: Mismatched hello parameters from ") + src + QLatin1Char('\n') + t
+        + QStringLiteral("OSPF: Dead R ") + value(DEAD_INTERVAL) + QStringLiteral(" C ")
+        + QString::number(port->getOspfDeadInterval()) + QStringLiteral(", Hello R ") + value(HELLO_INTERVAL)
+        + QStringLiteral(" C ") + QString::number(port->getOspfHelloInterval()) + QLatin1Char('\n');
+}
+
+void OspfProtocol::processPointToPointHello(const Packet& hello, const QString& src)
+{
+    const QString* sendPort = hello.getDataAs<QString>(HELLO_SENDING_PORT);
+    if (eventDebugging_ && sendPort) {
+        const qint64* area = hello.getDataAs<qint64>(HELLO_AREA_NUMBER);
+        debugBuffer_ += getTimestamp() + QStringLiteral(": OSPF: Rcv hello from ") + src + QStringLiteral(" area ")
+            + QString::number(area ? *area : 0) + QStringLiteral(" from ") + *sendPort + QLatin1Char(' ') + src
+            + QLatin1Char('\n');
+        debugBuffer_ += getTimestamp() + QStringLiteral(": OSPF: End of hello processing\n");
+    }
+    const QString* received = hello.getDataAs<QString>(HELLO_RECEIVING_PORT);
+    const QString port = received ? Router2600::getInterfaceDisplayName(*received).value_or(*received) : QString();
+    if (pointToPointNeighbors_.insert({port, src}).second && adjDebugging_)
+        debugBuffer_ += pointToPointAdjacencyText(src, port);
+}
+
+QString OspfProtocol::pointToPointAdjacencyText(const QString& neighbor, const QString& port) const
+{
+    // The higher router id leads the database exchange.
+    const auto octets = [](const QString& id) {
+        const Address a(id);
+        return std::array<int, 4>{a.getOct1(), a.getOct2(), a.getOct3(), a.getOct4()};
+    };
+    bool master = false;
+    try {
+        master = octets(neighbor) < octets(ownId());
+    } catch (const std::exception&) {
+        // A neighbour id that is no address leads nothing.
+    }
+    const QString t = getTimestamp() + QStringLiteral(": ");
+    const QString on = QStringLiteral(" on ") + port;
+    QString out;
+    out += t + QStringLiteral("OSPF: 2 Way Communication to ") + neighbor + on + QStringLiteral(", state 2WAY\n");
+    out += t + QStringLiteral("OSPF: Send DBD to ") + neighbor + on + QStringLiteral(" seq 0x1AB0 opt 0x52 flag 0x7 len 32\n");
+    out += t + QStringLiteral("OSPF: Rcv DBD from ") + neighbor + on
+        + QStringLiteral(" seq 0x156F opt 0x52 flag 0x7 len 32  mtu 1500 state EXSTART\n");
+    out += t + (master ? QStringLiteral("OSPF: NBR Negotiation Done. We are the MASTER\n")
+                       : QStringLiteral("OSPF: NBR Negotiation Done. We are the SLAVE\n"));
+    out += t + QStringLiteral("OSPF: Exchange Done with ") + neighbor + on + QLatin1Char('\n');
+    out += t + QStringLiteral("OSPF: Synchronized with ") + neighbor + on + QStringLiteral(", state FULL\n");
+    out += t + QStringLiteral("%OSPF-5-ADJCHG: Process ") + QString::number(getProcessId()) + QStringLiteral(", Nbr ")
+        + neighbor + on + QStringLiteral(" from LOADING to FULL, Loading Done\n");
+    return out;
+}
+
 std::optional<Address> OspfProtocol::electRouter(const QString& role, QMap<QString, int>& candidates)
 {
     if (candidates.isEmpty())
@@ -975,10 +1083,23 @@ std::optional<Address> OspfProtocol::electRouter(const QString& role, QMap<QStri
     int highest = 0;
     for (int p : candidates)
         highest = std::max(highest, p);
+    // At equal priority the highest router id wins, compared as a number
+    // (10.0.0.1 over 9.9.9.9), octet by octet.
+    const auto octets = [](const QString& id) {
+        const Address a(id);
+        return std::array<int, 4>{a.getOct1(), a.getOct2(), a.getOct3(), a.getOct4()};
+    };
     QString winner;
-    for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
-        if (it.value() == highest)
-            winner = it.key();  // the map is sorted, so the last one is the greatest text
+    std::array<int, 4> best{};
+    for (auto it = candidates.cbegin(); it != candidates.cend(); ++it) {
+        if (it.value() != highest)
+            continue;
+        const std::array<int, 4> id = octets(it.key());
+        if (winner.isNull() || best < id) {
+            winner = it.key();
+            best = id;
+        }
+    }
     if (winner.isNull())
         return std::nullopt;
     candidates.remove(winner);

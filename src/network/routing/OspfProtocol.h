@@ -26,6 +26,15 @@ public:
     static const QString OSPF_NEIGHBORS;
     static const QString HELLO_SENDING_PORT;
     static const QString HELLO_AREA_NUMBER;
+    // A hello of a point-to-point link (a serial port without frame relay),
+    // and the port that took one in.
+    static const QString HELLO_POINT_TO_POINT;
+    static const QString HELLO_RECEIVING_PORT;
+    // The sending port's hello and dead intervals, which neighbours share.
+    static const QString HELLO_INTERVAL;
+    static const QString DEAD_INTERVAL;
+    // Set on a hello the receiving port refused: "intervals" or "authentication".
+    static const QString HELLO_REFUSED;
     static constexpr int RLA = LsaDatabase::RLA;
     static constexpr int SLA = LsaDatabase::SLA;
     static constexpr int UNASSIGNED = -1;
@@ -120,7 +129,12 @@ public:
     Address inRange(const Address& network, qint64 area) const;
 
     // ---- hellos and election ----
+    // A serial port that does not run frame relay joins exactly two routers:
+    // its hellos form an adjacency there and take no part in the election.
+    static bool isPointToPoint(const NodeInterface& port);
     void sendHelloPacket(NodeInterface* port);
+    // The router's election starts again: the point-to-point adjacencies form anew.
+    void forgetPointToPointNeighbors() { pointToPointNeighbors_.clear(); }
     void stopWaitTimer() override;
     bool isHelloTimerRunning() const { return helloTimer_ && helloTimer_->isRunning(); }
     bool isWaitTimerRunning() const { return waitTimer_ && waitTimer_->isRunning(); }
@@ -169,6 +183,12 @@ private:
     std::optional<Address> electRouter(const QString& role, QMap<QString, int>& candidates);
     bool isMyElectionSet() const;
     QString getDebugAdjOutput(int kind, const QString& name) const;
+    // A hello over a point-to-point link: its debug text, and the adjacency
+    // the first one from a neighbour there forms.
+    void processPointToPointHello(const Packet& hello, const QString& src);
+    // The event text of a hello the receiving port refused.
+    QString refusedHelloText(const Packet& hello, const QString& why, const QString& src) const;
+    QString pointToPointAdjacencyText(const QString& neighbor, const QString& port) const;
     void sendHellos();
     // Whether an area-0 OSPF router hears hellos out of the port.
     bool facesOspfNeighbor(NodeInterface* port) const;
@@ -176,6 +196,7 @@ private:
     // the router elects with. None when no hello port faces one.
     NodeInterface* electionPort() const;
     void requestOspfUpdates() const;
+    void restartElections() const;
     // A copy of the router's own database, for a packet.
     std::shared_ptr<LsaDatabase> databaseCopy() const;
     QString ownId() const;
@@ -189,6 +210,8 @@ private:
     VirtualLinkMap virtualLinks_;
     std::set<qint64> areaAuthentications_;
     QString debugBuffer_;
+    // The (receiving port, neighbour id) pairs whose point-to-point adjacency formed.
+    std::set<std::pair<QString, QString>> pointToPointNeighbors_;
     int routerPriority_ = 0;
     int helloInterval_ = 10000;
     int waitInterval_ = 40000;

@@ -1,4 +1,5 @@
 #include "network/routing/IPProtocol.h"
+#include "network/routing/LsaDatabase.h"
 #include "network/testkit/TestNetwork.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +179,9 @@ TEST_F(RouterPair, PassiveIgrpProcessesKeepOtherSystemsInOrderOnTransmit)
     EXPECT_EQ(destinations(out), str("10.1.0.0 10.2.0.0 10.3.0.0 10.4.0.0"));
 }
 
-TEST_F(RouterPair, PassiveOspfFiltersTheProcessNetworksOfTheSameAreaBothWays)
+// Outgoing, the port keeps what no passive statement covers; incoming, a
+// passive port forms no adjacency and takes nothing in.
+TEST_F(RouterPair, PassiveOspfFiltersOutgoingUpdatesAndTakesNothingIn)
 {
     for (kvtest::TestDevice* r : {a, r2}) {
         FakeProtocol& ospf = addProcess(r->getRunningConfig()->getOspfProtocols(), 1, RoutingProtocol::Ospf);
@@ -190,13 +193,15 @@ TEST_F(RouterPair, PassiveOspfFiltersTheProcessNetworksOfTheSameAreaBothWays)
     Packet out = update(Packet::OSPF_UPDATE, routes);
     port(*a).transmitPacket(out);
     EXPECT_EQ(events.seen, (QStringList{str("2600 Router A F0/0 XMIT OSPF Update [10.1.2.0 172.16.0.0]"),
-                                        str("2600 Router B F0/0 REC OSPF Update [10.1.2.0 172.16.0.0]")}));
-    EXPECT_EQ(messages(), QStringList{kTransmitA});
+                                        str("2600 Router B F0/0 REC OSPF Update []")}));
+    EXPECT_EQ(messages(), (QStringList{kTransmitA, kReceiveB}));
 
     events.seen.clear();
     Packet in = update(Packet::OSPF_UPDATE, routes);
+    in.setData(Packet::OSPF_LSA_UPDATE, std::make_shared<kv::LsaDatabase>(nullptr));
     port(*r2).receivePacket(in);
-    EXPECT_EQ(events.seen, QStringList{str("2600 Router B F0/0 REC OSPF Update [10.1.2.0 172.16.0.0]")});
+    EXPECT_EQ(events.seen, QStringList{str("2600 Router B F0/0 REC OSPF Update []")});
+    EXPECT_FALSE(in.getData(Packet::OSPF_LSA_UPDATE));
     EXPECT_TRUE(messages().contains(kReceiveB));
 }
 
@@ -254,8 +259,9 @@ TEST_F(RouterPair, OspfAuthenticationMatchesKeysAndAreaAuthentications)
         bool fails;
     } cases[] = {
         {"same password, no areas", "orchid", "orchid", false, false, false},
-        {"different passwords, no areas", "orchid", "other", false, false, false},
-        {"receiver key only, no areas", nullptr, "orchid", false, false, false},
+        {"different passwords, no areas", "orchid", "other", false, false, true},
+        {"receiver key only, no areas", nullptr, "orchid", false, false, true},
+        {"sender key only, no areas", "orchid", nullptr, false, false, true},
         {"area on the receiver only", nullptr, nullptr, false, true, true},
         {"area on the sender only", "orchid", "orchid", true, false, true},
         {"same key, areas on both", "orchid", "orchid", true, true, false},
@@ -284,6 +290,8 @@ TEST_F(RouterPair, OspfAuthenticationMatchesKeysAndAreaAuthentications)
                 receiverOspf = &ospf;
         }
 
+        // The shows' test of a neighbour agrees with the packet path.
+        EXPECT_EQ(s.getInterface(str("F0/0"))->formsOspfAdjacency(*r.getInterface(str("F0/0"))), !c.fails);
         Packet p = update(Packet::OSPF_UPDATE, {route("10.1.0.0"), route("10.2.0.0")});
         QStringList errors;
         try {
@@ -312,6 +320,45 @@ TEST_F(RouterPair, OspfAuthenticationMatchesKeysAndAreaAuthentications)
         // Only the copy that crossed the cable was signed.
         EXPECT_FALSE(p.getData(Packet::OSPF_AUTHENTICATION));
         net.network().removePacketListener(&seen);
+    }
+}
+
+TEST_F(RouterPair, OspfIntervalsThatDifferRefuseUpdatesAndHellos)
+{
+    const struct {
+        const char* name;
+        int hello;
+        int dead;
+        bool fails;
+    } cases[] = {
+        {"same intervals", 10, 40, false},
+        {"hello differs", 5, 40, true},
+        {"dead differs", 10, 60, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::TestNetworkBuilder net;
+        auto& s = net.router();
+        auto& r = net.router();
+        net.address(s, "F0/0", "10.0.0.1", "255.255.255.0").address(r, "F0/0", "10.0.0.2", "255.255.255.0");
+        net.cable(s, "F0/0", r, "F0/0");
+        for (kvtest::TestDevice* d : {&s, &r}) {
+            d->getRunningConfig()->putBoolean(str("IS_OSPF_RUN"), true);
+            addProcess(d->getRunningConfig()->getOspfProtocols(), 1, RoutingProtocol::Ospf);
+        }
+        s.getInterface(str("F0/0"))->setOspfHelloInterval(c.hello);
+        s.getInterface(str("F0/0"))->setOspfDeadInterval(c.dead);
+        EXPECT_EQ(r.getInterface(str("F0/0"))->formsOspfAdjacency(*s.getInterface(str("F0/0"))), !c.fails);
+        Packet p = update(Packet::OSPF_UPDATE, {route("10.1.0.0")});
+        QStringList errors;
+        try {
+            s.getInterface(str("F0/0"))->transmitPacket(p);
+        } catch (const kv::RouteException& e) {
+            errors = e.getErrors();
+        }
+        EXPECT_EQ(errors.size(), c.fails ? 1 : 0);
+        if (c.fails)
+            EXPECT_TRUE(errors.first().contains(str("hello or dead intervals")));
     }
 }
 
