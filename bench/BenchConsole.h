@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 
@@ -71,21 +72,32 @@ inline double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// Seconds of the steady clock: the wall time a user waits.
+inline double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // A router console whose lines are timed from the first key to the end of the
 // answer, every page of it, and what `settle` then does (a window's next
 // event-loop turn, where the monitor takes its new rows).
 struct TimedRouterConsole : RouterConsole {
     using RouterConsole::RouterConsole;
     void (*settle)() = nullptr;
+    // The wall seconds of the last line, on this (the UI) thread.
+    double lastWall = 0;
     // The CPU seconds the line took.
     double type(const QString& line)
     {
+        const double wall = wallSeconds();
         const double start = cpuSeconds();
         RouterConsole::type(line);
         pageAll();
         if (settle)
             settle();
-        return cpuSeconds() - start;
+        const double cpu = cpuSeconds() - start;
+        lastWall = wallSeconds() - wall;
+        return cpu;
     }
 };
 

@@ -3,8 +3,9 @@
 // monitor window attached as the program attaches it to every open network,
 // once shown and once hidden; then the load of the same network from its file
 // beside xmllint's check of that file. CPU time of each line, the window's
-// event-loop turn after it included (goals: 50 ms a command at 100 routers,
-// 100 ms at 400; a 100-router load within 500 ms and 5 x xmllint).
+// event-loop turn after it included, and beside it the line's wall time on
+// the UI thread, which is what a user waits for (goals: 50 ms a command at
+// 100 routers, 100 ms at 400; a 100-router load within 500 ms and 5 x xmllint).
 //   ospf           the 10 x 10 grid (S0/0 to the right, F0/0 down), every
 //                  router in area 0 but R55, whose ports are addressed and
 //                  which has no process yet
@@ -19,6 +20,19 @@
 //                  edges cabled round) running IS-IS on every port
 //   ospf_25, eigrp_25, rip_25   5 x 5 grids as ospf, eigrp and rip (R12 the
 //                  fresh router, R6 the converged one): the growth to 100
+//   eigrp_400, rip_400   the 20 x 20 grid, as eigrp and rip
+//   ospf_passive, eigrp_passive   the grid as ospf and eigrp, with a switch's
+//                  LAN on R99's F0/0, typed passive before the lines
+//   ospf_eigrp     the grid with OSPF left of the middle column (column 5),
+//                  EIGRP right of it and both on it (R53 the fresh router)
+//   ospf_ring_100  100 routers in a ring of serial cables under OSPF
+//   eigrp_tree_100 100 routers in a binary tree under EIGRP (the left child
+//                  on its parent's F0/0, the right one on its S0/0)
+// window/ospf and window/eigrp type the converged and fresh routers' lines into
+// the real windows: the topology window showing the whole grid and the console
+// window it opens, the packet monitor shown or hidden, with the paints of the
+// canvas and of the console's text per line (count, pixels, the widgets' own
+// drawing time).
 // Every shape: `shutdown` and `no shutdown` on R22's Serial0/0, and `clear ip
 // route *` at R22. Each measured line also reports the longest timer turn in
 // the simulated wait after it ("later turn": the timers due at one instant,
@@ -28,9 +42,17 @@
 // lines, as a user types. typed_buildup types a whole 10 x 10 grid lab (OSPF,
 // EIGRP or RIP version 2) at its consoles, router by router (cables laid
 // first), with the monitor shown: the worst line, the lines over 50 ms, the
-// worst timer turn between lines, and the sum of every line.
+// worst timer turn between lines, and the sum of every line, in CPU and in
+// wall time, and the routes the first router learned once it converged;
+// isis_torus types the 10 x 10 IS-IS torus so, each port put into IS-IS as it
+// is addressed, then net and is-type.
 
+#include "client/console/ConsoleUI.h"
+#include "client/console/TerminalView.h"
 #include "client/monitor/TraceletFrame.h"
+#include "client/topology/Meshdraft.h"
+#include "client/topology/MeshdraftFrame.h"
+#include "network/device/AbstractNode.h"
 #include "network/Network.h"
 #include "network/device/Config.h"
 #include "network/port/NodeInterface.h"
@@ -49,12 +71,16 @@
 #include "BenchXmllint.h"
 #include "WidgetBench.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <malloc.h>
 #include <map>
@@ -69,6 +95,7 @@ using kv::Router2600;
 using kv::bench::ManualClock;
 
 using kv::bench::cpuSeconds;
+using kv::bench::wallSeconds;
 using kv::bench::portUp;
 
 // Each line is timed to the window's next event-loop turn (the monitor's new rows).
@@ -82,7 +109,7 @@ struct RouterConsole : kv::bench::TimedRouterConsole {
 Address ip(const QString& text) { return Address(text); }
 
 enum class Protocol { Ospf, Eigrp, Rip, Isis };
-enum class Variant { Plain, Switch, Areas, Joined, Torus };
+enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Redistribution, Ring, Tree };
 
 struct Shape {
     const char* name;
@@ -105,6 +132,14 @@ const Shape kShapes[] = {
     {"isis_torus_60", 6, 10, Protocol::Isis, Variant::Torus},
     {"isis_torus_100", 10, 10, Protocol::Isis, Variant::Torus},
     {"ospf_400", 20, 20, Protocol::Ospf, Variant::Plain},
+    {"eigrp_400", 20, 20, Protocol::Eigrp, Variant::Plain},
+    {"rip_400", 20, 20, Protocol::Rip, Variant::Plain},
+    {"ospf_passive", 10, 10, Protocol::Ospf, Variant::Passive},
+    {"eigrp_passive", 10, 10, Protocol::Eigrp, Variant::Passive},
+    // The fresh router on the OSPF side.
+    {"ospf_eigrp", 10, 10, Protocol::Ospf, Variant::Redistribution, 53},
+    {"ospf_ring_100", 10, 10, Protocol::Ospf, Variant::Ring},
+    {"eigrp_tree_100", 10, 10, Protocol::Eigrp, Variant::Tree},
     // A quarter of the size, for the growth from 25 routers to 100.
     {"ospf_25", 5, 5, Protocol::Ospf, Variant::Plain, 12, 6},
     {"eigrp_25", 5, 5, Protocol::Eigrp, Variant::Plain, 12, 6},
@@ -152,7 +187,28 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
     for (int i = 0; i < rows * columns; ++i)
         r[i]->getRunningConfig()->put(QString(kv::Node::HOSTNAME), QStringLiteral("R%1").arg(i));
     auto at = [&](int row, int column) { return r[(row % rows) * columns + column % columns]; };
-    for (int row = 0; row < rows; ++row) {
+    const int n = rows * columns;
+    const auto link = [&](int from, const char* fromPort, int to, const char* toPort, int net, int number) {
+        const bool serial = fromPort[0] == 'S';
+        kv::bench::cable(*r[from], QString::fromLatin1(fromPort), *r[to], QString::fromLatin1(toPort), serial ? 64000 : 0);
+        const QString prefix = QStringLiteral("%1.%2.%3.").arg(net).arg(number / 256).arg(number % 256);
+        portUp(*r[from], QString::fromLatin1(fromPort), prefix + QLatin1Char('1'));
+        portUp(*r[to], QString::fromLatin1(toPort), prefix + QLatin1Char('2'));
+    };
+    if (shape.variant == Variant::Ring) {
+        for (int i = 0; i < n; ++i)
+            link(i, "S0/0", (i + 1) % n, "S0/1", 10, i);
+    } else if (shape.variant == Variant::Tree) {
+        // A binary tree: the left child on its parent's F0/0, the right one on its S0/0.
+        for (int child = 1; child < n; ++child) {
+            const int parent = (child - 1) / 2;
+            if (child % 2)
+                link(parent, "F0/0", child, "F0/1", 11, parent);
+            else
+                link(parent, "S0/0", child, "S0/1", 10, parent);
+        }
+    }
+    for (int row = 0; row < rows && shape.variant != Variant::Ring && shape.variant != Variant::Tree; ++row) {
         for (int column = 0; column < columns; ++column) {
             if (column < columns - 1 || torus) {
                 kv::bench::cable(*at(row, column), QStringLiteral("S0/0"), *at(row, column + 1), QStringLiteral("S0/1"), 64000);
@@ -186,17 +242,32 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
         }
         if (i == shape.fresh && shape.variant != Variant::Joined)
             continue;
+        const QString all = QStringLiteral("0.0.0.0 255.255.255.255");
+        if (shape.variant == Variant::Redistribution) {
+            // OSPF left of the middle column, EIGRP right of it, both on it.
+            const int column = i % columns;
+            if (column <= columns / 2)
+                runOspf(*r[i], {{all, 0}});
+            if (column >= columns / 2)
+                runDistanceVector(*r[i], Protocol::Eigrp);
+            continue;
+        }
         if (shape.protocol != Protocol::Ospf) {
             runDistanceVector(*r[i], shape.protocol);
             continue;
         }
-        const QString all = QStringLiteral("0.0.0.0 255.255.255.255");
         if (shape.variant != Variant::Areas || row < 7)
             runOspf(*r[i], {{all, 0}});
         else if (row == 7)
             runOspf(*r[i], {{QStringLiteral("11.7.%1.0 0.0.0.255").arg(i % columns), 1}, {all, 0}});
         else
             runOspf(*r[i], {{all, 1}});
+    }
+    if (shape.variant == Variant::Passive) {
+        // A LAN on the last router's free F0/0, within the protocols' networks; made passive when typed.
+        auto* lan = network.add(std::make_unique<kv::Switch2950>());
+        kv::bench::cable(*r[n - 1], QStringLiteral("F0/0"), *lan, QStringLiteral("F0/1"));
+        portUp(*r[n - 1], QStringLiteral("F0/0"), QStringLiteral("11.200.0.1"));
     }
     if (shape.variant == Variant::Joined) {
         auto* joined = static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
@@ -255,9 +326,40 @@ std::vector<Line> freshLines(const Shape& shape)
             {"no router ospf 1", "no router ospf 1", 60000}};
 }
 
+// A figure's samples over the repeats: CPU seconds, wall seconds on the UI
+// thread, or plain counts (a detail: only its median is reported, as for a
+// detail given in wall seconds).
+// What a shape's lab types before it is measured, router by router: the
+// passive LAN port.
+std::vector<std::pair<int, QStringList>> setupLines(const Shape& shape, int rows, int columns)
+{
+    std::vector<std::pair<int, QStringList>> out;
+    const QStringList start{QStringLiteral("enable"), QStringLiteral("configure terminal")};
+    if (shape.variant == Variant::Passive)
+        out.push_back({rows * columns - 1, start + QStringList{shape.protocol == Protocol::Eigrp ? QStringLiteral("router eigrp 1")
+                                                                                             : QStringLiteral("router ospf 1"),
+                                                          QStringLiteral("passive-interface FastEthernet0/0"),
+                                                          QStringLiteral("end")}});
+    return out;
+}
+
 struct Spread {
     std::vector<double> samples;
-    void add(double s) { samples.push_back(s); }
+    std::vector<double> wall;
+    std::vector<double> counts;
+    bool detail = false;
+    void add(double cpu) { samples.push_back(cpu); }
+    void addWall(double s) { wall.push_back(s); }
+    void addDetail(double s)
+    {
+        detail = true;
+        wall.push_back(s);
+    }
+    void addCount(double n)
+    {
+        detail = true;
+        counts.push_back(n);
+    }
 };
 
 // Lets `ms` of simulated time pass as the program's clock does: the timers
@@ -288,24 +390,49 @@ void typeAll(RouterConsole& console, const std::vector<Line>& lines, ManualClock
         const double later = wait(clock, line.waitAfterMs);
         if (line.figure) {
             figures[line.figure].add(cpu);
+            figures[line.figure].addWall(console.lastWall);
             figures[std::string(line.figure) + " later turn"].add(later);
         }
     }
 }
 
+// Counters NAME_min, _median and _max: "_ms" for CPU milliseconds, "_wallms"
+// for wall milliseconds, no suffix for counts.
+// The shape's set-up lines, typed and left to converge; not measured.
+void typeSetup(kv::Network& network, const Shape& shape, int rows, int columns, ManualClock& clock)
+{
+    const auto lines = setupLines(shape, rows, columns);
+    for (const auto& [router, typed] : lines) {
+        RouterConsole console(network.getNodes().at(router));
+        for (const QString& line : typed) {
+            console.type(line);
+            checkAnswer(console);
+            wait(clock, 2000);
+        }
+    }
+    if (!lines.empty())
+        wait(clock, 120 * 1000);
+}
+
 void setCounters(benchmark::State& state, std::map<std::string, Spread>& figures)
 {
     for (auto& [name, spread] : figures) {
-        std::vector<double>& s = spread.samples;
-        if (s.empty())
-            continue;
-        std::sort(s.begin(), s.end());
         std::string key = name;
         for (char& c : key)
             c = c == ' ' ? '_' : c;
-        state.counters[key + "_min_ms"] = s.front() * 1000.0;
-        state.counters[key + "_median_ms"] = s[s.size() / 2] * 1000.0;
-        state.counters[key + "_max_ms"] = s.back() * 1000.0;
+        const auto put = [&](std::vector<double>& s, const char* unit, double scale) {
+            if (s.empty())
+                return;
+            std::sort(s.begin(), s.end());
+            state.counters[key + "_median" + unit] = s[s.size() / 2] * scale;
+            if (spread.detail)
+                return;
+            state.counters[key + "_min" + unit] = s.front() * scale;
+            state.counters[key + "_max" + unit] = s.back() * scale;
+        };
+        put(spread.samples, "_ms", 1000.0);
+        put(spread.wall, "_wallms", 1000.0);
+        put(spread.counts, "", 1.0);
     }
 }
 
@@ -339,6 +466,7 @@ void commands(benchmark::State& state, const Shape* shapeOf, bool shown)
         build(*network, shape, rows, columns);
         clock.scheduler.advance(120 * 1000);
         QCoreApplication::processEvents();
+        typeSetup(*network, shape, rows, columns, clock);
         const int freshIndex = shape.variant == Variant::Joined ? rows * columns
             : shape.protocol == Protocol::Isis || smoke ? 0 : shape.fresh;
         kv::Node* fresh = network->getNodes().at(freshIndex);
@@ -389,17 +517,20 @@ void commands(benchmark::State& state, const Shape* shapeOf, bool shown)
     setCounters(state, figures);
 }
 
-// The routing lines a student types at each router of the typed lab.
-QStringList routingLines(Protocol protocol)
+// The routing lines a student types at each router of the typed lab (router `index`).
+QStringList routingLines(Protocol protocol, int index)
 {
     switch (protocol) {
+    case Protocol::Isis:
+        return {QStringLiteral("router isis"),
+                QStringLiteral("net 49.0000.0000.%1.00").arg(index + 1, 4, 10, QLatin1Char('0')),
+                QStringLiteral("is-type level-2-only")};
     case Protocol::Eigrp:
         return {QStringLiteral("router eigrp 1"), QStringLiteral("network 10.0.0.0"), QStringLiteral("network 11.0.0.0")};
     case Protocol::Rip:
         return {QStringLiteral("router rip"), QStringLiteral("version 2"), QStringLiteral("network 10.0.0.0"),
                 QStringLiteral("network 11.0.0.0")};
     case Protocol::Ospf:
-    case Protocol::Isis:
         break;
     }
     return {QStringLiteral("router ospf 1"), QStringLiteral("network 10.0.0.0 0.255.255.255 area 0"),
@@ -407,16 +538,23 @@ QStringList routingLines(Protocol protocol)
 }
 
 // A 10 x 10 grid lab typed at its consoles router by router, cables laid first:
-// addresses and no shutdown on each port, then the routing process and its statements.
+// addresses and no shutdown on each port, then the routing process and its
+// statements. IS-IS types a torus (the grid's edges cabled round), each port
+// put into IS-IS as it is addressed.
 void typedBuildup(benchmark::State& state, Protocol protocol)
 {
+    const bool torus = protocol == Protocol::Isis;
     const int n = int(state.range(0));
     double worst = 0;
     double worstTurn = 0;
     double sum = 0;
     double lines = 0;
     double slow = 0;
+    double worstWall = 0;
+    double sumWall = 0;
+    double slowWall = 0;
     double heap = 0;
+    double learned = 0;
     refused.clear();
     for (auto _ : state) {
         ManualClock clock;
@@ -425,12 +563,12 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
         QList<Router2600*> r;
         for (int i = 0; i < n * n; ++i)
             r << static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
-        auto at = [&](int row, int column) { return r[row * n + column]; };
+        auto at = [&](int row, int column) { return r[(row % n) * n + column % n]; };
         for (int row = 0; row < n; ++row) {
             for (int column = 0; column < n; ++column) {
-                if (column < n - 1)
+                if (column < n - 1 || torus)
                     kv::bench::cable(*at(row, column), QStringLiteral("S0/0"), *at(row, column + 1), QStringLiteral("S0/1"), 64000);
-                if (row < n - 1)
+                if (row < n - 1 || torus)
                     kv::bench::cable(*at(row, column), QStringLiteral("F0/0"), *at(row + 1, column), QStringLiteral("F0/1"));
             }
         }
@@ -440,18 +578,20 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
                                   QStringLiteral("hostname R%1").arg(row * n + column)};
                 const auto port = [&](const char* name, const QString& address) {
                     typed << QStringLiteral("interface %1").arg(QString::fromLatin1(name))
-                          << QStringLiteral("ip address %1 255.255.255.0").arg(address) << QStringLiteral("no shutdown")
-                          << QStringLiteral("exit");
+                          << QStringLiteral("ip address %1 255.255.255.0").arg(address);
+                    if (torus)
+                        typed << QStringLiteral("ip router isis");
+                    typed << QStringLiteral("no shutdown") << QStringLiteral("exit");
                 };
-                if (column < n - 1)
+                if (column < n - 1 || torus)
                     port("Serial0/0", QStringLiteral("10.%1.%2.1").arg(row).arg(column));
-                if (column > 0)
-                    port("Serial0/1", QStringLiteral("10.%1.%2.2").arg(row).arg(column - 1));
-                if (row < n - 1)
+                if (column > 0 || torus)
+                    port("Serial0/1", QStringLiteral("10.%1.%2.2").arg(row).arg((column + n - 1) % n));
+                if (row < n - 1 || torus)
                     port("FastEthernet0/0", QStringLiteral("11.%1.%2.1").arg(row).arg(column));
-                if (row > 0)
-                    port("FastEthernet0/1", QStringLiteral("11.%1.%2.2").arg(row - 1).arg(column));
-                typed << routingLines(protocol) << QStringLiteral("end");
+                if (row > 0 || torus)
+                    port("FastEthernet0/1", QStringLiteral("11.%1.%2.2").arg((row + n - 1) % n).arg(column));
+                typed << routingLines(protocol, row * n + column) << QStringLiteral("end");
                 RouterConsole console(at(row, column));
                 for (const QString& line : typed) {
                     const double cpu = console.type(line);
@@ -460,22 +600,189 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
                     sum += cpu;
                     lines += 1;
                     slow += cpu > 0.050 ? 1 : 0;
+                    worstWall = std::max(worstWall, console.lastWall);
+                    sumWall += console.lastWall;
+                    slowWall += console.lastWall > 0.050 ? 1 : 0;
                     worstTurn = std::max(worstTurn, wait(clock, 2000));
                 }
             }
         }
         // What the session leaves in memory, the monitor's rows included.
         heap = double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+        // The lab converged: the first router learned a route to every other link.
+        wait(clock, 120 * 1000);
+        RouterConsole first(r[0]);
+        first.type(QStringLiteral("enable"));
+        first.type(QStringLiteral("show ip route"));
+        learned = 0;
+        for (const QString& row : first.view.transcript().split(QLatin1Char('\n')))
+            learned += row.size() > 2 && QStringLiteral("ODRi").contains(row.at(0)) && row.at(1) == QLatin1Char(' ');
         network.removeAllNodes();
     }
     if (!refused.isEmpty())
         state.SkipWithError(("a line was refused: " + refused.first().toStdString()).c_str());
     state.counters["heap_MB"] = heap;
+    state.counters["learned_routes_at_R0"] = learned;
     state.counters["worst_line_ms"] = worst * 1000.0;
     state.counters["worst_later_turn_ms"] = worstTurn * 1000.0;
     state.counters["sum_s"] = sum;
     state.counters["lines"] = lines;
     state.counters["lines_over_50ms"] = slow;
+    state.counters["worst_line_wallms"] = worstWall * 1000.0;
+    state.counters["sum_walls"] = sumWall;
+    state.counters["lines_over_50ms_wall"] = slowWall;
+}
+
+// The paints of the topology canvas (its views and cable layer included) and
+// of the console's text, counted with the pixels they cover and the time the
+// widgets took to draw them.
+class PaintMeter : public QObject {
+public:
+    struct Tally {
+        double paints = 0;
+        double pixels = 0;
+        double seconds = 0;
+    };
+    QWidget* canvas = nullptr;
+    QWidget* terminal = nullptr;
+    Tally canvasTally;
+    Tally terminalTally;
+    void reset() { canvasTally = terminalTally = Tally{}; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || inside_ || !object->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(object);
+        Tally* tally = terminal && widget == terminal              ? &terminalTally
+                       : canvas && (widget == canvas || canvas->isAncestorOf(widget)) ? &canvasTally
+                                                                                      : nullptr;
+        if (!tally)
+            return false;
+        for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+            tally->pixels += double(r.width()) * r.height();
+        tally->paints += 1;
+        // Delivered here, once, so that the widget's own drawing is timed.
+        inside_ = true;
+        const auto start = std::chrono::steady_clock::now();
+        QCoreApplication::sendEvent(object, event);
+        tally->seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        inside_ = false;
+        return true;
+    }
+
+private:
+    bool inside_ = false;
+};
+
+// One key as the window gets it from the keyboard, in an event-loop turn of its own.
+void keyInto(QWidget* view, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &release);
+    QCoreApplication::processEvents();
+}
+
+// The lines typed into the real windows: the topology window showing the whole
+// grid and the console window it opens on a router, both shown, the packet
+// monitor attached shown or hidden. Each line is timed from its first key to the end
+// of the window's turn after Enter (each key has a turn of its own, as typed);
+// the paints of both windows are counted per line and per later timer turn.
+void windowLines(benchmark::State& state, const Shape* shapeOf, bool shown)
+{
+    const Shape& shape = *shapeOf;
+    const int rows = smoke ? std::min(shape.rows, 4) : shape.rows;
+    const int columns = smoke ? std::min(shape.columns, 4) : shape.columns;
+    const int repeats = smoke ? 1 : 5;
+    std::map<std::string, Spread> figures;
+    refused.clear();
+    for (auto _ : state) {
+        ManualClock clock;
+        auto owned = std::make_unique<kv::Network>(QStringLiteral("bench.pxm"));
+        kv::Network& network = *owned;
+        attachMonitor(network, shown);
+        build(network, shape, rows, columns);
+        // Laid out as a user lays a lab out: every router in sight in the window's own size.
+        for (int i = 0; i < rows * columns; ++i)
+            static_cast<kv::AbstractNode*>(network.getNodes().at(i))
+                ->setPoint(QPoint(20 + (i % columns) * 74, 20 + (i / columns) * 52));
+        clock.scheduler.advance(120 * 1000);
+        typeSetup(network, shape, rows, columns, clock);
+        auto* frame = new kv::MeshdraftFrame(nullptr, std::move(owned));
+        frame->show();
+        QCoreApplication::processEvents();
+        kv::Meshdraft* canvas = frame->getMeshdraft();
+        PaintMeter meter;
+        meter.canvas = canvas;
+        qApp->installEventFilter(&meter);
+        const auto typeLines = [&](kv::Node* router, const std::vector<Line>& lines) {
+            canvas->openConsole(router);
+            kv::TerminalView* view = canvas->getConsole()->getConsoleView();
+            meter.terminal = view->viewport();
+            // Past the console's start screen.
+            keyInto(view, Qt::Key_Return, QStringLiteral("\r"));
+            for (const Line& line : lines) {
+                meter.reset();
+                const double wall0 = wallSeconds();
+                const double cpu0 = cpuSeconds();
+                for (const QChar c : QString::fromLatin1(line.text))
+                    keyInto(view, c.toUpper().unicode(), QString(c));
+                keyInto(view, Qt::Key_Return, QStringLiteral("\r"));
+                QCoreApplication::processEvents();
+                const double cpu = cpuSeconds() - cpu0;
+                const double wall = wallSeconds() - wall0;
+                const PaintMeter::Tally canvasLine = meter.canvasTally;
+                const PaintMeter::Tally terminalLine = meter.terminalTally;
+                const QString all = view->toPlainText();
+                const qsizetype mark = all.lastIndexOf(QStringLiteral("% "));
+                if (mark >= 0 && mark > all.size() - 200)
+                    refused << all.mid(mark - 100).trimmed();
+                meter.reset();
+                const double later = wait(clock, line.waitAfterMs);
+                if (!line.figure)
+                    continue;
+                const std::string f = line.figure;
+                figures[f].add(cpu);
+                figures[f].addWall(wall);
+                figures[f + " canvas paint"].addDetail(canvasLine.seconds);
+                figures[f + " canvas paints"].addCount(canvasLine.paints);
+                figures[f + " canvas kpixels"].addCount(canvasLine.pixels / 1e3);
+                figures[f + " console paint"].addDetail(terminalLine.seconds);
+                figures[f + " console paints"].addCount(terminalLine.paints);
+                figures[f + " console kpixels"].addCount(terminalLine.pixels / 1e3);
+                figures[f + " later turn"].add(later);
+                figures[f + " later canvas paint"].addDetail(meter.canvasTally.seconds);
+                figures[f + " later canvas paints"].addCount(meter.canvasTally.paints);
+            }
+        };
+        kv::Node* fresh = network.getNodes().at(smoke ? 0 : shape.fresh);
+        std::vector<Line> freshTyped{{"enable"}, {"configure terminal"}};
+        for (int i = 0; i < repeats; ++i)
+            for (const Line& line : freshLines(shape))
+                freshTyped.push_back(line);
+        typeLines(fresh, freshTyped);
+        kv::Node* converged = network.getNodes().at(smoke ? 1 : shape.converged);
+        std::vector<Line> lines{{"enable"}, {"configure terminal"}, {"interface Serial0/0"}};
+        for (int i = 0; i < repeats; ++i) {
+            lines.push_back({"shutdown", "shutdown", 60000});
+            lines.push_back({"no shutdown", "no shutdown", 60000});
+        }
+        lines.push_back({"end"});
+        for (int i = 0; i < repeats; ++i)
+            lines.push_back({"clear ip route *", "clear ip route *", 60000});
+        typeLines(converged, lines);
+        qApp->removeEventFilter(&meter);
+        frame->forcedCloseDown();
+        delete frame;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    if (!refused.isEmpty())
+        state.SkipWithError(("a line was refused: " + refused.first().toStdString()).c_str());
+    setCounters(state, figures);
 }
 
 std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run& run)
@@ -488,9 +795,15 @@ std::vector<kv::bench::Figure> figuresOf(const benchmark::BenchmarkReporter::Run
     for (const auto& [counter, value] : run.counters) {
         std::string unit;
         std::string what = counter;
-        if (counter.size() > 3 && counter.compare(counter.size() - 3, 3, "_ms") == 0) {
+        if (counter.size() > 7 && counter.compare(counter.size() - 7, 7, "_wallms") == 0) {
+            what = counter.substr(0, counter.size() - 7);
+            unit = "wall-ms";
+        } else if (counter.size() > 3 && counter.compare(counter.size() - 3, 3, "_ms") == 0) {
             what = counter.substr(0, counter.size() - 3);
             unit = "cpu-ms";
+        } else if (counter.size() > 6 && counter.compare(counter.size() - 6, 6, "_walls") == 0) {
+            what = counter.substr(0, counter.size() - 6);
+            unit = "wall-s";
         } else if (counter.size() > 2 && counter.compare(counter.size() - 2, 2, "_s") == 0) {
             what = counter.substr(0, counter.size() - 2);
             unit = "cpu-s";
@@ -512,7 +825,8 @@ int main(int argc, char** argv)
     smoke = program.options.smoke;
     for (const Shape& shape : kShapes) {
         // The smoke run takes one shape of each protocol, at a tiny size.
-        if (smoke && ((shape.variant != Variant::Plain && shape.variant != Variant::Torus) || shape.rows < 10))
+        if (smoke && (shape.variant == Variant::Switch || shape.variant == Variant::Areas
+                      || shape.variant == Variant::Joined || shape.rows < 10))
             continue;
         for (const bool shown : {true, false})
             benchmark::RegisterBenchmark((std::string("commands/") + shape.name + (shown ? "/shown" : "/hidden")).c_str(),
@@ -520,8 +834,17 @@ int main(int argc, char** argv)
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
     }
+    // The same lines typed into the real windows, on the EIGRP and OSPF grids.
+    for (const Shape& shape : kShapes)
+        if (shape.variant == Variant::Plain && shape.rows == 10
+            && (shape.protocol == Protocol::Eigrp || shape.protocol == Protocol::Ospf))
+            for (const bool shown : {true, false})
+                benchmark::RegisterBenchmark((std::string("window/") + shape.name + (shown ? "/shown" : "/hidden")).c_str(),
+                                             windowLines, &shape, shown)
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
     for (const auto& [name, protocol] : {std::pair{"ospf", Protocol::Ospf}, std::pair{"eigrp", Protocol::Eigrp},
-                                         std::pair{"rip", Protocol::Rip}})
+                                         std::pair{"rip", Protocol::Rip}, std::pair{"isis_torus", Protocol::Isis}})
         benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol)
             ->Arg(smoke ? 3 : 10)
             ->Iterations(1)

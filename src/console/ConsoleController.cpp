@@ -211,7 +211,7 @@ void ConsoleController::execute(const QString& line)
         return;
     }
     // Typed passwords never reach the command log.
-    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral(" - ") + maskedForLog(line));
+    KV_LOG_INFO(logging::commandLogger(), logging::visible(getName() + QStringLiteral(" - ") + maskedForLog(line)));
     const QStringList words = splitWords(trimmedLine);
     QString className = QStringLiteral("null");
     try {
@@ -771,7 +771,7 @@ void ConsoleController::startLogin(std::shared_ptr<InputSequence> step)
 void ConsoleController::exitAfterLogin()
 {
     const QString line = QStringLiteral("exit");
-    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral(" - ") + line);
+    KV_LOG_INFO(logging::commandLogger(), logging::visible(getName() + QStringLiteral(" - ") + line));
     try {
         runCommand({line}, ExitCommand::NAME);
     } catch (const std::exception& e) {

@@ -156,7 +156,7 @@ void HostConsoleController::execute(const QString& line)
         view->displayPrompt();
         return;
     }
-    KV_LOG_INFO(logging::commandLogger(), getName() + QStringLiteral("        - ") + maskedForLog(line));
+    KV_LOG_INFO(logging::commandLogger(), logging::visible(getName() + QStringLiteral("        - ") + maskedForLog(line)));
     try {
         const QString className = modeCtx->getParser()->parseSyntax(words(trimmedLine));
         if (className.isNull())

@@ -2,10 +2,14 @@
 
 #include "util/FileHelper.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits>
 
 namespace kv {
 
@@ -41,7 +46,62 @@ void ignoreFileSizeSignal()
     (void)done;
 }
 
+// The longest suffix a temporary name adds: ".new", a process id, "-", a counter.
+constexpr qsizetype kSuffixBytes = 4 + 10 + 1 + 10;
+
+// A process that may still be writing its temporary file.
+bool running(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+QString AtomicFile::tempStem(const QString& target)
+{
+    const QFileInfo info(target);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const long limit = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
+    const qsizetype nameMax = limit > 0 ? qsizetype(limit) : 255;
+    if (name.size() + kSuffixBytes <= nameMax)
+        return info.fileName();
+    // A name near the folder's limit: its start and a digest of the whole,
+    // so the temporary name still fits and still belongs to this file alone.
+    const QByteArray digest = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(12);
+    qsizetype keep = std::max<qsizetype>(0, nameMax - kSuffixBytes - 1 - digest.size());
+    // Never half a character.
+    while (keep > 0 && keep < name.size() && (uchar(name.at(keep)) & 0xC0) == 0x80)
+        --keep;
+    return QFile::decodeName(name.left(keep)) + QLatin1Char('~') + QString::fromLatin1(digest);
+}
+
+int AtomicFile::removeLeftovers(const QString& path)
+{
+    // Beside the file a link names, where a save writes.
+    QFileInfo info(path);
+    if (info.isSymLink() && info.exists())
+        info = QFileInfo(info.canonicalFilePath());
+    const QString target = info.absoluteFilePath();
+    const QString stem = tempStem(target);
+    static const QRegularExpression suffix(QStringLiteral("^\\.new([0-9]{1,10})-([0-9]{1,10})$"));
+    const QDir folder = info.absoluteDir();
+    int removed = 0;
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!entry.startsWith(stem))
+            continue;
+        const QRegularExpressionMatch m = suffix.match(QStringView(entry).mid(stem.size()));
+        if (!m.hasMatch() || running(m.captured(1).toLongLong()))
+            continue;
+        // Only a plain file: a link or anything else of that name is not ours.
+        const QByteArray name = QFile::encodeName(folder.filePath(entry));
+        struct stat st {};
+        if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(name.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
 
 AtomicFile::AtomicFile(const QString& path) : target_(path) {}
 
@@ -94,9 +154,12 @@ bool AtomicFile::open(OpenMode mode)
     // The old file's permissions, or the chosen ones; a new file's 0666 is cut by the umask.
     const bool exact = permissions_ || exists;
     const mode_t wanted = permissions_ ? toMode(*permissions_) : exists ? (old.st_mode & 07777) : 0666;
+    // What a killed save of this file left goes first; a running one's stays.
+    removeLeftovers(target);
     static std::atomic<unsigned> counter{0};
+    const QString stem = QFileInfo(target).absoluteDir().filePath(tempStem(target));
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        const QString temp = target + QStringLiteral(".new") + QString::number(::getpid()) + QLatin1Char('-')
+        const QString temp = stem + QStringLiteral(".new") + QString::number(::getpid()) + QLatin1Char('-')
             + QString::number(counter.fetch_add(1));
         const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                               exact ? (wanted & 0600) : wanted);

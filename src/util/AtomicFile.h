@@ -31,6 +31,17 @@ public:
     void cancelWriting();
     bool isSequential() const override { return true; }
 
+    // The new content is written to "STEM.new" + process id + "-" + counter
+    // in the file's folder: STEM is the file's name, or for a name too long
+    // to take the suffix within the folder's name limit its start, "~" and a
+    // digest of the whole name.
+    static QString tempStem(const QString& path);
+    // Removes the temporary files a killed save of `path` left: files of
+    // exactly that form whose process is no longer running. A running
+    // process's file stays. Opening a file for writing does this first.
+    // Returns how many were removed.
+    static int removeLeftovers(const QString& path);
+
     // Writes `bytes` as the file's whole content; false with the cause in
     // *error (when given) and the old file as it was.
     static bool replace(const QString& path, const QByteArray& bytes, QString* error = nullptr,

@@ -156,7 +156,7 @@ QByteArray FileHelper::readFileBytes(const QString& name)
     return bytes;
 }
 
-void FileHelper::create(const QByteArray& data, const QString& name)
+bool FileHelper::create(const QByteArray& data, const QString& name, QString* why)
 {
     const QString existing = getFile(name, false);
     if (!existing.isNull()) {
@@ -164,15 +164,22 @@ void FileHelper::create(const QByteArray& data, const QString& name)
             // Never empty a folder that happens to carry the file's name.
             KV_LOG_INFO(logger, QStringLiteral("Problem re-creating file ") + name + QStringLiteral(" ") + name
                                     + QStringLiteral(" is a directory"));
-            return;
+            if (why)
+                *why = QStringLiteral("it is a folder");
+            return false;
         }
         KV_LOG_DEBUG(logger, existing + QStringLiteral(" exists."));
     }
     // Written to a temporary file and renamed over the old one, so a failed write
     // leaves the previous content in place.
-    QString why;
-    if (!AtomicFile::replace(name, data, &why))
-        KV_LOG_INFO(logger, QStringLiteral("Problem re-creating file ") + name + QStringLiteral(" ") + why);
+    QString cause;
+    if (!AtomicFile::replace(name, data, &cause)) {
+        KV_LOG_INFO(logger, QStringLiteral("Problem re-creating file ") + name + QStringLiteral(" ") + cause);
+        if (why)
+            *why = cause;
+        return false;
+    }
+    return true;
 }
 
 bool FileHelper::writeAll(QIODevice& device, const QByteArray& data)

@@ -35,8 +35,9 @@ public:
     // read or is 2 GiB or larger.
     static QByteArray readFileBytes(const QString& name);
 
-    // Writes the data as the file's new content; failures are logged, not thrown.
-    static void create(const QByteArray& data, const QString& name);
+    // Writes the data as the file's new content; failures are logged, not
+    // thrown. False on failure, with the cause in `why` when given.
+    static bool create(const QByteArray& data, const QString& name, QString* why = nullptr);
     // Writes all of `data`: a device that takes only part of it (a disk
     // filling up) is written again until it takes the rest or refuses, so a
     // false answer leaves the cause (such as "No space left on device") in

@@ -203,6 +203,8 @@ private:
     void buildConfig(const XmlNode& e, Config& store, Node* device, bool running);
     // The type and id of the device being read.
     QString readingName_;
+    // The device being read is a router or a switch, configured by its console.
+    bool consoleDevice_ = false;
     void buildConfigParm(Config& store, const QString& type, const QString& name, const QString& value);
     void putPassword(Config& store, const QString& name, const QString& text, const QString& level, bool flag);
     void takeHostname(Config& store);
@@ -220,7 +222,11 @@ private:
     void buildFastEthernetAdditions(const XmlNode& e, FastEthernetInterface& port);
     void buildSerialAdditions(const XmlNode& e, SerialInterface& port);
     void buildSubInterfaces(const XmlNode& e, NodeInterface& port);
-    void buildIpConfig(const XmlNode& e, IPConfig& config);
+    // `setting` names where a device with a console holds the address; the
+    // address and mask are then held to what its ip address command takes.
+    void buildIpConfig(const XmlNode& e, IPConfig& config, const QString& setting = QString());
+    void checkAddress(const std::optional<Address>& address, const std::optional<Address>& mask,
+                      const QString& setting) const;
     void buildConnection(const XmlNode& e);
     void buildAttachment(const XmlNode& e);
 
@@ -356,6 +362,7 @@ void Reader::buildDevices(const XmlNode& e)
         routerDelayedParmMap_.clear();
         // Failures name the device before its id is set.
         readingName_ = device->getType() + QLatin1Char(' ') + attr(*child, "id");
+        consoleDevice_ = device->isRouter() || dynamic_cast<Switch*>(device.get()) != nullptr;
         buildDevice(*child, *device);
         auto* router = dynamic_cast<Router*>(device.get());
         auto* sw2950 = dynamic_cast<Switch2950*>(device.get());
@@ -523,7 +530,7 @@ void Reader::buildConfig(const XmlNode& e, Config& store, Node* device, bool run
         } else if (n == QLatin1String("vlans")) {
             buildVlans(c, store.getVlans());
         } else if (n == QLatin1String("ipConfig")) {
-            buildIpConfig(c, store.getIPConfig());
+            buildIpConfig(c, store.getIPConfig(), QStringLiteral("management ipConfig"));
         } else if (n == QLatin1String("macAddressTable")) {
             for (const auto& entry : c.children()) {
                 if (entry->name() != QLatin1String("macAddressTableEntry")) {
@@ -662,7 +669,7 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
         const QStringList fields = value.split(QLatin1Char(':'), Qt::SkipEmptyParts);
         if (fields.size() < 3)
             fail(QStringLiteral("the password setting ") + name
-                 + QStringLiteral(" is not of the form text:level:flag"));
+                 + QStringLiteral(" of ") + readingName_ + QStringLiteral(" is not of the form text:level:flag"));
         // A password without a level is written with the level "null".
         const QString level = fields[1] == QLatin1String("null") ? QString() : fields[1].trimmed();
         putPassword(store, name, fields[0], level, toFlag(fields[2]));
@@ -676,7 +683,7 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
             || (flag.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0
                 && flag.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0))
             fail(QStringLiteral("the password setting ") + name
-                 + QStringLiteral(" is not of the form text:level:flag"));
+                 + QStringLiteral(" of ") + readingName_ + QStringLiteral(" is not of the form text:level:flag"));
         putPassword(store, name, text, value.mid(second + 1, last - second - 1).trimmed(), toFlag(flag));
     } else {
         LOG4CXX_WARN(logger, "Unknown parameter type - " << logging::text(type));
@@ -689,7 +696,7 @@ void Reader::buildConfigParm(Config& store, const QString& type, const QString& 
 void Reader::putPassword(Config& store, const QString& name, const QString& text, const QString& level, bool flag)
 {
     if (text.trimmed().isEmpty())
-        fail(QStringLiteral("the password setting ") + name + QStringLiteral(" is not of the form text:level:flag"));
+        fail(QStringLiteral("the password setting ") + name + QStringLiteral(" of ") + readingName_ + QStringLiteral(" is not of the form text:level:flag"));
     static const QRegularExpression levelForm(QStringLiteral("^(?:[0-9]|1[0-5])$"));
     if (!level.isEmpty() && !levelForm.match(level).hasMatch())
         fail(QStringLiteral("the password setting ") + name + QStringLiteral(" of ") + readingName_
@@ -969,10 +976,16 @@ void Reader::buildVlans(const XmlNode& e, QList<Vlan>& vlans)
             continue;
         }
         Vlan vlan(intAttr(*v, "id"), attr(*v, "name"));
+        if (vlan.getId() == 0)
+            fail(QStringLiteral("the VLAN list of ") + readingName_
+                 + QStringLiteral(" holds VLAN 0, which no vlan command takes"));
         for (const auto& c : v->children()) {
-            if (c->name() == QLatin1String("ipConfig"))
+            if (c->name() == QLatin1String("ipConfig")) {
                 vlan.setIpConfig(addressIn(*c, "ipAddress"), addressIn(*c, "subnetMask"));
-            else
+                if (consoleDevice_)
+                    checkAddress(addressIn(*c, "ipAddress"), addressIn(*c, "subnetMask"),
+                                 QStringLiteral("ipConfig of VLAN ") + QString::number(vlan.getId()));
+            } else
                 unknown(*c);
         }
         bool held = false;
@@ -1054,7 +1067,7 @@ void Reader::buildNat(const XmlNode& e, NetworkAddressTranslator& nat)
 
 // ---- ports ----
 
-void Reader::buildIpConfig(const XmlNode& e, IPConfig& config)
+void Reader::buildIpConfig(const XmlNode& e, IPConfig& config, const QString& setting)
 {
     for (const auto& c : e.children()) {
         const QString& n = c->name();
@@ -1067,6 +1080,32 @@ void Reader::buildIpConfig(const XmlNode& e, IPConfig& config)
         else
             unknown(*c);
     }
+    if (!setting.isEmpty() && consoleDevice_)
+        checkAddress(config.getIPAddress(), config.getSubnetMask(), setting);
+}
+
+// What the console's ip address command refuses ("Bad mask") a file may not
+// hold either: a mask that is not one run of ones, no mask at all, or an
+// address that is its subnet's network or broadcast address. An unset address
+// (0.0.0.0) and the one-address and two-address subnets are left as they are.
+void Reader::checkAddress(const std::optional<Address>& address, const std::optional<Address>& mask,
+                          const QString& setting) const
+{
+    if (!address || !mask || *address == Address::ZERO_ADDRESS)
+        return;
+    const QString where = QStringLiteral("the ") + setting + QStringLiteral(" of ") + readingName_;
+    const QString maskBits = Address::addressToBits(*mask);
+    if (*mask == Address::ZERO_ADDRESS || maskBits.contains(QLatin1String("01")))
+        fail(where + QStringLiteral(" holds the subnet mask ") + mask->toString()
+             + QStringLiteral(", which the ip address command refuses"));
+    const int prefix = int(maskBits.indexOf(u'0'));
+    if (prefix < 0 || prefix > 30)
+        return;
+    const QString host = Address::addressToBits(*address).mid(prefix);
+    if (!host.contains(u'1') || !host.contains(u'0'))
+        fail(where + QStringLiteral(" holds the address ") + address->toString() + u'/' + QString::number(prefix)
+             + QStringLiteral(", the ") + (host.contains(u'1') ? QStringLiteral("broadcast") : QStringLiteral("network"))
+             + QStringLiteral(" address of its subnet, which the ip address command refuses"));
 }
 
 void Reader::buildDeviceInterfaces(const XmlNode& e, NodePorts& ports, Config& settings, Node* device)
@@ -1121,11 +1160,15 @@ void Reader::buildDeviceInterface(const XmlNode& e, NodeInterface& port, Config&
             port.setDescription(c.text());
             break;
         case PortSetting::PrimaryIpConfig:
-            buildIpConfig(c, port.getIPConfig());
+        case PortSetting::SecondaryIpConfig: {
+            const bool primary = portSettingOf(c.name()) == PortSetting::PrimaryIpConfig;
+            // A loopback takes any mask.
+            const QString setting = dynamic_cast<LoopbackInterface*>(&port)
+                ? QString()
+                : c.name() + QStringLiteral(" of port ") + port.getName();
+            buildIpConfig(c, primary ? port.getIPConfig() : port.getSecondaryIPConfig(), setting);
             break;
-        case PortSetting::SecondaryIpConfig:
-            buildIpConfig(c, port.getSecondaryIPConfig());
-            break;
+        }
         case PortSetting::IpInAccessList:
             port.setIpInAccessList(c.text());
             break;
@@ -1299,6 +1342,9 @@ void Reader::buildEthernetAdditions(const XmlNode& e, EthernetInterface& port)
             default: LOG4CXX_WARN(logger, "PortDuplexMode int type unknown - " << intOf(*c));
             }
         } else if (c->name() == QLatin1String("vlanId")) {
+            if (intOf(*c) == 0)
+                fail(QStringLiteral("the vlanId of port ") + port.getName() + QStringLiteral(" of ") + readingName_
+                     + QStringLiteral(" is VLAN 0, which no switchport command takes"));
             port.setVlanId(intOf(*c));
         }
     }
@@ -1382,7 +1428,7 @@ void Reader::buildSubInterfaces(const XmlNode& e, NodeInterface& port)
         for (const auto& c : s->children()) {
             const QString& n = c->name();
             if (n == QLatin1String("primaryIpConfig"))
-                buildIpConfig(*c, sub->getIPConfig());
+                buildIpConfig(*c, sub->getIPConfig(), QStringLiteral("primaryIpConfig of sub-interface ") + sub->getName());
             else if (n == QLatin1String("dlci"))
                 sub->setDlci(intOf(*c));
             else if (n == QLatin1String("vlanId"))

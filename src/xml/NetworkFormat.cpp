@@ -6,6 +6,11 @@
 #include "util/AtomicFile.h"
 #include "util/FileHelper.h"
 #include "util/Logging.h"
+#include "network/addr/MacAddress.h"
+#include "network/packet/NetworkAddressTranslator.h"
+#include "network/port/EthernetInterface.h"
+#include "network/port/NodeInterface.h"
+#include "xml/DeviceKinds.h"
 #include "xml/KV4DOMNetworkBuilder.h"
 #include "xml/KV4DOMNetworkConverter.h"
 #include "xml/KV4FenraDOMNetworkBuilder.h"
@@ -19,6 +24,13 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <stdexcept>
 
@@ -267,6 +279,97 @@ QString describe(const Network& network, const Path& path)
 
 }  // namespace
 
+namespace {
+
+QString deviceLabel(const Node& node)
+{
+    QString label = node.getType() + QLatin1Char(' ') + node.getId().value_or(QString());
+    if (const Config* store = node.getRunningConfig()) {
+        if (const auto host = store->getString(QString(Node::HOSTNAME)))
+            label += QStringLiteral(" (") + *host + QLatin1Char(')');
+    }
+    return label;
+}
+
+// The settings of a device the first edition has no element for.
+QStringList firstEditionLosses(const Node& node)
+{
+    QStringList lost;
+    Config* store = node.getRunningConfig();
+    if (!store)
+        return lost;
+    const QList<NodeInterface*> ports = node.getInterfaces();
+    const auto anyPort = [&ports](const auto& test) { return std::any_of(ports.cbegin(), ports.cend(), test); };
+    const NetworkAddressTranslator* nat = store->findNat();
+    if ((nat && !nat->isEmpty()) || anyPort([](NodeInterface* p) { return p->getNat().has_value(); }))
+        lost << QStringLiteral("address translation");
+    if (!store->getDhcpPools().isEmpty() || !store->getDhcpExcluded().isEmpty() || !store->getDhcpBindings().isEmpty())
+        lost << QStringLiteral("DHCP pools, exclusions and bindings");
+    if (anyPort([](NodeInterface* p) { return !p->getIpHelperAddresses().empty(); }))
+        lost << QStringLiteral("DHCP helper addresses");
+    const Config::MacAddressTable& macs = store->getMacAddressTable();
+    if (std::any_of(macs.cbegin(), macs.cend(),
+                    [](const MacAddressTableEntry& e) { return e.getType() == MacAddressTableEntry::STATIC; }))
+        lost << QStringLiteral("static MAC addresses");
+    if (anyPort([](NodeInterface* p) { return p->isSecurityEnabled(); }))
+        lost << QStringLiteral("port security");
+    if (!store->getOspfStubs().isEmpty())
+        lost << QStringLiteral("OSPF stub areas");
+    if (anyPort([](NodeInterface* p) {
+            return p->getOspfPriority() || !p->getOspfAuthenticationKeys().empty()
+                || p->getOspfCost() != NodeInterface::DEFAULT_OSPF_COST
+                || p->getOspfHelloInterval() != NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL
+                || p->getOspfDeadInterval() != NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL;
+        }))
+        lost << QStringLiteral("OSPF port settings");
+    if (store->getIsisProtocol() || anyPort([](NodeInterface* p) { return p->isIsisEnabled(); }))
+        lost << QStringLiteral("IS-IS");
+    if (store->getBgpProtocol())
+        lost << QStringLiteral("BGP");
+    if (anyPort([](NodeInterface* p) { return !p->getFrameRelayMap().isEmpty(); }))
+        lost << QStringLiteral("frame-relay maps");
+    return lost;
+}
+
+}  // namespace
+
+QStringList NetworkFile::unheld(const Network& network, int type)
+{
+    if (type != XMLConstants::KV4_DOM_NETWORK_CONVERTER && type != XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER)
+        return {};
+    const bool first = type == XMLConstants::KV4_DOM_NETWORK_CONVERTER;
+    static const QStringList firstElements = {QStringLiteral("host"), QStringLiteral("router2600"),
+                                              QStringLiteral("switch1900"), QStringLiteral("switch2950"),
+                                              QStringLiteral("confluo")};
+    static const QStringList thirdElements = {QStringLiteral("host"),       QStringLiteral("router2600"),
+                                              QStringLiteral("switch1900"), QStringLiteral("switch2950"),
+                                              QStringLiteral("switch3550"), QStringLiteral("switch4000")};
+    QStringList lines;
+    for (const Node* node : network.getNodes()) {
+        const DeviceKind* kind = deviceKindOfType(node->getType());
+        if (!kind || !(first ? firstElements : thirdElements).contains(kind->element)) {
+            lines << deviceLabel(*node) + QStringLiteral(": the whole device, with its cables");
+            continue;
+        }
+        if (!first) {
+            // The edition keeps no trunk encapsulation; only the 3550's is a setting of its own.
+            const QList<NodeInterface*> ports = node->getInterfaces();
+            if (node->getModel() == NodeModel::Switch3550
+                && std::any_of(ports.cbegin(), ports.cend(), [](NodeInterface* p) {
+                       const auto* e = dynamic_cast<FastEthernetInterface*>(p);
+                       const auto encapsulation = e ? e->getTrunkEncapsulation() : std::nullopt;
+                       return encapsulation && *encapsulation != FastEthernetInterface::TRUNK_ENCAP_DEFAULT;
+                   }))
+                lines << deviceLabel(*node) + QStringLiteral(": trunk encapsulation");
+            continue;
+        }
+        const QStringList lost = firstEditionLosses(*node);
+        if (!lost.isEmpty())
+            lines << deviceLabel(*node) + QStringLiteral(": ") + lost.join(QStringLiteral(", "));
+    }
+    return lines;
+}
+
 void NetworkFile::save(const Network& network, const QString& file, int type)
 {
     const Draft d = draft(network, file, type);
@@ -305,11 +408,25 @@ std::optional<NetworkFile::Flaw> NetworkFile::check(const QByteArray& text)
     } catch (const PlexavianException& e) {
         return Flaw{0, e.getMessage()};
     }
+    // The schema holds only the shapes; the reader also holds values to what
+    // the console accepts. The network read here is never attached: its
+    // timers wait in the build's own scheduler, and its random values come
+    // from a source of its own, so a save changes nothing of the running one.
+    try {
+        DetachedBuild::Origin origin;
+        origin.seed = 0;
+        NetworkDirector::buildDetachedNetwork(text, origin);
+    } catch (const PlexavianException& e) {
+        return Flaw{0, e.getMessage(), true};
+    }
     return std::nullopt;
 }
 
 QString NetworkFile::explain(const Network& network, const Draft& draft, const Flaw& flaw, const QString& file)
 {
+    if (flaw.unreadable)
+        return QStringLiteral("Unable to save the network file ") + file
+            + QStringLiteral(": this program could not open the file again: ") + flaw.problem;
     // The text was never written, so its line numbers would point nowhere.
     LineFinder finder;
     finder.line = flaw.line;
@@ -326,16 +443,75 @@ std::unique_ptr<Network> NetworkFile::load(const QString& file)
     return network;
 }
 
+namespace {
+
+// The bytes of a network file, at most the reader's limit. Only a regular
+// file (or a link to one) is read: a pipe would never end and a device never
+// run dry. The file is opened without waiting, so a pipe with no writer
+// cannot hold the load either.
+QByteArray readNetworkBytes(const QString& file)
+{
+    const auto refuse = [&file](const QString& why) {
+        return BuildNetworkException(QStringLiteral("Unable to open the network file ") + file + QStringLiteral(": ")
+                                     + why);
+    };
+    const auto tooLarge = [&file] {
+        return BuildNetworkException(QStringLiteral("Unable to read the network file ") + file
+                                     + QStringLiteral(": the file is too large"));
+    };
+    // A network built into the program (a resource path) is no file of the system.
+    if (file.startsWith(u':')) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw refuse(in.errorString());
+        const QByteArray bytes = in.read(NetworkDocumentParser::MAX_INPUT_BYTES + 1);
+        if (bytes.size() > NetworkDocumentParser::MAX_INPUT_BYTES)
+            throw tooLarge();
+        return bytes;
+    }
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISDIR(st.st_mode))
+        throw refuse(QString::fromLocal8Bit(std::strerror(EISDIR)));
+    if (!S_ISREG(st.st_mode))
+        throw refuse(QStringLiteral("it is not a regular file"));
+    if (st.st_size > NetworkDocumentParser::MAX_INPUT_BYTES)
+        throw tooLarge();
+    // The size may change while it is read: the limit bounds the read itself.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw BuildNetworkException(QStringLiteral("Unable to read the network file ") + file
+                                        + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+        if (got == 0)
+            break;
+        if (bytes.size() + got > NetworkDocumentParser::MAX_INPUT_BYTES)
+            throw tooLarge();
+        bytes.append(chunk, got);
+    }
+    return bytes;
+}
+
+}  // namespace
+
 std::unique_ptr<Network> NetworkFile::loadDetached(const QString& file, const DetachedBuild::Origin& origin)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw BuildNetworkException(QStringLiteral("Unable to open the network file ") + file + QStringLiteral(": ")
-                                    + in.errorString());
-    if (in.size() > NetworkDocumentParser::MAX_INPUT_BYTES)
-        throw BuildNetworkException(QStringLiteral("Unable to read the network file ") + file
-                                    + QStringLiteral(": the file is too large"));
-    const QByteArray bytes = in.readAll();
+    // Pieces a killed save of this network left beside it.
+    AtomicFile::removeLeftovers(file);
+    const QByteArray bytes = readNetworkBytes(file);
     try {
         return NetworkDirector::buildDetachedNetwork(bytes, origin);
     } catch (const PlexavianException& e) {

@@ -121,7 +121,9 @@ public:
     // and `explain` need the network's thread. The draft is the document and
     // its text (throws as save does); `check` (any thread) tests the text
     // against the schema; a flawed draft is explained in the network's terms
-    // by `explain`, the message save would throw; `write` (any thread)
+    // by `explain`, the message save would throw. The check reads the text
+    // back as an open would, so a file that open refuses is never written.
+    // `write` (any thread)
     // replaces the file as save does.
     struct Draft {
         std::unique_ptr<XmlElement> document;
@@ -130,12 +132,19 @@ public:
     struct Flaw {
         int line;
         QString problem;
+        // The text passed the schema but this program's reader refused it.
+        bool unreadable = false;
     };
     static Draft draft(const Network& network, const QString& file,
                        int type = XMLConstants::KV5_DOM_NETWORK_CONVERTER);
     static std::optional<Flaw> check(const QByteArray& text);
     static QString explain(const Network& network, const Draft& draft, const Flaw& flaw, const QString& file);
     static void write(const QByteArray& text, const QString& file);
+    // What the format of `type` cannot hold of this network, one line per
+    // device: its name, then the settings the file would lack, or the whole
+    // device. Empty when the file holds everything; a save asks before it
+    // writes a file that lacks any of it.
+    static QStringList unheld(const Network& network, int type);
     // On the UI thread: the network, attached. Throws BuildNetworkException
     // naming the file and what is wrong.
     static std::unique_ptr<Network> load(const QString& file);

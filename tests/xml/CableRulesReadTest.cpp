@@ -122,7 +122,9 @@ TEST_F(CableRulesReadTest, AConnectorWithTwoCablesIsRefused)
     kvtest::cable(c, "F0/0", a, "F0/0");
     const QString second = kvtest::cable(c, "S0/0", b, "S0/0")->getName();
     const QString file = kvtest::workDir() + QStringLiteral("/connector.pxm");
-    NetworkFile::save(network, file);
+    // A save reads its text back first, so it writes no such file.
+    EXPECT_THROW(NetworkFile::save(network, file), ConvertNetworkException);
+    NetworkFile::write(NetworkFile::draft(network, file).text, file);
     QString outcome = QStringLiteral("no failure");
     try {
         NetworkFile::load(file);

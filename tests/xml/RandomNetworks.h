@@ -87,6 +87,11 @@ private:
         return t.trimmed().isEmpty() ? QStringLiteral("t") : t.trimmed();
     }
     Address address() { return Address(pick(1, 223), pick(0, 255), pick(0, 255), pick(1, 254)); }
+    // One of the two host addresses of a /30 subnet, as the console takes them.
+    Address pointToPointAddress()
+    {
+        return Address(pick(1, 223), pick(0, 255), pick(0, 255), pick(0, 63) * 4 + pick(1, 2));
+    }
 
     void fill(AbstractNode& d)
     {
@@ -130,7 +135,7 @@ private:
                 if (chance()) {
                     auto sub = std::make_unique<SubInterface>(port->getName() + QStringLiteral(".") + QString::number(pick(1, 99)), port);
                     sub->setDlci(pick(16, 1007));
-                    sub->getIPConfig().setIPAddress(address(), Address(255, 255, 255, 252));
+                    sub->getIPConfig().setIPAddress(pointToPointAddress(), Address(255, 255, 255, 252));
                     port->addSubInterface(std::move(sub));
                 }
             }

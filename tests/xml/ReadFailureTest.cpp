@@ -1,10 +1,19 @@
 #include "xml/NetworkDocumentParser.h"
 #include "xml/XmlTestKit.h"
 
+#include "network/addr/Address.h"
+#include "network/port/LoopbackInterface.h"
+
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -79,13 +88,13 @@ TEST_F(ReadFailureTest, HostileAndMalformedTextIsRefusedWithItsReason)
         // Refused as the version-4 readers refuse them: no text, or a flag that is neither true nor false.
         {"password of colons only",
          hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">::::</parm>"),
-         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
+         "the password setting ENABLE_SECRET of 2600 Router A is not of the form text:level:flag"},
         {"password with an unknown flag",
          hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Hs0001Zv:abc:maybe</parm>"),
-         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
+         "the password setting ENABLE_SECRET of 2600 Router A is not of the form text:level:flag"},
         {"password without text",
          hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\"> :5:true</parm>"),
-         "the password setting ENABLE_SECRET is not of the form text:level:flag"},
+         "the password setting ENABLE_SECRET of 2600 Router A is not of the form text:level:flag"},
         {"password with a level no command takes",
          hostnameParmAs("<parm name=\"ENABLE_SECRET\" type=\"password\">Hs0001Zv:abc:false</parm>"),
          "the password setting ENABLE_SECRET of 2600 Router A holds a level that is neither empty nor a number from 0 "
@@ -334,6 +343,151 @@ TEST_F(ReadFailureTest, FactoriesKeepOneObjectPerCode)
         EXPECT_THROW(writers.getNetworkConverter(code)->convertNetwork(nullptr), ConvertNetworkException);
     }
     EXPECT_THROW(writers.getNetworkConverter(64)->convertNetwork(nullptr), ConvertNetworkException);
+}
+
+// Opening a network removes the piece a save killed mid-write left beside it;
+// a piece of a save still running stays.
+TEST_F(ReadFailureTest, OpeningANetworkRemovesWhatAKilledSaveLeft)
+{
+    add(std::make_unique<Router2600>());
+    const QString file = kvtest::workDir() + QStringLiteral("/killed.pxm");
+    NetworkFile::save(network, file);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const QString killed = file + QStringLiteral(".new") + QString::number(child) + QStringLiteral("-0");
+    const QString running = file + QStringLiteral(".new") + QString::number(::getpid()) + QStringLiteral("-0");
+    kvtest::writeFile(killed, "<network");
+    kvtest::writeFile(running, "<network");
+    EXPECT_EQ(NetworkFile::load(file)->getNodes().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    QFile::remove(running);
+}
+
+// A pipe or a device given as a network file is refused at once, before any
+// read: a pipe without a writer would hold the load for ever, a device that
+// never runs dry would fill the memory. A link to a plain file still opens.
+TEST_F(ReadFailureTest, OnlyAPlainFileIsReadAsANetwork)
+{
+    add(std::make_unique<Router2600>());
+    const QString folder = kvtest::workDir() + QStringLiteral("/not-plain");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plain = folder + QStringLiteral("/plain.pxm");
+    NetworkFile::save(network, plain);
+    const QString fifo = folder + QStringLiteral("/net.pxm");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/zero.pxm")));
+    ASSERT_TRUE(QFile::link(plain, folder + QStringLiteral("/link.pxm")));
+    for (const QString& refused : {fifo, folder + QStringLiteral("/zero.pxm"), QStringLiteral("/dev/null")}) {
+        QString failure = QStringLiteral("no failure");
+        try {
+            NetworkFile::load(refused);
+        } catch (const BuildNetworkException& e) {
+            failure = e.getMessage();
+        }
+        EXPECT_EQ(failure, QStringLiteral("Unable to open the network file ") + refused
+                               + QStringLiteral(": it is not a regular file"));
+    }
+    EXPECT_EQ(NetworkFile::load(folder + QStringLiteral("/link.pxm"))->getNodes().size(), 1);
+}
+
+// A file may not hold an address the console's ip address command refuses
+// ("Bad mask"), nor VLAN 0: the open names the device and the setting. What
+// the console takes still opens, and an end host's dialog takes any pair.
+TEST_F(ReadFailureTest, AddressesAndVlansTheConsoleRefusesAreRefused)
+{
+    const QString file = kvtest::workDir() + QStringLiteral("/addresses.pxm");
+    const struct {
+        const char* why;
+        std::function<void(Network&)> make;
+        const char* refusal;  // null: it opens
+    } rows[] = {
+        {"a mask that is no run of ones",
+         [](Network& n) {
+             n.add(std::make_unique<Router2600>())->getInterface(QStringLiteral("F0/0"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.1.2.3")), Address(QStringLiteral("255.0.255.0")));
+         },
+         "the primaryIpConfig of port F0/0 of 2600 Router A holds the subnet mask 255.0.255.0, which the ip address "
+         "command refuses"},
+        {"no mask at all",
+         [](Network& n) {
+             n.add(std::make_unique<Router2600>())->getInterface(QStringLiteral("S0/0"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.1.2.3")), Address(QStringLiteral("0.0.0.0")));
+         },
+         "the primaryIpConfig of port S0/0 of 2600 Router A holds the subnet mask 0.0.0.0"},
+        {"the subnet's network address",
+         [](Network& n) {
+             n.add(std::make_unique<Router2600>())->getInterface(QStringLiteral("F0/0"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.1.2.0")), Address(QStringLiteral("255.255.255.0")));
+         },
+         "the primaryIpConfig of port F0/0 of 2600 Router A holds the address 10.1.2.0/24, the network address of "
+         "its subnet"},
+        {"the subnet's broadcast address, as a secondary",
+         [](Network& n) {
+             n.add(std::make_unique<Router2600>())
+                 ->getInterface(QStringLiteral("F0/1"))
+                 ->getSecondaryIPConfig()
+                 .setIPAddress(Address(QStringLiteral("10.255.255.255")), Address(QStringLiteral("255.0.0.0")));
+         },
+         "the secondaryIpConfig of port F0/1 of 2600 Router A holds the address 10.255.255.255/8, the broadcast "
+         "address of its subnet"},
+        {"a switch's management address",
+         [](Network& n) {
+             auto* sw = static_cast<Switch2950*>(n.add(std::make_unique<Switch2950>()));
+             sw->getIPConfig().setIPAddress(Address(QStringLiteral("192.168.1.255")));
+             sw->getIPConfig().setSubnetMask(Address(QStringLiteral("255.255.255.0")));
+         },
+         "the management ipConfig of 2950 Switch A holds the address 192.168.1.255/24, the broadcast address"},
+        {"VLAN 0 in the list",
+         [](Network& n) { static_cast<Switch2950*>(n.add(std::make_unique<Switch2950>()))->addVlan(0, std::nullopt); },
+         "the VLAN list of 2950 Switch A holds VLAN 0"},
+        {"a loopback takes any mask",
+         [](Network& n) {
+             auto* r = static_cast<Router2600*>(n.add(std::make_unique<Router2600>()));
+             auto loop = std::make_unique<LoopbackInterface>(0, r);
+             loop->getIPConfig().setIPAddress(Address(QStringLiteral("10.9.9.9")),
+                                              Address(QStringLiteral("255.255.255.255")));
+             r->getRunningPorts()->add(std::move(loop));
+         },
+         nullptr},
+        {"both host addresses of a /30, and an unset pair",
+         [](Network& n) {
+             Node* r = n.add(std::make_unique<Router2600>());
+             r->getInterface(QStringLiteral("S0/0"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.0.0.1")), Address(QStringLiteral("255.255.255.252")));
+             r->getInterface(QStringLiteral("S0/1"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.0.0.6")), Address(QStringLiteral("255.255.255.252")));
+             r->getInterface(QStringLiteral("F0/0"))->getIPConfig().setIPAddress(Address::ZERO_ADDRESS,
+                                                                                  Address::ZERO_ADDRESS);
+         },
+         nullptr},
+        {"an end host's pair, which its dialog takes",
+         [](Network& n) {
+             n.add(std::make_unique<Host>())->getInterface(QStringLiteral("E0/0"))->getIPConfig().setIPAddress(
+                 Address(QStringLiteral("10.1.2.0")), Address(QStringLiteral("255.255.255.0")));
+         },
+         nullptr},
+    };
+    for (const auto& row : rows) {
+        network.removeAllNodes();
+        row.make(network);
+        // Written as an older program would have: a save now reads its text back first.
+        NetworkFile::write(NetworkFile::draft(network, file).text, file);
+        QString failure = QStringLiteral("no failure");
+        try {
+            NetworkFile::load(file);
+        } catch (const BuildNetworkException& e) {
+            failure = e.getMessage();
+        }
+        if (row.refusal)
+            EXPECT_TRUE(failure.contains(QLatin1String(row.refusal))) << row.why << ": " << failure.toStdString();
+        else
+            EXPECT_EQ(failure, QStringLiteral("no failure")) << row.why;
+    }
 }
 
 TEST_F(ReadFailureTest, FailedSaveLeavesTheOldFileWhole)

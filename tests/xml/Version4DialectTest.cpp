@@ -168,7 +168,7 @@ TEST_P(DialectLoadTest, HostileFilesFailCleanly)
                 "<hostCounter>1</hostCounter>", "<hostCounter>12345678901234567890</hostCounter>"),
             "line "},
         {"a truncated file", lab().left(lab().size() / 2), "line "},
-        {"a malformed password", password, "the password setting ENABLE_PASSWORD is not of the form text:level:flag"},
+        {"a malformed password", password, "the password setting ENABLE_PASSWORD of 2600 Router A is not of the form text:level:flag"},
         {"a processing instruction", QByteArray(lab()).replace("<devices>", "<devices><?run now?>"),
             "a processing instruction stands among the elements"},
         {"not XML", "\x01\x02 network", "line "},
@@ -283,7 +283,7 @@ TEST_P(DialectReaderTest, EachCommonRowReadsAsTheDialectSays)
         {"a password of two fields",
             document(router(
                 parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:15")))),
-            nullptr, QStringLiteral("the password setting ENABLE_PASSWORD is not of the form text:level:flag")},
+            nullptr, QStringLiteral("the password setting ENABLE_PASSWORD of 2600 Router A is not of the form text:level:flag")},
         // Refused as the current format refuses them, which could not store them again.
         {"a password with a level no command takes",
             document(router(
@@ -292,7 +292,7 @@ TEST_P(DialectReaderTest, EachCommonRowReadsAsTheDialectSays)
         {"a password of blanks",
             document(router(
                 parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("  :15:true")))),
-            nullptr, QStringLiteral("the password setting ENABLE_PASSWORD is not of the form text:level:flag")},
+            nullptr, QStringLiteral("the password setting ENABLE_PASSWORD of 2600 Router A is not of the form text:level:flag")},
         {"a password without a level",
             document(router(
                 parms(QStringLiteral("ENABLE_PASSWORD"), QStringLiteral("password"), QStringLiteral("Orchid:null:true")))),

@@ -116,4 +116,40 @@ TEST_F(WriteFailureTest, ASaveTheDiskCannotHoldNamesTheCauseAndKeepsTheOldFile)
     }
 }
 
+// A value the console never stores but a settings store may hold: the save
+// reads its text back as an open would, and refuses it before any file is
+// written, naming the device and the setting and never the secret.
+TEST_F(WriteFailureTest, ASaveThatOpenWouldRefuseWritesNothing)
+{
+    const QString file = kvtest::workDir() + QStringLiteral("/unreadable.pxm");
+    const struct {
+        const char* key;
+        Password password;
+    } rows[] = {
+        {"ENABLE_PASSWORD_Tulip88", Password(QString(), QStringLiteral("Tulip88"))},
+        {"ENABLE_PASSWORD_99", Password(QStringLiteral("Orchid42"), QStringLiteral("99"))},
+        {"LINE_CON_PASSWORD", Password(QStringLiteral("   "))},
+    };
+    for (const auto& row : rows) {
+        network.removeAllNodes();
+        auto& r = add(std::make_unique<Router2600>());
+        r.getRunningConfig()->put(QLatin1String(row.key), ConfigValue(row.password));
+        QString failure = QStringLiteral("no failure");
+        try {
+            NetworkFile::save(network, file);
+        } catch (const ConvertNetworkException& e) {
+            failure = e.getMessage();
+        }
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("Unable to save the network file ") + file
+                                       + QStringLiteral(": this program could not open the file again: ")))
+            << row.key << ": " << qPrintable(failure);
+        EXPECT_TRUE(failure.contains(QLatin1String(row.key) + QStringLiteral(" of 2600 Router A")))
+            << qPrintable(failure);
+        const QString secret = row.password.getValueIgnoreEncryption().trimmed();
+        EXPECT_TRUE(secret.isEmpty() || !failure.contains(secret)) << qPrintable(failure);
+        EXPECT_FALSE(QFileInfo::exists(file)) << row.key;
+        EXPECT_EQ(QDir(kvtest::workDir()).entryList({QStringLiteral("unreadable.pxm*")}, QDir::Files), QStringList());
+    }
+}
+
 }  // namespace

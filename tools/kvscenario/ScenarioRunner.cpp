@@ -203,7 +203,9 @@ QString ScenarioRunner::usage()
         "                         their cables\n"
         "  @save FILE, @load FILE write the network to FILE, or replace it with FILE's\n"
         "                         (the consoles of the old network close);\n"
-        "                         @save FILE first|third writes a version-4 dialect\n"
+        "                         @save FILE first|third writes a version-4 dialect;\n"
+        "                         what it cannot hold is listed, and the file written\n"
+        "                         only with yes after the dialect word\n"
         "  @assess FILE           assess the network in FILE against this one with the\n"
         "                         full-network template: the score and each failed item\n"
         "  @log FILE              report a log file of log/ (time stamps left out)\n"
@@ -364,12 +366,15 @@ void ScenarioRunner::runLine(const QString& raw)
         end->removeConnection();
         if (far)
             far->removeConnection();
-    } else if (directive == QLatin1String("@save") && args.size() == 2) {
-        // A version-4 dialect by its word.
+    } else if (directive == QLatin1String("@save") && (args.size() == 2 || args.size() == 3)) {
+        // A version-4 dialect by its word; "yes" agrees to leave out what it cannot hold.
+        if (args.size() == 3 && args.at(2) != QLatin1String("yes"))
+            fail(QStringLiteral("@save FILE first|third takes only yes after the dialect word"));
+        const bool agreed = args.size() == 3;
         if (args.at(1) == QLatin1String("third"))
-            save(args.first(), XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER);
+            save(args.first(), XMLConstants::KV4_FENRA_DOM_NETWORK_CONVERTER, agreed);
         else if (args.at(1) == QLatin1String("first"))
-            save(args.first(), XMLConstants::KV4_DOM_NETWORK_CONVERTER);
+            save(args.first(), XMLConstants::KV4_DOM_NETWORK_CONVERTER, agreed);
         else
             fail(QStringLiteral("@save takes the dialect word first or third after the file name"));
     } else if (directive == QLatin1String("@save") || directive == QLatin1String("@load")) {
@@ -795,11 +800,24 @@ void ScenarioRunner::monitor(const QStringList& args)
     reports_.push_back(Report{QStringLiteral("=== monitor ") + file + QStringLiteral(" ===\n"), std::move(spool)});
 }
 
-void ScenarioRunner::save(const QString& file, int type)
+void ScenarioRunner::save(const QString& file, int type, bool agreed)
 {
     if (!network_) {
         network_ = std::make_unique<Network>();
         network_->addPacketListener(&monitor_);
+    }
+    // The question the window asks before a format drops settings, answered by the line.
+    if (const QStringList lost = NetworkFile::unheld(*network_, type); !lost.isEmpty()) {
+        QString question = QStringLiteral("@save ") + file + QStringLiteral(": the ")
+            + (type == XMLConstants::KV4_DOM_NETWORK_CONVERTER ? QStringLiteral("first") : QStringLiteral("third"))
+            + QStringLiteral("-edition file cannot hold:");
+        for (const QString& line : lost)
+            question += QStringLiteral("\n  ") + line;
+        question += agreed ? QStringLiteral("\n  saved without them (yes)")
+                           : QStringLiteral("\n  not saved: add yes to save without them");
+        refusals_ << question;
+        if (!agreed)
+            return;
     }
     try {
         NetworkFile::save(*network_, file, type);

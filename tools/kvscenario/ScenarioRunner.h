@@ -81,7 +81,7 @@ private:
     Address parseAddress(const QString& text, const QString& complaint) const;
     // @save FILE writes the whole network; @load FILE replaces it with the
     // network read from FILE, the names following their devices by type and id.
-    void save(const QString& file, int type = XMLConstants::KV5_DOM_NETWORK_CONVERTER);
+    void save(const QString& file, int type = XMLConstants::KV5_DOM_NETWORK_CONVERTER, bool agreed = false);
     void load(const QString& file);
     void assess(const QStringList& args);
     // The marks of @assess-mark, set on the template and then forgotten.

@@ -181,11 +181,7 @@ public:
     ~PageWriter() override { get(); }
 
 protected:
-    std::any construct() override
-    {
-        pages_.writePages(folder_);
-        return true;
-    }
+    std::any construct() override { return pages_.writePages(folder_); }
 
 private:
     const AssessmentReportPage pages_;
@@ -282,8 +278,11 @@ void AssessmentReportDialog::setPartedFrom(qsizetype items)
 
 void AssessmentReportDialog::waitForPages()
 {
-    if (pageWriter_)
-        pageWriter_->get();
+    if (!pageWriter_)
+        return;
+    const std::any failure = pageWriter_->get();
+    if (const auto* why = std::any_cast<QString>(&failure); why && !why->isEmpty())
+        pageFailure_ = *why;
 }
 
 std::optional<QString> AssessmentReportDialog::printDocument(QTextDocument& page, QPrinter& printer)
@@ -327,6 +326,13 @@ void AssessmentReportDialog::printWith(std::unique_ptr<QPrinter> printer)
     if (printWorker_ && !printWorker_->done())
         return;  // one job at a time
     waitForPages();
+    // A page not written this time is never printed from what an earlier assessment left.
+    if (!pageFailure_.isEmpty()) {
+        KV_LOG_ERROR(logger(), QStringLiteral("Problem printing table: the page was not written: ") + pageFailure_);
+        PXDialog::showMessageDialog(this, text("errorTitle"), PXDialog::MESSAGE_ERROR,
+                                    text("jqReportPrintFailed") + u'\n' + pageFailure_, PXDialog::OPTION_OK);
+        return;
+    }
     // A copy of the page's text, so the job never reads a page that a view switch is replacing.
     const QUrl source = editor_->source();
     QString page;
@@ -413,6 +419,7 @@ QWidget* AssessmentReportDialog::buildEditor()
         pageWriter_->start();
     } else {
         locations_ = pages_->writeAll(folder);
+        pageFailure_ = locations_.failure;
     }
     partTimer_ = new QTimer(this);
     partTimer_->setInterval(0);
@@ -420,8 +427,12 @@ QWidget* AssessmentReportDialog::buildEditor()
     auto* view = new ReportView;
     editor_ = view;
     connect(view, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { followLink(link); });
-    if (!load(viewType_))
+    if (!load(viewType_)) {
         KV_LOG_ERROR(logger(), QStringLiteral("ERROR unable to load ") + locations_.of(viewType_).toString());
+        // Said once the viewer is up, with the cause.
+        if (!pageFailure_.isEmpty())
+            QTimer::singleShot(0, this, [this] { showView(viewType_); });
+    }
     return view;
 }
 
@@ -512,6 +523,10 @@ bool AssessmentReportDialog::load(int viewType)
     const QUrl location = locations_.of(viewType);
     if (!location.isLocalFile())
         return false;
+    if (!parted_ && !pageFailure_.isEmpty()) {
+        editor_->setPlainText(text("jqUnableToDisplayReport") + QStringLiteral("\n\n") + pageFailure_);
+        return false;
+    }
     if (!parted_) {
         QFile file(location.toLocalFile());
         if (!file.open(QIODevice::ReadOnly))
@@ -591,7 +606,9 @@ void AssessmentReportDialog::showReports(int upTo)
 void AssessmentReportDialog::showView(int viewType)
 {
     if (!load(viewType))
-        PXDialog::showMessageDialog(this, windowTitle(), PXDialog::MESSAGE_ERROR, text("jqUnableToDisplayReport"),
+        PXDialog::showMessageDialog(this, windowTitle(), PXDialog::MESSAGE_ERROR,
+                                    pageFailure_.isEmpty() ? text("jqUnableToDisplayReport")
+                                                           : text("jqUnableToDisplayReport") + u'\n' + pageFailure_,
                                     PXDialog::OPTION_OK);
 }
 
@@ -642,6 +659,10 @@ void AssessmentReportDialog::save()
 std::optional<QString> AssessmentReportDialog::saveToFile(const QString& path)
 {
     waitForPages();
+    if (!pageFailure_.isEmpty()) {
+        KV_LOG_ERROR(logger(), QStringLiteral("Unable to save report: the page was not written: ") + pageFailure_);
+        return text("save_unableToCreate") + u'\n' + pageFailure_;
+    }
     const QFileInfo file(path);
     const QString source = AssessmentReportPage::reportsFolder() + u'/' + AssessmentReportPage::fileName(viewType_, false);
     // Checked before anything is replaced: a missing page never costs the user an existing file.

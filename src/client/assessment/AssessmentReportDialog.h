@@ -120,6 +120,9 @@ private:
     std::unique_ptr<PartParser> parser_;
     int viewType_ = VIEW_BOTH;
     AssessmentReportPage::Locations locations_;
+    // Why the pages could not all be written (known once they are); the
+    // viewer then shows, prints and saves none of the files.
+    QString pageFailure_;
     QTextBrowser* editor_ = nullptr;
     QList<QRadioButton*> viewButtons_;
     std::unique_ptr<PrintWorker> printWorker_;

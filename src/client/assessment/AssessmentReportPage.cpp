@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
@@ -315,13 +316,21 @@ void AssessmentReportPage::appendReport(QString& out, const AssessmentReport& re
         out += u"</table>";
 }
 
-QUrl AssessmentReportPage::writePage(const QString& folder, int viewType, bool withImages, const QString& page)
+QUrl AssessmentReportPage::writePage(const QString& folder, int viewType, bool withImages, const QString& page,
+                                     QString* why)
 {
     const QString path = folder + u'/' + fileName(viewType, withImages);
     // UTF-8 whatever the platform's encoding, marked so that other programs read it as such.
     QByteArray bytes("\xEF\xBB\xBF");
     bytes += page.toUtf8();
-    FileHelper::create(bytes, path);
+    QString cause;
+    if (!FileHelper::create(bytes, path, &cause)) {
+        // The page under this name is an earlier assessment's: it must not pass for this one.
+        if (QFileInfo(path).isFile())
+            QFile::remove(path);
+        if (why)
+            *why = path + QStringLiteral(": ") + cause;
+    }
     const QUrl location = QUrl::fromLocalFile(path);
     if (!location.isValid()) {
         KV_LOG_ERROR(logger(), QStringLiteral("Unable to create URL for ") + path + QStringLiteral(" ")
@@ -334,8 +343,10 @@ QUrl AssessmentReportPage::writePage(const QString& folder, int viewType, bool w
 AssessmentReportPage::Locations AssessmentReportPage::writeAll(const QString& folder) const
 {
     placeImages(folder);
-    writePages(folder);
-    return locationsIn(folder);
+    const QString failure = writePages(folder);
+    Locations locations = locationsIn(folder);
+    locations.failure = failure;
+    return locations;
 }
 
 void AssessmentReportPage::placeImages(const QString& folder)
@@ -350,13 +361,19 @@ void AssessmentReportPage::placeImages(const QString& folder)
     }
 }
 
-void AssessmentReportPage::writePages(const QString& folder) const
+QString AssessmentReportPage::writePages(const QString& folder) const
 {
     QDir().mkpath(folder);
-    for (const int view : {VIEW_BOTH, VIEW_CORRECT, VIEW_INCORRECT})
-        writePage(folder, view, true, buildPage(view, true));
-    for (const int view : {VIEW_BOTH, VIEW_CORRECT, VIEW_INCORRECT})
-        writePage(folder, view, false, buildPage(view, false));
+    QString first;
+    for (const bool withImages : {true, false}) {
+        for (const int view : {VIEW_BOTH, VIEW_CORRECT, VIEW_INCORRECT}) {
+            QString why;
+            writePage(folder, view, withImages, buildPage(view, withImages), &why);
+            if (first.isEmpty())
+                first = why;
+        }
+    }
+    return first;
 }
 
 AssessmentReportPage::Locations AssessmentReportPage::locationsIn(const QString& folder)

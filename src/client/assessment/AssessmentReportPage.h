@@ -25,6 +25,9 @@ public:
         QUrl both;
         QUrl correct;
         QUrl incorrect;
+        // Why a page could not be written (its file and the cause); empty
+        // when all were.
+        QString failure;
         QUrl of(int viewType) const;
     };
 
@@ -50,8 +53,9 @@ public:
     Locations writeAll(const QString& folder) const;
     // The two halves of writeAll: the images the pages show (quick), then the
     // six pages, which may be written on a worker.
+    // writePages gives the first failure, or an empty text.
     static void placeImages(const QString& folder);
-    void writePages(const QString& folder) const;
+    QString writePages(const QString& folder) const;
     // Where writeAll puts the three pages with images.
     static Locations locationsIn(const QString& folder);
 
@@ -70,9 +74,12 @@ public:
     static QString escape(const QString& text);
     // The local date and time, as in "March, 05 2007  02:15:09 PM".
     static QString currentDate();
-    // Writes one page file and returns its local-file location; a write
-    // failure is logged and the location returned all the same.
-    static QUrl writePage(const QString& folder, int viewType, bool withImages, const QString& text);
+    // Writes one page file and returns its local-file location. A failure is
+    // logged, put in `why` (the file and the cause) and the page's older file
+    // removed, so no earlier assessment's page stands under its name; the
+    // location is returned all the same.
+    static QUrl writePage(const QString& folder, int viewType, bool withImages, const QString& text,
+                          QString* why = nullptr);
 
     // The per-user reports folder (ApplicationManager::getAssessmentReportsPath).
     static QString reportsFolder();

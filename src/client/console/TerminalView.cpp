@@ -207,7 +207,35 @@ void TerminalView::setCaretPosition(int position)
     blinkOn_ = true;
     if (blinkTimer_)
         blinkTimer_->start();
-    viewport()->update();
+    damageCaret();
+}
+
+QRect TerminalView::caretBlock() const
+{
+    // With the widget's own cursor at width 0 the cell rectangle has no width:
+    // only a missing height means the text is not laid out yet.
+    QRect cell = cursorRect();
+    if (cell.height() <= 0)
+        return QRect();
+    cell.setWidth(8);
+    return UnderlineCaret{}.blockFor(cell);
+}
+
+void TerminalView::damageCaret()
+{
+    QRegion damage(drawnCaret_);
+    damage += caretBlock();
+    viewport()->update(damage);
+}
+
+void TerminalView::scrollContentsBy(int dx, int dy)
+{
+    // The text moves on screen by as many pixels as the caret's cell, and
+    // the drawn caret with it.
+    const QPoint before = cursorRect().topLeft();
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    if (!drawnCaret_.isNull())
+        drawnCaret_.translate(cursorRect().topLeft() - before);
 }
 
 void TerminalView::scrollPage(int direction)
@@ -233,7 +261,7 @@ void TerminalView::blinkCaret()
 {
     blinkOn_ = !blinkOn_;
     if (caretVisible_ && editable_)
-        viewport()->update();
+        damageCaret();
 }
 
 int TerminalView::getCaretBlinkRate() const { return blinkTimer_->interval(); }
@@ -244,12 +272,13 @@ void TerminalView::setEditable(bool editable)
     // The widget stays read-only for its own editing: only the key routing edits.
     setReadOnly(false);
     setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::TextSelectableByKeyboard);
+    damageCaret();
 }
 
 void TerminalView::setCaretVisible(bool visible)
 {
     caretVisible_ = visible;
-    viewport()->update();
+    damageCaret();
 }
 
 void TerminalView::paintEvent(QPaintEvent* e)
@@ -257,14 +286,11 @@ void TerminalView::paintEvent(QPaintEvent* e)
     QPlainTextEdit::paintEvent(e);
     if (!caretVisible_ || !editable_ || !blinkOn_)
         return;
-    // With the widget's own cursor at width 0 the cell rectangle has no width:
-    // only a missing height means the text is not laid out yet.
-    QRect cell = cursorRect();
-    if (cell.height() <= 0)
+    const QRect block = caretBlock();
+    if (block.isNull())
         return;
-    cell.setWidth(8);
+    drawnCaret_ = block;
     QPainter painter(viewport());
-    const QRect block = UnderlineCaret{}.blockFor(cell);
     painter.fillRect(block, palette().color(QPalette::Text));
 }
 

@@ -90,8 +90,14 @@ protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // The caret block's area in the viewport now; empty before the text is laid out.
+    QRect caretBlock() const;
+    // Repaints the caret where it was drawn and where it is now: a key or a
+    // blink repaints a few cells, not the page.
+    void damageCaret();
     void send(KeyEvent& e);
     // Scrolls, down or sideways, until the caret block is in sight.
     void ensureCaretVisible();
@@ -112,6 +118,8 @@ private:
     bool caretVisible_ = true;
     bool blinkOn_ = true;
     QTimer* blinkTimer_ = nullptr;
+    // Where the caret block was last drawn, in viewport coordinates.
+    QRect drawnCaret_;
 };
 
 // The terminal's caret: a block `width` by `height` pixels under the character

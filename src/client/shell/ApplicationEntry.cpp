@@ -58,6 +58,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -478,6 +479,8 @@ void installWindowSeams()
 
 int runApplication(int argc, char** argv)
 {
+    // Before anything writes a file: a write past a file-size limit fails, it never ends the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::setlocale(LC_ALL, "");
     if (const QByteArray problem = displayProblem(); !problem.isEmpty()) {
         std::fprintf(stderr, "%s: %s; the windows cannot be shown.\n", argc > 0 ? argv[0] : "kv", problem.constData());

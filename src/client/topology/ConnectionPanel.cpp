@@ -73,6 +73,7 @@ void ConnectionPanel::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.setClipRegion(e->region());
+    damaged_ = e->region();
     paintConnections(p, false);
     const std::shared_ptr<Connection>& pending = canvas_->getPendingConnection();
     if (canvas_->isConnectionDragOn() && pending) {
@@ -85,6 +86,7 @@ void ConnectionPanel::paintEvent(QPaintEvent* e)
         }
     }
     paintAddresses(p);
+    damaged_ = QRegion();
 }
 
 void ConnectionPanel::paintConnections(QPainter& p, bool printing)
@@ -94,9 +96,13 @@ void ConnectionPanel::paintConnections(QPainter& p, bool printing)
     const QRect clip = p.hasClipping() ? p.clipBoundingRect().toAlignedRect() : QRect();
     const int margin = clip.isNull() ? 0 : labelMargin();
     for (const DisplayableConnection& cable : canvas_->getConnections()) {
-        // Cables far from the damaged region are skipped.
-        if (!clip.isNull() && !cable.bounds().adjusted(-margin, -margin, margin, margin).intersects(clip))
-            continue;
+        // Cables far from the damaged region are skipped (the region itself
+        // while painting: a few devices' areas far apart on the canvas).
+        if (!clip.isNull()) {
+            const QRect reach = cable.bounds().adjusted(-margin, -margin, margin, margin);
+            if (!reach.intersects(clip) || (!damaged_.isEmpty() && !damaged_.intersects(reach)))
+                continue;
+        }
         QColor colour = toQColor(cable.getColor());
         if (printing && colour == QColor(255, 255, 255))
             colour = Qt::black;
@@ -181,7 +187,10 @@ void ConnectionPanel::paintAddresses(QPainter& p)
         return;
     p.setPen(legibleColour(QColor(0, 255, 0), canvas_->getBackground()));
     const QFontMetrics fm(p.font());
+    const int margin = damaged_.isEmpty() ? 0 : labelMargin();
     for (DisplayableNode* view : canvas_->getDispNodes()) {
+        if (!damaged_.isEmpty() && !damaged_.intersects(view->geometry().adjusted(-margin, -margin, margin, margin)))
+            continue;
         const QString text = addressText(view->getIpAddress(), view->getSubnetMask());
         if (text.isEmpty())
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -44,6 +45,8 @@ private:
     static QString getAddressString(const NodeInterface& port);
 
     ViewCanvas* canvas_;
+    // The region being painted, while the panel paints itself.
+    QRegion damaged_;
     std::optional<QFont> portFont_;
     int lineThickness_ = 0;
     bool drawPorts_ = false;

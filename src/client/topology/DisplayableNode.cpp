@@ -242,8 +242,12 @@ void DisplayableNode::backPanelClosed()
 
 void DisplayableNode::deviceEvent(const NetworkEvent& event)
 {
+    // Every view hears every device's events, a line's hundreds of them: the
+    // device is compared before the canvas is looked up.
+    if (event.getDevice() != node_)
+        return;
     ViewCanvas* c = canvas();
-    if (!c || event.getDevice() != node_)
+    if (!c)
         return;
     setDisplayName(c->getDisplayHostnames(), *this);
     c->relabelConsoleEntries(*this);

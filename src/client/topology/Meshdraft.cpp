@@ -44,21 +44,27 @@ QString tooltipFrame(const QString& body)
 
 }  // namespace
 
-// Every network event marks the drawing changed; port and device events repaint it.
+// Every network event marks the drawing changed; port and device events repaint
+// what shows their state, the address labels around the device's view and
+// cables (nothing while they are not shown). One typed line changes ports and
+// devices by the hundred: each device is repainted once, in the next paint.
 class Meshdraft::MeshNetworkListener : public NetworkListener {
 public:
     explicit MeshNetworkListener(Meshdraft& canvas) : canvas_(canvas) {}
-    void portChanged(const NetworkEvent&) override
+    void portChanged(const NetworkEvent& event) override
     {
         canvas_.hasChanges_ = true;
-        canvas_.update();
+        canvas_.damageDevice(event.getPort()->getNode());
     }
     void networkChanged(const NetworkEvent&) override { canvas_.hasChanges_ = true; }
     void deviceEvent(const NetworkEvent& event) override
     {
         KV_LOG_DEBUG(logger, event.toString());
         canvas_.hasChanges_ = true;
-        canvas_.update();
+        if (event.getType() == NetworkEvent::DEVICE_CHANGED)
+            canvas_.damageDevice(event.getDevice());
+        else
+            canvas_.update();
     }
 
 private:
@@ -167,6 +173,8 @@ bool Meshdraft::show(Network* network, std::unique_ptr<Network> owned)
     network_ = network;
     ownedNetwork_ = std::move(owned);
     setBackground();
+    // All of it is repainted: the cables shown below need no region of their own.
+    update();
     NodeFactory factory;
     for (Node* device : network_->getNodes()) {
         std::unique_ptr<DisplayableNode> made = factory.makeNode(device);
@@ -430,11 +438,32 @@ void Meshdraft::setViewTooltip(DisplayableNode& view)
 
 void Meshdraft::addConnection(const std::shared_ptr<Connection>& cable)
 {
-    if (cable)
-        connections_.insert(cable.get(), DisplayableConnection(cable));
+    if (!cable)
+        return;
+    // A cable shown anew may have been drawn elsewhere before.
+    if (const auto before = connections_.constFind(cable.get()); before != connections_.constEnd())
+        damageCable(*before);
+    const auto shown = connections_.insert(cable.get(), DisplayableConnection(cable));
+    damageCable(*shown);
 }
 
-void Meshdraft::removeConnection(const Connection* cable) { connections_.remove(cable); }
+void Meshdraft::removeConnection(const Connection* cable)
+{
+    const auto shown = connections_.constFind(cable);
+    if (shown == connections_.constEnd())
+        return;
+    damageCable(*shown);
+    connections_.erase(shown);
+}
+
+void Meshdraft::damageCable(const DisplayableConnection& cable)
+{
+    // The line appears or goes with its end labels; nothing else on the canvas changes.
+    if (!isVisible())
+        return;
+    const int margin = connPanel_ ? connPanel_->labelMargin() : 0;
+    update(cable.bounds().adjusted(-margin, -margin, margin, margin));
+}
 
 void Meshdraft::updateNodeConnections(DisplayableNode& view)
 {
@@ -646,8 +675,23 @@ void Meshdraft::printNetworkOn(QPainter& p)
     p.restore();
 }
 
+void Meshdraft::damageDevice(const Node* device)
+{
+    // Of a device's and its ports' state the canvas shows only the address
+    // labels: without them a change draws nothing new. With them, each
+    // device is asked for once until the next paint, however often it changes.
+    if (!isVisible() || !connPanel_ || !connPanel_->getDrawAddresses() || damagedDevices_.contains(device))
+        return;
+    damagedDevices_.insert(device);
+    if (const DisplayableNode* view = byNode_.value(device))
+        update(damageOf(*view));
+    else
+        update();
+}
+
 void Meshdraft::paintEvent(QPaintEvent* e)
 {
+    damagedDevices_.clear();
     QPainter p(this);
     p.fillRect(e->rect(), background_);
     if (pendingDeviceLoc_)

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -194,6 +195,9 @@ private:
     void printNetworkOn(QPainter& painter);
     void newConnectionPanel();
     QRegion damageOf(const DisplayableNode& view) const;
+    // Repaints what shows the device's state: its view's and its cables' labels.
+    void damageDevice(const Node* device);
+    void damageCable(const DisplayableConnection& cable);
     void scrollToVisible(const QRect& bounds);
 
     bool displayHostnames_ = false;
@@ -219,6 +223,8 @@ private:
     QColor background_;
     QSize preferred_{xSize, ySize};
     QRegion lastDamage_;
+    // The devices repainted since the canvas last painted (compared, never read).
+    QSet<const Node*> damagedDevices_;
     std::function<void(QPoint)> popupHandler_;
     std::vector<std::unique_ptr<BlockingBackgroundWorker>> attachmentWorkers_;
 };

@@ -270,10 +270,21 @@ void SaveNetworkUI::makeSafeToSave(Network&, Meshdraft& canvas)
     }
 }
 
-SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, TopologyWindow* window)
+SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, TopologyWindow* window, int type)
 {
     Network& network = *window->getMeshdraft()->getNetwork();
     const QFileInfo target(file);
+    // Nothing is left out of a file unless the user agrees to it.
+    if (const QStringList lost = NetworkFile::unheld(network, type); !lost.isEmpty()) {
+        QString message = uiText(QStringLiteral("save_formatCannotHold"));
+        for (const QString& line : lost)
+            message += QStringLiteral("<br>") + line.toHtmlEscaped();
+        message += QStringLiteral("<br>") + uiText(QStringLiteral("save_formatSaveAnyway"));
+        const int answer = PXDialog::showConfirmDialog(&window->widget(), uiText(QStringLiteral("menu_save")),
+                                                       PXDialog::MESSAGE_QUESTION, message, PXDialog::OPTION_YES_NO);
+        if (answer != PXDialog::BUTTON_YES)
+            return {};
+    }
     if (target.exists()) {
         const int answer = PXDialog::showConfirmDialog(
             &window->widget(), uiText(QStringLiteral("menu_save")), PXDialog::MESSAGE_QUESTION,
@@ -303,7 +314,7 @@ SaveNetworkUI::Result SaveNetworkUI::saveToFile(const QString& file, TopologyWin
     try {
         network.setName(NetworkFileFilter::networkNameOf(file));
         network.clearAssessmentCriteria();
-        draft = NetworkFile::draft(network, file);
+        draft = NetworkFile::draft(network, file, type);
     } catch (const PlexavianException& e) {
         restore();
         KV_LOG_ERROR(saveLogger, QStringLiteral("Unable to save network: ") + e.getMessage());

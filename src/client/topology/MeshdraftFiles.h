@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xml/NetworkFormat.h"
+
 #include <QString>
 
 namespace kv {
@@ -32,10 +34,13 @@ public:
         // The error to show; empty when written or when the user refused to overwrite.
         QString message;
     };
-    // Writes the window's network to `file` (its extension settled): the
-    // overwrite question, then the write on a blocking worker, which replaces
-    // an old file only once the new text is complete.
-    static Result saveToFile(const QString& file, TopologyWindow* window);
+    // Writes the window's network to `file` (its extension settled) in the
+    // format of `type` (XMLConstants): when that format cannot hold all of
+    // the network, the question whether to save without it; the overwrite
+    // question; then the write on a blocking worker, which replaces an old
+    // file only once the new text is complete.
+    static Result saveToFile(const QString& file, TopologyWindow* window,
+                             int type = XMLConstants::KV5_DOM_NETWORK_CONVERTER);
 
 private:
     static void makeSafeToSave(Network& network, Meshdraft& canvas);

@@ -6,6 +6,8 @@
 #include "network/device/Config.h"
 #include "network/port/NodeInterface.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace kv {
@@ -23,6 +25,31 @@ std::unique_ptr<OutputData> ConfigurationCommand::empty()
 std::unique_ptr<OutputData> ConfigurationCommand::text(const QString& message)
 {
     return std::make_unique<OutputData>(message);
+}
+
+ConfigurationCommand::TypedPassword ConfigurationCommand::typedPassword(const QStringList& args, int first,
+                                                                    QLatin1String hiddenType,
+                                                                    const QString& clearForm)
+{
+    const QStringList words = args.mid(first);
+    if (words.isEmpty())
+        throw std::invalid_argument("no password");
+    if (words.size() == 1)
+        return {words.first(), QString()};
+    const QString& type = words.first();
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    if (!number.match(type).hasMatch())
+        return {words.join(QLatin1Char(' ')), QString()};
+    if (type == QLatin1String("0"))
+        return {words.mid(1).join(QLatin1Char(' ')), QString()};
+    // The text after a type word is another device's encrypted form, never the password itself.
+    if (type == hiddenType)
+        return {QString(), QStringLiteral("% An encrypted password (type ") + type
+                               + QStringLiteral(") cannot be decoded here: type the password itself, as ") + clearForm
+                               + QLatin1Char('\n')};
+    return {QString(),
+            QStringLiteral("% Invalid encryption type ") + type + QStringLiteral(": type the password itself, as ")
+                + clearForm + QLatin1Char('\n')};
 }
 
 NodeInterface& ConfigurationCommand::currentPort(Node* node, const ModeContext& context)

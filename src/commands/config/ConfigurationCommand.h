@@ -43,6 +43,20 @@ protected:
     static void removeSetting(Node* node, const QString& key);
     // Announces a change the device model stores without notice (plain port flags).
     static void announce(Node* node);
+
+    // The password a command's words from `first` on give, as configurations
+    // pasted from other devices write them: "0 X" is the clear text X; a
+    // number in front of more words is an encryption type, and
+    // `hiddenType` (7 for passwords, 5 for secrets) names one this program
+    // cannot decode, since every secret here lists as one fixed hash; any
+    // other words are the text, joined by single blanks. Either the value or
+    // the refusal to show is set.
+    struct TypedPassword {
+        QString value;
+        QString refusal;
+    };
+    static TypedPassword typedPassword(const QStringList& args, int first, QLatin1String hiddenType,
+                                       const QString& clearForm);
 };
 
 // Declares a configuration command class named as the grammars name it.

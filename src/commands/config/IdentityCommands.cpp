@@ -7,6 +7,8 @@
 #include "network/device/Config.h"
 #include "network/router/Router.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace kv {
@@ -172,16 +174,31 @@ std::unique_ptr<OutputData> EnablePasswordCommand::execute(Node* node, const QSt
             removeSetting(node, Node::ENABLE_PASSWORD);
         return empty();
     }
-    if (args.size() > 3) {
+    // "level N" leads the level form; the router's grammar takes it as free text.
+    const bool levelForm = args.size() > 4 && !args.at(2).isEmpty()
+        && QStringLiteral("level").startsWith(args.at(2), Qt::CaseInsensitive);
+    if (levelForm) {
         const QString& level = wordAt(args, 3);
-        const QString value = args.value(4);
+        static const QRegularExpression levels(QStringLiteral("^(?:[0-9]|1[0-5])$"));
+        if (!levels.match(level).hasMatch())
+            return text(QStringLiteral("% Invalid privilege level ") + level
+                        + QStringLiteral(": a level is a number from 0 to 15\n"));
+        const TypedPassword typed =
+            typedPassword(args, 4, QLatin1String("7"), QStringLiteral("enable password level ") + level
+                                                           + QStringLiteral(" 0 WORD"));
+        if (!typed.refusal.isEmpty())
+            return text(typed.refusal);
+        const QString& value = typed.value;
         if (node->getModel() == NodeModel::Switch1900 && (value.size() < 4 || value.size() > 8))
             return text(
                 QStringLiteral("Error: Invalid password length.\nPassword must be between 4 and 8 characters.\n"));
         config.putPassword(QString(Node::ENABLE_PASSWORD) + QLatin1Char('_') + level, Password(value, level));
         return empty();
     }
-    const QString& value = wordAt(args, 2);
+    const TypedPassword typed = typedPassword(args, 2, QLatin1String("7"), QStringLiteral("enable password 0 WORD"));
+    if (!typed.refusal.isEmpty())
+        return text(typed.refusal);
+    const QString& value = typed.value;
     if (samePlainValue(config, Node::ENABLE_SECRET, value))
         return text(QStringLiteral("The enable password you have chosen is the same as your enable secret.\n"
                                    "This is not recommended.  Re-enter the enable password.\n\n"));
@@ -196,7 +213,10 @@ std::unique_ptr<OutputData> EnableSecretCommand::execute(Node* node, const QStri
         removeSetting(node, Node::ENABLE_SECRET);
         return empty();
     }
-    const QString& value = wordAt(args, 2);
+    const TypedPassword typed = typedPassword(args, 2, QLatin1String("5"), QStringLiteral("enable secret 0 WORD"));
+    if (!typed.refusal.isEmpty())
+        return text(typed.refusal);
+    const QString& value = typed.value;
     if (samePlainValue(config, Node::ENABLE_PASSWORD, value))
         return text(QStringLiteral("The enable secret you have chosen is the same as your enable password.\n"
                                    "This is not recommended.  Re-enter the enable secret.\n\n"));

@@ -97,10 +97,14 @@ std::unique_ptr<OutputData> PasswordCommand::execute(Node* node, const QStringLi
     const auto key = LoginCommand::getPasswordKey(context);
     if (!key)
         return empty();
-    if (isNoForm(args))
+    if (isNoForm(args)) {
         removeSetting(node, *key);
-    else
-        config.putPassword(*key, Password(wordAt(args, 1)));
+        return empty();
+    }
+    const TypedPassword typed = typedPassword(args, 1, QLatin1String("7"), QStringLiteral("password 0 WORD"));
+    if (!typed.refusal.isEmpty())
+        return text(typed.refusal);
+    config.putPassword(*key, Password(typed.value));
     return empty();
 }
 

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using kv::AssessmentReport;
@@ -597,6 +599,66 @@ TEST_F(AssessmentReportDialogTest, AFailedPrintIsLoggedAndShown)
     QCoreApplication::processEvents();
     EXPECT_TRUE(kvtest::LogCapture::contains(QStringLiteral("ERROR"), QStringLiteral("Problem printing table")));
     EXPECT_TRUE(message.contains(QStringLiteral("Unable to print the report."))) << message.toStdString();
+}
+
+// Student A's pages stand in the folder when student B's cannot be written
+// (a disk that takes nothing more): B's viewer says why, and neither shows,
+// prints nor saves A's page in place of B's, whether the pages are written
+// at once or by the worker of a long assessment.
+TEST_F(AssessmentReportDialogTest, APageThatCannotBeWrittenIsReportedAndNoOlderPageStandsIn)
+{
+    const qsizetype usual = AssessmentReportDialog::partedFrom();
+    for (const qsizetype partedFrom : {usual, qsizetype(0)}) {
+        SCOPED_TRACE(partedFrom);
+        AssessmentReportDialog::setPartedFrom(partedFrom);
+        {
+            AssessmentReportDialog first(nullptr, {longReport(QStringLiteral("student_a_net"), 3)});
+            first.waitForPages();
+            ASSERT_TRUE(readText(first.location(0).toLocalFile()).contains(QStringLiteral("student_a_net")));
+        }
+        const QString pdf = scratch_ + QStringLiteral("/b.pdf");
+        QString shown;
+        QString printed;
+        std::optional<QString> saved;
+        QString onScreen;
+        {
+            const kvtest::FileSizeLimit full(64);
+            // Only the page shown from its file has a failure to tell at once.
+            if (partedFrom == usual)
+                answerMessage(QStringLiteral("button_ok"), &shown);
+            AssessmentReportDialog second(nullptr, {longReport(QStringLiteral("student_b_net"), 3)});
+            QCoreApplication::processEvents();
+            onScreen = second.editor()->toPlainText();
+            answerMessage(QStringLiteral("button_ok"), &printed);
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            second.printWith(std::move(printer));
+            second.waitForPrint();
+            QCoreApplication::processEvents();
+            saved = second.saveToFile(scratch_ + QStringLiteral("/b.html"));
+        }
+        EXPECT_FALSE(onScreen.contains(QStringLiteral("student_a_net"))) << onScreen.toStdString();
+        const QString cause = QString::fromLocal8Bit(std::strerror(EFBIG));
+        if (partedFrom == usual) {
+            EXPECT_TRUE(onScreen.contains(QStringLiteral("Unable to display the chosen report.")));
+            EXPECT_TRUE(onScreen.contains(cause)) << onScreen.toStdString();
+            EXPECT_TRUE(shown.contains(cause)) << shown.toStdString();
+        } else {
+            // A long assessment's view is built from the reports themselves.
+            EXPECT_TRUE(onScreen.contains(QStringLiteral("student_b_net"))) << onScreen.toStdString();
+        }
+        EXPECT_TRUE(printed.contains(QStringLiteral("Unable to print the report."))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(cause)) << printed.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_TRUE(saved->contains(cause)) << saved->toStdString();
+        EXPECT_FALSE(QFileInfo::exists(scratch_ + QStringLiteral("/b.html")));
+        // Nothing of A's is left under the page names either.
+        for (const QString& name : QDir(folder_).entryList({QStringLiteral("*.html")}, QDir::Files))
+            EXPECT_FALSE(readText(folder_ + u'/' + name).contains(QStringLiteral("student_a_net"))) << name.toStdString();
+    }
+    AssessmentReportDialog::setPartedFrom(usual);
 }
 
 }  // namespace

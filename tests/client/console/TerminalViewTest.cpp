@@ -417,6 +417,58 @@ TEST(TerminalViewTest, HomeEndPagesAndResizingKeepTheLiveLineInSight)
     EXPECT_EQ(v->toPlainText(), v->text());
 }
 
+// A key repaints the caret's cells and its own line, not the page; and what
+// the screen shows after keys, output that scrolls, a blink, a caret moved
+// sideways and a page scrolled back is what painting the whole view shows.
+TEST(TerminalViewTest, AKeyRepaintsItsLineAndTheScreenMatchesAWholeRepaint)
+{
+    SchedulerScope s;
+    Rig r(make<Router2600>(), std::make_unique<TerminalView>(ConsoleViewKind::Router));
+    auto* v = static_cast<TerminalView*>(r.view.get());
+    v->resize(700, 500);
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    // Past a page, so that every new line scrolls the view.
+    typeOnWidget(*v, QString(40, QLatin1Char('\n')) + QStringLiteral("enable\n"), s);
+    QCoreApplication::processEvents();
+    const qint64 page = qint64(v->viewport()->width()) * v->viewport()->height();
+    kvtest::PaintMeter meter(v);
+    const auto expectScreenAsWhole = [v](const char* after) {
+        QCoreApplication::processEvents();
+        const QImage shown = kvtest::onScreen(v);
+        EXPECT_FALSE(shown.isNull());
+        EXPECT_EQ(shown, kvtest::repaintedWhole(v)) << "after " << after;
+    };
+    for (const char key : {'s', 'h', 'o'}) {
+        meter.reset();
+        QTest::keyClick(v, key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(meter.paintsOf(v->viewport()), 1);
+        EXPECT_LT(meter.pixels(), page / 8) << "key " << key;
+    }
+    expectScreenAsWhole("keys");
+    v->blinkCaret();
+    expectScreenAsWhole("a blink");
+    v->blinkCaret();
+    QTest::keyClick(v, Qt::Key_Left);
+    QTest::keyClick(v, Qt::Key_Left);
+    expectScreenAsWhole("the caret moved left");
+    QTest::keyClick(v, Qt::Key_Backspace);
+    expectScreenAsWhole("a character deleted before the caret");
+    QTest::keyClick(v, Qt::Key_End);
+    typeOnWidget(*v, QStringLiteral("w ?\n\n\n"), s);
+    expectScreenAsWhole("output that scrolled");
+    QTest::keyClick(v, Qt::Key_PageUp);
+    expectScreenAsWhole("a page back");
+    QTest::keyClick(v, 'x');
+    expectScreenAsWhole("a key back at the live line");
+    typeOnWidget(*v, QString(90, QLatin1Char('y')), s);
+    ASSERT_GT(v->horizontalScrollBar()->value(), 0);
+    expectScreenAsWhole("a line wider than the view");
+    QTest::keyClick(v, Qt::Key_Home);
+    expectScreenAsWhole("the caret back at the line's start");
+}
+
 // The terminal's 12-point font is 12 pixels, as the window sizes assume: the
 // 400 by 300 pane holds a page of 21 lines, and the 700-pixel view 80 columns.
 TEST(TerminalViewTest, TheFontFitsThePagesAndColumnsTheWindowIsMadeFor)

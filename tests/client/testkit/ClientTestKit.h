@@ -9,7 +9,10 @@
 #include "network/switch/Switch2950.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -41,6 +44,54 @@ inline std::unique_ptr<kv::Network> makeSmallLab()
     cable(host, QStringLiteral("E0/0"), sw, QStringLiteral("F0/1"));
     cable(router, QStringLiteral("F0/0"), sw, QStringLiteral("F0/2"));
     return network;
+}
+
+// Counts the paints that reach `root` and the widgets inside it while it
+// lives, with the pixels each paint covered.
+class PaintMeter : public QObject {
+public:
+    explicit PaintMeter(QWidget* root) : root_(root) { qApp->installEventFilter(this); }
+    ~PaintMeter() override { qApp->removeEventFilter(this); }
+    int paintsOf(const QWidget* w) const { return paints_.value(w); }
+    // The widgets painted, and all their paints' pixels.
+    int widgetsPainted() const { return static_cast<int>(paints_.size()); }
+    qint64 pixels() const { return pixels_; }
+    void reset()
+    {
+        paints_.clear();
+        pixels_ = 0;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w == root_ || root_->isAncestorOf(w)) {
+                ++paints_[w];
+                for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                    pixels_ += qint64(r.width()) * r.height();
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* root_;
+    QHash<const QWidget*, int> paints_;
+    qint64 pixels_ = 0;
+};
+
+// What the window shows now, read from the screen without painting it anew;
+// and what it shows once every widget in it has been painted again whole.
+inline QImage onScreen(QWidget* w)
+{
+    return w->screen()->grabWindow(w->window()->winId()).toImage();
+}
+inline QImage repaintedWhole(QWidget* w)
+{
+    w->window()->repaint();
+    return onScreen(w);
 }
 
 // Runs the event loop until `done` holds or `ms` have passed; whether it holds.

@@ -320,6 +320,39 @@ TEST_F(MeshdraftFilesTest, ASaveThatDidNotHappenChangesNothing)
     }
 }
 
+// A format that cannot hold all of the network asks first, naming the
+// devices and what each would lose; only a yes writes the file.
+TEST_F(MeshdraftFilesTest, AnOlderFormatAsksBeforeItLeavesSettingsOut)
+{
+    const QString file = path(QStringLiteral("first.pxm"));
+    const QString question = QStringLiteral(
+        "Save...: The chosen file format cannot hold the following; the saved file will lack it:\n"
+        "2600 Router A (Router): address translation\n"
+        "Save without them?");
+    const struct {
+        const char* answer;
+        bool written;
+    } cases[] = {{"no", false}, {"close", false}, {"yes", true}};
+    for (const auto& c : cases) {
+        QFile::remove(file);
+        auto lab = kvtest::makeSmallLab();
+        lab->getNodes().at(0)->getInterface(QStringLiteral("F0/0"))->setNat(true);
+        MeshdraftFrame* w = window(std::move(lab));
+        SaveNetworkUI::Result result;
+        const QStringList seen = run(
+            w, [&] { result = SaveNetworkUI::saveToFile(file, w, XMLConstants::KV4_DOM_NETWORK_CONVERTER); },
+            {QLatin1String(c.answer)});
+        EXPECT_SEEN(seen, QStringList{question}) << c.answer;
+        EXPECT_EQ(result.written, c.written) << c.answer;
+        EXPECT_TRUE(result.message.isEmpty()) << c.answer;
+        EXPECT_EQ(QFileInfo::exists(file), c.written) << c.answer;
+    }
+    // The current format holds it all and asks nothing.
+    MeshdraftFrame* w = window();
+    EXPECT_SEEN(run(w, [&] { SaveNetworkUI::saveToFile(path(QStringLiteral("current.pxm")), w); }, {}), QStringList{});
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("current.pxm"))));
+}
+
 TEST_F(MeshdraftFilesTest, TemplatesGoOnlyWithASuccessfulSave)
 {
     auto lab = kvtest::makeSmallLab();

@@ -958,6 +958,78 @@ TEST_F(MeshdraftTest, AddressLabelsShowTheHostsAddressBesideItsView)
         canvas->toggleDrawAddresses();
 }
 
+// A typed line changes ports and devices by the hundred. The canvas shows of
+// their state only the address labels: without them such a burst paints
+// nothing, with them it paints the canvas once and only around the changed
+// router; and the screen then shows what painting the whole window shows, as
+// it does after a cable leaves the canvas and comes back.
+TEST_F(MeshdraftTest, ABurstOfPortAndDeviceChangesRepaintsOnceAroundTheChangedDevice)
+{
+    auto network = std::make_unique<Network>(QStringLiteral("lab 1"));
+    QList<Node*> r;
+    for (int i = 0; i < 6; ++i) {
+        r << network->add(std::make_unique<Router2600>());
+        static_cast<AbstractNode*>(r.last())->setPoint(QPoint(40 + (i % 3) * 250, 40 + (i / 3) * 250));
+    }
+    kvtest::cable(r[0], QStringLiteral("F0/0"), r[1], QStringLiteral("F0/1"));
+    kvtest::cable(r[1], QStringLiteral("F0/0"), r[2], QStringLiteral("F0/1"));
+    kvtest::cable(r[3], QStringLiteral("F0/0"), r[4], QStringLiteral("F0/1"));
+    kvtest::cable(r[4], QStringLiteral("F0/0"), r[5], QStringLiteral("F0/1"));
+    kvtest::cable(r[0], QStringLiteral("S0/0"), r[3], QStringLiteral("S0/0"));
+    MeshdraftFrame* w = window(std::move(network));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    Meshdraft* canvas = w->getMeshdraft();
+    const bool addressesBefore = canvas->getDrawAddresses();
+    if (addressesBefore)
+        canvas->toggleDrawAddresses();
+    QCoreApplication::processEvents();
+    NodeInterface* port = r[0]->getInterface(QStringLiteral("F0/0"));
+    const auto burst = [&](int round) {
+        for (int i = 1; i <= 50; ++i) {
+            port->getIPConfig().setIPAddress(Address(10, 0, round, i), Address(255, 255, 255, 0));
+            r[0]->notifyNetworkChanged(port);
+            r[0]->notifyNetworkChanged();
+        }
+    };
+    kvtest::PaintMeter meter(canvas);
+    burst(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(meter.widgetsPainted(), 0);
+    EXPECT_TRUE(canvas->hasNetworkChanged());
+
+    canvas->toggleDrawAddresses();
+    canvas->update();
+    QCoreApplication::processEvents();
+    meter.reset();
+    burst(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(meter.paintsOf(canvas), 1);
+    EXPECT_EQ(meter.paintsOf(canvas->getConnectionPanel()), 1);
+    EXPECT_EQ(meter.paintsOf(canvas->getDispNode(r[0])), 1);
+    EXPECT_EQ(meter.paintsOf(canvas->getDispNode(r[5])), 0);
+    EXPECT_EQ(meter.paintsOf(canvas->getDispNode(r[2])), 0);
+    const QImage shown = kvtest::onScreen(w);
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, kvtest::repaintedWhole(w)) << "after the burst";
+
+    canvas->toggleDrawAddresses();
+    canvas->update();
+    QCoreApplication::processEvents();
+    const std::shared_ptr<Connection> serial = r[0]->getInterface(QStringLiteral("S0/0"))->getConnection();
+    canvas->removeConnection(serial.get());
+    QCoreApplication::processEvents();
+    const QImage without = kvtest::onScreen(w);
+    EXPECT_EQ(without, kvtest::repaintedWhole(w)) << "after the cable left";
+    canvas->addConnection(serial);
+    QCoreApplication::processEvents();
+    EXPECT_NE(kvtest::onScreen(w), without);
+    const QImage with = kvtest::onScreen(w);
+    EXPECT_EQ(with, kvtest::repaintedWhole(w)) << "after the cable came back";
+    if (addressesBefore != canvas->getDrawAddresses())
+        canvas->toggleDrawAddresses();
+}
+
 // A host name wider than its view keeps its start readable and loses its end;
 // the tooltip stays the view's own.
 TEST_F(MeshdraftTest, ALongHostnameIsShortenedAtItsEnd)
