@@ -126,8 +126,8 @@ std::unique_ptr<OutputData> CopyStartRunCommand::processRouter(RouterModel& rout
     if (!context.isAnswerAccepted())
         return steps(createISL());
     const bool pvc = redefinesPvc(router);
-    router.copyStartRun();
-    // The copied store brings the saved routes; the connected ones and the
+    router.mergeStartRun();
+    // The merged store brings the saved routes; the connected ones and the
     // protocols' follow the ports as they stand now.
     if (Network* network = router.getNetwork())
         network->requestRouterUpdates();

@@ -23,10 +23,14 @@
 #include "util/Clock.h"
 #include "util/UtilHelper.h"
 
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <any>
 #include <functional>
+#include <type_traits>
+#include <variant>
 #include <utility>
 #include <vector>
 
@@ -71,11 +75,16 @@ void Router::buildRouter()
     Config* store = getRunningConfig();
     resetRoutingState(*store);
     store->setOspfLsaDatabase(std::make_unique<LsaDatabase>(this));
-    store->putBoolean(Node::IP_DOMAIN_LOOKUP, true);
-    putProtocolDefaults(*store);
-    store->putBoolean(Node::IS_ISIS_RUNNING, false);
-    store->putInt(Node::CDP_HOLDTIME, DEFAULT_CDP_HOLDTIME);
-    store->putInt(Node::CDP_TIMER, DEFAULT_CDP_TIMER);
+    Router::putFactorySettings(*store);
+}
+
+void Router::putFactorySettings(Config& store)
+{
+    store.putBoolean(Node::IP_DOMAIN_LOOKUP, true);
+    putProtocolDefaults(store);
+    store.putBoolean(Node::IS_ISIS_RUNNING, false);
+    store.putInt(Node::CDP_HOLDTIME, DEFAULT_CDP_HOLDTIME);
+    store.putInt(Node::CDP_TIMER, DEFAULT_CDP_TIMER);
 }
 
 void Router::resetRoutingState(Config& store)
@@ -159,6 +168,15 @@ void Router::copyStartRun()
 {
     if (!startupConfigs_ || !startupPorts_)
         return;
+    replaceRunningWithSaved();
+    // Copies of processes run no timer; the running ones start theirs now.
+    adoptProcesses(*getRunningConfig());
+    restartProtocolTimers();
+    setChanged(false);
+}
+
+void Router::replaceRunningWithSaved()
+{
     setRunningConfigs(startupConfigs_->clone());
     const QList<NodeInterface*> cabled = getConnectedInterfaces();
     auto ports = startupPorts_->clone();
@@ -204,8 +222,196 @@ void Router::copyStartRun()
     setRunningPorts(std::move(ports));
     rebindRoutes(*getRunningConfig(), *startupConfigs_, *getRunningPorts());
     getRunningConfig()->remove(Node::PENDING_RIDS);
-    // Copies of processes run no timer; the running ones start theirs now.
-    adoptProcesses(*getRunningConfig());
+}
+
+namespace {
+
+bool sameSetting(const ConfigValue& a, const ConfigValue& b)
+{
+    if (a.index() != b.index())
+        return false;
+    return std::visit(
+        [&b](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::any>)
+                return false;
+            else if constexpr (std::is_same_v<T, std::monostate>)
+                return true;
+            else
+                return value == std::get<T>(b);
+        },
+        a);
+}
+
+// What the device keeps in its store beside the configuration lines: the
+// clock, counters, terminal and debugging switches. A copied-in file sets none.
+bool isDeviceState(const QString& key)
+{
+    static const QSet<QString> keys{
+        Node::CLOCK,           Node::CLOCK_SET_TIME,    Node::CDP_PACKETS_INPUT_COUNTER,
+        Node::CDP_PACKETS_OUTPUT_COUNTER, Node::PENDING_RIDS, Node::TERMINAL_EDITING,
+        Node::TERMINAL_MONITOR, Node::IS_DEBUG_PPP_NEGOTIATE_RUNNING, Node::IS_DEBUG_PPP_TASKS_RUNNING,
+    };
+    return keys.contains(key) || key == OspfProtocol::OSPF_STATE;
+}
+
+// The saved statements of a process that runs already are added to it.
+void addStatements(IPProtocol& to, const IPProtocol& from)
+{
+    for (auto it = from.getNetworks().cbegin(); it != from.getNetworks().cend(); ++it) {
+        if (!to.getNetworks().contains(it.key()))
+            to.addNetworkStatement(it.key(), *it);
+    }
+}
+
+}  // namespace
+
+void Router::mergeStartRun()
+{
+    if (!startupConfigs_ || !startupPorts_)
+        return;
+    const Config& saved = *startupConfigs_;
+    Config& live = *getRunningConfig();
+    // Copies of what runs, taken before the saved store replaces it: the
+    // processes and lists the saved configuration does not hold come back from it.
+    const std::unique_ptr<Config> before = live.clone();
+
+    // A setting the saved store holds at its factory value is not a line of the
+    // saved configuration: what runs keeps it. Settings it lacks stay too.
+    Config factory;
+    putFactorySettings(factory);
+    std::vector<std::pair<QString, ConfigValue>> kept;
+    for (const QString& key : before->keySet()) {
+        const ConfigValue running = before->get(key);
+        if (isDeviceState(key) || !saved.contains(key)
+            || (factory.contains(key) && sameSetting(saved.get(key), factory.get(key))))
+            kept.emplace_back(key, running);
+    }
+
+    // The routes typed and not saved, with the names of the ports they leave by.
+    struct TypedRoute {
+        QString key;
+        bool inactive = false;
+        std::shared_ptr<IPRoute> route;
+        QStringList ports;
+    };
+    std::vector<TypedRoute> typed;
+    const auto savedTyped = saved.getTypedStaticRoutes();
+    const auto liveTyped = live.getTypedStaticRoutes();
+    for (auto it = liveTyped.cbegin(); it != liveTyped.cend(); ++it) {
+        if (!*it || savedTyped.contains(it.key()))
+            continue;
+        TypedRoute entry{it.key(), live.getInactiveRoutesTable().value(it.key()) == *it, *it, {}};
+        if ((*it)->getInterfaces())
+            entry.ports = (*it)->getInterfaces()->keys();
+        typed.push_back(std::move(entry));
+    }
+
+    // Ports made since the save (loopbacks) stay as they are; only uncabled ones
+    // come out, the cabled ports are all in the saved set.
+    std::vector<std::unique_ptr<NodeInterface>> unsaved;
+    for (NodeInterface* port : QList<NodeInterface*>(getRunningPorts()->getList())) {
+        if (!startupPorts_->getInterface(port->getName()) && !port->getConnection())
+            unsaved.push_back(getRunningPorts()->take(port));
+    }
+
+    // Sub-interfaces made since the save, by the name of their port.
+    std::vector<std::pair<QString, std::unique_ptr<SubInterface>>> unsavedSubs;
+    for (NodeInterface* port : getRunningPorts()->getList()) {
+        const NodeInterface* stored = startupPorts_->getInterface(port->getName());
+        for (SubInterface* sub : port->getSubInterfaces()) {
+            if (stored && !stored->getSubInterface(sub->getName()))
+                unsavedSubs.emplace_back(port->getName(), sub->clone());
+        }
+    }
+
+    replaceRunningWithSaved();
+    Config& merged = *getRunningConfig();
+    for (auto& port : unsaved)
+        getRunningPorts()->add(std::move(port));
+    for (const auto& [name, sub] : unsavedSubs) {
+        if (NodeInterface* port = getRunningPorts()->getInterface(name))
+            port->addSubInterface(sub->clone(port));
+    }
+    for (const auto& [key, value] : kept) {
+        if (!merged.contains(key) || !sameSetting(merged.get(key), value))
+            merged.put(key, value);
+    }
+
+    for (const TypedRoute& entry : typed) {
+        InterfaceMap map;
+        for (const QString& name : entry.ports) {
+            if (NodeInterface* port = getRunningPorts()->getInterface(name))
+                map.insert(name, port);
+        }
+        entry.route->setInterfaces(map);
+        RoutingTable& table = entry.inactive ? merged.getInactiveRoutesTable() : merged.getRoutingTable();
+        table.insert(entry.key, entry.route);
+    }
+
+    // Processes: one the saved store lacks runs on; one it holds gains the saved statements.
+    const auto carry = [](Config::ProtocolMap& to, Config::ProtocolMap& from) {
+        for (auto& [number, process] : from) {
+            if (!process)
+                continue;
+            auto it = to.find(number);
+            if (it == to.end() || !it->second)
+                to[number] = std::move(process);
+            else
+                addStatements(*it->second, *process);
+        }
+    };
+    carry(merged.getOspfProtocols(), before->getOspfProtocols());
+    carry(merged.getEigrpProtocols(), before->getEigrpProtocols());
+    carry(merged.getIgrpProtocols(), before->getIgrpProtocols());
+    const auto carryOne = [&](IPProtocol* running, IPProtocol* kept, bool ranBefore, bool savedRuns,
+                              void (Config::*set)(std::unique_ptr<IPProtocol>)) {
+        if (!running || !ranBefore)
+            return;
+        if (savedRuns && kept)
+            addStatements(*kept, *running);
+        else
+            (merged.*set)(running->clone());
+    };
+    const auto ran = [&](const Config& store, QLatin1String key) { return store.getBoolean(key); };
+    carryOne(before->getRipProtocol(), merged.getRipProtocol(),
+             ran(*before, Node::IS_RIP_RUNNING) || ran(*before, Node::IS_RIP2_RUNNING),
+             ran(saved, Node::IS_RIP_RUNNING) || ran(saved, Node::IS_RIP2_RUNNING), &Config::setRipProtocol);
+    carryOne(before->getIsisProtocol(), merged.getIsisProtocol(), ran(*before, Node::IS_ISIS_RUNNING),
+             ran(saved, Node::IS_ISIS_RUNNING), &Config::setIsisProtocol);
+    carryOne(before->getBgpProtocol(), merged.getBgpProtocol(), ran(*before, Node::IS_BGP_RUNNING),
+             ran(saved, Node::IS_BGP_RUNNING), &Config::setBgpProtocol);
+    for (auto it = before->getOspfStubs().cbegin(); it != before->getOspfStubs().cend(); ++it) {
+        if (!merged.getOspfStubs().contains(it.key()))
+            merged.getOspfStubs().insert(it.key(), *it);
+    }
+
+    // Lists keyed by name: the saved entries are set, the others stay.
+    for (auto& list : before->getAccessLists()) {
+        if (list && list->getId() && !merged.getAccessList(*list->getId()))
+            merged.getAccessLists().push_back(std::move(list));
+    }
+    for (auto it = before->getHostsTable().cbegin(); it != before->getHostsTable().cend(); ++it) {
+        if (!merged.getHostsTable().contains(it.key()))
+            merged.getHostsTable().insert(it.key(), *it);
+    }
+    for (auto it = before->getDhcpPools().cbegin(); it != before->getDhcpPools().cend(); ++it) {
+        if (!merged.getDhcpPools().contains(it.key()))
+            merged.getDhcpPools().insert(it.key(), *it);
+    }
+    for (auto it = before->getDhcpExcluded().cbegin(); it != before->getDhcpExcluded().cend(); ++it) {
+        if (!merged.getDhcpExcluded().contains(it.key()))
+            merged.getDhcpExcluded().insert(it.key(), *it);
+    }
+    for (const QString& network : before->getDefaultNetworks()) {
+        if (!merged.getDefaultNetworks().contains(network))
+            merged.getDefaultNetworks().append(network);
+    }
+    // Leases and learned addresses are the device's, not lines of a file.
+    merged.setDhcpBindings(before->getDhcpBindings());
+    merged.setMacAddressTable(before->getMacAddressTable());
+
+    adoptProcesses(merged);
     restartProtocolTimers();
     setChanged(false);
 }

@@ -84,7 +84,11 @@ public:
 
     // ---- startup state ----
     virtual void copyRunStart();
+    // Replaces the running pair with the saved one (a reload runs only what was saved).
     virtual void copyStartRun();
+    // Applies the saved configuration on top of the running one: what the saved
+    // one names is set, the rest of what runs stays (the copy command).
+    void mergeStartRun();
     Config* getStartupConfig() const { return startupConfigs_.get(); }
     QStringList heldSecrets() const override;
     NodePorts* getStartupPorts() const { return startupPorts_.get(); }
@@ -267,6 +271,9 @@ protected:
     // The protocol switches of a factory-new router, in one place for the
     // constructor and the model's defaults.
     static void putProtocolDefaults(Config& store);
+    // The settings of a factory-new router of this model; a saved value equal to
+    // one of these is a line the saved configuration does not hold.
+    virtual void putFactorySettings(Config& store);
     // The model's CDP timer.
     virtual void cdpTimerStart() {}
     virtual void cdpTimerStop() {}
@@ -276,6 +283,9 @@ protected:
                   const std::optional<InterfaceMap>& interfaces);
     // Replaces the startup pair (erase of the startup configuration).
     void setStartupConfig(std::unique_ptr<Config> config) { startupConfigs_ = std::move(config); }
+    // The running store and ports become copies of the saved ones; the cables
+    // stay on the ports of the same names. Starts no process.
+    void replaceRunningWithSaved();
     // Copies the other router's startup pair into this one.
     void copyStartupFrom(const Router& source);
     // Route copies carry no ports: gives the routes of `target` the ports of `ports`

@@ -74,6 +74,12 @@ void RouterModel::loadDefaultProperties(Config& store)
     store.putBoolean(Node::IS_IP_SUBNETZERO, true);
 }
 
+void RouterModel::putFactorySettings(Config& store)
+{
+    Router::putFactorySettings(store);
+    loadDefaultProperties(store);
+}
+
 QString RouterModel::toString() const
 {
     QString text = getType() + QStringLiteral(" id=") + getId().value_or(QStringLiteral("null"));

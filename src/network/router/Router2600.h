@@ -66,6 +66,7 @@ public:
     void reload();
 
 protected:
+    void putFactorySettings(Config& store) override;
     RouterModel(NodeModel model, const QString& type);
     RouterModel(NodeModel model, const QString& type, QPoint point, QSize size);
     // Makes this router a deep copy of `source` (stores and ports).
