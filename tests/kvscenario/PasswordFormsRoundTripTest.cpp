@@ -109,8 +109,9 @@ TEST(PasswordFormsRoundTripTest, TypedPasswordsSurviveSaveAndOpenOnEveryModel)
             ASSERT_NE(opened, nullptr);
             ASSERT_NE(opened, typed);
             EXPECT_EQ(passwords(*opened).toStdString(), expected.toStdString());
-            if (!*format)
+            if (!*format) {
                 EXPECT_EQ(settings(*opened).toStdString(), before.toStdString());
+            }
         }
     }
 }

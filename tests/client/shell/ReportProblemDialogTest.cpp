@@ -23,6 +23,40 @@ protected:
         ReportProblemDialog::setSender(nullptr);
     }
 
+    // A form filled in as a student fills it.
+    static QPointer<ReportProblemDialog> filledForm()
+    {
+        QPointer<ReportProblemDialog> form = new ReportProblemDialog(nullptr);
+        form->show();
+        form->descriptionArea()->setPlainText(QStringLiteral("Ping fails."));
+        form->nameField()->setText(QStringLiteral("Ann"));
+        form->emailField()->setText(QStringLiteral("ann@example.com"));
+        return form;
+    }
+
+    // Submits, and reads and answers the message that comes once the mail
+    // has come back from its worker thread, however long the send took.
+    static QString submitAndReadTheAnswer(ReportProblemDialog& form, bool* hiddenMeanwhile = nullptr)
+    {
+        QString shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&shown, &poll] {
+            auto* message = dynamic_cast<PXDialog*>(QApplication::activeModalWidget());
+            if (!message)
+                return;
+            poll.stop();
+            for (QLabel* label : message->findChildren<QLabel*>())
+                shown += label->text();
+            QTest::mouseClick(message->findChild<QWidget*>(QStringLiteral("button_ok")), Qt::LeftButton);
+        });
+        poll.start(10);
+        form.submitProblemReport();
+        if (hiddenMeanwhile)
+            *hiddenMeanwhile = !form.isVisible();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000); }();
+        return shown;
+    }
+
     // Submits and returns the title and text of the message it shows.
     std::pair<QString, QString> submitExpectingMessage(ReportProblemDialog& form)
     {
@@ -132,28 +166,10 @@ TEST_F(ReportProblemDialogTest, AFailedSendBringsTheFormBackWithItsText)
     ReportProblemDialog::setSender([](const ReportProblemDialog::Mail&) {
         return MailUtil::Result{false, QStringLiteral("Login denied <535>")};
     });
-    QPointer<ReportProblemDialog> form = new ReportProblemDialog(nullptr);
-    form->show();
-    form->descriptionArea()->setPlainText(QStringLiteral("Ping fails."));
-    form->nameField()->setText(QStringLiteral("Ann"));
-    form->emailField()->setText(QStringLiteral("ann@example.com"));
-    // The message comes once the mail has come back from its worker thread:
-    // it is answered when it shows, however long the send took.
-    QString shown;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&shown, &poll] {
-        auto* message = dynamic_cast<PXDialog*>(QApplication::activeModalWidget());
-        if (!message)
-            return;
-        poll.stop();
-        for (QLabel* label : message->findChildren<QLabel*>())
-            shown += label->text();
-        QTest::mouseClick(message->findChild<QWidget*>(QStringLiteral("button_ok")), Qt::LeftButton);
-    });
-    poll.start(10);
-    form->submitProblemReport();
-    EXPECT_FALSE(form->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
+    QPointer<ReportProblemDialog> form = filledForm();
+    bool hidden = false;
+    const QString shown = submitAndReadTheAnswer(*form, &hidden);
+    EXPECT_TRUE(hidden);
     // The server's words stay text, never markup.
     EXPECT_TRUE(shown.contains(QStringLiteral("Login denied &lt;535&gt;"))) << shown.toStdString();
     ASSERT_FALSE(form.isNull());
@@ -182,25 +198,9 @@ TEST_F(ReportProblemDialogTest, AnEmptyMailSettingIsNamedServerFirst)
         bundle.add(QStringLiteral("rpdMailHost"), QLatin1String(r.host), false);
         bundle.add(QStringLiteral("rpdMailRecipient"), QLatin1String(r.to), false);
         bundle.add(QStringLiteral("rpdMailSender"), QLatin1String(r.from), false);
-        QPointer<ReportProblemDialog> form = new ReportProblemDialog(nullptr);
-        form->show();
-        form->descriptionArea()->setPlainText(QStringLiteral("Ping fails."));
-        form->nameField()->setText(QStringLiteral("Ann"));
-        form->emailField()->setText(QStringLiteral("ann@example.com"));
-        QString shown;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&shown, &poll] {
-            auto* message = dynamic_cast<PXDialog*>(QApplication::activeModalWidget());
-            if (!message)
-                return;
-            poll.stop();
-            for (QLabel* label : message->findChildren<QLabel*>())
-                shown += label->text();
-            QTest::mouseClick(message->findChild<QWidget*>(QStringLiteral("button_ok")), Qt::LeftButton);
-        });
-        poll.start(10);
-        form->submitProblemReport();
-        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
+        QPointer<ReportProblemDialog> form = filledForm();
+        const QString shown = submitAndReadTheAnswer(*form);
+        ASSERT_FALSE(shown.isEmpty());
         EXPECT_TRUE(shown.contains(QLatin1String(r.named))) << r.host << " / " << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("ann@example.com"))) << shown.toStdString();
         ASSERT_FALSE(form.isNull());

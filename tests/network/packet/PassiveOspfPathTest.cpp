@@ -357,8 +357,9 @@ TEST_F(RouterPair, OspfIntervalsThatDifferRefuseUpdatesAndHellos)
             errors = e.getErrors();
         }
         EXPECT_EQ(errors.size(), c.fails ? 1 : 0);
-        if (c.fails)
+        if (c.fails) {
             EXPECT_TRUE(errors.first().contains(str("hello or dead intervals")));
+        }
     }
 }
 

@@ -324,8 +324,9 @@ TEST(SerialTest, ChapNeedsTheSamePasswordAtBothEndsForEachOther)
         EXPECT_EQ(dce->isLineProtocolUp(), c.up);
         EXPECT_EQ(dte->isLineProtocolUp(), c.up);
         Packet p(Packet::ECHO_REQUEST, ip("10.1.1.1"), ip("10.1.1.2"));
-        if (!c.up)
+        if (!c.up) {
             EXPECT_THROW(dce->transmitPacket(p), kv::RouteException);
+        }
     }
 }
 
