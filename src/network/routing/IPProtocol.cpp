@@ -523,14 +523,7 @@ bool IPProtocol::coversPort(const NodeInterface* port) const
     if (!port)
         return false;
     const auto covers = [this](const IPConfig& config) {
-        const std::optional<Address> classful =
-            config.getIPAddress() ? config.getIPAddress()->getClassfulAddress() : std::nullopt;
-        if (!classful)
-            return false;
-        for (const auto& statement : networks_)
-            if (statement.network.getClassfulAddress() == classful)
-                return true;
-        return false;
+        return config.getIPAddress() && coversClassful(config.getIPAddress()->getClassfulAddress());
     };
     if (covers(port->getIPConfig()))
         return true;
@@ -542,7 +535,11 @@ bool IPProtocol::coversPort(const NodeInterface* port) const
 
 bool IPProtocol::coveredByStatement(const IPRoute& route) const
 {
-    const std::optional<Address> classful = route.getDestinationNetwork().getClassfulAddress();
+    return coversClassful(route.getDestinationNetwork().getClassfulAddress());
+}
+
+bool IPProtocol::coversClassful(const std::optional<Address>& classful) const
+{
     if (!classful)
         return false;
     for (const auto& statement : networks_)

@@ -246,6 +246,8 @@ protected:
     virtual bool advertisesOnItsTimer(const IPRoute&) const { return false; }
     // Whether the route lies in the classful network of one of the statements.
     bool coveredByStatement(const IPRoute& route) const;
+    // Whether a statement names that classful network.
+    bool coversClassful(const std::optional<Address>& classful) const;
     // EIGRP: a received route that is a summary configured on the port.
     virtual bool isSummaryOf(const IPRoute&, NodeInterface*) const { return false; }
     // Network statements in the map's order, as addresses.
