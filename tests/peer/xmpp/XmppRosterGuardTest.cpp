@@ -108,7 +108,7 @@ TEST_F(XmppRosterGuardTest, AStrangersRoomsAndInvitationsAreDroppedAndTheUsersOw
     auto session = signedIn(anna, QStringLiteral("pa"));
     auto contact = signedIn(amy, QStringLiteral("py"));
     befriend(*session, *contact);
-    QStringList seen;  // the sender of each message, and whether it was an invitation
+    QStringList seen;  // the bare sender of each chat, headline or normal message
     session->setChatMessageHandler([&](const XMPP::ChatMessage& m) { seen << m.from.section(QLatin1Char('/'), 0, 0); });
     LogCapture::clear();
     const QString to = session->getJID(anna, false);
