@@ -45,7 +45,8 @@
 // worst timer turn between lines, and the sum of every line, in CPU and in
 // wall time, and the routes the first router learned once it converged;
 // isis_torus types the 10 x 10 IS-IS torus so, each port put into IS-IS as it
-// is addressed, then net and is-type.
+// is addressed, then net and is-type; ospf_400, eigrp_400 and rip_400 type the
+// 20 x 20 grid labs (the lines over 100 ms counted too: the goal there).
 
 #include "client/console/ConsoleUI.h"
 #include "client/console/TerminalView.h"
@@ -553,6 +554,9 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
     double worstWall = 0;
     double sumWall = 0;
     double slowWall = 0;
+    // The goal at 400 routers is 100 ms a line.
+    double slower = 0;
+    double slowerWall = 0;
     double heap = 0;
     double learned = 0;
     refused.clear();
@@ -603,6 +607,8 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
                     worstWall = std::max(worstWall, console.lastWall);
                     sumWall += console.lastWall;
                     slowWall += console.lastWall > 0.050 ? 1 : 0;
+                    slower += cpu > 0.100 ? 1 : 0;
+                    slowerWall += console.lastWall > 0.100 ? 1 : 0;
                     worstTurn = std::max(worstTurn, wait(clock, 2000));
                 }
             }
@@ -631,6 +637,8 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
     state.counters["worst_line_wallms"] = worstWall * 1000.0;
     state.counters["sum_walls"] = sumWall;
     state.counters["lines_over_50ms_wall"] = slowWall;
+    state.counters["lines_over_100ms"] = slower;
+    state.counters["lines_over_100ms_wall"] = slowerWall;
 }
 
 // The paints of the topology canvas (its views and cable layer included) and
@@ -849,5 +857,13 @@ int main(int argc, char** argv)
             ->Arg(smoke ? 3 : 10)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
+    // The same labs at 400 routers, typed as the 10 x 10 ones (minutes each).
+    if (!smoke)
+        for (const auto& [name, protocol] : {std::pair{"ospf_400", Protocol::Ospf}, std::pair{"eigrp_400", Protocol::Eigrp},
+                                             std::pair{"rip_400", Protocol::Rip}})
+            benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol)
+                ->Arg(20)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
     return program.run(figuresOf);
 }
