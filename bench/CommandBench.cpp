@@ -45,7 +45,8 @@
 // worst timer turn between lines, and the sum of every line, in CPU and in
 // wall time, and the routes the first router learned once it converged;
 // isis_torus types the 10 x 10 IS-IS torus so, each port put into IS-IS as it
-// is addressed, then net and is-type; ospf_400, eigrp_400 and rip_400 type the
+// is addressed, then net and is-type; ospf_eigrp types the grid with OSPF
+// left of the middle column, EIGRP right of it and both on it; ospf_400, eigrp_400 and rip_400 type the
 // 20 x 20 grid labs (the lines over 100 ms counted too: the goal there).
 
 #include "client/console/ConsoleUI.h"
@@ -542,7 +543,7 @@ QStringList routingLines(Protocol protocol, int index)
 // addresses and no shutdown on each port, then the routing process and its
 // statements. IS-IS types a torus (the grid's edges cabled round), each port
 // put into IS-IS as it is addressed.
-void typedBuildup(benchmark::State& state, Protocol protocol)
+void typedBuildup(benchmark::State& state, Protocol protocol, bool mixed)
 {
     const bool torus = protocol == Protocol::Isis;
     const int n = int(state.range(0));
@@ -595,7 +596,18 @@ void typedBuildup(benchmark::State& state, Protocol protocol)
                     port("FastEthernet0/0", QStringLiteral("11.%1.%2.1").arg(row).arg(column));
                 if (row > 0 || torus)
                     port("FastEthernet0/1", QStringLiteral("11.%1.%2.2").arg((row + n - 1) % n).arg(column));
-                typed << routingLines(protocol, row * n + column) << QStringLiteral("end");
+                if (!mixed) {
+                    typed << routingLines(protocol, row * n + column);
+                } else {
+                    // OSPF left of the middle column, EIGRP right of it, both on it.
+                    if (column <= n / 2)
+                        typed << routingLines(Protocol::Ospf, row * n + column);
+                    if (column == n / 2)
+                        typed << QStringLiteral("exit");
+                    if (column >= n / 2)
+                        typed << routingLines(Protocol::Eigrp, row * n + column);
+                }
+                typed << QStringLiteral("end");
                 RouterConsole console(at(row, column));
                 for (const QString& line : typed) {
                     const double cpu = console.type(line);
@@ -853,15 +865,19 @@ int main(int argc, char** argv)
                     ->Unit(benchmark::kMillisecond);
     for (const auto& [name, protocol] : {std::pair{"ospf", Protocol::Ospf}, std::pair{"eigrp", Protocol::Eigrp},
                                          std::pair{"rip", Protocol::Rip}, std::pair{"isis_torus", Protocol::Isis}})
-        benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol)
+        benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol, false)
             ->Arg(smoke ? 3 : 10)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("typed_buildup/ospf_eigrp/shown", typedBuildup, Protocol::Ospf, true)
+        ->Arg(smoke ? 3 : 10)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     // The same labs at 400 routers, typed as the 10 x 10 ones (minutes each).
     if (!smoke)
         for (const auto& [name, protocol] : {std::pair{"ospf_400", Protocol::Ospf}, std::pair{"eigrp_400", Protocol::Eigrp},
                                              std::pair{"rip_400", Protocol::Rip}})
-            benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol)
+            benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol, false)
                 ->Arg(20)
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
