@@ -632,6 +632,9 @@ void typedBuildup(benchmark::State& state, Protocol protocol, bool mixed)
         RouterConsole first(r[0]);
         first.type(QStringLiteral("enable"));
         first.type(QStringLiteral("show ip route"));
+        // A 400-router table pages at --More--: the count takes the whole of it.
+        for (kv::ConsoleController* c = first.view.getController(); c->hasMoreOutputData();)
+            c->doPageOutput();
         learned = 0;
         for (const QString& row : first.view.transcript().split(QLatin1Char('\n')))
             learned += row.size() > 2 && QStringLiteral("ODRi").contains(row.at(0)) && row.at(1) == QLatin1Char(' ');
