@@ -8,6 +8,7 @@
 #include "network/routing/IsisFlood.h"
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/RoutingClock.h"
+#include "network/device/Host.h"
 #include "network/port/SerialInterface.h"
 #include "network/switch/Switch2950.h"
 
@@ -27,6 +28,12 @@ struct Description : kvtest::FloodLayout {
     };
     QMap<int, Isis> isis;  // the loopbacks run IS-IS where their router does
     QList<std::pair<int, int>> switched;  // two routers whose F0/0 meet at a switch
+    // Routers whose F0/1 meet at a switch (a 3550 where `l3`) with a host on it.
+    struct SwitchLan {
+        QList<int> routers;
+        bool l3 = false;
+    };
+    QList<SwitchLan> switchLans;
     QList<int> rip;                     // routers that run RIP on 10.0.0.0 as well
     // Half-typed ports: up without an address, a clocking end without a clock
     // rate, PPP framing at one end only.
@@ -56,6 +63,19 @@ protected:
             cable(sw, "F0/2", *routers[b], "F0/0");
             up(*routers[a], "F0/0", qPrintable(QStringLiteral("10.250.%1.1").arg(a)));
             up(*routers[b], "F0/0", qPrintable(QStringLiteral("10.250.%1.2").arg(a)));
+        }
+        for (qsizetype n = 0; n < d.switchLans.size(); ++n) {
+            const Description::SwitchLan& lan = d.switchLans[n];
+            kv::Node& sw = *network->add(lan.l3 ? std::unique_ptr<kv::Node>(std::make_unique<kv::Switch3550>())
+                                                : std::make_unique<kv::Switch2950>());
+            for (qsizetype k = 0; k < lan.routers.size(); ++k) {
+                kv::Router2600& r = *routers[lan.routers[k]];
+                cable(r, "F0/1", sw, qPrintable(QStringLiteral("F0/%1").arg(k + 1)));
+                up(r, "F0/1", qPrintable(QStringLiteral("10.251.%1.%2").arg(n).arg(k + 1)));
+            }
+            kv::Node& host = *network->add(std::make_unique<kv::Host>());
+            cable(sw, "F0/9", host, "E0/0");
+            up(host, "E0/0", qPrintable(QStringLiteral("10.251.%1.100").arg(n)));
         }
         addStubs(d);
         for (auto it = d.isis.cbegin(); it != d.isis.cend(); ++it) {
@@ -415,6 +435,20 @@ TEST_F(IsisFloodTest, PeriodicShortcutTakesOnlyWhatChangesNoTable)
 
     kv::IsisFlood::setEnabled(false);
     EXPECT_FALSE(kv::IsisFlood::refresh(process(*routers[1])));
+}
+
+// IS-IS routers and a host on one switch LAN, a 2950 or a 3550: the routers
+// send nothing across the switch, and advertise the LAN to their other
+// neighbours.
+TEST_F(IsisFloodTest, SwitchLansLeaveTheSame)
+{
+    for (const bool l3 : {false, true}) {
+        SCOPED_TRACE(l3);
+        Description lan = grid(3, 3);
+        lan.switchLans.push_back({{0, 1, 2}, l3});
+        lan.isis[2].level = kv::IsisProtocol::L2;
+        expectSameBothWays(lan, true);
+    }
 }
 
 // A lab typed halfway: neighbours whose ports have no address yet, are shut,
