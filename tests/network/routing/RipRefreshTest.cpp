@@ -10,6 +10,8 @@
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
 
+#include <random>
+
 using kvtest::ip;
 
 namespace {
@@ -211,6 +213,48 @@ TEST_F(RipRefreshTest, PassivePortsAndOtherProtocolsLeaveTheSame)
         EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[4])));
         EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[d == &passive ? 1 : 3])));
         EXPECT_TRUE(dump().contains(QStringLiteral("can not transmit a routing update because it is passive")));
+    }
+}
+
+// Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
+// and loopbacks, passive ports, OSPF beside RIP or alone.
+Description randomMesh(std::mt19937& random)
+{
+    Description d;
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    kvtest::addRandomLinks(d, random);
+    d.version = pick(4) == 0 ? 1 : 2;
+    d.autoSummary = pick(3) != 0;
+    for (int i = 0; i < d.routers; ++i) {
+        if (pick(6) != 0)
+            d.rip << i;
+        else if (pick(2) == 0)
+            d.ospf << i;
+        if (pick(8) == 0)
+            d.ospf << i;
+        if (d.version == 2 && pick(10) == 0)
+            d.version1 << i;
+        if (pick(3) == 0)
+            d.lans << i;
+        if (pick(4) == 0)
+            d.loopbacks << i;
+    }
+    for (const auto& link : d.links) {
+        if (pick(6) == 0)
+            d.passive << std::pair{link.a, link.pa};
+        if (pick(10) == 0)
+            d.passive << std::pair{link.b, link.pb};
+    }
+    return d;
+}
+
+TEST_F(RipRefreshTest, RandomMeshesLeaveTheSame)
+{
+    std::mt19937 random(20261230);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const Description d = randomMesh(random);
+        ASSERT_EQ(session(d, true), session(d, false));
     }
 }
 
