@@ -102,6 +102,8 @@ protected:
     // What a received update leaves on the process besides routes: its table
     // aged at this instant, and the Null0 port an auto-summary it sent made.
     static void noteAgeScan(IPProtocol& process, qint64 now);
+    // The process's own dead-route scan, as a received update starts it.
+    static void scanForDeadRoutes(IPProtocol& process);
     static void makeNull0(IPProtocol& process);
     // The auto-summary a router's process enters into its table as it sends
     // one, with the sender record of the port it first went out of.

@@ -64,16 +64,22 @@ struct Item {
 };
 
 // An update port of an IS-IS router towards an IS-IS router, sending once per
-// NET of its router. A dead edge ends at a port shut down: the update goes out
-// and arrives there, and is refused, which the sender's errors record.
+// NET of its router. A dead edge is refused on the way, for the reasons the
+// sender's errors then record: the update leaves no trace (framings that
+// differ), goes out only (no address of its own, a clocking far end without a
+// clock rate), or goes out and arrives at a port without an address or shut
+// down.
 struct Edge {
+    enum Reach : std::uint8_t { Nowhere, Out, Arrives };
     int from;
     NodeInterface* port;
     int to;
     NodeInterface* far;
     int adjacency;
     int transmissions;
-    bool dead;
+    bool dead = false;
+    Reach reach = Arrives;
+    QStringList refusal;
 };
 
 using Bits = std::vector<std::uint64_t>;
@@ -150,6 +156,9 @@ struct IsisFlood::State : FloodReplay::Steps {
     void prepare() override;
     bool admitRouters();
     bool admitEdges();
+    // What the update meets on its way along the edge, as the exchange checks
+    // it; false where the replay leaves the way to the exchange.
+    static bool wayOf(Edge& edge, IsisProtocol& from, IsisProtocol& to);
     bool collectRoutes();
     int internLink(const QString& key, NodeInterface* port);
     bool seed(int member) override;
@@ -193,7 +202,7 @@ struct IsisFlood::State : FloodReplay::Steps {
     Events events;
     // The refused updates' reasons, in the order the exchange meets them:
     // each sender keeps the last as its errors.
-    std::vector<std::pair<Router*, QString>> refusals;
+    std::vector<std::pair<Router*, QStringList>> refusals;
 };
 
 // ---- what the replay takes ----
@@ -260,13 +269,68 @@ bool IsisFlood::State::admitEdges()
             if (peer == memberOf.cend())
                 return false;
             const Member& to = members[std::size_t(*peer)];
-            if (!plainCable(port, far, *member.process, *to.process))
+            Edge edge{i, port, *peer, far, member.process->adjacencyLevels(port), transmissions, false, Edge::Arrives, {}};
+            if (!wayOf(edge, *member.process, *to.process))
                 return false;
             member.edges.push_back(int(edges.size()));
-            edges.push_back(Edge{i, port, *peer, far, member.process->adjacencyLevels(port), transmissions,
-                                 far->isShutDown()});
+            edges.push_back(std::move(edge));
         }
     }
+    return true;
+}
+
+bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol& to)
+{
+    NodeInterface* port = edge.port;
+    NodeInterface* far = edge.far;
+    const auto& cable = port->getConnection();
+    if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
+        || !port->getSubInterfaces().isEmpty() || port->isPassive(&from) || port->isSwitching()
+        || !far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
+        || far->isPassive(&to) || far->isSwitching())
+        return false;
+    auto& texts = NetworkResources::getInstance();
+    const auto refuse = [&edge](Edge::Reach reach, QStringList reasons) {
+        edge.dead = true;
+        edge.reach = reach;
+        edge.refusal = std::move(reasons);
+        return true;
+    };
+    auto* sa = dynamic_cast<SerialInterface*>(port);
+    auto* sb = dynamic_cast<SerialInterface*>(far);
+    if (sa || sb) {
+        if (!sa || !sb || sa->isFrameRelay() || sb->isFrameRelay() || !sa->chapAuthenticates())
+            return false;
+        if (sa->getEncapsulationProtocol() != sb->getEncapsulationProtocol())
+            return refuse(Edge::Nowhere, {texts.getFormattedString(QStringLiteral("encapsdontmatch"),
+                                                                   QVariantList{far->getName()})});
+    }
+    // The sending port's own checks, then the far end's, in the order each looks.
+    if (!addressed(port)) {
+        QStringList reasons;
+        for (bool missing : {!port->getIPConfig().getIPAddress(), !port->getIPConfig().getSubnetMask()})
+            if (missing)
+                reasons << texts.get(QStringLiteral("sleuthixnoinfomsg"));
+        return refuse(Edge::Out, reasons);
+    }
+    if (sb && sb->getConnection()->getClockingInterface() == sb && sb->getClockRate() == 0)
+        return refuse(Edge::Out, {texts.get(QStringLiteral("noclockrate")),
+                                  texts.getFormattedString(far->getName() == QLatin1String("S0/0")
+                                                               ? QStringLiteral("noclockrate1")
+                                                               : QStringLiteral("noclockrate2"),
+                                                           QVariantList{far->getNode()->getName()})});
+    QStringList reasons;
+    if (!addressed(far)) {
+        const auto& mask = port->getIPConfig().getSubnetMask();
+        if (mask && far->getIPConfig().getSubnetMask() != mask)
+            reasons << texts.get(QStringLiteral("notsamesub"));
+        if (!far->getIPConfig().getIPAddress())
+            reasons << texts.get(QStringLiteral("missingipadd"));
+    }
+    if (far->isShutDown())
+        reasons << texts.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+    if (!reasons.isEmpty())
+        return refuse(Edge::Arrives, reasons);
     return true;
 }
 
@@ -420,13 +484,13 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
         if (mergedVersion[std::size_t(e)] <= version)
             here.snapshot = sender.links;
         for (int t = 0; t < edge.transmissions; ++t) {
-            if (recording) {
+            if (recording && edge.reach != Edge::Nowhere) {
                 events.push_back(Event::sent(edge.port));
-                events.push_back(Event::received(edge.far));
+                if (edge.reach == Edge::Arrives)
+                    events.push_back(Event::received(edge.far));
             }
             if (edge.dead) {
-                refusals.emplace_back(sender.router, NetworkResources::getInstance().getFormattedString(
-                                                         QStringLiteral("intshutdown"), QVariantList{edge.far->getName()}));
+                refusals.emplace_back(sender.router, edge.refusal);
                 continue;
             }
             const Bits* links = mergedVersion[std::size_t(e)] <= version ? &here.snapshot : nullptr;
@@ -529,8 +593,8 @@ void IsisFlood::State::commit()
             if (IPProtocol* isis = config->getIsisProtocol())
                 isis->clearLinkStateDatabase();
     }
-    for (const auto& [router, reason] : refusals)
-        router->setErrors({reason});
+    for (const auto& [router, reasons] : refusals)
+        router->setErrors(reasons);
     if (recording) {
         fire(network, events, Packet::ISIS_UPDATE);
         keepEventBuffer(std::move(events));
@@ -669,6 +733,8 @@ bool IsisFlood::refresh(IsisProtocol& process)
         NodeInterface* far = nullptr;
         IsisProtocol* to = nullptr;
         bool dead = false;
+        Edge::Reach reach = Edge::Arrives;
+        QStringList refusal;
         bool carries = false;  // a route reaches the receiver's checks
         std::vector<IPRoute*> refreshed;
     };
@@ -691,12 +757,16 @@ bool IsisFlood::refresh(IsisProtocol& process)
             || routerOf(neighbour, &Router::isIsisRunning, Node::IS_ISIS_RUNNING) != std::optional<Router*>(neighbour))
             return false;
         auto* to = dynamic_cast<IsisProtocol*>(neighbour->getRunningConfig()->getIsisProtocol());
-        if (!to || to != neighbour->getIsisProtocol() || !EigrpProtocol::ownSummaries(*neighbour).isEmpty()
-            || !plainCable(port, far, process, *to))
+        if (!to || to != neighbour->getIsisProtocol() || !EigrpProtocol::ownSummaries(*neighbour).isEmpty())
+            return false;
+        Edge way{0, port, 0, far, 0, 0, false, Edge::Arrives, {}};
+        if (!State::wayOf(way, process, *to))
             return false;
         out.far = far;
         out.to = to;
-        out.dead = far->isShutDown();
+        out.dead = way.dead;
+        out.reach = way.reach;
+        out.refusal = std::move(way.refusal);
         if (out.dead)
             continue;
         const int adjacency = process.adjacencyLevels(port);
@@ -739,11 +809,12 @@ bool IsisFlood::refresh(IsisProtocol& process)
         // The database goes as the sender holds it when the update leaves.
         const IsisLsaMap database = process.getLsaDb();
         for (qsizetype t = 0; t < transmissions; ++t) {
-            network->firePacketUpdate(PacketEvent(router, out.port->getName(), &update, true));
-            network->firePacketUpdate(PacketEvent(out.far->getNode(), out.far->getName(), &update, false));
+            if (out.reach != Edge::Nowhere)
+                network->firePacketUpdate(PacketEvent(router, out.port->getName(), &update, true));
+            if (out.reach == Edge::Arrives)
+                network->firePacketUpdate(PacketEvent(out.far->getNode(), out.far->getName(), &update, false));
             if (out.dead) {
-                router->setErrors({NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
-                                                                                      QVariantList{out.far->getName()})});
+                router->setErrors(out.refusal);
                 continue;
             }
             out.to->removeDeadRoutes();

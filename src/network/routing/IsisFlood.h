@@ -22,13 +22,15 @@ class IsisProtocol;
 // databases, refusals and packet events.
 //
 // It takes only networks whose exchange it reproduces exactly: no other
-// routing protocol on a router that runs IS-IS, router-to-router cables between
-// addressed ports, and nothing on a path that filters or refuses an update
-// otherwise (passive ports, sub-interfaces, address translation, a blocked
-// port, a serial framing mismatch or frame relay, a summary, a route of another
-// protocol or one passed on from one, two ports with one address). A port shut
-// at the far end refuses the update there, which the replay records as the
-// exchange does. Anything else runs the exchange.
+// routing protocol on a router that runs IS-IS, router-to-router cables, and
+// nothing on a path that filters an update (passive ports, sub-interfaces,
+// address translation, a blocked port, frame relay, a CHAP failure, a summary,
+// a route of another protocol or one passed on from one, two ports with one
+// address). The ways a half-typed lab refuses an update are recorded as the
+// exchange records them, events and the sender's errors alike: framings that
+// differ, a sending port without an address, a clocking far end without its
+// rate, a far port without an address or shut down. Anything else runs the
+// exchange.
 class IsisFlood : public FloodReplay, public FloodSwitch<IsisFlood> {
 public:
     explicit IsisFlood(Network& network);

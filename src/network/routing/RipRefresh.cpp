@@ -1,9 +1,11 @@
 #include "network/routing/RipRefresh.h"
 
 #include "network/Network.h"
+#include "network/NetworkResources.h"
 #include "network/device/Config.h"
 #include "network/packet/Packet.h"
 #include "network/packet/PacketEvent.h"
+#include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
@@ -39,19 +41,48 @@ struct Summary {
 
 // One step of what the exchange leaves, in its order.
 struct Step {
-    enum class Kind : std::uint8_t { Mark, Sender, Sent, Scan, Record, Stamp };
+    enum class Kind : std::uint8_t { Mark, Sender, Sent, Passive, Scan, Record, Stamp };
     Kind kind;
     Router* router = nullptr;        // Mark
-    NodeInterface* port = nullptr;   // Sender, Sent: the sending port
+    NodeInterface* port = nullptr;   // Sender, Sent, Passive: the sending port
     NodeInterface* far = nullptr;    // Sent: where it arrives
-    RipProtocol* process = nullptr;  // Sender: the sending process; Scan, Record: the receiving one
+    IPProtocol* process = nullptr;   // Sender: the sending process; Scan, Record: a receiving one
     IPRoute* route = nullptr;        // Stamp
 };
 
-// Whether the router runs a routing protocol beside RIP: each process would take the update.
-bool runsBesideRip(const Router& router)
+// The processes beside RIP a router hands a received update to, in the order
+// it hands them (each after RIP's own).
+std::vector<IPProtocol*> besideRip(Router& router)
 {
-    return router.isIgrpRunning() || router.isEigrpRunning() || router.isOspfRunning() || router.isIsisRunning();
+    std::vector<IPProtocol*> out;
+    const auto all = [&out](const Config::ProtocolMap& map) {
+        for (const auto& [number, process] : map)
+            if (process)
+                out.push_back(process.get());
+    };
+    if (router.isEigrpRunning())
+        all(router.getEigrpProtocols());
+    if (router.isIgrpRunning())
+        all(router.getIgrpProtocols());
+    if (router.isOspfRunning())
+        all(router.getOspfProtocols());
+    if (router.isIsisRunning())
+        if (IPProtocol* isis = router.getIsisProtocol())
+            out.push_back(isis);
+    return out;
+}
+
+// Whether an update crosses the cable as the walk has it: FloodReplay::plainCable
+// but for passive ports, which the walk handles (a passive sending port empties
+// the update; RIP hears on a passive port all the same).
+bool crosses(NodeInterface* port, NodeInterface* far)
+{
+    const auto& cable = port->getConnection();
+    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
+        && port->getSubInterfaces().isEmpty() && port->getIPConfig().getIPAddress() && port->getIPConfig().getSubnetMask()
+        && !port->isSwitching() && far->getSubInterfaces().isEmpty() && far->getIPConfig().getIPAddress()
+        && far->getIPConfig().getSubnetMask() && far->getSTPState() == 1 && !far->isNatInside() && !far->isNatOutside()
+        && !far->isSwitching();
 }
 
 // Finds keys in a table in about the order they come: an update lists a
@@ -126,9 +157,7 @@ struct RipRefresh::Walk {
             NodeInterface* port = router.getInterface(name);
             if (!port || !port->isRunning() || port == receivedOn || !process.coversPort(port))
                 continue;
-            // A passive port's update is emptied on its way out, with a record of it.
-            if (port->isPassive(&process))
-                return false;
+            const bool passive = port->isPassive(&process);
             const std::optional<Address>& portAddress = port->getIPConfig().getIPAddress();
             entries.clear();
             for (const Entry& entry : listed) {
@@ -149,6 +178,17 @@ struct RipRefresh::Walk {
                 entries.push_back(Entry{summary, 0, nullptr});
             }
             steps.push_back(Step{Step::Kind::Sender, nullptr, port, nullptr, &process});
+            if (passive) {
+                // Emptied on its way out, with a troubleshooting text, once the
+                // serial port's own checks let it through.
+                if (auto* serial = dynamic_cast<SerialInterface*>(port)) {
+                    NodeInterface* far = farEnd(port);
+                    if (!far || serialRefuses(port, far) || !serial->chapAuthenticates())
+                        return false;
+                }
+                steps.push_back(Step{Step::Kind::Passive, nullptr, port});
+                continue;
+            }
             if (entries.empty()) {
                 // Nothing leaves the port, though an empty update still meets a
                 // serial port's framing checks.
@@ -168,18 +208,27 @@ struct RipRefresh::Walk {
         NodeInterface* far = farEnd(port);
         auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
         if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
-            || !neighbour->getRunningConfig() || runsBesideRip(*neighbour))
+            || !neighbour->getRunningConfig())
             return false;
         auto* to = dynamic_cast<RipProtocol*>(neighbour->getRipProtocol());
-        auto* from = dynamic_cast<RipProtocol*>(router.getRipProtocol());
         // A far end shut down refuses the update with a troubleshooting text:
         // left to the exchange, as is a port the neighbour would not take it on.
-        if (!to || !from || !plainCable(port, far, *from, *to) || far->isShutDown()
+        if (!to || !crosses(port, far) || serialRefuses(port, far) || far->isShutDown()
             || !neighbour->getRunningPorts()->getList().contains(far))
             return false;
         steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
+        // Every other process the neighbour runs takes the update after RIP:
+        // each starts with its own dead-route scan and meets the same routes
+        // held as RIP found them. A refresh RIP stamps there it passes on under
+        // its own protocol's rules, which the walk leaves to the exchange.
+        const std::vector<IPProtocol*> others = besideRip(*neighbour);
+        const auto othersTake = [&] {
+            for (IPProtocol* other : others)
+                steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, other});
+            return true;
+        };
         if (!neighbour->isRIPRunning() && !neighbour->isRIP2Running())
-            return true;  // heard by no process
+            return othersTake();  // no RIP process hears it
         // The receiver's debug writes the lines of what it heard; a port its
         // RIP does not run on hears nothing, left to the exchange.
         if (!to->getDebugListeners().isEmpty() || !to->coversPort(far))
@@ -188,7 +237,7 @@ struct RipRefresh::Walk {
             return false;
         steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});
         if (!(v1 ? neighbour->isRIPRunning() : neighbour->isRIP2Running()) || to->getNetworks().isEmpty())
-            return true;
+            return othersTake();
         const Config::RoutingTable& theirs = neighbour->getRoutingTable();
         Lookup lookup(theirs);
         bool carries = false;  // a route reaches the table checks: the sender is recorded
@@ -213,6 +262,8 @@ struct RipRefresh::Walk {
                 return false;
             if (kept.getMetric() != metric || !heldThrough(kept, far))
                 continue;
+            if (!others.empty())
+                return false;
             steps.push_back(Step{Step::Kind::Stamp, nullptr, nullptr, nullptr, nullptr, &kept});
             // A refresh the neighbour's own timer does not cover travels on.
             if (RipProtocol::expires(kept) && !to->advertisesOnItsTimer(kept))
@@ -221,7 +272,7 @@ struct RipRefresh::Walk {
         if (carries)
             steps.push_back(Step{Step::Kind::Record, nullptr, nullptr, nullptr, to});
         if (onward.empty())
-            return true;
+            return othersTake();
         return broadcast(*to, *neighbour, onward, far);
     }
 };
@@ -271,7 +322,11 @@ bool RipRefresh::refresh(RipProtocol& process)
                 network->firePacketUpdate(PacketEvent(step.far->getNode(), step.far->getName(), &update, false));
             }
             break;
-        case Step::Kind::Scan: step.process->removeDeadRoutes(); break;
+        case Step::Kind::Passive:
+            network->addMultipleSleuthixMessages({NetworkResources::getInstance().getFormattedString(
+                QStringLiteral("passiveTransmit"), QVariantList{step.port->getName(), step.port->getNode()->getName()})});
+            break;
+        case Step::Kind::Scan: scanForDeadRoutes(*step.process); break;
         case Step::Kind::Record: recordSender(*step.process, sender); break;
         case Step::Kind::Stamp: step.route->setLastProtocolUpdate(walk.now); break;
         }

@@ -21,10 +21,14 @@ class RipProtocol;
 // It takes only updates whose exchange it reproduces exactly: no debug output
 // at the sender or at a receiver (each writes the lines of what it sends or
 // hears), router-to-router cables between addressed ports with nothing on the
-// way that filters or refuses an update (as FloodReplay::plainCable has it),
-// neighbours that run RIP alone or no routing protocol, and RIP at the
-// receiving port wherever it runs at the sending one (a port no statement
-// covers sends nothing). Anything else, and every update that would change a
+// way that filters or refuses an update (as FloodReplay::plainCable has it,
+// passive ports apart), and RIP at the receiving port wherever it runs at the
+// sending one (a port no statement covers sends nothing). A passive port
+// empties the update on its way out, which a troubleshooting text records; RIP
+// hears on a passive port all the same. A neighbour's other routing processes
+// take the update after RIP, each with its own dead-route scan; a refresh RIP
+// stamps there they would pass on under their own protocol's rules, which is
+// left to the exchange. Anything else, and every update that would change a
 // table, runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {
 public:

@@ -8,6 +8,8 @@
 #include "network/routing/IsisFlood.h"
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/RoutingClock.h"
+#include "network/device/Host.h"
+#include "network/port/SerialInterface.h"
 #include "network/switch/Switch2950.h"
 
 #include <optional>
@@ -26,7 +28,18 @@ struct Description : kvtest::FloodLayout {
     };
     QMap<int, Isis> isis;  // the loopbacks run IS-IS where their router does
     QList<std::pair<int, int>> switched;  // two routers whose F0/0 meet at a switch
+    // Routers whose F0/1 meet at a switch (a 3550 where `l3`) with a host on it.
+    struct SwitchLan {
+        QList<int> routers;
+        bool l3 = false;
+    };
+    QList<SwitchLan> switchLans;
     QList<int> rip;                     // routers that run RIP on 10.0.0.0 as well
+    // Half-typed ports: up without an address, a clocking end without a clock
+    // rate, PPP framing at one end only.
+    QList<std::pair<int, const char*>> bare;
+    QList<std::pair<int, const char*>> unclocked;
+    QList<std::pair<int, const char*>> ppp;
 };
 
 class IsisFloodTest : public kvtest::FloodTest {
@@ -51,6 +64,19 @@ protected:
             up(*routers[a], "F0/0", qPrintable(QStringLiteral("10.250.%1.1").arg(a)));
             up(*routers[b], "F0/0", qPrintable(QStringLiteral("10.250.%1.2").arg(a)));
         }
+        for (qsizetype n = 0; n < d.switchLans.size(); ++n) {
+            const Description::SwitchLan& lan = d.switchLans[n];
+            kv::Node& sw = *network->add(lan.l3 ? std::unique_ptr<kv::Node>(std::make_unique<kv::Switch3550>())
+                                                : std::make_unique<kv::Switch2950>());
+            for (qsizetype k = 0; k < lan.routers.size(); ++k) {
+                kv::Router2600& r = *routers[lan.routers[k]];
+                cable(r, "F0/1", sw, qPrintable(QStringLiteral("F0/%1").arg(k + 1)));
+                up(r, "F0/1", qPrintable(QStringLiteral("10.251.%1.%2").arg(n).arg(k + 1)));
+            }
+            kv::Node& host = *network->add(std::make_unique<kv::Host>());
+            cable(sw, "F0/9", host, "E0/0");
+            up(host, "E0/0", qPrintable(QStringLiteral("10.251.%1.100").arg(n)));
+        }
         addStubs(d);
         for (auto it = d.isis.cbegin(); it != d.isis.cend(); ++it) {
             kv::Router2600& r = *routers[it.key()];
@@ -66,6 +92,15 @@ protected:
             process(r).setLevel(it->level);
             r.getRunningConfig()->putBoolean(kv::Node::IS_CLNS_ENABLED, true);
         }
+        for (const auto& [i, name] : d.bare) {
+            port(*routers[i], name)->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
+            routers[i]->notifyNetworkChanged(port(*routers[i], name));
+        }
+        for (const auto& [i, name] : d.unclocked)
+            dynamic_cast<kv::SerialInterface*>(port(*routers[i], name))->setClockRate(0);
+        for (const auto& [i, name] : d.ppp)
+            dynamic_cast<kv::SerialInterface*>(port(*routers[i], name))
+                ->setEncapsulationProtocol(QString(kv::SerialInterface::ENCAPSULATION_PPP));
         for (int i : d.rip) {
             routers[i]->getRipProtocol()->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
             routers[i]->getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
@@ -223,6 +258,20 @@ Description randomMesh(std::mt19937& random)
         d.statics << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
     if (!d.links.empty() && pick(4) == 0)
         d.shutPorts << std::pair{d.links.back().b, d.links.back().pb};
+    // A lab typed halfway: a port without its address, a clock rate or the
+    // framing of the far end yet.
+    if (!d.links.empty() && pick(3) == 0) {
+        const auto& link = d.links[std::size_t(pick(int(d.links.size())))];
+        d.bare << std::pair{pick(2) ? link.a : link.b, pick(2) ? link.pa : link.pb};
+    }
+    for (const auto& link : d.links) {
+        if (link.pa[0] != 'S')
+            continue;
+        if (pick(8) == 0)
+            d.unclocked << std::pair{link.a, link.pa};
+        else if (pick(12) == 0)
+            d.ppp << std::pair{pick(2) ? link.a : link.b, pick(2) ? link.pa : link.pb};
+    }
     return d;
 }
 
@@ -352,6 +401,12 @@ TEST_F(IsisFloodTest, PeriodicUpdatesLeaveTheSame)
     borders.isis[2].level = kv::IsisProtocol::L2;
     borders.isis[0].level = kv::IsisProtocol::L1;
     compareSessions([&](bool replay) { return session(borders, replay); }, "isis-periodic-borders-");
+
+    Description typing = grid(3, 3);
+    typing.bare = {{4, "S0/0"}};
+    typing.unclocked = {{6, "S0/0"}};
+    typing.ppp = {{1, "S0/0"}};
+    compareSessions([&](bool replay) { return session(typing, replay); }, "isis-periodic-typing-");
 }
 
 // The shortcut takes a converged router's update and leaves any update that
@@ -380,6 +435,34 @@ TEST_F(IsisFloodTest, PeriodicShortcutTakesOnlyWhatChangesNoTable)
 
     kv::IsisFlood::setEnabled(false);
     EXPECT_FALSE(kv::IsisFlood::refresh(process(*routers[1])));
+}
+
+// IS-IS routers and a host on one switch LAN, a 2950 or a 3550: the routers
+// send nothing across the switch, and advertise the LAN to their other
+// neighbours.
+TEST_F(IsisFloodTest, SwitchLansLeaveTheSame)
+{
+    for (const bool l3 : {false, true}) {
+        SCOPED_TRACE(l3);
+        Description lan = grid(3, 3);
+        lan.switchLans.push_back({{0, 1, 2}, l3});
+        lan.isis[2].level = kv::IsisProtocol::L2;
+        expectSameBothWays(lan, true);
+    }
+}
+
+// A lab typed halfway: neighbours whose ports have no address yet, are shut,
+// wait for a clock rate or speak another framing refuse the update, each for
+// its own reasons, which the sender's errors keep.
+TEST_F(IsisFloodTest, HalfTypedPortsRefuseAlike)
+{
+    Description typing = grid(3, 3);
+    typing.bare = {{1, "F0/0"}, {5, "S0/1"}};
+    typing.shutPorts.push_back({4, "F0/0"});
+    typing.bare << std::pair{4, "F0/0"};
+    typing.unclocked = {{6, "S0/0"}};
+    typing.ppp = {{1, "S0/0"}, {7, "S0/0"}};
+    expectSameBothWays(typing, true);
 }
 
 // What the replay leaves to the exchange still ends the same, since the

@@ -7,7 +7,10 @@
 // same description, once with the shortcut off.
 #include "network/device/DebugListener.h"
 #include "network/routing/FloodFixture.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
+
+#include <random>
 
 using kvtest::ip;
 
@@ -19,6 +22,8 @@ struct Description : kvtest::FloodLayout {
     int version = 2;
     bool autoSummary = true;
     QList<int> version1;     // routers left at version 1 in a version 2 network
+    QList<std::pair<int, const char*>> passive;  // ports passive for RIP
+    QList<int> ospf;         // routers that run OSPF on every port too (RIP or not)
 };
 
 struct DebugLines : kv::DebugListener {
@@ -61,6 +66,15 @@ protected:
         addStubs(d);
         for (int i : d.rip)
             runRip(*routers[i], d.version1.contains(i) ? 1 : d.version, d.autoSummary);
+        for (const auto& [i, name] : d.passive)
+            port(*routers[i], name)->setPassive(routers[i]->getRipProtocol(), true);
+        for (int i : d.ospf) {
+            auto ospf = std::make_unique<kv::OspfProtocol>(routers[i], 1);
+            const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
+            ospf->addNetworkStatement(all.getKey(), {all.networkNumber, all.wildcardMask, all.areaNumber});
+            routers[i]->addOspfProtocol(std::move(ospf));
+            routers[i]->getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
+        }
         endBuild(d);
     }
 
@@ -169,6 +183,79 @@ TEST_F(RipRefreshTest, PeriodicUpdatesOfAGridLeaveTheSame)
     mixed.version1 << 7;
     mixed.rip.removeAll(4);
     expectSame(mixed, "rip-grid-mixed-");
+}
+
+// A passive port empties the update on its way out, with a troubleshooting
+// text; a neighbour's other processes take the update after RIP, each with
+// its own dead-route scan, where OSPF outranks what RIP brings or RIP does
+// not run there.
+TEST_F(RipRefreshTest, PassivePortsAndOtherProtocolsLeaveTheSame)
+{
+    Description passive = grid(3, 3);
+    passive.lans << 4;
+    passive.passive = {{1, "S0/0"}, {4, "F0/0"}, {6, "S0/0"}};
+    expectSame(passive, "rip-passive-");
+
+    // OSPF everywhere outranks RIP; R5 runs OSPF alone.
+    Description both = grid(3, 3);
+    both.lans << 4;
+    for (int i = 0; i < both.routers; ++i)
+        both.ospf << i;
+    both.rip.removeAll(5);
+    both.passive = {{3, "S0/0"}};
+    expectSame(both, "rip-ospf-");
+
+    // The shortcut takes them.
+    for (const Description* d : {&passive, &both}) {
+        build(*d, true);
+        time->advance(120 * 1000);
+        dump();
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[4])));
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[d == &passive ? 1 : 3])));
+        EXPECT_TRUE(dump().contains(QStringLiteral("can not transmit a routing update because it is passive")));
+    }
+}
+
+// Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
+// and loopbacks, passive ports, OSPF beside RIP or alone.
+Description randomMesh(std::mt19937& random)
+{
+    Description d;
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    kvtest::addRandomLinks(d, random);
+    d.version = pick(4) == 0 ? 1 : 2;
+    d.autoSummary = pick(3) != 0;
+    for (int i = 0; i < d.routers; ++i) {
+        if (pick(6) != 0)
+            d.rip << i;
+        else if (pick(2) == 0)
+            d.ospf << i;
+        if (pick(8) == 0)
+            d.ospf << i;
+        if (d.version == 2 && pick(10) == 0)
+            d.version1 << i;
+        if (pick(3) == 0)
+            d.lans << i;
+        if (pick(4) == 0)
+            d.loopbacks << i;
+    }
+    for (const auto& link : d.links) {
+        if (pick(6) == 0)
+            d.passive << std::pair{link.a, link.pa};
+        if (pick(10) == 0)
+            d.passive << std::pair{link.b, link.pb};
+    }
+    return d;
+}
+
+TEST_F(RipRefreshTest, RandomMeshesLeaveTheSame)
+{
+    std::mt19937 random(20261230);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const Description d = randomMesh(random);
+        ASSERT_EQ(session(d, true), session(d, false));
+    }
 }
 
 // The shortcut takes a converged router's update, and leaves untouched to the
