@@ -7,6 +7,7 @@
 #include "console/Console.h"
 #include "console/ConsoleController.h"
 #include "console/ConsoleView.h"
+#include "network/Network.h"
 #include "network/addr/Address.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Host.h"
@@ -363,6 +364,7 @@ void ScenarioRunner::runLine(const QString& raw)
         if (!end || !end->getConnection())
             fail(QStringLiteral("@unlink needs a device and a cabled port"));
         NodeInterface* far = end->getOtherEnd();
+        Network::RefreshBatch batch(device(args.at(0))->getNetwork());
         end->removeConnection();
         if (far)
             far->removeConnection();
@@ -605,6 +607,7 @@ void ScenarioRunner::link(const QStringList& args)
         static_cast<SerialInterface*>(ports[1])->setClockSide(!dce);
         cable->setClockSide(QString(dce ? Connection::INITIATER_HAS_CLOCK : Connection::DESTINATION_HAS_CLOCK));
     }
+    Network::RefreshBatch batch(devices[0]->getNetwork());
     ports[0]->setConnection(cable);
     ports[1]->setConnection(cable);
 }

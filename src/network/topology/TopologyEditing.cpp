@@ -63,6 +63,7 @@ bool CableRecord::plugIn() const
     cable_->setSourceInterface(from);
     cable_->setDestinationNode(destination);
     cable_->setDestinationInterface(to);
+    Network::RefreshBatch batch(source->getNetwork());
     to->setConnection(cable_);
     from->setConnection(cable_);
     return true;
@@ -78,6 +79,8 @@ void CableRecord::unplug() const
             port->removeConnection();
     };
     NodeInterface* from = cable_->getSourceInterface();
+    Node* device = cable_->getSourceNode() ? cable_->getSourceNode() : cable_->getDestinationNode();
+    Network::RefreshBatch batch(device ? device->getNetwork() : nullptr);
     drop(cable_->getDestinationInterface());
     drop(from);
 }
