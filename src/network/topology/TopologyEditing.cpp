@@ -91,6 +91,8 @@ RemovedDevices RemovedDevices::takeOff(DeviceBoard& board, const QList<Node*>& d
                                        const QList<Attachment>& attachments)
 {
     RemovedDevices out;
+    // One deletion, one refresh per protocol, once every device has gone.
+    Network::RefreshBatch batch(&board.getNetwork());
     QSet<const Connection*> seen;
     for (Node* device : devices) {
         if (!device)
@@ -136,6 +138,7 @@ QList<std::shared_ptr<Connection>> RemovedDevices::getConnections() const
 QList<Node*> RemovedDevices::putBack(DeviceBoard& board)
 {
     QList<Node*> back;
+    Network::RefreshBatch batch(&board.getNetwork());
     std::vector<std::unique_ptr<Node>> refused;
     for (auto& device : devices_) {
         if (Node* added = board.addDevice(device)) {
@@ -164,6 +167,7 @@ QList<Node*> RemovedDevices::putBack(DeviceBoard& board)
 QList<Node*> pasteDevices(DeviceBoard& board, std::vector<std::unique_ptr<Node>> devices)
 {
     QList<Node*> pasted;
+    Network::RefreshBatch batch(&board.getNetwork());
     // Refused devices live on until their cables are dropped.
     std::vector<std::unique_ptr<Node>> refused;
     for (auto& device : devices) {
@@ -195,6 +199,7 @@ QList<Node*> pasteDevices(DeviceBoard& board, std::vector<std::unique_ptr<Node>>
 
 void takeOffAdded(DeviceBoard& board, const QList<DeviceRef>& devices)
 {
+    Network::RefreshBatch batch(&board.getNetwork());
     for (const DeviceRef& ref : devices) {
         if (Node* device = ref.get(); device && board.showsDevice(device))
             board.removeDevice(device);
