@@ -592,6 +592,8 @@ void ScenarioRunner::link(const QStringList& args)
         if (const NodeInterface* other = ConnectionRules::otherCabledConnectorPort(*devices[i], *ports[i]))
             return refuse(args.at(i * 2) + QStringLiteral(" takes one cable and holds another on ") + other->getName());
     }
+    // Laying the cable is one change: its clocking and both ends refresh once.
+    Network::RefreshBatch batch(devices[0]->getNetwork());
     std::shared_ptr<Connection> cable;
     try {
         cable = serial ? serial->createConnection(dce ? Connection::DCE : Connection::DTE, devices[0])
@@ -607,7 +609,6 @@ void ScenarioRunner::link(const QStringList& args)
         static_cast<SerialInterface*>(ports[1])->setClockSide(!dce);
         cable->setClockSide(QString(dce ? Connection::INITIATER_HAS_CLOCK : Connection::DESTINATION_HAS_CLOCK));
     }
-    Network::RefreshBatch batch(devices[0]->getNetwork());
     ports[0]->setConnection(cable);
     ports[1]->setConnection(cable);
 }
