@@ -252,6 +252,9 @@ void ConsoleController::runCommand(const QStringList& words, const QString& clas
     command.addPropertyChangeListener(this);
     std::unique_ptr<OutputData> result;
     try {
+        // A typed line is one change: the refreshes its steps ask for run once
+        // each when it is done, before its answer is shown.
+        Network::RefreshBatch batch(getNode() ? getNode()->getNetwork() : nullptr);
         result = command.execute(getNode(), words, *modeCtx);
     } catch (...) {
         command.removePropertyChangeListener(this);

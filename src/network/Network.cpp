@@ -23,6 +23,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <tuple>
 #include <stdexcept>
@@ -295,6 +296,8 @@ std::unique_ptr<Node> Network::remove(Node* device)
     SpanningTreeProtocol::treeChanged();
     if (!device)
         return nullptr;
+    // The refreshes its cables' removal asks for run once, without the device.
+    RefreshBatch batch(this);
     if (auto* connector = dynamic_cast<Confluo*>(device)) {
         // Whether the caller keeps the connector or not, neither network may
         // point at it afterwards; both learn their routes again, as on disconnect.
@@ -680,6 +683,11 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
             heldRefreshes_ << protocol;
         return;
     }
+    if (refreshBatchDepth_ > 0 && !fromRemote) {
+        if (!batchedRefreshes_.contains(protocol))
+            batchedRefreshes_ << protocol;
+        return;
+    }
     if (deferredRestores_)
         deferredRestores_->removeAll(protocol);  // this refresh re-learns what they would
     // A router that also runs a protocol this one outranks may lack that
@@ -687,19 +695,21 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
     // dropped there are noted, to find those that nothing takes back.
     QList<std::pair<Node*, QStringList>> dropped;
     const auto noteDropped = [&](Node* device) {
-        Config* config = device->getRunningConfig();
-        if (!config || outrankedAt(*config, protocol).isEmpty())
-            return;
-        const Config::RoutingTable& table = config->getRoutingTable();
-        if (!table.holdsDistance(distanceOf(protocol)))
-            return;  // no route of the protocol to drop here
-        QStringList keys;
-        for (auto it = table.cbegin(); it != table.cend(); ++it)
-            if (*it && (*it)->getAdministrativeDistance() == distanceOf(protocol))
-                keys << it.key();
+        QStringList keys = outrankingKeys(device, protocol);
         if (!keys.isEmpty())
-            dropped.append({device, keys});
+            dropped.append({device, std::move(keys)});
     };
+    // What a batch noted before its changes took routes away counts as dropped here.
+    QList<std::pair<Node*, QStringList>> notedInBatch;
+    for (auto it = batchNotedRoutes_.begin(); it != batchNotedRoutes_.end();) {
+        if (std::get<1>(*it) == protocol) {
+            if (members_.contains(std::get<0>(*it)))
+                notedInBatch.append({std::get<0>(*it), std::move(std::get<2>(*it))});
+            it = batchNotedRoutes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     const QList<Node*> devices = nodes_;
     // The OSPF and IS-IS replays read the tables (and IS-IS databases) as if
     // the protocol's routes were gone and replace them as they write their
@@ -749,6 +759,7 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
             }
         }
     }
+    dropped.append(notedInBatch);
     // A route of a protocol this one outranks returns only when that protocol
     // advertises again, which for some never happens by itself.
     QList<RoutingProtocol> restore;
@@ -770,6 +781,63 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
         return;
     }
     readvertise(restore, fromRemote);
+}
+
+QStringList Network::outrankingKeys(Node* device, RoutingProtocol protocol)
+{
+    Config* config = device->getRunningConfig();
+    if (!config || outrankedAt(*config, protocol).isEmpty())
+        return {};
+    const Config::RoutingTable& table = config->getRoutingTable();
+    if (!table.holdsDistance(distanceOf(protocol)))
+        return {};  // no route of the protocol to drop here
+    QStringList keys;
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        if (*it && (*it)->getAdministrativeDistance() == distanceOf(protocol))
+            keys << it.key();
+    return keys;
+}
+
+void Network::noteRoutesBeforeChange(Node* router)
+{
+    if (refreshBatchDepth_ == 0 || !router || batchNotedRouters_.contains(router))
+        return;
+    batchNotedRouters_.insert(router);
+    for (RoutingProtocol protocol : kByDistance) {
+        QStringList keys = outrankingKeys(router, protocol);
+        if (!keys.isEmpty())
+            batchNotedRoutes_.append({router, protocol, std::move(keys)});
+    }
+}
+
+Network::RefreshBatch::RefreshBatch(Network* network) : network_(network), uncaught_(std::uncaught_exceptions())
+{
+    if (network_) {
+        network_->owner_.check("Network::RefreshBatch");
+        ++network_->refreshBatchDepth_;
+    }
+}
+
+Network::RefreshBatch::~RefreshBatch() noexcept(false)
+{
+    if (!network_ || --network_->refreshBatchDepth_ > 0)
+        return;
+    network_->batchNotedRouters_.clear();
+    std::exception_ptr failure;
+    // The batch is closed now: a refresh asked for while these run runs at once.
+    while (!network_->batchedRefreshes_.isEmpty()) {
+        const RoutingProtocol protocol = network_->batchedRefreshes_.takeFirst();
+        try {
+            network_->requestUpdates(protocol);
+        } catch (...) {
+            KV_LOG_ERROR(logger, QStringLiteral("a held refresh failed"));
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    network_->batchNotedRoutes_.clear();  // those of protocols no refresh came for
+    if (failure && std::uncaught_exceptions() <= uncaught_)
+        std::rethrow_exception(failure);
 }
 
 void Network::readvertise(const QList<RoutingProtocol>& protocols, bool fromRemote)
@@ -907,6 +975,14 @@ void Network::requestRouterUpdates(bool fromRemote)
     } endRestores{*this, outermostRestore};
     if (outermostRestore)
         deferredRestores_.emplace();
+    // The refreshes below are this request's own, in its own order, with the
+    // restores after them: a batch around it does not take them.
+    const int batchDepth = std::exchange(refreshBatchDepth_, 0);
+    struct ResumeBatch {
+        Network& network;
+        int depth;
+        ~ResumeBatch() { network.refreshBatchDepth_ += depth; }
+    } resumeBatch{*this, batchDepth};
     if (outermost) {
         walkingPorts_ = false;
         noClasslessRoutesInWalk_ = false;

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace kv {
@@ -192,6 +193,33 @@ public:
     // The request of one protocol, as the named forms above make it; BGP
     // retries its neighbours through requestBgpUpdates instead.
     void requestUpdates(RoutingProtocol protocol, bool fromRemote = false);
+    // One user action (a typed line, a cable laid or pulled, a link's state
+    // change seen at both ends) may ask for the same refresh several times,
+    // each a flood of the whole network that repeats the one before. While a
+    // batch is open the refreshes asked for here are held; when the outermost
+    // closes, each runs once, in the order first asked, over the state the
+    // whole action left. Batches nest; a batch left by an exception still
+    // runs what it holds. A null network makes a batch that does nothing.
+    class RefreshBatch {
+    public:
+        explicit RefreshBatch(Network* network);
+        // Runs the held refreshes; a failure of one (the others still run)
+        // is passed on unless an exception is already leaving the scope.
+        ~RefreshBatch() noexcept(false);
+        RefreshBatch(const RefreshBatch&) = delete;
+        RefreshBatch& operator=(const RefreshBatch&) = delete;
+
+    private:
+        Network* network_;
+        int uncaught_;
+    };
+    bool isRefreshBatchOpen() const { return refreshBatchDepth_ > 0; }
+    // A router's port is about to change inside an open batch: the routes it
+    // holds now of each protocol that may keep another's out are noted, the
+    // first time it changes in the batch. A held refresh finds by them what
+    // the change and the refresh together took that an outranked protocol
+    // must advertise again, as a refresh run at once would have found.
+    void noteRoutesBeforeChange(Node* router);
     // Drops the OSPF summary route of the range's network number from every
     // OSPF router, then requests OSPF updates.
     void requestOspfUpdates(const Address& rangeNetworkNumber, bool fromRemote = false);
@@ -275,6 +303,9 @@ private:
     // Whether the walk of requestRouterUpdates may leave OSPF routes in place:
     // the refresh of OSPF comes first after it and nothing read them before.
     bool walkMaySpareOspf() const;
+    // The keys of the protocol's routes at a router that also runs a protocol
+    // they outrank; none elsewhere.
+    static QStringList outrankingKeys(Node* device, RoutingProtocol protocol);
     // Before this network's devices go: every connector's link in this program
     // ends and the far network learns its routes again.
     void dropLocalLinks();
@@ -292,6 +323,11 @@ private:
     // refreshes those reports ask for are held here and run once afterwards.
     bool walkingPorts_ = false;
     QList<RoutingProtocol> heldRefreshes_;
+    // Open RefreshBatch scopes and what they hold, in the order first asked.
+    int refreshBatchDepth_ = 0;
+    QList<RoutingProtocol> batchedRefreshes_;
+    QSet<const Node*> batchNotedRouters_;
+    QList<std::tuple<Node*, RoutingProtocol, QStringList>> batchNotedRoutes_;
     // While requestRouterUpdates refreshes every protocol: the protocols to
     // advertise again once it has, because a refresh let their routes back in.
     std::optional<QList<RoutingProtocol>> deferredRestores_;

@@ -7,6 +7,7 @@
 #include "console/Console.h"
 #include "console/ConsoleController.h"
 #include "console/ConsoleView.h"
+#include "network/Network.h"
 #include "network/addr/Address.h"
 #include "network/device/AbstractNode.h"
 #include "network/device/Host.h"
@@ -363,6 +364,7 @@ void ScenarioRunner::runLine(const QString& raw)
         if (!end || !end->getConnection())
             fail(QStringLiteral("@unlink needs a device and a cabled port"));
         NodeInterface* far = end->getOtherEnd();
+        Network::RefreshBatch batch(device(args.at(0))->getNetwork());
         end->removeConnection();
         if (far)
             far->removeConnection();
@@ -590,6 +592,8 @@ void ScenarioRunner::link(const QStringList& args)
         if (const NodeInterface* other = ConnectionRules::otherCabledConnectorPort(*devices[i], *ports[i]))
             return refuse(args.at(i * 2) + QStringLiteral(" takes one cable and holds another on ") + other->getName());
     }
+    // Laying the cable is one change: its clocking and both ends refresh once.
+    Network::RefreshBatch batch(devices[0]->getNetwork());
     std::shared_ptr<Connection> cable;
     try {
         cable = serial ? serial->createConnection(dce ? Connection::DCE : Connection::DTE, devices[0])

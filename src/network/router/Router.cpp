@@ -470,6 +470,7 @@ bool Router::authenticateChapUser(const QString& user, const std::optional<QStri
 
 void Router::chapSettingsChanged()
 {
+    Network::RefreshBatch batch(getNetwork());
     for (NodeInterface* port : getInterfaces()) {
         auto* serial = dynamic_cast<SerialInterface*>(port);
         if (!serial || !serial->getConnection()
@@ -742,6 +743,8 @@ void Router::notifyNetworkChanged(NodeInterface* port)
     // Startup ports (erase of the startup configuration) carry no live routes.
     if (port && !getInterfaces().contains(port))
         return;
+    if (Network* network = getNetwork())
+        network->noteRoutesBeforeChange(this);
     AbstractNode::notifyNetworkChanged(port);
     removeRoute(port);
     if (Network* network = getNetwork())
@@ -781,6 +784,8 @@ void Router::notifyNetworkChanged(NodeInterface* port, SubInterface* sub)
         notifyNetworkChanged(port);
         return;
     }
+    if (Network* network = getNetwork())
+        network->noteRoutesBeforeChange(this);
     AbstractNode::notifyNetworkChanged(port);
     // As for a change of the whole port, the routes learned through it go;
     // the connected routes of the port and its other sub-interfaces stay.

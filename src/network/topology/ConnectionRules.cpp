@@ -1,6 +1,7 @@
 #include "network/topology/ConnectionRules.h"
 
 #include "network/device/AbstractNode.h"
+#include "network/Network.h"
 #include "network/link/Confluo.h"
 #include "network/port/Connection.h"
 #include "network/port/EthernetInterface.h"
@@ -183,6 +184,7 @@ void ConnectionRules::completeCable(const std::shared_ptr<Connection>& pending, 
     if (far && start)
         pending->setClockSide(QString(start->hasClock() ? Connection::INITIATER_HAS_CLOCK
                                                         : Connection::DESTINATION_HAS_CLOCK));
+    Network::RefreshBatch batch(device.getNetwork());
     destination.setConnection(pending);
     if (NodeInterface* first = pending->getSourceInterface())
         first->setConnection(pending);
@@ -198,6 +200,8 @@ ConnectionRules::CableEnds ConnectionRules::dropCable(const std::shared_ptr<Conn
 {
     CableEnds ends{cable, cable->getSourceNode(), cable->getSourceInterface(), cable->getDestinationNode(),
                    cable->getDestinationInterface()};
+    Node* device = ends.startDevice ? ends.startDevice : ends.farDevice;
+    Network::RefreshBatch batch(device ? device->getNetwork() : nullptr);
     if (ends.far && ends.far->getConnection() == cable)
         ends.far->removeConnection();
     if (ends.start && ends.start->getConnection() == cable)
@@ -212,6 +216,8 @@ void ConnectionRules::restoreCable(const CableEnds& ends)
     cable.setSourceInterface(ends.start);
     cable.setDestinationNode(ends.farDevice);
     cable.setDestinationInterface(ends.far);
+    Node* device = ends.startDevice ? ends.startDevice : ends.farDevice;
+    Network::RefreshBatch batch(device ? device->getNetwork() : nullptr);
     if (ends.far)
         ends.far->setConnection(ends.cable);
     if (ends.start)

@@ -63,6 +63,7 @@ bool CableRecord::plugIn() const
     cable_->setSourceInterface(from);
     cable_->setDestinationNode(destination);
     cable_->setDestinationInterface(to);
+    Network::RefreshBatch batch(source->getNetwork());
     to->setConnection(cable_);
     from->setConnection(cable_);
     return true;
@@ -78,6 +79,8 @@ void CableRecord::unplug() const
             port->removeConnection();
     };
     NodeInterface* from = cable_->getSourceInterface();
+    Node* device = cable_->getSourceNode() ? cable_->getSourceNode() : cable_->getDestinationNode();
+    Network::RefreshBatch batch(device ? device->getNetwork() : nullptr);
     drop(cable_->getDestinationInterface());
     drop(from);
 }
@@ -88,6 +91,8 @@ RemovedDevices RemovedDevices::takeOff(DeviceBoard& board, const QList<Node*>& d
                                        const QList<Attachment>& attachments)
 {
     RemovedDevices out;
+    // One deletion, one refresh per protocol, once every device has gone.
+    Network::RefreshBatch batch(&board.getNetwork());
     QSet<const Connection*> seen;
     for (Node* device : devices) {
         if (!device)
@@ -133,6 +138,7 @@ QList<std::shared_ptr<Connection>> RemovedDevices::getConnections() const
 QList<Node*> RemovedDevices::putBack(DeviceBoard& board)
 {
     QList<Node*> back;
+    Network::RefreshBatch batch(&board.getNetwork());
     std::vector<std::unique_ptr<Node>> refused;
     for (auto& device : devices_) {
         if (Node* added = board.addDevice(device)) {
@@ -161,6 +167,7 @@ QList<Node*> RemovedDevices::putBack(DeviceBoard& board)
 QList<Node*> pasteDevices(DeviceBoard& board, std::vector<std::unique_ptr<Node>> devices)
 {
     QList<Node*> pasted;
+    Network::RefreshBatch batch(&board.getNetwork());
     // Refused devices live on until their cables are dropped.
     std::vector<std::unique_ptr<Node>> refused;
     for (auto& device : devices) {
@@ -192,6 +199,7 @@ QList<Node*> pasteDevices(DeviceBoard& board, std::vector<std::unique_ptr<Node>>
 
 void takeOffAdded(DeviceBoard& board, const QList<DeviceRef>& devices)
 {
+    Network::RefreshBatch batch(&board.getNetwork());
     for (const DeviceRef& ref : devices) {
         if (Node* device = ref.get(); device && board.showsDevice(device))
             board.removeDevice(device);
