@@ -46,7 +46,9 @@
 // wall time, and the routes the first router learned once it converged;
 // isis_torus types the 10 x 10 IS-IS torus so, each port put into IS-IS as it
 // is addressed, then net and is-type; ospf_eigrp types the grid with OSPF
-// left of the middle column, EIGRP right of it and both on it; ospf_400, eigrp_400 and rip_400 type the
+// left of the middle column, EIGRP right of it and both on it;
+// isis_torus_process_first types the torus with each router's process, net and
+// is-type before its ports; ospf_400, eigrp_400 and rip_400 type the
 // 20 x 20 grid labs (the lines over 100 ms counted too: the goal there).
 
 #include "client/console/ConsoleUI.h"
@@ -543,7 +545,7 @@ QStringList routingLines(Protocol protocol, int index)
 // addresses and no shutdown on each port, then the routing process and its
 // statements. IS-IS types a torus (the grid's edges cabled round), each port
 // put into IS-IS as it is addressed.
-void typedBuildup(benchmark::State& state, Protocol protocol, bool mixed)
+void typedBuildup(benchmark::State& state, Protocol protocol, bool mixed, bool processFirst)
 {
     const bool torus = protocol == Protocol::Isis;
     const int n = int(state.range(0));
@@ -581,6 +583,9 @@ void typedBuildup(benchmark::State& state, Protocol protocol, bool mixed)
             for (int column = 0; column < n; ++column) {
                 QStringList typed{QStringLiteral("enable"), QStringLiteral("configure terminal"),
                                   QStringLiteral("hostname R%1").arg(row * n + column)};
+                // The process and its statements before any port is addressed.
+                if (processFirst)
+                    typed << routingLines(protocol, row * n + column) << QStringLiteral("exit");
                 const auto port = [&](const char* name, const QString& address) {
                     typed << QStringLiteral("interface %1").arg(QString::fromLatin1(name))
                           << QStringLiteral("ip address %1 255.255.255.0").arg(address);
@@ -596,7 +601,8 @@ void typedBuildup(benchmark::State& state, Protocol protocol, bool mixed)
                     port("FastEthernet0/0", QStringLiteral("11.%1.%2.1").arg(row).arg(column));
                 if (row > 0 || torus)
                     port("FastEthernet0/1", QStringLiteral("11.%1.%2.2").arg((row + n - 1) % n).arg(column));
-                if (!mixed) {
+                if (processFirst) {
+                } else if (!mixed) {
                     typed << routingLines(protocol, row * n + column);
                 } else {
                     // OSPF left of the middle column, EIGRP right of it, both on it.
@@ -868,11 +874,15 @@ int main(int argc, char** argv)
                     ->Unit(benchmark::kMillisecond);
     for (const auto& [name, protocol] : {std::pair{"ospf", Protocol::Ospf}, std::pair{"eigrp", Protocol::Eigrp},
                                          std::pair{"rip", Protocol::Rip}, std::pair{"isis_torus", Protocol::Isis}})
-        benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol, false)
+        benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol, false, false)
             ->Arg(smoke ? 3 : 10)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("typed_buildup/ospf_eigrp/shown", typedBuildup, Protocol::Ospf, true)
+    benchmark::RegisterBenchmark("typed_buildup/ospf_eigrp/shown", typedBuildup, Protocol::Ospf, true, false)
+        ->Arg(smoke ? 3 : 10)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("typed_buildup/isis_torus_process_first/shown", typedBuildup, Protocol::Isis, false, true)
         ->Arg(smoke ? 3 : 10)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
@@ -880,7 +890,7 @@ int main(int argc, char** argv)
     if (!smoke)
         for (const auto& [name, protocol] : {std::pair{"ospf_400", Protocol::Ospf}, std::pair{"eigrp_400", Protocol::Eigrp},
                                              std::pair{"rip_400", Protocol::Rip}})
-            benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol, false)
+            benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol, false, false)
                 ->Arg(20)
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
