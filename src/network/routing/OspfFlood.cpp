@@ -112,6 +112,9 @@ struct Edge {
     // Per area, made at the first merge: the sender's and the receiver's record
     // versions after the last merge; while both stand, merging again changes nothing.
     std::vector<std::uint32_t> merged;
+    // The receiver's port is passive for its process: the update arrives
+    // emptied, which the troubleshooting texts record, and leaves nothing.
+    bool passive = false;
 };
 
 // What a switch does with an update a router sends into it. The sender
@@ -129,6 +132,7 @@ struct Segment {
         int edge;            // the OSPF router's way in, or -1
         bool takes;          // the device takes the update without a fault
         bool shut;
+        bool passive = false;  // an OSPF router's passive port: it takes the copy emptied
     };
     Node* node;
     NodeInterface* in;  // the switch's port the sender's cable ends at
@@ -398,7 +402,7 @@ bool OspfFlood::State::admitAreas()
         const Member& to = members[std::size_t(edge.to)];
         edge.commonSet = from.areaSet & to.areaSet;
         edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone);
-        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule;
+        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule || edge.passive;
         // Only a border router summarises what it takes by its arrival port's area.
         const qint64 arrival = to.border ? to.process->getAreaNumber(edge.far) : -1;
         edge.arrivalArea = arrival == -1 ? -1 : areaIndex(arrival);
@@ -439,6 +443,9 @@ bool OspfFlood::State::admitEdges()
             NodeInterface* port = member.router->getInterface(name);
             if (!port || !port->isRunning())
                 continue;
+            // A passive port sends no update: no neighbour forms there.
+            if (port->isPassive(member.process))
+                continue;
             NodeInterface* far = farEnd(port);
             Node* node = far ? far->getNode() : nullptr;
             if (!node)
@@ -454,8 +461,7 @@ bool OspfFlood::State::admitEdges()
             const auto& cable = port->getConnection();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || !addressed(port) || port->isPassive(member.process)
-                || authenticates(port))
+                || !port->getSubInterfaces().isEmpty() || !addressed(port) || authenticates(port))
                 return false;
             if (bridged) {
                 member.outlets.push_back(Outlet{port, -1, int(segments.size())});
@@ -465,10 +471,11 @@ bool OspfFlood::State::admitEdges()
             }
             const Member& to = members[std::size_t(*peer)];
             if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
-                || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process) || authenticates(far))
+                || far->isNatInside() || far->isNatOutside() || authenticates(far))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
             edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, false, false, -1, {}});
+            edges.back().passive = far->isPassive(to.process);
         }
     }
     return true;
@@ -540,8 +547,9 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         } else if (peer < 0 && runsAnotherProtocol(*router->getRunningConfig(), Node::IS_OSPF_RUNNING)) {
             return false;
         }
-        if (peer >= 0 && far->isPassive(members[std::size_t(peer)].process))
-            return false;
+        // A process without statements has no networks to be passive for: it takes the flood whole.
+        const bool passive = peer >= 0 && members[std::size_t(peer)].statements > 0
+            && far->isPassive(members[std::size_t(peer)].process);
         const bool shut = far->isShutDown();
         const bool takes = peer >= 0 && !shut;
         // The sender transmits for the routers with an area in common.
@@ -552,11 +560,11 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         if (!floods || out->isShutDown())
             continue;
         int edge = -1;
-        if (takes) {
+        if (takes && !passive) {
             edge = int(edges.size());
             edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}});
         }
-        segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut});
+        segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut, passive});
     }
     segments.push_back(std::move(segment));
     return true;
@@ -930,6 +938,11 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
         return NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
                                                                   QVariantList{port->getName()});
     };
+    // A passive port empties the update before anything else looks at it.
+    const auto passiveText = [](const NodeInterface* port, const Node* node) {
+        return NetworkResources::getInstance().getFormattedString(QStringLiteral("passiveReceive"),
+                                                                  QVariantList{port->getName(), node->getName()});
+    };
     for (const Outlet& outlet : sender.outlets) {
         if (outlet.port == receivedOn)
             continue;
@@ -954,6 +967,8 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                         events.push_back(Event::sent(target.out));
                         events.push_back(Event::received(target.far));
                     }
+                    if (target.passive)
+                        messages << passiveText(target.far, target.node);
                     if (target.shut) {
                         messages << shutText(target.far);
                         continue;
@@ -978,10 +993,17 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
             events.push_back(Event::received(edge.far));
         }
         if (edge.unusual) {
+            if (edge.passive) {
+                if (depth + 1 > kMaxDepth)
+                    return false;
+                messages << passiveText(edge.far, members[std::size_t(edge.to)].router);
+            }
             if (edge.dead) {
                 refusals.emplace_back(sender.router, QStringList{shutText(edge.far)});
                 continue;
             }
+            if (edge.passive)
+                continue;
             if (!deliver(outlet.edge, edge.backboneRule ? itemsFor(edge, items, depth) : items, depth + 1))
                 return false;
             continue;

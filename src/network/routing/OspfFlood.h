@@ -33,10 +33,13 @@ namespace kv {
 // no area ranges, virtual links, stub areas or area authentication, ports at
 // the default hello and dead intervals (neighbours must share them), cables
 // router to router or to a switch of the 2950 family, and nothing on a path
-// that filters an update (passive ports, authentication, address translation,
+// that filters an update (authentication, address translation,
 // sub-interfaces, a summary or an ageing route in a table, a default route).
 // A port shut at the far end refuses the update there, which the replay
-// records as the exchange does.
+// records as the exchange does. A port passive for the process sends no
+// update; one arriving there, by cable or across a switch, comes in emptied
+// and leaves a troubleshooting text alone (a process without statements has
+// nothing to be passive for and takes it whole).
 // On a switch it takes routers and hosts alone, one port each, addressed,
 // every port in the default VLAN and forwarding, the routers without OSPF
 // there running no other protocol: the sender transmits once per OSPF router

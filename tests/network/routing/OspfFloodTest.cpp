@@ -22,6 +22,7 @@ namespace {
 struct Description : kvtest::FloodLayout {
     QMap<int, QStringList> statements;  // router: "network wildcard [area]" texts, area 0 unless given
     QMap<int, qint64> otherAreas;       // router: an extra statement in this area
+    QList<std::pair<int, const char*>> passive;  // ports made passive for the router's process
     // A 2950 with these router ports on its F0/1, F0/2, … in turn, one subnet.
     struct Bridge {
         std::vector<std::pair<int, const char*>> ports{};
@@ -93,6 +94,8 @@ protected:
             routers[it.key()]->addOspfProtocol(std::move(process));
             routers[it.key()]->getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
+        for (const auto& [r, name] : d.passive)
+            port(*routers[r], name)->setPassive(routers[r]->findOspfProtocol(1), true);
         endBuild(d);
         network->startOspfElectionProcess();
     }
@@ -360,6 +363,49 @@ TEST_F(OspfFloodTest, SwitchSegmentsOutsideTheReplayRunTheExchange)
     expectSameBothWays(unaddressed, false);
 }
 
+// Passive ports, as `passive-interface` leaves them: the router sends no
+// update there, and one arriving there comes in emptied. On a cable (serial,
+// Ethernet, both ends, the far end shut too), on a switch at the sender and at
+// a receiver, a LAN port with hosts, and a process without statements on a
+// switch, which has nothing to be passive for.
+TEST_F(OspfFloodTest, PassivePortsLeaveTheSame)
+{
+    using Bridge = Description::Bridge;
+    struct Case {
+        const char* name;
+        QList<std::pair<int, const char*>> passive;
+        std::vector<Bridge> bridges{};
+        QList<std::pair<int, const char*>> shutPorts{};
+        QList<int> idle{};
+    };
+    const Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}, {}, 0, false, 1};
+    const std::vector<Case> cases{
+        {"serial", {{4, "S0/0"}}},
+        {"ethernet", {{1, "F0/0"}}},
+        {"both ends", {{4, "S0/0"}, {5, "S0/1"}}},
+        {"the far end shut", {{4, "S0/0"}}, {}, {{5, "S0/1"}}},
+        {"every port of a corner", {{0, "S0/0"}, {0, "F0/0"}}},
+        {"a sender on a switch", {{0, "F0/1"}}, {topRow}},
+        {"a receiver on a switch", {{1, "F0/1"}}, {topRow}},
+        {"a receiver on a switch, its port shut", {{1, "F0/1"}}, {topRow}, {{1, "F0/1"}}},
+        {"a LAN", {{0, "F0/1"}}, {Bridge{{{0, "F0/1"}}, {}, 0, false, 2}}},
+        {"a process without statements", {{1, "F0/1"}}, {topRow}, {}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
+            SCOPED_TRACE(statement);
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.passive = c.passive;
+            d.bridges = c.bridges;
+            d.shutPorts = c.shutPorts;
+            for (int r : c.idle)
+                d.statements[r] = QStringList{};
+            expectSameBothWays(d, true);
+        }
+    }
+}
+
 // Random meshes of 3 to 12 routers: some without OSPF, some with LANs,
 // loopbacks (router ids), redistributed static routes, several statements.
 Description randomMesh(std::mt19937& random)
@@ -562,6 +608,40 @@ TEST_F(OspfFloodTest, RandomMeshesOfSeveralAreasWithSwitchesLeaveTheSame)
                         taken);
     EXPECT_GE(taken.admitted, 18);
     EXPECT_GE(taken.several, 15);
+}
+
+// One or two ports of the mesh's OSPF routers made passive, cabled or not.
+void addPassivePorts(Description& d, std::mt19937& random)
+{
+    QList<std::pair<int, const char*>> ports;
+    for (const auto& link : d.links)
+        ports << std::pair{link.a, link.pa} << std::pair{link.b, link.pb};
+    for (const Description::Bridge& bridge : d.bridges)
+        for (const auto& port : bridge.ports)
+            ports << port;
+    for (int i : d.lans)
+        ports << std::pair{i, "F0/1"};
+    ports.removeIf([&](const auto& port) { return !d.statements.contains(port.first); });
+    for (int k = 0, n = 1 + int(random() % 2u); k < n && !ports.isEmpty(); ++k) {
+        const auto port = ports[qsizetype(random() % unsigned(ports.size()))];
+        if (!d.passive.contains(port))
+            d.passive << port;
+    }
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithPassivePortsLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261231, 40, addPassivePorts, taken);
+    EXPECT_GE(taken.admitted, 25);
+    compareRandomMeshes(20261232, 30,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            spreadAreas(d, random);
+                            addPassivePorts(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 40);
 }
 
 // What the replay leaves to the exchange still ends the same, since the
