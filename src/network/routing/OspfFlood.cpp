@@ -310,6 +310,16 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::size_t place(std::size_t member, std::size_t key) const { return key * stride + member; }
     std::size_t stride = 0;  // the routers, once all are in
     std::vector<std::shared_ptr<IPRoute>> origins;
+    // Per origin: -1, or its index in `redistributors`, the routers that passed
+    // it from another protocol into OSPF (each never takes a copy back).
+    std::vector<std::int32_t> redistribution;
+    std::vector<std::vector<int>> redistributors;
+    bool redistributedAt(std::uint32_t origin, int member) const
+    {
+        const std::int32_t set = redistribution[origin];
+        return set >= 0 && std::find(redistributors[std::size_t(set)].cbegin(), redistributors[std::size_t(set)].cend(), member)
+            != redistributors[std::size_t(set)].cend();
+    }
     std::vector<Area> areas;  // every area of a statement, ascending
     std::vector<Address> advertisers;  // advertising routers, from 1
     QHash<Address, std::uint16_t> advertiserIndex;
@@ -651,9 +661,8 @@ bool OspfFlood::State::collectRoutes()
             // These take paths of the exchange the replay leaves out: summary
             // rules, ageing, the default route's own advertising rule, and an
             // entry under another key than its own (the exchange installs a
-            // received copy under the copy's key), and a route of another
-            // protocol, whose copies carry the mark of the router passing it on.
-            if (!route || key != route->getKey() || route->isSummary() || (route->isIpProtocol() && !route->isOspf())
+            // received copy under the copy's key).
+            if (!route || key != route->getKey() || route->isSummary()
                 || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
                     && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
                 return false;
@@ -673,7 +682,22 @@ bool OspfFlood::State::collectRoutes()
             slot.distance = std::uint8_t(route->getAdministrativeDistance());
             slot.origin = std::uint32_t(origins.size());
             standing[place(m, k)] = tableStanding(slot.distance);
-            origins.push_back(route);
+            if (!route->isIpProtocol() || route->isOspf()) {
+                origins.push_back(route);
+                redistribution.push_back(-1);
+                continue;
+            }
+            // Another protocol's route goes out in OSPF marked as this
+            // router's, beside the marks it came with: what every copy carries.
+            auto marked = route->clone();
+            marked->addRedistributor(members[m].router);
+            std::vector<int> by;
+            for (int r = 0; r < int(members.size()); ++r)
+                if (marked->isRedistributedBy(members[std::size_t(r)].router))
+                    by.push_back(r);
+            redistribution.push_back(std::int32_t(redistributors.size()));
+            redistributors.push_back(std::move(by));
+            origins.push_back(std::move(marked));
         }
     }
     return true;
@@ -1029,6 +1053,8 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     const auto to = std::size_t(edge.to);
     for (const Item& item : items) {
         if (item.metric >= Router::MAX_HOP_COUNT)
+            continue;
+        if (!redistributors.empty() && redistributedAt(item.origin, edge.to)) [[unlikely]]
             continue;
         heard = true;
         const int metric = item.metric + 1;

@@ -36,7 +36,9 @@ namespace kv {
 // that filters an update (authentication, address translation,
 // sub-interfaces, a summary or an ageing route in a table, a default route).
 // A port shut at the far end refuses the update there, which the replay
-// records as the exchange does. A port passive for the process sends no
+// records as the exchange does. A route of another protocol in a table (BGP
+// beside OSPF) goes out marked as its router's, which never takes a copy
+// back. A port passive for the process sends no
 // update; one arriving there, by cable or across a switch, comes in emptied
 // and leaves a troubleshooting text alone (a process without statements has
 // nothing to be passive for and takes it whole).

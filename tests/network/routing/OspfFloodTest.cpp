@@ -23,6 +23,7 @@ struct Description : kvtest::FloodLayout {
     QMap<int, QStringList> statements;  // router: "network wildcard [area]" texts, area 0 unless given
     QMap<int, qint64> otherAreas;       // router: an extra statement in this area
     QList<std::pair<int, const char*>> passive;  // ports made passive for the router's process
+    QList<std::pair<int, bool>> bgp;  // router, external: a BGP route to 172.31.0.0/24 through its first cabled port, after the load
     // A 2950 with these router ports on its F0/1, F0/2, … in turn, one subnet.
     struct Bridge {
         std::vector<std::pair<int, const char*>> ports{};
@@ -98,6 +99,18 @@ protected:
             port(*routers[r], name)->setPassive(routers[r]->findOspfProtocol(1), true);
         endBuild(d);
         network->startOspfElectionProcess();
+        // The load's refresh drops other protocols' routes: these come after, with a refresh of their own.
+        for (const auto& [r, external] : d.bgp) {
+            const auto link = std::find_if(d.links.cbegin(), d.links.cend(), [r = r](const auto& l) { return l.a == r || l.b == r; });
+            if (link == d.links.cend())
+                continue;
+            auto route = std::make_shared<kv::IPRoute>(ip("172.31.0.0"), ip("255.255.255.0"), std::nullopt,
+                                                       port(*routers[r], link->a == r ? link->pa : link->pb)->getRouteMap());
+            route->markBgp(external);
+            routers[r]->getRoutingTable().insert(route->getKey(), route);
+        }
+        if (!d.bgp.isEmpty())
+            network->requestOspfUpdates();
     }
 
     // Tables, sender records, errors, link-state databases and events since the last call.
@@ -629,6 +642,13 @@ void addPassivePorts(Description& d, std::mt19937& random)
     }
 }
 
+// BGP routes to one network on one to three routers, internal or external.
+void addBgpRoutes(Description& d, std::mt19937& random)
+{
+    for (int k = 0, n = 1 + int(random() % 3u); k < n; ++k)
+        d.bgp << std::pair{int(random() % unsigned(d.routers)), random() % 2u == 0};
+}
+
 TEST_F(OspfFloodTest, RandomMeshesWithPassivePortsLeaveTheSame)
 {
     Taken taken;
@@ -642,6 +662,18 @@ TEST_F(OspfFloodTest, RandomMeshesWithPassivePortsLeaveTheSame)
                         },
                         taken);
     EXPECT_GE(taken.admitted, 40);
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithRoutesOfAnotherProtocolLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261233, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addBgpRoutes(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
 }
 
 // What the replay leaves to the exchange still ends the same, since the
@@ -661,16 +693,39 @@ TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
     build(byDefault, true);
     routers[0]->addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip("10.0.0.2"));
     EXPECT_FALSE(kv::OspfFlood(*network).admits());
+}
 
-    // A route of another protocol that OSPF passes on carries its router's mark,
-    // which the replay does not keep.
-    build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), true);
-    EXPECT_TRUE(kv::OspfFlood(*network).admits());
-    auto learned = std::make_shared<kv::IPRoute>(ip("172.31.0.0"), ip("255.255.255.0"), std::nullopt,
-                                                 port(*routers[0], "S0/0")->getRouteMap());
-    learned->markBgp();
-    routers[0]->getRoutingTable().insert(learned->getKey(), learned);
-    EXPECT_FALSE(kv::OspfFlood(*network).admits());
+// Routes of other protocols in the tables, as BGP beside OSPF leaves them: OSPF
+// passes each on marked as its router's, and that router never takes a copy
+// back, though its own route (internal BGP, distance 200) would give way to
+// OSPF's; one of a smaller distance (external BGP) stays where it is held. R0
+// and R4 hold the same internal route, each taking the other's copy.
+TEST_F(OspfFloodTest, RoutesOfAnotherProtocolLeaveTheSame)
+{
+    const auto session = [&](bool replay) {
+        build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), replay);
+        const auto hold = [&](int r, const char* destination, const char* via, bool external) {
+            auto route = std::make_shared<kv::IPRoute>(ip(destination), ip("255.255.255.0"), std::nullopt,
+                                                       port(*routers[r], via)->getRouteMap());
+            route->markBgp(external);
+            routers[r]->getRoutingTable().insert(route->getKey(), route);
+        };
+        hold(0, "172.31.0.0", "S0/0", false);
+        hold(4, "172.31.0.0", "F0/0", false);
+        hold(8, "172.31.8.0", "S0/1", true);
+        hold(5, "172.31.8.0", "S0/1", false);
+        EXPECT_EQ(kv::OspfFlood(*network).admits(), replay);
+        QStringList states;
+        for (int i = 0; i < 2; ++i) {
+            network->requestOspfUpdates();
+            states << dump();
+            time->advance(5000);
+        }
+        port(*routers[4], "S0/0")->setShutdown(true);
+        states << dump();
+        return states;
+    };
+    compareSessions(session, "other");
 }
 
 }  // namespace
