@@ -140,6 +140,11 @@ void FloodReplay::noteAgeScan(IPProtocol& process, qint64 now)
         process.lastDeadScan_ = now;
 }
 
+void FloodReplay::ageScan(IPProtocol& process)
+{
+    process.removeDeadRoutes();
+}
+
 void FloodReplay::makeNull0(IPProtocol& process)
 {
     process.getNull0();

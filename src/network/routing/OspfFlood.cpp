@@ -46,6 +46,47 @@ bool ownIntervals(const Router& router)
     return false;
 }
 
+// What a router is to the replay: none where it cannot take the network (a
+// router of OSPF that runs a distance-vector protocol too, whose processes
+// take and hand on OSPF's updates before OSPF does), null where it runs no
+// OSPF. IS-IS beside OSPF takes an update after OSPF and finds nothing left
+// to change.
+std::optional<Router*> ospfRouterOf(Node* node)
+{
+    if (node->getModel() == NodeModel::Confluo)
+        return std::nullopt;
+    auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+    if (!router || !router->isOspfRunning())
+        return nullptr;
+    const Config* config = router->getRunningConfig();
+    if (!config)
+        return std::nullopt;
+    for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING, Node::IS_EIGRP_RUNNING})
+        if (config->getBoolean(flag))
+            return std::nullopt;
+    return router;
+}
+
+// The processes a router without OSPF hands an arriving update to, in its
+// order: each finds no route it may take, and only scans for aged routes.
+std::vector<IPProtocol*> handedProcesses(Router& router)
+{
+    std::vector<IPProtocol*> out;
+    if (router.isRIPRunning() || router.isRIP2Running())
+        if (IPProtocol* rip = router.getRipProtocol())
+            out.push_back(rip);
+    for (auto [running, processes] : {std::pair{router.isEigrpRunning(), &router.getEigrpProtocols()},
+                                      std::pair{router.isIgrpRunning(), &router.getIgrpProtocols()}})
+        if (running)
+            for (const auto& [number, process] : *processes)
+                if (process)
+                    out.push_back(process.get());
+    if (router.isIsisRunning())
+        if (IPProtocol* isis = router.getIsisProtocol())
+            out.push_back(isis);
+    return out;
+}
+
 // The routes an OSPF refresh drops everywhere before the exchange starts.
 bool droppedByRefresh(const IPRoute& route)
 {
@@ -333,6 +374,11 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::vector<std::pair<Router*, QStringList>> refusals;
     // What the switches' ports could not deliver, for the troubleshooting texts.
     QStringList messages;
+    // Routers without OSPF on a switch that hand a flood's copy to their
+    // processes, each of which scans for aged routes: per router, those
+    // processes; and the routers a copy reached.
+    QHash<const Node*, std::vector<IPProtocol*>> handing;
+    QList<const Node*> scanned;
 };
 
 // ---- what the replay takes ----
@@ -342,7 +388,7 @@ bool OspfFlood::State::admitRouters()
     // Room for the routers a switch adds as listeners too: members are big to move.
     members.reserve(2 * std::size_t(network.getNodes().size()));
     for (Node* node : network.getNodes()) {
-        const std::optional<Router*> taken = routerOf(node, &Router::isOspfRunning, Node::IS_OSPF_RUNNING);
+        const std::optional<Router*> taken = ospfRouterOf(node);
         if (!taken)
             return false;
         Router* router = *taken;
@@ -554,23 +600,29 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
             peer = int(members.size());
             memberOf.insert(router, peer);
             members.push_back(std::move(listener));
-        } else if (peer < 0 && runsAnotherProtocol(*router->getRunningConfig(), Node::IS_OSPF_RUNNING)) {
-            return false;
+        }
+        // A router of another protocol takes the update without a fault.
+        bool hands = false;
+        if (peer < 0 && runsAnotherProtocol(*router->getRunningConfig(), Node::IS_OSPF_RUNNING)) {
+            std::vector<IPProtocol*> processes = handedProcesses(*router);
+            hands = !processes.empty();
+            if (hands)
+                handing.insert(router, std::move(processes));
         }
         // A process without statements has no networks to be passive for: it takes the flood whole.
         const bool passive = peer >= 0 && members[std::size_t(peer)].statements > 0
             && far->isPassive(members[std::size_t(peer)].process);
         const bool shut = far->isShutDown();
-        const bool takes = peer >= 0 && !shut;
+        const bool takes = (peer >= 0 || hands) && !shut;
         // The sender transmits for the routers with an area in common.
-        if (takes && members[std::size_t(peer)].statements > 0) {
+        if (takes && peer >= 0 && members[std::size_t(peer)].statements > 0) {
             ++segment.transmissions;
             segment.listeners.push_back(peer);
         }
         if (!floods || out->isShutDown())
             continue;
         int edge = -1;
-        if (takes && !passive) {
+        if (takes && peer >= 0 && !passive) {
             edge = int(edges.size());
             edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}});
         }
@@ -659,10 +711,11 @@ bool OspfFlood::State::collectRoutes()
             const QString& key = *held.key;
             const std::shared_ptr<IPRoute>& route = *held.route;
             // These take paths of the exchange the replay leaves out: summary
-            // rules, ageing, the default route's own advertising rule, and an
+            // rules, ageing (each receiving process drops aged routes first),
+            // the default route's own advertising rule, and an
             // entry under another key than its own (the exchange installs a
             // received copy under the copy's key).
-            if (!route || key != route->getKey() || route->isSummary()
+            if (!route || key != route->getKey() || route->isSummary() || route->isRIP() || route->isRIP2() || route->isIgrp()
                 || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
                     && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
                 return false;
@@ -1000,6 +1053,8 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                     if (!target.takes)
                         continue;
                     taken = true;
+                    if (target.edge < 0 && !handing.isEmpty() && handing.contains(target.node) && !scanned.contains(target.node))
+                        scanned << target.node;
                     if (target.edge >= 0 && !deliver(target.edge, items, depth + 2))
                         return false;
                 }
@@ -1128,6 +1183,9 @@ void OspfFlood::State::commit()
     for (Node* node : network.getNodes())
         if (node->isRouter() && !memberOf.contains(node))
             node->removeProtocolRoutes(RoutingProtocol::Ospf);
+    for (const Node* router : scanned)
+        for (IPProtocol* process : handing.value(router))
+            ageScan(*process);
     for (const auto& [router, reasons] : refusals)
         router->setErrors(reasons);
     network.addMultipleSleuthixMessages(messages);

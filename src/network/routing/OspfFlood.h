@@ -29,7 +29,8 @@ namespace kv {
 //
 // It takes only networks whose exchange it reproduces exactly: one OSPF
 // process on each router that runs OSPF (a process without statements, which
-// the exchange passes by, counts as none), no other routing protocol there,
+// the exchange passes by, counts as none), no distance-vector protocol beside
+// it (IS-IS beside it takes an update after OSPF and finds nothing to change),
 // no area ranges, virtual links, stub areas or area authentication, ports at
 // the default hello and dead intervals (neighbours must share them), cables
 // router to router or to a switch of the 2950 family, and nothing on a path
@@ -43,12 +44,13 @@ namespace kv {
 // and leaves a troubleshooting text alone (a process without statements has
 // nothing to be passive for and takes it whole).
 // On a switch it takes routers and hosts alone, one port each, addressed,
-// every port in the default VLAN and forwarding, the routers without OSPF
-// there running no other protocol: the sender transmits once per OSPF router
+// every port in the default VLAN and forwarding: the sender transmits once per OSPF router
 // the switch reaches that shares an area with it, the switch floods each copy
 // to every device in its port order, and a receiving router takes the routes
 // but no link-state records (no router at its port's far end), one whose
-// process has no statement too (it hands them on to no area); ports shut at
+// process has no statement too (it hands them on to no area), a router of
+// other protocols alone takes the copy and its processes scan for aged
+// routes, one of none drops it; ports shut at
 // the switch or at a device, and a switch whose address lets no update
 // through, are reproduced. A router outside area 0 sending into a switch
 // with one in area 0 (copies filtered apart) and anything else run the

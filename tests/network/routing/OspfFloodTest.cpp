@@ -5,6 +5,7 @@
 // one network twice from the same description, once with the replay off.
 #include "network/device/Host.h"
 #include "network/routing/FloodFixture.h"
+#include "network/routing/IsisProtocol.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfFlood.h"
 #include "network/routing/OspfProtocol.h"
@@ -23,6 +24,9 @@ struct Description : kvtest::FloodLayout {
     QMap<int, QStringList> statements;  // router: "network wildcard [area]" texts, area 0 unless given
     QMap<int, qint64> otherAreas;       // router: an extra statement in this area
     QList<std::pair<int, const char*>> passive;  // ports made passive for the router's process
+    // router: "rip" or "eigrp" (with a RIP route aged out, held from before
+    // the load), or "isis" on every addressed port, beside OSPF or alone.
+    QMap<int, QString> otherProtocol;
     QList<std::pair<int, bool>> bgp;  // router, external: a BGP route to 172.31.0.0/24 through its first cabled port, after the load
     // A 2950 with these router ports on its F0/1, F0/2, … in turn, one subnet.
     struct Bridge {
@@ -97,6 +101,8 @@ protected:
         }
         for (const auto& [r, name] : d.passive)
             port(*routers[r], name)->setPassive(routers[r]->findOspfProtocol(1), true);
+        for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it)
+            runOther(*routers[it.key()], *it, it.key());
         endBuild(d);
         network->startOspfElectionProcess();
         // The load's refresh drops other protocols' routes: these come after, with a refresh of their own.
@@ -109,8 +115,39 @@ protected:
             route->markBgp(external);
             routers[r]->getRoutingTable().insert(route->getKey(), route);
         }
+        // A RIP route the next scan finds aged out.
+        for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it) {
+            if (*it == QLatin1String("isis"))
+                continue;
+            auto aged = std::make_shared<kv::IPRoute>(ip("172.29.0.0"), ip("255.255.255.0"), std::nullopt,
+                                                      routers[it.key()]->getInterfaces().first()->getRouteMap());
+            aged->markRIP();
+            aged->setLastProtocolUpdate(kv::RoutingClock::nowMillis() - 200000);
+            routers[it.key()]->getRoutingTable().insert(aged->getKey(), aged);
+        }
         if (!d.bgp.isEmpty())
             network->requestOspfUpdates();
+    }
+
+    void runOther(kv::Router2600& r, const QString& protocol, int number)
+    {
+        kv::Config& config = *r.getRunningConfig();
+        if (protocol == QLatin1String("isis")) {
+            auto* isis = dynamic_cast<kv::IsisProtocol*>(r.getIsisProtocol());
+            isis->addNET(kv::Address(0, 0, 0, 49), kv::Address(0, 0, 0, number + 1), kv::Address(0, 0, 0, 0));
+            config.putBoolean(kv::Node::IS_CLNS_ENABLED, true);
+            for (kv::NodeInterface* p : r.getInterfaces())
+                if (p->getIPConfig().getIPAddress())
+                    p->setIsisEnabled(true);
+            return;
+        }
+        kv::IPProtocol* process = r.getRipProtocol();
+        if (protocol == QLatin1String("eigrp")) {
+            r.addEigrpProtocol(r.newProcess(kv::RoutingProtocol::Eigrp, 1));
+            process = r.getEigrpProtocols().at(1).get();
+        }
+        process->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
+        config.putBoolean(protocol == QLatin1String("eigrp") ? kv::Node::IS_EIGRP_RUNNING : kv::Node::IS_RIP_RUNNING, true);
     }
 
     // Tables, sender records, errors, link-state databases and events since the last call.
@@ -419,6 +456,45 @@ TEST_F(OspfFloodTest, PassivePortsLeaveTheSame)
     }
 }
 
+// Routers of other protocols: on a switch without OSPF (RIP, EIGRP, IS-IS),
+// where each takes the flood's copies and only scans for aged routes, a RIP
+// router taking the flood that would find nobody else; and IS-IS beside OSPF,
+// which finds nothing left to change in an OSPF update.
+TEST_F(OspfFloodTest, RoutersOfOtherProtocolsLeaveTheSame)
+{
+    using Bridge = Description::Bridge;
+    struct Case {
+        const char* name;
+        std::vector<Bridge> bridges;
+        QMap<int, QString> other;
+    };
+    const Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}, {9, "F0/0"}}};
+    const std::vector<Case> cases{
+        {"RIP on a switch", {topRow}, {{9, "rip"}}},
+        {"EIGRP on a switch", {topRow}, {{9, "eigrp"}}},
+        {"IS-IS on a switch", {topRow}, {{9, "isis"}}},
+        // R4's only peer there has its switch port shut.
+        {"RIP beside the only peer", {Bridge{{{4, "F0/0"}, {7, "F0/1"}, {9, "F0/0"}}, {2}}}, {{9, "rip"}}},
+        {"IS-IS beside OSPF", {}, {{0, "isis"}, {4, "isis"}, {5, "isis"}}},
+        {"IS-IS beside OSPF on a switch", {topRow}, {{1, "isis"}, {9, "isis"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Description d = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+        d.routers = 10;
+        d.bridges = c.bridges;
+        for (const Bridge& bridge : d.bridges)
+            for (const auto& port : bridge.ports)
+                std::erase_if(d.links, [&](const Description::Link& l) {
+                    const auto& [r, name] = port;
+                    return (l.a == r && QByteArray(l.pa) == name) || (l.b == r && QByteArray(l.pb) == name);
+                });
+        d.otherProtocol = c.other;
+        d.loopbacks << 9;
+        expectSameBothWays(d, true);
+    }
+}
+
 // Random meshes of 3 to 12 routers: some without OSPF, some with LANs,
 // loopbacks (router ids), redistributed static routes, several statements.
 Description randomMesh(std::mt19937& random)
@@ -662,6 +738,29 @@ TEST_F(OspfFloodTest, RandomMeshesWithPassivePortsLeaveTheSame)
                         },
                         taken);
     EXPECT_GE(taken.admitted, 40);
+}
+
+// Other protocols on a fifth of the routers: IS-IS beside OSPF, RIP, EIGRP or IS-IS alone.
+void addOtherProtocols(Description& d, std::mt19937& random)
+{
+    static const char* alone[] = {"rip", "eigrp", "isis"};
+    for (int i = 0; i < d.routers; ++i) {
+        if (random() % 5u != 0)
+            continue;
+        d.otherProtocol[i] = QString::fromLatin1(d.statements.contains(i) ? "isis" : alone[random() % 3u]);
+    }
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithRoutersOfOtherProtocolsLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261234, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            addOtherProtocols(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
 }
 
 TEST_F(OspfFloodTest, RandomMeshesWithRoutesOfAnotherProtocolLeaveTheSame)
