@@ -314,6 +314,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     bool admitEdges();
     bool admitAreas();
     bool admitSegment(int member, NodeInterface* port, NodeInterface* in, Switch& node);
+    bool reachesOspfRouter(Switch& node, NodeInterface* in) const;
     bool collectRoutes();
     bool collectLinks();
     int areaIndex(qint64 area) const;
@@ -514,6 +515,14 @@ bool OspfFlood::State::admitEdges()
             const bool bridged = dynamic_cast<Switch*>(node) != nullptr;
             if (!bridged && (peer == memberOf.cend() || members[std::size_t(*peer)].statements == 0))
                 continue;  // no OSPF router there, or one in no area: the update goes nowhere
+            // A switch that reaches no OSPF router with an area is sent nothing,
+            // whatever it holds (VLANs, a trunk to this port's sub-interfaces,
+            // hosts): the sender only reads its database for it.
+            if (bridged && !reachesOspfRouter(static_cast<Switch&>(*node), far)) {
+                member.outlets.push_back(Outlet{port, -1, int(segments.size())});
+                segments.push_back(Segment{node, far, 0, {}, {}});
+                continue;
+            }
             const auto& cable = port->getConnection();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
@@ -535,6 +544,21 @@ bool OspfFlood::State::admitEdges()
         }
     }
     return true;
+}
+
+// Whether an update into the switch at `in` is transmitted at all: the sender
+// transmits once for each router there with an area of its own.
+bool OspfFlood::State::reachesOspfRouter(Switch& node, NodeInterface* in) const
+{
+    const std::optional<QList<Node*>> routers = node.getConnectedRouters2(in);
+    if (!routers)
+        return false;
+    for (const Node* router : *routers) {
+        const auto peer = memberOf.constFind(router);
+        if (peer != memberOf.cend() && members[std::size_t(*peer)].statements > 0)
+            return true;
+    }
+    return false;
 }
 
 // A switch of the 2950 family with routers and hosts alone on its ports, one

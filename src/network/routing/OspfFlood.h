@@ -43,6 +43,9 @@ namespace kv {
 // update; one arriving there, by cable or across a switch, comes in emptied
 // and leaves a troubleshooting text alone (a process without statements has
 // nothing to be passive for and takes it whole).
+// A switch that reaches no OSPF router with an area is sent nothing, whatever
+// it holds (VLANs, a trunk to the sender's sub-interfaces, hosts): the sender
+// only reads its database for it.
 // On a switch it takes routers and hosts alone, one port each, addressed,
 // every port in the default VLAN and forwarding: the sender transmits once per OSPF router
 // the switch reaches that shares an area with it, the switch floods each copy

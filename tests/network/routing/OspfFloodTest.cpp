@@ -6,6 +6,7 @@
 #include "network/device/Host.h"
 #include "network/routing/FloodFixture.h"
 #include "network/routing/IsisProtocol.h"
+#include "network/port/SubInterface.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfFlood.h"
 #include "network/routing/OspfProtocol.h"
@@ -27,6 +28,9 @@ struct Description : kvtest::FloodLayout {
     // router: "rip" or "eigrp" (with a RIP route aged out, held from before
     // the load), or "isis" on every addressed port, beside OSPF or alone.
     QMap<int, QString> otherProtocol;
+    // Routers on a stick: F0/1's sub-interfaces for VLANs 10 and 20 on a
+    // switch's trunk, a host in each VLAN.
+    QList<int> sticks;
     QList<std::pair<int, bool>> bgp;  // router, external: a BGP route to 172.31.0.0/24 through its first cabled port, after the load
     // A 2950 with these router ports on its F0/1, F0/2, … in turn, one subnet.
     struct Bridge {
@@ -85,6 +89,25 @@ protected:
                 sw.getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("10.250.%1.200").arg(b))), ip("255.255.255.0"));
         }
         addStubs(d);
+        for (int r : d.sticks) {
+            auto& sw = *network->add(std::make_unique<kv::Switch2950>());
+            cable(*routers[r], "F0/1", sw, "F0/1");
+            dynamic_cast<kv::FastEthernetInterface*>(port(sw, "F0/1"))->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+            kv::NodeInterface* stick = port(*routers[r], "F0/1");
+            stick->setShutdown(false);
+            for (int vlan : {10, 20}) {
+                kv::SubInterface* sub = routers[r]->getOrCreateSubInterface(QStringLiteral("F0/1.%1").arg(vlan));
+                sub->setVlanId(vlan);
+                sub->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("172.%1.%2.1").arg(20 + r).arg(vlan))),
+                                                ip("255.255.255.0"));
+                routers[r]->notifyNetworkChanged(stick, sub);
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                const QByteArray access = QStringLiteral("F0/%1").arg(vlan / 10 + 1).toLatin1();
+                cable(host, "E0/0", sw, access.constData());
+                up(host, "E0/0", qPrintable(QStringLiteral("172.%1.%2.10").arg(20 + r).arg(vlan)));
+                dynamic_cast<kv::EthernetInterface*>(port(sw, access.constData()))->setVlanId(vlan);
+            }
+        }
         for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it) {
             auto process = std::make_unique<kv::OspfProtocol>(routers[it.key()], 1);
             for (const QString& text : *it) {
@@ -492,6 +515,22 @@ TEST_F(OspfFloodTest, RoutersOfOtherProtocolsLeaveTheSame)
         d.otherProtocol = c.other;
         d.loopbacks << 9;
         expectSameBothWays(d, true);
+    }
+}
+
+// A switch that reaches no other OSPF router is sent nothing, whatever it
+// holds: routers on a stick, their sub-interfaces on its trunk and a host in
+// each VLAN, at a grid's corner and in its middle, and two of them.
+TEST_F(OspfFloodTest, RoutersOnAStickLeaveTheSame)
+{
+    for (const QList<int>& sticks : {QList<int>{0}, QList<int>{4}, QList<int>{2, 6}}) {
+        SCOPED_TRACE(sticks.front());
+        for (const char* statement : {"172.16.0.0 0.15.255.255", "0.0.0.0 255.255.255.255"}) {
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.statements[0] << QStringLiteral("10.0.0.0 0.255.255.255");
+            d.sticks = sticks;
+            expectSameBothWays(d, true);
+        }
     }
 }
 
