@@ -9,6 +9,7 @@
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
@@ -46,29 +47,41 @@ bool ownIntervals(const Router& router)
     return false;
 }
 
-// What a router is to the replay: none where it cannot take the network (a
-// router of OSPF that runs a distance-vector protocol too, whose processes
-// take and hand on OSPF's updates before OSPF does), null where it runs no
-// OSPF. IS-IS beside OSPF takes an update after OSPF and finds nothing left
-// to change.
-std::optional<Router*> ospfRouterOf(Node* node)
+// The processes a router hands an arriving update to before OSPF, and IS-IS
+// after it, in its order.
+std::vector<IPProtocol*> handedProcesses(Router& router);
+
+// What a router is to the replay: none where it cannot take the network,
+// null where it runs no OSPF. IS-IS beside OSPF takes an update after OSPF
+// and finds nothing left to change. A RIP, IGRP or EIGRP process beside it
+// takes an update first, by OSPF's rules, and hands on what it took through
+// the ports it covers: where it covers none (`router rip` before its
+// `network`), the router takes OSPF's updates and hands nothing on
+// (`absorbs`); the replay takes no other.
+std::optional<Router*> ospfRouterOf(Node* node, bool& absorbs)
 {
+    absorbs = false;
     if (node->getModel() == NodeModel::Confluo)
         return std::nullopt;
     auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
     if (!router || !router->isOspfRunning())
         return nullptr;
-    const Config* config = router->getRunningConfig();
-    if (!config)
+    if (!router->getRunningConfig())
         return std::nullopt;
-    for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING, Node::IS_EIGRP_RUNNING})
-        if (config->getBoolean(flag))
-            return std::nullopt;
+    for (IPProtocol* process : handedProcesses(*router)) {
+        if (process->getKind() == RoutingProtocol::Isis)
+            continue;
+        absorbs = true;
+        for (const QString& name : IPProtocol::UPDATE_PORTS)
+            if (NodeInterface* port = router->getInterface(name); port && port->isRunning() && process->coversPort(port))
+                return std::nullopt;
+    }
+    // An EIGRP summary address refuses a route OSPF would take.
+    if (absorbs && !EigrpProtocol::ownSummaries(*router).isEmpty())
+        return std::nullopt;
     return router;
 }
 
-// The processes a router without OSPF hands an arriving update to, in its
-// order: each finds no route it may take, and only scans for aged routes.
 std::vector<IPProtocol*> handedProcesses(Router& router)
 {
     std::vector<IPProtocol*> out;
@@ -287,6 +300,10 @@ struct OspfFlood::State : FloodReplay::Steps {
         bool hasTable = false;
         bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
         bool touched = false;   // its database was read or written
+        // Another process takes its updates first and hands nothing on (its
+        // own installs write no summary links); it scans for aged routes.
+        bool absorbs = false;
+        bool absorbed = false;  // it took an update in
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -389,7 +406,8 @@ bool OspfFlood::State::admitRouters()
     // Room for the routers a switch adds as listeners too: members are big to move.
     members.reserve(2 * std::size_t(network.getNodes().size()));
     for (Node* node : network.getNodes()) {
-        const std::optional<Router*> taken = ospfRouterOf(node);
+        bool absorbs = false;
+        const std::optional<Router*> taken = ospfRouterOf(node, absorbs);
         if (!taken)
             return false;
         Router* router = *taken;
@@ -417,6 +435,7 @@ bool OspfFlood::State::admitRouters()
         member.router = router;
         member.process = process;
         member.statements = int(process->getNetworks().size());
+        member.absorbs = absorbs;
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
@@ -621,6 +640,8 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
             Member listener;
             listener.router = router;
             listener.process = process;
+            for (IPProtocol* other : handedProcesses(*router))
+                listener.absorbs = listener.absorbs || other->getKind() != RoutingProtocol::Isis;
             peer = int(members.size());
             memberOf.insert(router, peer);
             members.push_back(std::move(listener));
@@ -834,7 +855,7 @@ bool OspfFlood::State::collectLinks()
             member.routerId = internRouter(*routerId);
             for (Edge& edge : edges)
                 if (edge.to == int(&member - members.data()))
-                    edge.summarises = edge.arrivalArea >= 0;
+                    edge.summarises = edge.arrivalArea >= 0 && !member.absorbs;
         }
         // The records held from before; an area no statement names stays as it is.
         if (const LsaDatabase* db = member.router->getRunningConfig()->findOspfLsaDatabase()) {
@@ -1159,6 +1180,13 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         if (sender.holdsLinks)
             mergeLinks(member, sender, edge.from, edge);
     }
+    if (member.absorbs) [[unlikely]] {
+        // The other process sends what it took out of no port.
+        member.absorbed = true;
+        if (recording && !out.empty())
+            events.push_back(Event::marker(member.router));
+        return true;
+    }
     return send(edge.to, edge.far, out, depth);
 }
 
@@ -1210,6 +1238,10 @@ void OspfFlood::State::commit()
     for (const Node* router : scanned)
         for (IPProtocol* process : handing.value(router))
             ageScan(*process);
+    for (Member& member : members)
+        if (member.absorbed)
+            for (IPProtocol* process : handedProcesses(*member.router))
+                ageScan(*process);
     for (const auto& [router, reasons] : refusals)
         router->setErrors(reasons);
     network.addMultipleSleuthixMessages(messages);

@@ -30,7 +30,10 @@ namespace kv {
 // It takes only networks whose exchange it reproduces exactly: one OSPF
 // process on each router that runs OSPF (a process without statements, which
 // the exchange passes by, counts as none), no distance-vector protocol beside
-// it (IS-IS beside it takes an update after OSPF and finds nothing to change),
+// it on its ports (one there takes OSPF's updates first and hands them on
+// through its own ports; one on none of them leaves the router taking OSPF's
+// updates and handing nothing on, which the replay reproduces; IS-IS beside
+// it takes an update after OSPF and finds nothing to change),
 // no area ranges, virtual links, stub areas or area authentication, ports at
 // the default hello and dead intervals (neighbours must share them), cables
 // router to router or to a switch of the 2950 family, and nothing on a path

@@ -26,7 +26,8 @@ struct Description : kvtest::FloodLayout {
     QMap<int, qint64> otherAreas;       // router: an extra statement in this area
     QList<std::pair<int, const char*>> passive;  // ports made passive for the router's process
     // router: "rip" or "eigrp" (with a RIP route aged out, held from before
-    // the load), or "isis" on every addressed port, beside OSPF or alone.
+    // the load; "rip idle", "eigrp idle" on a network none of its ports is
+    // in), or "isis" on every addressed port, beside OSPF or alone.
     QMap<int, QString> otherProtocol;
     // Routers on a stick: F0/1's sub-interfaces for VLANs 10 and 20 on a
     // switch's trunk, a host in each VLAN.
@@ -140,7 +141,7 @@ protected:
         }
         // A RIP route the next scan finds aged out.
         for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it) {
-            if (*it == QLatin1String("isis"))
+            if (*it == QLatin1String("isis") || d.statements.contains(it.key()))
                 continue;
             auto aged = std::make_shared<kv::IPRoute>(ip("172.29.0.0"), ip("255.255.255.0"), std::nullopt,
                                                       routers[it.key()]->getInterfaces().first()->getRouteMap());
@@ -165,12 +166,14 @@ protected:
             return;
         }
         kv::IPProtocol* process = r.getRipProtocol();
-        if (protocol == QLatin1String("eigrp")) {
+        if (protocol.startsWith(QLatin1String("eigrp"))) {
             r.addEigrpProtocol(r.newProcess(kv::RoutingProtocol::Eigrp, 1));
             process = r.getEigrpProtocols().at(1).get();
         }
-        process->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
-        config.putBoolean(protocol == QLatin1String("eigrp") ? kv::Node::IS_EIGRP_RUNNING : kv::Node::IS_RIP_RUNNING, true);
+        // "idle": a statement that covers none of the router's ports.
+        const QString network = protocol.endsWith(QLatin1String("idle")) ? QStringLiteral("198.18.0.0") : QStringLiteral("10.0.0.0");
+        process->addNetworkStatement(network, {ip(qPrintable(network)), std::nullopt, 0});
+        config.putBoolean(protocol.startsWith(QLatin1String("eigrp")) ? kv::Node::IS_EIGRP_RUNNING : kv::Node::IS_RIP_RUNNING, true);
     }
 
     // Tables, sender records, errors, link-state databases and events since the last call.
@@ -500,6 +503,9 @@ TEST_F(OspfFloodTest, RoutersOfOtherProtocolsLeaveTheSame)
         {"RIP beside the only peer", {Bridge{{{4, "F0/0"}, {7, "F0/1"}, {9, "F0/0"}}, {2}}}, {{9, "rip"}}},
         {"IS-IS beside OSPF", {}, {{0, "isis"}, {4, "isis"}, {5, "isis"}}},
         {"IS-IS beside OSPF on a switch", {topRow}, {{1, "isis"}, {9, "isis"}}},
+        // They take what arrives and hand nothing on; R1 and R4 are in the middle of paths.
+        {"RIP and EIGRP beside OSPF, on no port", {}, {{1, "rip idle"}, {4, "eigrp idle"}, {8, "isis"}}},
+        {"RIP beside OSPF on a switch, on no port", {topRow}, {{1, "rip idle"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -779,14 +785,16 @@ TEST_F(OspfFloodTest, RandomMeshesWithPassivePortsLeaveTheSame)
     EXPECT_GE(taken.admitted, 40);
 }
 
-// Other protocols on a fifth of the routers: IS-IS beside OSPF, RIP, EIGRP or IS-IS alone.
+// Other protocols on a fifth of the routers: IS-IS, or RIP or EIGRP on no port
+// of theirs, beside OSPF; RIP, EIGRP or IS-IS alone.
 void addOtherProtocols(Description& d, std::mt19937& random)
 {
     static const char* alone[] = {"rip", "eigrp", "isis"};
     for (int i = 0; i < d.routers; ++i) {
         if (random() % 5u != 0)
             continue;
-        d.otherProtocol[i] = QString::fromLatin1(d.statements.contains(i) ? "isis" : alone[random() % 3u]);
+        static const char* beside[] = {"isis", "rip idle", "eigrp idle"};
+        d.otherProtocol[i] = QString::fromLatin1(d.statements.contains(i) ? beside[random() % 3u] : alone[random() % 3u]);
     }
 }
 
@@ -815,7 +823,7 @@ TEST_F(OspfFloodTest, RandomMeshesWithRoutesOfAnotherProtocolLeaveTheSame)
 }
 
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a stub area, a default route.
+// exchange runs: a stub area, RIP beside OSPF, a default route.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
@@ -825,6 +833,11 @@ TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
     EXPECT_TRUE(kv::OspfFlood(*network).admits());
     routers[2]->getOspfStubs().insert(1, std::nullopt);
     EXPECT_FALSE(kv::OspfFlood(*network).admits());
+
+    // RIP beside OSPF on the router's ports hands OSPF's updates on through them.
+    Description rip = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    rip.otherProtocol[4] = QStringLiteral("rip");
+    expectSameBothWays(rip, false);
 
     Description byDefault = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     byDefault.statics.push_back({0, QStringLiteral("10.0.0.2")});
