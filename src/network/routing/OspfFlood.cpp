@@ -30,22 +30,6 @@ namespace {
 // meet the update packet's time to live, which the replay does not model.
 constexpr int kMaxDepth = Packet::DEFAULT_TTL - 2;
 
-bool authenticates(NodeInterface* port)
-{
-    return !port->getOspfAuthenticationKeys().empty() || port->getOspfAuthenticationKey();
-}
-
-// Neighbours must share their hello and dead intervals; the replay takes only
-// routers whose ports all keep the defaults, so that none differ.
-bool ownIntervals(const Router& router)
-{
-    for (NodeInterface* port : router.getInterfaces())
-        if (port && (port->getOspfHelloInterval() != NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL
-                     || port->getOspfDeadInterval() != NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL))
-            return true;
-    return false;
-}
-
 // The routes an OSPF refresh drops everywhere before the exchange starts.
 bool droppedByRefresh(const IPRoute& route)
 {
@@ -112,6 +96,10 @@ struct Edge {
     // Per area, made at the first merge: the sender's and the receiver's record
     // versions after the last merge; while both stand, merging again changes nothing.
     std::vector<std::uint32_t> merged;
+    // What the far end's OSPF check refuses the update with (intervals, keys
+    // or area authentication that do not fit both), after a shut port's text.
+    QStringList refused;
+    bool unauthenticated = false;  // refused for authentication: see refuseRoutes
 };
 
 // What a switch does with an update a router sends into it. The sender
@@ -129,6 +117,9 @@ struct Segment {
         int edge;            // the OSPF router's way in, or -1
         bool takes;          // the device takes the update without a fault
         bool shut;
+        int peer = -1;       // the OSPF router there, whose check may refuse the update
+        QStringList refused{};
+        bool unauthenticated = false;
     };
     Node* node;
     NodeInterface* in;  // the switch's port the sender's cable ends at
@@ -242,6 +233,10 @@ struct OspfFlood::State : FloodReplay::Steps {
         bool hasTable = false;
         bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
         bool touched = false;   // its database was read or written
+        // An update it refuses for authentication drops the update's routes
+        // it learned, but those of an area it authenticates.
+        bool refusesRoutes = false;
+        std::uint64_t authenticatedAreas = 0;
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -283,6 +278,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, int depth);
+    int statementArea(Member& member, std::uint32_t key);
+    void refuseRoutes(Member& member, const std::vector<Item>& items);
     void commit() override;
 
     Network& network;
@@ -334,8 +331,6 @@ bool OspfFlood::State::admitRouters()
         Router* router = *taken;
         if (!router)
             continue;
-        if (ownIntervals(*router))
-            return false;
         Config* config = router->getRunningConfig();
         if (config->getOspfProtocols().size() != 1 || holdsSecondaryAddress(*router))
             return false;
@@ -347,8 +342,7 @@ bool OspfFlood::State::admitRouters()
             && router->getOspfStubs().isEmpty())
             continue;
         if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty()
-            || !process->getVirtualLinks().isEmpty() || !process->getAreaAuthenticationSet().empty()
-            || !router->getOspfStubs().isEmpty())
+            || !process->getVirtualLinks().isEmpty() || !router->getOspfStubs().isEmpty())
             return false;
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
             return false;
@@ -392,13 +386,16 @@ bool OspfFlood::State::admitAreas()
         }
         member.border = member.router->isOspfBorderRouter();
         member.links.resize(areas.size());
+        for (qint64 number : member.process->getAreaAuthenticationSet())
+            if (const int a = areaIndex(number); a >= 0)
+                member.authenticatedAreas |= std::uint64_t(1) << a;
     }
     for (Edge& edge : edges) {
         const Member& from = members[std::size_t(edge.from)];
         const Member& to = members[std::size_t(edge.to)];
         edge.commonSet = from.areaSet & to.areaSet;
         edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone);
-        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule;
+        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule || !edge.refused.isEmpty();
         // Only a border router summarises what it takes by its arrival port's area.
         const qint64 arrival = to.border ? to.process->getAreaNumber(edge.far) : -1;
         edge.arrivalArea = arrival == -1 ? -1 : areaIndex(arrival);
@@ -454,8 +451,7 @@ bool OspfFlood::State::admitEdges()
             const auto& cable = port->getConnection();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || !addressed(port) || port->isPassive(member.process)
-                || authenticates(port))
+                || !port->getSubInterfaces().isEmpty() || !addressed(port) || port->isPassive(member.process))
                 return false;
             if (bridged) {
                 member.outlets.push_back(Outlet{port, -1, int(segments.size())});
@@ -465,10 +461,13 @@ bool OspfFlood::State::admitEdges()
             }
             const Member& to = members[std::size_t(*peer)];
             if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
-                || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process) || authenticates(far))
+                || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
-            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, false, false, -1, {}});
+            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, false, false, -1, {}, {}, false});
+            edges.back().refused = far->ospfRefusalOf(*port, &edges.back().unauthenticated);
+            if (edges.back().unauthenticated)
+                members[std::size_t(*peer)].refusesRoutes = true;
         }
     }
     return true;
@@ -513,7 +512,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         const auto* ethernet = dynamic_cast<const EthernetInterface*>(far);
         if ((!router && !host) || seen.contains(device) || !ethernet || ethernet->getVlanId() != 1
             || !far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
-            || far->isNatInside() || far->isNatOutside() || authenticates(far))
+            || far->isNatInside() || far->isNatOutside())
             return false;
         seen << device;
         if (host) {
@@ -543,20 +542,25 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         if (peer >= 0 && far->isPassive(members[std::size_t(peer)].process))
             return false;
         const bool shut = far->isShutDown();
-        const bool takes = peer >= 0 && !shut;
+        const bool listens = peer >= 0 && !shut;
         // The sender transmits for the routers with an area in common.
-        if (takes && members[std::size_t(peer)].statements > 0) {
+        if (listens && members[std::size_t(peer)].statements > 0) {
             ++segment.transmissions;
             segment.listeners.push_back(peer);
         }
         if (!floods || out->isShutDown())
             continue;
+        bool unauthenticated = false;
+        QStringList refused = peer >= 0 ? far->ospfRefusalOf(*port, &unauthenticated) : QStringList();
+        if (unauthenticated)
+            members[std::size_t(peer)].refusesRoutes = true;
+        const bool takes = listens && refused.isEmpty();
         int edge = -1;
         if (takes) {
             edge = int(edges.size());
-            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}});
+            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}, {}, false});
         }
-        segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut});
+        segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut, peer, std::move(refused), unauthenticated});
     }
     segments.push_back(std::move(segment));
     return true;
@@ -659,6 +663,10 @@ bool OspfFlood::State::collectRoutes()
             } else if (keyNetworks[k] != route->getDestinationNetwork() || keyMasks[k] != route->getDestinationSubnet()) {
                 return false;
             }
+            // A route that OSPF's replaces and a refusal then drops leaves its
+            // key empty, which the tables written at the end do not reproduce.
+            if (members[m].refusesRoutes && tableStanding(std::uint8_t(route->getAdministrativeDistance())) == kNothingHeld)
+                return false;
             Slot& slot = entries[place(m, k)];
             slot.held = Held::Table;
             slot.metric = std::uint8_t(std::min(route->getMetric(), 255));
@@ -954,8 +962,12 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                         events.push_back(Event::sent(target.out));
                         events.push_back(Event::received(target.far));
                     }
-                    if (target.shut) {
-                        messages << shutText(target.far);
+                    if (target.shut || !target.refused.isEmpty()) {
+                        if (target.shut)
+                            messages << shutText(target.far);
+                        messages << target.refused;
+                        if (target.unauthenticated)
+                            refuseRoutes(members[std::size_t(target.peer)], items);
                         continue;
                     }
                     if (!target.takes)
@@ -978,8 +990,12 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
             events.push_back(Event::received(edge.far));
         }
         if (edge.unusual) {
-            if (edge.dead) {
-                refusals.emplace_back(sender.router, QStringList{shutText(edge.far)});
+            if (edge.dead || !edge.refused.isEmpty()) {
+                QStringList reasons = edge.dead ? QStringList{shutText(edge.far)} : QStringList();
+                reasons << edge.refused;
+                refusals.emplace_back(sender.router, std::move(reasons));
+                if (edge.unauthenticated)
+                    refuseRoutes(members[std::size_t(edge.to)], edge.backboneRule ? itemsFor(edge, items, depth) : items);
                 continue;
             }
             if (!deliver(outlet.edge, edge.backboneRule ? itemsFor(edge, items, depth) : items, depth + 1))
@@ -1033,6 +1049,42 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
             mergeLinks(member, sender, edge.from, edge);
     }
     return send(edge.to, edge.far, out, depth);
+}
+
+// The area of the first statement of the router's that matches the key's
+// destination, as an index into the areas; -1 for none.
+int OspfFlood::State::statementArea(Member& member, std::uint32_t key)
+{
+    if (member.keyArea.empty())
+        member.keyArea.assign(std::size_t(keys.size()), -2);
+    std::int16_t& area = member.keyArea[key];
+    if (area == -2) {
+        area = -1;
+        for (const auto& n : member.process->getNetworks())
+            if (n.network.matches(keyNetworks[key], n.wildcard.value_or(Address::ZERO_ADDRESS))) {
+                area = std::int16_t(areaIndex(n.area));
+                break;
+            }
+    }
+    return area;
+}
+
+// An update refused for authentication: the receiver drops the OSPF routes it
+// holds under the update's keys, but those whose destination lies in an area
+// it authenticates.
+void OspfFlood::State::refuseRoutes(Member& member, const std::vector<Item>& items)
+{
+    const auto to = std::size_t(&member - members.data());
+    for (const Item& item : items) {
+        const std::size_t held = place(to, item.key);
+        if (entries[held].held != Held::Learned)
+            continue;
+        const int area = statementArea(member, item.key);
+        if (area >= 0 && ((member.authenticatedAreas >> area) & 1u))
+            continue;
+        entries[held] = Slot();
+        standing[held] = kNothingHeld;
+    }
 }
 
 // ---- writing what the exchange leaves ----

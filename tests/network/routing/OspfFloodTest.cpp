@@ -34,6 +34,18 @@ struct Description : kvtest::FloodLayout {
         bool l3 = false;         // a 3550, routing, in place of the 2950
     };
     std::vector<Bridge> bridges;
+    // Per router port: a simple key ("ip ospf authentication-key"), message
+    // digest keys by id, hello and dead intervals.
+    struct PortKeys {
+        int router;
+        const char* port;
+        QString simple{};
+        QMap<int, QString> digests{};
+        int hello = kv::NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL;
+        int dead = kv::NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL;
+    };
+    std::vector<PortKeys> portKeys;
+    QMap<int, QList<qint64>> areaAuthentication;  // router: "area N authentication"
 };
 
 class OspfFloodTest : public kvtest::FloodTest {
@@ -79,8 +91,19 @@ protected:
                 sw.getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("10.250.%1.200").arg(b))), ip("255.255.255.0"));
         }
         addStubs(d);
+        for (const Description::PortKeys& keys : d.portKeys) {
+            kv::NodeInterface* p = port(*routers[keys.router], keys.port);
+            if (!keys.simple.isEmpty())
+                p->setOspfAuthenticationEntry(0, QStringList{QStringLiteral("0"), keys.simple});
+            for (auto it = keys.digests.cbegin(); it != keys.digests.cend(); ++it)
+                p->setOspfAuthenticationEntry(it.key(), QStringList{QStringLiteral("0"), *it});
+            p->setOspfHelloInterval(keys.hello);
+            p->setOspfDeadInterval(keys.dead);
+        }
         for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it) {
             auto process = std::make_unique<kv::OspfProtocol>(routers[it.key()], 1);
+            for (qint64 area : d.areaAuthentication.value(it.key()))
+                process->addAreaAuthentication(area);
             for (const QString& text : *it) {
                 const QStringList parts = text.split(QLatin1Char(' '));
                 const kv::OspfNetwork n{kv::Address(parts[0]), kv::Address(parts[1]), parts.size() > 2 ? parts[2].toLongLong() : 0};
@@ -347,6 +370,132 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
     }
 }
 
+// Authentication as a lab types it: area authentication on every router or
+// all but one, simple and message-digest keys at both ends of a cable, equal
+// and not, at one end only, on a port shut as well, and an area authenticated
+// on a border router, whose routes of that area a refused update leaves. An
+// update a port refuses leaves the sender its text, and the receiver drops
+// the update's routes that it had learned by another way.
+TEST_F(OspfFloodTest, AuthenticationLeavesTheSame)
+{
+    using Keys = Description::PortKeys;
+    struct Case {
+        const char* name;
+        QList<int> areaAuthenticated{};  // routers with "area 0 authentication"
+        std::vector<Keys> keys{};
+        QList<std::pair<int, const char*>> shutPorts{};
+    };
+    const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const QList<int> allBut4{0, 1, 2, 3, 5, 6, 7, 8};
+    const std::vector<Case> cases{
+        {"area authentication everywhere", all},
+        {"area authentication but on R4", allBut4},
+        {"simple keys that fit", {}, {Keys{4, "S0/0", QStringLiteral("cisco")}, Keys{5, "S0/1", QStringLiteral("cisco")}}},
+        {"simple keys that differ", {}, {Keys{4, "S0/0", QStringLiteral("cisco")}, Keys{5, "S0/1", QStringLiteral("ccna")}}},
+        {"a simple key at one end", {}, {Keys{1, "F0/0", QStringLiteral("cisco")}}},
+        {"digest keys that fit", all,
+         {Keys{4, "F0/0", {}, {{1, QStringLiteral("k1")}}}, Keys{7, "F0/1", {}, {{2, QStringLiteral("k1")}}}}},
+        {"digest keys that differ", all,
+         {Keys{4, "F0/0", {}, {{1, QStringLiteral("k1")}}}, Keys{7, "F0/1", {}, {{1, QStringLiteral("k2")}}}}},
+        {"keys that differ on a port shut", {},
+         {Keys{4, "S0/0", QStringLiteral("cisco")}, Keys{5, "S0/1", QStringLiteral("ccna")}}, {{5, "S0/1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
+            SCOPED_TRACE(statement);
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.lans = {2, 6};
+            for (int r : c.areaAuthenticated)
+                d.areaAuthentication[r] = {0};
+            d.portKeys = c.keys;
+            d.shutPorts = c.shutPorts;
+            expectSameBothWays(d, true);
+        }
+    }
+    // R2 borders area 1 and authenticates it alone: what it holds of area 1
+    // stays through a refused update.
+    Description border = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    border.loopbacks << 2;
+    border.otherAreas[2] = 1;
+    border.areaAuthentication[2] = {1};
+    expectSameBothWays(border, true);
+}
+
+// A router hands on the update it took in over a keyed cable: it goes out
+// signed by each port's own keys, so the router past an unkeyed cable takes
+// it, and nobody reports a failure.
+TEST_F(OspfFloodTest, KeysOnOneCableSignNothingBeyondIt)
+{
+    Description chain;
+    chain.routers = 3;
+    chain.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}};
+    chain.lans = {0};
+    for (int i = 0; i < 3; ++i)
+        chain.statements[i] = QStringList{QStringLiteral("0.0.0.0 255.255.255.255")};
+    chain.portKeys = {{0, "S0/0", QStringLiteral("cisco")}, {1, "S0/1", QStringLiteral("cisco")}};
+    for (bool replay : {false, true}) {
+        SCOPED_TRACE(replay);
+        build(chain, replay);
+        EXPECT_TRUE(routers[2]->getRoutingTable().contains(QStringLiteral("172.16.0.0/24")));
+        for (kv::Router2600* r : routers)
+            EXPECT_EQ(r->getErrors(), QStringList()) << r->getName().toStdString();
+    }
+    expectSameBothWays(chain, true);
+}
+
+// Hello and dead intervals typed on ports: equal at both ends (the update
+// goes as with the defaults), and unequal, which the far end refuses.
+TEST_F(OspfFloodTest, IntervalsLeaveTheSame)
+{
+    using Keys = Description::PortKeys;
+    const std::vector<std::pair<const char*, std::vector<Keys>>> cases{
+        {"equal", {Keys{4, "S0/0", {}, {}, 5, 20}, Keys{5, "S0/1", {}, {}, 5, 20}}},
+        {"hellos differ", {Keys{4, "S0/0", {}, {}, 5, 40}}},
+        {"dead intervals differ", {Keys{1, "F0/0", {}, {}, 10, 30}, Keys{4, "F0/1", {}, {}, 10, 50}}},
+        {"intervals and keys differ", {Keys{4, "S0/0", QStringLiteral("a"), {}, 5}, Keys{5, "S0/1", QStringLiteral("b")}}},
+    };
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
+        d.portKeys = keys;
+        expectSameBothWays(d, true);
+    }
+}
+
+// On a switch: one router's port with a key the others lack, with intervals
+// of its own, and shut as well; each copy the switch floods to it is refused
+// there, with the text in the troubleshooting messages.
+TEST_F(OspfFloodTest, RefusalsOnASwitchLeaveTheSame)
+{
+    using Keys = Description::PortKeys;
+    const Description::Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}};
+    const std::vector<std::pair<const char*, std::vector<Keys>>> cases{
+        {"a key on one", {Keys{1, "F0/1", QStringLiteral("cisco")}}},
+        {"keys on all that fit", {Keys{0, "F0/1", QStringLiteral("k")}, Keys{1, "F0/1", QStringLiteral("k")}, Keys{2, "F0/1", QStringLiteral("k")}}},
+        {"intervals on one", {Keys{2, "F0/1", {}, {}, 30, 120}}},
+    };
+    for (const auto& [name, keys] : cases) {
+        for (bool shut : {false, true}) {
+            SCOPED_TRACE(name);
+            SCOPED_TRACE(shut);
+            Description d = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+            d.bridges = {topRow};
+            d.portKeys = keys;
+            if (shut)
+                d.shutPorts = {{keys.front().router, keys.front().port}};
+            expectSameBothWays(d, true);
+        }
+    }
+    // A router whose process has no statement takes the floods in: refused too.
+    Description idle = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    idle.bridges = {topRow};
+    idle.statements[1] = QStringList{};
+    idle.portKeys = {Keys{1, "F0/1", QStringLiteral("cisco")}};
+    idle.areaAuthentication[0] = {0};
+    expectSameBothWays(idle, true);
+}
+
 // What the replay does not reproduce on a switch runs the exchange, with the
 // same result: a port in another VLAN, a host without an address.
 TEST_F(OspfFloodTest, SwitchSegmentsOutsideTheReplayRunTheExchange)
@@ -562,6 +711,61 @@ TEST_F(OspfFloodTest, RandomMeshesOfSeveralAreasWithSwitchesLeaveTheSame)
                         taken);
     EXPECT_GE(taken.admitted, 18);
     EXPECT_GE(taken.several, 15);
+}
+
+// Keys and intervals on some cables' ends, alike or not, and on some switch
+// ports; area authentication on some routers, of area 0, 1 or 2.
+void addKeys(Description& d, std::mt19937& random)
+{
+    using Keys = Description::PortKeys;
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    static const char* texts[] = {"k1", "k2"};
+    const auto some = [&](int router, const char* port) {
+        Keys keys{router, port};
+        switch (pick(4)) {
+        case 0: keys.simple = QString::fromLatin1(texts[pick(2)]); break;
+        case 1: keys.digests[1 + pick(2)] = QString::fromLatin1(texts[pick(2)]); break;
+        case 2: keys.hello = 5 + 5 * pick(2); break;
+        default: keys.dead = 40 + 10 * pick(2); break;
+        }
+        return keys;
+    };
+    for (const auto& link : d.links) {
+        const int kind = pick(4);
+        if (kind == 0) {
+            d.portKeys.push_back(some(link.a, link.pa));
+        } else if (kind == 1) {
+            Keys keys = some(link.a, link.pa);
+            d.portKeys.push_back(keys);
+            keys.router = link.b;
+            keys.port = link.pb;
+            d.portKeys.push_back(pick(3) == 0 ? some(link.b, link.pb) : keys);
+        }
+    }
+    for (const auto& bridge : d.bridges)
+        for (const auto& [router, port] : bridge.ports)
+            if (pick(4) == 0)
+                d.portKeys.push_back(some(router, port));
+    for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it)
+        if (pick(4) == 0)
+            d.areaAuthentication[it.key()] = {qint64(pick(3) == 0 ? pick(3) : 0)};
+}
+
+// The random meshes, with switches and several areas, with keys and intervals.
+TEST_F(OspfFloodTest, RandomMeshesWithAuthenticationLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261231, 40, addKeys, taken);
+    EXPECT_GE(taken.admitted, 30);
+    Taken mixed;
+    compareRandomMeshes(20261232, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            spreadAreas(d, random);
+                            addKeys(d, random);
+                        },
+                        mixed);
+    EXPECT_GE(mixed.admitted, 18);
 }
 
 // What the replay leaves to the exchange still ends the same, since the
