@@ -30,13 +30,16 @@ namespace kv {
 // It takes only networks whose exchange it reproduces exactly: one OSPF
 // process on each router that runs OSPF (a process without statements, which
 // the exchange passes by, counts as none), no other routing protocol there,
-// no area ranges, virtual links, stub areas or area authentication, ports at
-// the default hello and dead intervals (neighbours must share them), cables
-// router to router or to a switch of the 2950 family, and nothing on a path
-// that filters an update (passive ports, authentication, address translation,
-// sub-interfaces, a summary or an ageing route in a table, a default route).
-// A port shut at the far end refuses the update there, which the replay
-// records as the exchange does.
+// no area ranges, virtual links or stub areas, cables router to router or to
+// a switch of the 2950 family, and nothing on a path that filters an update
+// (passive ports, address translation, sub-interfaces, a summary or an ageing
+// route in a table, a default route). A port shut at the far end refuses the
+// update there, and so does one whose check finds other hello or dead
+// intervals, or keys or area authentication that do not fit: the replay
+// records the refusal as the exchange does, and one for authentication drops
+// the routes the receiver learned under the update's keys (but those of an
+// area it authenticates); a receiver that would lose a table route so, one
+// of a distance over OSPF's that an OSPF route had replaced, runs the exchange.
 // On a switch it takes routers and hosts alone, one port each, addressed,
 // every port in the default VLAN and forwarding, the routers without OSPF
 // there running no other protocol: the sender transmits once per OSPF router
