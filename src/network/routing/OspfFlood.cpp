@@ -100,6 +100,14 @@ struct Edge {
     // or area authentication that do not fit both), after a shut port's text.
     QStringList refused;
     bool unauthenticated = false;  // refused for authentication: see refuseRoutes
+    // The two take the first area they share as stub and not alike: the
+    // update goes, without routes.
+    bool stubMismatch = false;
+    // The areas whose records the update carries (shared, taken alike, not
+    // totally stubby at the sender), and those the receiver merges (not
+    // totally stubby there either).
+    std::uint64_t sentSet = 0;
+    std::uint64_t mergeSet = 0;
 };
 
 // What a switch does with an update a router sends into it. The sender
@@ -237,6 +245,11 @@ struct OspfFlood::State : FloodReplay::Steps {
         // it learned, but those of an area it authenticates.
         bool refusesRoutes = false;
         std::uint64_t authenticatedAreas = 0;
+        // Per area: taken as a stub area, as an NSSA, totally stubby.
+        std::uint64_t stubAreas = 0;
+        std::uint64_t nssaAreas = 0;
+        std::uint64_t totallyStubAreas = 0;
+        std::uint64_t seedAreas = 0;  // areas advertising adds to its database without a record
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -342,7 +355,7 @@ bool OspfFlood::State::admitRouters()
             && router->getOspfStubs().isEmpty())
             continue;
         if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty()
-            || !process->getVirtualLinks().isEmpty() || !router->getOspfStubs().isEmpty())
+            || !process->getVirtualLinks().isEmpty())
             return false;
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
             return false;
@@ -389,13 +402,25 @@ bool OspfFlood::State::admitAreas()
         for (qint64 number : member.process->getAreaAuthenticationSet())
             if (const int a = areaIndex(number); a >= 0)
                 member.authenticatedAreas |= std::uint64_t(1) << a;
+        for (std::size_t a = 0; a < areas.size(); ++a) {
+            const auto stub = member.router->getOspfStubArea(areas[a].number);
+            if (!stub)
+                continue;
+            (stub->has_value() ? member.stubAreas : member.nssaAreas) |= std::uint64_t(1) << a;
+            if (stub->has_value() && !**stub)
+                member.totallyStubAreas |= std::uint64_t(1) << a;
+        }
     }
     for (Edge& edge : edges) {
         const Member& from = members[std::size_t(edge.from)];
         const Member& to = members[std::size_t(edge.to)];
         edge.commonSet = from.areaSet & to.areaSet;
         edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone);
-        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule || !edge.refused.isEmpty();
+        const std::uint64_t unlike = ((from.stubAreas ^ to.stubAreas) | (from.nssaAreas ^ to.nssaAreas)) & edge.commonSet;
+        edge.stubMismatch = edge.commonSet && (unlike & (edge.commonSet & (~edge.commonSet + 1)));
+        edge.sentSet = edge.commonSet & ~unlike & ~from.totallyStubAreas;
+        edge.mergeSet = edge.sentSet & ~to.totallyStubAreas;
+        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule || !edge.refused.isEmpty() || edge.stubMismatch;
         // Only a border router summarises what it takes by its arrival port's area.
         const qint64 arrival = to.border ? to.process->getAreaNumber(edge.far) : -1;
         edge.arrivalArea = arrival == -1 ? -1 : areaIndex(arrival);
@@ -416,6 +441,12 @@ bool OspfFlood::State::admitAreas()
                 if (!(listener.areaSet & sender.areaSet))
                     continue;
                 if (inArea(listener, backbone) && !inArea(sender, backbone))
+                    return false;
+                // Copies without routes for a router that takes the first
+                // shared area as stub otherwise: left to the exchange too.
+                const std::uint64_t common = listener.areaSet & sender.areaSet;
+                const std::uint64_t unlike = (listener.stubAreas ^ sender.stubAreas) | (listener.nssaAreas ^ sender.nssaAreas);
+                if (unlike & common & (~common + 1))
                     return false;
                 ++segment.transmissions;
             }
@@ -464,7 +495,7 @@ bool OspfFlood::State::admitEdges()
                 || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
-            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, false, false, -1, {}, {}, false});
+            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, false, false, -1, {}, {}, false, false, 0, 0});
             edges.back().refused = far->ospfRefusalOf(*port, &edges.back().unauthenticated);
             if (edges.back().unauthenticated)
                 members[std::size_t(*peer)].refusesRoutes = true;
@@ -558,7 +589,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         int edge = -1;
         if (takes) {
             edge = int(edges.size());
-            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}, {}, false});
+            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}, {}, false, false, 0, 0});
         }
         segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut, peer, std::move(refused), unauthenticated});
     }
@@ -771,6 +802,8 @@ bool OspfFlood::State::collectLinks()
                 const std::uint16_t router = internRouter(own->routerId);
                 if (own->inArea)
                     member.ownLinks.push_back(Write{a, false, routerLink(a, number == 0 ? own->address : own->routerId), router});
+                else if (member.border && ((member.totallyStubAreas >> a) & 1u))
+                    member.seedAreas |= std::uint64_t(1) << a;  // looked up, and nothing written
                 else if (member.border)
                     member.ownLinks.push_back(Write{a, true, summaryLink(a, own->summaryId), router});
             }
@@ -795,7 +828,8 @@ void OspfFlood::State::write(Member& member, const Write& w)
 // announces it into each of its other areas.
 void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std::uint32_t key)
 {
-    for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << edge.arrivalArea); rest; rest &= rest - 1) {
+    for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << edge.arrivalArea) & ~member.totallyStubAreas; rest;
+         rest &= rest - 1) {
         const auto b = std::uint8_t(std::countr_zero(rest));
         write(member, Write{b, true, keySummary(b, key), member.routerId});
     }
@@ -810,12 +844,12 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
     if (edge.merged.empty())
         edge.merged.assign(2 * areas.size(), ~std::uint32_t(0));
     // Ascending, as the update's database lists them.
-    for (std::uint64_t rest = edge.commonSet; rest; rest &= rest - 1) {
+    for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
         const auto a = std::uint8_t(std::countr_zero(rest));
         const AreaLinks& given = sender.links[a];
         std::uint32_t* merged = &edge.merged[2 * std::size_t(a)];
         AreaLinks& held = member.links[a];
-        if (merged[0] != given.version || merged[1] != held.version) {
+        if (((edge.mergeSet >> a) & 1u) && (merged[0] != given.version || merged[1] != held.version)) {
             const bool routers = mergeInto(held.routerLinks, given.routerLinks);
             if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
                 ++held.version;
@@ -880,6 +914,7 @@ bool OspfFlood::State::seed(int m)
         member.touched = true;
     for (const Write& w : member.ownLinks)
         write(member, w);
+    member.present |= member.seedAreas;
     std::vector<Item>& items = accepted[0];
     items.clear();
     // Each statement advertises the table again, marked for its area.
@@ -994,11 +1029,13 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                 QStringList reasons = edge.dead ? QStringList{shutText(edge.far)} : QStringList();
                 reasons << edge.refused;
                 refusals.emplace_back(sender.router, std::move(reasons));
-                if (edge.unauthenticated)
+                if (edge.unauthenticated && !edge.stubMismatch)
                     refuseRoutes(members[std::size_t(edge.to)], edge.backboneRule ? itemsFor(edge, items, depth) : items);
                 continue;
             }
-            if (!deliver(outlet.edge, edge.backboneRule ? itemsFor(edge, items, depth) : items, depth + 1))
+            static const std::vector<Item> none;
+            const std::vector<Item>& sent = edge.stubMismatch ? none : edge.backboneRule ? itemsFor(edge, items, depth) : items;
+            if (!deliver(outlet.edge, sent, depth + 1))
                 return false;
             continue;
         }
@@ -1044,7 +1081,7 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
     if (!edge.bridged) {
-        member.present |= edge.commonSet;
+        member.present |= edge.mergeSet;
         if (sender.holdsLinks)
             mergeLinks(member, sender, edge.from, edge);
     }

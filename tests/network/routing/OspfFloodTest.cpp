@@ -46,6 +46,8 @@ struct Description : kvtest::FloodLayout {
     };
     std::vector<PortKeys> portKeys;
     QMap<int, QList<qint64>> areaAuthentication;  // router: "area N authentication"
+    // router: area to "stub" (true), "stub no-summary" (false) or "nssa" (none).
+    QMap<int, QMap<qint64, std::optional<bool>>> stubs;
 };
 
 class OspfFloodTest : public kvtest::FloodTest {
@@ -100,6 +102,9 @@ protected:
             p->setOspfHelloInterval(keys.hello);
             p->setOspfDeadInterval(keys.dead);
         }
+        for (auto it = d.stubs.cbegin(); it != d.stubs.cend(); ++it)
+            for (auto area = it->cbegin(); area != it->cend(); ++area)
+                routers[it.key()]->getOspfStubs().insert(area.key(), *area);
         for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it) {
             auto process = std::make_unique<kv::OspfProtocol>(routers[it.key()], 1);
             for (qint64 area : d.areaAuthentication.value(it.key()))
@@ -640,6 +645,66 @@ TEST_F(OspfFloodTest, SecondAreasLeaveTheSame)
     expectSameBothWays(chain, true);
 }
 
+// Area 1 below the top row, taken as a stub area, totally stubby at the
+// border routers, as an NSSA; and taken so by some of its routers only, whose
+// neighbours then send them updates without routes and keep that area's
+// records apart.
+TEST_F(OspfFloodTest, StubAreasLeaveTheSame)
+{
+    using Stub = std::optional<bool>;
+    struct Case {
+        const char* name;
+        Stub kind;
+        QList<int> routers;  // those that take area 1 so
+    };
+    const QList<int> area1{0, 1, 2, 3, 4, 5, 6, 7, 8};  // the top row borders it
+    const std::vector<Case> cases{
+        {"stub", Stub(true), area1},
+        {"totally stubby", Stub(false), area1},
+        {"totally stubby at the borders", Stub(false), {0, 1, 2}},
+        {"nssa", Stub(), area1},
+        {"stub but at R4", Stub(true), {0, 1, 2, 3, 5, 6, 7, 8}},
+        {"stub at one border", Stub(true), {1}},
+        {"nssa at the bottom row", Stub(), {6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool all : {true, false}) {
+            SCOPED_TRACE(all);
+            Description d = gridWithSecondArea(3, 0, all);
+            d.loopbacks << 1 << 4;
+            d.lans << 8;
+            d.statements[8] << QStringLiteral("172.16.0.0 0.0.255.255 1");
+            for (int r : c.routers)
+                d.stubs[r][1] = c.kind;
+            // Stub at the borders alone, the rest totally stubby.
+            if (c.routers == QList<int>{0, 1, 2})
+                for (int r : {3, 4, 5, 6, 7, 8})
+                    d.stubs[r][1] = Stub(true);
+            expectSameBothWays(d, true);
+        }
+    }
+    // A border router of a second area it alone has, taken as a stub area.
+    Description extra = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    extra.loopbacks << 2;
+    extra.otherAreas[2] = 1;
+    extra.stubs[2][1] = Stub(false);
+    expectSameBothWays(extra, true);
+}
+
+// Some routers of a random mesh take area 1 or 2 as a stub area, totally
+// stubby or an NSSA.
+void addStubAreas(Description& d, std::mt19937& random)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it) {
+        if (pick(2) == 0)
+            continue;
+        const int kind = pick(3);
+        d.stubs[it.key()][1 + pick(2)] = kind == 0 ? std::optional<bool>() : std::optional<bool>(kind == 1);
+    }
+}
+
 // Each OSPF router of a random mesh takes one to three areas of 0, 1 and 2,
 // by statements for single ports and by its own statements put in an area.
 void spreadAreas(Description& d, std::mt19937& random)
@@ -768,8 +833,31 @@ TEST_F(OspfFloodTest, RandomMeshesWithAuthenticationLeaveTheSame)
     EXPECT_GE(mixed.admitted, 18);
 }
 
+// Random meshes of several areas with stub areas, with switches too.
+TEST_F(OspfFloodTest, RandomMeshesWithStubAreasLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261233, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addStubAreas(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
+    EXPECT_GE(taken.several, 20);
+    Taken bridged;
+    compareRandomMeshes(20261234, 30,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            spreadAreas(d, random);
+                            addStubAreas(d, random);
+                        },
+                        bridged);
+    EXPECT_GE(bridged.admitted, 10);
+}
+
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a stub area, a default route.
+// exchange runs: an area range, a default route.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
@@ -777,7 +865,8 @@ TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
     areas.otherAreas[2] = 1;
     build(areas, true);
     EXPECT_TRUE(kv::OspfFlood(*network).admits());
-    routers[2]->getOspfStubs().insert(1, std::nullopt);
+    dynamic_cast<kv::OspfProtocol*>(routers[2]->findOspfProtocol(1))
+        ->addRange(kv::OspfNetwork{ip("192.168.0.0"), ip("255.255.0.0"), 1});
     EXPECT_FALSE(kv::OspfFlood(*network).admits());
 
     Description byDefault = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
