@@ -24,13 +24,18 @@ namespace kv {
 // so summary links of several border routers end as the last merge leaves
 // them); a router outside area 0 holds back its own networks of an area the
 // receiving area-0 router lacks; a border router records a summary link in
-// each other area for every route it takes through a port of one area, and
-// for every router link of an update that a statement of the sender covers.
+// each other area (but a totally stubby one) for every route it takes through
+// a port of one area, and for every router link of an update that a
+// statement of the sender covers. Two routers that take the first area they
+// share as stub or NSSA and not alike send each other updates without
+// routes; an update carries no records of an area its two ends take unlike,
+// or of one totally stubby at the sender, and the receiver merges none of
+// an area totally stubby there.
 //
 // It takes only networks whose exchange it reproduces exactly: one OSPF
 // process on each router that runs OSPF (a process without statements, which
 // the exchange passes by, counts as none), no other routing protocol there,
-// no area ranges, virtual links or stub areas, cables router to router or to
+// no area ranges or virtual links, cables router to router or to
 // a switch of the 2950 family, and nothing on a path that filters an update
 // (passive ports, address translation, sub-interfaces, a summary or an ageing
 // route in a table, a default route). A port shut at the far end refuses the
