@@ -108,6 +108,12 @@ struct Edge {
     // totally stubby there either).
     std::uint64_t sentSet = 0;
     std::uint64_t mergeSet = 0;
+    // A sender with a virtual link whose transit area the receiver's first
+    // virtual link does not share sends its areas without records.
+    bool cleared = false;
+    // The receiver's first virtual link ends at the sender: each area it
+    // merges is then replaced by the sender's records of it.
+    bool replaces = false;
 };
 
 // What a switch does with an update a router sends into it. The sender
@@ -287,6 +293,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     void write(Member& member, const Write& w);
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge);
+    static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
@@ -354,8 +361,7 @@ bool OspfFlood::State::admitRouters()
             && process->getVirtualLinks().isEmpty() && process->getAreaAuthenticationSet().empty()
             && router->getOspfStubs().isEmpty())
             continue;
-        if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty()
-            || !process->getVirtualLinks().isEmpty())
+        if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty())
             return false;
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
             return false;
@@ -415,7 +421,21 @@ bool OspfFlood::State::admitAreas()
         const Member& from = members[std::size_t(edge.from)];
         const Member& to = members[std::size_t(edge.to)];
         edge.commonSet = from.areaSet & to.areaSet;
-        edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone);
+        const OspfProtocol::VirtualLinkMap& links = from.process->getVirtualLinks();
+        edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone) && links.isEmpty();
+        if (!links.isEmpty()) {
+            const qint64 mine = links.firstKey().first;
+            const auto* theirs = dynamic_cast<OspfProtocol*>(to.router->getOspfProtocolForArea(mine));
+            edge.cleared = !theirs || theirs->getVirtualLinks().isEmpty() || theirs->getVirtualLinks().firstKey().first != mine;
+        }
+        if (!edge.bridged && !to.process->getVirtualLinks().isEmpty()) {
+            const Address end = to.process->getVirtualLinks().first();
+            for (NodeInterface* p : from.router->getInterfaces())
+                if (const auto& address = p->getIPConfig().getIPAddress(); address && *address == end) {
+                    edge.replaces = true;
+                    break;
+                }
+        }
         const std::uint64_t unlike = ((from.stubAreas ^ to.stubAreas) | (from.nssaAreas ^ to.nssaAreas)) & edge.commonSet;
         edge.stubMismatch = edge.commonSet && (unlike & (edge.commonSet & (~edge.commonSet + 1)));
         edge.sentSet = edge.commonSet & ~unlike & ~from.totallyStubAreas;
@@ -495,7 +515,7 @@ bool OspfFlood::State::admitEdges()
                 || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
-            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, false, false, -1, {}, {}, false, false, 0, 0});
+            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, false, false, -1, {}, {}, false, false, 0, 0, false, false});
             edges.back().refused = far->ospfRefusalOf(*port, &edges.back().unauthenticated);
             if (edges.back().unauthenticated)
                 members[std::size_t(*peer)].refusesRoutes = true;
@@ -589,7 +609,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         int edge = -1;
         if (takes) {
             edge = int(edges.size());
-            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}, {}, false, false, 0, 0});
+            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}, {}, false, false, 0, 0, false, false});
         }
         segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut, peer, std::move(refused), unauthenticated});
     }
@@ -844,9 +864,10 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
     if (edge.merged.empty())
         edge.merged.assign(2 * areas.size(), ~std::uint32_t(0));
     // Ascending, as the update's database lists them.
+    static const AreaLinks none;
     for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
         const auto a = std::uint8_t(std::countr_zero(rest));
-        const AreaLinks& given = sender.links[a];
+        const AreaLinks& given = edge.cleared ? none : sender.links[a];
         std::uint32_t* merged = &edge.merged[2 * std::size_t(a)];
         AreaLinks& held = member.links[a];
         if (((edge.mergeSet >> a) & 1u) && (merged[0] != given.version || merged[1] != held.version)) {
@@ -856,8 +877,11 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
             merged[0] = given.version;
             merged[1] = held.version;
         }
-        if (!member.border || !member.routerId)
+        if (!member.border || !member.routerId) {
+            if (edge.replaces && ((edge.mergeSet >> a) & 1u))
+                replaceLinks(held, given, merged);
             continue;
+        }
         Area& area = areas[a];
         std::vector<std::vector<std::int8_t>>& coversOf = members[std::size_t(from)].covers;
         if (coversOf.empty())
@@ -900,7 +924,26 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
                 write(member, Write{b, true, summary, member.routerId});
             }
         }
+        if (edge.replaces && ((edge.mergeSet >> a) & 1u))
+            replaceLinks(held, given, merged);
     }
+}
+
+// The area's records become the sender's, as they came.
+void OspfFlood::State::replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged)
+{
+    const auto same = [](const std::vector<std::uint16_t>& a, const std::vector<std::uint16_t>& b) {
+        for (std::size_t id = 0, n = std::max(a.size(), b.size()); id < n; ++id)
+            if (at(a, id) != at(b, id))
+                return false;
+        return true;
+    };
+    if (same(held.routerLinks, given.routerLinks) && same(held.summaryLinks, given.summaryLinks))
+        return;
+    held.routerLinks = given.routerLinks;
+    held.summaryLinks = given.summaryLinks;
+    ++held.version;
+    merged[1] = held.version;
 }
 
 // ---- the replay ----
@@ -1082,7 +1125,7 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // far end of its port to have sent them.
     if (!edge.bridged) {
         member.present |= edge.mergeSet;
-        if (sender.holdsLinks)
+        if (sender.holdsLinks || edge.replaces)
             mergeLinks(member, sender, edge.from, edge);
     }
     return send(edge.to, edge.far, out, depth);
@@ -1153,12 +1196,17 @@ void OspfFlood::State::commit()
             const auto writeChanged = [&](const std::vector<std::uint16_t>& held, const std::vector<std::uint16_t>& was,
                                           const std::vector<Address>& ids, bool summary) {
                 LsaDatabase::LinkMap* links = nullptr;
-                for (std::size_t id = 0; id < held.size(); ++id) {
-                    if (!held[id] || held[id] == at(was, id))
+                // Only an area a virtual link's far end replaced loses records.
+                for (std::size_t id = 0, n = std::max(held.size(), was.size()); id < n; ++id) {
+                    const std::uint16_t router = at(held, id);
+                    if (router == at(was, id))
                         continue;
                     if (!links)
                         links = summary ? &db->getSummaryLinks(number) : &db->getRouterLinks(number);
-                    LsaDatabase::addLink(*links, ids[id], advertisers[held[id] - 1u]);
+                    if (router)
+                        LsaDatabase::addLink(*links, ids[id], advertisers[router - 1u]);
+                    else
+                        links->remove(ids[id]);
                 }
             };
             writeChanged(now.routerLinks, before.routerLinks, areas[a].routerIds, false);

@@ -30,12 +30,16 @@ namespace kv {
 // share as stub or NSSA and not alike send each other updates without
 // routes; an update carries no records of an area its two ends take unlike,
 // or of one totally stubby at the sender, and the receiver merges none of
-// an area totally stubby there.
+// an area totally stubby there. A sender with a virtual link holds back none
+// of its networks, and sends its areas without records to a receiver whose
+// first virtual link has another transit area; a receiver whose first
+// virtual link ends at the sender takes each area it merges as the sender
+// sent it, losing what it held there besides.
 //
 // It takes only networks whose exchange it reproduces exactly: one OSPF
 // process on each router that runs OSPF (a process without statements, which
 // the exchange passes by, counts as none), no other routing protocol there,
-// no area ranges or virtual links, cables router to router or to
+// no area ranges, cables router to router or to
 // a switch of the 2950 family, and nothing on a path that filters an update
 // (passive ports, address translation, sub-interfaces, a summary or an ageing
 // route in a table, a default route). A port shut at the far end refuses the

@@ -48,6 +48,8 @@ struct Description : kvtest::FloodLayout {
     QMap<int, QList<qint64>> areaAuthentication;  // router: "area N authentication"
     // router: area to "stub" (true), "stub no-summary" (false) or "nssa" (none).
     QMap<int, QMap<qint64, std::optional<bool>>> stubs;
+    // router: "area N virtual-link" to the router id of another router (by index).
+    QList<std::tuple<int, qint64, int>> virtualLinks;
 };
 
 class OspfFloodTest : public kvtest::FloodTest {
@@ -122,6 +124,9 @@ protected:
             routers[it.key()]->getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
         endBuild(d);
+        for (const auto& [r, area, peer] : d.virtualLinks)
+            if (auto* process = dynamic_cast<kv::OspfProtocol*>(routers[r]->findOspfProtocol(1)))
+                process->addVirtualLink(area, routers[peer]->getRouterId());
         network->startOspfElectionProcess();
     }
 
@@ -692,6 +697,50 @@ TEST_F(OspfFloodTest, StubAreasLeaveTheSame)
     expectSameBothWays(extra, true);
 }
 
+// Area 2 reaches the backbone only through area 1, mended by a virtual link
+// between the two border routers R1 and R2 across area 1: at both ends, at
+// one end, with transit areas that differ, and to a router id nobody has.
+TEST_F(OspfFloodTest, VirtualLinksLeaveTheSame)
+{
+    // R0 (0) - R1 (0, 1) - R2 (1, 2) - R3 (2), R1 - R4 (1) - R2.
+    Description chain;
+    chain.routers = 5;
+    chain.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}, {2, "S0/0", 3, "S0/1"},
+                   {1, "F0/0", 4, "F0/0"}, {4, "S0/0", 2, "F0/0"}};
+    const QList<QList<std::pair<int, qint64>>> areasOf{
+        {{0, 0}}, {{0, 0}, {1, 1}, {3, 1}}, {{1, 1}, {2, 2}, {4, 1}}, {{2, 2}}, {{3, 1}, {4, 1}}};
+    for (int i = 0; i < 5; ++i)
+        for (const auto& [link, area] : areasOf[i])
+            chain.statements[i] << linkStatement(link, area);
+    chain.loopbacks << 1 << 2 << 3;
+    chain.lans << 0 << 3;
+    chain.statements[0] << QStringLiteral("172.16.0.0 0.0.255.255 0");
+    chain.statements[3] << QStringLiteral("172.16.0.0 0.0.255.255 2");
+    using Link = std::tuple<int, qint64, int>;
+    const std::vector<std::pair<const char*, QList<Link>>> cases{
+        {"both ends", {{1, 1, 2}, {2, 1, 1}}},
+        {"one end", {{2, 1, 1}}},
+        {"transit areas differ", {{1, 1, 2}, {2, 2, 1}}},
+        {"to nobody", {{1, 1, 0}}},
+    };
+    for (const auto& [name, links] : cases) {
+        SCOPED_TRACE(name);
+        Description d = chain;
+        d.virtualLinks = links;
+        expectSameBothWays(d, true);
+    }
+}
+
+// Some routers of a random mesh have a virtual link across area 1 or 2 to
+// another router's id.
+void addVirtualLinks(Description& d, std::mt19937& random)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it)
+        if (pick(3) == 0)
+            d.virtualLinks.push_back({it.key(), qint64(1 + pick(2)), pick(d.routers)});
+}
+
 // Some routers of a random mesh take area 1 or 2 as a stub area, totally
 // stubby or an NSSA.
 void addStubAreas(Description& d, std::mt19937& random)
@@ -854,6 +903,20 @@ TEST_F(OspfFloodTest, RandomMeshesWithStubAreasLeaveTheSame)
                         },
                         bridged);
     EXPECT_GE(bridged.admitted, 10);
+}
+
+// Random meshes of several areas with virtual links.
+TEST_F(OspfFloodTest, RandomMeshesWithVirtualLinksLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261235, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addVirtualLinks(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
+    EXPECT_GE(taken.several, 20);
 }
 
 // What the replay leaves to the exchange still ends the same, since the
