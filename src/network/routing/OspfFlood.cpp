@@ -31,22 +31,6 @@ namespace {
 // meet the update packet's time to live, which the replay does not model.
 constexpr int kMaxDepth = Packet::DEFAULT_TTL - 2;
 
-bool authenticates(NodeInterface* port)
-{
-    return !port->getOspfAuthenticationKeys().empty() || port->getOspfAuthenticationKey();
-}
-
-// Neighbours must share their hello and dead intervals; the replay takes only
-// routers whose ports all keep the defaults, so that none differ.
-bool ownIntervals(const Router& router)
-{
-    for (NodeInterface* port : router.getInterfaces())
-        if (port && (port->getOspfHelloInterval() != NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL
-                     || port->getOspfDeadInterval() != NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL))
-            return true;
-    return false;
-}
-
 // The processes a router hands an arriving update to before OSPF, and IS-IS
 // after it, in its order.
 std::vector<IPProtocol*> handedProcesses(Router& router);
@@ -169,6 +153,24 @@ struct Edge {
     // The receiver's port is passive for its process: the update arrives
     // emptied, which the troubleshooting texts record, and leaves nothing.
     bool passive = false;
+    // What the far end's OSPF check refuses the update with (intervals, keys
+    // or area authentication that do not fit both), after a shut port's text.
+    QStringList refused;
+    bool unauthenticated = false;  // refused for authentication: see refuseRoutes
+    // The two take the first area they share as stub and not alike: the
+    // update goes, without routes.
+    bool stubMismatch = false;
+    // The areas whose records the update carries (shared, taken alike, not
+    // totally stubby at the sender), and those the receiver merges (not
+    // totally stubby there either).
+    std::uint64_t sentSet = 0;
+    std::uint64_t mergeSet = 0;
+    // A sender with a virtual link whose transit area the receiver's first
+    // virtual link does not share sends its areas without records.
+    bool cleared = false;
+    // The receiver's first virtual link ends at the sender: each area it
+    // merges is then replaced by the sender's records of it.
+    bool replaces = false;
 };
 
 // What a switch does with an update a router sends into it. The sender
@@ -187,6 +189,9 @@ struct Segment {
         bool takes;          // the device takes the update without a fault
         bool shut;
         bool passive = false;  // an OSPF router's passive port: it takes the copy emptied
+        int peer = -1;       // the OSPF router there, whose check may refuse the update
+        QStringList refused{};
+        bool unauthenticated = false;
     };
     Node* node;
     NodeInterface* in;  // the switch's port the sender's cable ends at
@@ -304,6 +309,15 @@ struct OspfFlood::State : FloodReplay::Steps {
         // own installs write no summary links); it scans for aged routes.
         bool absorbs = false;
         bool absorbed = false;  // it took an update in
+        // An update it refuses for authentication drops the update's routes
+        // it learned, but those of an area it authenticates.
+        bool refusesRoutes = false;
+        std::uint64_t authenticatedAreas = 0;
+        // Per area: taken as a stub area, as an NSSA, totally stubby.
+        std::uint64_t stubAreas = 0;
+        std::uint64_t nssaAreas = 0;
+        std::uint64_t totallyStubAreas = 0;
+        std::uint64_t seedAreas = 0;  // areas advertising adds to its database without a record
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -342,10 +356,13 @@ struct OspfFlood::State : FloodReplay::Steps {
     void write(Member& member, const Write& w);
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge);
+    static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, int depth);
+    int statementArea(Member& member, std::uint32_t key);
+    void refuseRoutes(Member& member, const std::vector<Item>& items);
     void commit() override;
 
     Network& network;
@@ -413,8 +430,6 @@ bool OspfFlood::State::admitRouters()
         Router* router = *taken;
         if (!router)
             continue;
-        if (ownIntervals(*router))
-            return false;
         Config* config = router->getRunningConfig();
         if (config->getOspfProtocols().size() != 1 || holdsSecondaryAddress(*router))
             return false;
@@ -425,9 +440,7 @@ bool OspfFlood::State::admitRouters()
             && process->getVirtualLinks().isEmpty() && process->getAreaAuthenticationSet().empty()
             && router->getOspfStubs().isEmpty())
             continue;
-        if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty()
-            || !process->getVirtualLinks().isEmpty() || !process->getAreaAuthenticationSet().empty()
-            || !router->getOspfStubs().isEmpty())
+        if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty())
             return false;
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
             return false;
@@ -472,13 +485,43 @@ bool OspfFlood::State::admitAreas()
         }
         member.border = member.router->isOspfBorderRouter();
         member.links.resize(areas.size());
+        for (qint64 number : member.process->getAreaAuthenticationSet())
+            if (const int a = areaIndex(number); a >= 0)
+                member.authenticatedAreas |= std::uint64_t(1) << a;
+        for (std::size_t a = 0; a < areas.size(); ++a) {
+            const auto stub = member.router->getOspfStubArea(areas[a].number);
+            if (!stub)
+                continue;
+            (stub->has_value() ? member.stubAreas : member.nssaAreas) |= std::uint64_t(1) << a;
+            if (stub->has_value() && !**stub)
+                member.totallyStubAreas |= std::uint64_t(1) << a;
+        }
     }
     for (Edge& edge : edges) {
         const Member& from = members[std::size_t(edge.from)];
         const Member& to = members[std::size_t(edge.to)];
         edge.commonSet = from.areaSet & to.areaSet;
-        edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone);
-        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule || edge.passive;
+        const OspfProtocol::VirtualLinkMap& links = from.process->getVirtualLinks();
+        edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone) && links.isEmpty();
+        if (!links.isEmpty()) {
+            const qint64 mine = links.firstKey().first;
+            const auto* theirs = dynamic_cast<OspfProtocol*>(to.router->getOspfProtocolForArea(mine));
+            edge.cleared = !theirs || theirs->getVirtualLinks().isEmpty() || theirs->getVirtualLinks().firstKey().first != mine;
+        }
+        if (!edge.bridged && !to.process->getVirtualLinks().isEmpty()) {
+            const Address end = to.process->getVirtualLinks().first();
+            for (NodeInterface* p : from.router->getInterfaces())
+                if (const auto& address = p->getIPConfig().getIPAddress(); address && *address == end) {
+                    edge.replaces = true;
+                    break;
+                }
+        }
+        const std::uint64_t unlike = ((from.stubAreas ^ to.stubAreas) | (from.nssaAreas ^ to.nssaAreas)) & edge.commonSet;
+        edge.stubMismatch = edge.commonSet && (unlike & (edge.commonSet & (~edge.commonSet + 1)));
+        edge.sentSet = edge.commonSet & ~unlike & ~from.totallyStubAreas;
+        edge.mergeSet = edge.sentSet & ~to.totallyStubAreas;
+        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule || !edge.refused.isEmpty() || edge.stubMismatch
+            || edge.passive;
         // Only a border router summarises what it takes by its arrival port's area.
         const qint64 arrival = to.border ? to.process->getAreaNumber(edge.far) : -1;
         edge.arrivalArea = arrival == -1 ? -1 : areaIndex(arrival);
@@ -499,6 +542,12 @@ bool OspfFlood::State::admitAreas()
                 if (!(listener.areaSet & sender.areaSet))
                     continue;
                 if (inArea(listener, backbone) && !inArea(sender, backbone))
+                    return false;
+                // Copies without routes for a router that takes the first
+                // shared area as stub otherwise: left to the exchange too.
+                const std::uint64_t common = listener.areaSet & sender.areaSet;
+                const std::uint64_t unlike = (listener.stubAreas ^ sender.stubAreas) | (listener.nssaAreas ^ sender.nssaAreas);
+                if (unlike & common & (~common + 1))
                     return false;
                 ++segment.transmissions;
             }
@@ -545,7 +594,7 @@ bool OspfFlood::State::admitEdges()
             const auto& cable = port->getConnection();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || !addressed(port) || authenticates(port))
+                || !port->getSubInterfaces().isEmpty() || !addressed(port))
                 return false;
             if (bridged) {
                 member.outlets.push_back(Outlet{port, -1, int(segments.size())});
@@ -555,11 +604,15 @@ bool OspfFlood::State::admitEdges()
             }
             const Member& to = members[std::size_t(*peer)];
             if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
-                || far->isNatInside() || far->isNatOutside() || authenticates(far))
+                || far->isNatInside() || far->isNatOutside())
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
-            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, false, false, -1, {}});
-            edges.back().passive = far->isPassive(to.process);
+            Edge& edge = edges.emplace_back(Edge{i, port, *peer, far, far->isShutDown()});
+            edge.passive = far->isPassive(to.process);
+            edge.refused = far->ospfRefusalOf(*port, &edge.unauthenticated);
+            // A passive port empties the update before the check refuses it: no routes to drop.
+            if (edge.unauthenticated && !edge.passive)
+                members[std::size_t(*peer)].refusesRoutes = true;
         }
     }
     return true;
@@ -619,7 +672,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         const auto* ethernet = dynamic_cast<const EthernetInterface*>(far);
         if ((!router && !host) || seen.contains(device) || !ethernet || ethernet->getVlanId() != 1
             || !far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
-            || far->isNatInside() || far->isNatOutside() || authenticates(far))
+            || far->isNatInside() || far->isNatOutside())
             return false;
         seen << device;
         if (host) {
@@ -658,20 +711,27 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         const bool passive = peer >= 0 && members[std::size_t(peer)].statements > 0
             && far->isPassive(members[std::size_t(peer)].process);
         const bool shut = far->isShutDown();
-        const bool takes = (peer >= 0 || hands) && !shut;
+        const bool listens = peer >= 0 && !shut;
         // The sender transmits for the routers with an area in common.
-        if (takes && peer >= 0 && members[std::size_t(peer)].statements > 0) {
+        if (listens && members[std::size_t(peer)].statements > 0) {
             ++segment.transmissions;
             segment.listeners.push_back(peer);
         }
         if (!floods || out->isShutDown())
             continue;
+        bool unauthenticated = false;
+        QStringList refused = peer >= 0 ? far->ospfRefusalOf(*port, &unauthenticated) : QStringList();
+        // A passive port empties the copy before the check refuses it: no routes to drop.
+        if (unauthenticated && !passive)
+            members[std::size_t(peer)].refusesRoutes = true;
+        const bool takes = (peer >= 0 || hands) && !shut && refused.isEmpty();
         int edge = -1;
         if (takes && peer >= 0 && !passive) {
             edge = int(edges.size());
-            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}});
+            edges.push_back(Edge{m, port, peer, far, false, true});
         }
-        segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut, passive});
+        segment.targets.push_back(
+            Segment::Target{out, router, far, edge, takes, shut, passive, peer, std::move(refused), unauthenticated});
     }
     segments.push_back(std::move(segment));
     return true;
@@ -774,6 +834,10 @@ bool OspfFlood::State::collectRoutes()
             } else if (keyNetworks[k] != route->getDestinationNetwork() || keyMasks[k] != route->getDestinationSubnet()) {
                 return false;
             }
+            // A route that OSPF's replaces and a refusal then drops leaves its
+            // key empty, which the tables written at the end do not reproduce.
+            if (members[m].refusesRoutes && tableStanding(std::uint8_t(route->getAdministrativeDistance())) == kNothingHeld)
+                return false;
             Slot& slot = entries[place(m, k)];
             slot.held = Held::Table;
             slot.metric = std::uint8_t(std::min(route->getMetric(), 255));
@@ -893,6 +957,8 @@ bool OspfFlood::State::collectLinks()
                 const std::uint16_t router = internRouter(own->routerId);
                 if (own->inArea)
                     member.ownLinks.push_back(Write{a, false, routerLink(a, number == 0 ? own->address : own->routerId), router});
+                else if (member.border && ((member.totallyStubAreas >> a) & 1u))
+                    member.seedAreas |= std::uint64_t(1) << a;  // looked up, and nothing written
                 else if (member.border)
                     member.ownLinks.push_back(Write{a, true, summaryLink(a, own->summaryId), router});
             }
@@ -917,7 +983,8 @@ void OspfFlood::State::write(Member& member, const Write& w)
 // announces it into each of its other areas.
 void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std::uint32_t key)
 {
-    for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << edge.arrivalArea); rest; rest &= rest - 1) {
+    for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << edge.arrivalArea) & ~member.totallyStubAreas; rest;
+         rest &= rest - 1) {
         const auto b = std::uint8_t(std::countr_zero(rest));
         write(member, Write{b, true, keySummary(b, key), member.routerId});
     }
@@ -932,20 +999,24 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
     if (edge.merged.empty())
         edge.merged.assign(2 * areas.size(), ~std::uint32_t(0));
     // Ascending, as the update's database lists them.
-    for (std::uint64_t rest = edge.commonSet; rest; rest &= rest - 1) {
+    static const AreaLinks none;
+    for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
         const auto a = std::uint8_t(std::countr_zero(rest));
-        const AreaLinks& given = sender.links[a];
+        const AreaLinks& given = edge.cleared ? none : sender.links[a];
         std::uint32_t* merged = &edge.merged[2 * std::size_t(a)];
         AreaLinks& held = member.links[a];
-        if (merged[0] != given.version || merged[1] != held.version) {
+        if (((edge.mergeSet >> a) & 1u) && (merged[0] != given.version || merged[1] != held.version)) {
             const bool routers = mergeInto(held.routerLinks, given.routerLinks);
             if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
                 ++held.version;
             merged[0] = given.version;
             merged[1] = held.version;
         }
-        if (!member.border || !member.routerId)
+        if (!member.border || !member.routerId) {
+            if (edge.replaces && ((edge.mergeSet >> a) & 1u))
+                replaceLinks(held, given, merged);
             continue;
+        }
         Area& area = areas[a];
         std::vector<std::vector<std::int8_t>>& coversOf = members[std::size_t(from)].covers;
         if (coversOf.empty())
@@ -988,7 +1059,26 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
                 write(member, Write{b, true, summary, member.routerId});
             }
         }
+        if (edge.replaces && ((edge.mergeSet >> a) & 1u))
+            replaceLinks(held, given, merged);
     }
+}
+
+// The area's records become the sender's, as they came.
+void OspfFlood::State::replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged)
+{
+    const auto same = [](const std::vector<std::uint16_t>& a, const std::vector<std::uint16_t>& b) {
+        for (std::size_t id = 0, n = std::max(a.size(), b.size()); id < n; ++id)
+            if (at(a, id) != at(b, id))
+                return false;
+        return true;
+    };
+    if (same(held.routerLinks, given.routerLinks) && same(held.summaryLinks, given.summaryLinks))
+        return;
+    held.routerLinks = given.routerLinks;
+    held.summaryLinks = given.summaryLinks;
+    ++held.version;
+    merged[1] = held.version;
 }
 
 // ---- the replay ----
@@ -1002,6 +1092,7 @@ bool OspfFlood::State::seed(int m)
         member.touched = true;
     for (const Write& w : member.ownLinks)
         write(member, w);
+    member.present |= member.seedAreas;
     std::vector<Item>& items = accepted[0];
     items.clear();
     // Each statement advertises the table again, marked for its area.
@@ -1089,10 +1180,15 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                         events.push_back(Event::sent(target.out));
                         events.push_back(Event::received(target.far));
                     }
+                    // The passive port empties the copy first, then the port's checks refuse it.
                     if (target.passive)
                         messages << passiveText(target.far, target.node);
-                    if (target.shut) {
-                        messages << shutText(target.far);
+                    if (target.shut || !target.refused.isEmpty()) {
+                        if (target.shut)
+                            messages << shutText(target.far);
+                        messages << target.refused;
+                        if (target.unauthenticated && !target.passive)
+                            refuseRoutes(members[std::size_t(target.peer)], items);
                         continue;
                     }
                     if (!target.takes)
@@ -1117,18 +1213,26 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
             events.push_back(Event::received(edge.far));
         }
         if (edge.unusual) {
+            // A passive port empties the update before the port's checks refuse
+            // it: an authentication failure then finds no routes to drop.
             if (edge.passive) {
                 if (depth + 1 > kMaxDepth)
                     return false;
                 messages << passiveText(edge.far, members[std::size_t(edge.to)].router);
             }
-            if (edge.dead) {
-                refusals.emplace_back(sender.router, QStringList{shutText(edge.far)});
+            if (edge.dead || !edge.refused.isEmpty()) {
+                QStringList reasons = edge.dead ? QStringList{shutText(edge.far)} : QStringList();
+                reasons << edge.refused;
+                refusals.emplace_back(sender.router, std::move(reasons));
+                if (edge.unauthenticated && !edge.stubMismatch && !edge.passive)
+                    refuseRoutes(members[std::size_t(edge.to)], edge.backboneRule ? itemsFor(edge, items, depth) : items);
                 continue;
             }
             if (edge.passive)
                 continue;
-            if (!deliver(outlet.edge, edge.backboneRule ? itemsFor(edge, items, depth) : items, depth + 1))
+            static const std::vector<Item> none;
+            const std::vector<Item>& sent = edge.stubMismatch ? none : edge.backboneRule ? itemsFor(edge, items, depth) : items;
+            if (!deliver(outlet.edge, sent, depth + 1))
                 return false;
             continue;
         }
@@ -1176,8 +1280,8 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
     if (!edge.bridged) {
-        member.present |= edge.commonSet;
-        if (sender.holdsLinks)
+        member.present |= edge.mergeSet;
+        if (sender.holdsLinks || edge.replaces)
             mergeLinks(member, sender, edge.from, edge);
     }
     if (member.absorbs) [[unlikely]] {
@@ -1188,6 +1292,42 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         return true;
     }
     return send(edge.to, edge.far, out, depth);
+}
+
+// The area of the first statement of the router's that matches the key's
+// destination, as an index into the areas; -1 for none.
+int OspfFlood::State::statementArea(Member& member, std::uint32_t key)
+{
+    if (member.keyArea.empty())
+        member.keyArea.assign(std::size_t(keys.size()), -2);
+    std::int16_t& area = member.keyArea[key];
+    if (area == -2) {
+        area = -1;
+        for (const auto& n : member.process->getNetworks())
+            if (n.network.matches(keyNetworks[key], n.wildcard.value_or(Address::ZERO_ADDRESS))) {
+                area = std::int16_t(areaIndex(n.area));
+                break;
+            }
+    }
+    return area;
+}
+
+// An update refused for authentication: the receiver drops the OSPF routes it
+// holds under the update's keys, but those whose destination lies in an area
+// it authenticates.
+void OspfFlood::State::refuseRoutes(Member& member, const std::vector<Item>& items)
+{
+    const auto to = std::size_t(&member - members.data());
+    for (const Item& item : items) {
+        const std::size_t held = place(to, item.key);
+        if (entries[held].held != Held::Learned)
+            continue;
+        const int area = statementArea(member, item.key);
+        if (area >= 0 && ((member.authenticatedAreas >> area) & 1u))
+            continue;
+        entries[held] = Slot();
+        standing[held] = kNothingHeld;
+    }
 }
 
 // ---- writing what the exchange leaves ----
@@ -1219,12 +1359,17 @@ void OspfFlood::State::commit()
             const auto writeChanged = [&](const std::vector<std::uint16_t>& held, const std::vector<std::uint16_t>& was,
                                           const std::vector<Address>& ids, bool summary) {
                 LsaDatabase::LinkMap* links = nullptr;
-                for (std::size_t id = 0; id < held.size(); ++id) {
-                    if (!held[id] || held[id] == at(was, id))
+                // Only an area a virtual link's far end replaced loses records.
+                for (std::size_t id = 0, n = std::max(held.size(), was.size()); id < n; ++id) {
+                    const std::uint16_t router = at(held, id);
+                    if (router == at(was, id))
                         continue;
                     if (!links)
                         links = summary ? &db->getSummaryLinks(number) : &db->getRouterLinks(number);
-                    LsaDatabase::addLink(*links, ids[id], advertisers[held[id] - 1u]);
+                    if (router)
+                        LsaDatabase::addLink(*links, ids[id], advertisers[router - 1u]);
+                    else
+                        links->remove(ids[id]);
                 }
             };
             writeChanged(now.routerLinks, before.routerLinks, areas[a].routerIds, false);

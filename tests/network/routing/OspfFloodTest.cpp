@@ -45,6 +45,22 @@ struct Description : kvtest::FloodLayout {
         bool l3 = false;         // a 3550, routing, in place of the 2950
     };
     std::vector<Bridge> bridges;
+    // Per router port: a simple key ("ip ospf authentication-key"), message
+    // digest keys by id, hello and dead intervals.
+    struct PortKeys {
+        int router;
+        const char* port;
+        QString simple{};
+        QMap<int, QString> digests{};
+        int hello = kv::NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL;
+        int dead = kv::NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL;
+    };
+    std::vector<PortKeys> portKeys;
+    QMap<int, QList<qint64>> areaAuthentication;  // router: "area N authentication"
+    // router: area to "stub" (true), "stub no-summary" (false) or "nssa" (none).
+    QMap<int, QMap<qint64, std::optional<bool>>> stubs;
+    // router: "area N virtual-link" to the router id of another router (by index).
+    QList<std::tuple<int, qint64, int>> virtualLinks;
 };
 
 class OspfFloodTest : public kvtest::FloodTest {
@@ -109,8 +125,22 @@ protected:
                 dynamic_cast<kv::EthernetInterface*>(port(sw, access.constData()))->setVlanId(vlan);
             }
         }
+        for (const Description::PortKeys& keys : d.portKeys) {
+            kv::NodeInterface* p = port(*routers[keys.router], keys.port);
+            if (!keys.simple.isEmpty())
+                p->setOspfAuthenticationEntry(0, QStringList{QStringLiteral("0"), keys.simple});
+            for (auto it = keys.digests.cbegin(); it != keys.digests.cend(); ++it)
+                p->setOspfAuthenticationEntry(it.key(), QStringList{QStringLiteral("0"), *it});
+            p->setOspfHelloInterval(keys.hello);
+            p->setOspfDeadInterval(keys.dead);
+        }
+        for (auto it = d.stubs.cbegin(); it != d.stubs.cend(); ++it)
+            for (auto area = it->cbegin(); area != it->cend(); ++area)
+                routers[it.key()]->getOspfStubs().insert(area.key(), *area);
         for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it) {
             auto process = std::make_unique<kv::OspfProtocol>(routers[it.key()], 1);
+            for (qint64 area : d.areaAuthentication.value(it.key()))
+                process->addAreaAuthentication(area);
             for (const QString& text : *it) {
                 const QStringList parts = text.split(QLatin1Char(' '));
                 const kv::OspfNetwork n{kv::Address(parts[0]), kv::Address(parts[1]), parts.size() > 2 ? parts[2].toLongLong() : 0};
@@ -128,6 +158,9 @@ protected:
         for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it)
             runOther(*routers[it.key()], *it, it.key());
         endBuild(d);
+        for (const auto& [r, area, peer] : d.virtualLinks)
+            if (auto* process = dynamic_cast<kv::OspfProtocol*>(routers[r]->findOspfProtocol(1)))
+                process->addVirtualLink(area, routers[peer]->getRouterId());
         network->startOspfElectionProcess();
         // The load's refresh drops other protocols' routes: these come after, with a refresh of their own.
         for (const auto& [r, external] : d.bgp) {
@@ -426,6 +459,132 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
     }
 }
 
+// Authentication as a lab types it: area authentication on every router or
+// all but one, simple and message-digest keys at both ends of a cable, equal
+// and not, at one end only, on a port shut as well, and an area authenticated
+// on a border router, whose routes of that area a refused update leaves. An
+// update a port refuses leaves the sender its text, and the receiver drops
+// the update's routes that it had learned by another way.
+TEST_F(OspfFloodTest, AuthenticationLeavesTheSame)
+{
+    using Keys = Description::PortKeys;
+    struct Case {
+        const char* name;
+        QList<int> areaAuthenticated{};  // routers with "area 0 authentication"
+        std::vector<Keys> keys{};
+        QList<std::pair<int, const char*>> shutPorts{};
+    };
+    const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const QList<int> allBut4{0, 1, 2, 3, 5, 6, 7, 8};
+    const std::vector<Case> cases{
+        {"area authentication everywhere", all},
+        {"area authentication but on R4", allBut4},
+        {"simple keys that fit", {}, {Keys{4, "S0/0", QStringLiteral("cisco")}, Keys{5, "S0/1", QStringLiteral("cisco")}}},
+        {"simple keys that differ", {}, {Keys{4, "S0/0", QStringLiteral("cisco")}, Keys{5, "S0/1", QStringLiteral("ccna")}}},
+        {"a simple key at one end", {}, {Keys{1, "F0/0", QStringLiteral("cisco")}}},
+        {"digest keys that fit", all,
+         {Keys{4, "F0/0", {}, {{1, QStringLiteral("k1")}}}, Keys{7, "F0/1", {}, {{2, QStringLiteral("k1")}}}}},
+        {"digest keys that differ", all,
+         {Keys{4, "F0/0", {}, {{1, QStringLiteral("k1")}}}, Keys{7, "F0/1", {}, {{1, QStringLiteral("k2")}}}}},
+        {"keys that differ on a port shut", {},
+         {Keys{4, "S0/0", QStringLiteral("cisco")}, Keys{5, "S0/1", QStringLiteral("ccna")}}, {{5, "S0/1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
+            SCOPED_TRACE(statement);
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.lans = {2, 6};
+            for (int r : c.areaAuthenticated)
+                d.areaAuthentication[r] = {0};
+            d.portKeys = c.keys;
+            d.shutPorts = c.shutPorts;
+            expectSameBothWays(d, true);
+        }
+    }
+    // R2 borders area 1 and authenticates it alone: what it holds of area 1
+    // stays through a refused update.
+    Description border = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    border.loopbacks << 2;
+    border.otherAreas[2] = 1;
+    border.areaAuthentication[2] = {1};
+    expectSameBothWays(border, true);
+}
+
+// A router hands on the update it took in over a keyed cable: it goes out
+// signed by each port's own keys, so the router past an unkeyed cable takes
+// it, and nobody reports a failure.
+TEST_F(OspfFloodTest, KeysOnOneCableSignNothingBeyondIt)
+{
+    Description chain;
+    chain.routers = 3;
+    chain.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}};
+    chain.lans = {0};
+    for (int i = 0; i < 3; ++i)
+        chain.statements[i] = QStringList{QStringLiteral("0.0.0.0 255.255.255.255")};
+    chain.portKeys = {{0, "S0/0", QStringLiteral("cisco")}, {1, "S0/1", QStringLiteral("cisco")}};
+    for (bool replay : {false, true}) {
+        SCOPED_TRACE(replay);
+        build(chain, replay);
+        EXPECT_TRUE(routers[2]->getRoutingTable().contains(QStringLiteral("172.16.0.0/24")));
+        for (kv::Router2600* r : routers)
+            EXPECT_EQ(r->getErrors(), QStringList()) << r->getName().toStdString();
+    }
+    expectSameBothWays(chain, true);
+}
+
+// Hello and dead intervals typed on ports: equal at both ends (the update
+// goes as with the defaults), and unequal, which the far end refuses.
+TEST_F(OspfFloodTest, IntervalsLeaveTheSame)
+{
+    using Keys = Description::PortKeys;
+    const std::vector<std::pair<const char*, std::vector<Keys>>> cases{
+        {"equal", {Keys{4, "S0/0", {}, {}, 5, 20}, Keys{5, "S0/1", {}, {}, 5, 20}}},
+        {"hellos differ", {Keys{4, "S0/0", {}, {}, 5, 40}}},
+        {"dead intervals differ", {Keys{1, "F0/0", {}, {}, 10, 30}, Keys{4, "F0/1", {}, {}, 10, 50}}},
+        {"intervals and keys differ", {Keys{4, "S0/0", QStringLiteral("a"), {}, 5}, Keys{5, "S0/1", QStringLiteral("b")}}},
+    };
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
+        d.portKeys = keys;
+        expectSameBothWays(d, true);
+    }
+}
+
+// On a switch: one router's port with a key the others lack, with intervals
+// of its own, and shut as well; each copy the switch floods to it is refused
+// there, with the text in the troubleshooting messages.
+TEST_F(OspfFloodTest, RefusalsOnASwitchLeaveTheSame)
+{
+    using Keys = Description::PortKeys;
+    const Description::Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}};
+    const std::vector<std::pair<const char*, std::vector<Keys>>> cases{
+        {"a key on one", {Keys{1, "F0/1", QStringLiteral("cisco")}}},
+        {"keys on all that fit", {Keys{0, "F0/1", QStringLiteral("k")}, Keys{1, "F0/1", QStringLiteral("k")}, Keys{2, "F0/1", QStringLiteral("k")}}},
+        {"intervals on one", {Keys{2, "F0/1", {}, {}, 30, 120}}},
+    };
+    for (const auto& [name, keys] : cases) {
+        for (bool shut : {false, true}) {
+            SCOPED_TRACE(name);
+            SCOPED_TRACE(shut);
+            Description d = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+            d.bridges = {topRow};
+            d.portKeys = keys;
+            if (shut)
+                d.shutPorts = {{keys.front().router, keys.front().port}};
+            expectSameBothWays(d, true);
+        }
+    }
+    // A router whose process has no statement takes the floods in: refused too.
+    Description idle = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    idle.bridges = {topRow};
+    idle.statements[1] = QStringList{};
+    idle.portKeys = {Keys{1, "F0/1", QStringLiteral("cisco")}};
+    idle.areaAuthentication[0] = {0};
+    expectSameBothWays(idle, true);
+}
+
 // What the replay does not reproduce on a switch runs the exchange, with the
 // same result: a port in another VLAN, a host without an address.
 TEST_F(OspfFloodTest, SwitchSegmentsOutsideTheReplayRunTheExchange)
@@ -479,6 +638,65 @@ TEST_F(OspfFloodTest, PassivePortsLeaveTheSame)
                 d.statements[r] = QStringList{};
             expectSameBothWays(d, true);
         }
+    }
+}
+
+Description gridWithSecondArea(int n, int border, bool all);
+
+// A passive port whose check refuses the update as well: the update comes in
+// emptied first, then the check's text goes to the sender, and a refusal for
+// keys or area authentication finds no routes to drop. By cable and on a
+// switch, with keys, intervals, area authentication, a stub area taken
+// unlike and a passive port in a stub area.
+TEST_F(OspfFloodTest, PassivePortsThatRefuseLeaveTheSame)
+{
+    using Keys = Description::PortKeys;
+    using Bridge = Description::Bridge;
+    struct Case {
+        const char* name;
+        QList<std::pair<int, const char*>> passive;
+        std::vector<Keys> keys{};
+        QList<int> areaAuthenticated{};
+        std::vector<Bridge> bridges{};
+        QList<std::pair<int, const char*>> shutPorts{};
+    };
+    const Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}, {}, 0, false, 1};
+    const std::vector<Case> cases{
+        {"keys that differ", {{5, "S0/1"}}, {Keys{4, "S0/0", QStringLiteral("cisco")}, Keys{5, "S0/1", QStringLiteral("ccna")}}},
+        {"a key at the sender only", {{4, "F0/1"}}, {Keys{1, "F0/0", QStringLiteral("cisco")}}},
+        {"intervals that differ", {{5, "S0/1"}}, {Keys{5, "S0/1", {}, {}, 5, 20}}},
+        {"area authentication on the receiver", {{4, "S0/1"}, {4, "F0/0"}}, {}, {4}},
+        {"keys that differ, shut too", {{5, "S0/1"}}, {Keys{4, "S0/0", QStringLiteral("a")}, Keys{5, "S0/1", QStringLiteral("b")}},
+         {}, {}, {{5, "S0/1"}}},
+        {"on a switch, a key", {{1, "F0/1"}}, {Keys{1, "F0/1", QStringLiteral("cisco")}}, {}, {topRow}},
+        {"on a switch, a passive sender and a key", {{0, "F0/1"}}, {Keys{2, "F0/1", QStringLiteral("cisco")}}, {}, {topRow}},
+        {"on a switch, intervals and area authentication", {{1, "F0/1"}, {2, "F0/1"}}, {Keys{2, "F0/1", {}, {}, 30, 120}},
+         {1}, {topRow}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
+            SCOPED_TRACE(statement);
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.passive = c.passive;
+            d.portKeys = c.keys;
+            for (int r : c.areaAuthenticated)
+                d.areaAuthentication[r] = {0};
+            d.bridges = c.bridges;
+            d.shutPorts = c.shutPorts;
+            expectSameBothWays(d, true);
+        }
+    }
+    // The bottom row in area 1, a stub there: R6 takes it as a stub alone (its
+    // neighbours send it updates without routes), and R7's port up is passive;
+    // then all take it alike, R7's passive port in the stub area.
+    for (bool alike : {false, true}) {
+        SCOPED_TRACE(alike);
+        Description stub = gridWithSecondArea(3, 1, true);
+        for (int r : alike ? QList<int>{3, 4, 5, 6, 7, 8} : QList<int>{6})
+            stub.stubs[r][1] = std::optional<bool>(true);
+        stub.passive = {{7, "S0/0"}, {7, "F0/1"}};
+        expectSameBothWays(stub, true);
     }
 }
 
@@ -671,6 +889,110 @@ TEST_F(OspfFloodTest, SecondAreasLeaveTheSame)
     expectSameBothWays(chain, true);
 }
 
+// Area 1 below the top row, taken as a stub area, totally stubby at the
+// border routers, as an NSSA; and taken so by some of its routers only, whose
+// neighbours then send them updates without routes and keep that area's
+// records apart.
+TEST_F(OspfFloodTest, StubAreasLeaveTheSame)
+{
+    using Stub = std::optional<bool>;
+    struct Case {
+        const char* name;
+        Stub kind;
+        QList<int> routers;  // those that take area 1 so
+    };
+    const QList<int> area1{0, 1, 2, 3, 4, 5, 6, 7, 8};  // the top row borders it
+    const std::vector<Case> cases{
+        {"stub", Stub(true), area1},
+        {"totally stubby", Stub(false), area1},
+        {"totally stubby at the borders", Stub(false), {0, 1, 2}},
+        {"nssa", Stub(), area1},
+        {"stub but at R4", Stub(true), {0, 1, 2, 3, 5, 6, 7, 8}},
+        {"stub at one border", Stub(true), {1}},
+        {"nssa at the bottom row", Stub(), {6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool all : {true, false}) {
+            SCOPED_TRACE(all);
+            Description d = gridWithSecondArea(3, 0, all);
+            d.loopbacks << 1 << 4;
+            d.lans << 8;
+            d.statements[8] << QStringLiteral("172.16.0.0 0.0.255.255 1");
+            for (int r : c.routers)
+                d.stubs[r][1] = c.kind;
+            // Stub at the borders alone, the rest totally stubby.
+            if (c.routers == QList<int>{0, 1, 2})
+                for (int r : {3, 4, 5, 6, 7, 8})
+                    d.stubs[r][1] = Stub(true);
+            expectSameBothWays(d, true);
+        }
+    }
+    // A border router of a second area it alone has, taken as a stub area.
+    Description extra = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    extra.loopbacks << 2;
+    extra.otherAreas[2] = 1;
+    extra.stubs[2][1] = Stub(false);
+    expectSameBothWays(extra, true);
+}
+
+// Area 2 reaches the backbone only through area 1, mended by a virtual link
+// between the two border routers R1 and R2 across area 1: at both ends, at
+// one end, with transit areas that differ, and to a router id nobody has.
+TEST_F(OspfFloodTest, VirtualLinksLeaveTheSame)
+{
+    // R0 (0) - R1 (0, 1) - R2 (1, 2) - R3 (2), R1 - R4 (1) - R2.
+    Description chain;
+    chain.routers = 5;
+    chain.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}, {2, "S0/0", 3, "S0/1"},
+                   {1, "F0/0", 4, "F0/0"}, {4, "S0/0", 2, "F0/0"}};
+    const QList<QList<std::pair<int, qint64>>> areasOf{
+        {{0, 0}}, {{0, 0}, {1, 1}, {3, 1}}, {{1, 1}, {2, 2}, {4, 1}}, {{2, 2}}, {{3, 1}, {4, 1}}};
+    for (int i = 0; i < 5; ++i)
+        for (const auto& [link, area] : areasOf[i])
+            chain.statements[i] << linkStatement(link, area);
+    chain.loopbacks << 1 << 2 << 3;
+    chain.lans << 0 << 3;
+    chain.statements[0] << QStringLiteral("172.16.0.0 0.0.255.255 0");
+    chain.statements[3] << QStringLiteral("172.16.0.0 0.0.255.255 2");
+    using Link = std::tuple<int, qint64, int>;
+    const std::vector<std::pair<const char*, QList<Link>>> cases{
+        {"both ends", {{1, 1, 2}, {2, 1, 1}}},
+        {"one end", {{2, 1, 1}}},
+        {"transit areas differ", {{1, 1, 2}, {2, 2, 1}}},
+        {"to nobody", {{1, 1, 0}}},
+    };
+    for (const auto& [name, links] : cases) {
+        SCOPED_TRACE(name);
+        Description d = chain;
+        d.virtualLinks = links;
+        expectSameBothWays(d, true);
+    }
+}
+
+// Some routers of a random mesh have a virtual link across area 1 or 2 to
+// another router's id.
+void addVirtualLinks(Description& d, std::mt19937& random)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it)
+        if (pick(3) == 0)
+            d.virtualLinks.push_back({it.key(), qint64(1 + pick(2)), pick(d.routers)});
+}
+
+// Some routers of a random mesh take area 1 or 2 as a stub area, totally
+// stubby or an NSSA.
+void addStubAreas(Description& d, std::mt19937& random)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it) {
+        if (pick(2) == 0)
+            continue;
+        const int kind = pick(3);
+        d.stubs[it.key()][1 + pick(2)] = kind == 0 ? std::optional<bool>() : std::optional<bool>(kind == 1);
+    }
+}
+
 // Each OSPF router of a random mesh takes one to three areas of 0, 1 and 2,
 // by statements for single ports and by its own statements put in an area.
 void spreadAreas(Description& d, std::mt19937& random)
@@ -822,8 +1144,126 @@ TEST_F(OspfFloodTest, RandomMeshesWithRoutesOfAnotherProtocolLeaveTheSame)
     EXPECT_GE(taken.admitted, 25);
 }
 
+// Keys and intervals on some cables' ends, alike or not, and on some switch
+// ports; area authentication on some routers, of area 0, 1 or 2.
+void addKeys(Description& d, std::mt19937& random)
+{
+    using Keys = Description::PortKeys;
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    static const char* texts[] = {"k1", "k2"};
+    const auto some = [&](int router, const char* port) {
+        Keys keys{router, port};
+        switch (pick(4)) {
+        case 0: keys.simple = QString::fromLatin1(texts[pick(2)]); break;
+        case 1: keys.digests[1 + pick(2)] = QString::fromLatin1(texts[pick(2)]); break;
+        case 2: keys.hello = 5 + 5 * pick(2); break;
+        default: keys.dead = 40 + 10 * pick(2); break;
+        }
+        return keys;
+    };
+    for (const auto& link : d.links) {
+        const int kind = pick(4);
+        if (kind == 0) {
+            d.portKeys.push_back(some(link.a, link.pa));
+        } else if (kind == 1) {
+            Keys keys = some(link.a, link.pa);
+            d.portKeys.push_back(keys);
+            keys.router = link.b;
+            keys.port = link.pb;
+            d.portKeys.push_back(pick(3) == 0 ? some(link.b, link.pb) : keys);
+        }
+    }
+    for (const auto& bridge : d.bridges)
+        for (const auto& [router, port] : bridge.ports)
+            if (pick(4) == 0)
+                d.portKeys.push_back(some(router, port));
+    for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it)
+        if (pick(4) == 0)
+            d.areaAuthentication[it.key()] = {qint64(pick(3) == 0 ? pick(3) : 0)};
+}
+
+// The random meshes, with switches and several areas, with keys and intervals.
+TEST_F(OspfFloodTest, RandomMeshesWithAuthenticationLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261231, 40, addKeys, taken);
+    EXPECT_GE(taken.admitted, 30);
+    Taken mixed;
+    compareRandomMeshes(20261232, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            spreadAreas(d, random);
+                            addKeys(d, random);
+                        },
+                        mixed);
+    EXPECT_GE(mixed.admitted, 18);
+}
+
+// Random meshes of several areas with stub areas, with switches too.
+TEST_F(OspfFloodTest, RandomMeshesWithStubAreasLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261233, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addStubAreas(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
+    EXPECT_GE(taken.several, 20);
+    Taken bridged;
+    compareRandomMeshes(20261234, 30,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            spreadAreas(d, random);
+                            addStubAreas(d, random);
+                        },
+                        bridged);
+    EXPECT_GE(bridged.admitted, 10);
+}
+
+// Random meshes of several areas with virtual links.
+TEST_F(OspfFloodTest, RandomMeshesWithVirtualLinksLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261235, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addVirtualLinks(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
+    EXPECT_GE(taken.several, 20);
+}
+
+// Everything at once: switches, several areas, stub areas, virtual links,
+// keys and intervals, passive ports, routes of another protocol and routers of
+// other protocols, each at random, so that they meet on one path.
+void mixEverything(Description& d, std::mt19937& random)
+{
+    addSwitches(d, random);
+    spreadAreas(d, random);
+    if (random() % 2u == 0)
+        addStubAreas(d, random);
+    if (random() % 3u == 0)
+        addVirtualLinks(d, random);
+    addKeys(d, random);
+    addPassivePorts(d, random);
+    if (random() % 2u == 0)
+        addBgpRoutes(d, random);
+    if (random() % 2u == 0)
+        addOtherProtocols(d, random);
+}
+
+TEST_F(OspfFloodTest, RandomMeshesMixingEveryFeatureLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261236, 40, mixEverything, taken);
+    EXPECT_GE(taken.admitted, 10);
+}
+
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a stub area, RIP beside OSPF, a default route.
+// exchange runs: an area range, RIP beside OSPF, a default route.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
@@ -831,7 +1271,8 @@ TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
     areas.otherAreas[2] = 1;
     build(areas, true);
     EXPECT_TRUE(kv::OspfFlood(*network).admits());
-    routers[2]->getOspfStubs().insert(1, std::nullopt);
+    dynamic_cast<kv::OspfProtocol*>(routers[2]->findOspfProtocol(1))
+        ->addRange(kv::OspfNetwork{ip("192.168.0.0"), ip("255.255.0.0"), 1});
     EXPECT_FALSE(kv::OspfFlood(*network).admits());
 
     // RIP beside OSPF on the router's ports hands OSPF's updates on through them.
