@@ -452,7 +452,15 @@ bool OspfFlood::State::admitRouters()
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
-    return admitEdges() && admitAreas();
+    if (!admitEdges())
+        return false;
+    // IS-IS takes an update after OSPF has handed it on: where a refusal
+    // further on dropped routes OSPF had just taken, IS-IS puts them back,
+    // which the replay does not follow.
+    for (const Member& member : members)
+        if (member.refusesRoutes && member.router->isIsisRunning())
+            return false;
+    return admitAreas();
 }
 
 int OspfFlood::State::areaIndex(qint64 area) const

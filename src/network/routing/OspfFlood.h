@@ -42,7 +42,8 @@ namespace kv {
 // it on its ports (one there takes OSPF's updates first and hands them on
 // through its own ports; one on none of them leaves the router taking OSPF's
 // updates and handing nothing on, which the replay reproduces; IS-IS beside
-// it takes an update after OSPF and finds nothing to change), no area
+// it takes an update after OSPF and finds nothing to change, but on a router
+// whose routes a refusal may drop, where it puts them back), no area
 // ranges, cables router to router or to a switch of the 2950 family, and
 // nothing on a path that filters an update (address translation,
 // sub-interfaces, a summary or an ageing route in a table, a default route).

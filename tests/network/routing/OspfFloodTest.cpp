@@ -1263,7 +1263,8 @@ TEST_F(OspfFloodTest, RandomMeshesMixingEveryFeatureLeaveTheSame)
 }
 
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: an area range, RIP beside OSPF, a default route.
+// exchange runs: an area range, RIP beside OSPF, IS-IS beside OSPF where a
+// refusal drops routes, a default route.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
@@ -1279,6 +1280,12 @@ TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
     Description rip = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     rip.otherProtocol[4] = QStringLiteral("rip");
     expectSameBothWays(rip, false);
+
+    // IS-IS beside OSPF puts back what a refused update dropped while OSPF handed the update on.
+    Description isis = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    isis.otherProtocol[4] = QStringLiteral("isis");
+    isis.portKeys = {{4, "S0/0", QStringLiteral("cisco")}, {5, "S0/1", QStringLiteral("ccna")}};
+    expectSameBothWays(isis, false);
 
     Description byDefault = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     byDefault.statics.push_back({0, QStringLiteral("10.0.0.2")});
