@@ -1127,16 +1127,22 @@ QStringList NodeInterface::checkOspfTransmit(Packet& p) const
     Config& config = *thisNode_->getRunningConfig();
     p.setData(OspfProtocol::HELLO_INTERVAL, qint32(ospfHelloInterval_));
     p.setData(OspfProtocol::DEAD_INTERVAL, qint32(ospfDeadInterval_));
+    // A router hands on the update it received: what the last port signed it
+    // with goes, and this port's own keys and areas, if any, take its place.
     const OspfAuthList keys = ospfAuthList();
     if (config.getBoolean(Node::IS_OSPF_RUNNING) && !keys.isEmpty())
         p.setData(Packet::OSPF_AUTHENTICATION, keys);
+    else
+        p.removeData(Packet::OSPF_AUTHENTICATION);
     const QStringList areas = routerAreaAuthentications(config);
     if (!areas.isEmpty())
         p.setData(Packet::OSPF_AUTHENTICATION_AREAS, std::any(areas));
+    else
+        p.removeData(Packet::OSPF_AUTHENTICATION_AREAS);
     return {};
 }
 
-QStringList NodeInterface::checkOspfReceive(const Packet& p) const
+QStringList NodeInterface::ospfRefusal(const Packet& p, bool* authentication) const
 {
     if (!isOspfPacket(p) || !thisNode_ || !thisNode_->isRouter() || !thisNode_->getRunningConfig())
         return {};
@@ -1158,6 +1164,25 @@ QStringList NodeInterface::checkOspfReceive(const Packet& p) const
     const QStringList mine = routerAreaAuthentications(config);
     if (!authenticationFails(mismatch, theirs, mine))
         return {};
+    if (authentication)
+        *authentication = true;
+    return {text(QStringLiteral("ospfauthenticationfail"), {intName_, thisNode_->getName()})};
+}
+
+QStringList NodeInterface::ospfRefusalOf(const NodeInterface& sender, bool* authentication) const
+{
+    Packet p(Packet::OSPF_UPDATE);
+    sender.checkOspfTransmit(p);
+    return ospfRefusal(p, authentication);
+}
+
+QStringList NodeInterface::checkOspfReceive(const Packet& p) const
+{
+    bool authentication = false;
+    QStringList refused = ospfRefusal(p, &authentication);
+    if (!authentication)
+        return refused;
+    Config& config = *thisNode_->getRunningConfig();
     const RouteList routes = p.getDataAs<RouteList>(QStringLiteral("routertable"))
         ? *p.getDataAs<RouteList>(QStringLiteral("routertable"))
         : RouteList();
@@ -1165,7 +1190,7 @@ QStringList NodeInterface::checkOspfReceive(const Packet& p) const
         if (protocol)
             protocol->checkAreaAuthentication(routes);
     }
-    return {text(QStringLiteral("ospfauthenticationfail"), {intName_, thisNode_->getName()})};
+    return refused;
 }
 
 }  // namespace kv

@@ -168,6 +168,11 @@ public:
     // the far end: neither passive, the same hello and dead intervals, and
     // authentication that fits both ways.
     bool formsOspfAdjacency(const NodeInterface& peer) const;
+    // What this port's check refuses an OSPF update out of `sender` with, as
+    // it would arrive now, leaving the table alone: the failure text, empty
+    // where it takes the update; `authentication` set where the keys or the
+    // area authentication failed (the receiver then drops the update's routes).
+    QStringList ospfRefusalOf(const NodeInterface& sender, bool* authentication) const;
 
     // Address translation side: true inside, false outside, none untranslated.
     const std::optional<bool>& getNat() const { return natInside_; }
@@ -290,6 +295,8 @@ private:
     // The authentication or interval failure, when the update or hello does
     // not fit this port.
     QStringList checkOspfReceive(const Packet& packet) const;
+    // checkOspfReceive without the routes an authentication failure drops.
+    QStringList ospfRefusal(const Packet& packet, bool* authentication) const;
     // Whether the packet's sender keeps other hello or dead intervals.
     bool ospfIntervalsDiffer(const Packet& packet) const;
     // The key pairs, then the simple password, that an OSPF packet carries.

@@ -9,6 +9,7 @@
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/router/Router.h"
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
@@ -30,20 +31,57 @@ namespace {
 // meet the update packet's time to live, which the replay does not model.
 constexpr int kMaxDepth = Packet::DEFAULT_TTL - 2;
 
-bool authenticates(NodeInterface* port)
+// The processes a router hands an arriving update to before OSPF, and IS-IS
+// after it, in its order.
+std::vector<IPProtocol*> handedProcesses(Router& router);
+
+// What a router is to the replay: none where it cannot take the network,
+// null where it runs no OSPF. IS-IS beside OSPF takes an update after OSPF
+// and finds nothing left to change. A RIP, IGRP or EIGRP process beside it
+// takes an update first, by OSPF's rules, and hands on what it took through
+// the ports it covers: where it covers none (`router rip` before its
+// `network`), the router takes OSPF's updates and hands nothing on
+// (`absorbs`); the replay takes no other.
+std::optional<Router*> ospfRouterOf(Node* node, bool& absorbs)
 {
-    return !port->getOspfAuthenticationKeys().empty() || port->getOspfAuthenticationKey();
+    absorbs = false;
+    if (node->getModel() == NodeModel::Confluo)
+        return std::nullopt;
+    auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+    if (!router || !router->isOspfRunning())
+        return nullptr;
+    if (!router->getRunningConfig())
+        return std::nullopt;
+    for (IPProtocol* process : handedProcesses(*router)) {
+        if (process->getKind() == RoutingProtocol::Isis)
+            continue;
+        absorbs = true;
+        for (const QString& name : IPProtocol::UPDATE_PORTS)
+            if (NodeInterface* port = router->getInterface(name); port && port->isRunning() && process->coversPort(port))
+                return std::nullopt;
+    }
+    // An EIGRP summary address refuses a route OSPF would take.
+    if (absorbs && !EigrpProtocol::ownSummaries(*router).isEmpty())
+        return std::nullopt;
+    return router;
 }
 
-// Neighbours must share their hello and dead intervals; the replay takes only
-// routers whose ports all keep the defaults, so that none differ.
-bool ownIntervals(const Router& router)
+std::vector<IPProtocol*> handedProcesses(Router& router)
 {
-    for (NodeInterface* port : router.getInterfaces())
-        if (port && (port->getOspfHelloInterval() != NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL
-                     || port->getOspfDeadInterval() != NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL))
-            return true;
-    return false;
+    std::vector<IPProtocol*> out;
+    if (router.isRIPRunning() || router.isRIP2Running())
+        if (IPProtocol* rip = router.getRipProtocol())
+            out.push_back(rip);
+    for (auto [running, processes] : {std::pair{router.isEigrpRunning(), &router.getEigrpProtocols()},
+                                      std::pair{router.isIgrpRunning(), &router.getIgrpProtocols()}})
+        if (running)
+            for (const auto& [number, process] : *processes)
+                if (process)
+                    out.push_back(process.get());
+    if (router.isIsisRunning())
+        if (IPProtocol* isis = router.getIsisProtocol())
+            out.push_back(isis);
+    return out;
 }
 
 // The routes an OSPF refresh drops everywhere before the exchange starts.
@@ -112,6 +150,27 @@ struct Edge {
     // Per area, made at the first merge: the sender's and the receiver's record
     // versions after the last merge; while both stand, merging again changes nothing.
     std::vector<std::uint32_t> merged;
+    // The receiver's port is passive for its process: the update arrives
+    // emptied, which the troubleshooting texts record, and leaves nothing.
+    bool passive = false;
+    // What the far end's OSPF check refuses the update with (intervals, keys
+    // or area authentication that do not fit both), after a shut port's text.
+    QStringList refused;
+    bool unauthenticated = false;  // refused for authentication: see refuseRoutes
+    // The two take the first area they share as stub and not alike: the
+    // update goes, without routes.
+    bool stubMismatch = false;
+    // The areas whose records the update carries (shared, taken alike, not
+    // totally stubby at the sender), and those the receiver merges (not
+    // totally stubby there either).
+    std::uint64_t sentSet = 0;
+    std::uint64_t mergeSet = 0;
+    // A sender with a virtual link whose transit area the receiver's first
+    // virtual link does not share sends its areas without records.
+    bool cleared = false;
+    // The receiver's first virtual link ends at the sender: each area it
+    // merges is then replaced by the sender's records of it.
+    bool replaces = false;
 };
 
 // What a switch does with an update a router sends into it. The sender
@@ -129,6 +188,10 @@ struct Segment {
         int edge;            // the OSPF router's way in, or -1
         bool takes;          // the device takes the update without a fault
         bool shut;
+        bool passive = false;  // an OSPF router's passive port: it takes the copy emptied
+        int peer = -1;       // the OSPF router there, whose check may refuse the update
+        QStringList refused{};
+        bool unauthenticated = false;
     };
     Node* node;
     NodeInterface* in;  // the switch's port the sender's cable ends at
@@ -242,6 +305,19 @@ struct OspfFlood::State : FloodReplay::Steps {
         bool hasTable = false;
         bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
         bool touched = false;   // its database was read or written
+        // Another process takes its updates first and hands nothing on (its
+        // own installs write no summary links); it scans for aged routes.
+        bool absorbs = false;
+        bool absorbed = false;  // it took an update in
+        // An update it refuses for authentication drops the update's routes
+        // it learned, but those of an area it authenticates.
+        bool refusesRoutes = false;
+        std::uint64_t authenticatedAreas = 0;
+        // Per area: taken as a stub area, as an NSSA, totally stubby.
+        std::uint64_t stubAreas = 0;
+        std::uint64_t nssaAreas = 0;
+        std::uint64_t totallyStubAreas = 0;
+        std::uint64_t seedAreas = 0;  // areas advertising adds to its database without a record
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -269,6 +345,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     bool admitEdges();
     bool admitAreas();
     bool admitSegment(int member, NodeInterface* port, NodeInterface* in, Switch& node);
+    bool reachesOspfRouter(Switch& node, NodeInterface* in) const;
     bool collectRoutes();
     bool collectLinks();
     int areaIndex(qint64 area) const;
@@ -279,10 +356,13 @@ struct OspfFlood::State : FloodReplay::Steps {
     void write(Member& member, const Write& w);
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge);
+    static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, int depth);
+    int statementArea(Member& member, std::uint32_t key);
+    void refuseRoutes(Member& member, const std::vector<Item>& items);
     void commit() override;
 
     Network& network;
@@ -306,6 +386,16 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::size_t place(std::size_t member, std::size_t key) const { return key * stride + member; }
     std::size_t stride = 0;  // the routers, once all are in
     std::vector<std::shared_ptr<IPRoute>> origins;
+    // Per origin: -1, or its index in `redistributors`, the routers that passed
+    // it from another protocol into OSPF (each never takes a copy back).
+    std::vector<std::int32_t> redistribution;
+    std::vector<std::vector<int>> redistributors;
+    bool redistributedAt(std::uint32_t origin, int member) const
+    {
+        const std::int32_t set = redistribution[origin];
+        return set >= 0 && std::find(redistributors[std::size_t(set)].cbegin(), redistributors[std::size_t(set)].cend(), member)
+            != redistributors[std::size_t(set)].cend();
+    }
     std::vector<Area> areas;  // every area of a statement, ascending
     std::vector<Address> advertisers;  // advertising routers, from 1
     QHash<Address, std::uint16_t> advertiserIndex;
@@ -319,6 +409,11 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::vector<std::pair<Router*, QStringList>> refusals;
     // What the switches' ports could not deliver, for the troubleshooting texts.
     QStringList messages;
+    // Routers without OSPF on a switch that hand a flood's copy to their
+    // processes, each of which scans for aged routes: per router, those
+    // processes; and the routers a copy reached.
+    QHash<const Node*, std::vector<IPProtocol*>> handing;
+    QList<const Node*> scanned;
 };
 
 // ---- what the replay takes ----
@@ -328,14 +423,13 @@ bool OspfFlood::State::admitRouters()
     // Room for the routers a switch adds as listeners too: members are big to move.
     members.reserve(2 * std::size_t(network.getNodes().size()));
     for (Node* node : network.getNodes()) {
-        const std::optional<Router*> taken = routerOf(node, &Router::isOspfRunning, Node::IS_OSPF_RUNNING);
+        bool absorbs = false;
+        const std::optional<Router*> taken = ospfRouterOf(node, absorbs);
         if (!taken)
             return false;
         Router* router = *taken;
         if (!router)
             continue;
-        if (ownIntervals(*router))
-            return false;
         Config* config = router->getRunningConfig();
         if (config->getOspfProtocols().size() != 1 || holdsSecondaryAddress(*router))
             return false;
@@ -346,9 +440,7 @@ bool OspfFlood::State::admitRouters()
             && process->getVirtualLinks().isEmpty() && process->getAreaAuthenticationSet().empty()
             && router->getOspfStubs().isEmpty())
             continue;
-        if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty()
-            || !process->getVirtualLinks().isEmpty() || !process->getAreaAuthenticationSet().empty()
-            || !router->getOspfStubs().isEmpty())
+        if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty())
             return false;
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
             return false;
@@ -356,10 +448,19 @@ bool OspfFlood::State::admitRouters()
         member.router = router;
         member.process = process;
         member.statements = int(process->getNetworks().size());
+        member.absorbs = absorbs;
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
-    return admitEdges() && admitAreas();
+    if (!admitEdges())
+        return false;
+    // IS-IS takes an update after OSPF has handed it on: where a refusal
+    // further on dropped routes OSPF had just taken, IS-IS puts them back,
+    // which the replay does not follow.
+    for (const Member& member : members)
+        if (member.refusesRoutes && member.router->isIsisRunning())
+            return false;
+    return admitAreas();
 }
 
 int OspfFlood::State::areaIndex(qint64 area) const
@@ -392,13 +493,43 @@ bool OspfFlood::State::admitAreas()
         }
         member.border = member.router->isOspfBorderRouter();
         member.links.resize(areas.size());
+        for (qint64 number : member.process->getAreaAuthenticationSet())
+            if (const int a = areaIndex(number); a >= 0)
+                member.authenticatedAreas |= std::uint64_t(1) << a;
+        for (std::size_t a = 0; a < areas.size(); ++a) {
+            const auto stub = member.router->getOspfStubArea(areas[a].number);
+            if (!stub)
+                continue;
+            (stub->has_value() ? member.stubAreas : member.nssaAreas) |= std::uint64_t(1) << a;
+            if (stub->has_value() && !**stub)
+                member.totallyStubAreas |= std::uint64_t(1) << a;
+        }
     }
     for (Edge& edge : edges) {
         const Member& from = members[std::size_t(edge.from)];
         const Member& to = members[std::size_t(edge.to)];
         edge.commonSet = from.areaSet & to.areaSet;
-        edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone);
-        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule;
+        const OspfProtocol::VirtualLinkMap& links = from.process->getVirtualLinks();
+        edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone) && links.isEmpty();
+        if (!links.isEmpty()) {
+            const qint64 mine = links.firstKey().first;
+            const auto* theirs = dynamic_cast<OspfProtocol*>(to.router->getOspfProtocolForArea(mine));
+            edge.cleared = !theirs || theirs->getVirtualLinks().isEmpty() || theirs->getVirtualLinks().firstKey().first != mine;
+        }
+        if (!edge.bridged && !to.process->getVirtualLinks().isEmpty()) {
+            const Address end = to.process->getVirtualLinks().first();
+            for (NodeInterface* p : from.router->getInterfaces())
+                if (const auto& address = p->getIPConfig().getIPAddress(); address && *address == end) {
+                    edge.replaces = true;
+                    break;
+                }
+        }
+        const std::uint64_t unlike = ((from.stubAreas ^ to.stubAreas) | (from.nssaAreas ^ to.nssaAreas)) & edge.commonSet;
+        edge.stubMismatch = edge.commonSet && (unlike & (edge.commonSet & (~edge.commonSet + 1)));
+        edge.sentSet = edge.commonSet & ~unlike & ~from.totallyStubAreas;
+        edge.mergeSet = edge.sentSet & ~to.totallyStubAreas;
+        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule || !edge.refused.isEmpty() || edge.stubMismatch
+            || edge.passive;
         // Only a border router summarises what it takes by its arrival port's area.
         const qint64 arrival = to.border ? to.process->getAreaNumber(edge.far) : -1;
         edge.arrivalArea = arrival == -1 ? -1 : areaIndex(arrival);
@@ -420,6 +551,12 @@ bool OspfFlood::State::admitAreas()
                     continue;
                 if (inArea(listener, backbone) && !inArea(sender, backbone))
                     return false;
+                // Copies without routes for a router that takes the first
+                // shared area as stub otherwise: left to the exchange too.
+                const std::uint64_t common = listener.areaSet & sender.areaSet;
+                const std::uint64_t unlike = (listener.stubAreas ^ sender.stubAreas) | (listener.nssaAreas ^ sender.nssaAreas);
+                if (unlike & common & (~common + 1))
+                    return false;
                 ++segment.transmissions;
             }
         }
@@ -439,6 +576,9 @@ bool OspfFlood::State::admitEdges()
             NodeInterface* port = member.router->getInterface(name);
             if (!port || !port->isRunning())
                 continue;
+            // A passive port sends no update: no neighbour forms there.
+            if (port->isPassive(member.process))
+                continue;
             NodeInterface* far = farEnd(port);
             Node* node = far ? far->getNode() : nullptr;
             if (!node)
@@ -451,11 +591,18 @@ bool OspfFlood::State::admitEdges()
             const bool bridged = dynamic_cast<Switch*>(node) != nullptr;
             if (!bridged && (peer == memberOf.cend() || members[std::size_t(*peer)].statements == 0))
                 continue;  // no OSPF router there, or one in no area: the update goes nowhere
+            // A switch that reaches no OSPF router with an area is sent nothing,
+            // whatever it holds (VLANs, a trunk to this port's sub-interfaces,
+            // hosts): the sender only reads its database for it.
+            if (bridged && !reachesOspfRouter(static_cast<Switch&>(*node), far)) {
+                member.outlets.push_back(Outlet{port, -1, int(segments.size())});
+                segments.push_back(Segment{node, far, 0, {}, {}});
+                continue;
+            }
             const auto& cable = port->getConnection();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || !addressed(port) || port->isPassive(member.process)
-                || authenticates(port))
+                || !port->getSubInterfaces().isEmpty() || !addressed(port))
                 return false;
             if (bridged) {
                 member.outlets.push_back(Outlet{port, -1, int(segments.size())});
@@ -465,13 +612,33 @@ bool OspfFlood::State::admitEdges()
             }
             const Member& to = members[std::size_t(*peer)];
             if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
-                || far->isNatInside() || far->isNatOutside() || far->isPassive(to.process) || authenticates(far))
+                || far->isNatInside() || far->isNatOutside())
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
-            edges.push_back(Edge{i, port, *peer, far, far->isShutDown(), false, 0, false, false, false, -1, {}});
+            Edge& edge = edges.emplace_back(Edge{i, port, *peer, far, far->isShutDown()});
+            edge.passive = far->isPassive(to.process);
+            edge.refused = far->ospfRefusalOf(*port, &edge.unauthenticated);
+            // A passive port empties the update before the check refuses it: no routes to drop.
+            if (edge.unauthenticated && !edge.passive)
+                members[std::size_t(*peer)].refusesRoutes = true;
         }
     }
     return true;
+}
+
+// Whether an update into the switch at `in` is transmitted at all: the sender
+// transmits once for each router there with an area of its own.
+bool OspfFlood::State::reachesOspfRouter(Switch& node, NodeInterface* in) const
+{
+    const std::optional<QList<Node*>> routers = node.getConnectedRouters2(in);
+    if (!routers)
+        return false;
+    for (const Node* router : *routers) {
+        const auto peer = memberOf.constFind(router);
+        if (peer != memberOf.cend() && members[std::size_t(*peer)].statements > 0)
+            return true;
+    }
+    return false;
 }
 
 // A switch of the 2950 family with routers and hosts alone on its ports, one
@@ -513,7 +680,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         const auto* ethernet = dynamic_cast<const EthernetInterface*>(far);
         if ((!router && !host) || seen.contains(device) || !ethernet || ethernet->getVlanId() != 1
             || !far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
-            || far->isNatInside() || far->isNatOutside() || authenticates(far))
+            || far->isNatInside() || far->isNatOutside())
             return false;
         seen << device;
         if (host) {
@@ -534,29 +701,45 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
             Member listener;
             listener.router = router;
             listener.process = process;
+            for (IPProtocol* other : handedProcesses(*router))
+                listener.absorbs = listener.absorbs || other->getKind() != RoutingProtocol::Isis;
             peer = int(members.size());
             memberOf.insert(router, peer);
             members.push_back(std::move(listener));
-        } else if (peer < 0 && runsAnotherProtocol(*router->getRunningConfig(), Node::IS_OSPF_RUNNING)) {
-            return false;
         }
-        if (peer >= 0 && far->isPassive(members[std::size_t(peer)].process))
-            return false;
+        // A router of another protocol takes the update without a fault.
+        bool hands = false;
+        if (peer < 0 && runsAnotherProtocol(*router->getRunningConfig(), Node::IS_OSPF_RUNNING)) {
+            std::vector<IPProtocol*> processes = handedProcesses(*router);
+            hands = !processes.empty();
+            if (hands)
+                handing.insert(router, std::move(processes));
+        }
+        // A process without statements has no networks to be passive for: it takes the flood whole.
+        const bool passive = peer >= 0 && members[std::size_t(peer)].statements > 0
+            && far->isPassive(members[std::size_t(peer)].process);
         const bool shut = far->isShutDown();
-        const bool takes = peer >= 0 && !shut;
+        const bool listens = peer >= 0 && !shut;
         // The sender transmits for the routers with an area in common.
-        if (takes && members[std::size_t(peer)].statements > 0) {
+        if (listens && members[std::size_t(peer)].statements > 0) {
             ++segment.transmissions;
             segment.listeners.push_back(peer);
         }
         if (!floods || out->isShutDown())
             continue;
+        bool unauthenticated = false;
+        QStringList refused = peer >= 0 ? far->ospfRefusalOf(*port, &unauthenticated) : QStringList();
+        // A passive port empties the copy before the check refuses it: no routes to drop.
+        if (unauthenticated && !passive)
+            members[std::size_t(peer)].refusesRoutes = true;
+        const bool takes = (peer >= 0 || hands) && !shut && refused.isEmpty();
         int edge = -1;
-        if (takes) {
+        if (takes && peer >= 0 && !passive) {
             edge = int(edges.size());
-            edges.push_back(Edge{m, port, peer, far, false, true, 0, false, false, false, -1, {}});
+            edges.push_back(Edge{m, port, peer, far, false, true});
         }
-        segment.targets.push_back(Segment::Target{out, router, far, edge, takes, shut});
+        segment.targets.push_back(
+            Segment::Target{out, router, far, edge, takes, shut, passive, peer, std::move(refused), unauthenticated});
     }
     segments.push_back(std::move(segment));
     return true;
@@ -641,11 +824,11 @@ bool OspfFlood::State::collectRoutes()
             const QString& key = *held.key;
             const std::shared_ptr<IPRoute>& route = *held.route;
             // These take paths of the exchange the replay leaves out: summary
-            // rules, ageing, the default route's own advertising rule, and an
+            // rules, ageing (each receiving process drops aged routes first),
+            // the default route's own advertising rule, and an
             // entry under another key than its own (the exchange installs a
-            // received copy under the copy's key), and a route of another
-            // protocol, whose copies carry the mark of the router passing it on.
-            if (!route || key != route->getKey() || route->isSummary() || (route->isIpProtocol() && !route->isOspf())
+            // received copy under the copy's key).
+            if (!route || key != route->getKey() || route->isSummary() || route->isRIP() || route->isRIP2() || route->isIgrp()
                 || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
                     && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
                 return false;
@@ -659,13 +842,32 @@ bool OspfFlood::State::collectRoutes()
             } else if (keyNetworks[k] != route->getDestinationNetwork() || keyMasks[k] != route->getDestinationSubnet()) {
                 return false;
             }
+            // A route that OSPF's replaces and a refusal then drops leaves its
+            // key empty, which the tables written at the end do not reproduce.
+            if (members[m].refusesRoutes && tableStanding(std::uint8_t(route->getAdministrativeDistance())) == kNothingHeld)
+                return false;
             Slot& slot = entries[place(m, k)];
             slot.held = Held::Table;
             slot.metric = std::uint8_t(std::min(route->getMetric(), 255));
             slot.distance = std::uint8_t(route->getAdministrativeDistance());
             slot.origin = std::uint32_t(origins.size());
             standing[place(m, k)] = tableStanding(slot.distance);
-            origins.push_back(route);
+            if (!route->isIpProtocol() || route->isOspf()) {
+                origins.push_back(route);
+                redistribution.push_back(-1);
+                continue;
+            }
+            // Another protocol's route goes out in OSPF marked as this
+            // router's, beside the marks it came with: what every copy carries.
+            auto marked = route->clone();
+            marked->addRedistributor(members[m].router);
+            std::vector<int> by;
+            for (int r = 0; r < int(members.size()); ++r)
+                if (marked->isRedistributedBy(members[std::size_t(r)].router))
+                    by.push_back(r);
+            redistribution.push_back(std::int32_t(redistributors.size()));
+            redistributors.push_back(std::move(by));
+            origins.push_back(std::move(marked));
         }
     }
     return true;
@@ -725,7 +927,7 @@ bool OspfFlood::State::collectLinks()
             member.routerId = internRouter(*routerId);
             for (Edge& edge : edges)
                 if (edge.to == int(&member - members.data()))
-                    edge.summarises = edge.arrivalArea >= 0;
+                    edge.summarises = edge.arrivalArea >= 0 && !member.absorbs;
         }
         // The records held from before; an area no statement names stays as it is.
         if (const LsaDatabase* db = member.router->getRunningConfig()->findOspfLsaDatabase()) {
@@ -763,6 +965,8 @@ bool OspfFlood::State::collectLinks()
                 const std::uint16_t router = internRouter(own->routerId);
                 if (own->inArea)
                     member.ownLinks.push_back(Write{a, false, routerLink(a, number == 0 ? own->address : own->routerId), router});
+                else if (member.border && ((member.totallyStubAreas >> a) & 1u))
+                    member.seedAreas |= std::uint64_t(1) << a;  // looked up, and nothing written
                 else if (member.border)
                     member.ownLinks.push_back(Write{a, true, summaryLink(a, own->summaryId), router});
             }
@@ -787,7 +991,8 @@ void OspfFlood::State::write(Member& member, const Write& w)
 // announces it into each of its other areas.
 void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std::uint32_t key)
 {
-    for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << edge.arrivalArea); rest; rest &= rest - 1) {
+    for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << edge.arrivalArea) & ~member.totallyStubAreas; rest;
+         rest &= rest - 1) {
         const auto b = std::uint8_t(std::countr_zero(rest));
         write(member, Write{b, true, keySummary(b, key), member.routerId});
     }
@@ -802,20 +1007,24 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
     if (edge.merged.empty())
         edge.merged.assign(2 * areas.size(), ~std::uint32_t(0));
     // Ascending, as the update's database lists them.
-    for (std::uint64_t rest = edge.commonSet; rest; rest &= rest - 1) {
+    static const AreaLinks none;
+    for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
         const auto a = std::uint8_t(std::countr_zero(rest));
-        const AreaLinks& given = sender.links[a];
+        const AreaLinks& given = edge.cleared ? none : sender.links[a];
         std::uint32_t* merged = &edge.merged[2 * std::size_t(a)];
         AreaLinks& held = member.links[a];
-        if (merged[0] != given.version || merged[1] != held.version) {
+        if (((edge.mergeSet >> a) & 1u) && (merged[0] != given.version || merged[1] != held.version)) {
             const bool routers = mergeInto(held.routerLinks, given.routerLinks);
             if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
                 ++held.version;
             merged[0] = given.version;
             merged[1] = held.version;
         }
-        if (!member.border || !member.routerId)
+        if (!member.border || !member.routerId) {
+            if (edge.replaces && ((edge.mergeSet >> a) & 1u))
+                replaceLinks(held, given, merged);
             continue;
+        }
         Area& area = areas[a];
         std::vector<std::vector<std::int8_t>>& coversOf = members[std::size_t(from)].covers;
         if (coversOf.empty())
@@ -858,7 +1067,26 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
                 write(member, Write{b, true, summary, member.routerId});
             }
         }
+        if (edge.replaces && ((edge.mergeSet >> a) & 1u))
+            replaceLinks(held, given, merged);
     }
+}
+
+// The area's records become the sender's, as they came.
+void OspfFlood::State::replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged)
+{
+    const auto same = [](const std::vector<std::uint16_t>& a, const std::vector<std::uint16_t>& b) {
+        for (std::size_t id = 0, n = std::max(a.size(), b.size()); id < n; ++id)
+            if (at(a, id) != at(b, id))
+                return false;
+        return true;
+    };
+    if (same(held.routerLinks, given.routerLinks) && same(held.summaryLinks, given.summaryLinks))
+        return;
+    held.routerLinks = given.routerLinks;
+    held.summaryLinks = given.summaryLinks;
+    ++held.version;
+    merged[1] = held.version;
 }
 
 // ---- the replay ----
@@ -872,6 +1100,7 @@ bool OspfFlood::State::seed(int m)
         member.touched = true;
     for (const Write& w : member.ownLinks)
         write(member, w);
+    member.present |= member.seedAreas;
     std::vector<Item>& items = accepted[0];
     items.clear();
     // Each statement advertises the table again, marked for its area.
@@ -930,6 +1159,11 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
         return NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
                                                                   QVariantList{port->getName()});
     };
+    // A passive port empties the update before anything else looks at it.
+    const auto passiveText = [](const NodeInterface* port, const Node* node) {
+        return NetworkResources::getInstance().getFormattedString(QStringLiteral("passiveReceive"),
+                                                                  QVariantList{port->getName(), node->getName()});
+    };
     for (const Outlet& outlet : sender.outlets) {
         if (outlet.port == receivedOn)
             continue;
@@ -954,13 +1188,22 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                         events.push_back(Event::sent(target.out));
                         events.push_back(Event::received(target.far));
                     }
-                    if (target.shut) {
-                        messages << shutText(target.far);
+                    // The passive port empties the copy first, then the port's checks refuse it.
+                    if (target.passive)
+                        messages << passiveText(target.far, target.node);
+                    if (target.shut || !target.refused.isEmpty()) {
+                        if (target.shut)
+                            messages << shutText(target.far);
+                        messages << target.refused;
+                        if (target.unauthenticated && !target.passive)
+                            refuseRoutes(members[std::size_t(target.peer)], items);
                         continue;
                     }
                     if (!target.takes)
                         continue;
                     taken = true;
+                    if (target.edge < 0 && !handing.isEmpty() && handing.contains(target.node) && !scanned.contains(target.node))
+                        scanned << target.node;
                     if (target.edge >= 0 && !deliver(target.edge, items, depth + 2))
                         return false;
                 }
@@ -978,11 +1221,26 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
             events.push_back(Event::received(edge.far));
         }
         if (edge.unusual) {
-            if (edge.dead) {
-                refusals.emplace_back(sender.router, QStringList{shutText(edge.far)});
+            // A passive port empties the update before the port's checks refuse
+            // it: an authentication failure then finds no routes to drop.
+            if (edge.passive) {
+                if (depth + 1 > kMaxDepth)
+                    return false;
+                messages << passiveText(edge.far, members[std::size_t(edge.to)].router);
+            }
+            if (edge.dead || !edge.refused.isEmpty()) {
+                QStringList reasons = edge.dead ? QStringList{shutText(edge.far)} : QStringList();
+                reasons << edge.refused;
+                refusals.emplace_back(sender.router, std::move(reasons));
+                if (edge.unauthenticated && !edge.stubMismatch && !edge.passive)
+                    refuseRoutes(members[std::size_t(edge.to)], edge.backboneRule ? itemsFor(edge, items, depth) : items);
                 continue;
             }
-            if (!deliver(outlet.edge, edge.backboneRule ? itemsFor(edge, items, depth) : items, depth + 1))
+            if (edge.passive)
+                continue;
+            static const std::vector<Item> none;
+            const std::vector<Item>& sent = edge.stubMismatch ? none : edge.backboneRule ? itemsFor(edge, items, depth) : items;
+            if (!deliver(outlet.edge, sent, depth + 1))
                 return false;
             continue;
         }
@@ -1008,6 +1266,8 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     for (const Item& item : items) {
         if (item.metric >= Router::MAX_HOP_COUNT)
             continue;
+        if (!redistributors.empty() && redistributedAt(item.origin, edge.to)) [[unlikely]]
+            continue;
         heard = true;
         const int metric = item.metric + 1;
         const std::size_t held = place(to, item.key);
@@ -1028,11 +1288,54 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
     if (!edge.bridged) {
-        member.present |= edge.commonSet;
-        if (sender.holdsLinks)
+        member.present |= edge.mergeSet;
+        if (sender.holdsLinks || edge.replaces)
             mergeLinks(member, sender, edge.from, edge);
     }
+    if (member.absorbs) [[unlikely]] {
+        // The other process sends what it took out of no port.
+        member.absorbed = true;
+        if (recording && !out.empty())
+            events.push_back(Event::marker(member.router));
+        return true;
+    }
     return send(edge.to, edge.far, out, depth);
+}
+
+// The area of the first statement of the router's that matches the key's
+// destination, as an index into the areas; -1 for none.
+int OspfFlood::State::statementArea(Member& member, std::uint32_t key)
+{
+    if (member.keyArea.empty())
+        member.keyArea.assign(std::size_t(keys.size()), -2);
+    std::int16_t& area = member.keyArea[key];
+    if (area == -2) {
+        area = -1;
+        for (const auto& n : member.process->getNetworks())
+            if (n.network.matches(keyNetworks[key], n.wildcard.value_or(Address::ZERO_ADDRESS))) {
+                area = std::int16_t(areaIndex(n.area));
+                break;
+            }
+    }
+    return area;
+}
+
+// An update refused for authentication: the receiver drops the OSPF routes it
+// holds under the update's keys, but those whose destination lies in an area
+// it authenticates.
+void OspfFlood::State::refuseRoutes(Member& member, const std::vector<Item>& items)
+{
+    const auto to = std::size_t(&member - members.data());
+    for (const Item& item : items) {
+        const std::size_t held = place(to, item.key);
+        if (entries[held].held != Held::Learned)
+            continue;
+        const int area = statementArea(member, item.key);
+        if (area >= 0 && ((member.authenticatedAreas >> area) & 1u))
+            continue;
+        entries[held] = Slot();
+        standing[held] = kNothingHeld;
+    }
 }
 
 // ---- writing what the exchange leaves ----
@@ -1064,12 +1367,17 @@ void OspfFlood::State::commit()
             const auto writeChanged = [&](const std::vector<std::uint16_t>& held, const std::vector<std::uint16_t>& was,
                                           const std::vector<Address>& ids, bool summary) {
                 LsaDatabase::LinkMap* links = nullptr;
-                for (std::size_t id = 0; id < held.size(); ++id) {
-                    if (!held[id] || held[id] == at(was, id))
+                // Only an area a virtual link's far end replaced loses records.
+                for (std::size_t id = 0, n = std::max(held.size(), was.size()); id < n; ++id) {
+                    const std::uint16_t router = at(held, id);
+                    if (router == at(was, id))
                         continue;
                     if (!links)
                         links = summary ? &db->getSummaryLinks(number) : &db->getRouterLinks(number);
-                    LsaDatabase::addLink(*links, ids[id], advertisers[held[id] - 1u]);
+                    if (router)
+                        LsaDatabase::addLink(*links, ids[id], advertisers[router - 1u]);
+                    else
+                        links->remove(ids[id]);
                 }
             };
             writeChanged(now.routerLinks, before.routerLinks, areas[a].routerIds, false);
@@ -1080,6 +1388,13 @@ void OspfFlood::State::commit()
     for (Node* node : network.getNodes())
         if (node->isRouter() && !memberOf.contains(node))
             node->removeProtocolRoutes(RoutingProtocol::Ospf);
+    for (const Node* router : scanned)
+        for (IPProtocol* process : handing.value(router))
+            scanForDeadRoutes(*process);
+    for (Member& member : members)
+        if (member.absorbed)
+            for (IPProtocol* process : handedProcesses(*member.router))
+                scanForDeadRoutes(*process);
     for (const auto& [router, reasons] : refusals)
         router->setErrors(reasons);
     network.addMultipleSleuthixMessages(messages);

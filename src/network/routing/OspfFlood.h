@@ -24,26 +24,53 @@ namespace kv {
 // so summary links of several border routers end as the last merge leaves
 // them); a router outside area 0 holds back its own networks of an area the
 // receiving area-0 router lacks; a border router records a summary link in
-// each other area for every route it takes through a port of one area, and
-// for every router link of an update that a statement of the sender covers.
+// each other area (but a totally stubby one) for every route it takes through
+// a port of one area, and for every router link of an update that a
+// statement of the sender covers. Two routers that take the first area they
+// share as stub or NSSA and not alike send each other updates without
+// routes; an update carries no records of an area its two ends take unlike,
+// or of one totally stubby at the sender, and the receiver merges none of
+// an area totally stubby there. A sender with a virtual link holds back none
+// of its networks, and sends its areas without records to a receiver whose
+// first virtual link has another transit area; a receiver whose first
+// virtual link ends at the sender takes each area it merges as the sender
+// sent it, losing what it held there besides.
 //
 // It takes only networks whose exchange it reproduces exactly: one OSPF
 // process on each router that runs OSPF (a process without statements, which
-// the exchange passes by, counts as none), no other routing protocol there,
-// no area ranges, virtual links, stub areas or area authentication, ports at
-// the default hello and dead intervals (neighbours must share them), cables
-// router to router or to a switch of the 2950 family, and nothing on a path
-// that filters an update (passive ports, authentication, address translation,
+// the exchange passes by, counts as none), no distance-vector protocol beside
+// it on its ports (one there takes OSPF's updates first and hands them on
+// through its own ports; one on none of them leaves the router taking OSPF's
+// updates and handing nothing on, which the replay reproduces; IS-IS beside
+// it takes an update after OSPF and finds nothing to change, but on a router
+// whose routes a refusal may drop, where it puts them back), no area
+// ranges, cables router to router or to a switch of the 2950 family, and
+// nothing on a path that filters an update (address translation,
 // sub-interfaces, a summary or an ageing route in a table, a default route).
-// A port shut at the far end refuses the update there, which the replay
-// records as the exchange does.
+// A port shut at the far end refuses the update there, and so does one whose
+// check finds other hello or dead intervals, or keys or area authentication
+// that do not fit: the replay records the refusal as the exchange does, and
+// one for authentication drops the routes the receiver learned under the
+// update's keys (but those of an area it authenticates); a receiver that
+// would lose a table route so, one of a distance over OSPF's that an OSPF
+// route had replaced, runs the exchange. A route of another protocol in a
+// table (BGP beside OSPF) goes out marked as its router's, which never takes
+// a copy back. A port passive for the process sends no update; one arriving
+// there, by cable or across a switch, comes in emptied and leaves a
+// troubleshooting text alone, before the port's checks refuse it, so that a
+// refusal for authentication there drops nothing (a process without
+// statements has nothing to be passive for and takes it whole).
+// A switch that reaches no OSPF router with an area is sent nothing, whatever
+// it holds (VLANs, a trunk to the sender's sub-interfaces, hosts): the sender
+// only reads its database for it.
 // On a switch it takes routers and hosts alone, one port each, addressed,
-// every port in the default VLAN and forwarding, the routers without OSPF
-// there running no other protocol: the sender transmits once per OSPF router
+// every port in the default VLAN and forwarding: the sender transmits once per OSPF router
 // the switch reaches that shares an area with it, the switch floods each copy
 // to every device in its port order, and a receiving router takes the routes
 // but no link-state records (no router at its port's far end), one whose
-// process has no statement too (it hands them on to no area); ports shut at
+// process has no statement too (it hands them on to no area), a router of
+// other protocols alone takes the copy and its processes scan for aged
+// routes, one of none drops it; ports shut at
 // the switch or at a device, and a switch whose address lets no update
 // through, are reproduced. A router outside area 0 sending into a switch
 // with one in area 0 (copies filtered apart) and anything else run the

@@ -5,6 +5,8 @@
 // one network twice from the same description, once with the replay off.
 #include "network/device/Host.h"
 #include "network/routing/FloodFixture.h"
+#include "network/routing/IsisProtocol.h"
+#include "network/port/SubInterface.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfFlood.h"
 #include "network/routing/OspfProtocol.h"
@@ -22,6 +24,15 @@ namespace {
 struct Description : kvtest::FloodLayout {
     QMap<int, QStringList> statements;  // router: "network wildcard [area]" texts, area 0 unless given
     QMap<int, qint64> otherAreas;       // router: an extra statement in this area
+    QList<std::pair<int, const char*>> passive;  // ports made passive for the router's process
+    // router: "rip" or "eigrp" (with a RIP route aged out, held from before
+    // the load; "rip idle", "eigrp idle" on a network none of its ports is
+    // in), or "isis" on every addressed port, beside OSPF or alone.
+    QMap<int, QString> otherProtocol;
+    // Routers on a stick: F0/1's sub-interfaces for VLANs 10 and 20 on a
+    // switch's trunk, a host in each VLAN.
+    QList<int> sticks;
+    QList<std::pair<int, bool>> bgp;  // router, external: a BGP route to 172.31.0.0/24 through its first cabled port, after the load
     // A 2950 with these router ports on its F0/1, F0/2, … in turn, one subnet.
     struct Bridge {
         std::vector<std::pair<int, const char*>> ports{};
@@ -34,6 +45,22 @@ struct Description : kvtest::FloodLayout {
         bool l3 = false;         // a 3550, routing, in place of the 2950
     };
     std::vector<Bridge> bridges;
+    // Per router port: a simple key ("ip ospf authentication-key"), message
+    // digest keys by id, hello and dead intervals.
+    struct PortKeys {
+        int router;
+        const char* port;
+        QString simple{};
+        QMap<int, QString> digests{};
+        int hello = kv::NodeInterface::DEFAULT_OSPF_HELLO_INTERVAL;
+        int dead = kv::NodeInterface::DEFAULT_OSPF_DEAD_INTERVAL;
+    };
+    std::vector<PortKeys> portKeys;
+    QMap<int, QList<qint64>> areaAuthentication;  // router: "area N authentication"
+    // router: area to "stub" (true), "stub no-summary" (false) or "nssa" (none).
+    QMap<int, QMap<qint64, std::optional<bool>>> stubs;
+    // router: "area N virtual-link" to the router id of another router (by index).
+    QList<std::tuple<int, qint64, int>> virtualLinks;
 };
 
 class OspfFloodTest : public kvtest::FloodTest {
@@ -79,8 +106,41 @@ protected:
                 sw.getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("10.250.%1.200").arg(b))), ip("255.255.255.0"));
         }
         addStubs(d);
+        for (int r : d.sticks) {
+            auto& sw = *network->add(std::make_unique<kv::Switch2950>());
+            cable(*routers[r], "F0/1", sw, "F0/1");
+            dynamic_cast<kv::FastEthernetInterface*>(port(sw, "F0/1"))->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+            kv::NodeInterface* stick = port(*routers[r], "F0/1");
+            stick->setShutdown(false);
+            for (int vlan : {10, 20}) {
+                kv::SubInterface* sub = routers[r]->getOrCreateSubInterface(QStringLiteral("F0/1.%1").arg(vlan));
+                sub->setVlanId(vlan);
+                sub->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("172.%1.%2.1").arg(20 + r).arg(vlan))),
+                                                ip("255.255.255.0"));
+                routers[r]->notifyNetworkChanged(stick, sub);
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                const QByteArray access = QStringLiteral("F0/%1").arg(vlan / 10 + 1).toLatin1();
+                cable(host, "E0/0", sw, access.constData());
+                up(host, "E0/0", qPrintable(QStringLiteral("172.%1.%2.10").arg(20 + r).arg(vlan)));
+                dynamic_cast<kv::EthernetInterface*>(port(sw, access.constData()))->setVlanId(vlan);
+            }
+        }
+        for (const Description::PortKeys& keys : d.portKeys) {
+            kv::NodeInterface* p = port(*routers[keys.router], keys.port);
+            if (!keys.simple.isEmpty())
+                p->setOspfAuthenticationEntry(0, QStringList{QStringLiteral("0"), keys.simple});
+            for (auto it = keys.digests.cbegin(); it != keys.digests.cend(); ++it)
+                p->setOspfAuthenticationEntry(it.key(), QStringList{QStringLiteral("0"), *it});
+            p->setOspfHelloInterval(keys.hello);
+            p->setOspfDeadInterval(keys.dead);
+        }
+        for (auto it = d.stubs.cbegin(); it != d.stubs.cend(); ++it)
+            for (auto area = it->cbegin(); area != it->cend(); ++area)
+                routers[it.key()]->getOspfStubs().insert(area.key(), *area);
         for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it) {
             auto process = std::make_unique<kv::OspfProtocol>(routers[it.key()], 1);
+            for (qint64 area : d.areaAuthentication.value(it.key()))
+                process->addAreaAuthentication(area);
             for (const QString& text : *it) {
                 const QStringList parts = text.split(QLatin1Char(' '));
                 const kv::OspfNetwork n{kv::Address(parts[0]), kv::Address(parts[1]), parts.size() > 2 ? parts[2].toLongLong() : 0};
@@ -93,8 +153,60 @@ protected:
             routers[it.key()]->addOspfProtocol(std::move(process));
             routers[it.key()]->getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
+        for (const auto& [r, name] : d.passive)
+            port(*routers[r], name)->setPassive(routers[r]->findOspfProtocol(1), true);
+        for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it)
+            runOther(*routers[it.key()], *it, it.key());
         endBuild(d);
+        for (const auto& [r, area, peer] : d.virtualLinks)
+            if (auto* process = dynamic_cast<kv::OspfProtocol*>(routers[r]->findOspfProtocol(1)))
+                process->addVirtualLink(area, routers[peer]->getRouterId());
         network->startOspfElectionProcess();
+        // The load's refresh drops other protocols' routes: these come after, with a refresh of their own.
+        for (const auto& [r, external] : d.bgp) {
+            const auto link = std::find_if(d.links.cbegin(), d.links.cend(), [r = r](const auto& l) { return l.a == r || l.b == r; });
+            if (link == d.links.cend())
+                continue;
+            auto route = std::make_shared<kv::IPRoute>(ip("172.31.0.0"), ip("255.255.255.0"), std::nullopt,
+                                                       port(*routers[r], link->a == r ? link->pa : link->pb)->getRouteMap());
+            route->markBgp(external);
+            routers[r]->getRoutingTable().insert(route->getKey(), route);
+        }
+        // A RIP route the next scan finds aged out.
+        for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it) {
+            if (*it == QLatin1String("isis") || d.statements.contains(it.key()))
+                continue;
+            auto aged = std::make_shared<kv::IPRoute>(ip("172.29.0.0"), ip("255.255.255.0"), std::nullopt,
+                                                      routers[it.key()]->getInterfaces().first()->getRouteMap());
+            aged->markRIP();
+            aged->setLastProtocolUpdate(kv::RoutingClock::nowMillis() - 200000);
+            routers[it.key()]->getRoutingTable().insert(aged->getKey(), aged);
+        }
+        if (!d.bgp.isEmpty())
+            network->requestOspfUpdates();
+    }
+
+    void runOther(kv::Router2600& r, const QString& protocol, int number)
+    {
+        kv::Config& config = *r.getRunningConfig();
+        if (protocol == QLatin1String("isis")) {
+            auto* isis = dynamic_cast<kv::IsisProtocol*>(r.getIsisProtocol());
+            isis->addNET(kv::Address(0, 0, 0, 49), kv::Address(0, 0, 0, number + 1), kv::Address(0, 0, 0, 0));
+            config.putBoolean(kv::Node::IS_CLNS_ENABLED, true);
+            for (kv::NodeInterface* p : r.getInterfaces())
+                if (p->getIPConfig().getIPAddress())
+                    p->setIsisEnabled(true);
+            return;
+        }
+        kv::IPProtocol* process = r.getRipProtocol();
+        if (protocol.startsWith(QLatin1String("eigrp"))) {
+            r.addEigrpProtocol(r.newProcess(kv::RoutingProtocol::Eigrp, 1));
+            process = r.getEigrpProtocols().at(1).get();
+        }
+        // "idle": a statement that covers none of the router's ports.
+        const QString network = protocol.endsWith(QLatin1String("idle")) ? QStringLiteral("198.18.0.0") : QStringLiteral("10.0.0.0");
+        process->addNetworkStatement(network, {ip(qPrintable(network)), std::nullopt, 0});
+        config.putBoolean(protocol.startsWith(QLatin1String("eigrp")) ? kv::Node::IS_EIGRP_RUNNING : kv::Node::IS_RIP_RUNNING, true);
     }
 
     // Tables, sender records, errors, link-state databases and events since the last call.
@@ -347,6 +459,132 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
     }
 }
 
+// Authentication as a lab types it: area authentication on every router or
+// all but one, simple and message-digest keys at both ends of a cable, equal
+// and not, at one end only, on a port shut as well, and an area authenticated
+// on a border router, whose routes of that area a refused update leaves. An
+// update a port refuses leaves the sender its text, and the receiver drops
+// the update's routes that it had learned by another way.
+TEST_F(OspfFloodTest, AuthenticationLeavesTheSame)
+{
+    using Keys = Description::PortKeys;
+    struct Case {
+        const char* name;
+        QList<int> areaAuthenticated{};  // routers with "area 0 authentication"
+        std::vector<Keys> keys{};
+        QList<std::pair<int, const char*>> shutPorts{};
+    };
+    const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const QList<int> allBut4{0, 1, 2, 3, 5, 6, 7, 8};
+    const std::vector<Case> cases{
+        {"area authentication everywhere", all},
+        {"area authentication but on R4", allBut4},
+        {"simple keys that fit", {}, {Keys{4, "S0/0", QStringLiteral("cisco")}, Keys{5, "S0/1", QStringLiteral("cisco")}}},
+        {"simple keys that differ", {}, {Keys{4, "S0/0", QStringLiteral("cisco")}, Keys{5, "S0/1", QStringLiteral("ccna")}}},
+        {"a simple key at one end", {}, {Keys{1, "F0/0", QStringLiteral("cisco")}}},
+        {"digest keys that fit", all,
+         {Keys{4, "F0/0", {}, {{1, QStringLiteral("k1")}}}, Keys{7, "F0/1", {}, {{2, QStringLiteral("k1")}}}}},
+        {"digest keys that differ", all,
+         {Keys{4, "F0/0", {}, {{1, QStringLiteral("k1")}}}, Keys{7, "F0/1", {}, {{1, QStringLiteral("k2")}}}}},
+        {"keys that differ on a port shut", {},
+         {Keys{4, "S0/0", QStringLiteral("cisco")}, Keys{5, "S0/1", QStringLiteral("ccna")}}, {{5, "S0/1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
+            SCOPED_TRACE(statement);
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.lans = {2, 6};
+            for (int r : c.areaAuthenticated)
+                d.areaAuthentication[r] = {0};
+            d.portKeys = c.keys;
+            d.shutPorts = c.shutPorts;
+            expectSameBothWays(d, true);
+        }
+    }
+    // R2 borders area 1 and authenticates it alone: what it holds of area 1
+    // stays through a refused update.
+    Description border = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    border.loopbacks << 2;
+    border.otherAreas[2] = 1;
+    border.areaAuthentication[2] = {1};
+    expectSameBothWays(border, true);
+}
+
+// A router hands on the update it took in over a keyed cable: it goes out
+// signed by each port's own keys, so the router past an unkeyed cable takes
+// it, and nobody reports a failure.
+TEST_F(OspfFloodTest, KeysOnOneCableSignNothingBeyondIt)
+{
+    Description chain;
+    chain.routers = 3;
+    chain.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}};
+    chain.lans = {0};
+    for (int i = 0; i < 3; ++i)
+        chain.statements[i] = QStringList{QStringLiteral("0.0.0.0 255.255.255.255")};
+    chain.portKeys = {{0, "S0/0", QStringLiteral("cisco")}, {1, "S0/1", QStringLiteral("cisco")}};
+    for (bool replay : {false, true}) {
+        SCOPED_TRACE(replay);
+        build(chain, replay);
+        EXPECT_TRUE(routers[2]->getRoutingTable().contains(QStringLiteral("172.16.0.0/24")));
+        for (kv::Router2600* r : routers)
+            EXPECT_EQ(r->getErrors(), QStringList()) << r->getName().toStdString();
+    }
+    expectSameBothWays(chain, true);
+}
+
+// Hello and dead intervals typed on ports: equal at both ends (the update
+// goes as with the defaults), and unequal, which the far end refuses.
+TEST_F(OspfFloodTest, IntervalsLeaveTheSame)
+{
+    using Keys = Description::PortKeys;
+    const std::vector<std::pair<const char*, std::vector<Keys>>> cases{
+        {"equal", {Keys{4, "S0/0", {}, {}, 5, 20}, Keys{5, "S0/1", {}, {}, 5, 20}}},
+        {"hellos differ", {Keys{4, "S0/0", {}, {}, 5, 40}}},
+        {"dead intervals differ", {Keys{1, "F0/0", {}, {}, 10, 30}, Keys{4, "F0/1", {}, {}, 10, 50}}},
+        {"intervals and keys differ", {Keys{4, "S0/0", QStringLiteral("a"), {}, 5}, Keys{5, "S0/1", QStringLiteral("b")}}},
+    };
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
+        d.portKeys = keys;
+        expectSameBothWays(d, true);
+    }
+}
+
+// On a switch: one router's port with a key the others lack, with intervals
+// of its own, and shut as well; each copy the switch floods to it is refused
+// there, with the text in the troubleshooting messages.
+TEST_F(OspfFloodTest, RefusalsOnASwitchLeaveTheSame)
+{
+    using Keys = Description::PortKeys;
+    const Description::Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}};
+    const std::vector<std::pair<const char*, std::vector<Keys>>> cases{
+        {"a key on one", {Keys{1, "F0/1", QStringLiteral("cisco")}}},
+        {"keys on all that fit", {Keys{0, "F0/1", QStringLiteral("k")}, Keys{1, "F0/1", QStringLiteral("k")}, Keys{2, "F0/1", QStringLiteral("k")}}},
+        {"intervals on one", {Keys{2, "F0/1", {}, {}, 30, 120}}},
+    };
+    for (const auto& [name, keys] : cases) {
+        for (bool shut : {false, true}) {
+            SCOPED_TRACE(name);
+            SCOPED_TRACE(shut);
+            Description d = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+            d.bridges = {topRow};
+            d.portKeys = keys;
+            if (shut)
+                d.shutPorts = {{keys.front().router, keys.front().port}};
+            expectSameBothWays(d, true);
+        }
+    }
+    // A router whose process has no statement takes the floods in: refused too.
+    Description idle = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    idle.bridges = {topRow};
+    idle.statements[1] = QStringList{};
+    idle.portKeys = {Keys{1, "F0/1", QStringLiteral("cisco")}};
+    idle.areaAuthentication[0] = {0};
+    expectSameBothWays(idle, true);
+}
+
 // What the replay does not reproduce on a switch runs the exchange, with the
 // same result: a port in another VLAN, a host without an address.
 TEST_F(OspfFloodTest, SwitchSegmentsOutsideTheReplayRunTheExchange)
@@ -358,6 +596,166 @@ TEST_F(OspfFloodTest, SwitchSegmentsOutsideTheReplayRunTheExchange)
     Description unaddressed = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     unaddressed.bridges.push_back({{{0, "F0/1"}, {1, "F0/1"}}, {}, 0, false, 1, true});
     expectSameBothWays(unaddressed, false);
+}
+
+// Passive ports, as `passive-interface` leaves them: the router sends no
+// update there, and one arriving there comes in emptied. On a cable (serial,
+// Ethernet, both ends, the far end shut too), on a switch at the sender and at
+// a receiver, a LAN port with hosts, and a process without statements on a
+// switch, which has nothing to be passive for.
+TEST_F(OspfFloodTest, PassivePortsLeaveTheSame)
+{
+    using Bridge = Description::Bridge;
+    struct Case {
+        const char* name;
+        QList<std::pair<int, const char*>> passive;
+        std::vector<Bridge> bridges{};
+        QList<std::pair<int, const char*>> shutPorts{};
+        QList<int> idle{};
+    };
+    const Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}, {}, 0, false, 1};
+    const std::vector<Case> cases{
+        {"serial", {{4, "S0/0"}}},
+        {"ethernet", {{1, "F0/0"}}},
+        {"both ends", {{4, "S0/0"}, {5, "S0/1"}}},
+        {"the far end shut", {{4, "S0/0"}}, {}, {{5, "S0/1"}}},
+        {"every port of a corner", {{0, "S0/0"}, {0, "F0/0"}}},
+        {"a sender on a switch", {{0, "F0/1"}}, {topRow}},
+        {"a receiver on a switch", {{1, "F0/1"}}, {topRow}},
+        {"a receiver on a switch, its port shut", {{1, "F0/1"}}, {topRow}, {{1, "F0/1"}}},
+        {"a LAN", {{0, "F0/1"}}, {Bridge{{{0, "F0/1"}}, {}, 0, false, 2}}},
+        {"a process without statements", {{1, "F0/1"}}, {topRow}, {}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
+            SCOPED_TRACE(statement);
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.passive = c.passive;
+            d.bridges = c.bridges;
+            d.shutPorts = c.shutPorts;
+            for (int r : c.idle)
+                d.statements[r] = QStringList{};
+            expectSameBothWays(d, true);
+        }
+    }
+}
+
+Description gridWithSecondArea(int n, int border, bool all);
+
+// A passive port whose check refuses the update as well: the update comes in
+// emptied first, then the check's text goes to the sender, and a refusal for
+// keys or area authentication finds no routes to drop. By cable and on a
+// switch, with keys, intervals, area authentication, a stub area taken
+// unlike and a passive port in a stub area.
+TEST_F(OspfFloodTest, PassivePortsThatRefuseLeaveTheSame)
+{
+    using Keys = Description::PortKeys;
+    using Bridge = Description::Bridge;
+    struct Case {
+        const char* name;
+        QList<std::pair<int, const char*>> passive;
+        std::vector<Keys> keys{};
+        QList<int> areaAuthenticated{};
+        std::vector<Bridge> bridges{};
+        QList<std::pair<int, const char*>> shutPorts{};
+    };
+    const Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}, {}, 0, false, 1};
+    const std::vector<Case> cases{
+        {"keys that differ", {{5, "S0/1"}}, {Keys{4, "S0/0", QStringLiteral("cisco")}, Keys{5, "S0/1", QStringLiteral("ccna")}}},
+        {"a key at the sender only", {{4, "F0/1"}}, {Keys{1, "F0/0", QStringLiteral("cisco")}}},
+        {"intervals that differ", {{5, "S0/1"}}, {Keys{5, "S0/1", {}, {}, 5, 20}}},
+        {"area authentication on the receiver", {{4, "S0/1"}, {4, "F0/0"}}, {}, {4}},
+        {"keys that differ, shut too", {{5, "S0/1"}}, {Keys{4, "S0/0", QStringLiteral("a")}, Keys{5, "S0/1", QStringLiteral("b")}},
+         {}, {}, {{5, "S0/1"}}},
+        {"on a switch, a key", {{1, "F0/1"}}, {Keys{1, "F0/1", QStringLiteral("cisco")}}, {}, {topRow}},
+        {"on a switch, a passive sender and a key", {{0, "F0/1"}}, {Keys{2, "F0/1", QStringLiteral("cisco")}}, {}, {topRow}},
+        {"on a switch, intervals and area authentication", {{1, "F0/1"}, {2, "F0/1"}}, {Keys{2, "F0/1", {}, {}, 30, 120}},
+         {1}, {topRow}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
+            SCOPED_TRACE(statement);
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.passive = c.passive;
+            d.portKeys = c.keys;
+            for (int r : c.areaAuthenticated)
+                d.areaAuthentication[r] = {0};
+            d.bridges = c.bridges;
+            d.shutPorts = c.shutPorts;
+            expectSameBothWays(d, true);
+        }
+    }
+    // The bottom row in area 1, a stub there: R6 takes it as a stub alone (its
+    // neighbours send it updates without routes), and R7's port up is passive;
+    // then all take it alike, R7's passive port in the stub area.
+    for (bool alike : {false, true}) {
+        SCOPED_TRACE(alike);
+        Description stub = gridWithSecondArea(3, 1, true);
+        for (int r : alike ? QList<int>{3, 4, 5, 6, 7, 8} : QList<int>{6})
+            stub.stubs[r][1] = std::optional<bool>(true);
+        stub.passive = {{7, "S0/0"}, {7, "F0/1"}};
+        expectSameBothWays(stub, true);
+    }
+}
+
+// Routers of other protocols: on a switch without OSPF (RIP, EIGRP, IS-IS),
+// where each takes the flood's copies and only scans for aged routes, a RIP
+// router taking the flood that would find nobody else; and IS-IS beside OSPF,
+// which finds nothing left to change in an OSPF update.
+TEST_F(OspfFloodTest, RoutersOfOtherProtocolsLeaveTheSame)
+{
+    using Bridge = Description::Bridge;
+    struct Case {
+        const char* name;
+        std::vector<Bridge> bridges;
+        QMap<int, QString> other;
+    };
+    const Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}, {9, "F0/0"}}};
+    const std::vector<Case> cases{
+        {"RIP on a switch", {topRow}, {{9, "rip"}}},
+        {"EIGRP on a switch", {topRow}, {{9, "eigrp"}}},
+        {"IS-IS on a switch", {topRow}, {{9, "isis"}}},
+        // R4's only peer there has its switch port shut.
+        {"RIP beside the only peer", {Bridge{{{4, "F0/0"}, {7, "F0/1"}, {9, "F0/0"}}, {2}}}, {{9, "rip"}}},
+        {"IS-IS beside OSPF", {}, {{0, "isis"}, {4, "isis"}, {5, "isis"}}},
+        {"IS-IS beside OSPF on a switch", {topRow}, {{1, "isis"}, {9, "isis"}}},
+        // They take what arrives and hand nothing on; R1 and R4 are in the middle of paths.
+        {"RIP and EIGRP beside OSPF, on no port", {}, {{1, "rip idle"}, {4, "eigrp idle"}, {8, "isis"}}},
+        {"RIP beside OSPF on a switch, on no port", {topRow}, {{1, "rip idle"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Description d = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+        d.routers = 10;
+        d.bridges = c.bridges;
+        for (const Bridge& bridge : d.bridges)
+            for (const auto& port : bridge.ports)
+                std::erase_if(d.links, [&](const Description::Link& l) {
+                    const auto& [r, name] = port;
+                    return (l.a == r && QByteArray(l.pa) == name) || (l.b == r && QByteArray(l.pb) == name);
+                });
+        d.otherProtocol = c.other;
+        d.loopbacks << 9;
+        expectSameBothWays(d, true);
+    }
+}
+
+// A switch that reaches no other OSPF router is sent nothing, whatever it
+// holds: routers on a stick, their sub-interfaces on its trunk and a host in
+// each VLAN, at a grid's corner and in its middle, and two of them.
+TEST_F(OspfFloodTest, RoutersOnAStickLeaveTheSame)
+{
+    for (const QList<int>& sticks : {QList<int>{0}, QList<int>{4}, QList<int>{2, 6}}) {
+        SCOPED_TRACE(sticks.front());
+        for (const char* statement : {"172.16.0.0 0.15.255.255", "0.0.0.0 255.255.255.255"}) {
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.statements[0] << QStringLiteral("10.0.0.0 0.255.255.255");
+            d.sticks = sticks;
+            expectSameBothWays(d, true);
+        }
+    }
 }
 
 // Random meshes of 3 to 12 routers: some without OSPF, some with LANs,
@@ -491,6 +889,110 @@ TEST_F(OspfFloodTest, SecondAreasLeaveTheSame)
     expectSameBothWays(chain, true);
 }
 
+// Area 1 below the top row, taken as a stub area, totally stubby at the
+// border routers, as an NSSA; and taken so by some of its routers only, whose
+// neighbours then send them updates without routes and keep that area's
+// records apart.
+TEST_F(OspfFloodTest, StubAreasLeaveTheSame)
+{
+    using Stub = std::optional<bool>;
+    struct Case {
+        const char* name;
+        Stub kind;
+        QList<int> routers;  // those that take area 1 so
+    };
+    const QList<int> area1{0, 1, 2, 3, 4, 5, 6, 7, 8};  // the top row borders it
+    const std::vector<Case> cases{
+        {"stub", Stub(true), area1},
+        {"totally stubby", Stub(false), area1},
+        {"totally stubby at the borders", Stub(false), {0, 1, 2}},
+        {"nssa", Stub(), area1},
+        {"stub but at R4", Stub(true), {0, 1, 2, 3, 5, 6, 7, 8}},
+        {"stub at one border", Stub(true), {1}},
+        {"nssa at the bottom row", Stub(), {6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool all : {true, false}) {
+            SCOPED_TRACE(all);
+            Description d = gridWithSecondArea(3, 0, all);
+            d.loopbacks << 1 << 4;
+            d.lans << 8;
+            d.statements[8] << QStringLiteral("172.16.0.0 0.0.255.255 1");
+            for (int r : c.routers)
+                d.stubs[r][1] = c.kind;
+            // Stub at the borders alone, the rest totally stubby.
+            if (c.routers == QList<int>{0, 1, 2})
+                for (int r : {3, 4, 5, 6, 7, 8})
+                    d.stubs[r][1] = Stub(true);
+            expectSameBothWays(d, true);
+        }
+    }
+    // A border router of a second area it alone has, taken as a stub area.
+    Description extra = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    extra.loopbacks << 2;
+    extra.otherAreas[2] = 1;
+    extra.stubs[2][1] = Stub(false);
+    expectSameBothWays(extra, true);
+}
+
+// Area 2 reaches the backbone only through area 1, mended by a virtual link
+// between the two border routers R1 and R2 across area 1: at both ends, at
+// one end, with transit areas that differ, and to a router id nobody has.
+TEST_F(OspfFloodTest, VirtualLinksLeaveTheSame)
+{
+    // R0 (0) - R1 (0, 1) - R2 (1, 2) - R3 (2), R1 - R4 (1) - R2.
+    Description chain;
+    chain.routers = 5;
+    chain.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}, {2, "S0/0", 3, "S0/1"},
+                   {1, "F0/0", 4, "F0/0"}, {4, "S0/0", 2, "F0/0"}};
+    const QList<QList<std::pair<int, qint64>>> areasOf{
+        {{0, 0}}, {{0, 0}, {1, 1}, {3, 1}}, {{1, 1}, {2, 2}, {4, 1}}, {{2, 2}}, {{3, 1}, {4, 1}}};
+    for (int i = 0; i < 5; ++i)
+        for (const auto& [link, area] : areasOf[i])
+            chain.statements[i] << linkStatement(link, area);
+    chain.loopbacks << 1 << 2 << 3;
+    chain.lans << 0 << 3;
+    chain.statements[0] << QStringLiteral("172.16.0.0 0.0.255.255 0");
+    chain.statements[3] << QStringLiteral("172.16.0.0 0.0.255.255 2");
+    using Link = std::tuple<int, qint64, int>;
+    const std::vector<std::pair<const char*, QList<Link>>> cases{
+        {"both ends", {{1, 1, 2}, {2, 1, 1}}},
+        {"one end", {{2, 1, 1}}},
+        {"transit areas differ", {{1, 1, 2}, {2, 2, 1}}},
+        {"to nobody", {{1, 1, 0}}},
+    };
+    for (const auto& [name, links] : cases) {
+        SCOPED_TRACE(name);
+        Description d = chain;
+        d.virtualLinks = links;
+        expectSameBothWays(d, true);
+    }
+}
+
+// Some routers of a random mesh have a virtual link across area 1 or 2 to
+// another router's id.
+void addVirtualLinks(Description& d, std::mt19937& random)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it)
+        if (pick(3) == 0)
+            d.virtualLinks.push_back({it.key(), qint64(1 + pick(2)), pick(d.routers)});
+}
+
+// Some routers of a random mesh take area 1 or 2 as a stub area, totally
+// stubby or an NSSA.
+void addStubAreas(Description& d, std::mt19937& random)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it) {
+        if (pick(2) == 0)
+            continue;
+        const int kind = pick(3);
+        d.stubs[it.key()][1 + pick(2)] = kind == 0 ? std::optional<bool>() : std::optional<bool>(kind == 1);
+    }
+}
+
 // Each OSPF router of a random mesh takes one to three areas of 0, 1 and 2,
 // by statements for single ports and by its own statements put in an area.
 void spreadAreas(Description& d, std::mt19937& random)
@@ -564,8 +1066,205 @@ TEST_F(OspfFloodTest, RandomMeshesOfSeveralAreasWithSwitchesLeaveTheSame)
     EXPECT_GE(taken.several, 15);
 }
 
+// One or two ports of the mesh's OSPF routers made passive, cabled or not.
+void addPassivePorts(Description& d, std::mt19937& random)
+{
+    QList<std::pair<int, const char*>> ports;
+    for (const auto& link : d.links)
+        ports << std::pair{link.a, link.pa} << std::pair{link.b, link.pb};
+    for (const Description::Bridge& bridge : d.bridges)
+        for (const auto& port : bridge.ports)
+            ports << port;
+    for (int i : d.lans)
+        ports << std::pair{i, "F0/1"};
+    ports.removeIf([&](const auto& port) { return !d.statements.contains(port.first); });
+    for (int k = 0, n = 1 + int(random() % 2u); k < n && !ports.isEmpty(); ++k) {
+        const auto port = ports[qsizetype(random() % unsigned(ports.size()))];
+        if (!d.passive.contains(port))
+            d.passive << port;
+    }
+}
+
+// BGP routes to one network on one to three routers, internal or external.
+void addBgpRoutes(Description& d, std::mt19937& random)
+{
+    for (int k = 0, n = 1 + int(random() % 3u); k < n; ++k)
+        d.bgp << std::pair{int(random() % unsigned(d.routers)), random() % 2u == 0};
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithPassivePortsLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261231, 40, addPassivePorts, taken);
+    EXPECT_GE(taken.admitted, 25);
+    compareRandomMeshes(20261232, 30,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            spreadAreas(d, random);
+                            addPassivePorts(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 40);
+}
+
+// Other protocols on a fifth of the routers: IS-IS, or RIP or EIGRP on no port
+// of theirs, beside OSPF; RIP, EIGRP or IS-IS alone.
+void addOtherProtocols(Description& d, std::mt19937& random)
+{
+    static const char* alone[] = {"rip", "eigrp", "isis"};
+    for (int i = 0; i < d.routers; ++i) {
+        if (random() % 5u != 0)
+            continue;
+        static const char* beside[] = {"isis", "rip idle", "eigrp idle"};
+        d.otherProtocol[i] = QString::fromLatin1(d.statements.contains(i) ? beside[random() % 3u] : alone[random() % 3u]);
+    }
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithRoutersOfOtherProtocolsLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261234, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            addOtherProtocols(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithRoutesOfAnotherProtocolLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261233, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addBgpRoutes(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
+}
+
+// Keys and intervals on some cables' ends, alike or not, and on some switch
+// ports; area authentication on some routers, of area 0, 1 or 2.
+void addKeys(Description& d, std::mt19937& random)
+{
+    using Keys = Description::PortKeys;
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    static const char* texts[] = {"k1", "k2"};
+    const auto some = [&](int router, const char* port) {
+        Keys keys{router, port};
+        switch (pick(4)) {
+        case 0: keys.simple = QString::fromLatin1(texts[pick(2)]); break;
+        case 1: keys.digests[1 + pick(2)] = QString::fromLatin1(texts[pick(2)]); break;
+        case 2: keys.hello = 5 + 5 * pick(2); break;
+        default: keys.dead = 40 + 10 * pick(2); break;
+        }
+        return keys;
+    };
+    for (const auto& link : d.links) {
+        const int kind = pick(4);
+        if (kind == 0) {
+            d.portKeys.push_back(some(link.a, link.pa));
+        } else if (kind == 1) {
+            Keys keys = some(link.a, link.pa);
+            d.portKeys.push_back(keys);
+            keys.router = link.b;
+            keys.port = link.pb;
+            d.portKeys.push_back(pick(3) == 0 ? some(link.b, link.pb) : keys);
+        }
+    }
+    for (const auto& bridge : d.bridges)
+        for (const auto& [router, port] : bridge.ports)
+            if (pick(4) == 0)
+                d.portKeys.push_back(some(router, port));
+    for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it)
+        if (pick(4) == 0)
+            d.areaAuthentication[it.key()] = {qint64(pick(3) == 0 ? pick(3) : 0)};
+}
+
+// The random meshes, with switches and several areas, with keys and intervals.
+TEST_F(OspfFloodTest, RandomMeshesWithAuthenticationLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261231, 40, addKeys, taken);
+    EXPECT_GE(taken.admitted, 30);
+    Taken mixed;
+    compareRandomMeshes(20261232, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            spreadAreas(d, random);
+                            addKeys(d, random);
+                        },
+                        mixed);
+    EXPECT_GE(mixed.admitted, 18);
+}
+
+// Random meshes of several areas with stub areas, with switches too.
+TEST_F(OspfFloodTest, RandomMeshesWithStubAreasLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261233, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addStubAreas(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
+    EXPECT_GE(taken.several, 20);
+    Taken bridged;
+    compareRandomMeshes(20261234, 30,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            spreadAreas(d, random);
+                            addStubAreas(d, random);
+                        },
+                        bridged);
+    EXPECT_GE(bridged.admitted, 10);
+}
+
+// Random meshes of several areas with virtual links.
+TEST_F(OspfFloodTest, RandomMeshesWithVirtualLinksLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261235, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addVirtualLinks(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
+    EXPECT_GE(taken.several, 20);
+}
+
+// Everything at once: switches, several areas, stub areas, virtual links,
+// keys and intervals, passive ports, routes of another protocol and routers of
+// other protocols, each at random, so that they meet on one path.
+void mixEverything(Description& d, std::mt19937& random)
+{
+    addSwitches(d, random);
+    spreadAreas(d, random);
+    if (random() % 2u == 0)
+        addStubAreas(d, random);
+    if (random() % 3u == 0)
+        addVirtualLinks(d, random);
+    addKeys(d, random);
+    addPassivePorts(d, random);
+    if (random() % 2u == 0)
+        addBgpRoutes(d, random);
+    if (random() % 2u == 0)
+        addOtherProtocols(d, random);
+}
+
+TEST_F(OspfFloodTest, RandomMeshesMixingEveryFeatureLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261236, 40, mixEverything, taken);
+    EXPECT_GE(taken.admitted, 10);
+}
+
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a stub area, a default route.
+// exchange runs: an area range, RIP beside OSPF, IS-IS beside OSPF where a
+// refusal drops routes, a default route.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
@@ -573,24 +1272,59 @@ TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
     areas.otherAreas[2] = 1;
     build(areas, true);
     EXPECT_TRUE(kv::OspfFlood(*network).admits());
-    routers[2]->getOspfStubs().insert(1, std::nullopt);
+    dynamic_cast<kv::OspfProtocol*>(routers[2]->findOspfProtocol(1))
+        ->addRange(kv::OspfNetwork{ip("192.168.0.0"), ip("255.255.0.0"), 1});
     EXPECT_FALSE(kv::OspfFlood(*network).admits());
+
+    // RIP beside OSPF on the router's ports hands OSPF's updates on through them.
+    Description rip = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    rip.otherProtocol[4] = QStringLiteral("rip");
+    expectSameBothWays(rip, false);
+
+    // IS-IS beside OSPF puts back what a refused update dropped while OSPF handed the update on.
+    Description isis = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    isis.otherProtocol[4] = QStringLiteral("isis");
+    isis.portKeys = {{4, "S0/0", QStringLiteral("cisco")}, {5, "S0/1", QStringLiteral("ccna")}};
+    expectSameBothWays(isis, false);
 
     Description byDefault = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     byDefault.statics.push_back({0, QStringLiteral("10.0.0.2")});
     build(byDefault, true);
     routers[0]->addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip("10.0.0.2"));
     EXPECT_FALSE(kv::OspfFlood(*network).admits());
+}
 
-    // A route of another protocol that OSPF passes on carries its router's mark,
-    // which the replay does not keep.
-    build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), true);
-    EXPECT_TRUE(kv::OspfFlood(*network).admits());
-    auto learned = std::make_shared<kv::IPRoute>(ip("172.31.0.0"), ip("255.255.255.0"), std::nullopt,
-                                                 port(*routers[0], "S0/0")->getRouteMap());
-    learned->markBgp();
-    routers[0]->getRoutingTable().insert(learned->getKey(), learned);
-    EXPECT_FALSE(kv::OspfFlood(*network).admits());
+// Routes of other protocols in the tables, as BGP beside OSPF leaves them: OSPF
+// passes each on marked as its router's, and that router never takes a copy
+// back, though its own route (internal BGP, distance 200) would give way to
+// OSPF's; one of a smaller distance (external BGP) stays where it is held. R0
+// and R4 hold the same internal route, each taking the other's copy.
+TEST_F(OspfFloodTest, RoutesOfAnotherProtocolLeaveTheSame)
+{
+    const auto session = [&](bool replay) {
+        build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), replay);
+        const auto hold = [&](int r, const char* destination, const char* via, bool external) {
+            auto route = std::make_shared<kv::IPRoute>(ip(destination), ip("255.255.255.0"), std::nullopt,
+                                                       port(*routers[r], via)->getRouteMap());
+            route->markBgp(external);
+            routers[r]->getRoutingTable().insert(route->getKey(), route);
+        };
+        hold(0, "172.31.0.0", "S0/0", false);
+        hold(4, "172.31.0.0", "F0/0", false);
+        hold(8, "172.31.8.0", "S0/1", true);
+        hold(5, "172.31.8.0", "S0/1", false);
+        EXPECT_EQ(kv::OspfFlood(*network).admits(), replay);
+        QStringList states;
+        for (int i = 0; i < 2; ++i) {
+            network->requestOspfUpdates();
+            states << dump();
+            time->advance(5000);
+        }
+        port(*routers[4], "S0/0")->setShutdown(true);
+        states << dump();
+        return states;
+    };
+    compareSessions(session, "other");
 }
 
 }  // namespace
