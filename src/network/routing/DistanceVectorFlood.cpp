@@ -74,7 +74,18 @@ struct Edge {
     bool switched = false;
     std::uint32_t floodBegin = 0;
     std::uint32_t floodEnd = 0;
+    // Passive for the sender's process: the port empties the update as it
+    // leaves (EIGRP still sends the empty update, which goes no further).
+    bool passiveOut = false;
+    // EIGRP: the far router's port is passive for a process of the sender's
+    // AS, which empties the update as it arrives: it goes no further.
+    bool passiveIn = false;
+    // The notes already recorded, by Note: the network keeps each text once.
+    std::uint8_t noted = 0;
 };
+
+// What an edge leaves in the troubleshooting texts, in the order the exchange meets them.
+enum Note : std::uint8_t { REFUSED = 1, PASSIVE_OUT = 2, PASSIVE_IN = 4 };
 
 int classOf(const Address& a)
 {
@@ -132,6 +143,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitSwitch(NodeInterface* arrival, Edge& edge);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
+    // Whether an EIGRP update of AS `as` arriving at `far` is emptied there.
+    static bool passiveFor(NodeInterface* far, int as);
+    // Records what the edge leaves in the troubleshooting texts, once.
+    void note(int edge, Note what);
     bool collectRoutes();
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
@@ -157,8 +172,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<Level> levels;
     bool recording = false;
     Events events;
-    // The refused edges, in the order the exchange meets them.
-    std::vector<int> refusals;
+    // The edges' notes, in the order the exchange meets them.
+    std::vector<std::pair<int, Note>> notes;
 };
 
 // ---- what the replay takes ----
@@ -222,11 +237,6 @@ bool DistanceVectorFlood::State::admitRouters()
         } else {
             // Without a process an EIGRP router keeps nothing an update brings.
             if (!eigrp || !eigrps || eigrps->empty()) {
-                if (eigrps)
-                    for (const auto& [as, process] : *eigrps)
-                        for (NodeInterface* port : router->getInterfaces())
-                            if (process && port && port->isPassive(process.get()))
-                                return false;
                 bystanders.insert(router, false);
                 continue;
             }
@@ -284,11 +294,12 @@ bool DistanceVectorFlood::State::admitEdges()
             const auto& cable = port->getConnection();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || port->isPassive(member.process) || port->isSwitching()
+                || !port->getSubInterfaces().isEmpty() || port->isSwitching()
                 || serialRefuses(port, far))
                 return false;
             const auto& own = port->getIPConfig().getIPAddress();
             Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
+            edge.passiveOut = port->isPassive(member.process);
             if (!addressed(port)) {
                 // It goes out, and goes no further.
                 edge.dead = edge.refusedAtSend = true;
@@ -324,19 +335,42 @@ bool DistanceVectorFlood::State::admitEdges()
                 const Member& peerMember = members[std::size_t(to)];
                 // An addressed far port its process does not run on hears the update
                 // and takes none of it: left to the exchange.
-                if (far->isPassive(peerMember.process)
-                    || (peerMember.takes && addressed(far) && !peerMember.process->coversPort(far)))
+                if (peerMember.takes && addressed(far) && !peerMember.process->coversPort(far))
                     return false;
             } else if (!bystanders.contains(far->getNode())) {
                 return false;
             }
             edge.to = to;
+            edge.passiveIn = !rip && passiveFor(far, member.kind);
             refuseShut(edge);
             member.edges.push_back(int(edges.size()));
             edges.push_back(edge);
         }
     }
     return true;
+}
+
+bool DistanceVectorFlood::State::passiveFor(NodeInterface* far, int as)
+{
+    Node* node = far->getNode();
+    if (!node || !node->isRouter() || !node->getRunningConfig())
+        return false;
+    const Config::ProtocolMap* processes = node->getRunningConfig()->findEigrpProtocols();
+    if (!processes)
+        return false;
+    for (const auto& [number, process] : *processes)
+        if (process && process->getAutonomousSystemNumber() == as && far->isPassive(process.get()))
+            return true;
+    return false;
+}
+
+void DistanceVectorFlood::State::note(int e, Note what)
+{
+    Edge& edge = edges[std::size_t(e)];
+    if (edge.noted & what)
+        return;
+    edge.noted |= what;
+    notes.emplace_back(e, what);
 }
 
 void DistanceVectorFlood::State::refuseShut(Edge& edge)
@@ -524,6 +558,21 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
             }
         }
         const std::vector<Item>& sent = asItIs ? items : here.sent;
+        if (edge.passiveOut) {
+            // RIP's update is emptied and not sent, whatever it held; EIGRP's
+            // loses its routes and goes out empty, refused only as it leaves.
+            if (rip) {
+                note(e, PASSIVE_OUT);
+                continue;
+            }
+            if (!sent.empty())
+                note(e, PASSIVE_OUT);
+            if (recording)
+                events.push_back(Event::sent(edge.port));
+            if (edge.refusedAtSend)
+                note(e, REFUSED);
+            continue;
+        }
         // An empty RIP update is not sent; an empty EIGRP one goes out and is
         // dropped where it arrives.
         if (sent.empty()) {
@@ -531,15 +580,19 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                 events.push_back(Event::sent(edge.port));
             continue;
         }
+        if (recording)
+            events.push_back(Event::sent(edge.port));
+        // Emptied as it arrives: nothing of it is looked at further, its time to live neither.
+        if (edge.passiveIn) {
+            note(e, PASSIVE_IN);
+            continue;
+        }
         if (depth + (edge.switched ? 2 : 1) >= kMaxDepth)
             return false;
-        if (recording) {
-            events.push_back(Event::sent(edge.port));
-            if (!edge.refusedAtSend)
-                events.push_back(Event::received(edge.far));
-        }
+        if (recording && !edge.refusedAtSend)
+            events.push_back(Event::received(edge.far));
         if (edge.dead) {
-            refusals.push_back(e);
+            note(e, REFUSED);
             continue;
         }
         // The switch floods it to its hosts, which keep nothing.
@@ -637,8 +690,18 @@ void DistanceVectorFlood::State::commit()
                                          edges[std::size_t(slot.edge)].port));
         }
     });
-    for (int e : refusals)
-        network.addMultipleSleuthixMessages(edges[std::size_t(e)].refusal);
+    auto& texts = NetworkResources::getInstance();
+    for (const auto& [e, what] : notes) {
+        const Edge& edge = edges[std::size_t(e)];
+        if (what == REFUSED) {
+            network.addMultipleSleuthixMessages(edge.refusal);
+            continue;
+        }
+        const NodeInterface* port = what == PASSIVE_OUT ? edge.port : edge.far;
+        network.addSleuthixMessage(texts.getFormattedString(
+            what == PASSIVE_OUT ? QStringLiteral("passiveTransmit") : QStringLiteral("passiveReceive"),
+            QVariantList{port->getName(), port->getNode()->getName()}));
+    }
     if (recording) {
         fire(network, events, rip ? Packet::RIP_UPDATE : Packet::EIGRP_UPDATE);
         keepEventBuffer(std::move(events));

@@ -33,6 +33,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> managedSwitch;  // ... whose switch has a management address
     QList<std::pair<int, const char*>> bare;      // cabled ports left without an address
     QList<std::pair<int, const char*>> maskless;  // ... or without a mask
+    QList<std::pair<int, const char*>> passive;   // ports typed passive for their router's process
 };
 
 class DistanceVectorFloodTest : public kvtest::FloodTest {
@@ -99,6 +100,15 @@ protected:
                 for (const kv::Address& s : statements)
                     r.findEigrpProtocol(it.value())->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
             }
+        }
+        for (const auto& [i, name] : d.passive) {
+            kv::IPProtocol* process = nullptr;
+            if (d.protocol == kv::RoutingProtocol::Rip)
+                process = r(i).getRipProtocol();
+            else if (!r(i).getEigrpProtocols().empty())
+                process = r(i).getEigrpProtocols().begin()->second.get();
+            if (process)
+                port(r(i), name)->setPassive(process, true);
         }
         for (int i : d.ospf)
             r(i).getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
@@ -261,10 +271,32 @@ TEST_F(DistanceVectorFloodTest, SummariesVersionsAndGapsLeaveTheSame)
     }
 }
 
+// A passive port stops the process's updates as they leave, and EIGRP's as
+// they arrive too: on a router link at one end or both, on the switch's LAN
+// and a host's, on a router without statements, and with auto-summary on.
+TEST_F(DistanceVectorFloodTest, PassivePortsLeaveTheSame)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
+                                         std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        SCOPED_TRACE(kind);
+        Description d = lab(protocol, kind, true);
+        d.passive = {{0, "S0/0"}, {1, "F0/1"}, {2, "F0/1"}};
+        expectSameBothWays(d, true);
+        d.passive = {{1, "S0/0"}, {2, "S0/1"}, {2, "F0/0"}};
+        d.noAutoSummary.clear();
+        d.bare.push_back({0, "F0/0"});
+        expectSameBothWays(d, true);
+        Description g = grid(3, 3, protocol, kind);
+        g.noStatements << 4;
+        g.passive = {{4, "S0/0"}, {4, "F0/0"}, {5, "S0/1"}, {1, "F0/0"}};
+        expectSameBothWays(g, true);
+    }
+}
+
 // Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
 // routers without routing or statements, LANs, hosts cabled or behind a
 // switch, loopbacks, static routes, wide statements, auto-summary on and off,
-// ports shut or left without an address or mask.
+// ports shut, passive or left without an address or mask.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -305,6 +337,15 @@ Description randomMesh(std::mt19937& random)
         d.bare << std::pair{d.links.front().b, d.links.front().pb};
     if (d.links.size() > 1 && pick(6) == 0)
         d.maskless << std::pair{d.links[1].a, d.links[1].pa};
+    for (const auto& link : d.links) {
+        if (pick(8) == 0)
+            d.passive << std::pair{link.a, link.pa};
+        if (pick(8) == 0)
+            d.passive << std::pair{link.b, link.pb};
+    }
+    for (int i = 0; i < d.routers; ++i)
+        if (pick(6) == 0)
+            d.passive << std::pair{i, "F0/1"};
     return d;
 }
 
