@@ -140,6 +140,14 @@ void FloodReplay::noteAgeScan(IPProtocol& process, qint64 now)
         process.lastDeadScan_ = now;
 }
 
+bool FloodReplay::agesOut(const RoutingTable& table, qint64 now)
+{
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        if (*it && IPProtocol::isDead(**it, now))
+            return true;
+    return false;
+}
+
 void FloodReplay::makeNull0(IPProtocol& process)
 {
     process.getNull0();

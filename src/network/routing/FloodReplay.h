@@ -102,6 +102,9 @@ protected:
     // What a received update leaves on the process besides routes: its table
     // aged at this instant, and the Null0 port an auto-summary it sent made.
     static void noteAgeScan(IPProtocol& process, qint64 now);
+    // Whether the dead-route scan a received update sets off at `now` would
+    // drop a route of the table.
+    static bool agesOut(const RoutingTable& table, qint64 now);
     static void makeNull0(IPProtocol& process);
     // The auto-summary a router's process enters into its table as it sends
     // one, with the sender record of the port it first went out of.
