@@ -136,8 +136,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     };
     // A router that runs only other protocols, whose processes an update reaches.
     struct Scan {
+        Router* router = nullptr;
         std::vector<IPProtocol*> processes;
         bool scanned = false;
+        bool reached = false;  // an edge ends there
     };
     // The buffers of one depth of the recursion.
     struct Level {
@@ -212,7 +214,6 @@ bool DistanceVectorFlood::State::admit()
 
 bool DistanceVectorFlood::State::admitRouters()
 {
-    const qint64 now = RoutingClock::nowMillis();
     for (Node* node : network.getNodes()) {
         if (node->getModel() == NodeModel::Confluo)
             return false;
@@ -266,10 +267,8 @@ bool DistanceVectorFlood::State::admitRouters()
                 bystanders.insert(router, -1);
                 continue;
             }
-            if (agesOut(router->getRoutingTable(), now))
-                return false;
             bystanders.insert(router, int(scans.size()));
-            scans.push_back(Scan{std::move(others), false});
+            scans.push_back(Scan{router, std::move(others), false, false});
             continue;
         }
         // RIP beside EIGRP: each hands on the other's routes it takes, which
@@ -393,6 +392,10 @@ bool DistanceVectorFlood::State::admitEdges()
                     return false;
             } else if (const auto by = bystanders.constFind(far->getNode()); by != bystanders.cend()) {
                 edge.scan = *by;
+                // Its scan must drop nothing, which the replay does not write.
+                if (edge.scan >= 0 && !std::exchange(scans[std::size_t(edge.scan)].reached, true)
+                    && agesOut(scans[std::size_t(edge.scan)].router->getRoutingTable(), RoutingClock::nowMillis()))
+                    return false;
             } else {
                 return false;
             }
@@ -478,10 +481,11 @@ bool DistanceVectorFlood::State::collectRoutes()
     const qint64 now = RoutingClock::nowMillis();
     for (const Member& member : members) {
         const Config::RoutingTable& table = member.router->getRoutingTable();
-        if (agesOut(table, now))
-            return false;
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             const std::shared_ptr<IPRoute>& route = *it;
+            // The scan an update sets off must drop nothing, which the replay does not write.
+            if (route && agesOut(*route, now))
+                return false;
             // These take paths of the exchange the replay leaves out: an entry
             // under another key than its own, a summary, a route passed in
             // from another protocol, and one of this protocol (the refresh

@@ -148,6 +148,11 @@ bool FloodReplay::agesOut(const RoutingTable& table, qint64 now)
     return false;
 }
 
+bool FloodReplay::agesOut(const IPRoute& route, qint64 now)
+{
+    return IPProtocol::isDead(route, now);
+}
+
 void FloodReplay::makeNull0(IPProtocol& process)
 {
     process.getNull0();

@@ -105,6 +105,7 @@ protected:
     // Whether the dead-route scan a received update sets off at `now` would
     // drop a route of the table.
     static bool agesOut(const RoutingTable& table, qint64 now);
+    static bool agesOut(const IPRoute& route, qint64 now);
     static void makeNull0(IPProtocol& process);
     // The auto-summary a router's process enters into its table as it sends
     // one, with the sender record of the port it first went out of.
