@@ -296,15 +296,12 @@ bool DistanceVectorFlood::State::admitRouters()
         }
         member.takes = !member.process->getNetworks().isEmpty();
         member.summarises = router->isAutoSummary() && (!rip || member.kind == 2);
-        // Two statements of one classful network advertise its routes twice.
-        for (const auto& statement : member.process->getNetworks()) {
-            const std::optional<Address> classful = statement.network.getClassfulAddress();
-            if (!classful)
-                continue;
-            if (std::find(member.statements.begin(), member.statements.end(), *classful) != member.statements.end())
-                return false;
-            member.statements.push_back(*classful);
-        }
+        // Two statements of one classful network list its routes twice in an
+        // update; the second copy only repeats what the first did at each
+        // router it reaches, in the same packets, so one copy leaves the same.
+        for (const auto& statement : member.process->getNetworks())
+            if (const std::optional<Address> classful = statement.network.getClassfulAddress())
+                member.statements.push_back(*classful);
         for (NodeInterface* port : router->getConnectedInterfaces())
             if (const auto& own = port->getIPConfig().getIPAddress())
                 member.boundary[classOf(*own)] = true;

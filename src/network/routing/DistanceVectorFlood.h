@@ -41,8 +41,7 @@ enum class RoutingProtocol;
 // (access lists, summary addresses, summaries or routes passed in from
 // another protocol already in a table, default-information originate,
 // sub-interfaces, address translation, a blocked port, a serial framing
-// mismatch or frame relay, a statement repeated within one classful network,
-// an update port no statement of its router covers); a dead-route scan an
+// mismatch or frame relay, an update port no statement of its router covers); a dead-route scan an
 // update sets off would drop nothing; no debug output is listened to; and
 // the update ports are addressed and cabled to addressed routers or hosts,
 // or to a switch's port of the default VLAN with addressed hosts alone on

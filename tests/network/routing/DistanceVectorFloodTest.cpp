@@ -28,6 +28,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> noAutoSummary;  // routers with auto-summary off
     QList<int> wideStatements; // routers with statements for 172.16, 172.30, their loopback's and host's networks too
     QList<int> noStatements;   // routers of the protocol left without statements
+    QList<int> twice;          // ... with a second statement in 10.0.0.0 (10.1.0.0)
     QList<int> ospf;           // routers that run OSPF over every network, beside the protocol or instead
     QList<int> otherDv;        // ... that run the other of RIP (version 2) and EIGRP (AS 10) so
     // Routers whose F0/1 meets a 2950 with this many hosts behind it on
@@ -86,6 +87,8 @@ protected:
             if (d.wideStatements.contains(it.key()))
                 statements << ip("172.16.0.0") << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(it.key())))
                            << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + it.key()))) << ip("172.30.0.0");
+            if (d.twice.contains(it.key()))
+                statements << ip("10.1.0.0");
             if (d.noStatements.contains(it.key()))
                 statements.clear();
             if (d.noAutoSummary.contains(it.key()))
@@ -316,6 +319,7 @@ TEST_F(DistanceVectorFloodTest, PassivePortsLeaveTheSame)
         expectSameBothWays(d, true);
         Description g = grid(3, 3, protocol, kind);
         g.noStatements << 4;
+        g.twice << 0 << 5;
         g.passive = {{4, "S0/0"}, {4, "F0/0"}, {5, "S0/1"}, {1, "F0/0"}};
         expectSameBothWays(g, true);
     }
@@ -389,6 +393,8 @@ Description randomMesh(std::mt19937& random)
         d.runs[i] = pick(6) != 0 ? usual : eigrp ? 20 : 3 - usual;
         if (pick(12) == 0)
             d.noStatements << i;
+        if (pick(8) == 0)
+            d.twice << i;
         if (pick(3) == 0)
             d.wideStatements << i;
         if (pick(2) == 0)
