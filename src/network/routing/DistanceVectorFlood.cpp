@@ -96,6 +96,9 @@ struct Edge {
     // To a router of another protocol: its processes that take the update in
     // turn and age their table (an index of `scans`), or -1.
     int scan = -1;
+    // The far router's port is one no statement of its process covers: the
+    // update's routes go unheard there, and its processes only age their table.
+    bool unheard = false;
 };
 
 // What an edge leaves in the troubleshooting texts, in the order the exchange meets them.
@@ -383,10 +386,8 @@ bool DistanceVectorFlood::State::admitEdges()
             if (const auto peer = memberOf.constFind(far->getNode()); peer != memberOf.cend()) {
                 to = *peer;
                 const Member& peerMember = members[std::size_t(to)];
-                // An addressed far port its process does not run on hears the update
-                // and takes none of it: left to the exchange.
-                if (peerMember.takes && addressed(far) && !peerMember.process->coversPort(far))
-                    return false;
+                // A port its process does not run on hears the update and takes none of it.
+                edge.unheard = peerMember.takes && addressed(far) && !peerMember.process->coversPort(far);
             } else if (const auto by = bystanders.constFind(far->getNode()); by != bystanders.cend()) {
                 edge.scan = *by;
                 // Its scan must drop nothing, which the replay does not write.
@@ -692,6 +693,8 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
     }
     Member& member = members[std::size_t(edge.to)];
     member.scanned = true;
+    if (edge.unheard)
+        return true;
     // Only routes of its own kind, and only with statements, go in.
     if (!member.takes || member.kind != members[std::size_t(edge.from)].kind)
         return true;

@@ -29,6 +29,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> wideStatements; // routers with statements for 172.16, 172.30, their loopback's and host's networks too
     QList<int> noStatements;   // routers of the protocol left without statements
     QList<int> twice;          // ... with a second statement in 10.0.0.0 (10.1.0.0)
+    QList<int> lanOnly;        // ... whose one statement is 172.16.0.0: no link port is covered, as while a lab is typed
     QList<int> ospf;           // routers that run OSPF over every network, beside the protocol or instead
     QList<int> otherDv;        // ... that run the other of RIP (version 2) and EIGRP (AS 10) so
     // Routers whose F0/1 meets a 2950 with this many hosts behind it on
@@ -91,6 +92,8 @@ protected:
                 statements << ip("10.1.0.0");
             if (d.noStatements.contains(it.key()))
                 statements.clear();
+            if (d.lanOnly.contains(it.key()))
+                statements = {ip("172.16.0.0")};
             if (d.noAutoSummary.contains(it.key()))
                 r.getRunningConfig()->putBoolean(kv::Node::IS_AUTO_SUMMARY, false);
             if (d.protocol == kv::RoutingProtocol::Rip) {
@@ -265,6 +268,12 @@ TEST_F(DistanceVectorFloodTest, GridsAndLabsLeaveTheSame)
         Description line = lab(protocol, kind, false);
         line.wideStatements = {0};
         expectSameBothWays(line, true);
+        // Half typed: the middle router's one statement covers none of its
+        // links, so what its neighbours send it goes unheard.
+        Description typing = grid(3, 3, protocol, kind);
+        typing.lanOnly << 4;
+        typing.lans << 4;
+        expectSameBothWays(typing, true);
     }
 }
 
@@ -366,7 +375,8 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
 }
 
 // Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
-// OSPF beside EIGRP, other protocols alone, routers without routing or statements, LANs, hosts cabled or behind a
+// OSPF beside EIGRP, other protocols alone, routers without routing or statements or whose statement covers
+// no link, LANs, hosts cabled or behind a
 // switch, loopbacks, static routes, wide statements, auto-summary on and off,
 // ports shut, passive or left without an address or mask.
 Description randomMesh(std::mt19937& random)
@@ -395,6 +405,8 @@ Description randomMesh(std::mt19937& random)
             d.noStatements << i;
         if (pick(8) == 0)
             d.twice << i;
+        if (pick(8) == 0)
+            d.lanOnly << i;
         if (pick(3) == 0)
             d.wideStatements << i;
         if (pick(2) == 0)
