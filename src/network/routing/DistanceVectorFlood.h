@@ -32,7 +32,9 @@ enum class RoutingProtocol;
 // where its distance is lower. OSPF may run beside EIGRP (its processes take
 // each update after EIGRP and only age the table), and a router may run
 // OSPF, or the other of RIP and EIGRP, instead of the protocol: its
-// processes take the updates in, keep nothing and age the table.
+// processes take the updates in, keep nothing and age the table. A port no
+// statement of its router covers sends nothing, and what arrives there goes
+// unheard: the router only ages its table, as while a lab is typed.
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version or one EIGRP process, and no RIP
@@ -41,7 +43,7 @@ enum class RoutingProtocol;
 // (access lists, summary addresses, summaries or routes passed in from
 // another protocol already in a table, default-information originate,
 // sub-interfaces, address translation, a blocked port, a serial framing
-// mismatch or frame relay, an update port no statement of its router covers); a dead-route scan an
+// mismatch or frame relay); a dead-route scan an
 // update sets off would drop nothing; no debug output is listened to; and
 // the update ports are addressed and cabled to addressed routers or hosts,
 // or to a switch's port of the default VLAN with addressed hosts alone on
