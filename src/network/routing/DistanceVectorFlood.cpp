@@ -41,6 +41,12 @@ struct Slot {
     std::uint8_t distance = 0;
     Held held = Held::None;
     bool made = false;  // an auto-summary its router entered as it sent one
+    // RIP: the update ports (bits by IPProtocol::UPDATE_PORTS) a table route
+    // of another protocol goes through, which RIP does not advertise it out of.
+    std::uint8_t via = 0;
+    // The router that passed the route in from another protocol, which never
+    // takes it back; -1 for none.
+    std::int32_t redist = -1;
 };
 
 // One route of an update in flight.
@@ -49,9 +55,11 @@ struct Item {
     std::uint32_t origin;
     int metric;
     bool summary;  // an auto-summary, which travels on unsummarised
-    // A RIP router's own advertisement: the port it holds the route through,
-    // which the route does not go out of.
-    const NodeInterface* heldVia;
+    // A RIP router's own advertisement: the ports (bits by
+    // IPProtocol::UPDATE_PORTS) it holds the route through, which the route
+    // does not go out of.
+    std::uint8_t heldOn;
+    std::int32_t redist;  // as Slot::redist
 };
 
 // An update port of a router of the protocol, cabled to a router or a host.
@@ -74,7 +82,27 @@ struct Edge {
     bool switched = false;
     std::uint32_t floodBegin = 0;
     std::uint32_t floodEnd = 0;
+    // Passive for the sender's process: the port empties the update as it
+    // leaves (EIGRP still sends the empty update, which goes no further).
+    bool passiveOut = false;
+    // EIGRP: the far router's port is passive for a process of the sender's
+    // AS, which empties the update as it arrives: it goes no further.
+    bool passiveIn = false;
+    // The notes already recorded, by Note: the network keeps each text once.
+    std::uint8_t noted = 0;
+    // The port's and the far port's bits by IPProtocol::UPDATE_PORTS (0: none of them).
+    std::uint8_t bit = 0;
+    std::uint8_t farBit = 0;
+    // To a router of another protocol: its processes that take the update in
+    // turn and age their table (an index of `scans`), or -1.
+    int scan = -1;
+    // The far router's port is one no statement of its process covers: the
+    // update's routes go unheard there, and its processes only age their table.
+    bool unheard = false;
 };
+
+// What an edge leaves in the troubleshooting texts, in the order the exchange meets them.
+enum Note : std::uint8_t { REFUSED = 1, PASSIVE_OUT = 2, PASSIVE_IN = 4 };
 
 int classOf(const Address& a)
 {
@@ -106,6 +134,15 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         std::vector<Address> majors;      // the classful networks its ports are addressed in
         std::vector<int> edges;
         std::vector<int> senders;
+        // Its processes of another protocol, each handed the update after this one's.
+        std::vector<IPProtocol*> others;
+    };
+    // A router that runs only other protocols, whose processes an update reaches.
+    struct Scan {
+        Router* router = nullptr;
+        std::vector<IPProtocol*> processes;
+        bool scanned = false;
+        bool reached = false;  // an edge ends there
     };
     // The buffers of one depth of the recursion.
     struct Level {
@@ -132,6 +169,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitSwitch(NodeInterface* arrival, Edge& edge);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
+    // Whether an EIGRP update of AS `as` arriving at `far` is emptied there.
+    static bool passiveFor(NodeInterface* far, int as);
+    // Records what the edge leaves in the troubleshooting texts, once.
+    void note(int edge, Note what);
     bool collectRoutes();
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
@@ -145,7 +186,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     int distance = 0;
     std::vector<Member> members;
     QHash<const Node*, int> memberOf;
-    QHash<const Node*, bool> bystanders;  // hosts and routers without routing
+    // Hosts and routers without the protocol: an index of `scans`, or -1.
+    QHash<const Node*, int> bystanders;
+    std::vector<Scan> scans;
     std::vector<Edge> edges;
     std::vector<std::pair<NodeInterface*, NodeInterface*>> flood;
     QStringList keys;
@@ -157,8 +200,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<Level> levels;
     bool recording = false;
     Events events;
-    // The refused edges, in the order the exchange meets them.
-    std::vector<int> refusals;
+    // The edges' notes, in the order the exchange meets them.
+    std::vector<std::pair<int, Note>> notes;
 };
 
 // ---- what the replay takes ----
@@ -174,12 +217,11 @@ bool DistanceVectorFlood::State::admit()
 
 bool DistanceVectorFlood::State::admitRouters()
 {
-    const QLatin1String others[] = {Node::IS_IGRP_RUNNING, Node::IS_OSPF_RUNNING, Node::IS_ISIS_RUNNING};
     for (Node* node : network.getNodes()) {
         if (node->getModel() == NodeModel::Confluo)
             return false;
         if (node->isHost()) {
-            bystanders.insert(node, true);
+            bystanders.insert(node, -1);
             continue;
         }
         auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
@@ -196,23 +238,51 @@ bool DistanceVectorFlood::State::admitRouters()
         const IPProtocol* ripProcess = config->getRipProtocol();
         if (ripProcess && !ripProcess->getDebugListeners().isEmpty())
             return false;
-        bool another = false;
-        for (QLatin1String flag : others)
-            another = another || config->getBoolean(flag);
+        if (config->getBoolean(Node::IS_IGRP_RUNNING) || config->getBoolean(Node::IS_ISIS_RUNNING))
+            return false;
         const bool v1 = config->getBoolean(Node::IS_RIP_RUNNING);
         const bool v2 = config->getBoolean(Node::IS_RIP2_RUNNING);
         const bool eigrp = config->getBoolean(Node::IS_EIGRP_RUNNING);
-        another = another || (rip ? eigrp : v1 || v2);
-        if (another)
-            return false;
         const Config::ProtocolMap* eigrps = config->findEigrpProtocols();
-        Member member;
-        member.router = router;
-        if (rip) {
-            if (!v1 && !v2) {
-                bystanders.insert(router, false);
+        // The processes of other protocols an update is handed to after this
+        // protocol's, in the order the router hands it: they only age the
+        // table, as what they would take the first one took already.
+        std::vector<IPProtocol*> others;
+        if (rip ? eigrp : v1 || v2) {
+            if (rip) {
+                if (eigrps)
+                    for (const auto& [as, process] : *eigrps)
+                        if (process)
+                            others.push_back(process.get());
+            } else if (IPProtocol* process = config->getRipProtocol()) {
+                others.push_back(process);
+            }
+        }
+        const bool beside = !others.empty();
+        if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && config->getBoolean(Node::IS_OSPF_RUNNING))
+            for (const auto& [number, process] : *ospfs)
+                if (process)
+                    others.push_back(process.get());
+        const bool runs = rip ? v1 || v2 : eigrp && eigrps && !eigrps->empty();
+        if (!runs) {
+            // Without the protocol a router keeps nothing an update brings.
+            if (others.empty()) {
+                bystanders.insert(router, -1);
                 continue;
             }
+            bystanders.insert(router, int(scans.size()));
+            scans.push_back(Scan{router, std::move(others), false, false});
+            continue;
+        }
+        // RIP beside EIGRP: each hands on the other's routes it takes, which
+        // the exchange does and this does not; OSPF beside RIP hands on the
+        // RIP routes RIP took.
+        if (beside || (rip && !others.empty()))
+            return false;
+        Member member;
+        member.router = router;
+        member.others = std::move(others);
+        if (rip) {
             auto* process = dynamic_cast<RipProtocol*>(config->getRipProtocol());
             if ((v1 && v2) || !process || process->isDefaultInfoOriginate())
                 return false;
@@ -220,16 +290,6 @@ bool DistanceVectorFlood::State::admitRouters()
             member.kind = v1 ? 1 : 2;
             member.timerTells = process->isTimerRunning();
         } else {
-            // Without a process an EIGRP router keeps nothing an update brings.
-            if (!eigrp || !eigrps || eigrps->empty()) {
-                if (eigrps)
-                    for (const auto& [as, process] : *eigrps)
-                        for (NodeInterface* port : router->getInterfaces())
-                            if (process && port && port->isPassive(process.get()))
-                                return false;
-                bystanders.insert(router, false);
-                continue;
-            }
             if (eigrps->size() != 1 || !eigrps->begin()->second)
                 return false;
             member.process = eigrps->begin()->second.get();
@@ -239,15 +299,12 @@ bool DistanceVectorFlood::State::admitRouters()
         }
         member.takes = !member.process->getNetworks().isEmpty();
         member.summarises = router->isAutoSummary() && (!rip || member.kind == 2);
-        // Two statements of one classful network advertise its routes twice.
-        for (const auto& statement : member.process->getNetworks()) {
-            const std::optional<Address> classful = statement.network.getClassfulAddress();
-            if (!classful)
-                continue;
-            if (std::find(member.statements.begin(), member.statements.end(), *classful) != member.statements.end())
-                return false;
-            member.statements.push_back(*classful);
-        }
+        // Two statements of one classful network list its routes twice in an
+        // update; the second copy only repeats what the first did at each
+        // router it reaches, in the same packets, so one copy leaves the same.
+        for (const auto& statement : member.process->getNetworks())
+            if (const std::optional<Address> classful = statement.network.getClassfulAddress())
+                member.statements.push_back(*classful);
         for (NodeInterface* port : router->getConnectedInterfaces())
             if (const auto& own = port->getIPConfig().getIPAddress())
                 member.boundary[classOf(*own)] = true;
@@ -271,6 +328,10 @@ bool DistanceVectorFlood::State::admitRouters()
 
 bool DistanceVectorFlood::State::admitEdges()
 {
+    const auto bitOf = [](const NodeInterface* port) {
+        const qsizetype at = IPProtocol::UPDATE_PORTS.indexOf(port->getName());
+        return std::uint8_t(at >= 0 && port->getNode() && port->getNode()->getInterface(port->getName()) == port ? 1u << at : 0u);
+    };
     for (int i = 0; i < int(members.size()); ++i) {
         Member& member = members[std::size_t(i)];
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
@@ -284,11 +345,14 @@ bool DistanceVectorFlood::State::admitEdges()
             const auto& cable = port->getConnection();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || port->isPassive(member.process) || port->isSwitching()
+                || !port->getSubInterfaces().isEmpty() || port->isSwitching()
                 || serialRefuses(port, far))
                 return false;
             const auto& own = port->getIPConfig().getIPAddress();
             Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
+            edge.passiveOut = port->isPassive(member.process);
+            edge.bit = bitOf(port);
+            edge.farBit = bitOf(far);
             if (!addressed(port)) {
                 // It goes out, and goes no further.
                 edge.dead = edge.refusedAtSend = true;
@@ -322,21 +386,48 @@ bool DistanceVectorFlood::State::admitEdges()
             if (const auto peer = memberOf.constFind(far->getNode()); peer != memberOf.cend()) {
                 to = *peer;
                 const Member& peerMember = members[std::size_t(to)];
-                // An addressed far port its process does not run on hears the update
-                // and takes none of it: left to the exchange.
-                if (far->isPassive(peerMember.process)
-                    || (peerMember.takes && addressed(far) && !peerMember.process->coversPort(far)))
+                // A port its process does not run on hears the update and takes none of it.
+                edge.unheard = peerMember.takes && addressed(far) && !peerMember.process->coversPort(far);
+            } else if (const auto by = bystanders.constFind(far->getNode()); by != bystanders.cend()) {
+                edge.scan = *by;
+                // Its scan must drop nothing, which the replay does not write.
+                if (edge.scan >= 0 && !std::exchange(scans[std::size_t(edge.scan)].reached, true)
+                    && agesOut(scans[std::size_t(edge.scan)].router->getRoutingTable(), RoutingClock::nowMillis()))
                     return false;
-            } else if (!bystanders.contains(far->getNode())) {
+            } else {
                 return false;
             }
             edge.to = to;
+            edge.passiveIn = !rip && passiveFor(far, member.kind);
             refuseShut(edge);
             member.edges.push_back(int(edges.size()));
             edges.push_back(edge);
         }
     }
     return true;
+}
+
+bool DistanceVectorFlood::State::passiveFor(NodeInterface* far, int as)
+{
+    Node* node = far->getNode();
+    if (!node || !node->isRouter() || !node->getRunningConfig())
+        return false;
+    const Config::ProtocolMap* processes = node->getRunningConfig()->findEigrpProtocols();
+    if (!processes)
+        return false;
+    for (const auto& [number, process] : *processes)
+        if (process && process->getAutonomousSystemNumber() == as && far->isPassive(process.get()))
+            return true;
+    return false;
+}
+
+void DistanceVectorFlood::State::note(int e, Note what)
+{
+    Edge& edge = edges[std::size_t(e)];
+    if (edge.noted & what)
+        return;
+    edge.noted |= what;
+    notes.emplace_back(e, what);
 }
 
 void DistanceVectorFlood::State::refuseShut(Edge& edge)
@@ -385,14 +476,20 @@ bool DistanceVectorFlood::State::collectRoutes()
 {
     // Every destination a table holds, and the auto-summary of each.
     QHash<QString, std::pair<Address, Address>> destinations;
+    const qint64 now = RoutingClock::nowMillis();
     for (const Member& member : members) {
         const Config::RoutingTable& table = member.router->getRoutingTable();
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             const std::shared_ptr<IPRoute>& route = *it;
+            // The scan an update sets off must drop nothing, which the replay does not write.
+            if (route && agesOut(*route, now))
+                return false;
             // These take paths of the exchange the replay leaves out: an entry
-            // under another key than its own, a summary, and a route of a
-            // routing protocol (the refresh dropped its own).
-            if (!route || it.key() != route->getKey() || route->isSummary() || route->isIpProtocol())
+            // under another key than its own, a summary, a route passed in
+            // from another protocol, and one of this protocol (the refresh
+            // dropped its own).
+            if (!route || it.key() != route->getKey() || route->isSummary() || route->hasRedistributors()
+                || (rip ? route->isRIP() || route->isRIP2() : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
                 return false;
             if (destinations.contains(it.key()))
                 continue;
@@ -436,6 +533,18 @@ bool DistanceVectorFlood::State::collectRoutes()
             slot.distance = std::uint8_t(std::min(route->getAdministrativeDistance(), 255));
             slot.origin = std::uint32_t(origins.size());
             origins.push_back(route);
+            // Another protocol's route: the router passes it in as it advertises it,
+            // and RIP leaves it out of the ports it goes through.
+            if (route->isIpProtocol()) {
+                slot.redist = std::int32_t(m);
+                if (rip && route->getInterfaces())
+                    for (qsizetype b = 0; b < IPProtocol::UPDATE_PORTS.size(); ++b) {
+                        const QString& name = IPProtocol::UPDATE_PORTS[b];
+                        if (NodeInterface* port = members[m].router->getInterface(name);
+                            port && route->getInterfaces()->value(name) == port)
+                            slot.via |= std::uint8_t(1u << b);
+                    }
+            }
         }
         const Member& member = members[m];
         for (std::size_t k = 0; k < width; ++k) {
@@ -464,8 +573,8 @@ bool DistanceVectorFlood::State::seed(int m)
         const Slot& slot = entries[base + k];
         if (slot.held == Held::None || !(flags[base + k] & COVERED))
             continue;
-        const NodeInterface* via = rip && slot.held == Held::Learned ? edges[std::size_t(slot.edge)].far : nullptr;
-        items.push_back(Item{k, slot.origin, slot.metric, slot.made, via});
+        const std::uint8_t on = !rip ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
+        items.push_back(Item{k, slot.origin, slot.metric, slot.made, on, slot.redist});
     }
     return send(m, nullptr, items, 0);
 }
@@ -493,7 +602,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
     // auto-summary every neighbour gets it as it is, and deeper deliveries
     // use deeper levels, so it goes without a copy per neighbour.
     const bool asItIs = !sender.summarises
-        && std::none_of(items.begin(), items.end(), [](const Item& item) { return item.heldVia != nullptr; });
+        && std::none_of(items.begin(), items.end(), [](const Item& item) { return item.heldOn != 0; });
     for (int e : sender.edges) {
         const Edge& edge = edges[std::size_t(e)];
         if (edge.port == receivedOn)
@@ -501,7 +610,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         here.sent.clear();
         if (!asItIs) {
             for (const Item& item : items) {
-                if (item.heldVia == edge.port)
+                if (item.heldOn & edge.bit)
                     continue;
                 const Key& info = keyInfo[item.key];
                 // Auto-summary: a route of another class than the port's, of a
@@ -517,13 +626,28 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                         own.made = true;
                     }
                     sender.null0 = true;
-                    here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, nullptr});
+                    here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, -1});
                     continue;
                 }
-                here.sent.push_back(Item{item.key, item.origin, item.metric, item.summary, nullptr});
+                here.sent.push_back(Item{item.key, item.origin, item.metric, item.summary, 0, item.redist});
             }
         }
         const std::vector<Item>& sent = asItIs ? items : here.sent;
+        if (edge.passiveOut) {
+            // RIP's update is emptied and not sent, whatever it held; EIGRP's
+            // loses its routes and goes out empty, refused only as it leaves.
+            if (rip) {
+                note(e, PASSIVE_OUT);
+                continue;
+            }
+            if (!sent.empty())
+                note(e, PASSIVE_OUT);
+            if (recording)
+                events.push_back(Event::sent(edge.port));
+            if (edge.refusedAtSend)
+                note(e, REFUSED);
+            continue;
+        }
         // An empty RIP update is not sent; an empty EIGRP one goes out and is
         // dropped where it arrives.
         if (sent.empty()) {
@@ -531,15 +655,19 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                 events.push_back(Event::sent(edge.port));
             continue;
         }
+        if (recording)
+            events.push_back(Event::sent(edge.port));
+        // Emptied as it arrives: nothing of it is looked at further, its time to live neither.
+        if (edge.passiveIn) {
+            note(e, PASSIVE_IN);
+            continue;
+        }
         if (depth + (edge.switched ? 2 : 1) >= kMaxDepth)
             return false;
-        if (recording) {
-            events.push_back(Event::sent(edge.port));
-            if (!edge.refusedAtSend)
-                events.push_back(Event::received(edge.far));
-        }
+        if (recording && !edge.refusedAtSend)
+            events.push_back(Event::received(edge.far));
         if (edge.dead) {
-            refusals.push_back(e);
+            note(e, REFUSED);
             continue;
         }
         // The switch floods it to its hosts, which keep nothing.
@@ -557,10 +685,16 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
 bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
 {
     const Edge& edge = edges[std::size_t(e)];
-    if (edge.to < 0)
-        return true;  // a host or a router without routing keeps nothing
+    if (edge.to < 0) {
+        // A host or a router without the protocol keeps nothing; another's processes age their table.
+        if (edge.scan >= 0)
+            scans[std::size_t(edge.scan)].scanned = true;
+        return true;
+    }
     Member& member = members[std::size_t(edge.to)];
     member.scanned = true;
+    if (edge.unheard)
+        return true;
     // Only routes of its own kind, and only with statements, go in.
     if (!member.takes || member.kind != members[std::size_t(edge.from)].kind)
         return true;
@@ -572,6 +706,9 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
     bool recorded = false;
     for (const Item& arrived : items) {
         if (arrived.metric >= Router::MAX_HOP_COUNT)
+            continue;
+        // The router that passed it in never takes it back.
+        if (arrived.redist == edge.to)
             continue;
         Item item = arrived;
         ++item.metric;
@@ -594,6 +731,7 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
             continue;
         }
         slot = Slot{item.metric, item.origin, e, std::uint16_t(member.kind), std::uint8_t(distance), Held::Learned};
+        slot.redist = item.redist;
         out.push_back(item);
     }
     // What improved the table goes on at once.
@@ -606,7 +744,9 @@ void DistanceVectorFlood::State::commit()
 {
     const qint64 now = RoutingClock::nowMillis();
     const bool ripRoutes = rip;
-    const auto mark = [now, ripRoutes](IPRoute& route, const Slot& slot) {
+    const auto mark = [now, ripRoutes, this](IPRoute& route, const Slot& slot) {
+        if (slot.redist >= 0)
+            route.addRedistributor(members[std::size_t(slot.redist)].router);
         if (ripRoutes) {
             route.clearNextHop();
             if (slot.kind == 1)
@@ -621,8 +761,11 @@ void DistanceVectorFlood::State::commit()
     };
     const std::size_t width = std::size_t(keys.size());
     writeTables(*this, mark, [&](Member& member) {
-        if (member.scanned)
+        if (member.scanned) {
             noteAgeScan(*member.process, now);
+            for (IPProtocol* other : member.others)
+                noteAgeScan(*other, now);
+        }
         if (!member.null0)
             return;
         makeNull0(*member.process);
@@ -637,8 +780,22 @@ void DistanceVectorFlood::State::commit()
                                          edges[std::size_t(slot.edge)].port));
         }
     });
-    for (int e : refusals)
-        network.addMultipleSleuthixMessages(edges[std::size_t(e)].refusal);
+    for (const Scan& scan : scans)
+        if (scan.scanned)
+            for (IPProtocol* process : scan.processes)
+                noteAgeScan(*process, now);
+    auto& texts = NetworkResources::getInstance();
+    for (const auto& [e, what] : notes) {
+        const Edge& edge = edges[std::size_t(e)];
+        if (what == REFUSED) {
+            network.addMultipleSleuthixMessages(edge.refusal);
+            continue;
+        }
+        const NodeInterface* port = what == PASSIVE_OUT ? edge.port : edge.far;
+        network.addSleuthixMessage(texts.getFormattedString(
+            what == PASSIVE_OUT ? QStringLiteral("passiveTransmit") : QStringLiteral("passiveReceive"),
+            QVariantList{port->getName(), port->getNode()->getName()}));
+    }
     if (recording) {
         fire(network, events, rip ? Packet::RIP_UPDATE : Packet::EIGRP_UPDATE);
         keepEventBuffer(std::move(events));

@@ -145,6 +145,19 @@ void FloodReplay::scanForDeadRoutes(IPProtocol& process)
     process.removeDeadRoutes();
 }
 
+bool FloodReplay::agesOut(const RoutingTable& table, qint64 now)
+{
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        if (*it && IPProtocol::isDead(**it, now))
+            return true;
+    return false;
+}
+
+bool FloodReplay::agesOut(const IPRoute& route, qint64 now)
+{
+    return IPProtocol::isDead(route, now);
+}
+
 void FloodReplay::makeNull0(IPProtocol& process)
 {
     process.getNull0();

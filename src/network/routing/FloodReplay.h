@@ -104,6 +104,10 @@ protected:
     static void noteAgeScan(IPProtocol& process, qint64 now);
     // The process's own dead-route scan, as a received update starts it.
     static void scanForDeadRoutes(IPProtocol& process);
+    // Whether the dead-route scan a received update sets off at `now` would
+    // drop a route of the table.
+    static bool agesOut(const RoutingTable& table, qint64 now);
+    static bool agesOut(const IPRoute& route, qint64 now);
     static void makeNull0(IPProtocol& process);
     // The auto-summary a router's process enters into its table as it sends
     // one, with the sender record of the port it first went out of.

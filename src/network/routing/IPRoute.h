@@ -100,6 +100,7 @@ public:
     {
         return redistributors_ && redistributors_->routers.contains(router);
     }
+    bool hasRedistributors() const { return redistributors_ && !redistributors_->routers.isEmpty(); }
 
     bool isSummary() const { return isSummary_; }
     // A next hop, or a route that ip route sent out of a port (a loopback): it

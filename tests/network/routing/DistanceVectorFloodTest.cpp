@@ -8,6 +8,8 @@
 #include "network/routing/DistanceVectorFlood.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
+#include "network/routing/OspfProtocol.h"
+#include "network/routing/RipProtocol.h"
 #include "network/switch/Switch2950.h"
 
 #include <random>
@@ -26,13 +28,17 @@ struct Description : kvtest::FloodLayout {
     QList<int> noAutoSummary;  // routers with auto-summary off
     QList<int> wideStatements; // routers with statements for 172.16, 172.30, their loopback's and host's networks too
     QList<int> noStatements;   // routers of the protocol left without statements
-    QList<int> ospf;           // routers that run OSPF instead, outside the replay
+    QList<int> twice;          // ... with a second statement in 10.0.0.0 (10.1.0.0)
+    QList<int> lanOnly;        // ... whose one statement is 172.16.0.0: no link port is covered, as while a lab is typed
+    QList<int> ospf;           // routers that run OSPF over every network, beside the protocol or instead
+    QList<int> otherDv;        // ... that run the other of RIP (version 2) and EIGRP (AS 10) so
     // Routers whose F0/1 meets a 2950 with this many hosts behind it on
     // 192.168.<100 + router>.0/24; negative: the switch's port to the last host is shut.
     QMap<int, int> switched;
     QList<int> managedSwitch;  // ... whose switch has a management address
     QList<std::pair<int, const char*>> bare;      // cabled ports left without an address
     QList<std::pair<int, const char*>> maskless;  // ... or without a mask
+    QList<std::pair<int, const char*>> passive;   // ports typed passive for their router's process
 };
 
 class DistanceVectorFloodTest : public kvtest::FloodTest {
@@ -82,8 +88,12 @@ protected:
             if (d.wideStatements.contains(it.key()))
                 statements << ip("172.16.0.0") << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(it.key())))
                            << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + it.key()))) << ip("172.30.0.0");
+            if (d.twice.contains(it.key()))
+                statements << ip("10.1.0.0");
             if (d.noStatements.contains(it.key()))
                 statements.clear();
+            if (d.lanOnly.contains(it.key()))
+                statements = {ip("172.16.0.0")};
             if (d.noAutoSummary.contains(it.key()))
                 r.getRunningConfig()->putBoolean(kv::Node::IS_AUTO_SUMMARY, false);
             if (d.protocol == kv::RoutingProtocol::Rip) {
@@ -100,13 +110,42 @@ protected:
                     r.findEigrpProtocol(it.value())->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
             }
         }
-        for (int i : d.ospf)
+        for (const auto& [i, name] : d.passive) {
+            kv::IPProtocol* process = nullptr;
+            if (d.protocol == kv::RoutingProtocol::Rip)
+                process = r(i).getRipProtocol();
+            else if (!r(i).getEigrpProtocols().empty())
+                process = r(i).getEigrpProtocols().begin()->second.get();
+            if (process)
+                port(r(i), name)->setPassive(process, true);
+        }
+        for (int i : d.otherDv) {
+            kv::Router2600& other = r(i);
+            const kv::Address all = ip("10.0.0.0");
+            if (d.protocol == kv::RoutingProtocol::Rip) {
+                other.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&other, 10));
+                other.setEigrpRunning(true);
+                other.findEigrpProtocol(10)->addNetworkStatement(all.toString(), {all, std::nullopt, 0});
+            } else {
+                other.setRip2Running(true);
+                other.getRipProtocol()->addNetworkStatement(all.toString(), {all, std::nullopt, 0});
+            }
+        }
+        for (int i : d.ospf) {
+            auto process = std::make_unique<kv::OspfProtocol>(&r(i), 1);
+            for (const kv::OspfNetwork& n : {kv::OspfNetwork{ip("10.0.0.0"), ip("0.255.255.255"), 0},
+                                             kv::OspfNetwork{ip("192.168.0.0"), ip("0.0.255.255"), 0}})
+                process->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
+            r(i).addOspfProtocol(std::move(process));
             r(i).getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
+        }
         for (const auto& [i, name] : d.bare)
             port(r(i), name)->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
         for (const auto& [i, name] : d.maskless)
             port(r(i), name)->getIPConfig().setSubnetMask(std::nullopt);
         endBuild(d);
+        if (!d.ospf.isEmpty())
+            network->startOspfElectionProcess();
     }
 
     kv::Router2600& r(int i) { return *routers[i]; }
@@ -118,9 +157,14 @@ protected:
             [](const kv::IPRoute& route) {
                 return QStringLiteral("as%1%2").arg(route.getAutonomousSystemNumber()).arg(route.isRIP2() ? QStringLiteral(" v2") : QString());
             },
-            [](const kv::IPRoute& route) {
-                return (route.isSummary() ? QStringLiteral("summary") : QString())
+            [this](const kv::IPRoute& route) {
+                QString out = (route.isSummary() ? QStringLiteral("summary") : QString())
                     + (route.isCandidateDefault() ? QStringLiteral(" candidate") : QString());
+                if (route.hasRedistributors())
+                    for (kv::Router2600* router : routers)
+                        if (route.isRedistributedBy(router))
+                            out += QStringLiteral(" from ") + router->getName();
+                return out;
             }};
         const kv::RoutingProtocol protocol = protocol_;
         return FloodTest::dump(columns, [protocol](kv::Router2600& router) {
@@ -224,6 +268,12 @@ TEST_F(DistanceVectorFloodTest, GridsAndLabsLeaveTheSame)
         Description line = lab(protocol, kind, false);
         line.wideStatements = {0};
         expectSameBothWays(line, true);
+        // Half typed: the middle router's one statement covers none of its
+        // links, so what its neighbours send it goes unheard.
+        Description typing = grid(3, 3, protocol, kind);
+        typing.lanOnly << 4;
+        typing.lans << 4;
+        expectSameBothWays(typing, true);
     }
 }
 
@@ -261,10 +311,74 @@ TEST_F(DistanceVectorFloodTest, SummariesVersionsAndGapsLeaveTheSame)
     }
 }
 
+// A passive port stops the process's updates as they leave, and EIGRP's as
+// they arrive too: on a router link at one end or both, on the switch's LAN
+// and a host's, on a router without statements, and with auto-summary on.
+TEST_F(DistanceVectorFloodTest, PassivePortsLeaveTheSame)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
+                                         std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        SCOPED_TRACE(kind);
+        Description d = lab(protocol, kind, true);
+        d.passive = {{0, "S0/0"}, {1, "F0/1"}, {2, "F0/1"}};
+        expectSameBothWays(d, true);
+        d.passive = {{1, "S0/0"}, {2, "S0/1"}, {2, "F0/0"}};
+        d.noAutoSummary.clear();
+        d.bare.push_back({0, "F0/0"});
+        expectSameBothWays(d, true);
+        Description g = grid(3, 3, protocol, kind);
+        g.noStatements << 4;
+        g.twice << 0 << 5;
+        g.passive = {{4, "S0/0"}, {4, "F0/0"}, {5, "S0/1"}, {1, "F0/0"}};
+        expectSameBothWays(g, true);
+    }
+}
+
+// Routers of other protocols beside the replay's: their routes stand in the
+// tables at their own distances, EIGRP passes OSPF's on and puts its own over
+// them, and a router of another protocol alone takes the updates in and keeps
+// nothing. RIP beside OSPF, and RIP and EIGRP on one router, hand on each
+// other's routes: the exchange runs them.
+TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        SCOPED_TRACE(kind);
+        const bool eigrp = protocol == kv::RoutingProtocol::Eigrp;
+        // OSPF left of the middle column, the protocol right of it, both on it.
+        Description redistribution = grid(3, 4, protocol, kind);
+        redistribution.loopbacks << 0 << 11;
+        redistribution.lans << 4;
+        for (int row = 0; row < 3; ++row) {
+            redistribution.runs.remove(4 * row);
+            redistribution.ospf << 4 * row;
+            if (eigrp)
+                redistribution.ospf << 4 * row + 1;
+        }
+        expectSameBothWays(redistribution, true);
+        // The other distance-vector protocol alone on some routers.
+        Description neighbours = grid(3, 3, protocol, kind);
+        neighbours.runs.remove(4);
+        neighbours.runs.remove(8);
+        neighbours.otherDv << 4 << 8;
+        neighbours.loopbacks << 8;
+        expectSameBothWays(neighbours, true);
+    }
+    Description ripOspf = grid(3, 3, kv::RoutingProtocol::Rip, 2);
+    ripOspf.ospf << 4 << 0;
+    ripOspf.runs.remove(0);
+    expectSameBothWays(ripOspf, false);
+    for (kv::RoutingProtocol protocol : {kv::RoutingProtocol::Rip, kv::RoutingProtocol::Eigrp}) {
+        Description both = grid(3, 3, protocol, protocol == kv::RoutingProtocol::Rip ? 2 : 10);
+        both.otherDv << 4;
+        expectSameBothWays(both, false);
+    }
+}
+
 // Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
-// routers without routing or statements, LANs, hosts cabled or behind a
+// OSPF beside EIGRP, other protocols alone, routers without routing or statements or whose statement covers
+// no link, LANs, hosts cabled or behind a
 // switch, loopbacks, static routes, wide statements, auto-summary on and off,
-// ports shut or left without an address or mask.
+// ports shut, passive or left without an address or mask.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -274,11 +388,25 @@ Description randomMesh(std::mt19937& random)
     const bool eigrp = d.protocol == kv::RoutingProtocol::Eigrp;
     const int usual = eigrp ? 10 : 1 + pick(2);
     for (int i = 0; i < d.routers; ++i) {
+        // OSPF beside EIGRP, or alone; the other distance-vector protocol alone.
+        const int other = pick(10);
+        if (other == 0 || (other == 1 && eigrp))
+            d.ospf << i;
+        if (other == 0)
+            continue;
+        if (other == 2) {
+            d.otherDv << i;
+            continue;
+        }
         if (pick(7) == 0)
             continue;  // no routing here
         d.runs[i] = pick(6) != 0 ? usual : eigrp ? 20 : 3 - usual;
         if (pick(12) == 0)
             d.noStatements << i;
+        if (pick(8) == 0)
+            d.twice << i;
+        if (pick(8) == 0)
+            d.lanOnly << i;
         if (pick(3) == 0)
             d.wideStatements << i;
         if (pick(2) == 0)
@@ -305,6 +433,15 @@ Description randomMesh(std::mt19937& random)
         d.bare << std::pair{d.links.front().b, d.links.front().pb};
     if (d.links.size() > 1 && pick(6) == 0)
         d.maskless << std::pair{d.links[1].a, d.links[1].pa};
+    for (const auto& link : d.links) {
+        if (pick(8) == 0)
+            d.passive << std::pair{link.a, link.pa};
+        if (pick(8) == 0)
+            d.passive << std::pair{link.b, link.pb};
+    }
+    for (int i = 0; i < d.routers; ++i)
+        if (pick(6) == 0)
+            d.passive << std::pair{i, "F0/1"};
     return d;
 }
 
@@ -325,15 +462,9 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
 }
 
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a router running OSPF; a summary address or a second
-// protocol keeps the replay out.
+// exchange runs: a summary address or IS-IS keeps the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
-    Description ospf = grid(3, 3, kv::RoutingProtocol::Rip, 2);
-    ospf.ospf << 4;
-    ospf.runs.remove(4);
-    expectSameBothWays(ospf, false);
-
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
     for (kv::Router2600* router : routers)
         router->removeProtocolRoutes(kv::RoutingProtocol::Eigrp);
@@ -346,7 +477,7 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     for (kv::Router2600* router : routers)
         router->removeProtocolRoutes(kv::RoutingProtocol::Rip);
     EXPECT_TRUE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
-    r(4).getRunningConfig()->putBoolean(kv::Node::IS_EIGRP_RUNNING, true);
+    r(4).getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, true);
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
 }
 
