@@ -635,15 +635,10 @@ void typedBuildup(benchmark::State& state, Protocol protocol, bool mixed, bool p
         heap = double(mallinfo2().uordblks) / (1024.0 * 1024.0);
         // The lab converged: the first router learned a route to every other link.
         wait(clock, 120 * 1000);
-        RouterConsole first(r[0]);
-        first.type(QStringLiteral("enable"));
-        first.type(QStringLiteral("show ip route"));
-        // A 400-router table pages at --More--: the count takes the whole of it.
-        for (kv::ConsoleController* c = first.view.getController(); c->hasMoreOutputData();)
-            c->doPageOutput();
+        // Counted in the table: a 400-router listing outgrows the console's scrollback.
         learned = 0;
-        for (const QString& row : first.view.transcript().split(QLatin1Char('\n')))
-            learned += row.size() > 2 && QStringLiteral("ODRi").contains(row.at(0)) && row.at(1) == QLatin1Char(' ');
+        for (const auto& route : r[0]->getRoutingTable())
+            learned += route && (route->isOspf() || route->isEigrp() || route->isRIP() || route->isRIP2() || route->isIsis());
         network.removeAllNodes();
     }
     if (!refused.isEmpty())
