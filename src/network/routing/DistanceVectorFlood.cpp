@@ -49,6 +49,15 @@ struct Slot {
     std::int32_t redist = -1;
 };
 
+// The part of a Slot an arriving route is judged by, kept apart so the
+// judging, which most arrivals end at, reads a third of the memory.
+struct Hot {
+    int metric = 0;
+    std::uint8_t distance = 0;
+    Held held = Held::None;
+};
+static_assert(sizeof(Hot) == 8);
+
 // One route of an update in flight.
 struct Item {
     std::uint32_t key;
@@ -178,6 +187,11 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, int depth);
     std::uint32_t summaryOrigin(std::uint32_t key);
+    void hold(std::size_t at, const Slot& slot)
+    {
+        entries[at] = slot;
+        hot[at] = Hot{slot.metric, slot.distance, slot.held};
+    }
     void commit() override;
 
     Network& network;
@@ -194,6 +208,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     QStringList keys;
     std::vector<Key> keyInfo;
     std::vector<Slot> entries;  // member-major
+    std::vector<Hot> hot;       // member-major: each entry's metric, distance and holding, as in `entries`
     std::vector<std::uint8_t> flags;  // member-major: COVERED, OWN_MAJOR
     std::vector<std::shared_ptr<IPRoute>> origins;
     std::vector<std::int64_t> summaries;  // per key: the origin of its auto-summary, or -1
@@ -474,9 +489,21 @@ bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
 
 bool DistanceVectorFlood::State::collectRoutes()
 {
-    // Every destination a table holds, and the auto-summary of each.
-    QHash<QString, std::pair<Address, Address>> destinations;
+    // Every destination a table holds, and the auto-summary of each, each
+    // hashed once: `found` numbers them as they are met, and each table entry
+    // keeps its number for the second pass.
+    QHash<QString, int> found;
+    std::vector<std::pair<Address, Address>> destinations;
+    std::vector<int> entryKeys;
     const qint64 now = RoutingClock::nowMillis();
+    const auto number = [&](const QString& key, const std::pair<Address, Address>& destination) {
+        auto it = found.constFind(key);
+        if (it == found.cend()) {
+            it = found.insert(key, int(destinations.size()));
+            destinations.push_back(destination);
+        }
+        return *it;
+    };
     for (const Member& member : members) {
         const Config::RoutingTable& table = member.router->getRoutingTable();
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
@@ -491,43 +518,68 @@ bool DistanceVectorFlood::State::collectRoutes()
             if (!route || it.key() != route->getKey() || route->isSummary() || route->hasRedistributors()
                 || (rip ? route->isRIP() || route->isRIP2() : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
                 return false;
-            if (destinations.contains(it.key()))
-                continue;
+            const qsizetype before = found.size();
             const Address& destination = route->getDestinationNetwork();
-            destinations.insert(it.key(), {destination, route->getDestinationSubnet()});
-            if (classOf(destination) != 0 && destination != Address::ZERO_ADDRESS) {
+            entryKeys.push_back(number(it.key(), {destination, route->getDestinationSubnet()}));
+            if (found.size() != before && classOf(destination) != 0 && destination != Address::ZERO_ADDRESS) {
                 const auto summary = summaryOf(destination);
-                destinations.insert(IPRoute(summary.first, summary.second, std::nullopt).getKey(), summary);
+                number(IPRoute(summary.first, summary.second, std::nullopt).getKey(), summary);
             }
         }
     }
-    keys = destinations.keys();
-    std::sort(keys.begin(), keys.end());
-    QHash<QString, int> index;
-    index.reserve(keys.size());
-    for (int k = 0; k < keys.size(); ++k)
-        index.insert(keys[k], k);
+    // The keys in their order, and each number's rank among them.
+    std::vector<int> byKey(destinations.size());
+    keys.reserve(qsizetype(destinations.size()));
+    {
+        std::vector<std::pair<const QString*, int>> sorted;
+        sorted.reserve(destinations.size());
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            sorted.emplace_back(&it.key(), it.value());
+        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+        for (std::size_t k = 0; k < sorted.size(); ++k) {
+            keys.push_back(*sorted[k].first);
+            byKey[std::size_t(sorted[k].second)] = int(k);
+        }
+    }
     const std::size_t width = std::size_t(keys.size());
     keyInfo.assign(width, Key());
     summaries.assign(width, -1);
-    for (std::size_t k = 0; k < width; ++k) {
+    // The classful networks the keys lie in, each numbered once: a statement
+    // covers a key by its classful network.
+    std::vector<Address> majors;
+    std::vector<int> majorOf(width, -1);
+    // A key can be a router's own major network only where it is a classful network itself.
+    std::vector<bool> maybeMajor(width, false);
+    for (std::size_t n = 0; n < destinations.size(); ++n) {
+        const std::size_t k = std::size_t(byKey[n]);
         Key& info = keyInfo[k];
-        info.destination = destinations.constFind(keys[qsizetype(k)])->first;
+        info.destination = destinations[n].first;
         info.classful = info.destination.getClassfulAddress();
         info.cls = classOf(info.destination);
         info.zero = info.destination == Address::ZERO_ADDRESS;
         if (info.cls != 0 && !info.zero) {
             const auto summary = summaryOf(info.destination);
-            info.summary = std::uint32_t(index.value(IPRoute(summary.first, summary.second, std::nullopt).getKey()));
+            info.summary = std::uint32_t(byKey[std::size_t(found.value(IPRoute(summary.first, summary.second, std::nullopt).getKey()))]);
+        }
+        if (info.classful) {
+            const auto at = std::find(majors.begin(), majors.end(), *info.classful);
+            majorOf[k] = int(at - majors.begin());
+            if (at == majors.end())
+                majors.push_back(*info.classful);
+            maybeMajor[k] = *info.classful == info.destination;
         }
     }
     entries.assign(members.size() * width, Slot());
+    hot.assign(members.size() * width, Hot());
     flags.assign(members.size() * width, 0);
+    std::size_t read = 0;
+    std::vector<std::uint8_t> covered(majors.size());
     for (std::size_t m = 0; m < members.size(); ++m) {
         const Config::RoutingTable& table = members[m].router->getRoutingTable();
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             const std::shared_ptr<IPRoute>& route = *it;
-            Slot& slot = entries[m * width + std::size_t(index.value(it.key()))];
+            const std::size_t at = m * width + std::size_t(byKey[std::size_t(entryKeys[read++])]);
+            Slot slot;
             slot.held = Held::Table;
             slot.metric = route->getMetric();
             slot.distance = std::uint8_t(std::min(route->getAdministrativeDistance(), 255));
@@ -545,15 +597,17 @@ bool DistanceVectorFlood::State::collectRoutes()
                             slot.via |= std::uint8_t(1u << b);
                     }
             }
+            hold(at, slot);
         }
         const Member& member = members[m];
+        for (std::size_t c = 0; c < majors.size(); ++c)
+            covered[c] = std::find(member.statements.begin(), member.statements.end(), majors[c]) != member.statements.end();
         for (std::size_t k = 0; k < width; ++k) {
             const Key& info = keyInfo[k];
             std::uint8_t& f = flags[m * width + k];
-            if (info.classful
-                && std::find(member.statements.begin(), member.statements.end(), *info.classful) != member.statements.end())
+            if (majorOf[k] >= 0 && covered[std::size_t(majorOf[k])])
                 f |= COVERED;
-            if (std::find(member.majors.begin(), member.majors.end(), info.destination) != member.majors.end())
+            if (maybeMajor[k] && std::find(member.majors.begin(), member.majors.end(), info.destination) != member.majors.end())
                 f |= OWN_MAJOR;
         }
     }
@@ -619,11 +673,12 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                     && info.cls != edge.portClass
                     && sender.boundary[info.cls]) {
                     // The summary enters the sender's table unless it holds that key.
-                    Slot& own = entries[std::size_t(from) * keys.size() + info.summary];
-                    if (own.held == Held::None) {
-                        own = Slot{0, summaryOrigin(info.summary), e, std::uint16_t(sender.kind), std::uint8_t(distance),
-                                   Held::Table};
+                    const std::size_t at = std::size_t(from) * keys.size() + info.summary;
+                    if (hot[at].held == Held::None) {
+                        Slot own{0, summaryOrigin(info.summary), e, std::uint16_t(sender.kind), std::uint8_t(distance),
+                                 Held::Table};
                         own.made = true;
+                        hold(at, own);
                     }
                     sender.null0 = true;
                     here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, -1});
@@ -720,18 +775,19 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
             if (std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
                 member.senders.push_back(e);
         }
-        Slot& slot = entries[base + item.key];
-        if (keeps(slot, distance, item.metric)) {
+        const Hot& held = hot[base + item.key];
+        if (keeps(held, distance, item.metric)) {
             // RIP hands on the same route heard again through the same port,
             // unless its own timer tells the routers behind it.
-            if (rip && slot.held == Held::Learned && slot.distance == distance && slot.metric == item.metric
-                && edges[std::size_t(slot.edge)].far == edge.far
+            if (rip && held.held == Held::Learned && held.distance == distance && held.metric == item.metric
+                && edges[std::size_t(entries[base + item.key].edge)].far == edge.far
                 && !(member.timerTells && (flags[base + item.key] & COVERED)))
                 out.push_back(item);
             continue;
         }
-        slot = Slot{item.metric, item.origin, e, std::uint16_t(member.kind), std::uint8_t(distance), Held::Learned};
+        Slot slot{item.metric, item.origin, e, std::uint16_t(member.kind), std::uint8_t(distance), Held::Learned};
         slot.redist = item.redist;
+        hold(base + item.key, slot);
         out.push_back(item);
     }
     // What improved the table goes on at once.
