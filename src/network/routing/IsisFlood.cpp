@@ -338,12 +338,17 @@ bool IsisFlood::State::collectRoutes()
 {
     const QString defaultRoute = IPRoute(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt).getKey();
     bool exits = false;
-    for (const Member& member : members) {
-        const Config::RoutingTable& table = member.router->getRoutingTable();
+    // The tables are mostly IS-IS routes, which the replay drops: they are
+    // walked once, and what stays is read from here after.
+    std::vector<std::vector<Config::RoutingTable::const_iterator>> kept(members.size());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const Config::RoutingTable& table = members[m].router->getRoutingTable();
         for (auto it = table.cbegin(); it != table.cend(); ++it)
-            if (!(*it && (*it)->isIsis()))
+            if (!(*it && (*it)->isIsis())) {
                 keys << it.key();
-        exits = exits || member.level == IsisProtocol::L1L2;
+                kept[m].push_back(it);
+            }
+        exits = exits || members[m].level == IsisProtocol::L1L2;
     }
     if (exits)
         keys << defaultRoute;
@@ -359,11 +364,9 @@ bool IsisFlood::State::collectRoutes()
     ranks.assign(entries.size(), kNothingHeld);
     for (std::size_t m = 0; m < members.size(); ++m) {
         Member& member = members[m];
-        const Config::RoutingTable& table = member.router->getRoutingTable();
-        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        // The IS-IS routes are dropped before the first router advertises.
+        for (const auto& it : kept[m]) {
             const std::shared_ptr<IPRoute>& route = *it;
-            if (route && route->isIsis())
-                continue;  // dropped before the first router advertises
             // These take paths of the exchange the replay leaves out: summary
             // rules, an entry under another key than its own (a received copy
             // goes in under the copy's key), a route of a routing protocol, and
