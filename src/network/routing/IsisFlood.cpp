@@ -373,9 +373,10 @@ bool IsisFlood::State::collectRoutes()
             // one another protocol passed on, which its router refuses back.
             if (!route || it.key() != route->getKey() || route->isSummary() || (route->isIpProtocol() && !route->isIsis()))
                 return false;
-            for (const Member& other : members)
-                if (route->isRedistributedBy(other.router))
-                    return false;
+            if (route->hasRedistributors())
+                for (const Member& other : members)
+                    if (route->isRedistributedBy(other.router))
+                        return false;
             // A level-1-2 router drops such a route for a default route it then refuses.
             if (exits && it.key() == defaultRoute && route->getAdministrativeDistance() > IPRoute::ISIS_DEFAULT_AD)
                 return false;
@@ -620,13 +621,16 @@ void IsisFlood::State::replaceTable(Config::RoutingTable& table, const Slot* row
         if (slot.held != Held::Learned)
             continue;
         const QString& key = keys[qsizetype(k)];
-        while (it != table.end() && it.key() < key)
+        // The entry written last time shares the key's text: found by its
+        // place before its characters are compared.
+        const auto sameText = [&] { return it.key().constData() == key.constData() && it.key().size() == key.size(); };
+        while (it != table.end() && !sameText() && it.key() < key)
             it = dropStale(it);
         const IPRoute& origin = *origins[slot.origin];
         const auto& sender = senderOf(slot.edge);
         const auto& ports = edges[std::size_t(slot.edge)].far->getRouteMap();
         // The table is detached: begin() above made it its own.
-        if (it != table.end() && it.key() == key && *it && (*it)->isIsis()
+        if (it != table.end() && (sameText() || it.key() == key) && *it && (*it)->isIsis()
             && renewInPlace(*it, origin, slot, mark, sender, ports)) {
             ++it;
             continue;
