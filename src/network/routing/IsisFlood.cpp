@@ -198,6 +198,20 @@ struct IsisFlood::State : FloodReplay::Steps {
     std::vector<std::uint32_t> mergedVersion;
     std::vector<bool> heardBy;
     std::vector<Level> levels;
+    // What a delivery reads of its edge, beside the others: the flood walks
+    // these millions of times, and the edges' reasons stay out of its way.
+    struct Way {
+        NodeInterface* port;
+        NodeInterface* far;
+        int to;
+        int adjacency;
+        int transmissions;
+        bool dead;
+        Edge::Reach reach;
+    };
+    std::vector<Way> ways;
+    // Per member, its edges' range in `ways` (each member's edges are listed together).
+    std::vector<std::pair<int, int>> edgeRange;
     bool recording = false;
     Events events;
     // The refused updates' reasons, in the order the exchange meets them:
@@ -469,8 +483,9 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
     // The routes a neighbour gets hang on the adjacency alone, and deeper
     // deliveries use deeper levels: the list is made again only for another one.
     int filteredFor = -1;
-    for (int e : sender.edges) {
-        const Edge& edge = edges[std::size_t(e)];
+    const auto [first, last] = edgeRange[std::size_t(from)];
+    for (int e = first; e < last; ++e) {
+        const Way& edge = ways[std::size_t(e)];
         if (edge.port == receivedOn)
             continue;
         // Each neighbour gets the routes at the levels the two are adjacent
@@ -494,7 +509,7 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
                     events.push_back(Event::received(edge.far));
             }
             if (edge.dead) {
-                refusals.emplace_back(sender.router, edge.refusal);
+                refusals.emplace_back(sender.router, edges[std::size_t(e)].refusal);
                 continue;
             }
             const Bits* links = mergedVersion[std::size_t(e)] <= version ? &here.snapshot : nullptr;
@@ -509,7 +524,7 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
 {
     if (depth >= kMaxDepth)
         return false;
-    const Edge& edge = edges[std::size_t(e)];
+    const Way& edge = ways[std::size_t(e)];
     Member& member = members[std::size_t(edge.to)];
     Level& here = levels[std::size_t(depth)];
     std::vector<Item>& out = here.accepted;
@@ -679,6 +694,15 @@ void IsisFlood::State::replaceRecords(IsisLsaMap& db, const std::vector<int>& by
 void IsisFlood::State::prepare()
 {
     levels.resize(std::size_t(kMaxDepth) + 1);
+    ways.reserve(edges.size());
+    for (const Edge& edge : edges)
+        ways.push_back(Way{edge.port, edge.far, edge.to, edge.adjacency, edge.transmissions, edge.dead, edge.reach});
+    edgeRange.assign(members.size(), {0, 0});
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const std::vector<int>& own = members[m].edges;
+        if (!own.empty())
+            edgeRange[m] = {own.front(), own.back() + 1};
+    }
     mergedVersion.assign(edges.size(), 0);
     heardBy.assign(edges.size(), false);
     recording = network.hasPacketListeners();
