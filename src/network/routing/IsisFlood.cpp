@@ -198,6 +198,20 @@ struct IsisFlood::State : FloodReplay::Steps {
     std::vector<std::uint32_t> mergedVersion;
     std::vector<bool> heardBy;
     std::vector<Level> levels;
+    // What a delivery reads of its edge, beside the others: the flood walks
+    // these millions of times, and the edges' reasons stay out of its way.
+    struct Way {
+        NodeInterface* port;
+        NodeInterface* far;
+        int to;
+        int adjacency;
+        int transmissions;
+        bool dead;
+        Edge::Reach reach;
+    };
+    std::vector<Way> ways;
+    // Per member, its edges' range in `ways` (each member's edges are listed together).
+    std::vector<std::pair<int, int>> edgeRange;
     bool recording = false;
     Events events;
     // The refused updates' reasons, in the order the exchange meets them:
@@ -338,12 +352,17 @@ bool IsisFlood::State::collectRoutes()
 {
     const QString defaultRoute = IPRoute(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt).getKey();
     bool exits = false;
-    for (const Member& member : members) {
-        const Config::RoutingTable& table = member.router->getRoutingTable();
+    // The tables are mostly IS-IS routes, which the replay drops: they are
+    // walked once, and what stays is read from here after.
+    std::vector<std::vector<Config::RoutingTable::const_iterator>> kept(members.size());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const Config::RoutingTable& table = members[m].router->getRoutingTable();
         for (auto it = table.cbegin(); it != table.cend(); ++it)
-            if (!(*it && (*it)->isIsis()))
+            if (!(*it && (*it)->isIsis())) {
                 keys << it.key();
-        exits = exits || member.level == IsisProtocol::L1L2;
+                kept[m].push_back(it);
+            }
+        exits = exits || members[m].level == IsisProtocol::L1L2;
     }
     if (exits)
         keys << defaultRoute;
@@ -359,20 +378,19 @@ bool IsisFlood::State::collectRoutes()
     ranks.assign(entries.size(), kNothingHeld);
     for (std::size_t m = 0; m < members.size(); ++m) {
         Member& member = members[m];
-        const Config::RoutingTable& table = member.router->getRoutingTable();
-        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        // The IS-IS routes are dropped before the first router advertises.
+        for (const auto& it : kept[m]) {
             const std::shared_ptr<IPRoute>& route = *it;
-            if (route && route->isIsis())
-                continue;  // dropped before the first router advertises
             // These take paths of the exchange the replay leaves out: summary
             // rules, an entry under another key than its own (a received copy
             // goes in under the copy's key), a route of a routing protocol, and
             // one another protocol passed on, which its router refuses back.
             if (!route || it.key() != route->getKey() || route->isSummary() || (route->isIpProtocol() && !route->isIsis()))
                 return false;
-            for (const Member& other : members)
-                if (route->isRedistributedBy(other.router))
-                    return false;
+            if (route->hasRedistributors())
+                for (const Member& other : members)
+                    if (route->isRedistributedBy(other.router))
+                        return false;
             // A level-1-2 router drops such a route for a default route it then refuses.
             if (exits && it.key() == defaultRoute && route->getAdministrativeDistance() > IPRoute::ISIS_DEFAULT_AD)
                 return false;
@@ -465,8 +483,9 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
     // The routes a neighbour gets hang on the adjacency alone, and deeper
     // deliveries use deeper levels: the list is made again only for another one.
     int filteredFor = -1;
-    for (int e : sender.edges) {
-        const Edge& edge = edges[std::size_t(e)];
+    const auto [first, last] = edgeRange[std::size_t(from)];
+    for (int e = first; e < last; ++e) {
+        const Way& edge = ways[std::size_t(e)];
         if (edge.port == receivedOn)
             continue;
         // Each neighbour gets the routes at the levels the two are adjacent
@@ -490,7 +509,7 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
                     events.push_back(Event::received(edge.far));
             }
             if (edge.dead) {
-                refusals.emplace_back(sender.router, edge.refusal);
+                refusals.emplace_back(sender.router, edges[std::size_t(e)].refusal);
                 continue;
             }
             const Bits* links = mergedVersion[std::size_t(e)] <= version ? &here.snapshot : nullptr;
@@ -505,7 +524,7 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
 {
     if (depth >= kMaxDepth)
         return false;
-    const Edge& edge = edges[std::size_t(e)];
+    const Way& edge = ways[std::size_t(e)];
     Member& member = members[std::size_t(edge.to)];
     Level& here = levels[std::size_t(depth)];
     std::vector<Item>& out = here.accepted;
@@ -617,13 +636,16 @@ void IsisFlood::State::replaceTable(Config::RoutingTable& table, const Slot* row
         if (slot.held != Held::Learned)
             continue;
         const QString& key = keys[qsizetype(k)];
-        while (it != table.end() && it.key() < key)
+        // The entry written last time shares the key's text: found by its
+        // place before its characters are compared.
+        const auto sameText = [&] { return it.key().constData() == key.constData() && it.key().size() == key.size(); };
+        while (it != table.end() && !sameText() && it.key() < key)
             it = dropStale(it);
         const IPRoute& origin = *origins[slot.origin];
         const auto& sender = senderOf(slot.edge);
         const auto& ports = edges[std::size_t(slot.edge)].far->getRouteMap();
         // The table is detached: begin() above made it its own.
-        if (it != table.end() && it.key() == key && *it && (*it)->isIsis()
+        if (it != table.end() && (sameText() || it.key() == key) && *it && (*it)->isIsis()
             && renewInPlace(*it, origin, slot, mark, sender, ports)) {
             ++it;
             continue;
@@ -672,6 +694,15 @@ void IsisFlood::State::replaceRecords(IsisLsaMap& db, const std::vector<int>& by
 void IsisFlood::State::prepare()
 {
     levels.resize(std::size_t(kMaxDepth) + 1);
+    ways.reserve(edges.size());
+    for (const Edge& edge : edges)
+        ways.push_back(Way{edge.port, edge.far, edge.to, edge.adjacency, edge.transmissions, edge.dead, edge.reach});
+    edgeRange.assign(members.size(), {0, 0});
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const std::vector<int>& own = members[m].edges;
+        if (!own.empty())
+            edgeRange[m] = {own.front(), own.back() + 1};
+    }
     mergedVersion.assign(edges.size(), 0);
     heardBy.assign(edges.size(), false);
     recording = network.hasPacketListeners();
