@@ -131,40 +131,42 @@ struct Item {
 // out and arrives there, and is refused, which the network's troubleshooting
 // texts record. Across a switch the receiver takes no link-state records: it
 // finds no router at the far end of its port to have sent them.
-struct Edge {
+// Every update reads its edge: what a plain network needs fits one cache
+// line; the refusal texts and the merge versions are kept beside, per edge.
+struct alignas(64) Edge {
     int from;
-    NodeInterface* port;
     int to;
+    NodeInterface* port;
     NodeInterface* far;
-    bool dead = false;
-    bool bridged = false;
     // The areas both routers have: the records the update carries. None: the
     // update is never sent, though the sender reads its database.
     std::uint64_t commonSet = 0;
-    // From a router outside area 0 to one in it: the sender's own networks of
-    // an area the receiver lacks stay behind.
-    bool backboneRule = false;
-    bool unusual = false;  // dead, without an area in common or under the backbone rule
-    bool summarises = false;  // the receiver, a border router with an id, summarises what it takes
-    int arrivalArea = -1;  // the receiver's area of its arrival port
-    // Per area, made at the first merge: the sender's and the receiver's record
-    // versions after the last merge; while both stand, merging again changes nothing.
-    std::vector<std::uint32_t> merged;
-    // The receiver's port is passive for its process: the update arrives
-    // emptied, which the troubleshooting texts record, and leaves nothing.
-    bool passive = false;
-    // What the far end's OSPF check refuses the update with (intervals, keys
-    // or area authentication that do not fit both), after a shut port's text.
-    QStringList refused;
-    bool unauthenticated = false;  // refused for authentication: see refuseRoutes
-    // The two take the first area they share as stub and not alike: the
-    // update goes, without routes.
-    bool stubMismatch = false;
     // The areas whose records the update carries (shared, taken alike, not
     // totally stubby at the sender), and those the receiver merges (not
     // totally stubby there either).
     std::uint64_t sentSet = 0;
     std::uint64_t mergeSet = 0;
+    std::int8_t arrivalArea = -1;  // the receiver's area of its arrival port
+    bool dead = false;
+    bool bridged = false;
+    // Dead, without an area in common, under the backbone rule, passive,
+    // refused or stub-mismatched: send() looks further only then.
+    bool unusual = false;
+    bool summarises = false;  // the receiver, a border router with an id, summarises what it takes
+    // From a router outside area 0 to one in it: the sender's own networks of
+    // an area the receiver lacks stay behind.
+    bool backboneRule = false;
+    // The receiver's port is passive for its process: the update arrives
+    // emptied, which the troubleshooting texts record, and leaves nothing.
+    bool passive = false;
+    // The far end's OSPF check refuses the update (intervals, keys or area
+    // authentication that do not fit both): the texts are the replay's
+    // `edgeRefusals`, after a shut port's text.
+    bool refused = false;
+    bool unauthenticated = false;  // refused for authentication: see refuseRoutes
+    // The two take the first area they share as stub and not alike: the
+    // update goes, without routes.
+    bool stubMismatch = false;
     // A sender with a virtual link whose transit area the receiver's first
     // virtual link does not share sends its areas without records.
     bool cleared = false;
@@ -172,6 +174,7 @@ struct Edge {
     // merges is then replaced by the sender's records of it.
     bool replaces = false;
 };
+static_assert(sizeof(Edge) == 64);
 
 // What a switch does with an update a router sends into it. The sender
 // transmits its update once for each OSPF router the switch reaches (their
@@ -271,18 +274,25 @@ struct OspfFlood::State : FloodReplay::Steps {
         int id;
         std::uint16_t router = 0;  // the advertising router
     };
-    struct Member {
+    // An update reads its receiver's and its sender's first cache line alone
+    // where the network is plain: what every delivery needs comes first.
+    struct alignas(64) Member {
+        bool touched = false;     // its database was read or written
+        bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
+        // Another process takes its updates first and hands nothing on (its
+        // own installs write no summary links); it scans for aged routes.
+        bool absorbs = false;
+        bool border = false;
+        std::uint16_t routerId = 0;  // as a record's advertising router; 0 for none
+        std::uint64_t present = 0;  // areas its database holds
+        std::vector<Outlet> outlets;
+        std::vector<AreaLinks> links;  // per area of the replay
         Router* router = nullptr;
         OspfProtocol* process = nullptr;
         std::vector<std::uint8_t> statementAreas;  // per statement, in the process's order
         std::uint64_t areaSet = 0;
-        bool border = false;
-        std::uint16_t routerId = 0;  // as a record's advertising router; 0 for none
-        std::vector<Outlet> outlets;
         std::vector<Write> ownLinks;
-        std::vector<AreaLinks> links;  // per area of the replay
         std::vector<AreaLinks> initialLinks;  // none when it held no records
-        std::uint64_t present = 0;  // areas its database holds
         std::uint64_t initiallyPresent = 0;
         // Lazily: per key, the area of the first statement its destination
         // matches (-2 not yet known, -1 none); per area and router link,
@@ -303,11 +313,6 @@ struct OspfFlood::State : FloodReplay::Steps {
         // the switch floods to it and hands it on to no area.
         int statements = 0;
         bool hasTable = false;
-        bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
-        bool touched = false;   // its database was read or written
-        // Another process takes its updates first and hands nothing on (its
-        // own installs write no summary links); it scans for aged routes.
-        bool absorbs = false;
         bool absorbed = false;  // it took an update in
         // An update it refuses for authentication drops the update's routes
         // it learned, but those of an area it authenticates.
@@ -369,6 +374,12 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::vector<Member> members;
     QHash<const Node*, int> memberOf;
     std::vector<Edge> edges;
+    // Per edge refused by its far end's check (others may lie past the end): the texts.
+    std::vector<QStringList> edgeRefusals;
+    // Per edge and area, from the first merge: the sender's and the receiver's
+    // record versions after the last merge; while both stand, merging again
+    // changes nothing.
+    std::vector<std::uint32_t> mergedVersions;
     std::vector<Segment> segments;
     QStringList keys;
     // Per key: its rank among every key the tables hold, those of stale routes
@@ -528,11 +539,11 @@ bool OspfFlood::State::admitAreas()
         edge.stubMismatch = edge.commonSet && (unlike & (edge.commonSet & (~edge.commonSet + 1)));
         edge.sentSet = edge.commonSet & ~unlike & ~from.totallyStubAreas;
         edge.mergeSet = edge.sentSet & ~to.totallyStubAreas;
-        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule || !edge.refused.isEmpty() || edge.stubMismatch
+        edge.unusual = edge.dead || !edge.commonSet || edge.backboneRule || edge.refused || edge.stubMismatch
             || edge.passive;
         // Only a border router summarises what it takes by its arrival port's area.
         const qint64 arrival = to.border ? to.process->getAreaNumber(edge.far) : -1;
-        edge.arrivalArea = arrival == -1 ? -1 : areaIndex(arrival);
+        edge.arrivalArea = std::int8_t(arrival == -1 ? -1 : areaIndex(arrival));
     }
     // Into a switch the sender transmits once for each router there that
     // shares an area with it, each copy filtered for that router: from a
@@ -615,9 +626,15 @@ bool OspfFlood::State::admitEdges()
                 || far->isNatInside() || far->isNatOutside())
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
-            Edge& edge = edges.emplace_back(Edge{i, port, *peer, far, far->isShutDown()});
+            const int e = int(edges.size());
+            Edge& edge = edges.emplace_back(Edge{.from = i, .to = *peer, .port = port, .far = far});
+            edge.dead = far->isShutDown();
             edge.passive = far->isPassive(to.process);
-            edge.refused = far->ospfRefusalOf(*port, &edge.unauthenticated);
+            if (QStringList refused = far->ospfRefusalOf(*port, &edge.unauthenticated); !refused.isEmpty()) {
+                edge.refused = true;
+                edgeRefusals.resize(std::size_t(e) + 1);
+                edgeRefusals[std::size_t(e)] = std::move(refused);
+            }
             // A passive port empties the update before the check refuses it: no routes to drop.
             if (edge.unauthenticated && !edge.passive)
                 members[std::size_t(*peer)].refusesRoutes = true;
@@ -736,7 +753,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         int edge = -1;
         if (takes && peer >= 0 && !passive) {
             edge = int(edges.size());
-            edges.push_back(Edge{m, port, peer, far, false, true});
+            edges.push_back(Edge{.from = m, .to = peer, .port = port, .far = far, .bridged = true});
         }
         segment.targets.push_back(
             Segment::Target{out, router, far, edge, takes, shut, passive, peer, std::move(refused), unauthenticated});
@@ -1004,14 +1021,12 @@ void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std:
 void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge)
 {
     member.holdsLinks = true;
-    if (edge.merged.empty())
-        edge.merged.assign(2 * areas.size(), ~std::uint32_t(0));
     // Ascending, as the update's database lists them.
     static const AreaLinks none;
     for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
         const auto a = std::uint8_t(std::countr_zero(rest));
         const AreaLinks& given = edge.cleared ? none : sender.links[a];
-        std::uint32_t* merged = &edge.merged[2 * std::size_t(a)];
+        std::uint32_t* merged = &mergedVersions[(std::size_t(&edge - edges.data()) * areas.size() + a) * 2];
         AreaLinks& held = member.links[a];
         if (((edge.mergeSet >> a) & 1u) && (merged[0] != given.version || merged[1] != held.version)) {
             const bool routers = mergeInto(held.routerLinks, given.routerLinks);
@@ -1228,9 +1243,10 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                     return false;
                 messages << passiveText(edge.far, members[std::size_t(edge.to)].router);
             }
-            if (edge.dead || !edge.refused.isEmpty()) {
+            if (edge.dead || edge.refused) {
                 QStringList reasons = edge.dead ? QStringList{shutText(edge.far)} : QStringList();
-                reasons << edge.refused;
+                if (edge.refused)
+                    reasons << edgeRefusals[std::size_t(outlet.edge)];
                 refusals.emplace_back(sender.router, std::move(reasons));
                 if (edge.unauthenticated && !edge.stubMismatch && !edge.passive)
                     refuseRoutes(members[std::size_t(edge.to)], edge.backboneRule ? itemsFor(edge, items, depth) : items);
@@ -1262,11 +1278,12 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     out.clear();
     bool heard = false;
     const bool summarises = edge.summarises;
+    const bool redistributed = !redistributors.empty();
     const auto to = std::size_t(edge.to);
     for (const Item& item : items) {
         if (item.metric >= Router::MAX_HOP_COUNT)
             continue;
-        if (!redistributors.empty() && redistributedAt(item.origin, edge.to)) [[unlikely]]
+        if (redistributed && redistributedAt(item.origin, edge.to)) [[unlikely]]
             continue;
         heard = true;
         const int metric = item.metric + 1;
@@ -1409,6 +1426,7 @@ void OspfFlood::State::prepare()
     accepted.resize(std::size_t(kMaxDepth) + 2);
     narrowed.resize(std::size_t(kMaxDepth) + 2);
     heardOn.assign(edges.size(), false);
+    mergedVersions.assign(2 * edges.size() * areas.size(), ~std::uint32_t(0));
     recording = network.hasPacketListeners();
     if (recording)
         events = eventBuffer();
