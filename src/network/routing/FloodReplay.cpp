@@ -171,14 +171,14 @@ std::shared_ptr<IPRoute> FloodReplay::autoSummary(IPProtocol& process, const Add
     return summary;
 }
 
-bool FloodReplay::plainCable(NodeInterface* port, NodeInterface* far, IPProtocol& from, IPProtocol& to)
+bool FloodReplay::plainCable(NodeInterface* port, NodeInterface* far)
 {
     // Every check a sent and a received update meets must pass.
     const auto& cable = port->getConnection();
     return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
-        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isPassive(&from) && !port->isSwitching()
+        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching()
         && !serialRefuses(port, far) && far->getSubInterfaces().isEmpty() && addressed(far) && far->getSTPState() == 1
-        && !far->isNatInside() && !far->isNatOutside() && !far->isPassive(&to) && !far->isSwitching();
+        && !far->isNatInside() && !far->isNatOutside() && !far->isSwitching();
 }
 
 bool FloodReplay::heldThrough(const IPRoute& route, const NodeInterface* port)

@@ -114,8 +114,9 @@ protected:
     static std::shared_ptr<IPRoute> autoSummary(IPProtocol& process, const Address& destination,
                                                 std::optional<int> eigrpAs, const NodeInterface* port);
     // Whether an update crosses the cable from `port` to `far` as the replays
-    // have it: nothing on the way filters or refuses it but a far end shut down.
-    static bool plainCable(NodeInterface* port, NodeInterface* far, IPProtocol& from, IPProtocol& to);
+    // have it: nothing on the way filters or refuses it but a far end shut down
+    // (passive ports are the caller's to judge).
+    static bool plainCable(NodeInterface* port, NodeInterface* far);
     // IPProtocol::heldThrough, for the replays.
     static bool heldThrough(const IPRoute& route, const NodeInterface* port);
     // A router's learned entry `slot` as a route of its own: the advertised

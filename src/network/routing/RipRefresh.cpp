@@ -72,19 +72,6 @@ std::vector<IPProtocol*> besideRip(Router& router)
     return out;
 }
 
-// Whether an update crosses the cable as the walk has it: FloodReplay::plainCable
-// but for passive ports, which the walk handles (a passive sending port empties
-// the update; RIP hears on a passive port all the same).
-bool crosses(NodeInterface* port, NodeInterface* far)
-{
-    const auto& cable = port->getConnection();
-    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
-        && port->getSubInterfaces().isEmpty() && port->getIPConfig().getIPAddress() && port->getIPConfig().getSubnetMask()
-        && !port->isSwitching() && far->getSubInterfaces().isEmpty() && far->getIPConfig().getIPAddress()
-        && far->getIPConfig().getSubnetMask() && far->getSTPState() == 1 && !far->isNatInside() && !far->isNatOutside()
-        && !far->isSwitching();
-}
-
 // Finds keys in a table in about the order they come: an update lists a
 // table's routes in key order, and on a converged network its neighbours hold
 // the same keys, most of them the very same text, passed on from router to
@@ -213,7 +200,9 @@ struct RipRefresh::Walk {
         auto* to = dynamic_cast<RipProtocol*>(neighbour->getRipProtocol());
         // A far end shut down refuses the update with a troubleshooting text:
         // left to the exchange, as is a port the neighbour would not take it on.
-        if (!to || !crosses(port, far) || serialRefuses(port, far) || far->isShutDown()
+        // Passive ports the walk handles itself: a passive sending port empties
+        // the update, and RIP hears on a passive port all the same.
+        if (!to || !plainCable(port, far) || far->isShutDown()
             || !neighbour->getRunningPorts()->getList().contains(far))
             return false;
         steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
