@@ -254,7 +254,7 @@ void ConsoleController::runCommand(const QStringList& words, const QString& clas
     try {
         // A typed line is one change: the refreshes its steps ask for run once
         // each when it is done, before its answer is shown.
-        Network::RefreshBatch batch(getNode() ? getNode()->getNetwork() : nullptr);
+        Network::RefreshBatch batch(getNode());
         result = command.execute(getNode(), words, *modeCtx);
     } catch (...) {
         command.removePropertyChangeListener(this);

@@ -818,6 +818,8 @@ Network::RefreshBatch::RefreshBatch(Network* network) : network_(network), uncau
     }
 }
 
+Network::RefreshBatch::RefreshBatch(const Node* node) : RefreshBatch(node ? node->getNetwork() : nullptr) {}
+
 Network::RefreshBatch::~RefreshBatch() noexcept(false)
 {
     if (!network_ || --network_->refreshBatchDepth_ > 0)

@@ -203,6 +203,8 @@ public:
     class RefreshBatch {
     public:
         explicit RefreshBatch(Network* network);
+        // The batch of the node's network; none for a node outside one.
+        explicit RefreshBatch(const Node* node);
         // Runs the held refreshes; a failure of one (the others still run)
         // is passed on unless an exception is already leaving the scope.
         ~RefreshBatch() noexcept(false);

@@ -145,7 +145,7 @@ void NodeInterface::setShutdown(bool shutdown)
     const bool changed = shutdown_ != shutdown;
     shutdown_ = shutdown;
     // Both ends' line protocol changes at once: the refresh follows both reports.
-    Network::RefreshBatch batch(thisNode_ ? thisNode_->getNetwork() : nullptr);
+    Network::RefreshBatch batch(thisNode_);
     notifyNetworkChanged();
     // A far router's line protocol, and with it its connected route, follows this end's state.
     if (changed)

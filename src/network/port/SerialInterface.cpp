@@ -72,7 +72,7 @@ void SerialInterface::setEncapsulationProtocol(const QString& encapsulation)
         setUsingChapAuth(false);
     if (getConnection()) {
         if (SerialInterface* far = farSerial()) {
-            Network::RefreshBatch batch(getNode() ? getNode()->getNetwork() : nullptr);
+            Network::RefreshBatch batch(getNode());
             KV_LOG_DEBUG(logger, QStringLiteral("otherSi -  encapProt=") + far->getEncapsulationProtocol()
                                      + QStringLiteral(" isShutdown=")
                                      + (far->isShutDown() ? QStringLiteral("true") : QStringLiteral("false")));
@@ -102,7 +102,7 @@ void SerialInterface::setEncapsulationProtocol(const QString& encapsulation)
 void SerialInterface::setClockRate(int rate)
 {
     clockRate_ = rate;
-    Network::RefreshBatch batch(getNode() ? getNode()->getNetwork() : nullptr);
+    Network::RefreshBatch batch(getNode());
     notifyNetworkChanged();
     if (NodeInterface* far = getOtherEnd())
         far->notifyNetworkChanged();

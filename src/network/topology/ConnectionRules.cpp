@@ -201,7 +201,7 @@ ConnectionRules::CableEnds ConnectionRules::dropCable(const std::shared_ptr<Conn
     CableEnds ends{cable, cable->getSourceNode(), cable->getSourceInterface(), cable->getDestinationNode(),
                    cable->getDestinationInterface()};
     Node* device = ends.startDevice ? ends.startDevice : ends.farDevice;
-    Network::RefreshBatch batch(device ? device->getNetwork() : nullptr);
+    Network::RefreshBatch batch(device);
     if (ends.far && ends.far->getConnection() == cable)
         ends.far->removeConnection();
     if (ends.start && ends.start->getConnection() == cable)
@@ -217,7 +217,7 @@ void ConnectionRules::restoreCable(const CableEnds& ends)
     cable.setDestinationNode(ends.farDevice);
     cable.setDestinationInterface(ends.far);
     Node* device = ends.startDevice ? ends.startDevice : ends.farDevice;
-    Network::RefreshBatch batch(device ? device->getNetwork() : nullptr);
+    Network::RefreshBatch batch(device);
     if (ends.far)
         ends.far->setConnection(ends.cable);
     if (ends.start)

@@ -80,7 +80,7 @@ void CableRecord::unplug() const
     };
     NodeInterface* from = cable_->getSourceInterface();
     Node* device = cable_->getSourceNode() ? cable_->getSourceNode() : cable_->getDestinationNode();
-    Network::RefreshBatch batch(device ? device->getNetwork() : nullptr);
+    Network::RefreshBatch batch(device);
     drop(cable_->getDestinationInterface());
     drop(from);
 }

@@ -110,7 +110,7 @@ TEST_F(RefreshBatchTest, ABatchLeftByAnExceptionStillRunsWhatItHolds)
 
 TEST_F(RefreshBatchTest, ABatchOfNoNetworkDoesNothing)
 {
-    kv::Network::RefreshBatch batch(nullptr);
+    kv::Network::RefreshBatch batch(static_cast<kv::Network*>(nullptr));
     EXPECT_FALSE(network->isRefreshBatchOpen());
 }
 
