@@ -711,18 +711,24 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
         }
     }
     const QList<Node*> devices = nodes_;
-    // The OSPF and IS-IS replays read the tables (and IS-IS databases) as if
-    // the protocol's routes were gone and replace them as they write their
-    // own: most come back as they were, and dropping them first would cost as
-    // much as the replay. They take no linked network, whose refresh runs
-    // inside this one's first pass.
+    // The replays read the tables (and IS-IS databases) as if the protocol's
+    // routes were gone and replace them as they write their own: most come
+    // back as they were, and dropping them first would cost as much as the
+    // replay. They take no linked network, whose refresh runs inside this
+    // one's first pass.
     std::optional<OspfFlood> ospfFlood;
     std::optional<IsisFlood> isisFlood;
+    std::optional<DistanceVectorFlood> dvFlood;
     if (protocol == RoutingProtocol::Ospf)
         ospfFlood.emplace(*this);
     else if (protocol == RoutingProtocol::Isis)
         isisFlood.emplace(*this);
-    FloodReplay* replacing = ospfFlood ? static_cast<FloodReplay*>(&*ospfFlood) : isisFlood ? &*isisFlood : nullptr;
+    else if (protocol == RoutingProtocol::Rip || protocol == RoutingProtocol::Eigrp)
+        dvFlood.emplace(*this, protocol);
+    FloodReplay* replacing = ospfFlood ? static_cast<FloodReplay*>(&*ospfFlood)
+        : isisFlood                    ? static_cast<FloodReplay*>(&*isisFlood)
+        : dvFlood                      ? static_cast<FloodReplay*>(&*dvFlood)
+                                       : nullptr;
     bool replaced = false;
     if (replacing && replacing->admits()) {
         for (Node* device : devices)
@@ -747,16 +753,11 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
                 passUpdateRequest(device, protocol, fromRemote);
             }
         }
-        // The exchange below repeats most of its work; where the compact replay
-        // reproduces it exactly, that runs instead. An OSPF or IS-IS replay
-        // tried above would not take the network now either.
-        const bool dvReplayed = (protocol == RoutingProtocol::Rip || protocol == RoutingProtocol::Eigrp)
-            && DistanceVectorFlood(*this, protocol).run();
-        if (!dvReplayed) {
-            for (Node* device : devices) {
-                if (device->isRouter())
-                    device->broadcastProtocolNetworks(protocol);
-            }
+        // A replay tried above would not take the network now either: the
+        // exchange runs.
+        for (Node* device : devices) {
+            if (device->isRouter())
+                device->broadcastProtocolNetworks(protocol);
         }
     }
     dropped.append(notedInBatch);

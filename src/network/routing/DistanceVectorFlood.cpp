@@ -145,6 +145,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         std::vector<int> senders;
         // Its processes of another protocol, each handed the update after this one's.
         std::vector<IPProtocol*> others;
+        // Its table's entries as admission read them, the protocol's own marked stale.
+        Placing placed;
     };
     // A router that runs only other protocols, whose processes an update reaches.
     struct Scan {
@@ -183,6 +185,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // Records what the edge leaves in the troubleshooting texts, once.
     void note(int edge, Note what);
     bool collectRoutes();
+    // The routes a refresh drops everywhere before the exchange starts.
+    bool stale(const IPRoute& route) const { return route.getAdministrativeDistance() == distance; }
+    // Whether the dead-route scan an update sets off would drop a route the refresh leaves.
+    bool agesOutBeyondStale(const RoutingTable& table, qint64 now) const;
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, int depth);
@@ -193,6 +199,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         hot[at] = Hot{slot.metric, slot.distance, slot.held};
     }
     void commit() override;
+    // Router m's entry for key k in `entries`.
+    std::size_t place(std::size_t m, std::size_t k) const { return m * std::size_t(keys.size()) + k; }
 
     Network& network;
     RoutingProtocol protocol;
@@ -206,6 +214,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<Edge> edges;
     std::vector<std::pair<NodeInterface*, NodeInterface*>> flood;
     QStringList keys;
+    // Per key: its rank among every key the tables hold, stale ones included,
+    // as each member's `placed` ranks its entries; `ranked` lists them all.
+    std::vector<std::uint32_t> keyRank;
+    QStringList ranked;
     std::vector<Key> keyInfo;
     std::vector<Slot> entries;  // member-major
     std::vector<Hot> hot;       // member-major: each entry's metric, distance and holding, as in `entries`
@@ -407,7 +419,7 @@ bool DistanceVectorFlood::State::admitEdges()
                 edge.scan = *by;
                 // Its scan must drop nothing, which the replay does not write.
                 if (edge.scan >= 0 && !std::exchange(scans[std::size_t(edge.scan)].reached, true)
-                    && agesOut(scans[std::size_t(edge.scan)].router->getRoutingTable(), RoutingClock::nowMillis()))
+                    && agesOutBeyondStale(scans[std::size_t(edge.scan)].router->getRoutingTable(), RoutingClock::nowMillis()))
                     return false;
             } else {
                 return false;
@@ -487,60 +499,97 @@ bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
     return true;
 }
 
+bool DistanceVectorFlood::State::agesOutBeyondStale(const RoutingTable& table, qint64 now) const
+{
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        if (*it && !stale(**it) && agesOut(**it, now))
+            return true;
+    return false;
+}
+
+// The tables are read as the exchange finds them: without the protocol's
+// routes, which it drops before the first router advertises (and commit
+// replaces).
 bool DistanceVectorFlood::State::collectRoutes()
 {
-    // Every destination a table holds, and the auto-summary of each, each
-    // hashed once: `found` numbers them as they are met, and each table entry
-    // keeps its number for the second pass.
+    // Every key the tables hold, and the auto-summary of each destination
+    // that stays, each hashed once: `found` numbers them as they are met, and
+    // each table entry keeps its number for the second pass. Only the keys of
+    // routes that stay and their summaries are the replay's own.
     QHash<QString, int> found;
     std::vector<std::pair<Address, Address>> destinations;
+    std::vector<bool> own;
     std::vector<int> entryKeys;
     const qint64 now = RoutingClock::nowMillis();
-    const auto number = [&](const QString& key, const std::pair<Address, Address>& destination) {
+    const auto number = [&](const QString& key) {
         auto it = found.constFind(key);
         if (it == found.cend()) {
             it = found.insert(key, int(destinations.size()));
-            destinations.push_back(destination);
+            destinations.emplace_back(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS);
+            own.push_back(false);
         }
         return *it;
     };
-    for (const Member& member : members) {
+    const auto take = [&](int id, const std::pair<Address, Address>& destination) {
+        if (own[std::size_t(id)])
+            return false;
+        own[std::size_t(id)] = true;
+        destinations[std::size_t(id)] = destination;
+        return true;
+    };
+    for (Member& member : members) {
         const Config::RoutingTable& table = member.router->getRoutingTable();
+        member.placed.reserve(std::size_t(table.size()));
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             const std::shared_ptr<IPRoute>& route = *it;
+            const int id = number(it.key());
+            const bool dropped = route && stale(*route);
+            member.placed.push_back(Placed{it, std::uint32_t(id), dropped});
+            if (dropped)
+                continue;
             // The scan an update sets off must drop nothing, which the replay does not write.
             if (route && agesOut(*route, now))
                 return false;
             // These take paths of the exchange the replay leaves out: an entry
             // under another key than its own, a summary, a route passed in
-            // from another protocol, and one of this protocol (the refresh
-            // dropped its own).
+            // from another protocol, and one of this protocol the refresh
+            // does not drop.
             if (!route || it.key() != route->getKey() || route->isSummary() || route->hasRedistributors()
                 || (rip ? route->isRIP() || route->isRIP2() : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
                 return false;
-            const qsizetype before = found.size();
+            entryKeys.push_back(id);
             const Address& destination = route->getDestinationNetwork();
-            entryKeys.push_back(number(it.key(), {destination, route->getDestinationSubnet()}));
-            if (found.size() != before && classOf(destination) != 0 && destination != Address::ZERO_ADDRESS) {
+            if (take(id, {destination, route->getDestinationSubnet()}) && classOf(destination) != 0
+                && destination != Address::ZERO_ADDRESS) {
                 const auto summary = summaryOf(destination);
-                number(IPRoute(summary.first, summary.second, std::nullopt).getKey(), summary);
+                take(number(IPRoute(summary.first, summary.second, std::nullopt).getKey()), summary);
             }
         }
     }
-    // The keys in their order, and each number's rank among them.
-    std::vector<int> byKey(destinations.size());
-    keys.reserve(qsizetype(destinations.size()));
+    // The keys in their order: each number's rank among them all, and among the replay's own.
+    std::vector<int> byKey(destinations.size(), -1);
+    std::vector<std::uint32_t> rankOfId(destinations.size());
     {
         std::vector<std::pair<const QString*, int>> sorted;
         sorted.reserve(destinations.size());
         for (auto it = found.cbegin(); it != found.cend(); ++it)
             sorted.emplace_back(&it.key(), it.value());
         std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
-        for (std::size_t k = 0; k < sorted.size(); ++k) {
-            keys.push_back(*sorted[k].first);
-            byKey[std::size_t(sorted[k].second)] = int(k);
+        ranked.reserve(qsizetype(sorted.size()));
+        for (std::size_t r = 0; r < sorted.size(); ++r) {
+            const auto id = std::size_t(sorted[r].second);
+            ranked.push_back(*sorted[r].first);
+            rankOfId[id] = std::uint32_t(r);
+            if (!own[id])
+                continue;
+            byKey[id] = int(keys.size());
+            keys.push_back(*sorted[r].first);
+            keyRank.push_back(std::uint32_t(r));
         }
     }
+    for (Member& member : members)
+        for (Placed& placed : member.placed)
+            placed.rank = rankOfId[placed.rank];
     const std::size_t width = std::size_t(keys.size());
     keyInfo.assign(width, Key());
     summaries.assign(width, -1);
@@ -551,6 +600,8 @@ bool DistanceVectorFlood::State::collectRoutes()
     // A key can be a router's own major network only where it is a classful network itself.
     std::vector<bool> maybeMajor(width, false);
     for (std::size_t n = 0; n < destinations.size(); ++n) {
+        if (byKey[n] < 0)
+            continue;
         const std::size_t k = std::size_t(byKey[n]);
         Key& info = keyInfo[k];
         info.destination = destinations[n].first;
@@ -575,9 +626,10 @@ bool DistanceVectorFlood::State::collectRoutes()
     std::size_t read = 0;
     std::vector<std::uint8_t> covered(majors.size());
     for (std::size_t m = 0; m < members.size(); ++m) {
-        const Config::RoutingTable& table = members[m].router->getRoutingTable();
-        for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            const std::shared_ptr<IPRoute>& route = *it;
+        for (const Placed& placed : members[m].placed) {
+            if (placed.stale)
+                continue;
+            const std::shared_ptr<IPRoute>& route = *placed.at;
             const std::size_t at = m * width + std::size_t(byKey[std::size_t(entryKeys[read++])]);
             Slot slot;
             slot.held = Held::Table;
@@ -816,7 +868,11 @@ void DistanceVectorFlood::State::commit()
         route.setLastProtocolUpdate(now);
     };
     const std::size_t width = std::size_t(keys.size());
-    writeTables(*this, mark, [&](Member& member) {
+    const auto rankOfKey = [this](const QString& key) {
+        return std::uint32_t(std::lower_bound(ranked.cbegin(), ranked.cend(), key) - ranked.cbegin());
+    };
+    const auto dropped = [this](const IPRoute& route) { return stale(route); };
+    replaceTables(*this, mark, [&](Member& member) {
         if (member.scanned) {
             noteAgeScan(*member.process, now);
             for (IPProtocol* other : member.others)
@@ -835,7 +891,11 @@ void DistanceVectorFlood::State::commit()
                                          rip ? std::nullopt : std::optional<int>(slot.kind),
                                          edges[std::size_t(slot.edge)].port));
         }
-    });
+    }, rankOfKey, dropped);
+    // The routers outside the replay drop theirs as the exchange has them do.
+    for (Node* node : network.getNodes())
+        if (node->isRouter() && !memberOf.contains(node))
+            node->removeProtocolRoutes(protocol);
     for (const Scan& scan : scans)
         if (scan.scanned)
             for (IPProtocol* process : scan.processes)

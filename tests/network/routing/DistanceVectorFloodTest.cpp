@@ -10,6 +10,7 @@
 #include "network/routing/FloodFixture.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
+#include "network/routing/RoutingClock.h"
 #include "network/switch/Switch2950.h"
 
 #include <random>
@@ -183,14 +184,21 @@ protected:
         });
     }
 
-    // The states a student's session passes through: loaded, a minute on, a
-    // LAN of R0 addressed, a port of R1 shut and opened again.
+    // The states a student's session passes through: loaded, a minute on, the
+    // protocol refreshed over the tables it left, a LAN of R0 addressed, a
+    // port of R1 shut and opened again.
     QStringList session(const Description& d, bool replay)
     {
         protocol_ = d.protocol;
         build(d, replay);
         QStringList states{dump()};
         time->advance(60 * 1000);
+        states << dump();
+        time->advance(1000);
+        if (d.protocol == kv::RoutingProtocol::Rip)
+            network->requestRIPUpdates();
+        else
+            network->requestEigrpUpdates();
         states << dump();
         kv::Router2600& r0 = r(0);
         if (port(r0, "F0/1")->getIPConfig().getIPAddress() == std::nullopt) {
@@ -371,6 +379,48 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
         Description both = grid(3, 3, protocol, protocol == kv::RoutingProtocol::Rip ? 2 : 10);
         both.otherDv << 4;
         expectSameBothWays(both, false);
+    }
+}
+
+// A refresh over tables that still hold the protocol's routes leaves what the
+// exchange leaves, time stamps included: a route that comes back is the same
+// object where its table alone held it, a fresh one where a copy of the table
+// shares it, the copy keeping what it held; a route whose network went (R8's
+// LAN shut) is gone.
+TEST_F(DistanceVectorFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        SCOPED_TRACE(kind);
+        const bool eigrp = protocol == kv::RoutingProtocol::Eigrp;
+        Description d = grid(3, 3, protocol, kind);
+        d.lans = {8};
+        for (int i = 0; i < d.routers; ++i) {
+            d.noAutoSummary << i;
+            d.wideStatements << i;
+        }
+        kvtest::RenewalWatch watch{eigrp ? &kv::IPRoute::isEigrp : &kv::IPRoute::isRIP2};
+        const auto refresh = [&] { eigrp ? network->requestEigrpUpdates() : network->requestRIPUpdates(); };
+        const auto session = [&](bool replay) {
+            protocol_ = protocol;
+            build(d, replay);
+            QStringList states{dump()};
+            watch.before(r(0).getRoutingTable(), r(1).getRoutingTable());
+            time->advance(5000);
+            refresh();
+            states << dump() << watch.print(*watch.copy);
+            EXPECT_EQ(watch.print(*watch.copy), watch.copyText);
+            watch.after(r(0).getRoutingTable(), r(1).getRoutingTable(), kv::RoutingClock::nowMillis());
+            time->advance(5000);
+            port(r(8), "F0/1")->setShutdown(true);
+            refresh();
+            states << dump();
+            EXPECT_FALSE(r(0).getRoutingTable().contains(QStringLiteral("172.16.8.0/24")));
+            return states;
+        };
+        compareSessions(session, "dv-renew");
+        // The replay's session ran last.
+        EXPECT_TRUE(kv::DistanceVectorFlood(*network, protocol).admits());
+        watch.expectRenewed(QStringLiteral("172.16.8.0/24"));
     }
 }
 
