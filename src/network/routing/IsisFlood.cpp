@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,18 @@ struct Edge {
 };
 
 using Bits = std::vector<std::uint64_t>;
+
+// Keys passed from table to table share their text: the same text is the
+// same key, found without comparing characters.
+bool sameText(const QString& a, const QString& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+bool sameKey(const QString& a, const QString& b)
+{
+    return sameText(a, b) || a == b;
+}
 
 void set(Bits& bits, int i)
 {
@@ -177,6 +190,8 @@ struct IsisFlood::State : FloodReplay::Steps {
     void replaceTable(Config::RoutingTable& table, const Slot* row, const Mark& mark, const SenderOf& senderOf) const;
     // Leaves the database holding exactly the records `links` names, `byKey` giving their key order.
     void replaceRecords(IsisLsaMap& db, const std::vector<int>& byKey, const Bits& links) const;
+    // Whether the database holds exactly the records `links` names.
+    bool holdsExactly(const IsisLsaMap& db, const std::vector<int>& byKey, const Bits& links) const;
 
     Network& network;
     std::vector<Member> members;
@@ -596,12 +611,27 @@ void IsisFlood::State::commit()
         const Edge& edge = edges[std::size_t(e)];
         return sentAs.of(e, *members[std::size_t(edge.from)].process, edge.port);
     };
+    // Routers that end with the same records (most of a converged area) share
+    // one database, written once: by a hash of the records, those written.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> written;
     for (std::size_t m = 0; m < members.size(); ++m) {
         Member& member = members[m];
         replaceTable(member.router->getRoutingTable(), entries.data() + m * std::size_t(keys.size()), mark, senderOf);
         for (int e : member.senders)
             recordSender(*member.process, senderOf(e));
-        replaceRecords(member.process->getLsaDb(), byKey, member.links);
+        std::uint64_t hash = 0;
+        for (std::uint64_t word : member.links)
+            hash = (hash ^ word) * 0x100000001b3ull;
+        std::vector<std::size_t>& alike = written[hash];
+        IsisLsaMap& db = member.process->getLsaDb();
+        const auto same = std::find_if(alike.cbegin(), alike.cend(),
+                                       [&](std::size_t other) { return members[other].links == member.links; });
+        if (same != alike.cend()) {
+            db = members[*same].process->getLsaDb();
+            continue;
+        }
+        replaceRecords(db, byKey, member.links);
+        alike.push_back(m);
     }
     // The routers outside the replay drop theirs as the exchange has them do.
     for (Node* node : network.getNodes()) {
@@ -656,11 +686,27 @@ void IsisFlood::State::replaceTable(Config::RoutingTable& table, const Slot* row
         it = dropStale(it);
 }
 
+bool IsisFlood::State::holdsExactly(const IsisLsaMap& db, const std::vector<int>& byKey, const Bits& links) const
+{
+    auto it = db.cbegin();
+    for (int id : byKey) {
+        if (!has(links, id))
+            continue;
+        if (it == db.cend() || !sameKey(it.key(), linkKeys[id]) || it.value() != linkPorts[std::size_t(id)])
+            return false;
+        ++it;
+    }
+    return it == db.cend();
+}
+
 void IsisFlood::State::replaceRecords(IsisLsaMap& db, const std::vector<int>& byKey, const Bits& links) const
 {
-    // A database shared with another (or none yet) is written afresh; one of
-    // its own is walked beside the records once: most are held already.
+    // A database shared with another (or none yet) is kept where it holds
+    // the records already, else written afresh; one of its own is walked
+    // beside the records once: most are held already.
     if (!db.isDetached()) {
+        if (holdsExactly(db, byKey, links))
+            return;
         db.clear();
         auto next = db.cbegin();
         for (int id : byKey)
@@ -735,7 +781,12 @@ bool IsisFlood::refresh(IsisProtocol& process)
     std::vector<Listed> listed;
     std::vector<std::pair<QString, NodeInterface*>> ownLinks;
     bool holdsLevel2Route = false;
-    for (const auto& route : std::as_const(router->getRoutingTable())) {
+    // Whether each listed route is held under its own key: the keys it is
+    // looked up by then run in table order, as the neighbours' tables do.
+    bool ownKeys = true;
+    const Config::RoutingTable& advertising = router->getRoutingTable();
+    for (auto it = advertising.cbegin(); it != advertising.cend(); ++it) {
+        const std::shared_ptr<IPRoute>& route = *it;
         if (!route)
             continue;
         if (route->getAdministrativeDistance() > 0 && route->isIsis()) {
@@ -749,6 +800,7 @@ bool IsisFlood::refresh(IsisProtocol& process)
         }
         if (route->isSummary())
             return false;
+        ownKeys = ownKeys && sameKey(it.key(), route->getKey());
         listed.push_back(Listed{route.get(), route->getMetric(), route->getIsisLevel()});
     }
     if (process.isAttached(holdsLevel2Route))
@@ -802,6 +854,16 @@ bool IsisFlood::refresh(IsisProtocol& process)
             continue;
         const int adjacency = process.adjacencyLevels(port);
         const Config::RoutingTable& table = neighbour->getRoutingTable();
+        // The listed routes are found walking the neighbour's table beside
+        // them; the default route, listed last, sorts first and is searched for.
+        auto cursor = table.cbegin();
+        const auto heldUnder = [&](const QString& key) {
+            if (!ownKeys)
+                return table.constFind(key);
+            while (cursor != table.cend() && !sameText(cursor.key(), key) && cursor.key() < key)
+                ++cursor;
+            return cursor != table.cend() && sameKey(cursor.key(), key) ? cursor : table.cend();
+        };
         for (const Listed& item : listed) {
             int level = item.level;
             if (!crosses(level, item.metric, !item.route, adjacency, exit) || item.metric >= Router::MAX_HOP_COUNT)
@@ -809,7 +871,7 @@ bool IsisFlood::refresh(IsisProtocol& process)
             out.carries = true;
             if (item.route && item.route->isRedistributedBy(neighbour))
                 return false;
-            const auto held = table.constFind(item.route ? item.route->getKey() : defaultRoute);
+            const auto held = item.route ? heldUnder(item.route->getKey()) : table.constFind(defaultRoute);
             const int metric = item.metric + 1;
             if (held == table.cend() || !*held)
                 return false;
@@ -825,8 +887,11 @@ bool IsisFlood::refresh(IsisProtocol& process)
     }
 
     // What the exchange leaves, in its order.
+    // A database shared with its neighbours' is copied only where this changes it.
     for (const auto& [key, port] : ownLinks)
-        process.lsaDb_.insert(key, port);
+        if (const auto held = std::as_const(process.lsaDb_).constFind(key);
+            held == process.lsaDb_.cend() || held.value() != port)
+            process.lsaDb_.insert(key, port);
     network->firePacketUpdate(PacketEvent(router, std::nullopt, nullptr, true));
     Packet update(Packet::ISIS_UPDATE);
     const qint64 now = RoutingClock::nowMillis();

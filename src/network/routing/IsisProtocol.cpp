@@ -747,6 +747,7 @@ void IsisProtocol::updateLsaDb(const IsisLsaMap& received)
         fresh.push_back(it);
     }
     // A peer's map may hold keys of any form and no ports: such entries are skipped.
+    bool merged = true;
     for (const auto& it : fresh) {
         const QStringList parts = it.key().split(QLatin1Char('/'));
         bool ok = false;
@@ -754,7 +755,13 @@ void IsisProtocol::updateLsaDb(const IsisLsaMap& received)
             parts[1].toLongLong(&ok, 10);
         if (ok && it.value())
             lsaDb_.insert(it.key(), it.value());
+        else
+            merged = false;
     }
+    // Holding every record the update held and no other, the database is the
+    // update's: shared, the next merge between the two is found done at once.
+    if (merged && lsaDb_.size() == received.size())
+        lsaDb_ = received;
 }
 
 IsisLsaMap IsisProtocol::getLsaDb(int level) const
