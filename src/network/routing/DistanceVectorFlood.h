@@ -46,10 +46,12 @@ enum class RoutingProtocol;
 // mismatch or frame relay); a dead-route scan an
 // update sets off would drop nothing; no debug output is listened to; and
 // the update ports are addressed and cabled to addressed routers or hosts,
-// or to a switch's port of the default VLAN with addressed hosts alone on
-// its other ports. A port shut at the far end refuses the update there,
-// which the replay records as the exchange does. Anything else runs the
-// exchange.
+// or to a switch's port of the default VLAN whose other ports lead to
+// addressed hosts and to other routers' ports. The switch floods the update
+// on in the order of its ports, and each router behind it takes it in and
+// hands on what it took before the next one hears it. A port shut at the far
+// end refuses the update there, which the replay records as the exchange
+// does. Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {
 public:
     // RIP or EIGRP; any other protocol is never admitted.
