@@ -34,13 +34,17 @@ enum class RoutingProtocol;
 // OSPF, or the other of RIP and EIGRP, instead of the protocol: its
 // processes take the updates in, keep nothing and age the table. A port no
 // statement of its router covers sends nothing, and what arrives there goes
-// unheard: the router only ages its table, as while a lab is typed.
+// unheard: the router only ages its table, as while a lab is typed. EIGRP
+// summary addresses are replayed: out of their port they replace the routes
+// of other major networks they cover, following the rest in key order, the
+// sender holds each it sent pointing at Null0 (unless a route of no routing
+// protocol or a summary holds its key), and no router takes its own back.
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version or one EIGRP process, and no RIP
 // beside OSPF or EIGRP (each hands on the other's routes it takes); no
 // router runs IGRP or IS-IS; nothing else filters or changes an update
-// (access lists, summary addresses, summaries or routes passed in from
+// (access lists, summaries or routes passed in from
 // another protocol already in a table, default-information originate,
 // sub-interfaces, address translation, a blocked port, a serial framing
 // mismatch or frame relay); a dead-route scan an
