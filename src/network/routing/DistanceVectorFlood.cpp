@@ -9,6 +9,7 @@
 #include "network/port/NodeInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/router/Router.h"
+#include "network/switch/SpanningTreeProtocol.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/routing/RoutingClock.h"
@@ -86,8 +87,8 @@ struct Edge {
     bool dead;
     bool refusedAtSend = false;
     QStringList refusal;
-    // To a switch with hosts alone behind it: the range of `flood` the switch
-    // floods the update on to, each (switch port, host port).
+    // To a switch: the range of `flood` the switch floods the update on to,
+    // in its order.
     bool switched = false;
     std::uint32_t floodBegin = 0;
     std::uint32_t floodEnd = 0;
@@ -108,6 +109,15 @@ struct Edge {
     // The far router's port is one no statement of its process covers: the
     // update's routes go unheard there, and its processes only age their table.
     bool unheard = false;
+};
+
+// One port a switch floods an update on to: to a host, which keeps nothing,
+// or to a router, by `leg`, an edge from the sender's port to the router's
+// that no router sends on itself.
+struct Hop {
+    NodeInterface* out;  // the switch's port
+    NodeInterface* far;
+    int leg;  // an index of the edges, or -1 for a host
 };
 
 // What an edge leaves in the troubleshooting texts, in the order the exchange meets them.
@@ -178,6 +188,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitRouters();
     bool admitEdges();
     bool admitSwitch(NodeInterface* arrival, Edge& edge);
+    // What a router's port `far` does with an update arriving from `toward`,
+    // the port at the cable's other end: false where the replay cannot take it.
+    bool admitFarRouter(Edge& edge, const NodeInterface* toward);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
     // Whether an EIGRP update of AS `as` arriving at `far` is emptied there.
@@ -192,6 +205,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, int depth);
+    // The switch at the end of `edge` floods the update on, port by port:
+    // hosts keep nothing, each router takes it in turn and hands on what it took.
+    bool floodSwitch(const Edge& edge, const std::vector<Item>& items, int depth);
     std::uint32_t summaryOrigin(std::uint32_t key);
     void hold(std::size_t at, const Slot& slot)
     {
@@ -212,7 +228,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     QHash<const Node*, int> bystanders;
     std::vector<Scan> scans;
     std::vector<Edge> edges;
-    std::vector<std::pair<NodeInterface*, NodeInterface*>> flood;
+    std::vector<Hop> flood;
     QStringList keys;
     // Per key: its rank among every key the tables hold, stale ones included,
     // as each member's `placed` ranks its entries; `ranked` lists them all.
@@ -398,39 +414,47 @@ bool DistanceVectorFlood::State::admitEdges()
                 edges.push_back(edge);
                 continue;
             }
-            if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
-                || far->isSwitching())
+            if (!admitFarRouter(edge, port))
                 return false;
-            // What the far end refuses the update for, in the order it looks.
-            if (!addressed(far)) {
-                const auto& mask = port->getIPConfig().getSubnetMask();
-                if (mask && far->getIPConfig().getSubnetMask() != mask)
-                    edge.refusal << NetworkResources::getInstance().get(QStringLiteral("notsamesub"));
-                if (!far->getIPConfig().getIPAddress())
-                    edge.refusal << NetworkResources::getInstance().get(QStringLiteral("missingipadd"));
-            }
-            int to = -1;
-            if (const auto peer = memberOf.constFind(far->getNode()); peer != memberOf.cend()) {
-                to = *peer;
-                const Member& peerMember = members[std::size_t(to)];
-                // A port its process does not run on hears the update and takes none of it.
-                edge.unheard = peerMember.takes && addressed(far) && !peerMember.process->coversPort(far);
-            } else if (const auto by = bystanders.constFind(far->getNode()); by != bystanders.cend()) {
-                edge.scan = *by;
-                // Its scan must drop nothing, which the replay does not write.
-                if (edge.scan >= 0 && !std::exchange(scans[std::size_t(edge.scan)].reached, true)
-                    && agesOutBeyondStale(scans[std::size_t(edge.scan)].router->getRoutingTable(), RoutingClock::nowMillis()))
-                    return false;
-            } else {
-                return false;
-            }
-            edge.to = to;
-            edge.passiveIn = !rip && passiveFor(far, member.kind);
-            refuseShut(edge);
             member.edges.push_back(int(edges.size()));
             edges.push_back(edge);
         }
     }
+    return true;
+}
+
+bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface* toward)
+{
+    NodeInterface* far = edge.far;
+    if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
+        || far->isSwitching())
+        return false;
+    // What the far end refuses the update for, in the order it looks.
+    if (!addressed(far)) {
+        const auto& mask = toward->getIPConfig().getSubnetMask();
+        if (mask && far->getIPConfig().getSubnetMask() != mask)
+            edge.refusal << NetworkResources::getInstance().get(QStringLiteral("notsamesub"));
+        if (!far->getIPConfig().getIPAddress())
+            edge.refusal << NetworkResources::getInstance().get(QStringLiteral("missingipadd"));
+    }
+    int to = -1;
+    if (const auto peer = memberOf.constFind(far->getNode()); peer != memberOf.cend()) {
+        to = *peer;
+        const Member& peerMember = members[std::size_t(to)];
+        // A port its process does not run on hears the update and takes none of it.
+        edge.unheard = peerMember.takes && addressed(far) && !peerMember.process->coversPort(far);
+    } else if (const auto by = bystanders.constFind(far->getNode()); by != bystanders.cend()) {
+        edge.scan = *by;
+        // Its scan must drop nothing, which the replay does not write.
+        if (edge.scan >= 0 && !std::exchange(scans[std::size_t(edge.scan)].reached, true)
+            && agesOutBeyondStale(scans[std::size_t(edge.scan)].router->getRoutingTable(), RoutingClock::nowMillis()))
+            return false;
+    } else {
+        return false;
+    }
+    edge.to = to;
+    edge.passiveIn = !rip && passiveFor(far, members[std::size_t(edge.from)].kind);
+    refuseShut(edge);
     return true;
 }
 
@@ -482,20 +506,48 @@ bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
         return false;
     if (store->hasIPConfig() && store->getIPConfig().getIPAddress() && store->getIPConfig().getSubnetMask())
         return true;
+    // The routers behind it are reached by legs, entered after every flood
+    // entry of this switch so that the range stays whole.
+    std::vector<std::pair<std::size_t, Edge>> legs;
     for (NodeInterface* out : device->getConnectedInterfaces()) {
         if (out == arrival || out->isShutDown())
             continue;
-        // The update stays in VLAN 1; a port of another VLAN is left to the exchange.
+        // The update stays in VLAN 1; a port of another VLAN, or one the
+        // spanning tree blocks, is left to the exchange.
         const auto* member = dynamic_cast<const EthernetInterface*>(out);
-        if (!member || !member->carriesVlan(1))
+        if (!member || !member->carriesVlan(1) || !SpanningTreeProtocol::forwards(*out, 1))
             return false;
-        NodeInterface* host = farEnd(out);
-        if (!host || !host->getNode()->isHost() || !addressed(host) || host->isShutDown() || host->getSTPState() != 1
-            || host->isNatInside() || host->isNatOutside() || !host->getSubInterfaces().isEmpty())
+        NodeInterface* far = farEnd(out);
+        const auto& cable = out->getConnection();
+        if (!far || !cable->getDestinationInterface() || !cable->getSourceInterface() || out->getOtherEnd() != far
+            || far->getOtherEnd() != out)
             return false;
-        flood.emplace_back(out, host);
+        Node* node = far->getNode();
+        if (node->isHost()) {
+            if (!addressed(far) || far->isShutDown() || far->getSTPState() != 1 || far->isNatInside()
+                || far->isNatOutside() || !far->getSubInterfaces().isEmpty())
+                return false;
+            flood.push_back(Hop{out, far, -1});
+            continue;
+        }
+        // A router: the sender's own other port, or a device that passes the
+        // update on (another switch), is left to the exchange.
+        if (!node->isRouter() || node == edge.port->getNode())
+            return false;
+        Edge leg{edge.from, edge.port, -1, far, edge.portClass, false, false, {}};
+        leg.bit = edge.bit;
+        const qsizetype at = IPProtocol::UPDATE_PORTS.indexOf(far->getName());
+        leg.farBit = std::uint8_t(at >= 0 && node->getInterface(far->getName()) == far ? 1u << at : 0u);
+        if (!admitFarRouter(leg, out))
+            return false;
+        legs.emplace_back(flood.size(), std::move(leg));
+        flood.push_back(Hop{out, far, -1});
     }
     edge.floodEnd = std::uint32_t(flood.size());
+    for (auto& [hop, leg] : legs) {
+        flood[hop].leg = int(edges.size());
+        edges.push_back(std::move(leg));
+    }
     return true;
 }
 
@@ -777,13 +829,42 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
             note(e, REFUSED);
             continue;
         }
-        // The switch floods it to its hosts, which keep nothing.
-        if (recording)
-            for (std::uint32_t f = edge.floodBegin; f < edge.floodEnd; ++f) {
-                events.push_back(Event::sent(flood[f].first));
-                events.push_back(Event::received(flood[f].second));
-            }
+        if (edge.switched) {
+            if (!floodSwitch(edge, sent, depth))
+                return false;
+            continue;
+        }
         if (!deliver(e, sent, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+bool DistanceVectorFlood::State::floodSwitch(const Edge& edge, const std::vector<Item>& items, int depth)
+{
+    for (std::uint32_t f = edge.floodBegin; f < edge.floodEnd; ++f) {
+        const Hop& hop = flood[f];
+        if (recording)
+            events.push_back(Event::sent(hop.out));
+        if (hop.leg < 0) {
+            if (recording)
+                events.push_back(Event::received(hop.far));
+            continue;
+        }
+        const Edge& leg = edges[std::size_t(hop.leg)];
+        // Emptied as it arrives: nothing of it is looked at further.
+        if (leg.passiveIn) {
+            note(hop.leg, PASSIVE_IN);
+            continue;
+        }
+        if (recording)
+            events.push_back(Event::received(leg.far));
+        if (leg.dead) {
+            note(hop.leg, REFUSED);
+            continue;
+        }
+        // The switch took one from its time to live, the router another.
+        if (!deliver(hop.leg, items, depth + 2))
             return false;
     }
     return true;

@@ -34,22 +34,28 @@ enum class RoutingProtocol;
 // OSPF, or the other of RIP and EIGRP, instead of the protocol: its
 // processes take the updates in, keep nothing and age the table. A port no
 // statement of its router covers sends nothing, and what arrives there goes
-// unheard: the router only ages its table, as while a lab is typed.
+// unheard: the router only ages its table, as while a lab is typed. EIGRP
+// summary addresses are replayed: out of their port they replace the routes
+// of other major networks they cover, following the rest in key order, the
+// sender holds each it sent pointing at Null0 (unless a route of no routing
+// protocol or a summary holds its key), and no router takes its own back.
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version or one EIGRP process, and no RIP
 // beside OSPF or EIGRP (each hands on the other's routes it takes); no
 // router runs IGRP or IS-IS; nothing else filters or changes an update
-// (access lists, summary addresses, summaries or routes passed in from
+// (access lists, summaries or routes passed in from
 // another protocol already in a table, default-information originate,
 // sub-interfaces, address translation, a blocked port, a serial framing
 // mismatch or frame relay); a dead-route scan an
 // update sets off would drop nothing; no debug output is listened to; and
 // the update ports are addressed and cabled to addressed routers or hosts,
-// or to a switch's port of the default VLAN with addressed hosts alone on
-// its other ports. A port shut at the far end refuses the update there,
-// which the replay records as the exchange does. Anything else runs the
-// exchange.
+// or to a switch's port of the default VLAN whose other ports lead to
+// addressed hosts and to other routers' ports. The switch floods the update
+// on in the order of its ports, and each router behind it takes it in and
+// hands on what it took before the next one hears it. A port shut at the far
+// end refuses the update there, which the replay records as the exchange
+// does. Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {
 public:
     // RIP or EIGRP; any other protocol is never admitted.

@@ -43,6 +43,9 @@ public:
     // The summaries (address, mask) configured on any of the router's ports for a
     // process it runs: the router advertises them and never learns them back.
     static QList<std::pair<Address, Address>> ownSummaries(const Router& router);
+    // (summary address, mask, autonomous system) configured on the port, in
+    // the order they apply, for processes the router runs.
+    static QList<std::pair<std::pair<Address, Address>, int>> summariesOf(const Router& router, NodeInterface* port);
     // Sends one update out of the port with its summaries applied.
     void broadcastNetworks(Packet& packet, NodeInterface* port);
     using IPProtocol::broadcastNetworks;
@@ -55,7 +58,6 @@ private:
     // (summary address, mask, autonomous system) of the port, for processes the router runs.
     QList<std::pair<std::pair<Address, Address>, int>> relevantSummaries(NodeInterface* port) const;
     void holdSummary(const Address& address, const Address& mask, int as);
-    static QList<std::pair<std::pair<Address, Address>, int>> summariesOf(const Router& router, NodeInterface* port);
 
     int bandwidthPercent_ = DEFAULT_BANDWIDTH_PERCENT;
     int helloInterval_ = DEFAULT_HELLO_INTERVAL;

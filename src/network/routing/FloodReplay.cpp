@@ -171,6 +171,15 @@ std::shared_ptr<IPRoute> FloodReplay::autoSummary(IPProtocol& process, const Add
     return summary;
 }
 
+std::shared_ptr<IPRoute> FloodReplay::heldSummary(IPProtocol& process, const Address& address, const Address& mask,
+                                                 int as)
+{
+    auto held = std::make_shared<IPRoute>(address, mask, std::nullopt, process.getNull0()->getRouteMap());
+    held->setSummary(true);
+    held->markEigrp(as);
+    return held;
+}
+
 bool FloodReplay::plainCable(NodeInterface* port, NodeInterface* far)
 {
     // Every check a sent and a received update meets must pass.

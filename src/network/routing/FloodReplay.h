@@ -113,6 +113,9 @@ protected:
     // one, with the sender record of the port it first went out of.
     static std::shared_ptr<IPRoute> autoSummary(IPProtocol& process, const Address& destination,
                                                 std::optional<int> eigrpAs, const NodeInterface* port);
+    // The summary address an EIGRP process holds in its table, pointing at
+    // Null0, once its port has sent a summary of it.
+    static std::shared_ptr<IPRoute> heldSummary(IPProtocol& process, const Address& address, const Address& mask, int as);
     // Whether an update crosses the cable from `port` to `far` as the replays
     // have it: nothing on the way filters or refuses it but a far end shut down
     // (passive ports are the caller's to judge).

@@ -40,6 +40,13 @@ struct Description : kvtest::FloodLayout {
     QList<std::pair<int, const char*>> bare;      // cabled ports left without an address
     QList<std::pair<int, const char*>> maskless;  // ... or without a mask
     QList<std::pair<int, const char*>> passive;   // ports typed passive for their router's process
+    // Routers whose F0/1 meets one shared 2950 on 172.20.0.0/24 (.1 + router),
+    // in the order of the switch's ports, each covered by a statement; then
+    // this many hosts on the switch.
+    QList<int> segment;
+    int segmentHosts = 0;
+    QList<int> segmentUncovered;  // ... whose statements leave the segment out
+    QList<int> segmentShut;       // ... whose switch port is shut
 };
 
 class DistanceVectorFloodTest : public kvtest::FloodTest {
@@ -83,9 +90,28 @@ protected:
                                                                 ip("255.255.255.0"));
             }
         }
+        if (!d.segment.isEmpty()) {
+            kv::Node& sw = *network->add(std::make_unique<kv::Switch2950>());
+            int at = 1;
+            for (int i : d.segment) {
+                const QByteArray swPort = QStringLiteral("F0/%1").arg(at++).toLatin1();
+                cable(*routers[i], "F0/1", sw, swPort.constData());
+                up(*routers[i], "F0/1", qPrintable(QStringLiteral("172.20.0.%1").arg(1 + i)));
+                if (d.segmentShut.contains(i))
+                    port(sw, swPort.constData())->setShutdown(true);
+            }
+            for (int h = 0; h < d.segmentHosts; ++h) {
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                const QByteArray swPort = QStringLiteral("F0/%1").arg(at++).toLatin1();
+                cable(sw, swPort.constData(), host, "E0/0");
+                up(host, "E0/0", qPrintable(QStringLiteral("172.20.0.%1").arg(200 + h)));
+            }
+        }
         for (auto it = d.runs.cbegin(); it != d.runs.cend(); ++it) {
             kv::Router2600& r = *routers[it.key()];
             QList<kv::Address> statements{ip("10.0.0.0")};
+            if (d.segment.contains(it.key()) && !d.segmentUncovered.contains(it.key()))
+                statements << ip("172.20.0.0");
             if (d.wideStatements.contains(it.key()))
                 statements << ip("172.16.0.0") << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(it.key())))
                            << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + it.key()))) << ip("172.30.0.0");
@@ -424,7 +450,45 @@ TEST_F(DistanceVectorFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
     }
 }
 
+// Routers on one switch take an update in the switch's order, each handing
+// on what it took before the next hears it: a LAN among serial links, with a
+// router of another protocol, one without routing, a passive port, a shut
+// switch port, an unaddressed and an uncovered router port, auto-summary on.
+TEST_F(DistanceVectorFloodTest, RoutersOnASwitchLeaveTheSame)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
+                                         std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        SCOPED_TRACE(kind);
+        // A line of serial links, R0 and R3 joined by F0/0 too.
+        Description d;
+        d.protocol = protocol;
+        d.routers = 6;
+        for (int i = 0; i + 1 < 6; ++i)
+            d.links.push_back({i, "S0/0", i + 1, "S0/1"});
+        d.links.push_back({0, "F0/0", 3, "F0/0"});
+        for (int i = 0; i < 6; ++i)
+            d.runs[i] = kind;
+        d.segment = {4, 0, 2, 5};
+        d.segmentHosts = 2;
+        d.loopbacks << 1;
+        expectSameBothWays(d, true);
+        d.runs.remove(2);
+        d.ospf << 2;
+        d.runs.remove(5);
+        d.passive = {{0, "F0/1"}};
+        d.segmentShut = {4};
+        d.segmentUncovered = {1};
+        d.segment << 1 << 3;
+        d.bare.push_back({3, "F0/1"});
+        expectSameBothWays(d, true);
+        d.noAutoSummary = {0, 1, 2, 3, 4, 5};
+        d.passive.clear();
+        expectSameBothWays(d, true);
+    }
+}
+
 // Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
+// some routers of every kind on one switch with hosts,
 // OSPF beside EIGRP, other protocols alone, routers without routing or statements or whose statement covers
 // no link, LANs, hosts cabled or behind a
 // switch, loopbacks, static routes, wide statements, auto-summary on and off,
@@ -438,6 +502,15 @@ Description randomMesh(std::mt19937& random)
     const bool eigrp = d.protocol == kv::RoutingProtocol::Eigrp;
     const int usual = eigrp ? 10 : 1 + pick(2);
     for (int i = 0; i < d.routers; ++i) {
+        // On the shared switch, at a random place among its ports, whatever it runs.
+        const bool onSegment = pick(4) == 0;
+        if (onSegment) {
+            d.segment.insert(pick(int(d.segment.size()) + 1), i);
+            if (pick(6) == 0)
+                d.segmentUncovered << i;
+            if (pick(8) == 0)
+                d.segmentShut << i;
+        }
         // OSPF beside EIGRP, or alone; the other distance-vector protocol alone.
         const int other = pick(10);
         if (other == 0 || (other == 1 && eigrp))
@@ -461,7 +534,7 @@ Description randomMesh(std::mt19937& random)
             d.wideStatements << i;
         if (pick(2) == 0)
             d.noAutoSummary << i;
-        const int stub = pick(5);
+        const int stub = onSegment ? 4 : pick(5);
         if (stub == 0)
             d.lans << i;
         else if (stub == 1)
@@ -475,6 +548,7 @@ Description randomMesh(std::mt19937& random)
         if (pick(3) == 0)
             d.loopbacks << i;
     }
+    d.segmentHosts = pick(3);
     if (!d.links.empty() && pick(2) == 0)
         d.statics << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
     if (!d.links.empty() && pick(3) == 0)
