@@ -10,6 +10,7 @@
 #include "network/port/SubInterface.h"
 #include "network/router/Router.h"
 #include "network/switch/SpanningTreeProtocol.h"
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/routing/RoutingClock.h"
@@ -178,7 +179,15 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         bool zero = false;
         std::uint32_t summary = 0;  // the key of its auto-summary
     };
-    enum : std::uint8_t { COVERED = 1, OWN_MAJOR = 2 };
+    enum : std::uint8_t { COVERED = 1, OWN_MAJOR = 2, OWN_SUMMARY = 4 };
+    // An EIGRP summary address of a sending port.
+    struct ManualSummary {
+        Address address;
+        Address mask;
+        int as;
+        std::uint32_t key;
+        std::uint32_t origin;
+    };
 
     State(Network& n, RoutingProtocol p) : network(n), protocol(p) {}
 
@@ -209,6 +218,12 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // hosts keep nothing, each router takes it in turn and hands on what it took.
     bool floodSwitch(const Edge& edge, const std::vector<Item>& items, int depth);
     std::uint32_t summaryOrigin(std::uint32_t key);
+    // Reads the ports' EIGRP summary addresses, each numbered by `number`.
+    template <class Number>
+    void collectManualSummaries(const Number& number, std::vector<int>& summaryKeys, std::vector<int>& ownKeys);
+    // The port's summary addresses replace the routes they cover in the
+    // update it sends, and the sender holds each it sent.
+    void summarise(int from, int edge, std::vector<Item>& sent);
     void hold(std::size_t at, const Slot& slot)
     {
         entries[at] = slot;
@@ -245,6 +260,16 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     Events events;
     // The edges' notes, in the order the exchange meets them.
     std::vector<std::pair<int, Note>> notes;
+    // EIGRP summary addresses: edge e's are manual[manualAt[e]] up to
+    // manual[manualAt[e + 1]]; manualAt is empty where no port has any.
+    std::vector<ManualSummary> manual;
+    std::vector<std::uint32_t> manualAt;
+    // Per key: the origin of the summary address it is, or -1.
+    std::vector<std::int64_t> manualOrigins;
+    // Per member: where its ownKeys start (the keys of its own summaries, by `found`'s number).
+    std::vector<std::uint32_t> ownAt;
+    // The summaries the senders hold, (member, an index of `manual`), in the order held.
+    std::vector<std::pair<int, std::uint32_t>> heldSummaries;
 };
 
 // ---- what the replay takes ----
@@ -275,9 +300,6 @@ bool DistanceVectorFlood::State::admitRouters()
             return false;
         if (holdsSecondaryAddress(*router))
             return false;
-        for (NodeInterface* port : router->getInterfaces())
-            if (port && !port->getEigrpSummaryAddresses().empty())
-                return false;
         const IPProtocol* ripProcess = config->getRipProtocol();
         if (ripProcess && !ripProcess->getDebugListeners().isEmpty())
             return false;
@@ -618,6 +640,16 @@ bool DistanceVectorFlood::State::collectRoutes()
             }
         }
     }
+    std::vector<int> summaryKeys;
+    std::vector<int> ownKeys;
+    if (!rip) {
+        const auto ownNumber = [&](const QString& key, const std::pair<Address, Address>& destination) {
+            const int id = number(key);
+            take(id, destination);
+            return id;
+        };
+        collectManualSummaries(ownNumber, summaryKeys, ownKeys);
+    }
     // The keys in their order: each number's rank among them all, and among the replay's own.
     std::vector<int> byKey(destinations.size(), -1);
     std::vector<std::uint32_t> rankOfId(destinations.size());
@@ -675,6 +707,22 @@ bool DistanceVectorFlood::State::collectRoutes()
     entries.assign(members.size() * width, Slot());
     hot.assign(members.size() * width, Hot());
     flags.assign(members.size() * width, 0);
+    if (!manual.empty()) {
+        manualOrigins.assign(width, -1);
+        for (std::size_t i = 0; i < manual.size(); ++i) {
+            ManualSummary& summary = manual[i];
+            summary.key = std::uint32_t(byKey[std::size_t(summaryKeys[i])]);
+            std::int64_t& origin = manualOrigins[summary.key];
+            if (origin < 0) {
+                origin = std::int64_t(origins.size());
+                origins.push_back(std::make_shared<IPRoute>(summary.address, summary.mask, std::nullopt));
+            }
+            summary.origin = std::uint32_t(origin);
+        }
+    }
+    for (std::size_t m = 0; m + 1 < ownAt.size(); ++m)
+        for (std::uint32_t i = ownAt[m]; i < ownAt[m + 1]; ++i)
+            flags[m * width + std::size_t(byKey[std::size_t(ownKeys[i])])] |= OWN_SUMMARY;
     std::size_t read = 0;
     std::vector<std::uint8_t> covered(majors.size());
     for (std::size_t m = 0; m < members.size(); ++m) {
@@ -718,6 +766,88 @@ bool DistanceVectorFlood::State::collectRoutes()
     return true;
 }
 
+template <class Number>
+void DistanceVectorFlood::State::collectManualSummaries(const Number& number, std::vector<int>& summaryKeys,
+                                                       std::vector<int>& ownKeys)
+{
+    const auto numbered = [&number](const Address& address, const Address& mask) {
+        const int n = number(IPRoute(address, mask, std::nullopt).getKey(), {address, mask});
+        // A summary travels on as any route, auto-summarised further on.
+        if (classOf(address) != 0 && address != Address::ZERO_ADDRESS) {
+            const auto major = summaryOf(address);
+            number(IPRoute(major.first, major.second, std::nullopt).getKey(), major);
+        }
+        return n;
+    };
+    bool any = false;
+    for (const Member& member : members)
+        for (NodeInterface* port : member.router->getInterfaces())
+            any = any || (port && !port->getEigrpSummaryAddresses().empty());
+    if (!any)
+        return;
+    manualAt.reserve(edges.size() + 1);
+    for (const Edge& edge : edges) {
+        manualAt.push_back(std::uint32_t(manual.size()));
+        for (const auto& [summary, as] : EigrpProtocol::summariesOf(*members[std::size_t(edge.from)].router, edge.port)) {
+            manual.push_back(ManualSummary{summary.first, summary.second, as, 0, 0});
+            summaryKeys.push_back(numbered(summary.first, summary.second));
+        }
+    }
+    manualAt.push_back(std::uint32_t(manual.size()));
+    for (const Member& member : members) {
+        ownAt.push_back(std::uint32_t(ownKeys.size()));
+        for (const auto& [address, mask] : EigrpProtocol::ownSummaries(*member.router))
+            ownKeys.push_back(numbered(address, mask));
+    }
+    ownAt.push_back(std::uint32_t(ownKeys.size()));
+}
+
+void DistanceVectorFlood::State::summarise(int from, int e, std::vector<Item>& sent)
+{
+    const Edge& edge = edges[std::size_t(e)];
+    const auto& own = edge.port->getIPConfig().getIPAddress();
+    const std::optional<Address> ownClassful = own ? own->getClassfulAddress() : std::nullopt;
+    const std::size_t width = std::size_t(keys.size());
+    std::vector<std::uint32_t> covered;
+    std::vector<std::uint32_t> made;  // indices of `manual`
+    for (std::uint32_t i = manualAt[std::size_t(e)]; i < manualAt[std::size_t(e) + 1]; ++i) {
+        const ManualSummary& summary = manual[i];
+        const Address network = Address::getNetwork(summary.address, summary.mask);
+        for (const Item& item : sent) {
+            const Key& info = keyInfo[item.key];
+            // A route of the port's own major network goes as it is.
+            if (ownClassful && info.classful == ownClassful)
+                continue;
+            if (Address::getNetwork(info.destination, summary.mask) != network)
+                continue;
+            covered.push_back(item.key);
+            made.push_back(i);
+            // The sender holds the summary, unless a route of no routing
+            // protocol, or a summary of its own, holds the key already.
+            const std::size_t at = std::size_t(from) * width + summary.key;
+            if (hot[at].held == Held::Table && entries[at].redist < 0)
+                continue;
+            Slot held{0, summary.origin, -1, std::uint16_t(summary.as), std::uint8_t(IPRoute::EIGRP_DEFAULT_AD), Held::Table};
+            hold(at, held);
+            heldSummaries.emplace_back(from, i);
+        }
+    }
+    if (covered.empty())
+        return;
+    std::sort(covered.begin(), covered.end());
+    std::vector<Item> kept;
+    kept.reserve(sent.size());
+    for (const Item& item : sent)
+        if (!std::binary_search(covered.begin(), covered.end(), item.key))
+            kept.push_back(item);
+    // The summaries follow in the order of their keys, each once.
+    std::sort(made.begin(), made.end(), [this](std::uint32_t a, std::uint32_t b) { return manual[a].key < manual[b].key; });
+    for (std::size_t i = 0; i < made.size(); ++i)
+        if (i == 0 || manual[made[i]].key != manual[made[i - 1]].key)
+            kept.push_back(Item{manual[made[i]].key, manual[made[i]].origin, 0, false, 0, -1});
+    sent = std::move(kept);
+}
+
 // ---- the replay ----
 
 bool DistanceVectorFlood::State::seed(int m)
@@ -730,6 +860,10 @@ bool DistanceVectorFlood::State::seed(int m)
     for (std::uint32_t k = 0; k < std::uint32_t(width); ++k) {
         const Slot& slot = entries[base + k];
         if (slot.held == Held::None || !(flags[base + k] & COVERED))
+            continue;
+        // A summary of its own leaves only through its port, made afresh from what it covers.
+        if ((flags[base + k] & OWN_SUMMARY) && slot.held == Held::Table
+            && (slot.made || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
         const std::uint8_t on = !rip ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
         items.push_back(Item{k, slot.origin, slot.metric, slot.made, on, slot.redist});
@@ -766,7 +900,8 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         if (edge.port == receivedOn)
             continue;
         here.sent.clear();
-        if (!asItIs) {
+        const bool summarising = !manualAt.empty() && manualAt[std::size_t(e)] < manualAt[std::size_t(e) + 1];
+        if (!asItIs || summarising) {
             for (const Item& item : items) {
                 if (item.heldOn & edge.bit)
                     continue;
@@ -791,7 +926,9 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                 here.sent.push_back(Item{item.key, item.origin, item.metric, item.summary, 0, item.redist});
             }
         }
-        const std::vector<Item>& sent = asItIs ? items : here.sent;
+        if (summarising)
+            summarise(from, e, here.sent);
+        const std::vector<Item>& sent = asItIs && !summarising ? items : here.sent;
         if (edge.passiveOut) {
             // RIP's update is emptied and not sent, whatever it held; EIGRP's
             // loses its routes and goes out empty, refused only as it leaves.
@@ -903,6 +1040,9 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
         // A major network's summary is not learned back by a router addressed in it.
         if (item.summary && (flags[base + item.key] & OWN_MAJOR))
             continue;
+        // Nor is a summary address of its own.
+        if (flags[base + item.key] & OWN_SUMMARY)
+            continue;
         if (!recorded) {
             recorded = true;
             if (std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
@@ -954,6 +1094,13 @@ void DistanceVectorFlood::State::commit()
     };
     const auto dropped = [this](const IPRoute& route) { return stale(route); };
     replaceTables(*this, mark, [&](Member& member) {
+        const int self = int(&member - members.data());
+        for (const auto& [holder, i] : heldSummaries)
+            if (holder == self) {
+                const ManualSummary& summary = manual[i];
+                member.router->getRoutingTable().insert(keys[qsizetype(summary.key)],
+                                                        heldSummary(*member.process, summary.address, summary.mask, summary.as));
+            }
         if (member.scanned) {
             noteAgeScan(*member.process, now);
             for (IPProtocol* other : member.others)

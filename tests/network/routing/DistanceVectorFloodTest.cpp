@@ -13,7 +13,9 @@
 #include "network/routing/RoutingClock.h"
 #include "network/switch/Switch2950.h"
 
+#include <iterator>
 #include <random>
+#include <tuple>
 
 using kvtest::ip;
 
@@ -47,6 +49,8 @@ struct Description : kvtest::FloodLayout {
     int segmentHosts = 0;
     QList<int> segmentUncovered;  // ... whose statements leave the segment out
     QList<int> segmentShut;       // ... whose switch port is shut
+    // EIGRP summary addresses: router, port, AS, "address mask".
+    QList<std::tuple<int, const char*, int, const char*>> summaryAddresses;
 };
 
 class DistanceVectorFloodTest : public kvtest::FloodTest {
@@ -166,6 +170,8 @@ protected:
             r(i).addOspfProtocol(std::move(process));
             r(i).getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
+        for (const auto& [i, name, as, text] : d.summaryAddresses)
+            port(r(i), name)->getEigrpSummaryAddresses()[as].insert(QString::fromLatin1(text));
         for (const auto& [i, name] : d.bare)
             port(r(i), name)->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
         for (const auto& [i, name] : d.maskless)
@@ -487,6 +493,32 @@ TEST_F(DistanceVectorFloodTest, RoutersOnASwitchLeaveTheSame)
     }
 }
 
+// EIGRP summary addresses replace the routes they cover out of their port,
+// of other major networks than the port's, and the sender holds them: on
+// serial links, on a switch's segment, two on one port, and one for an AS
+// the router does not run.
+TEST_F(DistanceVectorFloodTest, SummaryAddressesLeaveTheSame)
+{
+    Description d = lab(kv::RoutingProtocol::Eigrp, 10, true);
+    d.summaryAddresses = {{0, "S0/0", 10, "192.168.0.0 255.255.0.0"}, {1, "F0/1", 10, "10.0.0.0 255.255.0.0"},
+                          {2, "S0/1", 10, "192.168.100.0 255.255.252.0"}, {2, "S0/1", 10, "192.168.2.0 255.255.255.0"},
+                          {2, "F0/0", 20, "192.168.0.0 255.255.0.0"}};
+    expectSameBothWays(d, true);
+    d.noAutoSummary.clear();
+    d.passive = {{0, "S0/0"}};
+    expectSameBothWays(d, true);
+    Description segment;
+    segment.protocol = kv::RoutingProtocol::Eigrp;
+    segment.routers = 4;
+    segment.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}};
+    for (int i = 0; i < 4; ++i)
+        segment.runs[i] = 10;
+    segment.segment = {3, 1, 0};
+    segment.loopbacks << 0 << 2 << 3;
+    segment.summaryAddresses = {{1, "F0/1", 10, "10.0.0.0 255.255.252.0"}, {3, "F0/1", 10, "192.168.0.0 255.255.252.0"}};
+    expectSameBothWays(segment, true);
+}
+
 // Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
 // some routers of every kind on one switch with hosts,
 // OSPF beside EIGRP, other protocols alone, routers without routing or statements or whose statement covers
@@ -566,6 +598,16 @@ Description randomMesh(std::mt19937& random)
     for (int i = 0; i < d.routers; ++i)
         if (pick(6) == 0)
             d.passive << std::pair{i, "F0/1"};
+    // Summary addresses on EIGRP ports, some for an AS the router does not run.
+    static const char* summaries[] = {"192.168.0.0 255.255.0.0", "192.168.100.0 255.255.252.0", "172.16.0.0 255.255.0.0",
+                                      "172.16.0.0 255.255.255.248", "10.0.0.0 255.255.0.0", "10.0.0.0 255.255.252.0",
+                                      "10.0.0.0 255.0.0.0", "172.20.0.0 255.255.255.0", "0.0.0.0 0.0.0.0"};
+    static const char* ports[] = {"S0/0", "S0/1", "F0/0", "F0/1"};
+    if (eigrp)
+        for (int i = 0; i < d.routers; ++i)
+            while (pick(4) == 0)
+                d.summaryAddresses.push_back({i, ports[pick(4)], pick(5) == 0 ? 20 + 10 * pick(2) : usual,
+                                              summaries[pick(int(std::size(summaries)))]});
     return d;
 }
 
@@ -586,7 +628,7 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
 }
 
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a summary address or IS-IS keeps the replay out.
+// exchange runs: a second EIGRP process or IS-IS keeps the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -594,7 +636,7 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
         router->removeProtocolRoutes(kv::RoutingProtocol::Eigrp);
     EXPECT_TRUE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Ospf).admits());
-    port(r(4), "S0/0")->getEigrpSummaryAddresses()[10].insert(QStringLiteral("10.0.0.0 255.0.0.0"));
+    r(4).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(4), 20));
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
 
     build(grid(3, 3, kv::RoutingProtocol::Rip, 1), true);
