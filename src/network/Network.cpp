@@ -919,26 +919,30 @@ void Network::requestRouterUpdates(bool fromRemote)
             if (outermost) {
                 network.walkingPorts_ = false;
                 network.noClasslessRoutesInWalk_ = false;
-                network.walkSparesOspfAt_ = nullptr;
+                network.walkSparesAt_ = nullptr;
             }
         }
     } endWalk{*this, outermost};
     // Where the OSPF refresh comes first after the walk, the OSPF routes the
     // walk would drop are left to it: its replay renews most in place, where
     // dropping them first costs as much as the replay and makes it write them
-    // all afresh. A router with an inactive route is walked as before: a
-    // route the walk drops takes the inactive one under its key along.
-    const bool spareOspf = outermost && noClasslessRoutesInWalk_ && walkMaySpareOspf();
+    // all afresh. So are EIGRP's or RIP's where that protocol alone runs. A
+    // router with an inactive route is walked as before: a route the walk
+    // drops takes the inactive one under its key along.
+    std::optional<int> spared;
+    if (outermost && noClasslessRoutesInWalk_)
+        spared = walkMaySpareOspf() ? std::optional<int>(IPRoute::OSPF_DEFAULT_AD) : walkMaySpareDistanceVector();
+    walkSparedDistance_ = spared.value_or(0);
     for (Node* device : devices) {
         if (device->isRouter()) {
             Config* running = device->getRunningConfig();
-            walkSparesOspfAt_ = spareOspf && running && running->getInactiveRoutesTable().isEmpty() ? device : nullptr;
+            walkSparesAt_ = spared && running && running->getInactiveRoutesTable().isEmpty() ? device : nullptr;
             for (NodeInterface* port : device->getInterfaces()) {
                 const IPConfig& config = port->getIPConfig();
                 if (!port->isShutDown() && config.getIPAddress() && config.getSubnetMask())
                     device->notifyNetworkChanged(port);
             }
-            walkSparesOspfAt_ = nullptr;
+            walkSparesAt_ = nullptr;
         } else if (Confluo* confluo = linkedConnector(device, fromRemote)) {
             if (Confluo* other = confluo->getRemoteConfluo()) {
                 if (Network* linked = other->getNetwork()) {
@@ -1210,6 +1214,54 @@ bool Network::walkMaySpareOspf() const
         }
     }
     return asksOspf && heldRefreshes_.isEmpty();
+}
+
+std::optional<int> Network::walkMaySpareDistanceVector() const
+{
+    if (!walkSparingOn_ || !heldRefreshes_.isEmpty())
+        return std::nullopt;
+    // The one protocol's refresh comes first after the walk: EIGRP's, which
+    // its routers' ports ask for during the walk, or RIP's, which comes first
+    // among every protocol's refreshes after it (its ports ask for none).
+    // Nothing else reads the tables before it: no other protocol or session
+    // runs, and a router of one protocol runs no process of the other.
+    bool eigrp = false;
+    bool rip = false;
+    bool asksEigrp = false;
+    for (Node* device : nodes_) {
+        if (isConnector(device))
+            return std::nullopt;
+        if (!device->isRouter())
+            continue;
+        Config* config = device->getRunningConfig();
+        if (!config)
+            return std::nullopt;
+        for (RoutingProtocol other : {RoutingProtocol::Igrp, RoutingProtocol::Ospf, RoutingProtocol::Isis})
+            if (runs(*config, other))
+                return std::nullopt;
+        if (!config->getIgrpProtocols().empty() || !config->getOspfProtocols().empty() || config->getIsisProtocol()
+            || config->getBgpProtocol())
+            return std::nullopt;
+        const bool runsEigrp = runs(*config, RoutingProtocol::Eigrp);
+        eigrp = eigrp || runsEigrp || !config->getEigrpProtocols().empty();
+        rip = rip || runs(*config, RoutingProtocol::Rip);
+        if (eigrp && rip)
+            return std::nullopt;
+        if (!asksEigrp && runsEigrp) {
+            for (NodeInterface* port : device->getInterfaces()) {
+                const IPConfig& ip = port->getIPConfig();
+                if (!port->isShutDown() && ip.getIPAddress() && ip.getSubnetMask()) {
+                    asksEigrp = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (eigrp)
+        return asksEigrp ? std::optional<int>(IPRoute::EIGRP_DEFAULT_AD) : std::nullopt;
+    if (rip)
+        return IPRoute::RIP_DEFAULT_AD;
+    return std::nullopt;
 }
 
 bool Network::mayHoldClasslessRoutes() const

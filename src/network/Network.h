@@ -184,11 +184,15 @@ public:
     void requestBgpUpdates(bool fromRemote = false);
     // Reinstalls every router's connected routes, then requests all protocols.
     void requestRouterUpdates(bool fromRemote = false);
-    // While requestRouterUpdates walks the router's ports: whether the walk
-    // leaves its OSPF routes to the OSPF refresh that follows, which drops or
-    // rewrites every one of them before anything else reads them.
-    bool walkSparesOspfOf(const Node* router) const { return router && router == walkSparesOspfAt_; }
-    // On until a test turns it off: off, the walk drops OSPF routes as any other.
+    // While requestRouterUpdates walks the router's ports: the distance of the
+    // protocol whose routes the walk leaves to that protocol's refresh that
+    // follows, which drops or rewrites every one of them before anything else
+    // reads them; none where the walk drops them as any other.
+    std::optional<int> walkSparedDistanceOf(const Node* router) const
+    {
+        return router && router == walkSparesAt_ ? std::optional<int>(walkSparedDistance_) : std::nullopt;
+    }
+    // On until a test turns it off: off, the walk drops OSPF, EIGRP and RIP routes as any other.
     static void setWalkSparingEnabled(bool on) { walkSparingOn_ = on; }
     // The request of one protocol, as the named forms above make it; BGP
     // retries its neighbours through requestBgpUpdates instead.
@@ -305,6 +309,9 @@ private:
     // Whether the walk of requestRouterUpdates may leave OSPF routes in place:
     // the refresh of OSPF comes first after it and nothing read them before.
     bool walkMaySpareOspf() const;
+    // The same for EIGRP's or RIP's routes, in a network where the one
+    // protocol alone runs: the distance of its routes, or none.
+    std::optional<int> walkMaySpareDistanceVector() const;
     // The keys of the protocol's routes at a router that also runs a protocol
     // they outrank; none elsewhere.
     static QStringList outrankingKeys(Node* device, RoutingProtocol protocol);
@@ -338,8 +345,10 @@ private:
     // change drops the port's routes without a next hop before it asks, so
     // the question needs no look at any table.
     bool noClasslessRoutesInWalk_ = false;
-    // The router whose ports the walk reports now, where it spares its OSPF routes.
-    const Node* walkSparesOspfAt_ = nullptr;
+    // The router whose ports the walk reports now, where it spares the routes
+    // of the distance walkSparedDistance_.
+    const Node* walkSparesAt_ = nullptr;
+    int walkSparedDistance_ = 0;
     inline static std::atomic<bool> walkSparingOn_{true};
     // Which devices hold each address and mask on a cabled port or one of its
     // sub-interfaces (a connector holds none of its own), kept as ports, cables

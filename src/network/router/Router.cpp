@@ -620,9 +620,8 @@ bool Router::addRoute(const Address& destination, const Address& mask, const Add
 void Router::removeRoute(NodeInterface* port)
 {
     const Network* network = getNetwork();
-    const bool spareOspf = network && network->walkSparesOspfOf(this);
     getRoutingTable().withdrawPort(port->getName(), getInactiveRoutesTable(),
-                                   spareOspf ? std::optional<int>(IPRoute::OSPF_DEFAULT_AD) : std::nullopt);
+                                   network ? network->walkSparedDistanceOf(this) : std::nullopt);
     notifyNetworkChanged();
 }
 

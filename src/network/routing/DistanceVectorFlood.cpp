@@ -52,13 +52,16 @@ struct Slot {
 };
 
 // The part of a Slot an arriving route is judged by, kept apart so the
-// judging, which most arrivals end at, reads a third of the memory.
+// judging, which most arrivals end at, reads a sixth of the memory. A metric
+// past what a uint16 holds is held as its largest value: only arrivals below
+// the hop limit are judged, and each is judged alike against either.
 struct Hot {
-    int metric = 0;
+    std::uint16_t metric = 0;
     std::uint8_t distance = 0;
     Held held = Held::None;
 };
-static_assert(sizeof(Hot) == 8);
+static_assert(sizeof(Hot) == 4);
+static_assert(Router::MAX_HOP_COUNT < 0xFFFF);
 
 // One route of an update in flight.
 struct Item {
@@ -227,10 +230,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     void hold(std::size_t at, const Slot& slot)
     {
         entries[at] = slot;
-        hot[at] = Hot{slot.metric, slot.distance, slot.held};
+        hot[at] = Hot{std::uint16_t(std::min(slot.metric, 0xFFFF)), slot.distance, slot.held};
     }
     void commit() override;
-    // Router m's entry for key k in `entries`.
+    // Router m's entry for key k in `entries`, `hot` and `flags` (member-major).
     std::size_t place(std::size_t m, std::size_t k) const { return m * std::size_t(keys.size()) + k; }
 
     Network& network;
@@ -250,9 +253,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<std::uint32_t> keyRank;
     QStringList ranked;
     std::vector<Key> keyInfo;
-    std::vector<Slot> entries;  // member-major
-    std::vector<Hot> hot;       // member-major: each entry's metric, distance and holding, as in `entries`
-    std::vector<std::uint8_t> flags;  // member-major: COVERED, OWN_MAJOR
+    std::vector<Slot> entries;  // by place()
+    std::vector<Hot> hot;       // by place(): each entry's metric, distance and holding, as in `entries`
+    std::vector<std::uint8_t> flags;  // by place(): COVERED, OWN_MAJOR
     std::vector<std::shared_ptr<IPRoute>> origins;
     std::vector<std::int64_t> summaries;  // per key: the origin of its auto-summary, or -1
     std::vector<Level> levels;
@@ -730,7 +733,7 @@ bool DistanceVectorFlood::State::collectRoutes()
             if (placed.stale)
                 continue;
             const std::shared_ptr<IPRoute>& route = *placed.at;
-            const std::size_t at = m * width + std::size_t(byKey[std::size_t(entryKeys[read++])]);
+            const std::size_t at = place(m, std::size_t(byKey[std::size_t(entryKeys[read++])]));
             Slot slot;
             slot.held = Held::Table;
             slot.metric = route->getMetric();
@@ -756,7 +759,7 @@ bool DistanceVectorFlood::State::collectRoutes()
             covered[c] = std::find(member.statements.begin(), member.statements.end(), majors[c]) != member.statements.end();
         for (std::size_t k = 0; k < width; ++k) {
             const Key& info = keyInfo[k];
-            std::uint8_t& f = flags[m * width + k];
+            std::uint8_t& f = flags[place(m, k)];
             if (majorOf[k] >= 0 && covered[std::size_t(majorOf[k])])
                 f |= COVERED;
             if (maybeMajor[k] && std::find(member.majors.begin(), member.majors.end(), info.destination) != member.majors.end())
@@ -856,13 +859,13 @@ bool DistanceVectorFlood::State::seed(int m)
     std::vector<Item>& items = levels[0].accepted;
     items.clear();
     const std::size_t width = std::size_t(keys.size());
-    const std::size_t base = std::size_t(m) * width;
     for (std::uint32_t k = 0; k < std::uint32_t(width); ++k) {
-        const Slot& slot = entries[base + k];
-        if (slot.held == Held::None || !(flags[base + k] & COVERED))
+        const std::size_t at = place(std::size_t(m), k);
+        if (hot[at].held == Held::None || !(flags[at] & COVERED))
             continue;
+        const Slot& slot = entries[at];
         // A summary of its own leaves only through its port, made afresh from what it covers.
-        if ((flags[base + k] & OWN_SUMMARY) && slot.held == Held::Table
+        if ((flags[at] & OWN_SUMMARY) && slot.held == Held::Table
             && (slot.made || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
         const std::uint8_t on = !rip ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
@@ -912,7 +915,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                     && info.cls != edge.portClass
                     && sender.boundary[info.cls]) {
                     // The summary enters the sender's table unless it holds that key.
-                    const std::size_t at = std::size_t(from) * keys.size() + info.summary;
+                    const std::size_t at = place(std::size_t(from), info.summary);
                     if (hot[at].held == Held::None) {
                         Slot own{0, summaryOrigin(info.summary), e, std::uint16_t(sender.kind), std::uint8_t(distance),
                                  Held::Table};
@@ -1026,8 +1029,7 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
     Level& here = levels[std::size_t(depth)];
     std::vector<Item>& out = here.accepted;
     out.clear();
-    const std::size_t width = std::size_t(keys.size());
-    const std::size_t base = std::size_t(edge.to) * width;
+    const std::size_t to = std::size_t(edge.to);
     bool recorded = false;
     for (const Item& arrived : items) {
         if (arrived.metric >= Router::MAX_HOP_COUNT)
@@ -1038,29 +1040,30 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
         Item item = arrived;
         ++item.metric;
         // A major network's summary is not learned back by a router addressed in it.
-        if (item.summary && (flags[base + item.key] & OWN_MAJOR))
+        const std::size_t at = place(to, item.key);
+        if (item.summary && (flags[at] & OWN_MAJOR))
             continue;
         // Nor is a summary address of its own.
-        if (flags[base + item.key] & OWN_SUMMARY)
+        if (flags[at] & OWN_SUMMARY)
             continue;
         if (!recorded) {
             recorded = true;
             if (std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
                 member.senders.push_back(e);
         }
-        const Hot& held = hot[base + item.key];
+        const Hot& held = hot[at];
         if (keeps(held, distance, item.metric)) {
             // RIP hands on the same route heard again through the same port,
             // unless its own timer tells the routers behind it.
             if (rip && held.held == Held::Learned && held.distance == distance && held.metric == item.metric
-                && edges[std::size_t(entries[base + item.key].edge)].far == edge.far
-                && !(member.timerTells && (flags[base + item.key] & COVERED)))
+                && edges[std::size_t(entries[at].edge)].far == edge.far
+                && !(member.timerTells && (flags[at] & COVERED)))
                 out.push_back(item);
             continue;
         }
         Slot slot{item.metric, item.origin, e, std::uint16_t(member.kind), std::uint8_t(distance), Held::Learned};
         slot.redist = item.redist;
-        hold(base + item.key, slot);
+        hold(at, slot);
         out.push_back(item);
     }
     // What improved the table goes on at once.
@@ -1110,9 +1113,9 @@ void DistanceVectorFlood::State::commit()
             return;
         makeNull0(*member.process);
         auto& table = member.router->getRoutingTable();
-        const std::size_t base = std::size_t(&member - members.data()) * width;
+        const auto m = std::size_t(&member - members.data());
         for (std::size_t k = 0; k < width; ++k) {
-            const Slot& slot = entries[base + k];
+            const Slot& slot = entries[place(m, k)];
             if (slot.made)
                 table.insert(keys[qsizetype(k)],
                              autoSummary(*member.process, keyInfo[k].destination,

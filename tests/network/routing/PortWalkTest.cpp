@@ -1,9 +1,12 @@
 // The whole-network port walk that leaves OSPF routes to the OSPF refresh
-// after it leaves exactly what the walk that drops them leaves: every table
+// after it (or EIGRP's or RIP's to theirs, where that protocol alone runs)
+// leaves exactly what the walk that drops them leaves: every table
 // entry with its sender, ports and time stamp, the inactive tables, the sender
 // records, the link-state databases and the packet events. Each case builds
 // one network twice from the same description, once with the sparing off.
 #include "network/device/Config.h"
+#include "network/routing/DistanceVectorFlood.h"
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfFlood.h"
@@ -23,6 +26,10 @@ struct Description : kvtest::FloodLayout {
     // of the router given (OSPF learns it), or to a network nothing learns.
     QList<std::pair<int, std::optional<int>>> unreachable;
     int toggled = 0;              // the router whose OSPF is stopped and started again
+    // Instead of OSPF: the routers that run EIGRP 1 or RIP version 2 alone, on
+    // 10.0.0.0 and 172.16.0.0; the toggled router's process is the one stopped.
+    std::optional<kv::RoutingProtocol> dv;
+    QList<int> dvRouters;
 };
 
 class PortWalkTest : public kvtest::FloodTest {
@@ -31,6 +38,7 @@ protected:
     {
         kv::Network::setWalkSparingEnabled(true);
         kv::OspfFlood::setEnabled(true);
+        kv::DistanceVectorFlood::setEnabled(true);
         FloodTest::TearDown();
     }
 
@@ -53,8 +61,28 @@ protected:
             routers[i]->setRipRunning(true);
             routers[i]->getRipProtocol()->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
         }
+        for (int i : d.dvRouters)
+            runDistanceVector(d, *routers[i], true);
         endBuild(d);
         network->startOspfElectionProcess();
+    }
+
+    // Starts or stops the router's EIGRP or RIP as `router eigrp` and `no router eigrp` do.
+    static void runDistanceVector(const Description& d, kv::Router2600& r, bool on)
+    {
+        const bool eigrp = *d.dv == kv::RoutingProtocol::Eigrp;
+        if (!on) {
+            eigrp ? r.setEigrpRunning(false) : r.setRip2Running(false);
+            return;
+        }
+        kv::IPProtocol* process = r.getRipProtocol();
+        if (eigrp) {
+            r.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r, 1));
+            process = r.findEigrpProtocol(1);
+        }
+        for (const char* network : {"10.0.0.0", "172.16.0.0"})
+            process->addNetworkStatement(QString::fromLatin1(network), {ip(network), std::nullopt, 0});
+        eigrp ? r.setEigrpRunning(true) : r.setRip2Running(true);
     }
 
     QString dump()
@@ -69,7 +97,14 @@ protected:
                 out += QStringLiteral("  inactive %1 via %2 d%3\n")
                            .arg(it.key(), (*it)->getNextHop() ? (*it)->getNextHop()->toString() : QStringLiteral("-"))
                            .arg((*it)->getAdministrativeDistance());
+            QList<kv::IPProtocol*> processes;
             for (const auto& [number, process] : r.getRunningConfig()->getOspfProtocols())
+                processes << process.get();
+            for (const auto& [as, process] : r.getEigrpProtocols())
+                processes << process.get();
+            if (r.isRIPRunning() || r.isRIP2Running())
+                processes << r.getRipProtocol();
+            for (kv::IPProtocol* process : processes)
                 out += QStringLiteral("  senders ") + QStringList(process->getSenders().keys()).join(QLatin1Char(','))
                     + QLatin1Char('\n');
             if (const kv::LsaDatabase* db = r.getRunningConfig()->findOspfLsaDatabase())
@@ -78,8 +113,8 @@ protected:
         });
     }
 
-    // Loaded; a minute on; `clear ip route *`; OSPF stopped at one router and
-    // started again, a minute on each time.
+    // Loaded; a minute on; `clear ip route *`; OSPF (or the distance-vector
+    // protocol) stopped at one router and started again, a minute on each time.
     QStringList session(const Description& d, bool sparing)
     {
         kv::Network::setWalkSparingEnabled(sparing);
@@ -90,10 +125,10 @@ protected:
         network->requestRouterUpdates();
         states << dump();
         kv::Router2600& toggled = *routers[d.toggled];
-        toggled.setOspfRunning(false);
+        d.dv ? runDistanceVector(d, toggled, false) : toggled.setOspfRunning(false);
         states << dump();
         time->advance(60 * 1000);
-        toggled.setOspfRunning(true);
+        d.dv ? runDistanceVector(d, toggled, true) : toggled.setOspfRunning(true);
         states << dump();
         time->advance(60 * 1000);
         states << dump();
@@ -134,6 +169,34 @@ Description randomNetwork(std::mt19937& random)
     return d;
 }
 
+// The same network under EIGRP or RIP alone: LANs, loopbacks, static routes
+// (one out of reach, so waiting), a port shut, a router without the protocol.
+Description randomDistanceVectorNetwork(std::mt19937& random)
+{
+    Description d;
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    kvtest::addRandomLinks(d, random);
+    d.dv = pick(2) ? kv::RoutingProtocol::Eigrp : kv::RoutingProtocol::Rip;
+    for (int i = 0; i < d.routers; ++i) {
+        if (pick(6) != 0)
+            d.dvRouters << i;
+        if (pick(3) == 0)
+            d.lans << i;
+        if (pick(4) == 0)
+            d.loopbacks << i;
+    }
+    d.toggled = d.dvRouters.isEmpty() ? 0 : d.dvRouters[pick(int(d.dvRouters.size()))];
+    if (!d.links.empty() && pick(3) == 0)
+        d.statics << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
+    if (pick(4) == 0)
+        d.unreachable << std::pair{pick(d.routers), d.lans.isEmpty() || pick(2) ? std::nullopt : std::optional(d.lans.front())};
+    if (!d.links.empty() && pick(4) == 0) {
+        const auto& link = d.links[std::size_t(pick(int(d.links.size())))];
+        d.shutPorts << std::pair{link.a, link.pa};
+    }
+    return d;
+}
+
 TEST_F(PortWalkTest, GridLeavesTheSame)
 {
     Description d;
@@ -144,6 +207,15 @@ TEST_F(PortWalkTest, GridLeavesTheSame)
     d.loopbacks = {5};
     d.toggled = 5;
     expectSameBothWays(d);
+    // EIGRP or RIP alone over the same grid.
+    d.ospf.clear();
+    for (kv::RoutingProtocol dv : {kv::RoutingProtocol::Eigrp, kv::RoutingProtocol::Rip}) {
+        d.dv = dv;
+        d.dvRouters.clear();
+        for (int i = 0; i < d.routers; ++i)
+            d.dvRouters << i;
+        expectSameBothWays(d);
+    }
 }
 
 // A static route waiting in a router's inactive table, a port shut, and a
@@ -176,6 +248,22 @@ TEST_F(PortWalkTest, RandomNetworksLeaveTheSame)
             kv::OspfFlood::setEnabled(false);
             expectSameBothWays(d);
             kv::OspfFlood::setEnabled(true);
+        }
+    }
+}
+
+TEST_F(PortWalkTest, RandomDistanceVectorNetworksLeaveTheSame)
+{
+    std::mt19937 random(20261230);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const Description d = randomDistanceVectorNetwork(random);
+        expectSameBothWays(d);
+        // The exchange in place of the replay drops every route of the protocol itself.
+        if (round % 4 == 0) {
+            kv::DistanceVectorFlood::setEnabled(false);
+            expectSameBothWays(d);
+            kv::DistanceVectorFlood::setEnabled(true);
         }
     }
 }
