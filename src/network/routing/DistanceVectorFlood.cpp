@@ -177,7 +177,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         bool zero = false;
         std::uint32_t summary = 0;  // the key of its auto-summary
     };
-    enum : std::uint8_t { COVERED = 1, OWN_MAJOR = 2, OWN_SUMMARY = 4 };
+    // DEFAULT_OUT: RIP's default-information originate advertises the
+    // router's table default route (a static default) with every statement.
+    enum : std::uint8_t { COVERED = 1, OWN_MAJOR = 2, OWN_SUMMARY = 4, DEFAULT_OUT = 8 };
     // An EIGRP summary address of a sending port.
     struct ManualSummary {
         Address address;
@@ -337,7 +339,7 @@ bool DistanceVectorFlood::State::admitRouters()
         member.others = std::move(others);
         if (rip) {
             auto* process = dynamic_cast<RipProtocol*>(config->getRipProtocol());
-            if ((v1 && v2) || !process || process->isDefaultInfoOriginate())
+            if ((v1 && v2) || !process)
                 return false;
             member.process = process;
             member.kind = v1 ? 1 : 2;
@@ -692,6 +694,9 @@ bool DistanceVectorFlood::State::collectRoutes()
                     }
             }
             hold(at, slot);
+            if (rip && route->isDefault() && members[m].takes
+                && static_cast<const RipProtocol*>(members[m].process)->isDefaultInfoOriginate())
+                flags[at] |= DEFAULT_OUT;
         }
         const Member& member = members[m];
         for (std::size_t c = 0; c < majors.size(); ++c)
@@ -801,7 +806,10 @@ bool DistanceVectorFlood::State::seed(int m)
     const std::size_t base = std::size_t(m) * width;
     for (std::uint32_t k = 0; k < std::uint32_t(width); ++k) {
         const Slot& slot = entries[base + k];
-        if (slot.held == Held::None || !(flags[base + k] & COVERED))
+        // Each statement lists the default route again; the copies, in the
+        // same packets, repeat what the first does.
+        if (slot.held == Held::None
+            || !((flags[base + k] & COVERED) || ((flags[base + k] & DEFAULT_OUT) && slot.held == Held::Table)))
             continue;
         // A summary of its own leaves only through its port, made afresh from what it covers.
         if ((flags[base + k] & OWN_SUMMARY) && slot.held == Held::Table

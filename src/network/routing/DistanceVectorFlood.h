@@ -39,14 +39,15 @@ enum class RoutingProtocol;
 // of other major networks they cover, following the rest in key order, the
 // sender holds each it sent pointing at Null0 (unless a route of no routing
 // protocol or a summary holds its key), and no router takes its own back.
+// RIP's default-information originate is replayed: the router advertises its
+// table's default route (a static default) with its statements.
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version or one EIGRP process, and no RIP
 // beside OSPF or EIGRP (each hands on the other's routes it takes); no
 // router runs IGRP or IS-IS; nothing else filters or changes an update
 // (access lists, summaries or routes passed in from
-// another protocol already in a table, default-information originate,
-// sub-interfaces, address translation, a blocked port, a serial framing
+// another protocol already in a table, sub-interfaces, address translation, a blocked port, a serial framing
 // mismatch or frame relay); a dead-route scan an
 // update sets off would drop nothing; no debug output is listened to; and
 // the update ports are addressed and cabled to addressed routers or hosts,

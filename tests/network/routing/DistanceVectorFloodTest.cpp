@@ -48,6 +48,8 @@ struct Description : kvtest::FloodLayout {
     int segmentHosts = 0;
     QList<int> segmentUncovered;  // ... whose statements leave the segment out
     QList<int> segmentShut;       // ... whose switch port is shut
+    QList<int> defaultOriginate;  // RIP routers with default-information originate
+    QList<std::pair<int, QString>> staticDefaults;  // router, next hop of a static default route
     // EIGRP summary addresses: router, port, AS, "address mask".
     QList<std::tuple<int, const char*, int, const char*>> summaryAddresses;
 };
@@ -169,6 +171,11 @@ protected:
             r(i).addOspfProtocol(std::move(process));
             r(i).getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
+        for (int i : d.defaultOriginate)
+            if (auto* rip = dynamic_cast<kv::RipProtocol*>(r(i).getRipProtocol()))
+                rip->setDefaultInfoOriginate(true);
+        for (const auto& [i, hop] : d.staticDefaults)
+            r(i).addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip(qPrintable(hop)));
         for (const auto& [i, name, as, text] : d.summaryAddresses)
             port(r(i), name)->getEigrpSummaryAddresses()[as].insert(QString::fromLatin1(text));
         for (const auto& [i, name] : d.bare)
@@ -443,6 +450,32 @@ TEST_F(DistanceVectorFloodTest, RoutersOnASwitchLeaveTheSame)
     }
 }
 
+// RIP's default-information originate advertises a router's static default
+// route with its statements, whichever networks they cover; a router without
+// a default, or without statements, advertises none, and the default learned
+// goes no further than any route.
+TEST_F(DistanceVectorFloodTest, DefaultInformationOriginateLeavesTheSame)
+{
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        Description d = lab(kv::RoutingProtocol::Rip, version, true);
+        d.staticDefaults << std::pair{0, QStringLiteral("192.168.100.10")};
+        d.defaultOriginate << 0 << 1;
+        expectSameBothWays(d, true);
+        d.wideStatements = {1};
+        d.twice << 0;
+        d.staticDefaults << std::pair{2, QStringLiteral("10.0.1.1")};
+        d.defaultOriginate << 2;
+        d.noAutoSummary.clear();
+        expectSameBothWays(d, true);
+        Description g = grid(3, 3, kv::RoutingProtocol::Rip, version);
+        g.staticDefaults << std::pair{4, QStringLiteral("10.0.3.1")};
+        g.defaultOriginate << 4 << 8;
+        g.noStatements << 8;
+        expectSameBothWays(g, true);
+    }
+}
+
 // EIGRP summary addresses replace the routes they cover out of their port,
 // of other major networks than the port's, and the sender holds them: on
 // serial links, on a switch's segment, two on one port, and one for an AS
@@ -533,6 +566,14 @@ Description randomMesh(std::mt19937& random)
     d.segmentHosts = pick(3);
     if (!d.links.empty() && pick(2) == 0)
         d.statics << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
+    // A static default toward a neighbour, advertised where RIP originates it.
+    if (!d.links.empty() && pick(2) == 0)
+        d.staticDefaults << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
+    if (!d.links.empty() && pick(5) == 0)
+        d.staticDefaults << std::pair{d.links.front().b, QStringLiteral("10.0.0.1")};
+    for (int i = 0; i < d.routers; ++i)
+        if (pick(3) == 0)
+            d.defaultOriginate << i;
     if (!d.links.empty() && pick(3) == 0)
         d.shutPorts << std::pair{d.links.back().b, d.links.back().pb};
     if (!d.links.empty() && pick(5) == 0)
