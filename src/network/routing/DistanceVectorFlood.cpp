@@ -2,6 +2,7 @@
 
 #include "network/Network.h"
 #include "network/NetworkResources.h"
+#include "network/addr/IPConfig.h"
 #include "network/device/Config.h"
 #include "network/packet/Packet.h"
 #include "network/port/Connection.h"
@@ -195,6 +196,12 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     int routers() const override { return int(members.size()); }
     void prepare() override;
     bool admitRouters();
+    // Which RIP routers' debug output the replay writes; false where it cannot.
+    bool admitDebugged();
+    // The debug lines of a router's own update as it leaves by the edge's
+    // port, and of an update as it arrives at the edge's far router.
+    void debugSent(int from, const Edge& edge, const std::vector<Item>& sent);
+    void debugReceived(const Edge& edge, const std::vector<Item>& items);
     bool admitEdges();
     bool admitSwitch(NodeInterface* arrival, Edge& edge);
     // What a router's port `far` does with an update arriving from `toward`,
@@ -260,6 +267,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<std::uint32_t> ownAt;
     // The summaries the senders hold, (member, an index of `manual`), in the order held.
     std::vector<std::pair<int, std::uint32_t>> heldSummaries;
+    // Per member: whether its RIP process has debug listeners; empty where none has.
+    std::vector<std::uint8_t> debugged;
 };
 
 // ---- what the replay takes ----
@@ -289,9 +298,6 @@ bool DistanceVectorFlood::State::admitRouters()
         if (!config)
             return false;
         if (holdsSecondaryAddress(*router))
-            return false;
-        const IPProtocol* ripProcess = config->getRipProtocol();
-        if (ripProcess && !ripProcess->getDebugListeners().isEmpty())
             return false;
         if (config->getBoolean(Node::IS_IGRP_RUNNING) || config->getBoolean(Node::IS_ISIS_RUNNING))
             return false;
@@ -378,7 +384,71 @@ bool DistanceVectorFlood::State::admitRouters()
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
+    return admitDebugged();
+}
+
+bool DistanceVectorFlood::State::admitDebugged()
+{
+    // Only RIP writes the update's debug lines; a RIP process an EIGRP update
+    // reaches hears no RIP route in it and writes none.
+    if (!rip)
+        return true;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        if (members[m].process->getDebugListeners().isEmpty())
+            continue;
+        if (debugged.empty())
+            debugged.assign(members.size(), 0);
+        debugged[m] = 1;
+    }
+    if (debugged.empty())
+        return true;
+    // The lines list every copy of a route an update holds: a router listing
+    // a network twice (two statements in one classful network, or its default
+    // route with each statement) is left to the exchange.
+    for (const Member& member : members) {
+        std::vector<Address> statements = member.statements;
+        std::sort(statements.begin(), statements.end(), [](const Address& a, const Address& b) { return a.toString() < b.toString(); });
+        if (std::adjacent_find(statements.begin(), statements.end()) != statements.end())
+            return false;
+        if (member.statements.size() > 1 && static_cast<const RipProtocol*>(member.process)->isDefaultInfoOriginate())
+            return false;
+    }
     return true;
+}
+
+void DistanceVectorFlood::State::debugSent(int from, const Edge& edge, const std::vector<Item>& sent)
+{
+    IPProtocol& process = *members[std::size_t(from)].process;
+    if (!process.isDebugRunning())
+        return;
+    RouteList routes;
+    routes.reserve(sent.size());
+    for (const Item& item : sent) {
+        auto route = origins[item.origin]->clone();
+        route->setMetric(item.metric);
+        routes << route;
+    }
+    process.updateDebugListeners(edge.port, routes, true);
+}
+
+void DistanceVectorFlood::State::debugReceived(const Edge& edge, const std::vector<Item>& items)
+{
+    // The link's own network is no entry of the update, as the sender's lines show.
+    const IPConfig& config = edge.far->getIPConfig();
+    const Address link = Address::getNetwork(*config.getIPAddress(), config.getSubnetMask());
+    const auto& address = edge.port->getIPConfig();
+    const auto sender = std::make_shared<IPConfig>(address.getIPAddress(), address.getSubnetMask(), nullptr);
+    RouteList heard;
+    for (const Item& item : items) {
+        if (item.metric >= Router::MAX_HOP_COUNT || keyInfo[item.key].destination == link)
+            continue;
+        auto route = origins[item.origin]->clone();
+        route->setMetric(item.metric + 1);
+        route->setSender(sender);
+        heard << route;
+    }
+    if (!heard.isEmpty())
+        members[std::size_t(edge.to)].process->updateDebugListeners(edge.far, heard, false);
 }
 
 bool DistanceVectorFlood::State::admitEdges()
@@ -879,6 +949,9 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         if (summarising)
             summarise(from, e, here.sent);
         const std::vector<Item>& sent = asItIs && !summarising ? items : here.sent;
+        // Its own update's lines, written as each port's copy is made.
+        if (!receivedOn && !debugged.empty() && debugged[std::size_t(from)])
+            debugSent(from, edge, sent);
         if (edge.passiveOut) {
             // RIP's update is emptied and not sent, whatever it held; EIGRP's
             // loses its routes and goes out empty, refused only as it leaves.
@@ -968,6 +1041,9 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
     }
     Member& member = members[std::size_t(edge.to)];
     member.scanned = true;
+    // The receiver's RIP lists what it heard, whatever it takes.
+    if (!debugged.empty() && debugged[std::size_t(edge.to)])
+        debugReceived(edge, items);
     if (edge.unheard)
         return true;
     // Only routes of its own kind, and only with statements, go in.

@@ -40,7 +40,12 @@ enum class RoutingProtocol;
 // sender holds each it sent pointing at Null0 (unless a route of no routing
 // protocol or a summary holds its key), and no router takes its own back.
 // RIP's default-information originate is replayed: the router advertises its
-// table's default route (a static default) with its statements.
+// table's default route (a static default) with its statements. So is RIP's
+// debug output: each router listened to lists its own update as each port's
+// copy leaves and every update it hears, into its process's buffer in the
+// exchange's order; a router that lists a route twice in its update (two
+// statements in one classful network, or its default with two statements)
+// is left to the exchange, whose lines show both copies.
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version or one EIGRP process, and no RIP
@@ -49,7 +54,7 @@ enum class RoutingProtocol;
 // (access lists, summaries or routes passed in from
 // another protocol already in a table, sub-interfaces, address translation, a blocked port, a serial framing
 // mismatch or frame relay); a dead-route scan an
-// update sets off would drop nothing; no debug output is listened to; and
+// update sets off would drop nothing; and
 // the update ports are addressed and cabled to addressed routers or hosts,
 // or to a switch's port of the default VLAN whose other ports lead to
 // addressed hosts and to other routers' ports. The switch floods the update

@@ -4,6 +4,7 @@
 // packet events, after loading, over simulated time, and after a port is
 // readdressed, shut and opened again. Each case builds one network twice from
 // the same description, once with the replay off.
+#include "network/device/DebugListener.h"
 #include "network/device/Host.h"
 #include "network/routing/DistanceVectorFlood.h"
 #include "network/routing/EigrpProtocol.h"
@@ -13,6 +14,8 @@
 #include "network/switch/Switch2950.h"
 
 #include <iterator>
+#include <map>
+#include <memory>
 #include <random>
 #include <tuple>
 
@@ -50,8 +53,17 @@ struct Description : kvtest::FloodLayout {
     QList<int> segmentShut;       // ... whose switch port is shut
     QList<int> defaultOriginate;  // RIP routers with default-information originate
     QList<std::pair<int, QString>> staticDefaults;  // router, next hop of a static default route
+    // RIP routers whose debug output a console reads: `debug ip rip`, or with `events` too.
+    QList<int> debugRip;
+    QList<int> debugEvents;
     // EIGRP summary addresses: router, port, AS, "address mask".
     QList<std::tuple<int, const char*, int, const char*>> summaryAddresses;
+};
+
+// What a console that asked for a router's debug output has shown.
+struct DebugText : kv::DebugListener {
+    QString text;
+    void actionPerformed(const void*, const QString& line) override { text += line; }
 };
 
 class DistanceVectorFloodTest : public kvtest::FloodTest {
@@ -171,6 +183,16 @@ protected:
             r(i).addOspfProtocol(std::move(process));
             r(i).getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
+        debugTexts.clear();
+        for (int i : d.debugRip + d.debugEvents) {
+            kv::IPProtocol* process = r(i).getRipProtocol();
+            if (!process || debugTexts.contains(i))
+                continue;
+            debugTexts[i] = std::make_unique<DebugText>();
+            process->addDebugListener(debugTexts[i].get());
+            process->setDebugFacility(kv::DebugFacility::Rip, d.debugRip.contains(i));
+            process->setDebugFacility(kv::DebugFacility::RipEvents, d.debugEvents.contains(i));
+        }
         for (int i : d.defaultOriginate)
             if (auto* rip = dynamic_cast<kv::RipProtocol*>(r(i).getRipProtocol()))
                 rip->setDefaultInfoOriginate(true);
@@ -206,7 +228,7 @@ protected:
                 return out;
             }};
         const kv::RoutingProtocol protocol = protocol_;
-        return FloodTest::dump(columns, [protocol](kv::Router2600& router) {
+        return FloodTest::dump(columns, [protocol, this](kv::Router2600& router) {
             QString out;
             QList<kv::IPProtocol*> processes;
             if (protocol == kv::RoutingProtocol::Rip)
@@ -218,6 +240,11 @@ protected:
                 if (process)
                     out += QStringLiteral("  senders ") + QStringList(process->getSenders().keys()).join(QLatin1Char(','))
                         + QLatin1Char('\n');
+            for (auto it = debugTexts.cbegin(); it != debugTexts.cend(); ++it)
+                if (routers[it->first] == &router) {
+                    out += QStringLiteral("  debug ") + it->second->text + QLatin1Char('\n');
+                    it->second->text.clear();
+                }
             return out;
         });
     }
@@ -256,6 +283,7 @@ protected:
     }
 
     kv::RoutingProtocol protocol_ = kv::RoutingProtocol::Rip;
+    std::map<int, std::unique_ptr<DebugText>> debugTexts;
 };
 
 // rows x columns, S0/0 to the right, F0/0 down; every router runs the protocol.
@@ -476,6 +504,41 @@ TEST_F(DistanceVectorFloodTest, DefaultInformationOriginateLeavesTheSame)
     }
 }
 
+// RIP's debug output lists each update a router sends of its own and each it
+// hears, in the order the exchange meets them: on serial links and a switch's
+// segment, at a passive port, at a port no statement covers, and with both
+// versions in the network.
+TEST_F(DistanceVectorFloodTest, DebugOutputLeavesTheSame)
+{
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        Description d = lab(kv::RoutingProtocol::Rip, version, true);
+        d.debugRip << 0 << 1;
+        d.debugEvents << 1 << 2;
+        expectSameBothWays(d, true);
+        d.passive = {{0, "S0/0"}, {2, "F0/0"}};
+        d.noAutoSummary.clear();
+        d.wideStatements = {1};
+        expectSameBothWays(d, true);
+        Description line;
+        line.protocol = kv::RoutingProtocol::Rip;
+        line.routers = 4;
+        line.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}};
+        for (int i = 0; i < 4; ++i)
+            line.runs[i] = i == 3 ? 3 - version : version;
+        line.segment = {2, 0, 3};
+        line.segmentUncovered = {0};
+        line.loopbacks << 1 << 3;
+        line.debugRip << 0 << 1 << 2 << 3;
+        expectSameBothWays(line, true);
+    }
+    // Two statements in one classful network list its routes twice: the exchange runs.
+    Description twice = lab(kv::RoutingProtocol::Rip, 2, false);
+    twice.twice << 1;
+    twice.debugRip << 2;
+    expectSameBothWays(twice, false);
+}
+
 // EIGRP summary addresses replace the routes they cover out of their port,
 // of other major networks than the port's, and the sender holds them: on
 // serial links, on a switch's segment, two on one port, and one for an AS
@@ -574,6 +637,14 @@ Description randomMesh(std::mt19937& random)
     for (int i = 0; i < d.routers; ++i)
         if (pick(3) == 0)
             d.defaultOriginate << i;
+    // Consoles reading RIP's debug output on a few routers.
+    if (!eigrp && pick(3) == 0)
+        for (int i = 0; i < d.routers; ++i) {
+            if (pick(3) == 0)
+                d.debugRip << i;
+            if (pick(5) == 0)
+                d.debugEvents << i;
+        }
     if (!d.links.empty() && pick(3) == 0)
         d.shutPorts << std::pair{d.links.back().b, d.links.back().pb};
     if (!d.links.empty() && pick(5) == 0)
