@@ -299,8 +299,8 @@ bool DistanceVectorFlood::State::admitRouters()
             return false;
         if (holdsSecondaryAddress(*router))
             return false;
-        if (config->getBoolean(Node::IS_IGRP_RUNNING) || config->getBoolean(Node::IS_ISIS_RUNNING))
-            return false;
+        const bool igrp = config->getBoolean(Node::IS_IGRP_RUNNING);
+        const bool isis = config->getBoolean(Node::IS_ISIS_RUNNING);
         const bool v1 = config->getBoolean(Node::IS_RIP_RUNNING);
         const bool v2 = config->getBoolean(Node::IS_RIP2_RUNNING);
         const bool eigrp = config->getBoolean(Node::IS_EIGRP_RUNNING);
@@ -320,10 +320,23 @@ bool DistanceVectorFlood::State::admitRouters()
             }
         }
         const bool beside = !others.empty();
+        // IGRP's processes take the update after EIGRP's, before OSPF's.
+        const std::size_t igrpAt = others.size();
+        if (const Config::ProtocolMap* igrps = config->findIgrpProtocols(); igrps && igrp)
+            for (const auto& [as, process] : *igrps)
+                if (process)
+                    others.push_back(process.get());
+        const bool besideIgrp = others.size() > igrpAt;
         if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && config->getBoolean(Node::IS_OSPF_RUNNING))
             for (const auto& [number, process] : *ospfs)
                 if (process)
                     others.push_back(process.get());
+        // The router makes its IS-IS process as an update first reaches it,
+        // which the replay does not.
+        if (isis && !config->getIsisProtocol())
+            return false;
+        if (IPProtocol* process = config->getIsisProtocol(); process && isis)
+            others.push_back(process);
         const bool runs = rip ? v1 || v2 : eigrp && eigrps && !eigrps->empty();
         if (!runs) {
             // Without the protocol a router keeps nothing an update brings.
@@ -336,9 +349,10 @@ bool DistanceVectorFlood::State::admitRouters()
             continue;
         }
         // RIP beside EIGRP: each hands on the other's routes it takes, which
-        // the exchange does and this does not; OSPF beside RIP hands on the
-        // RIP routes RIP took.
-        if (beside || (rip && !others.empty()))
+        // the exchange does and this does not; OSPF, IGRP or IS-IS beside RIP
+        // hands on the RIP routes RIP took, and IGRP beside EIGRP is left to
+        // the exchange too. OSPF and IS-IS beside EIGRP find nothing left to take.
+        if (beside || (rip && !others.empty()) || besideIgrp)
             return false;
         Member member;
         member.router = router;

@@ -29,10 +29,11 @@ enum class RoutingProtocol;
 // text. Routes of other protocols in the tables stand at their own
 // distances: the protocol advertises those its statements cover as passed in
 // by the router (which never takes them back) and puts its own over them
-// where its distance is lower. OSPF may run beside EIGRP (its processes take
-// each update after EIGRP and only age the table), and a router may run
-// OSPF, or the other of RIP and EIGRP, instead of the protocol: its
-// processes take the updates in, keep nothing and age the table. A port no
+// where its distance is lower. OSPF and IS-IS may run beside EIGRP (their
+// processes take each update after EIGRP and only age the table), and a
+// router may run OSPF, IGRP, IS-IS or the other of RIP and EIGRP instead of
+// the protocol: its processes take the updates in, keep nothing and age the
+// table. A port no
 // statement of its router covers sends nothing, and what arrives there goes
 // unheard: the router only ages its table, as while a lab is typed. EIGRP
 // summary addresses are replayed: out of their port they replace the routes
@@ -49,8 +50,8 @@ enum class RoutingProtocol;
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version or one EIGRP process, and no RIP
-// beside OSPF or EIGRP (each hands on the other's routes it takes); no
-// router runs IGRP or IS-IS; nothing else filters or changes an update
+// beside another protocol or IGRP beside EIGRP (each hands on the other's
+// routes it takes); nothing else filters or changes an update
 // (access lists, summaries or routes passed in from
 // another protocol already in a table, sub-interfaces, address translation, a blocked port, a serial framing
 // mismatch or frame relay); a dead-route scan an

@@ -9,6 +9,8 @@
 #include "network/routing/DistanceVectorFlood.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/IsisProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/switch/Switch2950.h"
@@ -37,6 +39,8 @@ struct Description : kvtest::FloodLayout {
     QList<int> lanOnly;        // ... whose one statement is 172.16.0.0: no link port is covered, as while a lab is typed
     QList<int> ospf;           // routers that run OSPF over every network, beside the protocol or instead
     QList<int> otherDv;        // ... that run the other of RIP (version 2) and EIGRP (AS 10) so
+    QList<int> igrp;           // ... that run IGRP 30 over 10.0.0.0
+    QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
     // Routers whose F0/1 meets a 2950 with this many hosts behind it on
     // 192.168.<100 + router>.0/24; negative: the switch's port to the last host is shut.
     QMap<int, int> switched;
@@ -174,6 +178,15 @@ protected:
                 other.setRip2Running(true);
                 other.getRipProtocol()->addNetworkStatement(all.toString(), {all, std::nullopt, 0});
             }
+        }
+        for (int i : d.igrp) {
+            kv::IgrpProtocol(&r(i), 30).addNetwork(ip("10.0.0.0"));
+            r(i).setIgrpRunning(true);
+        }
+        for (int i : d.isis) {
+            if (auto* process = dynamic_cast<kv::IsisProtocol*>(r(i).getIsisProtocol()))
+                process->addNET(kv::Address(0, 0, 0, 49), kv::Address(0, 0, 0, i + 1), kv::Address(0, 0, 0, 0));
+            r(i).getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, true);
         }
         for (int i : d.ospf) {
             auto process = std::make_unique<kv::OspfProtocol>(&r(i), 1);
@@ -430,6 +443,19 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
         neighbours.loopbacks << 8;
         expectSameBothWays(neighbours, true);
     }
+    // IGRP and IS-IS alone take the updates in and keep nothing; IS-IS beside
+    // EIGRP finds nothing left to take.
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        Description alone = grid(3, 3, protocol, kind);
+        alone.runs.remove(4);
+        alone.runs.remove(2);
+        alone.igrp << 4;
+        alone.isis << 2;
+        alone.loopbacks << 4;
+        if (protocol == kv::RoutingProtocol::Eigrp)
+            alone.isis << 0 << 8;
+        expectSameBothWays(alone, true);
+    }
     Description ripOspf = grid(3, 3, kv::RoutingProtocol::Rip, 2);
     ripOspf.ospf << 4 << 0;
     ripOspf.runs.remove(0);
@@ -566,6 +592,7 @@ TEST_F(DistanceVectorFloodTest, SummaryAddressesLeaveTheSame)
 }
 
 // Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
+// IGRP and IS-IS alone or IS-IS beside EIGRP,
 // some routers of every kind on one switch with hosts,
 // OSPF beside EIGRP, other protocols alone, routers without routing or statements or whose statement covers
 // no link, LANs, hosts cabled or behind a
@@ -598,6 +625,18 @@ Description randomMesh(std::mt19937& random)
         if (other == 2) {
             d.otherDv << i;
             continue;
+        }
+        // IGRP or IS-IS alone, or IS-IS beside EIGRP.
+        if (other == 3) {
+            if (pick(2) == 0)
+                d.igrp << i;
+            else
+                d.isis << i;
+            if (!eigrp || pick(2) == 0)
+                continue;
+            d.igrp.removeAll(i);
+            d.isis.removeAll(i);
+            d.isis << i;
         }
         if (pick(7) == 0)
             continue;  // no routing here
