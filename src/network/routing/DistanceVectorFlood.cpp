@@ -2,6 +2,7 @@
 
 #include "network/Network.h"
 #include "network/NetworkResources.h"
+#include "network/addr/IPConfig.h"
 #include "network/device/Config.h"
 #include "network/packet/Packet.h"
 #include "network/port/Connection.h"
@@ -182,7 +183,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         bool zero = false;
         std::uint32_t summary = 0;  // the key of its auto-summary
     };
-    enum : std::uint8_t { COVERED = 1, OWN_MAJOR = 2, OWN_SUMMARY = 4 };
+    // DEFAULT_OUT: RIP's default-information originate advertises the
+    // router's table default route (a static default) with every statement.
+    enum : std::uint8_t { COVERED = 1, OWN_MAJOR = 2, OWN_SUMMARY = 4, DEFAULT_OUT = 8 };
     // An EIGRP summary address of a sending port.
     struct ManualSummary {
         Address address;
@@ -198,6 +201,12 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     int routers() const override { return int(members.size()); }
     void prepare() override;
     bool admitRouters();
+    // Which RIP routers' debug output the replay writes; false where it cannot.
+    bool admitDebugged();
+    // The debug lines of a router's own update as it leaves by the edge's
+    // port, and of an update as it arrives at the edge's far router.
+    void debugSent(int from, const Edge& edge, const std::vector<Item>& sent);
+    void debugReceived(const Edge& edge, const std::vector<Item>& items);
     bool admitEdges();
     bool admitSwitch(NodeInterface* arrival, Edge& edge);
     // What a router's port `far` does with an update arriving from `toward`,
@@ -273,6 +282,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<std::uint32_t> ownAt;
     // The summaries the senders hold, (member, an index of `manual`), in the order held.
     std::vector<std::pair<int, std::uint32_t>> heldSummaries;
+    // Per member: whether its RIP process has debug listeners; empty where none has.
+    std::vector<std::uint8_t> debugged;
 };
 
 // ---- what the replay takes ----
@@ -303,11 +314,8 @@ bool DistanceVectorFlood::State::admitRouters()
             return false;
         if (holdsSecondaryAddress(*router))
             return false;
-        const IPProtocol* ripProcess = config->getRipProtocol();
-        if (ripProcess && !ripProcess->getDebugListeners().isEmpty())
-            return false;
-        if (config->getBoolean(Node::IS_IGRP_RUNNING) || config->getBoolean(Node::IS_ISIS_RUNNING))
-            return false;
+        const bool igrp = config->getBoolean(Node::IS_IGRP_RUNNING);
+        const bool isis = config->getBoolean(Node::IS_ISIS_RUNNING);
         const bool v1 = config->getBoolean(Node::IS_RIP_RUNNING);
         const bool v2 = config->getBoolean(Node::IS_RIP2_RUNNING);
         const bool eigrp = config->getBoolean(Node::IS_EIGRP_RUNNING);
@@ -327,10 +335,23 @@ bool DistanceVectorFlood::State::admitRouters()
             }
         }
         const bool beside = !others.empty();
+        // IGRP's processes take the update after EIGRP's, before OSPF's.
+        const std::size_t igrpAt = others.size();
+        if (const Config::ProtocolMap* igrps = config->findIgrpProtocols(); igrps && igrp)
+            for (const auto& [as, process] : *igrps)
+                if (process)
+                    others.push_back(process.get());
+        const bool besideIgrp = others.size() > igrpAt;
         if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && config->getBoolean(Node::IS_OSPF_RUNNING))
             for (const auto& [number, process] : *ospfs)
                 if (process)
                     others.push_back(process.get());
+        // The router makes its IS-IS process as an update first reaches it,
+        // which the replay does not.
+        if (isis && !config->getIsisProtocol())
+            return false;
+        if (IPProtocol* process = config->getIsisProtocol(); process && isis)
+            others.push_back(process);
         const bool runs = rip ? v1 || v2 : eigrp && eigrps && !eigrps->empty();
         if (!runs) {
             // Without the protocol a router keeps nothing an update brings.
@@ -343,16 +364,17 @@ bool DistanceVectorFlood::State::admitRouters()
             continue;
         }
         // RIP beside EIGRP: each hands on the other's routes it takes, which
-        // the exchange does and this does not; OSPF beside RIP hands on the
-        // RIP routes RIP took.
-        if (beside || (rip && !others.empty()))
+        // the exchange does and this does not; OSPF, IGRP or IS-IS beside RIP
+        // hands on the RIP routes RIP took, and IGRP beside EIGRP is left to
+        // the exchange too. OSPF and IS-IS beside EIGRP find nothing left to take.
+        if (beside || (rip && !others.empty()) || besideIgrp)
             return false;
         Member member;
         member.router = router;
         member.others = std::move(others);
         if (rip) {
             auto* process = dynamic_cast<RipProtocol*>(config->getRipProtocol());
-            if ((v1 && v2) || !process || process->isDefaultInfoOriginate())
+            if ((v1 && v2) || !process)
                 return false;
             member.process = process;
             member.kind = v1 ? 1 : 2;
@@ -391,7 +413,71 @@ bool DistanceVectorFlood::State::admitRouters()
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
+    return admitDebugged();
+}
+
+bool DistanceVectorFlood::State::admitDebugged()
+{
+    // Only RIP writes the update's debug lines; a RIP process an EIGRP update
+    // reaches hears no RIP route in it and writes none.
+    if (!rip)
+        return true;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        if (members[m].process->getDebugListeners().isEmpty())
+            continue;
+        if (debugged.empty())
+            debugged.assign(members.size(), 0);
+        debugged[m] = 1;
+    }
+    if (debugged.empty())
+        return true;
+    // The lines list every copy of a route an update holds: a router listing
+    // a network twice (two statements in one classful network, or its default
+    // route with each statement) is left to the exchange.
+    for (const Member& member : members) {
+        std::vector<Address> statements = member.statements;
+        std::sort(statements.begin(), statements.end(), [](const Address& a, const Address& b) { return a.toString() < b.toString(); });
+        if (std::adjacent_find(statements.begin(), statements.end()) != statements.end())
+            return false;
+        if (member.statements.size() > 1 && static_cast<const RipProtocol*>(member.process)->isDefaultInfoOriginate())
+            return false;
+    }
     return true;
+}
+
+void DistanceVectorFlood::State::debugSent(int from, const Edge& edge, const std::vector<Item>& sent)
+{
+    IPProtocol& process = *members[std::size_t(from)].process;
+    if (!process.isDebugRunning())
+        return;
+    RouteList routes;
+    routes.reserve(sent.size());
+    for (const Item& item : sent) {
+        auto route = origins[item.origin]->clone();
+        route->setMetric(item.metric);
+        routes << route;
+    }
+    process.updateDebugListeners(edge.port, routes, true);
+}
+
+void DistanceVectorFlood::State::debugReceived(const Edge& edge, const std::vector<Item>& items)
+{
+    // The link's own network is no entry of the update, as the sender's lines show.
+    const IPConfig& config = edge.far->getIPConfig();
+    const Address link = Address::getNetwork(*config.getIPAddress(), config.getSubnetMask());
+    const auto& address = edge.port->getIPConfig();
+    const auto sender = std::make_shared<IPConfig>(address.getIPAddress(), address.getSubnetMask(), nullptr);
+    RouteList heard;
+    for (const Item& item : items) {
+        if (item.metric >= Router::MAX_HOP_COUNT || keyInfo[item.key].destination == link)
+            continue;
+        auto route = origins[item.origin]->clone();
+        route->setMetric(item.metric + 1);
+        route->setSender(sender);
+        heard << route;
+    }
+    if (!heard.isEmpty())
+        members[std::size_t(edge.to)].process->updateDebugListeners(edge.far, heard, false);
 }
 
 bool DistanceVectorFlood::State::admitEdges()
@@ -753,6 +839,9 @@ bool DistanceVectorFlood::State::collectRoutes()
                     }
             }
             hold(at, slot);
+            if (rip && route->isDefault() && members[m].takes
+                && static_cast<const RipProtocol*>(members[m].process)->isDefaultInfoOriginate())
+                flags[at] |= DEFAULT_OUT;
         }
         const Member& member = members[m];
         for (std::size_t c = 0; c < majors.size(); ++c)
@@ -861,9 +950,12 @@ bool DistanceVectorFlood::State::seed(int m)
     const std::size_t width = std::size_t(keys.size());
     for (std::uint32_t k = 0; k < std::uint32_t(width); ++k) {
         const std::size_t at = place(std::size_t(m), k);
-        if (hot[at].held == Held::None || !(flags[at] & COVERED))
-            continue;
         const Slot& slot = entries[at];
+        // Each statement lists the default route again; the copies, in the
+        // same packets, repeat what the first does.
+        if (hot[at].held == Held::None
+            || !((flags[at] & COVERED) || ((flags[at] & DEFAULT_OUT) && slot.held == Held::Table)))
+            continue;
         // A summary of its own leaves only through its port, made afresh from what it covers.
         if ((flags[at] & OWN_SUMMARY) && slot.held == Held::Table
             && (slot.made || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
@@ -932,6 +1024,9 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         if (summarising)
             summarise(from, e, here.sent);
         const std::vector<Item>& sent = asItIs && !summarising ? items : here.sent;
+        // Its own update's lines, written as each port's copy is made.
+        if (!receivedOn && !debugged.empty() && debugged[std::size_t(from)])
+            debugSent(from, edge, sent);
         if (edge.passiveOut) {
             // RIP's update is emptied and not sent, whatever it held; EIGRP's
             // loses its routes and goes out empty, refused only as it leaves.
@@ -1021,6 +1116,9 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
     }
     Member& member = members[std::size_t(edge.to)];
     member.scanned = true;
+    // The receiver's RIP lists what it heard, whatever it takes.
+    if (!debugged.empty() && debugged[std::size_t(edge.to)])
+        debugReceived(edge, items);
     if (edge.unheard)
         return true;
     // Only routes of its own kind, and only with statements, go in.

@@ -29,26 +29,33 @@ enum class RoutingProtocol;
 // text. Routes of other protocols in the tables stand at their own
 // distances: the protocol advertises those its statements cover as passed in
 // by the router (which never takes them back) and puts its own over them
-// where its distance is lower. OSPF may run beside EIGRP (its processes take
-// each update after EIGRP and only age the table), and a router may run
-// OSPF, or the other of RIP and EIGRP, instead of the protocol: its
-// processes take the updates in, keep nothing and age the table. A port no
+// where its distance is lower. OSPF and IS-IS may run beside EIGRP (their
+// processes take each update after EIGRP and only age the table), and a
+// router may run OSPF, IGRP, IS-IS or the other of RIP and EIGRP instead of
+// the protocol: its processes take the updates in, keep nothing and age the
+// table. A port no
 // statement of its router covers sends nothing, and what arrives there goes
 // unheard: the router only ages its table, as while a lab is typed. EIGRP
 // summary addresses are replayed: out of their port they replace the routes
 // of other major networks they cover, following the rest in key order, the
 // sender holds each it sent pointing at Null0 (unless a route of no routing
 // protocol or a summary holds its key), and no router takes its own back.
+// RIP's default-information originate is replayed: the router advertises its
+// table's default route (a static default) with its statements. So is RIP's
+// debug output: each router listened to lists its own update as each port's
+// copy leaves and every update it hears, into its process's buffer in the
+// exchange's order; a router that lists a route twice in its update (two
+// statements in one classful network, or its default with two statements)
+// is left to the exchange, whose lines show both copies.
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version or one EIGRP process, and no RIP
-// beside OSPF or EIGRP (each hands on the other's routes it takes); no
-// router runs IGRP or IS-IS; nothing else filters or changes an update
+// beside another protocol or IGRP beside EIGRP (each hands on the other's
+// routes it takes); nothing else filters or changes an update
 // (access lists, summaries or routes passed in from
-// another protocol already in a table, default-information originate,
-// sub-interfaces, address translation, a blocked port, a serial framing
+// another protocol already in a table, sub-interfaces, address translation, a blocked port, a serial framing
 // mismatch or frame relay); a dead-route scan an
-// update sets off would drop nothing; no debug output is listened to; and
+// update sets off would drop nothing; and
 // the update ports are addressed and cabled to addressed routers or hosts,
 // or to a switch's port of the default VLAN whose other ports lead to
 // addressed hosts and to other routers' ports. The switch floods the update

@@ -4,16 +4,21 @@
 // packet events, after loading, over simulated time, and after a port is
 // readdressed, shut and opened again. Each case builds one network twice from
 // the same description, once with the replay off.
+#include "network/device/DebugListener.h"
 #include "network/device/Host.h"
 #include "network/routing/DistanceVectorFlood.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
+#include "network/routing/IgrpProtocol.h"
+#include "network/routing/IsisProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/routing/RoutingClock.h"
 #include "network/switch/Switch2950.h"
 
 #include <iterator>
+#include <map>
+#include <memory>
 #include <random>
 #include <tuple>
 
@@ -35,6 +40,8 @@ struct Description : kvtest::FloodLayout {
     QList<int> lanOnly;        // ... whose one statement is 172.16.0.0: no link port is covered, as while a lab is typed
     QList<int> ospf;           // routers that run OSPF over every network, beside the protocol or instead
     QList<int> otherDv;        // ... that run the other of RIP (version 2) and EIGRP (AS 10) so
+    QList<int> igrp;           // ... that run IGRP 30 over 10.0.0.0
+    QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
     // Routers whose F0/1 meets a 2950 with this many hosts behind it on
     // 192.168.<100 + router>.0/24; negative: the switch's port to the last host is shut.
     QMap<int, int> switched;
@@ -49,8 +56,19 @@ struct Description : kvtest::FloodLayout {
     int segmentHosts = 0;
     QList<int> segmentUncovered;  // ... whose statements leave the segment out
     QList<int> segmentShut;       // ... whose switch port is shut
+    QList<int> defaultOriginate;  // RIP routers with default-information originate
+    QList<std::pair<int, QString>> staticDefaults;  // router, next hop of a static default route
+    // RIP routers whose debug output a console reads: `debug ip rip`, or with `events` too.
+    QList<int> debugRip;
+    QList<int> debugEvents;
     // EIGRP summary addresses: router, port, AS, "address mask".
     QList<std::tuple<int, const char*, int, const char*>> summaryAddresses;
+};
+
+// What a console that asked for a router's debug output has shown.
+struct DebugText : kv::DebugListener {
+    QString text;
+    void actionPerformed(const void*, const QString& line) override { text += line; }
 };
 
 class DistanceVectorFloodTest : public kvtest::FloodTest {
@@ -162,6 +180,15 @@ protected:
                 other.getRipProtocol()->addNetworkStatement(all.toString(), {all, std::nullopt, 0});
             }
         }
+        for (int i : d.igrp) {
+            kv::IgrpProtocol(&r(i), 30).addNetwork(ip("10.0.0.0"));
+            r(i).setIgrpRunning(true);
+        }
+        for (int i : d.isis) {
+            if (auto* process = dynamic_cast<kv::IsisProtocol*>(r(i).getIsisProtocol()))
+                process->addNET(kv::Address(0, 0, 0, 49), kv::Address(0, 0, 0, i + 1), kv::Address(0, 0, 0, 0));
+            r(i).getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, true);
+        }
         for (int i : d.ospf) {
             auto process = std::make_unique<kv::OspfProtocol>(&r(i), 1);
             for (const kv::OspfNetwork& n : {kv::OspfNetwork{ip("10.0.0.0"), ip("0.255.255.255"), 0},
@@ -170,6 +197,21 @@ protected:
             r(i).addOspfProtocol(std::move(process));
             r(i).getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
+        debugTexts.clear();
+        for (int i : d.debugRip + d.debugEvents) {
+            kv::IPProtocol* process = r(i).getRipProtocol();
+            if (!process || debugTexts.contains(i))
+                continue;
+            debugTexts[i] = std::make_unique<DebugText>();
+            process->addDebugListener(debugTexts[i].get());
+            process->setDebugFacility(kv::DebugFacility::Rip, d.debugRip.contains(i));
+            process->setDebugFacility(kv::DebugFacility::RipEvents, d.debugEvents.contains(i));
+        }
+        for (int i : d.defaultOriginate)
+            if (auto* rip = dynamic_cast<kv::RipProtocol*>(r(i).getRipProtocol()))
+                rip->setDefaultInfoOriginate(true);
+        for (const auto& [i, hop] : d.staticDefaults)
+            r(i).addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip(qPrintable(hop)));
         for (const auto& [i, name, as, text] : d.summaryAddresses)
             port(r(i), name)->getEigrpSummaryAddresses()[as].insert(QString::fromLatin1(text));
         for (const auto& [i, name] : d.bare)
@@ -200,7 +242,7 @@ protected:
                 return out;
             }};
         const kv::RoutingProtocol protocol = protocol_;
-        return FloodTest::dump(columns, [protocol](kv::Router2600& router) {
+        return FloodTest::dump(columns, [protocol, this](kv::Router2600& router) {
             QString out;
             QList<kv::IPProtocol*> processes;
             if (protocol == kv::RoutingProtocol::Rip)
@@ -212,6 +254,11 @@ protected:
                 if (process)
                     out += QStringLiteral("  senders ") + QStringList(process->getSenders().keys()).join(QLatin1Char(','))
                         + QLatin1Char('\n');
+            for (auto it = debugTexts.cbegin(); it != debugTexts.cend(); ++it)
+                if (routers[it->first] == &router) {
+                    out += QStringLiteral("  debug ") + it->second->text + QLatin1Char('\n');
+                    it->second->text.clear();
+                }
             return out;
         });
     }
@@ -257,6 +304,7 @@ protected:
     }
 
     kv::RoutingProtocol protocol_ = kv::RoutingProtocol::Rip;
+    std::map<int, std::unique_ptr<DebugText>> debugTexts;
 };
 
 // rows x columns, S0/0 to the right, F0/0 down; every router runs the protocol.
@@ -403,6 +451,19 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
         neighbours.loopbacks << 8;
         expectSameBothWays(neighbours, true);
     }
+    // IGRP and IS-IS alone take the updates in and keep nothing; IS-IS beside
+    // EIGRP finds nothing left to take.
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        Description alone = grid(3, 3, protocol, kind);
+        alone.runs.remove(4);
+        alone.runs.remove(2);
+        alone.igrp << 4;
+        alone.isis << 2;
+        alone.loopbacks << 4;
+        if (protocol == kv::RoutingProtocol::Eigrp)
+            alone.isis << 0 << 8;
+        expectSameBothWays(alone, true);
+    }
     Description ripOspf = grid(3, 3, kv::RoutingProtocol::Rip, 2);
     ripOspf.ospf << 4 << 0;
     ripOspf.runs.remove(0);
@@ -493,6 +554,67 @@ TEST_F(DistanceVectorFloodTest, RoutersOnASwitchLeaveTheSame)
     }
 }
 
+// RIP's default-information originate advertises a router's static default
+// route with its statements, whichever networks they cover; a router without
+// a default, or without statements, advertises none, and the default learned
+// goes no further than any route.
+TEST_F(DistanceVectorFloodTest, DefaultInformationOriginateLeavesTheSame)
+{
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        Description d = lab(kv::RoutingProtocol::Rip, version, true);
+        d.staticDefaults << std::pair{0, QStringLiteral("192.168.100.10")};
+        d.defaultOriginate << 0 << 1;
+        expectSameBothWays(d, true);
+        d.wideStatements = {1};
+        d.twice << 0;
+        d.staticDefaults << std::pair{2, QStringLiteral("10.0.1.1")};
+        d.defaultOriginate << 2;
+        d.noAutoSummary.clear();
+        expectSameBothWays(d, true);
+        Description g = grid(3, 3, kv::RoutingProtocol::Rip, version);
+        g.staticDefaults << std::pair{4, QStringLiteral("10.0.3.1")};
+        g.defaultOriginate << 4 << 8;
+        g.noStatements << 8;
+        expectSameBothWays(g, true);
+    }
+}
+
+// RIP's debug output lists each update a router sends of its own and each it
+// hears, in the order the exchange meets them: on serial links and a switch's
+// segment, at a passive port, at a port no statement covers, and with both
+// versions in the network.
+TEST_F(DistanceVectorFloodTest, DebugOutputLeavesTheSame)
+{
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        Description d = lab(kv::RoutingProtocol::Rip, version, true);
+        d.debugRip << 0 << 1;
+        d.debugEvents << 1 << 2;
+        expectSameBothWays(d, true);
+        d.passive = {{0, "S0/0"}, {2, "F0/0"}};
+        d.noAutoSummary.clear();
+        d.wideStatements = {1};
+        expectSameBothWays(d, true);
+        Description line;
+        line.protocol = kv::RoutingProtocol::Rip;
+        line.routers = 4;
+        line.links = {{0, "S0/0", 1, "S0/1"}, {1, "S0/0", 2, "S0/1"}};
+        for (int i = 0; i < 4; ++i)
+            line.runs[i] = i == 3 ? 3 - version : version;
+        line.segment = {2, 0, 3};
+        line.segmentUncovered = {0};
+        line.loopbacks << 1 << 3;
+        line.debugRip << 0 << 1 << 2 << 3;
+        expectSameBothWays(line, true);
+    }
+    // Two statements in one classful network list its routes twice: the exchange runs.
+    Description twice = lab(kv::RoutingProtocol::Rip, 2, false);
+    twice.twice << 1;
+    twice.debugRip << 2;
+    expectSameBothWays(twice, false);
+}
+
 // EIGRP summary addresses replace the routes they cover out of their port,
 // of other major networks than the port's, and the sender holds them: on
 // serial links, on a switch's segment, two on one port, and one for an AS
@@ -520,6 +642,7 @@ TEST_F(DistanceVectorFloodTest, SummaryAddressesLeaveTheSame)
 }
 
 // Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
+// IGRP and IS-IS alone or IS-IS beside EIGRP,
 // some routers of every kind on one switch with hosts,
 // OSPF beside EIGRP, other protocols alone, routers without routing or statements or whose statement covers
 // no link, LANs, hosts cabled or behind a
@@ -553,6 +676,18 @@ Description randomMesh(std::mt19937& random)
             d.otherDv << i;
             continue;
         }
+        // IGRP or IS-IS alone, or IS-IS beside EIGRP.
+        if (other == 3) {
+            if (pick(2) == 0)
+                d.igrp << i;
+            else
+                d.isis << i;
+            if (!eigrp || pick(2) == 0)
+                continue;
+            d.igrp.removeAll(i);
+            d.isis.removeAll(i);
+            d.isis << i;
+        }
         if (pick(7) == 0)
             continue;  // no routing here
         d.runs[i] = pick(6) != 0 ? usual : eigrp ? 20 : 3 - usual;
@@ -583,6 +718,22 @@ Description randomMesh(std::mt19937& random)
     d.segmentHosts = pick(3);
     if (!d.links.empty() && pick(2) == 0)
         d.statics << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
+    // A static default toward a neighbour, advertised where RIP originates it.
+    if (!d.links.empty() && pick(2) == 0)
+        d.staticDefaults << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
+    if (!d.links.empty() && pick(5) == 0)
+        d.staticDefaults << std::pair{d.links.front().b, QStringLiteral("10.0.0.1")};
+    for (int i = 0; i < d.routers; ++i)
+        if (pick(3) == 0)
+            d.defaultOriginate << i;
+    // Consoles reading RIP's debug output on a few routers.
+    if (!eigrp && pick(3) == 0)
+        for (int i = 0; i < d.routers; ++i) {
+            if (pick(3) == 0)
+                d.debugRip << i;
+            if (pick(5) == 0)
+                d.debugEvents << i;
+        }
     if (!d.links.empty() && pick(3) == 0)
         d.shutPorts << std::pair{d.links.back().b, d.links.back().pb};
     if (!d.links.empty() && pick(5) == 0)
