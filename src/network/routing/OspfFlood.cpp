@@ -8,6 +8,7 @@
 #include "network/port/EthernetInterface.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
+#include "network/port/SubInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
@@ -274,6 +275,31 @@ std::pair<int, bool> intern(std::vector<Address>& ids, QHash<Address, int>& inde
 std::uint16_t at(const std::vector<std::uint16_t>& links, std::size_t id)
 {
     return id < links.size() ? links[id] : 0;
+}
+
+bool addressedConfig(const IPConfig& config)
+{
+    return config.getIPAddress() && config.getSubnetMask();
+}
+
+// A router on a stick, its port into a switch: it sends as its first
+// sub-interface, which must have an address to be recorded as the sender.
+bool sendsAsSubInterface(const NodeInterface* port)
+{
+    const QList<SubInterface*> subs = port->getSubInterfaces();
+    return !subs.isEmpty() && addressedConfig(subs.first()->getIPConfig());
+}
+
+// Whether a router's port takes an update in: an address and mask on it or
+// on one of its sub-interfaces.
+bool hears(const NodeInterface* port)
+{
+    if (addressedConfig(port->getIPConfig()))
+        return true;
+    for (const SubInterface* sub : port->getSubInterfaces())
+        if (sub && addressedConfig(sub->getIPConfig()))
+            return true;
+    return false;
 }
 }  // namespace
 
@@ -624,9 +650,11 @@ bool OspfFlood::State::admitEdges()
                 continue;
             }
             const auto& cable = port->getConnection();
-            // Every check a sent and a received update meets must pass.
+            // Every check a sent and a received update meets must pass; into a
+            // switch a router on a stick sends as its first sub-interface.
+            const bool stick = bridged && !port->getSubInterfaces().isEmpty();
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || !addressed(port))
+                || (stick ? !sendsAsSubInterface(port) : !port->getSubInterfaces().isEmpty() || !addressed(port)))
                 return false;
             if (bridged) {
                 member.outlets.push_back(Outlet{port, -1, int(segments.size())});
@@ -683,7 +711,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
 {
     const auto* entry = dynamic_cast<const EthernetInterface*>(in);
     const auto& cable = in->getConnection();
-    if (!entry || entry->getVlanId() != 1 || !entry->carriesVlan(1) || in->getSTPState() != 1
+    if (!entry || !entry->carriesVlan(1) || in->getSTPState() != 1
         || !in->getSubInterfaces().isEmpty() || in->isNatInside() || in->isNatOutside() || !cable
         || !cable->getDestinationInterface() || !cable->getSourceInterface() || in->getOtherEnd() != port)
         return false;
@@ -736,8 +764,8 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
             || !cable->getDestinationInterface() || !cable->getSourceInterface() || !device || far->getOtherEnd() != out)
             return std::nullopt;
         const auto* ethernet = dynamic_cast<const EthernetInterface*>(far);
-        if (!ethernet || !far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside()
-            || far->isNatOutside())
+        if (!ethernet || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
+            || (!device->isRouter() && !far->getSubInterfaces().isEmpty()))
             return std::nullopt;
         if (auto* next = device->isSwitch() ? dynamic_cast<Switch*>(device) : nullptr) {
             Segment::Target hop{out, device, far, -1, false, far->isShutDown()};
@@ -765,7 +793,9 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         }
         auto* router = device->isRouter() ? dynamic_cast<Router*>(device) : nullptr;
         const bool host = device->isHost();
-        if ((!router && !host) || seen.contains(device) || ethernet->getVlanId() != 1 || !addressed(far))
+        // A router on a stick takes the untagged copy at its port as any router.
+        if ((!router && !host) || seen.contains(device) || ethernet->getVlanId() != 1
+            || !(router ? hears(far) : addressed(far)))
             return std::nullopt;
         seen << device;
         if (host) {

@@ -46,7 +46,8 @@ namespace kv {
 // whose routes a refusal may drop, where it puts them back), no area
 // ranges, cables router to router or to switches of the 2950 family, and
 // nothing on a path that filters an update (address translation,
-// sub-interfaces, a summary or an ageing route in a table, a default route).
+// sub-interfaces on a cable between routers, a summary or an ageing route in
+// a table, a default route).
 // A port shut at the far end refuses the update there, and so does one whose
 // check finds other hello or dead intervals, or keys or area authentication
 // that do not fit: the replay records the refusal as the exchange does, and
@@ -64,7 +65,8 @@ namespace kv {
 // it holds (VLANs, a trunk to the sender's sub-interfaces, hosts): the sender
 // only reads its database for it.
 // On switches it takes routers and hosts alone, one port each, addressed, in
-// the default VLAN, and further switches cabled by access ports or trunks
+// the default VLAN (a router on a stick, its port's sub-interfaces on a trunk,
+// sends as its first sub-interface and takes the untagged copies there), and further switches cabled by access ports or trunks
 // (loops the spanning tree breaks): the sender transmits once per OSPF router
 // the switches reach that shares an area with it, each switch floods each copy
 // by the ports the tree forwards that carry VLAN 1, in its port order, to every

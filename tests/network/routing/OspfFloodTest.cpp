@@ -49,6 +49,9 @@ struct Description : kvtest::FloodLayout {
         QList<int> uplinks{};
         bool trunks = false;
         bool uplinkShut = false;
+        // Of `ports`, by index, routers on a stick: the port unaddressed, its
+        // sub-interfaces for VLANs 10 and 20 addressed, the switch's port a trunk.
+        QList<int> sticks{};
     };
     std::vector<Bridge> bridges;
     // Per router port: a simple key ("ip ospf authentication-key"), message
@@ -99,7 +102,21 @@ protected:
                 const auto& [r, name] = bridge.ports[k];
                 const QByteArray switchPort = QStringLiteral("F0/%1").arg(k + 1).toLatin1();
                 cable(*routers[r], name, sw, switchPort.constData());
-                up(*routers[r], name, qPrintable(QStringLiteral("10.250.%1.%2").arg(b).arg(k + 1)));
+                if (!bridge.sticks.contains(int(k))) {
+                    up(*routers[r], name, qPrintable(QStringLiteral("10.250.%1.%2").arg(b).arg(k + 1)));
+                    continue;
+                }
+                dynamic_cast<kv::FastEthernetInterface*>(port(sw, switchPort.constData()))
+                    ->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+                kv::NodeInterface* stick = port(*routers[r], name);
+                stick->setShutdown(false);
+                for (int vlan : {10, 20}) {
+                    kv::SubInterface* sub = routers[r]->getOrCreateSubInterface(QStringLiteral("%1.%2").arg(QLatin1String(name)).arg(vlan));
+                    sub->setVlanId(vlan);
+                    sub->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("172.%1.%2.1").arg(20 + r).arg(vlan))),
+                                                    ip("255.255.255.0"));
+                    routers[r]->notifyNetworkChanged(stick, sub);
+                }
             }
             for (int h = 0; h < bridge.hosts + (bridge.unaddressedHost ? 1 : 0); ++h) {
                 kv::Node& host = *network->add(std::make_unique<kv::Host>());
@@ -470,6 +487,10 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         {"an uplink shut", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .uplinkShut = true}}},
         {"an addressed switch beyond", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}},
                                         Bridge{.ports = {{2, "F0/1"}}, .addressed = true, .hosts = 1, .uplinks = {0}}}},
+        // A router on a stick sends as its first sub-interface and takes the untagged copies.
+        {"a router on a stick among routers", {Bridge{.ports = topRow.ports, .hosts = 1, .sticks = {1}}}},
+        {"two on sticks, two switches",
+         {Bridge{.ports = {{0, "F0/1"}, {1, "F0/1"}}, .sticks = {0}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .trunks = true, .sticks = {0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1131,6 +1152,27 @@ void addSwitchLinks(Description& d, std::mt19937& random)
     }
 }
 
+// Now and then a router on a switch made a router on a stick.
+void addSticks(Description& d, std::mt19937& random)
+{
+    for (Description::Bridge& bridge : d.bridges)
+        if (bridge.ports.size() >= 2 && random() % 3u == 0)
+            bridge.sticks << int(random() % unsigned(bridge.ports.size()));
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithRoutersOnSticksLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261238, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            addSwitchLinks(d, random);
+                            addSticks(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 20);
+}
+
 TEST_F(OspfFloodTest, RandomMeshesWithSwitchesCabledTogetherLeaveTheSame)
 {
     Taken taken;
@@ -1337,6 +1379,7 @@ void mixEverything(Description& d, std::mt19937& random)
 {
     addSwitches(d, random);
     addSwitchLinks(d, random);
+    addSticks(d, random);
     spreadAreas(d, random);
     if (random() % 2u == 0)
         addStubAreas(d, random);
