@@ -8,6 +8,7 @@
 #include "network/port/Connection.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
+#include "network/port/SubInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/IPRoute.h"
@@ -41,8 +42,11 @@ bool FloodReplay::run()
 const std::shared_ptr<IPConfig>& FloodReplay::SentAs::of(int edge, IPProtocol& sender, const NodeInterface* port)
 {
     std::shared_ptr<IPConfig>& held = held_[std::size_t(edge)];
-    if (!held)
-        held = sender.sharedSender(port->getIPConfig());
+    // A port with sub-interfaces sends as its first one, as the exchange has it.
+    if (!held) {
+        const QList<SubInterface*> subs = port->getSubInterfaces();
+        held = sender.sharedSender(subs.isEmpty() ? port->getIPConfig() : subs.first()->getIPConfig());
+    }
     return held;
 }
 

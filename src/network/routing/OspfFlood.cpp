@@ -8,6 +8,7 @@
 #include "network/port/EthernetInterface.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
+#include "network/port/SubInterface.h"
 #include "network/router/Router.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
@@ -195,12 +196,23 @@ struct Segment {
         int peer = -1;       // the OSPF router there, whose check may refuse the update
         QStringList refused{};
         bool unauthenticated = false;
+        // The switches behind the first one the copy crosses to get here:
+        // each switch port it enters counts a hop of its life.
+        int level = 0;
+        // A port of a further switch: the copy goes on into it, and the
+        // targets after this one, up to the next of its level, are that
+        // switch's flood; shut, the port refuses the copy.
+        bool bridge = false;
+        // A trunk that carries no VLAN 1: the copy leaves and never arrives.
+        bool arrives = true;
     };
     Node* node;
     NodeInterface* in;  // the switch's port the sender's cable ends at
     int transmissions = 0;
     std::vector<int> listeners;  // the OSPF routers taking it in, for the areas they share with the sender
-    std::vector<Target> targets;
+    std::vector<Target> targets;  // in the order of the flood, switch by switch, depth first
+    bool taken = false;  // some device on the first switch, or beyond, takes a copy without a fault
+    int levels = 0;      // the most switches behind the first that a copy crosses
 };
 
 // An update port the replay sends on: a cable to an OSPF router or to a switch.
@@ -263,6 +275,31 @@ std::pair<int, bool> intern(std::vector<Address>& ids, QHash<Address, int>& inde
 std::uint16_t at(const std::vector<std::uint16_t>& links, std::size_t id)
 {
     return id < links.size() ? links[id] : 0;
+}
+
+bool addressedConfig(const IPConfig& config)
+{
+    return config.getIPAddress() && config.getSubnetMask();
+}
+
+// A router on a stick, its port into a switch: it sends as its first
+// sub-interface, which must have an address to be recorded as the sender.
+bool sendsAsSubInterface(const NodeInterface* port)
+{
+    const QList<SubInterface*> subs = port->getSubInterfaces();
+    return !subs.isEmpty() && addressedConfig(subs.first()->getIPConfig());
+}
+
+// Whether a router's port takes an update in: an address and mask on it or
+// on one of its sub-interfaces.
+bool hears(const NodeInterface* port)
+{
+    if (addressedConfig(port->getIPConfig()))
+        return true;
+    for (const SubInterface* sub : port->getSubInterfaces())
+        if (sub && addressedConfig(sub->getIPConfig()))
+            return true;
+    return false;
 }
 }  // namespace
 
@@ -350,6 +387,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     bool admitEdges();
     bool admitAreas();
     bool admitSegment(int member, NodeInterface* port, NodeInterface* in, Switch& node);
+    std::optional<bool> floodSwitch(Segment& segment, int member, NodeInterface* port, Switch& node,
+                                    NodeInterface* arrival, int level, QList<const Node*>& seen);
     bool reachesOspfRouter(Switch& node, NodeInterface* in) const;
     bool collectRoutes();
     bool collectLinks();
@@ -611,9 +650,11 @@ bool OspfFlood::State::admitEdges()
                 continue;
             }
             const auto& cable = port->getConnection();
-            // Every check a sent and a received update meets must pass.
+            // Every check a sent and a received update meets must pass; into a
+            // switch a router on a stick sends as its first sub-interface.
+            const bool stick = bridged && !port->getSubInterfaces().isEmpty();
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || !addressed(port))
+                || (stick ? !sendsAsSubInterface(port) : !port->getSubInterfaces().isEmpty() || !addressed(port)))
                 return false;
             if (bridged) {
                 member.outlets.push_back(Outlet{port, -1, int(segments.size())});
@@ -658,51 +699,110 @@ bool OspfFlood::State::reachesOspfRouter(Switch& node, NodeInterface* in) const
     return false;
 }
 
-// A switch of the 2950 family with routers and hosts alone on its ports, one
-// port each, all in the default VLAN and forwarding: the flood the exchange
-// runs there (without a VLAN mark on the update, trunks forward as any port).
-// Any other switch or device there, or one that would treat the update
-// otherwise (another protocol, a port without an address), leaves the
-// network to the exchange.
+// A switch of the 2950 family the sender's cable reaches in VLAN 1, and the
+// flood the exchange runs from there (an update carries no VLAN mark, so it
+// leaves by the ports that carry VLAN 1 and the spanning tree forwards): each
+// copy crosses further switches depth first, in their port order, to the
+// routers and hosts there, one port each and addressed. Any other device, a
+// loop the tree leaves open, a switch port into another VLAN's flood, or a
+// device that would treat the update otherwise (another protocol, a port
+// without an address), leaves the network to the exchange.
 bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* in, Switch& node)
 {
-    if (node.getModel() != NodeModel::Switch2950 && node.getModel() != NodeModel::Switch3550)
+    const auto* entry = dynamic_cast<const EthernetInterface*>(in);
+    const auto& cable = in->getConnection();
+    if (!entry || !entry->carriesVlan(1) || in->getSTPState() != 1
+        || !in->getSubInterfaces().isEmpty() || in->isNatInside() || in->isNatOutside() || !cable
+        || !cable->getDestinationInterface() || !cable->getSourceInterface() || in->getOtherEnd() != port)
         return false;
+    Segment segment{&node, in, 0, {}, {}};
+    // The sender transmits once for each OSPF router with an area that the
+    // switches reach, as the exchange finds them (each time met).
+    if (const std::optional<QList<Node*>> routers = node.getConnectedRouters2(in))
+        for (const Node* router : *routers)
+            if (const int peer = memberOf.value(router, -1); peer >= 0 && members[std::size_t(peer)].statements > 0)
+                segment.listeners.push_back(peer);
+    QList<const Node*> seen{members[std::size_t(m)].router};
+    const std::optional<bool> sent = floodSwitch(segment, m, port, node, in, 0, seen);
+    if (!sent)
+        return false;
+    segment.taken = *sent;
+    segments.push_back(std::move(segment));
+    return true;
+}
+
+// One switch's flood of a copy that came in at `arrival`, `level` switches
+// behind the first: its targets appended in order; whether some device took
+// the copy without a fault (none: outside the replay).
+std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeInterface* port, Switch& node,
+                                                  NodeInterface* arrival, int level, QList<const Node*>& seen)
+{
+    if ((node.getModel() != NodeModel::Switch2950 && node.getModel() != NodeModel::Switch3550) || seen.contains(&node))
+        return std::nullopt;
+    seen << &node;
+    segment.levels = std::max(segment.levels, level);
     // With an address and mask the switch passes an update, which names no
     // destination, out of no port; an address alone marks the update's source.
     const IPConfig& own = node.getIPConfig();
     const bool floods = !(node.getRunningConfig()->hasIPConfig() && own.getIPAddress() && own.getSubnetMask());
     if (floods && own.getIPAddress())
-        return false;
-    const auto switchPort = [&](NodeInterface* p) {
-        const auto* ethernet = dynamic_cast<const EthernetInterface*>(p);
-        const auto& cable = p->getConnection();
-        return ethernet && ethernet->getVlanId() == 1 && ethernet->carriesVlan(1) && p->getSTPState() == 1
-            && p->getSubInterfaces().isEmpty() && !p->isNatInside() && !p->isNatOutside() && cable
-            && cable->getDestinationInterface() && cable->getSourceInterface();
-    };
-    if (!switchPort(in) || in->getOtherEnd() != port)
-        return false;
-    Segment segment{&node, in, 0, {}, {}};
-    QList<const Node*> seen{members[std::size_t(m)].router};
-    for (NodeInterface* out : node.getConnectedInterfaces()) {
-        if (!switchPort(out))
-            return false;
-        if (out == in)
+        return std::nullopt;
+    QList<NodeInterface*> offered = node.getConnectedInterfaces();
+    offered.removeAll(arrival);
+    const QList<NodeInterface*> open = node.getSpanningTreeProtocol().forwardingPorts(Packet(Packet::OSPF_UPDATE), offered);
+    bool sent = false;
+    for (NodeInterface* out : open) {
+        const auto* outEthernet = dynamic_cast<const EthernetInterface*>(out);
+        if (!outEthernet)
+            return std::nullopt;
+        if (!outEthernet->carriesVlan(1) || !floods || out->isShutDown())
             continue;
+        const auto& cable = out->getConnection();
         NodeInterface* far = out->getOtherEnd();
         Node* device = far ? far->getNode() : nullptr;
-        auto* router = device && device->isRouter() ? dynamic_cast<Router*>(device) : nullptr;
-        const bool host = device && device->isHost();
+        if (!out->getSubInterfaces().isEmpty() || out->isNatInside() || out->isNatOutside() || !cable
+            || !cable->getDestinationInterface() || !cable->getSourceInterface() || !device || far->getOtherEnd() != out)
+            return std::nullopt;
         const auto* ethernet = dynamic_cast<const EthernetInterface*>(far);
-        if ((!router && !host) || seen.contains(device) || !ethernet || ethernet->getVlanId() != 1
-            || !far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
-            || far->isNatInside() || far->isNatOutside())
-            return false;
+        if (!ethernet || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
+            || (!device->isRouter() && !far->getSubInterfaces().isEmpty()))
+            return std::nullopt;
+        if (auto* next = device->isSwitch() ? dynamic_cast<Switch*>(device) : nullptr) {
+            Segment::Target hop{out, device, far, -1, false, far->isShutDown()};
+            hop.level = level;
+            hop.bridge = true;
+            // A trunk drops a frame of a VLAN it does not carry before the port hears it.
+            if (ethernet->isTrunkLink()) {
+                if (!ethernet->trunkAllows(1)) {
+                    hop.arrives = false;
+                    hop.shut = false;
+                    segment.targets.push_back(hop);
+                    continue;
+                }
+            } else if (ethernet->getVlanId() != 1) {
+                return std::nullopt;  // the copy goes on in another VLAN's flood
+            }
+            segment.targets.push_back(hop);
+            if (hop.shut)
+                continue;
+            const std::optional<bool> beyond = floodSwitch(segment, m, port, *next, far, level + 1, seen);
+            if (!beyond)
+                return std::nullopt;
+            sent = sent || *beyond;
+            continue;
+        }
+        auto* router = device->isRouter() ? dynamic_cast<Router*>(device) : nullptr;
+        const bool host = device->isHost();
+        // A router on a stick takes the untagged copy at its port as any router.
+        if ((!router && !host) || seen.contains(device) || ethernet->getVlanId() != 1
+            || !(router ? hears(far) : addressed(far)))
+            return std::nullopt;
         seen << device;
         if (host) {
-            if (floods && !out->isShutDown())
-                segment.targets.push_back(Segment::Target{out, device, far, -1, true, far->isShutDown()});
+            Segment::Target target{out, device, far, -1, true, far->isShutDown()};
+            target.level = level;
+            segment.targets.push_back(target);
+            sent = sent || !target.shut;
             continue;
         }
         int peer = memberOf.value(router, -1);
@@ -714,7 +814,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
                 ? dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get())
                 : nullptr;
             if (!process || !process->getNetworks().isEmpty())
-                return false;
+                return std::nullopt;
             Member listener;
             listener.router = router;
             listener.process = process;
@@ -736,14 +836,6 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
         const bool passive = peer >= 0 && members[std::size_t(peer)].statements > 0
             && far->isPassive(members[std::size_t(peer)].process);
         const bool shut = far->isShutDown();
-        const bool listens = peer >= 0 && !shut;
-        // The sender transmits for the routers with an area in common.
-        if (listens && members[std::size_t(peer)].statements > 0) {
-            ++segment.transmissions;
-            segment.listeners.push_back(peer);
-        }
-        if (!floods || out->isShutDown())
-            continue;
         bool unauthenticated = false;
         QStringList refused = peer >= 0 ? far->ospfRefusalOf(*port, &unauthenticated) : QStringList();
         // A passive port empties the copy before the check refuses it: no routes to drop.
@@ -755,11 +847,12 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
             edge = int(edges.size());
             edges.push_back(Edge{.from = m, .to = peer, .port = port, .far = far, .bridged = true});
         }
-        segment.targets.push_back(
-            Segment::Target{out, router, far, edge, takes, shut, passive, peer, std::move(refused), unauthenticated});
+        Segment::Target target{out, router, far, edge, takes, shut, passive, peer, std::move(refused), unauthenticated};
+        target.level = level;
+        segment.targets.push_back(std::move(target));
+        sent = sent || takes;
     }
-    segments.push_back(std::move(segment));
-    return true;
+    return sent;
 }
 
 // The tables are read as the exchange finds them: without their OSPF routes,
@@ -1186,8 +1279,8 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
         if (outlet.segment >= 0) {
             const Segment& segment = segments[std::size_t(outlet.segment)];
             for (int t = 0; t < segment.transmissions; ++t) {
-                // The switch's port counts a hop of the update's life too.
-                if (depth + 2 > kMaxDepth)
+                // Each switch port the copy enters counts a hop of its life too.
+                if (depth + 2 + segment.levels > kMaxDepth)
                     return false;
                 if (recording) {
                     events.push_back(Event::sent(outlet.port));
@@ -1197,11 +1290,17 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                     refusals.emplace_back(sender.router, QStringList{shutText(segment.in)});
                     continue;
                 }
-                bool taken = false;
                 for (const Segment::Target& target : segment.targets) {
                     if (recording) {
                         events.push_back(Event::sent(target.out));
-                        events.push_back(Event::received(target.far));
+                        if (target.arrives)
+                            events.push_back(Event::received(target.far));
+                    }
+                    // Into a further switch, whose flood the next targets are.
+                    if (target.bridge) {
+                        if (target.shut)
+                            messages << shutText(target.far);
+                        continue;
                     }
                     // The passive port empties the copy first, then the port's checks refuse it.
                     if (target.passive)
@@ -1216,13 +1315,12 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                     }
                     if (!target.takes)
                         continue;
-                    taken = true;
                     if (target.edge < 0 && !handing.isEmpty() && handing.contains(target.node) && !scanned.contains(target.node))
                         scanned << target.node;
-                    if (target.edge >= 0 && !deliver(target.edge, items, depth + 2))
+                    if (target.edge >= 0 && !deliver(target.edge, items, depth + 2 + target.level))
                         return false;
                 }
-                if (!taken)
+                if (!segment.taken)
                     refusals.emplace_back(sender.router, QStringList());
             }
             continue;

@@ -44,9 +44,10 @@ namespace kv {
 // updates and handing nothing on, which the replay reproduces; IS-IS beside
 // it takes an update after OSPF and finds nothing to change, but on a router
 // whose routes a refusal may drop, where it puts them back), no area
-// ranges, cables router to router or to a switch of the 2950 family, and
+// ranges, cables router to router or to switches of the 2950 family, and
 // nothing on a path that filters an update (address translation,
-// sub-interfaces, a summary or an ageing route in a table, a default route).
+// sub-interfaces on a cable between routers, a summary or an ageing route in
+// a table, a default route).
 // A port shut at the far end refuses the update there, and so does one whose
 // check finds other hello or dead intervals, or keys or area authentication
 // that do not fit: the replay records the refusal as the exchange does, and
@@ -63,15 +64,20 @@ namespace kv {
 // A switch that reaches no OSPF router with an area is sent nothing, whatever
 // it holds (VLANs, a trunk to the sender's sub-interfaces, hosts): the sender
 // only reads its database for it.
-// On a switch it takes routers and hosts alone, one port each, addressed,
-// every port in the default VLAN and forwarding: the sender transmits once per OSPF router
-// the switch reaches that shares an area with it, the switch floods each copy
-// to every device in its port order, and a receiving router takes the routes
+// On switches it takes routers and hosts alone, one port each, addressed, in
+// the default VLAN (a router on a stick, its port's sub-interfaces on a trunk,
+// sends as its first sub-interface and takes the untagged copies there), and further switches cabled by access ports or trunks
+// (loops the spanning tree breaks): the sender transmits once per OSPF router
+// the switches reach that shares an area with it, each switch floods each copy
+// by the ports the tree forwards that carry VLAN 1, in its port order, to every
+// device there and into each further switch depth first (a trunk that excludes
+// VLAN 1 drops it unheard, each switch port it enters counts a hop of its
+// life), and a receiving router takes the routes
 // but no link-state records (no router at its port's far end), one whose
 // process has no statement too (it hands them on to no area), a router of
 // other protocols alone takes the copy and its processes scan for aged
 // routes, one of none drops it; ports shut at
-// the switch or at a device, and a switch whose address lets no update
+// a switch or at a device, and a switch whose address lets no update
 // through, are reproduced. A router outside area 0 sending into a switch
 // with one in area 0 (copies filtered apart) and anything else run the
 // exchange.

@@ -43,6 +43,15 @@ struct Description : kvtest::FloodLayout {
         bool unaddressedHost = false;
         bool hostShut = false;   // the first host's own port shut
         bool l3 = false;         // a 3550, routing, in place of the 2950
+        // Cables to earlier bridges' switches, switch to switch, each on the
+        // next free port at both ends; trunks there, and the first one's
+        // port at this switch shut.
+        QList<int> uplinks{};
+        bool trunks = false;
+        bool uplinkShut = false;
+        // Of `ports`, by index, routers on a stick: the port unaddressed, its
+        // sub-interfaces for VLANs 10 and 20 addressed, the switch's port a trunk.
+        QList<int> sticks{};
     };
     std::vector<Bridge> bridges;
     // Per router port: a simple key ("ip ospf authentication-key"), message
@@ -76,18 +85,38 @@ protected:
     {
         kv::OspfFlood::setEnabled(replay);
         beginBuild(d);
+        std::vector<kv::Switch2950*> switches;
+        std::vector<int> nextPort;  // per switch, its first port without a cable
         for (std::size_t b = 0; b < d.bridges.size(); ++b) {
             const Description::Bridge& bridge = d.bridges[b];
             auto& sw = static_cast<kv::Switch2950&>(
                 *network->add(bridge.l3 ? std::unique_ptr<kv::Node>(std::make_unique<kv::Switch3550>())
                                         : std::unique_ptr<kv::Node>(std::make_unique<kv::Switch2950>())));
+            // The spanning tree elects by address: both builds elect alike.
+            sw.setMACAddress(kv::MacAddress(0x00b0, 0x1000, int(b) + 1));
+            switches.push_back(&sw);
+            nextPort.push_back(int(bridge.ports.size()) + bridge.hosts + (bridge.unaddressedHost ? 1 : 0) + 1);
             if (bridge.l3)
                 static_cast<kv::Switch3550&>(sw).setIpRouting(true);
             for (std::size_t k = 0; k < bridge.ports.size(); ++k) {
                 const auto& [r, name] = bridge.ports[k];
                 const QByteArray switchPort = QStringLiteral("F0/%1").arg(k + 1).toLatin1();
                 cable(*routers[r], name, sw, switchPort.constData());
-                up(*routers[r], name, qPrintable(QStringLiteral("10.250.%1.%2").arg(b).arg(k + 1)));
+                if (!bridge.sticks.contains(int(k))) {
+                    up(*routers[r], name, qPrintable(QStringLiteral("10.250.%1.%2").arg(b).arg(k + 1)));
+                    continue;
+                }
+                dynamic_cast<kv::FastEthernetInterface*>(port(sw, switchPort.constData()))
+                    ->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+                kv::NodeInterface* stick = port(*routers[r], name);
+                stick->setShutdown(false);
+                for (int vlan : {10, 20}) {
+                    kv::SubInterface* sub = routers[r]->getOrCreateSubInterface(QStringLiteral("%1.%2").arg(QLatin1String(name)).arg(vlan));
+                    sub->setVlanId(vlan);
+                    sub->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("172.%1.%2.1").arg(20 + r).arg(vlan))),
+                                                    ip("255.255.255.0"));
+                    routers[r]->notifyNetworkChanged(stick, sub);
+                }
             }
             for (int h = 0; h < bridge.hosts + (bridge.unaddressedHost ? 1 : 0); ++h) {
                 kv::Node& host = *network->add(std::make_unique<kv::Host>());
@@ -104,6 +133,20 @@ protected:
                 dynamic_cast<kv::EthernetInterface*>(port(sw, qPrintable(QStringLiteral("F0/%1").arg(bridge.vlan2))))->setVlanId(2);
             if (bridge.addressed)
                 sw.getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("10.250.%1.200").arg(b))), ip("255.255.255.0"));
+        }
+        for (std::size_t b = 0; b < d.bridges.size(); ++b) {
+            const Description::Bridge& bridge = d.bridges[b];
+            for (int up : bridge.uplinks) {
+                const QByteArray here = QStringLiteral("F0/%1").arg(nextPort[b]++).toLatin1();
+                const QByteArray there = QStringLiteral("F0/%1").arg(nextPort[std::size_t(up)]++).toLatin1();
+                cable(*switches[b], here.constData(), *switches[std::size_t(up)], there.constData());
+                if (bridge.trunks)
+                    for (auto [sw, name] : {std::pair{switches[b], here}, std::pair{switches[std::size_t(up)], there}})
+                        dynamic_cast<kv::FastEthernetInterface*>(port(*sw, name.constData()))
+                            ->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+                if (bridge.uplinkShut && up == bridge.uplinks.front())
+                    port(*switches[b], here.constData())->setShutdown(true);
+            }
         }
         addStubs(d);
         for (int r : d.sticks) {
@@ -432,6 +475,22 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         {"a host beside the only peer", {Bridge{between.ports, {2}, 0, false, 1}}, {{5, "S0/1"}}},
         // A LAN: one router and its hosts, no update crosses.
         {"a LAN", {Bridge{{{0, "F0/1"}}, {}, 0, false, 2}}},
+        // Switch to switch: a copy crosses each in turn, depth first.
+        {"two switches in a row", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}}}},
+        {"two switches in place of a cable", {Bridge{{{4, "F0/0"}}}, Bridge{.ports = {{7, "F0/1"}}, .uplinks = {0}}}},
+        {"a trunk between two", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .trunks = true}}},
+        {"a chain of three, hosts in the middle",
+         {Bridge{{{0, "F0/1"}}}, Bridge{.hosts = 1, .uplinks = {0}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {1}}}},
+        // The spanning tree blocks one of the three cables.
+        {"three in a loop",
+         {Bridge{{{0, "F0/1"}}}, Bridge{.ports = {{1, "F0/1"}}, .uplinks = {0}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0, 1}}}},
+        {"an uplink shut", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .uplinkShut = true}}},
+        {"an addressed switch beyond", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}},
+                                        Bridge{.ports = {{2, "F0/1"}}, .addressed = true, .hosts = 1, .uplinks = {0}}}},
+        // A router on a stick sends as its first sub-interface and takes the untagged copies.
+        {"a router on a stick among routers", {Bridge{.ports = topRow.ports, .hosts = 1, .sticks = {1}}}},
+        {"two on sticks, two switches",
+         {Bridge{.ports = {{0, "F0/1"}, {1, "F0/1"}}, .sticks = {0}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .trunks = true, .sticks = {0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1051,6 +1110,83 @@ TEST_F(OspfFloodTest, RandomMeshesWithSwitchesLeaveTheSame)
     EXPECT_GE(taken.admitted, 30);
 }
 
+// Switch-to-switch cables between the mesh's switches: some switches cabled
+// to an earlier one, now and then by a trunk, a second cable closing a loop
+// the spanning tree breaks, or the cable's port shut; a switch of hosts alone
+// between two.
+// Segments stay at five routers: the exchange's flood over one grows as a
+// power of the routers there.
+void addSwitchLinks(Description& d, std::mt19937& random)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    if (d.bridges.size() >= 2 && pick(3) == 0)
+        d.bridges.insert(d.bridges.begin() + 1, Description::Bridge{.hosts = 1 + pick(2)});
+    std::vector<int> segment(d.bridges.size());  // per bridge, the first bridge of its segment
+    std::vector<int> size(d.bridges.size());     // per first bridge, the routers of its segment
+    for (std::size_t b = 0; b < d.bridges.size(); ++b) {
+        segment[b] = int(b);
+        size[b] = int(d.bridges[b].ports.size());
+    }
+    const auto root = [&](int b) {
+        while (segment[std::size_t(b)] != b)
+            b = segment[std::size_t(b)];
+        return b;
+    };
+    for (int b = 1; b < int(d.bridges.size()); ++b) {
+        Description::Bridge& bridge = d.bridges[std::size_t(b)];
+        const int up = pick(b);
+        if (pick(4) == 0 || size[std::size_t(root(up))] + size[std::size_t(root(b))] > 5)
+            continue;
+        size[std::size_t(root(up))] += size[std::size_t(root(b))];
+        segment[std::size_t(root(b))] = root(up);
+        bridge.uplinks << up;
+        // A second cable into the same segment closes a loop.
+        if (b >= 2 && pick(4) == 0)
+            for (int other = 0; other < b; ++other)
+                if (other != up && root(other) == root(b)) {
+                    bridge.uplinks << other;
+                    break;
+                }
+        bridge.trunks = pick(3) == 0;
+        bridge.uplinkShut = pick(6) == 0;
+    }
+}
+
+// Now and then a router on a switch made a router on a stick.
+void addSticks(Description& d, std::mt19937& random)
+{
+    for (Description::Bridge& bridge : d.bridges)
+        if (bridge.ports.size() >= 2 && random() % 3u == 0)
+            bridge.sticks << int(random() % unsigned(bridge.ports.size()));
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithRoutersOnSticksLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261238, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            addSwitchLinks(d, random);
+                            addSticks(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 20);
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithSwitchesCabledTogetherLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261237, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            addSwitchLinks(d, random);
+                            if (random() % 2u == 0)
+                                spreadAreas(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 20);
+}
+
 // Switches and several areas: a router on a switch takes the flood whatever
 // its areas, and its sender transmits for those that share one.
 TEST_F(OspfFloodTest, RandomMeshesOfSeveralAreasWithSwitchesLeaveTheSame)
@@ -1242,6 +1378,8 @@ TEST_F(OspfFloodTest, RandomMeshesWithVirtualLinksLeaveTheSame)
 void mixEverything(Description& d, std::mt19937& random)
 {
     addSwitches(d, random);
+    addSwitchLinks(d, random);
+    addSticks(d, random);
     spreadAreas(d, random);
     if (random() % 2u == 0)
         addStubAreas(d, random);
