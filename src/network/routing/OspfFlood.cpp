@@ -363,7 +363,9 @@ struct OspfFlood::State : FloodReplay::Steps {
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge);
     static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
     bool seed(int member) override;
-    bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
+    // Inlined into deliver: a delivery and the sends it sets off are one frame.
+    [[gnu::always_inline]] inline bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items,
+                                            int depth);
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, int depth);
     int statementArea(Member& member, std::uint32_t key);
