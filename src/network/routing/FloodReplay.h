@@ -240,12 +240,17 @@ protected:
                     const QString& key = s.keys[qsizetype(k)];
                     const std::uint32_t rank = s.keyRank[k];
                     dropStaleBefore(rank);
-                    // The routes a few places on are asked for now: each lies
-                    // apart from the last, and the walk would wait on each in turn.
-                    if (p + 8 < placed.size())
-                        __builtin_prefetch(&*placed[p + 8].at);
-                    if (p + 4 < placed.size() && *placed[p + 4].at)
-                        __builtin_prefetch(placed[p + 4].at->get());
+                    // The entries and routes some places on are asked for now:
+                    // each lies apart from the last, and the walk would wait on
+                    // each in turn. A route spans up to three cache lines, all read.
+                    if (p + 16 < placed.size())
+                        __builtin_prefetch(&*placed[p + 16].at);
+                    if (p + 8 < placed.size() && *placed[p + 8].at) {
+                        const char* ahead = reinterpret_cast<const char*>(placed[p + 8].at->get());
+                        __builtin_prefetch(ahead);
+                        __builtin_prefetch(ahead + 64);
+                        __builtin_prefetch(ahead + 128);
+                    }
                     const auto& origin = *s.origins[slot.origin];
                     const auto& sender = senderOf(slot.edge);
                     const auto& ports = s.edges[std::size_t(slot.edge)].far->getRouteMap();

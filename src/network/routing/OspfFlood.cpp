@@ -402,9 +402,13 @@ struct OspfFlood::State : FloodReplay::Steps {
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge);
     static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
     bool seed(int member) override;
-    bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
+    // Inlined into deliver: a delivery and the sends it sets off are one frame.
+    [[gnu::always_inline]] inline bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items,
+                                            int depth);
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, int depth);
+    bool deliverPlain(int edge, const std::vector<Item>& items, int depth);
+    void prepareHops();
     int statementArea(Member& member, std::uint32_t key);
     void refuseRoutes(Member& member, const std::vector<Item>& items);
     void commit() override;
@@ -450,6 +454,25 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::vector<Address> advertisers;  // advertising routers, from 1
     QHash<Address, std::uint16_t> advertiserIndex;
     std::vector<bool> heardOn;  // per edge: whether its receiver lists it among its senders
+    // What a delivery over a plain edge reads, apart and small, so that the
+    // walk from router to router stays in the first cache level (the edges and
+    // routers are read a million times a flood): per edge, its receiver and
+    // the receiver's outlets; whether the edge is plain (a cable between two
+    // routers that the replay takes as sent, to a receiver that hands on
+    // what it takes itself), and whether all the receiver's outlets are too.
+    struct Hop {
+        std::int32_t to = 0;
+        std::uint32_t first = 0;  // the receiver's outlets in `hopOutlets`
+        std::uint32_t last = 0;
+        std::uint32_t back = ~std::uint32_t(0);  // the outlet the update came in by, skipped
+        bool plain = false;
+        bool sendsPlain = false;
+    };
+    std::vector<Hop> hops;
+    std::vector<std::int32_t> hopOutlets;  // the edges, by outlet
+    // Per edge: a plain delivery went over it, whose receiver's database is
+    // then touched and holds the edge's merged areas; written back at the commit.
+    std::vector<std::uint8_t> plainDelivered;
     std::vector<std::vector<Item>> accepted;
     std::vector<std::vector<Item>> narrowed;
     bool recording = false;
@@ -1366,6 +1389,8 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
 
 bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
 {
+    if (hops[std::size_t(e)].plain)
+        return deliverPlain(e, items, depth);
     if (depth > kMaxDepth)
         return false;
     Edge& edge = edges[std::size_t(e)];
@@ -1417,6 +1442,97 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     return send(edge.to, edge.far, out, depth);
 }
 
+// deliver() and the send it ends with, over a plain edge: the same steps in
+// the same order, read from the hops. What it leaves on the receiver's
+// database (touched, the merged areas) waits in plainDelivered.
+bool OspfFlood::State::deliverPlain(int e, const std::vector<Item>& items, int depth)
+{
+    if (depth > kMaxDepth)
+        return false;
+    const Hop& hop = hops[std::size_t(e)];
+    const auto to = std::size_t(hop.to);
+    std::vector<Item>& out = accepted[std::size_t(depth)];
+    out.clear();
+    bool heard = false;
+    const bool redistributed = !redistributors.empty();
+    for (const Item& item : items) {
+        if (item.metric >= Router::MAX_HOP_COUNT)
+            continue;
+        if (redistributed && redistributedAt(item.origin, hop.to)) [[unlikely]]
+            continue;
+        heard = true;
+        const int metric = item.metric + 1;
+        const std::size_t held = place(to, item.key);
+        if (standing[held] <= metric)
+            continue;  // kept: see kNothingHeld
+        standing[held] = std::uint8_t(metric);
+        entries[held] = Slot{item.origin, e, std::uint8_t(metric), IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
+        out.push_back(Item{item.key, item.origin, metric, item.area});
+    }
+    plainDelivered[std::size_t(e)] = 1;
+    if (heard && !heardOn[std::size_t(e)]) [[unlikely]] {
+        heardOn[std::size_t(e)] = true;
+        members[to].senders.push_back(e);
+    }
+    // The routes go in first; then the update's link-state records.
+    if (Edge& edge = edges[std::size_t(e)]; members[std::size_t(edge.from)].holdsLinks) [[unlikely]]
+        mergeLinks(members[to], members[std::size_t(edge.from)], edge.from, edge);
+    if (out.empty())
+        return true;
+    if (!hop.sendsPlain) [[unlikely]]
+        return send(hop.to, edges[std::size_t(e)].far, out, depth);
+    if (recording)
+        events.push_back(Event::marker(members[to].router));
+    for (std::uint32_t o = hop.first; o < hop.last; ++o) {
+        if (o == hop.back)
+            continue;
+        const std::int32_t next = hopOutlets[o];
+        if (recording) {
+            const Edge& edge = edges[std::size_t(next)];
+            events.push_back(Event::sent(edge.port));
+            events.push_back(Event::received(edge.far));
+        }
+        if (!deliver(next, out, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+// The hops of the edges, once the network is admitted.
+void OspfFlood::State::prepareHops()
+{
+    hops.assign(edges.size(), Hop());
+    hopOutlets.clear();
+    plainDelivered.assign(edges.size(), 0);
+    std::vector<std::uint32_t> first(members.size() + 1, 0);
+    std::vector<bool> sendsPlain(members.size(), true);
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        first[m] = std::uint32_t(hopOutlets.size());
+        for (const Outlet& outlet : members[m].outlets) {
+            const bool plain = outlet.segment < 0 && !edges[std::size_t(outlet.edge)].unusual;
+            sendsPlain[m] = sendsPlain[m] && plain;
+            hopOutlets.push_back(outlet.edge);
+        }
+    }
+    first[members.size()] = std::uint32_t(hopOutlets.size());
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        const Edge& edge = edges[e];
+        const auto to = std::size_t(edge.to);
+        const Member& receiver = members[to];
+        Hop& hop = hops[e];
+        hop.to = edge.to;
+        hop.first = first[to];
+        hop.last = first[to + 1];
+        for (std::size_t o = 0; o < receiver.outlets.size(); ++o)
+            if (receiver.outlets[o].port == edge.far) {
+                hop.back = first[to] + std::uint32_t(o);
+                break;
+            }
+        hop.sendsPlain = sendsPlain[to];
+        hop.plain = !edge.unusual && !edge.bridged && !edge.summarises && !edge.replaces && !receiver.absorbs;
+    }
+}
+
 // The area of the first statement of the router's that matches the key's
 // destination, as an index into the areas; -1 for none.
 int OspfFlood::State::statementArea(Member& member, std::uint32_t key)
@@ -1457,6 +1573,13 @@ void OspfFlood::State::refuseRoutes(Member& member, const std::vector<Item>& ite
 
 void OspfFlood::State::commit()
 {
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        if (!plainDelivered[e])
+            continue;
+        Member& receiver = members[std::size_t(edges[e].to)];
+        receiver.touched = true;
+        receiver.present |= edges[e].mergeSet;
+    }
     // The exchange's copies are marked for their advertiser's area, which is
     // their next hop.
     const auto mark = [this](IPRoute& route, const Slot& slot) {
@@ -1524,6 +1647,7 @@ void OspfFlood::State::prepare()
     accepted.resize(std::size_t(kMaxDepth) + 2);
     narrowed.resize(std::size_t(kMaxDepth) + 2);
     heardOn.assign(edges.size(), false);
+    prepareHops();
     mergedVersions.assign(2 * edges.size() * areas.size(), ~std::uint32_t(0));
     recording = network.hasPacketListeners();
     if (recording)
