@@ -482,9 +482,14 @@ bool DistanceVectorFlood::State::admitEdges()
             if (!far || far->getNode() == member.router)
                 return false;
             const auto& cable = port->getConnection();
+            // A router on a stick sends its update untagged to its switch,
+            // unchecked for an address, as its sub-interfaces' sender; one
+            // whose port has an address of its own, whose auto-summaries
+            // would carry that record, is left to the exchange.
+            const bool stick = !port->getSubInterfaces().isEmpty();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || port->isSwitching()
+                || (stick && (!far->getNode()->isSwitch() || port->getIPConfig().getIPAddress())) || port->isSwitching()
                 || serialRefuses(port, far))
                 return false;
             const auto& own = port->getIPConfig().getIPAddress();
@@ -492,7 +497,7 @@ bool DistanceVectorFlood::State::admitEdges()
             edge.passiveOut = port->isPassive(member.process);
             edge.bit = bitOf(port);
             edge.farBit = bitOf(far);
-            if (!addressed(port)) {
+            if (!stick && !addressed(port)) {
                 // It goes out, and goes no further.
                 edge.dead = edge.refusedAtSend = true;
                 for (bool missing : {!own, !port->getIPConfig().getSubnetMask()})
@@ -505,6 +510,12 @@ bool DistanceVectorFlood::State::admitEdges()
             if (far->getNode()->isSwitch()) {
                 if (!admitSwitch(far, edge))
                     return false;
+                // A router behind would learn under the sub-interface's sender
+                // record, which the replay does not write.
+                if (stick)
+                    for (std::uint32_t f = edge.floodBegin; f < edge.floodEnd; ++f)
+                        if (flood[f].leg >= 0)
+                            return false;
                 refuseShut(edge);
                 member.edges.push_back(int(edges.size()));
                 edges.push_back(edge);
@@ -608,10 +619,14 @@ bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
     for (NodeInterface* out : device->getConnectedInterfaces()) {
         if (out == arrival || out->isShutDown())
             continue;
-        // The update stays in VLAN 1; a port of another VLAN, or one the
-        // spanning tree blocks, is left to the exchange.
+        // The update stays in VLAN 1: a port of another VLAN does not carry
+        // it; one the spanning tree blocks is left to the exchange.
         const auto* member = dynamic_cast<const EthernetInterface*>(out);
-        if (!member || !member->carriesVlan(1) || !SpanningTreeProtocol::forwards(*out, 1))
+        if (!member)
+            return false;
+        if (!member->carriesVlan(1))
+            continue;
+        if (!SpanningTreeProtocol::forwards(*out, 1))
             return false;
         NodeInterface* far = farEnd(out);
         const auto& cable = out->getConnection();

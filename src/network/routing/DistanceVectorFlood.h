@@ -53,14 +53,17 @@ enum class RoutingProtocol;
 // beside another protocol or IGRP beside EIGRP (each hands on the other's
 // routes it takes); nothing else filters or changes an update
 // (access lists, summaries or routes passed in from
-// another protocol already in a table, sub-interfaces, address translation, a blocked port, a serial framing
+// another protocol already in a table, other sub-interfaces, address translation, a blocked port, a serial framing
 // mismatch or frame relay); a dead-route scan an
 // update sets off would drop nothing; and
 // the update ports are addressed and cabled to addressed routers or hosts,
 // or to a switch's port of the default VLAN whose other ports lead to
 // addressed hosts and to other routers' ports. The switch floods the update
 // on in the order of its ports, and each router behind it takes it in and
-// hands on what it took before the next one hears it. A port shut at the far
+// hands on what it took before the next one hears it; only the switch's
+// ports in the default VLAN carry it. A router on a stick (its port without
+// an address of its own, sub-interfaces on it) sends its update untagged to
+// its switch, where hosts alone hear it. A port shut at the far
 // end refuses the update there, which the replay records as the exchange
 // does. Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {

@@ -13,6 +13,7 @@
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
+#include "network/port/SubInterface.h"
 #include "network/switch/Switch2950.h"
 
 #include <iterator>
@@ -55,6 +56,11 @@ struct Description : kvtest::FloodLayout {
     int segmentHosts = 0;
     QList<int> segmentUncovered;  // ... whose statements leave the segment out
     QList<int> segmentShut;       // ... whose switch port is shut
+    // Routers on a stick: F0/1 to a 2950's trunk, sub-interfaces F0/1.10 and
+    // F0/1.20 on 172.<40 + router>.<vlan>.1/24, a host in each VLAN; with
+    // `stickVlan1Host` another host in VLAN 1 too.
+    QList<int> sticks;
+    QList<int> stickVlan1Host;
     QList<int> defaultOriginate;  // RIP routers with default-information originate
     QList<std::pair<int, QString>> staticDefaults;  // router, next hop of a static default route
     // RIP routers whose debug output a console reads: `debug ip rip`, or with `events` too.
@@ -128,11 +134,37 @@ protected:
                 up(host, "E0/0", qPrintable(QStringLiteral("172.20.0.%1").arg(200 + h)));
             }
         }
+        for (int i : d.sticks) {
+            auto& sw = *network->add(std::make_unique<kv::Switch2950>());
+            cable(*routers[i], "F0/1", sw, "F0/1");
+            dynamic_cast<kv::FastEthernetInterface*>(port(sw, "F0/1"))->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+            kv::NodeInterface* stick = port(*routers[i], "F0/1");
+            stick->setShutdown(false);
+            for (int vlan : {10, 20}) {
+                kv::SubInterface* sub = routers[i]->getOrCreateSubInterface(QStringLiteral("F0/1.%1").arg(vlan));
+                sub->setVlanId(vlan);
+                sub->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("172.%1.%2.1").arg(40 + i).arg(vlan))),
+                                                ip("255.255.255.0"));
+                routers[i]->notifyNetworkChanged(stick, sub);
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                const QByteArray access = QStringLiteral("F0/%1").arg(vlan / 10 + 1).toLatin1();
+                cable(host, "E0/0", sw, access.constData());
+                up(host, "E0/0", qPrintable(QStringLiteral("172.%1.%2.10").arg(40 + i).arg(vlan)));
+                dynamic_cast<kv::EthernetInterface*>(port(sw, access.constData()))->setVlanId(vlan);
+            }
+            if (d.stickVlan1Host.contains(i)) {
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                cable(host, "E0/0", sw, "F0/4");
+                up(host, "E0/0", qPrintable(QStringLiteral("172.%1.1.10").arg(40 + i)));
+            }
+        }
         for (auto it = d.runs.cbegin(); it != d.runs.cend(); ++it) {
             kv::Router2600& r = *routers[it.key()];
             QList<kv::Address> statements{ip("10.0.0.0")};
             if (d.segment.contains(it.key()) && !d.segmentUncovered.contains(it.key()))
                 statements << ip("172.20.0.0");
+            if (d.sticks.contains(it.key()))
+                statements << ip(qPrintable(QStringLiteral("172.%1.0.0").arg(40 + it.key())));
             if (d.wideStatements.contains(it.key()))
                 statements << ip("172.16.0.0") << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(it.key())))
                            << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + it.key()))) << ip("172.30.0.0");
@@ -501,6 +533,17 @@ TEST_F(DistanceVectorFloodTest, RoutersOnASwitchLeaveTheSame)
         d.noAutoSummary = {0, 1, 2, 3, 4, 5};
         d.passive.clear();
         expectSameBothWays(d, true);
+        // Routers on a stick: the update leaves untagged by the trunk and
+        // reaches VLAN 1's host alone.
+        Description sticks = lab(protocol, kind, false);
+        sticks.hosts.clear();
+        sticks.switched.clear();
+        sticks.sticks = {1, 2};
+        sticks.stickVlan1Host = {1};
+        sticks.noAutoSummary = {1};
+        expectSameBothWays(sticks, true);
+        sticks.passive = {{2, "F0/1"}};
+        expectSameBothWays(sticks, true);
     }
 }
 
@@ -651,7 +694,7 @@ Description randomMesh(std::mt19937& random)
             d.wideStatements << i;
         if (pick(2) == 0)
             d.noAutoSummary << i;
-        const int stub = onSegment ? 4 : pick(5);
+        const int stub = onSegment ? 4 : pick(6);
         if (stub == 0)
             d.lans << i;
         else if (stub == 1)
@@ -660,6 +703,11 @@ Description randomMesh(std::mt19937& random)
             d.switched[i] = pick(4) == 0 ? -2 : pick(3);
         if (stub == 2 && pick(6) == 0)
             d.managedSwitch << i;
+        if (stub == 5) {
+            d.sticks << i;
+            if (pick(2) == 0)
+                d.stickVlan1Host << i;
+        }
         if (stub == 1 && pick(8) == 0)
             d.hostShut << i;
         if (pick(3) == 0)
