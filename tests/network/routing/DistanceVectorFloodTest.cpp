@@ -777,7 +777,8 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
 }
 
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a second EIGRP process or IS-IS keeps the replay out.
+// exchange runs: a second EIGRP process, IGRP beside EIGRP or IS-IS beside
+// RIP keeps the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -788,10 +789,15 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     r(4).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(4), 20));
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
 
+    Description igrpBeside = grid(3, 3, kv::RoutingProtocol::Eigrp, 10);
+    igrpBeside.igrp << 4;
+    expectSameBothWays(igrpBeside, false);
+
     build(grid(3, 3, kv::RoutingProtocol::Rip, 1), true);
     for (kv::Router2600* router : routers)
         router->removeProtocolRoutes(kv::RoutingProtocol::Rip);
     EXPECT_TRUE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
+    r(4).getIsisProtocol();
     r(4).getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, true);
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
 }
