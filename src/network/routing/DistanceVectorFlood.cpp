@@ -321,12 +321,10 @@ bool DistanceVectorFlood::State::admitRouters()
         }
         const bool beside = !others.empty();
         // IGRP's processes take the update after EIGRP's, before OSPF's.
-        const std::size_t igrpAt = others.size();
         if (const Config::ProtocolMap* igrps = config->findIgrpProtocols(); igrps && igrp)
             for (const auto& [as, process] : *igrps)
                 if (process)
                     others.push_back(process.get());
-        const bool besideIgrp = others.size() > igrpAt;
         if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && config->getBoolean(Node::IS_OSPF_RUNNING))
             for (const auto& [number, process] : *ospfs)
                 if (process)
@@ -350,9 +348,9 @@ bool DistanceVectorFlood::State::admitRouters()
         }
         // RIP beside EIGRP: each hands on the other's routes it takes, which
         // the exchange does and this does not; OSPF, IGRP or IS-IS beside RIP
-        // hands on the RIP routes RIP took, and IGRP beside EIGRP is left to
-        // the exchange too. OSPF and IS-IS beside EIGRP find nothing left to take.
-        if (beside || (rip && !others.empty()) || besideIgrp)
+        // hands on the RIP routes RIP took. Beside EIGRP they find nothing
+        // left to take: EIGRP's routes do not age.
+        if (beside || (rip && !others.empty()))
             return false;
         Member member;
         member.router = router;

@@ -29,7 +29,7 @@ enum class RoutingProtocol;
 // text. Routes of other protocols in the tables stand at their own
 // distances: the protocol advertises those its statements cover as passed in
 // by the router (which never takes them back) and puts its own over them
-// where its distance is lower. OSPF and IS-IS may run beside EIGRP (their
+// where its distance is lower. OSPF, IGRP and IS-IS may run beside EIGRP (their
 // processes take each update after EIGRP and only age the table), and a
 // router may run OSPF, IGRP, IS-IS or the other of RIP and EIGRP instead of
 // the protocol: its processes take the updates in, keep nothing and age the
@@ -55,8 +55,7 @@ enum class RoutingProtocol;
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version or one EIGRP process; no RIP beside
-// another protocol, nor IGRP beside EIGRP (each hands on the other's routes
-// it takes); nothing else filters or changes an update (access lists,
+// another protocol (which hands on the RIP routes it takes in); nothing else filters or changes an update (access lists,
 // summaries or routes passed in from another protocol already in a table,
 // sub-interfaces other than a lone router on a stick's, address translation,
 // a blocked port, a serial framing mismatch or frame relay); a dead-route

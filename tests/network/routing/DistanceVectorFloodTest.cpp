@@ -40,7 +40,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> lanOnly;        // ... whose one statement is 172.16.0.0: no link port is covered, as while a lab is typed
     QList<int> ospf;           // routers that run OSPF over every network, beside the protocol or instead
     QList<int> otherDv;        // ... that run the other of RIP (version 2) and EIGRP (AS 10) so
-    QList<int> igrp;           // ... that run IGRP 30 over 10.0.0.0
+    QList<int> igrp;           // ... that run IGRP 10 (odd routers) or 30 over 10.0.0.0
     QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
     // Routers whose F0/1 meets a 2950 with this many hosts behind it on
     // 192.168.<100 + router>.0/24; negative: the switch's port to the last host is shut.
@@ -212,7 +212,7 @@ protected:
             }
         }
         for (int i : d.igrp) {
-            kv::IgrpProtocol(&r(i), 30).addNetwork(ip("10.0.0.0"));
+            kv::IgrpProtocol(&r(i), i % 2 ? 10 : 30).addNetwork(ip("10.0.0.0"));
             r(i).setIgrpRunning(true);
         }
         for (int i : d.isis) {
@@ -475,8 +475,8 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
         neighbours.loopbacks << 8;
         expectSameBothWays(neighbours, true);
     }
-    // IGRP and IS-IS alone take the updates in and keep nothing; IS-IS beside
-    // EIGRP finds nothing left to take.
+    // IGRP and IS-IS alone take the updates in and keep nothing; beside
+    // EIGRP they find nothing left to take.
     for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
         Description alone = grid(3, 3, protocol, kind);
         alone.runs.remove(4);
@@ -484,8 +484,10 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
         alone.igrp << 4;
         alone.isis << 2;
         alone.loopbacks << 4;
-        if (protocol == kv::RoutingProtocol::Eigrp)
+        if (protocol == kv::RoutingProtocol::Eigrp) {
             alone.isis << 0 << 8;
+            alone.igrp << 8 << 6;
+        }
         expectSameBothWays(alone, true);
     }
     Description ripOspf = grid(3, 3, kv::RoutingProtocol::Rip, 2);
@@ -635,7 +637,7 @@ TEST_F(DistanceVectorFloodTest, SummaryAddressesLeaveTheSame)
 }
 
 // Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
-// IGRP and IS-IS alone or IS-IS beside EIGRP,
+// IGRP and IS-IS alone or beside EIGRP,
 // some routers of every kind on one switch with hosts,
 // OSPF beside EIGRP, other protocols alone, routers without routing or statements or whose statement covers
 // no link, LANs, hosts cabled or behind a
@@ -669,7 +671,7 @@ Description randomMesh(std::mt19937& random)
             d.otherDv << i;
             continue;
         }
-        // IGRP or IS-IS alone, or IS-IS beside EIGRP.
+        // IGRP or IS-IS alone, or beside EIGRP.
         if (other == 3) {
             if (pick(2) == 0)
                 d.igrp << i;
@@ -677,9 +679,6 @@ Description randomMesh(std::mt19937& random)
                 d.isis << i;
             if (!eigrp || pick(2) == 0)
                 continue;
-            d.igrp.removeAll(i);
-            d.isis.removeAll(i);
-            d.isis << i;
         }
         if (pick(7) == 0)
             continue;  // no routing here
@@ -777,8 +776,8 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
 }
 
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a second EIGRP process, IGRP beside EIGRP or IS-IS beside
-// RIP keeps the replay out.
+// exchange runs: a second EIGRP process, IGRP or IS-IS beside RIP keeps the
+// replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -789,7 +788,7 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     r(4).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(4), 20));
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
 
-    Description igrpBeside = grid(3, 3, kv::RoutingProtocol::Eigrp, 10);
+    Description igrpBeside = grid(3, 3, kv::RoutingProtocol::Rip, 2);
     igrpBeside.igrp << 4;
     expectSameBothWays(igrpBeside, false);
 
