@@ -363,9 +363,25 @@ bool DistanceVectorFlood::State::admitRouters()
             member.kind = v1 ? 1 : 2;
             member.timerTells = process->isTimerRunning();
         } else {
-            if (eigrps->size() != 1 || !eigrps->begin()->second)
-                return false;
-            member.process = eigrps->begin()->second.get();
+            // A further process without statements takes each update after
+            // the first and finds nothing left to take; one handed it first
+            // would install it without handing it on, and a summary address
+            // of a further process would change the first's update: both are
+            // left to the exchange.
+            for (const auto& [as, process] : *eigrps) {
+                if (!process)
+                    return false;
+                if (!member.process) {
+                    member.process = process.get();
+                    continue;
+                }
+                if (!process->getNetworks().isEmpty())
+                    return false;
+                for (NodeInterface* port : router->getInterfaces())
+                    if (port && port->getEigrpSummaryAddresses().count(process->getAsNumber()))
+                        return false;
+                member.others.push_back(process.get());
+            }
             member.kind = member.process->getAsNumber();
             if (member.kind < 1 || member.kind > 65535)
                 return false;

@@ -33,7 +33,8 @@ enum class RoutingProtocol;
 // processes take each update after EIGRP and only age the table), and a
 // router may run OSPF, IGRP, IS-IS or the other of RIP and EIGRP instead of
 // the protocol: its processes take the updates in, keep nothing and age the
-// table. A port no statement of its router covers sends nothing, and what
+// table. So does a further EIGRP process without statements, typed after
+// the first. A port no statement of its router covers sends nothing, and what
 // arrives there goes unheard: the router only ages its table, as while a lab
 // is typed.
 //
@@ -54,18 +55,20 @@ enum class RoutingProtocol;
 // process's buffer in the exchange's order.
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
-// the protocol runs RIP in one version or one EIGRP process; no RIP beside
-// another protocol (which hands on the RIP routes it takes in); nothing else filters or changes an update (access lists,
-// summaries or routes passed in from another protocol already in a table,
-// sub-interfaces other than a lone router on a stick's, address translation,
-// a blocked port, a serial framing mismatch or frame relay); a dead-route
-// scan an update sets off would drop nothing; a router listened to for
-// RIP's debug output lists no route twice (two statements in one classful
-// network, or its default with two statements, whose copies its lines would
-// show); and the update ports are addressed and cabled to addressed routers
-// or hosts, or to a switch whose other ports lead to them. A port shut at
-// the far end refuses the update there, which the replay records as the
-// exchange does. Anything else runs the exchange.
+// the protocol runs RIP in one version, or one EIGRP process with statements
+// (a further one without them only of a higher AS, and with no summary
+// address of its own); no RIP beside another protocol (which hands on the
+// RIP routes it takes in); nothing else filters or changes an update (access
+// lists, summaries or routes passed in from another protocol already in a
+// table, sub-interfaces other than a lone router on a stick's, address
+// translation, a blocked port, a serial framing mismatch or frame relay); a
+// dead-route scan an update sets off would drop nothing; a router listened
+// to for RIP's debug output lists no route twice (two statements in one
+// classful network, or its default with two statements, whose copies its
+// lines would show); and the update ports are addressed and cabled to
+// addressed routers or hosts, or to a switch whose other ports lead to them.
+// A port shut at the far end refuses the update there, which the replay
+// records as the exchange does. Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {
 public:
     // RIP or EIGRP; any other protocol is never admitted.

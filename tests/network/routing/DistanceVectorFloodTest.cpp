@@ -42,6 +42,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> otherDv;        // ... that run the other of RIP (version 2) and EIGRP (AS 10) so
     QList<int> igrp;           // ... that run IGRP 10 (odd routers) or 30 over 10.0.0.0
     QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
+    QList<std::pair<int, int>> extraEigrp;  // router, AS: an EIGRP process left without statements
     // Routers whose F0/1 meets a 2950 with this many hosts behind it on
     // 192.168.<100 + router>.0/24; negative: the switch's port to the last host is shut.
     QMap<int, int> switched;
@@ -211,6 +212,8 @@ protected:
                 other.getRipProtocol()->addNetworkStatement(all.toString(), {all, std::nullopt, 0});
             }
         }
+        for (const auto& [i, as] : d.extraEigrp)
+            r(i).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(i), as));
         for (int i : d.igrp) {
             kv::IgrpProtocol(&r(i), i % 2 ? 10 : 30).addNetwork(ip("10.0.0.0"));
             r(i).setIgrpRunning(true);
@@ -476,7 +479,8 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
         expectSameBothWays(neighbours, true);
     }
     // IGRP and IS-IS alone take the updates in and keep nothing; beside
-    // EIGRP they find nothing left to take.
+    // EIGRP they find nothing left to take, nor does a second EIGRP process
+    // typed without its statements yet.
     for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
         Description alone = grid(3, 3, protocol, kind);
         alone.runs.remove(4);
@@ -487,6 +491,7 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
         if (protocol == kv::RoutingProtocol::Eigrp) {
             alone.isis << 0 << 8;
             alone.igrp << 8 << 6;
+            alone.extraEigrp << std::pair{3, 50} << std::pair{2, 50};
         }
         expectSameBothWays(alone, true);
     }
@@ -711,6 +716,8 @@ Description randomMesh(std::mt19937& random)
             d.hostShut << i;
         if (pick(3) == 0)
             d.loopbacks << i;
+        if (eigrp && pick(8) == 0)
+            d.extraEigrp << std::pair{i, pick(4) == 0 ? 5 : 50};
     }
     d.segmentHosts = pick(3);
     if (!d.links.empty() && pick(2) == 0)
@@ -776,8 +783,8 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
 }
 
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a second EIGRP process, IGRP or IS-IS beside RIP keeps the
-// replay out.
+// exchange runs: a second EIGRP process with statements, or one without
+// them handed the update first, IGRP or IS-IS beside RIP keeps the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -786,7 +793,11 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     EXPECT_TRUE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Ospf).admits());
     r(4).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(4), 20));
+    r(4).findEigrpProtocol(20)->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
+    Description first = grid(3, 3, kv::RoutingProtocol::Eigrp, 10);
+    first.extraEigrp << std::pair{4, 5};
+    expectSameBothWays(first, false);
 
     Description igrpBeside = grid(3, 3, kv::RoutingProtocol::Rip, 2);
     igrpBeside.igrp << 4;
