@@ -336,12 +336,10 @@ bool DistanceVectorFlood::State::admitRouters()
         }
         const bool beside = !others.empty();
         // IGRP's processes take the update after EIGRP's, before OSPF's.
-        const std::size_t igrpAt = others.size();
         if (const Config::ProtocolMap* igrps = config->findIgrpProtocols(); igrps && igrp)
             for (const auto& [as, process] : *igrps)
                 if (process)
                     others.push_back(process.get());
-        const bool besideIgrp = others.size() > igrpAt;
         if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && config->getBoolean(Node::IS_OSPF_RUNNING))
             for (const auto& [number, process] : *ospfs)
                 if (process)
@@ -365,9 +363,9 @@ bool DistanceVectorFlood::State::admitRouters()
         }
         // RIP beside EIGRP: each hands on the other's routes it takes, which
         // the exchange does and this does not; OSPF, IGRP or IS-IS beside RIP
-        // hands on the RIP routes RIP took, and IGRP beside EIGRP is left to
-        // the exchange too. OSPF and IS-IS beside EIGRP find nothing left to take.
-        if (beside || (rip && !others.empty()) || besideIgrp)
+        // hands on the RIP routes RIP took. Beside EIGRP they find nothing
+        // left to take: EIGRP's routes do not age.
+        if (beside || (rip && !others.empty()))
             return false;
         Member member;
         member.router = router;
@@ -380,9 +378,25 @@ bool DistanceVectorFlood::State::admitRouters()
             member.kind = v1 ? 1 : 2;
             member.timerTells = process->isTimerRunning();
         } else {
-            if (eigrps->size() != 1 || !eigrps->begin()->second)
-                return false;
-            member.process = eigrps->begin()->second.get();
+            // A further process without statements takes each update after
+            // the first and finds nothing left to take; one handed it first
+            // would install it without handing it on, and a summary address
+            // of a further process would change the first's update: both are
+            // left to the exchange.
+            for (const auto& [as, process] : *eigrps) {
+                if (!process)
+                    return false;
+                if (!member.process) {
+                    member.process = process.get();
+                    continue;
+                }
+                if (!process->getNetworks().isEmpty())
+                    return false;
+                for (NodeInterface* port : router->getInterfaces())
+                    if (port && port->getEigrpSummaryAddresses().count(process->getAsNumber()))
+                        return false;
+                member.others.push_back(process.get());
+            }
             member.kind = member.process->getAsNumber();
             if (member.kind < 1 || member.kind > 65535)
                 return false;
@@ -497,9 +511,14 @@ bool DistanceVectorFlood::State::admitEdges()
             if (!far || far->getNode() == member.router)
                 return false;
             const auto& cable = port->getConnection();
+            // A router on a stick sends its update untagged to its switch,
+            // unchecked for an address, as its sub-interfaces' sender; one
+            // whose port has an address of its own, whose auto-summaries
+            // would carry that record, is left to the exchange.
+            const bool stick = !port->getSubInterfaces().isEmpty();
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || !port->getSubInterfaces().isEmpty() || port->isSwitching()
+                || (stick && (!far->getNode()->isSwitch() || port->getIPConfig().getIPAddress())) || port->isSwitching()
                 || serialRefuses(port, far))
                 return false;
             const auto& own = port->getIPConfig().getIPAddress();
@@ -507,7 +526,7 @@ bool DistanceVectorFlood::State::admitEdges()
             edge.passiveOut = port->isPassive(member.process);
             edge.bit = bitOf(port);
             edge.farBit = bitOf(far);
-            if (!addressed(port)) {
+            if (!stick && !addressed(port)) {
                 // It goes out, and goes no further.
                 edge.dead = edge.refusedAtSend = true;
                 for (bool missing : {!own, !port->getIPConfig().getSubnetMask()})
@@ -520,6 +539,12 @@ bool DistanceVectorFlood::State::admitEdges()
             if (far->getNode()->isSwitch()) {
                 if (!admitSwitch(far, edge))
                     return false;
+                // A router behind would learn under the sub-interface's sender
+                // record, which the replay does not write.
+                if (stick)
+                    for (std::uint32_t f = edge.floodBegin; f < edge.floodEnd; ++f)
+                        if (flood[f].leg >= 0)
+                            return false;
                 refuseShut(edge);
                 member.edges.push_back(int(edges.size()));
                 edges.push_back(edge);
@@ -623,10 +648,14 @@ bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
     for (NodeInterface* out : device->getConnectedInterfaces()) {
         if (out == arrival || out->isShutDown())
             continue;
-        // The update stays in VLAN 1; a port of another VLAN, or one the
-        // spanning tree blocks, is left to the exchange.
+        // The update stays in VLAN 1: a port of another VLAN does not carry
+        // it; one the spanning tree blocks is left to the exchange.
         const auto* member = dynamic_cast<const EthernetInterface*>(out);
-        if (!member || !member->carriesVlan(1) || !SpanningTreeProtocol::forwards(*out, 1))
+        if (!member)
+            return false;
+        if (!member->carriesVlan(1))
+            continue;
+        if (!SpanningTreeProtocol::forwards(*out, 1))
             return false;
         NodeInterface* far = farEnd(out);
         const auto& cable = out->getConnection();

@@ -29,40 +29,46 @@ enum class RoutingProtocol;
 // text. Routes of other protocols in the tables stand at their own
 // distances: the protocol advertises those its statements cover as passed in
 // by the router (which never takes them back) and puts its own over them
-// where its distance is lower. OSPF and IS-IS may run beside EIGRP (their
+// where its distance is lower. OSPF, IGRP and IS-IS may run beside EIGRP (their
 // processes take each update after EIGRP and only age the table), and a
 // router may run OSPF, IGRP, IS-IS or the other of RIP and EIGRP instead of
 // the protocol: its processes take the updates in, keep nothing and age the
-// table. A port no
-// statement of its router covers sends nothing, and what arrives there goes
-// unheard: the router only ages its table, as while a lab is typed. EIGRP
-// summary addresses are replayed: out of their port they replace the routes
-// of other major networks they cover, following the rest in key order, the
-// sender holds each it sent pointing at Null0 (unless a route of no routing
-// protocol or a summary holds its key), and no router takes its own back.
-// RIP's default-information originate is replayed: the router advertises its
-// table's default route (a static default) with its statements. So is RIP's
-// debug output: each router listened to lists its own update as each port's
-// copy leaves and every update it hears, into its process's buffer in the
-// exchange's order; a router that lists a route twice in its update (two
-// statements in one classful network, or its default with two statements)
-// is left to the exchange, whose lines show both copies.
+// table. So does a further EIGRP process without statements, typed after
+// the first. A port no statement of its router covers sends nothing, and what
+// arrives there goes unheard: the router only ages its table, as while a lab
+// is typed.
+//
+// Routers on a switch take an update in the order of the switch's ports in
+// the default VLAN (ports of other VLANs do not carry it), each handing on
+// what it took before the next one hears it. A router on a stick (its port
+// without an address of its own, sub-interfaces on it) sends its update
+// untagged to its switch, where hosts alone hear it.
+//
+// EIGRP summary addresses are replayed: out of their port they replace the
+// routes of other major networks they cover, following the rest in key
+// order; the sender holds each it sent, pointing at Null0 (unless a route of
+// no routing protocol or a summary holds its key), and no router takes one
+// of its own back. RIP's default-information originate is replayed: the
+// router advertises its table's default route (a static default) with its
+// statements. So is RIP's debug output: each router listened to lists its
+// own update as each port's copy leaves and every update it hears, into its
+// process's buffer in the exchange's order.
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
-// the protocol runs RIP in one version or one EIGRP process, and no RIP
-// beside another protocol or IGRP beside EIGRP (each hands on the other's
-// routes it takes); nothing else filters or changes an update
-// (access lists, summaries or routes passed in from
-// another protocol already in a table, sub-interfaces, address translation, a blocked port, a serial framing
-// mismatch or frame relay); a dead-route scan an
-// update sets off would drop nothing; and
-// the update ports are addressed and cabled to addressed routers or hosts,
-// or to a switch's port of the default VLAN whose other ports lead to
-// addressed hosts and to other routers' ports. The switch floods the update
-// on in the order of its ports, and each router behind it takes it in and
-// hands on what it took before the next one hears it. A port shut at the far
-// end refuses the update there, which the replay records as the exchange
-// does. Anything else runs the exchange.
+// the protocol runs RIP in one version, or one EIGRP process with statements
+// (a further one without them only of a higher AS, and with no summary
+// address of its own); no RIP beside another protocol (which hands on the
+// RIP routes it takes in); nothing else filters or changes an update (access
+// lists, summaries or routes passed in from another protocol already in a
+// table, sub-interfaces other than a lone router on a stick's, address
+// translation, a blocked port, a serial framing mismatch or frame relay); a
+// dead-route scan an update sets off would drop nothing; a router listened
+// to for RIP's debug output lists no route twice (two statements in one
+// classful network, or its default with two statements, whose copies its
+// lines would show); and the update ports are addressed and cabled to
+// addressed routers or hosts, or to a switch whose other ports lead to them.
+// A port shut at the far end refuses the update there, which the replay
+// records as the exchange does. Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {
 public:
     // RIP or EIGRP; any other protocol is never admitted.

@@ -14,6 +14,7 @@
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/routing/RoutingClock.h"
+#include "network/port/SubInterface.h"
 #include "network/switch/Switch2950.h"
 
 #include <iterator>
@@ -40,8 +41,9 @@ struct Description : kvtest::FloodLayout {
     QList<int> lanOnly;        // ... whose one statement is 172.16.0.0: no link port is covered, as while a lab is typed
     QList<int> ospf;           // routers that run OSPF over every network, beside the protocol or instead
     QList<int> otherDv;        // ... that run the other of RIP (version 2) and EIGRP (AS 10) so
-    QList<int> igrp;           // ... that run IGRP 30 over 10.0.0.0
+    QList<int> igrp;           // ... that run IGRP 10 (odd routers) or 30 over 10.0.0.0
     QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
+    QList<std::pair<int, int>> extraEigrp;  // router, AS: an EIGRP process left without statements
     // Routers whose F0/1 meets a 2950 with this many hosts behind it on
     // 192.168.<100 + router>.0/24; negative: the switch's port to the last host is shut.
     QMap<int, int> switched;
@@ -56,6 +58,11 @@ struct Description : kvtest::FloodLayout {
     int segmentHosts = 0;
     QList<int> segmentUncovered;  // ... whose statements leave the segment out
     QList<int> segmentShut;       // ... whose switch port is shut
+    // Routers on a stick: F0/1 to a 2950's trunk, sub-interfaces F0/1.10 and
+    // F0/1.20 on 172.<40 + router>.<vlan>.1/24, a host in each VLAN; with
+    // `stickVlan1Host` another host in VLAN 1 too.
+    QList<int> sticks;
+    QList<int> stickVlan1Host;
     QList<int> defaultOriginate;  // RIP routers with default-information originate
     QList<std::pair<int, QString>> staticDefaults;  // router, next hop of a static default route
     // RIP routers whose debug output a console reads: `debug ip rip`, or with `events` too.
@@ -129,11 +136,37 @@ protected:
                 up(host, "E0/0", qPrintable(QStringLiteral("172.20.0.%1").arg(200 + h)));
             }
         }
+        for (int i : d.sticks) {
+            auto& sw = *network->add(std::make_unique<kv::Switch2950>());
+            cable(*routers[i], "F0/1", sw, "F0/1");
+            dynamic_cast<kv::FastEthernetInterface*>(port(sw, "F0/1"))->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+            kv::NodeInterface* stick = port(*routers[i], "F0/1");
+            stick->setShutdown(false);
+            for (int vlan : {10, 20}) {
+                kv::SubInterface* sub = routers[i]->getOrCreateSubInterface(QStringLiteral("F0/1.%1").arg(vlan));
+                sub->setVlanId(vlan);
+                sub->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("172.%1.%2.1").arg(40 + i).arg(vlan))),
+                                                ip("255.255.255.0"));
+                routers[i]->notifyNetworkChanged(stick, sub);
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                const QByteArray access = QStringLiteral("F0/%1").arg(vlan / 10 + 1).toLatin1();
+                cable(host, "E0/0", sw, access.constData());
+                up(host, "E0/0", qPrintable(QStringLiteral("172.%1.%2.10").arg(40 + i).arg(vlan)));
+                dynamic_cast<kv::EthernetInterface*>(port(sw, access.constData()))->setVlanId(vlan);
+            }
+            if (d.stickVlan1Host.contains(i)) {
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                cable(host, "E0/0", sw, "F0/4");
+                up(host, "E0/0", qPrintable(QStringLiteral("172.%1.1.10").arg(40 + i)));
+            }
+        }
         for (auto it = d.runs.cbegin(); it != d.runs.cend(); ++it) {
             kv::Router2600& r = *routers[it.key()];
             QList<kv::Address> statements{ip("10.0.0.0")};
             if (d.segment.contains(it.key()) && !d.segmentUncovered.contains(it.key()))
                 statements << ip("172.20.0.0");
+            if (d.sticks.contains(it.key()))
+                statements << ip(qPrintable(QStringLiteral("172.%1.0.0").arg(40 + it.key())));
             if (d.wideStatements.contains(it.key()))
                 statements << ip("172.16.0.0") << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(it.key())))
                            << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + it.key()))) << ip("172.30.0.0");
@@ -180,8 +213,10 @@ protected:
                 other.getRipProtocol()->addNetworkStatement(all.toString(), {all, std::nullopt, 0});
             }
         }
+        for (const auto& [i, as] : d.extraEigrp)
+            r(i).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(i), as));
         for (int i : d.igrp) {
-            kv::IgrpProtocol(&r(i), 30).addNetwork(ip("10.0.0.0"));
+            kv::IgrpProtocol(&r(i), i % 2 ? 10 : 30).addNetwork(ip("10.0.0.0"));
             r(i).setIgrpRunning(true);
         }
         for (int i : d.isis) {
@@ -451,8 +486,9 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
         neighbours.loopbacks << 8;
         expectSameBothWays(neighbours, true);
     }
-    // IGRP and IS-IS alone take the updates in and keep nothing; IS-IS beside
-    // EIGRP finds nothing left to take.
+    // IGRP and IS-IS alone take the updates in and keep nothing; beside
+    // EIGRP they find nothing left to take, nor does a second EIGRP process
+    // typed without its statements yet.
     for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
         Description alone = grid(3, 3, protocol, kind);
         alone.runs.remove(4);
@@ -460,8 +496,11 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
         alone.igrp << 4;
         alone.isis << 2;
         alone.loopbacks << 4;
-        if (protocol == kv::RoutingProtocol::Eigrp)
+        if (protocol == kv::RoutingProtocol::Eigrp) {
             alone.isis << 0 << 8;
+            alone.igrp << 8 << 6;
+            alone.extraEigrp << std::pair{3, 50} << std::pair{2, 50};
+        }
         expectSameBothWays(alone, true);
     }
     Description ripOspf = grid(3, 3, kv::RoutingProtocol::Rip, 2);
@@ -551,6 +590,17 @@ TEST_F(DistanceVectorFloodTest, RoutersOnASwitchLeaveTheSame)
         d.noAutoSummary = {0, 1, 2, 3, 4, 5};
         d.passive.clear();
         expectSameBothWays(d, true);
+        // Routers on a stick: the update leaves untagged by the trunk and
+        // reaches VLAN 1's host alone.
+        Description sticks = lab(protocol, kind, false);
+        sticks.hosts.clear();
+        sticks.switched.clear();
+        sticks.sticks = {1, 2};
+        sticks.stickVlan1Host = {1};
+        sticks.noAutoSummary = {1};
+        expectSameBothWays(sticks, true);
+        sticks.passive = {{2, "F0/1"}};
+        expectSameBothWays(sticks, true);
     }
 }
 
@@ -642,7 +692,7 @@ TEST_F(DistanceVectorFloodTest, SummaryAddressesLeaveTheSame)
 }
 
 // Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
-// IGRP and IS-IS alone or IS-IS beside EIGRP,
+// IGRP and IS-IS alone or beside EIGRP,
 // some routers of every kind on one switch with hosts,
 // OSPF beside EIGRP, other protocols alone, routers without routing or statements or whose statement covers
 // no link, LANs, hosts cabled or behind a
@@ -676,7 +726,7 @@ Description randomMesh(std::mt19937& random)
             d.otherDv << i;
             continue;
         }
-        // IGRP or IS-IS alone, or IS-IS beside EIGRP.
+        // IGRP or IS-IS alone, or beside EIGRP.
         if (other == 3) {
             if (pick(2) == 0)
                 d.igrp << i;
@@ -684,9 +734,6 @@ Description randomMesh(std::mt19937& random)
                 d.isis << i;
             if (!eigrp || pick(2) == 0)
                 continue;
-            d.igrp.removeAll(i);
-            d.isis.removeAll(i);
-            d.isis << i;
         }
         if (pick(7) == 0)
             continue;  // no routing here
@@ -701,7 +748,7 @@ Description randomMesh(std::mt19937& random)
             d.wideStatements << i;
         if (pick(2) == 0)
             d.noAutoSummary << i;
-        const int stub = onSegment ? 4 : pick(5);
+        const int stub = onSegment ? 4 : pick(6);
         if (stub == 0)
             d.lans << i;
         else if (stub == 1)
@@ -710,10 +757,17 @@ Description randomMesh(std::mt19937& random)
             d.switched[i] = pick(4) == 0 ? -2 : pick(3);
         if (stub == 2 && pick(6) == 0)
             d.managedSwitch << i;
+        if (stub == 5) {
+            d.sticks << i;
+            if (pick(2) == 0)
+                d.stickVlan1Host << i;
+        }
         if (stub == 1 && pick(8) == 0)
             d.hostShut << i;
         if (pick(3) == 0)
             d.loopbacks << i;
+        if (eigrp && pick(8) == 0)
+            d.extraEigrp << std::pair{i, pick(4) == 0 ? 5 : 50};
     }
     d.segmentHosts = pick(3);
     if (!d.links.empty() && pick(2) == 0)
@@ -779,7 +833,8 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
 }
 
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a second EIGRP process or IS-IS keeps the replay out.
+// exchange runs: a second EIGRP process with statements, or one without
+// them handed the update first, IGRP or IS-IS beside RIP keeps the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -788,12 +843,21 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     EXPECT_TRUE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Ospf).admits());
     r(4).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(4), 20));
+    r(4).findEigrpProtocol(20)->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
+    Description first = grid(3, 3, kv::RoutingProtocol::Eigrp, 10);
+    first.extraEigrp << std::pair{4, 5};
+    expectSameBothWays(first, false);
+
+    Description igrpBeside = grid(3, 3, kv::RoutingProtocol::Rip, 2);
+    igrpBeside.igrp << 4;
+    expectSameBothWays(igrpBeside, false);
 
     build(grid(3, 3, kv::RoutingProtocol::Rip, 1), true);
     for (kv::Router2600* router : routers)
         router->removeProtocolRoutes(kv::RoutingProtocol::Rip);
     EXPECT_TRUE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
+    r(4).getIsisProtocol();
     r(4).getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, true);
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
 }
