@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
@@ -498,20 +499,30 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
     // The routes a neighbour gets hang on the adjacency alone, and deeper
     // deliveries use deeper levels: the list is made again only for another one.
     int filteredFor = -1;
+    const std::vector<Item>* sent = &items;
     const auto [first, last] = edgeRange[std::size_t(from)];
     for (int e = first; e < last; ++e) {
         const Way& edge = ways[std::size_t(e)];
         if (edge.port == receivedOn)
             continue;
         // Each neighbour gets the routes at the levels the two are adjacent
-        // at, and the sender's database as it stands when the update leaves.
+        // at, and the sender's database as it stands when the update leaves;
+        // most often every route as it is, which needs no copy.
         if (edge.adjacency != filteredFor) {
             filteredFor = edge.adjacency;
             here.filtered.clear();
-            for (Item item : items)
+            bool whole = true;
+            for (Item item : items) {
+                const int level = item.level;
                 if (crosses(item.level, item.metric, int(item.key) == defaultKey, edge.adjacency,
-                            sender.level == IsisProtocol::L1L2))
+                            sender.level == IsisProtocol::L1L2)) {
+                    whole = whole && item.level == level;
                     here.filtered.push_back(item);
+                } else {
+                    whole = false;
+                }
+            }
+            sent = whole ? &items : &here.filtered;
         }
         // A neighbour holding all the database holds needs no copy of it.
         const std::uint32_t version = sender.linksVersion;
@@ -528,7 +539,7 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
                 continue;
             }
             const Bits* links = mergedVersion[std::size_t(e)] <= version ? &here.snapshot : nullptr;
-            if (!deliver(e, here.filtered, links, version, depth + 1))
+            if (!deliver(e, *sent, links, version, depth + 1))
                 return false;
         }
     }
@@ -572,7 +583,7 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         member.senders.push_back(e);
     }
     // What improved the table goes on first; the database is merged after.
-    if (!send(edge.to, edge.far, out, depth))
+    if (!out.empty() && !send(edge.to, edge.far, out, depth))
         return false;
     // A deeper delivery by the same edge may have merged as much already.
     std::uint32_t& merged = mergedVersion[std::size_t(e)];
@@ -860,9 +871,17 @@ bool IsisFlood::refresh(IsisProtocol& process)
         const auto heldUnder = [&](const QString& key) {
             if (!ownKeys)
                 return table.constFind(key);
-            while (cursor != table.cend() && !sameText(cursor.key(), key) && cursor.key() < key)
-                ++cursor;
-            return cursor != table.cend() && sameKey(cursor.key(), key) ? cursor : table.cend();
+            for (; cursor != table.cend(); ++cursor) {
+                // Most often the same key, in another text: told by its characters alone.
+                const QString& at = cursor.key();
+                const bool same = sameText(at, key)
+                    || (at.size() == key.size()
+                        && std::memcmp(at.constData(), key.constData(), std::size_t(key.size()) * sizeof(QChar)) == 0);
+                const int order = same ? 0 : at.compare(key);
+                if (order >= 0)
+                    return order == 0 ? cursor : table.cend();
+            }
+            return table.cend();
         };
         for (const Listed& item : listed) {
             int level = item.level;
