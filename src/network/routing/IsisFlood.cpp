@@ -230,9 +230,9 @@ struct IsisFlood::State : FloodReplay::Steps {
     std::vector<std::pair<int, int>> edgeRange;
     bool recording = false;
     Events events;
-    // The refused updates' reasons, in the order the exchange meets them:
-    // each sender keeps the last as its errors.
-    std::vector<std::pair<Router*, QStringList>> refusals;
+    // Per member, the edge of the last update it sent that was refused: each
+    // sender keeps that one's reasons as its errors (-1: none refused).
+    std::vector<int> lastRefused;
 };
 
 // ---- what the replay takes ----
@@ -535,7 +535,7 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
                     events.push_back(Event::received(edge.far));
             }
             if (edge.dead) {
-                refusals.emplace_back(sender.router, edges[std::size_t(e)].refusal);
+                lastRefused[std::size_t(from)] = e;
                 continue;
             }
             const Bits* links = mergedVersion[std::size_t(e)] <= version ? &here.snapshot : nullptr;
@@ -653,8 +653,9 @@ void IsisFlood::State::commit()
             if (IPProtocol* isis = config->getIsisProtocol())
                 isis->clearLinkStateDatabase();
     }
-    for (const auto& [router, reasons] : refusals)
-        router->setErrors(reasons);
+    for (std::size_t m = 0; m < members.size(); ++m)
+        if (const int e = lastRefused[m]; e >= 0)
+            members[m].router->setErrors(edges[std::size_t(e)].refusal);
     if (recording) {
         fire(network, events, Packet::ISIS_UPDATE);
         keepEventBuffer(std::move(events));
@@ -762,6 +763,7 @@ void IsisFlood::State::prepare()
     }
     mergedVersion.assign(edges.size(), 0);
     heardBy.assign(edges.size(), false);
+    lastRefused.assign(members.size(), -1);
     recording = network.hasPacketListeners();
     if (recording)
         events = eventBuffer();
