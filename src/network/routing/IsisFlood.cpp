@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
@@ -229,9 +230,9 @@ struct IsisFlood::State : FloodReplay::Steps {
     std::vector<std::pair<int, int>> edgeRange;
     bool recording = false;
     Events events;
-    // The refused updates' reasons, in the order the exchange meets them:
-    // each sender keeps the last as its errors.
-    std::vector<std::pair<Router*, QStringList>> refusals;
+    // Per member, the edge of the last update it sent that was refused: each
+    // sender keeps that one's reasons as its errors (-1: none refused).
+    std::vector<int> lastRefused;
 };
 
 // ---- what the replay takes ----
@@ -498,20 +499,30 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
     // The routes a neighbour gets hang on the adjacency alone, and deeper
     // deliveries use deeper levels: the list is made again only for another one.
     int filteredFor = -1;
+    const std::vector<Item>* sent = &items;
     const auto [first, last] = edgeRange[std::size_t(from)];
     for (int e = first; e < last; ++e) {
         const Way& edge = ways[std::size_t(e)];
         if (edge.port == receivedOn)
             continue;
         // Each neighbour gets the routes at the levels the two are adjacent
-        // at, and the sender's database as it stands when the update leaves.
+        // at, and the sender's database as it stands when the update leaves;
+        // most often every route as it is, which needs no copy.
         if (edge.adjacency != filteredFor) {
             filteredFor = edge.adjacency;
             here.filtered.clear();
-            for (Item item : items)
+            bool whole = true;
+            for (Item item : items) {
+                const int level = item.level;
                 if (crosses(item.level, item.metric, int(item.key) == defaultKey, edge.adjacency,
-                            sender.level == IsisProtocol::L1L2))
+                            sender.level == IsisProtocol::L1L2)) {
+                    whole = whole && item.level == level;
                     here.filtered.push_back(item);
+                } else {
+                    whole = false;
+                }
+            }
+            sent = whole ? &items : &here.filtered;
         }
         // A neighbour holding all the database holds needs no copy of it.
         const std::uint32_t version = sender.linksVersion;
@@ -524,11 +535,11 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
                     events.push_back(Event::received(edge.far));
             }
             if (edge.dead) {
-                refusals.emplace_back(sender.router, edges[std::size_t(e)].refusal);
+                lastRefused[std::size_t(from)] = e;
                 continue;
             }
             const Bits* links = mergedVersion[std::size_t(e)] <= version ? &here.snapshot : nullptr;
-            if (!deliver(e, here.filtered, links, version, depth + 1))
+            if (!deliver(e, *sent, links, version, depth + 1))
                 return false;
         }
     }
@@ -572,7 +583,7 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         member.senders.push_back(e);
     }
     // What improved the table goes on first; the database is merged after.
-    if (!send(edge.to, edge.far, out, depth))
+    if (!out.empty() && !send(edge.to, edge.far, out, depth))
         return false;
     // A deeper delivery by the same edge may have merged as much already.
     std::uint32_t& merged = mergedVersion[std::size_t(e)];
@@ -642,8 +653,9 @@ void IsisFlood::State::commit()
             if (IPProtocol* isis = config->getIsisProtocol())
                 isis->clearLinkStateDatabase();
     }
-    for (const auto& [router, reasons] : refusals)
-        router->setErrors(reasons);
+    for (std::size_t m = 0; m < members.size(); ++m)
+        if (const int e = lastRefused[m]; e >= 0)
+            members[m].router->setErrors(edges[std::size_t(e)].refusal);
     if (recording) {
         fire(network, events, Packet::ISIS_UPDATE);
         keepEventBuffer(std::move(events));
@@ -751,6 +763,7 @@ void IsisFlood::State::prepare()
     }
     mergedVersion.assign(edges.size(), 0);
     heardBy.assign(edges.size(), false);
+    lastRefused.assign(members.size(), -1);
     recording = network.hasPacketListeners();
     if (recording)
         events = eventBuffer();
@@ -860,9 +873,17 @@ bool IsisFlood::refresh(IsisProtocol& process)
         const auto heldUnder = [&](const QString& key) {
             if (!ownKeys)
                 return table.constFind(key);
-            while (cursor != table.cend() && !sameText(cursor.key(), key) && cursor.key() < key)
-                ++cursor;
-            return cursor != table.cend() && sameKey(cursor.key(), key) ? cursor : table.cend();
+            for (; cursor != table.cend(); ++cursor) {
+                // Most often the same key, in another text: told by its characters alone.
+                const QString& at = cursor.key();
+                const bool same = sameText(at, key)
+                    || (at.size() == key.size()
+                        && std::memcmp(at.constData(), key.constData(), std::size_t(key.size()) * sizeof(QChar)) == 0);
+                const int order = same ? 0 : at.compare(key);
+                if (order >= 0)
+                    return order == 0 ? cursor : table.cend();
+            }
+            return table.cend();
         };
         for (const Listed& item : listed) {
             int level = item.level;

@@ -11,7 +11,8 @@ class IsisProtocol;
 // table), computed in compact form and written at the end. It reads the tables
 // and databases as the drop would leave them and replaces them as it writes:
 // most routes and records come back as they were, and a route this table alone
-// holds is renewed in place. The routers outside the replay drop theirs.
+// holds is renewed in place; routers that end with the same records share one
+// database, written once. The routers outside the replay drop theirs.
 //
 // The update exchange delivers depth first: a router takes in an update, hands
 // on at once what improved its table, and only then merges the database the
@@ -38,7 +39,7 @@ public:
     // One router's periodic update where it improves no neighbour's table (a
     // converged network): the events, refreshed time stamps, sender records,
     // refusals and database merges the exchange leaves, without copying the
-    // routes. False, with nothing changed, where the update would change a
+    // routes; each neighbour's table is walked once beside the listed routes. False, with nothing changed, where the update would change a
     // table or meets anything the replay does not reproduce.
     static bool refresh(IsisProtocol& process);
 

@@ -739,29 +739,38 @@ void IsisProtocol::updateLsaDb(const IsisLsaMap& received)
     const auto sameText = [](const QString& a, const QString& b) {
         return a.constData() == b.constData() && a.size() == b.size();
     };
+    // How many held records the update names too.
+    qsizetype named = 0;
     for (auto it = received.cbegin(); it != received.cend(); ++it) {
         while (held != end && !sameText(held.key(), it.key()) && held.key() < it.key())
             ++held;
-        if (held != end && (sameText(held.key(), it.key()) || held.key() == it.key()) && held.value() == it.value())
+        const bool there = held != end && (sameText(held.key(), it.key()) || held.key() == it.key());
+        named += there ? 1 : 0;
+        if (there && held.value() == it.value())
             continue;
         fresh.push_back(it);
     }
     // A peer's map may hold keys of any form and no ports: such entries are skipped.
-    bool merged = true;
-    for (const auto& it : fresh) {
-        const QStringList parts = it.key().split(QLatin1Char('/'));
+    std::vector<bool> taken(fresh.size());
+    bool all = true;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const QStringList parts = fresh[i].key().split(QLatin1Char('/'));
         bool ok = false;
         if (parts.size() >= 2)
             parts[1].toLongLong(&ok, 10);
-        if (ok && it.value())
-            lsaDb_.insert(it.key(), it.value());
-        else
-            merged = false;
+        taken[i] = ok && fresh[i].value();
+        all = all && taken[i];
     }
-    // Holding every record the update held and no other, the database is the
-    // update's: shared, the next merge between the two is found done at once.
-    if (merged && lsaDb_.size() == received.size())
+    // Where the merge leaves exactly the update's records, the database is
+    // the update's, shared: nothing is copied, and the next merge between
+    // the two is found done at once.
+    if (all && named == lsaDb_.size()) {
         lsaDb_ = received;
+        return;
+    }
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        if (taken[i])
+            lsaDb_.insert(fresh[i].key(), fresh[i].value());
 }
 
 IsisLsaMap IsisProtocol::getLsaDb(int level) const

@@ -76,6 +76,8 @@ public:
     // Merges the packet's LSP database; entries without a port or a well-formed
     // key are skipped. Never throws.
     void updateLsaDb(const Packet& packet, NodeInterface* port) override;
+    // The same; a merge that leaves exactly the update's records takes the
+    // update's map, shared.
     void updateLsaDb(const IsisLsaMap& received);
     void clear() override;
     void clearLinkStateDatabase() override { lsaDb_.clear(); }

@@ -306,6 +306,44 @@ TEST_F(IsisTest, ADatabaseFromAPeerIsTakenWithoutTrust)
     EXPECT_TRUE(isis(r).getLsaDb(1).isEmpty());
 }
 
+// A merge keeps the records of its own the update lacks and takes the update's
+// port for a record both name; where it ends holding exactly the update's
+// records it holds the update's map itself, and the update is left as it was.
+TEST_F(IsisTest, AMergedDatabaseKeepsItsOwnRecordsAndSharesTheUpdatesWhenAlike)
+{
+    auto& r = router("R");
+    kv::NodeInterface* f0 = port(router("S"), "F0/0");
+    kv::NodeInterface* f1 = port(router("S"), "F0/1");
+    const QString a = QStringLiteral("10.0.0.1/49"), b = QStringLiteral("10.0.0.2/49"), c = QStringLiteral("10.0.0.3/49");
+    struct Case {
+        const char* what;
+        kv::IsisLsaMap held;
+        kv::IsisLsaMap received;
+        kv::IsisLsaMap merged;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"learns a record", {{a, f0}}, {{a, f0}, {b, f0}}, {{a, f0}, {b, f0}}, true},
+        {"keeps its own", {{a, f0}, {c, f1}}, {{a, f0}, {b, f0}}, {{a, f0}, {b, f0}, {c, f1}}, false},
+        {"takes the update's port", {{a, f1}}, {{a, f0}}, {{a, f0}}, true},
+        {"holds all already", {{a, f0}, {b, f0}}, {{a, f0}, {b, f0}}, {{a, f0}, {b, f0}}, true},
+        {"skips a bad record", {}, {{a, f0}, {QStringLiteral("10.0.0.4"), f0}}, {{a, f0}}, false},
+        {"skips a record without a port", {{a, f0}}, {{a, f0}, {b, nullptr}}, {{a, f0}}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        isis(r).getLsaDb() = test.held;
+        const kv::IsisLsaMap received = test.received;
+        isis(r).updateLsaDb(received);
+        EXPECT_EQ(isis(r).getLsaDb(), test.merged);
+        EXPECT_EQ(isis(r).getLsaDb().isSharedWith(received), test.shared);
+        EXPECT_EQ(received, test.received);
+        // Written on, the database leaves the update as it was.
+        isis(r).getLsaDb().insert(c, f0);
+        EXPECT_EQ(received, test.received);
+    }
+}
+
 TEST_F(IsisTest, AStartupCopyKeepsItsSettingsAndRunsNothing)
 {
     pair();
