@@ -78,6 +78,20 @@ public:
         last_ = report.word_;
         *next_++ = report;
     }
+    // Two reports of ports, as push_back of each: a sent and a received report
+    // per delivery are most of a flood's millions.
+    void push_back(PortReport port, PortReport then)
+    {
+        if (end_ - next_ < 2 || ((port.word_ | then.word_) & PortReport::kMarker)) [[unlikely]] {
+            push_back(port);
+            push_back(then);
+            return;
+        }
+        next_[0] = port;
+        next_[1] = then;
+        next_ += 2;
+        last_ = then.word_;
+    }
     // How many of chunk `i`'s reports are markers right after a marker, the
     // run's first report counting as one after a port's. Counted as the run is
     // written: a reader of millions of reports need not read them all to know

@@ -470,6 +470,9 @@ struct OspfFlood::State : FloodReplay::Steps {
     };
     std::vector<Hop> hops;
     std::vector<std::int32_t> hopOutlets;  // the edges, by outlet
+    // For the packet events, apart again: per edge its two ends, per router the router.
+    std::vector<std::pair<const NodeInterface*, const NodeInterface*>> hopPorts;
+    std::vector<Router*> hopRouters;
     // Per edge: a plain delivery went over it, whose receiver's database is
     // then touched and holds the edge's merged areas; written back at the commit.
     std::vector<std::uint8_t> plainDelivered;
@@ -1482,15 +1485,14 @@ bool OspfFlood::State::deliverPlain(int e, const std::vector<Item>& items, int d
     if (!hop.sendsPlain) [[unlikely]]
         return send(hop.to, edges[std::size_t(e)].far, out, depth);
     if (recording)
-        events.push_back(Event::marker(members[to].router));
+        events.push_back(Event::marker(hopRouters[to]));
     for (std::uint32_t o = hop.first; o < hop.last; ++o) {
         if (o == hop.back)
             continue;
         const std::int32_t next = hopOutlets[o];
         if (recording) {
-            const Edge& edge = edges[std::size_t(next)];
-            events.push_back(Event::sent(edge.port));
-            events.push_back(Event::received(edge.far));
+            const auto& [port, far] = hopPorts[std::size_t(next)];
+            events.push_back(Event::sent(port), Event::received(far));
         }
         if (!deliver(next, out, depth + 1))
             return false;
@@ -1503,6 +1505,12 @@ void OspfFlood::State::prepareHops()
 {
     hops.assign(edges.size(), Hop());
     hopOutlets.clear();
+    hopPorts.clear();
+    for (const Edge& edge : edges)
+        hopPorts.emplace_back(edge.port, edge.far);
+    hopRouters.clear();
+    for (const Member& member : members)
+        hopRouters.push_back(member.router);
     plainDelivered.assign(edges.size(), 0);
     std::vector<std::uint32_t> first(members.size() + 1, 0);
     std::vector<bool> sendsPlain(members.size(), true);
