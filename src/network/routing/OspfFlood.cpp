@@ -205,7 +205,14 @@ struct HandOnPort {
     NodeInterface* far;
     Node* node;
     int edge = -1;
-    bool dead = false;  // the far end is shut down: refused there
+    // Without an edge: what the far end's checks refuse the update with (a
+    // port without an address, shut, or whose OSPF check fails), after the
+    // text of a port passive for OSPF, which empties it first; the OSPF
+    // router there that drops the update's routes for a failed
+    // authentication (-1 for none); whether the router scans for aged routes.
+    QStringList refused{};
+    bool passive = false;
+    int peer = -1;
     bool scans = false;
 };
 
@@ -722,52 +729,91 @@ bool OspfFlood::State::admitEdges()
 // router has a virtual link.
 bool OspfFlood::State::admitHandOn()
 {
+    // A far port without an address or mask, as a lab being typed has it,
+    // refuses the update with these texts; any other check fails alike.
+    const auto bareCable = [](NodeInterface* port, NodeInterface* far) {
+        const auto& cable = port->getConnection();
+        return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
+            && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching() && !serialRefuses(port, far)
+            && far->getSubInterfaces().isEmpty() && !far->getIPConfig().getIPAddress()
+            && !far->getIPConfig().getSubnetMask() && far->getSTPState() == 1 && !far->isNatInside()
+            && !far->isNatOutside() && !far->isSwitching();
+    };
     const int count = int(members.size());
     for (int b = 0; b < count; ++b) {
-        Member& member = members[std::size_t(b)];
-        if (!member.absorbs || member.statements == 0)
+        if (!members[std::size_t(b)].absorbs || members[std::size_t(b)].statements == 0)
             continue;
-        for (NodeInterface* port : handOnPorts(*member.router)) {
+        Router* self = members[std::size_t(b)].router;
+        for (NodeInterface* port : handOnPorts(*self)) {
             // A port passive for OSPF filters what leaves it by OSPF's statements.
-            if (port->isPassive(member.process))
+            if (port->isPassive(members[std::size_t(b)].process))
                 return false;
             NodeInterface* far = farEnd(port);
             Node* node = far ? far->getNode() : nullptr;
             auto* router = node && node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
-            if (!router || router == member.router || !router->getRunningConfig() || !plainCable(port, far))
+            if (!router || router == self || !router->getRunningConfig())
+                return false;
+            const bool plain = plainCable(port, far);
+            if (!plain && !bareCable(port, far))
+                return false;
+            int peer = memberOf.value(router, -1);
+            const Config::ProtocolMap* ospf = router->getRunningConfig()->findOspfProtocols();
+            if (peer < 0 && router->isOspfRunning()) {
+                // A process without statements (any other the network's check
+                // refused): it takes the update in and hands it on to no area.
+                auto* process = ospf && ospf->size() == 1 ? dynamic_cast<OspfProtocol*>(ospf->begin()->second.get()) : nullptr;
+                if (!process || !process->getNetworks().isEmpty() || !handOnPorts(*router).empty())
+                    return false;
+                Member listener;
+                listener.router = router;
+                listener.process = process;
+                listener.absorbs = firstInstaller(*router) != nullptr;
+                peer = int(members.size());
+                memberOf.insert(router, peer);
+                members.push_back(std::move(listener));
+            } else if (peer < 0 && ((ospf && !ospf->empty()) || router->isIsisRunning())) {
+                return false;
+            }
+            if (peer >= 0 && members[std::size_t(peer)].router->isOspfBorderRouter())
                 return false;
             HandOnPort out{port, far, router};
-            out.dead = far->isShutDown();
-            if (const auto peer = memberOf.constFind(router); peer != memberOf.cend()) {
-                Member& to = members[std::size_t(*peer)];
-                if (to.statements == 0 || to.router->isOspfBorderRouter())
-                    return false;
+            Member* to = peer >= 0 ? &members[std::size_t(peer)] : nullptr;
+            // A process without statements has no networks to be passive for.
+            const bool passive = to && to->statements > 0 && far->isPassive(to->process);
+            bool unauthenticated = false;
+            QStringList refused = to ? far->ospfRefusalOf(*port, &unauthenticated) : QStringList();
+            // A passive port empties the update before the check refuses it: no routes to drop.
+            if (unauthenticated && !passive)
+                to->refusesRoutes = true;
+            if (to && plain) {
                 out.edge = int(edges.size());
-                Edge& edge = edges.emplace_back(Edge{.from = b, .to = *peer, .port = port, .far = far});
+                Edge& edge = edges.emplace_back(Edge{.from = b, .to = peer, .port = port, .far = far});
                 edge.handedOn = true;
-                edge.dead = out.dead;
-                edge.passive = far->isPassive(to.process);
-                if (QStringList refused = far->ospfRefusalOf(*port, &edge.unauthenticated); !refused.isEmpty()) {
+                edge.dead = far->isShutDown();
+                edge.passive = passive;
+                edge.unauthenticated = unauthenticated;
+                if (!refused.isEmpty()) {
                     edge.refused = true;
                     edgeRefusals.resize(std::size_t(out.edge) + 1);
                     edgeRefusals[std::size_t(out.edge)] = std::move(refused);
                 }
-                // A passive port empties the update before the check refuses it: no routes to drop.
-                if (edge.unauthenticated && !edge.passive)
-                    to.refusesRoutes = true;
             } else {
-                const Config& config = *router->getRunningConfig();
-                const Config::ProtocolMap* ospf = config.findOspfProtocols();
-                if (router->isOspfRunning() || (ospf && !ospf->empty()) || router->isIsisRunning())
-                    return false;
-                std::vector<IPProtocol*> processes = handedProcesses(*router);
+                auto& bundle = NetworkResources::getInstance();
+                if (!plain)
+                    out.refused << bundle.get(QStringLiteral("notsamesub")) << bundle.get(QStringLiteral("missingipadd"));
+                if (far->isShutDown())
+                    out.refused << bundle.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+                out.refused << refused;
+                out.passive = passive;
+                out.peer = unauthenticated && !passive ? peer : -1;
+                std::vector<IPProtocol*> processes = to ? std::vector<IPProtocol*>() : handedProcesses(*router);
                 out.scans = !processes.empty();
                 if (out.scans)
                     handing.insert(router, std::move(processes));
             }
-            member.handOnPorts.push_back(out);
+            members[std::size_t(b)].handOnPorts.push_back(std::move(out));
         }
-        handsOn = handsOn || !member.handOnPorts.empty();
+        handsOn = handsOn || !members[std::size_t(b)].handOnPorts.empty();
     }
     if (!handsOn)
         return true;
@@ -1524,9 +1570,13 @@ bool OspfFlood::State::handOnFrom(int m, const NodeInterface* receivedOn, const 
                 return false;
             continue;
         }
-        if (out.dead) {
-            messages << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
-                                                                           QVariantList{out.far->getName()});
+        if (out.passive)
+            messages << NetworkResources::getInstance().getFormattedString(
+                QStringLiteral("passiveReceive"), QVariantList{out.far->getName(), out.node->getName()});
+        if (!out.refused.isEmpty()) {
+            messages << out.refused;
+            if (out.peer >= 0)
+                refuseRoutes(members[std::size_t(out.peer)], items);
             continue;
         }
         if (out.scans && !scanned.contains(out.node))

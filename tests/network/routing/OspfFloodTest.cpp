@@ -32,6 +32,7 @@ struct Description : kvtest::FloodLayout {
     // port, beside OSPF or alone.
     QMap<int, QString> otherProtocol;
     QList<int> elevenLinks;  // links (by index) addressed in 11.0.0.0 instead of 10.0.0.0
+    QList<std::pair<int, const char*>> bare;  // cabled ports left without an address, as while a lab is typed
     // Routers on a stick: F0/1's sub-interfaces for VLANs 10 and 20 on a
     // switch's trunk, a host in each VLAN.
     QList<int> sticks;
@@ -83,6 +84,11 @@ protected:
             const auto& link = d.links[std::size_t(i)];
             up(*routers[link.a], link.pa, qPrintable(QStringLiteral("11.%1.0.1").arg(i)));
             up(*routers[link.b], link.pb, qPrintable(QStringLiteral("11.%1.0.2").arg(i)));
+        }
+        for (const auto& [r, name] : d.bare) {
+            kv::NodeInterface* p = port(*routers[r], name);
+            p->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
+            routers[r]->notifyNetworkChanged(p);
         }
         for (std::size_t b = 0; b < d.bridges.size(); ++b) {
             const Description::Bridge& bridge = d.bridges[b];
@@ -1267,6 +1273,19 @@ void addProcessesHandingOn(Description& d, std::mt19937& random)
             continue;
         d.otherProtocol[i] = QString::fromLatin1(d.statements.contains(i) ? beside[random() % 6u] : alone[random() % 3u]);
     }
+    // Half typed: a port without its address, a process without its statements.
+    // (An OSPF router's neighbour without one runs the exchange: only other routers' ports.)
+    if (!d.links.empty() && random() % 2u == 0) {
+        const auto& link = d.links[random() % d.links.size()];
+        const auto end = random() % 2u ? std::pair{link.a, link.pa} : std::pair{link.b, link.pb};
+        if (!d.statements.contains(end.first))
+            d.bare << end;
+    }
+    if (random() % 4u == 0) {
+        const int i = int(random() % unsigned(d.routers));
+        if (d.statements.contains(i) && !d.otherProtocol.contains(i))
+            d.statements[i].clear();
+    }
 }
 
 TEST_F(OspfFloodTest, RandomMeshesWithProcessesHandingUpdatesOnLeaveTheSame)
@@ -1331,6 +1350,8 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         QList<int> ospf;  // the routers running OSPF; all where empty
         QList<int> eleven{};
         QList<std::pair<int, const char*>> shut{};
+        QList<std::pair<int, const char*>> bare{};
+        QList<int> withoutStatements{};
     };
     // 4 x 4: columns 0-1 OSPF, column 2 both, column 3 EIGRP alone.
     QMap<int, QString> middle;
@@ -1347,6 +1368,8 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         {"on some ports", {{5, "eigrp eleven"}, {6, "rip"}}, {}, {4, 5, 10}},
         {"RIP", {{1, "rip"}, {13, "rip"}, {14, "rip"}}, {}},
         {"IGRP", {{6, "igrp"}, {9, "igrp"}}, {}},
+        // Neighbours being typed: a port without its address, a process without its statements.
+        {"beside a half-typed lab", middle, left, {}, {}, {{3, "S0/1"}, {11, "F0/1"}}, {5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1358,6 +1381,9 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         d.otherProtocol = c.other;
         d.elevenLinks = c.eleven;
         d.shutPorts = c.shut;
+        d.bare = c.bare;
+        for (int i : c.withoutStatements)
+            d.statements[i].clear();
         d.loopbacks << 0 << 15;
         d.lans << 3;
         expectSameBothWays(d, true);
