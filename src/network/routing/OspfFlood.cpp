@@ -415,6 +415,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
                     const std::vector<AreaLinks>* given = nullptr);
     static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
+    void summariseHeard(Member& member, const Member& sender, int from, std::size_t to, std::uint8_t a,
+                        const AreaLinks& given);
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
@@ -428,7 +430,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     bool handOnFrom(int member, const NodeInterface* receivedOn, const std::vector<Item>& items, const Snapshot& records,
                     int depth);
     bool deliverHandedOn(int edge, const std::vector<Item>& items, const Snapshot& records, int depth);
-    void mergeSnapshot(Member& member, const Snapshot& records);
+    void mergeSnapshot(Member& member, const Snapshot& records, int from);
     // The process whose sender records an edge's updates carry, where not the sender's OSPF process.
     IPProtocol* edgeProcess(int edge) const
     {
@@ -587,10 +589,14 @@ bool OspfFlood::State::admitAreas()
         }
     }
     for (Edge& edge : edges) {
-        if (edge.handedOn)
-            continue;
         const Member& from = members[std::size_t(edge.from)];
         const Member& to = members[std::size_t(edge.to)];
+        if (edge.handedOn) {
+            // A border router summarises what it takes by its arrival port's area, whoever sent it.
+            const qint64 arrival = to.border ? to.process->getAreaNumber(edge.far) : -1;
+            edge.arrivalArea = std::int8_t(arrival == -1 ? -1 : areaIndex(arrival));
+            continue;
+        }
         edge.commonSet = from.areaSet & to.areaSet;
         const OspfProtocol::VirtualLinkMap& links = from.process->getVirtualLinks();
         edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone) && links.isEmpty();
@@ -751,7 +757,8 @@ bool OspfFlood::State::admitHandOn()
             NodeInterface* far = farEnd(port);
             Node* node = far ? far->getNode() : nullptr;
             auto* router = node && node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
-            if (!router || router == self || !router->getRunningConfig())
+            // A cable half laid (while it is being connected) is no cable yet.
+            if (!router || router == self || !router->getRunningConfig() || far->getConnection() != port->getConnection())
                 return false;
             const bool plain = plainCable(port, far);
             if (!plain && !bareCable(port, far))
@@ -774,8 +781,6 @@ bool OspfFlood::State::admitHandOn()
             } else if (peer < 0 && ((ospf && !ospf->empty()) || router->isIsisRunning())) {
                 return false;
             }
-            if (peer >= 0 && members[std::size_t(peer)].router->isOspfBorderRouter())
-                return false;
             HandOnPort out{port, far, router};
             Member* to = peer >= 0 ? &members[std::size_t(peer)] : nullptr;
             // A process without statements has no networks to be passive for.
@@ -817,8 +822,12 @@ bool OspfFlood::State::admitHandOn()
     }
     if (!handsOn)
         return true;
+    // OSPF takes the update after the flood its neighbour process handed on:
+    // where a refusal in that flood dropped routes of the router's, OSPF puts
+    // them back and hands them on itself, which the replay does not follow.
     for (const Member& member : members)
-        if (member.process && !member.process->getVirtualLinks().isEmpty())
+        if ((member.process && !member.process->getVirtualLinks().isEmpty())
+            || (member.refusesRoutes && !member.handOnPorts.empty()))
             return false;
     // Across a switch an update carries the sender's whole database.
     for (const Edge& edge : edges)
@@ -1233,50 +1242,59 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
                 replaceLinks(held, given, merged);
             continue;
         }
-        Area& area = areas[a];
-        std::vector<std::vector<std::int8_t>>& coversOf = members[std::size_t(from)].covers;
-        if (coversOf.empty())
-            coversOf.resize(areas.size());
-        std::vector<std::int8_t>& covers = coversOf[a];
-        if (covers.size() < given.routerLinks.size())
-            covers.resize(given.routerLinks.size(), -1);
-        for (std::size_t id = 0; id < given.routerLinks.size(); ++id) {
-            if (!given.routerLinks[id])
-                continue;
-            std::int8_t& covered = covers[id];
-            if (covered < 0) {
-                covered = 0;
-                for (const OspfNetwork& n : sender.process->getOspfNetworks())
-                    if (area.routerIds[id].matches(n.networkNumber, n.wildcardMask)) {
-                        covered = 1;
-                        break;
-                    }
-            }
-            if (!covered)
-                continue;
-            // The network is that of the first table entry naming the link; without one, the id itself.
-            std::int64_t key = -1;
-            for (std::uint32_t k : area.networkKeys[id])
-                if (entries[place(std::size_t(edge.to), k)].held != Held::None) {
-                    key = k;
-                    break;
-                }
-            for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << a); rest; rest &= rest - 1) {
-                const auto b = std::uint8_t(std::countr_zero(rest));
-                int summary;
-                if (key >= 0) {
-                    summary = keySummary(b, std::uint32_t(key));
-                } else {
-                    int& own = areas[a].ownSummary[id][b];
-                    if (own < 0)
-                        own = summaryLink(b, areas[a].routerIds[id]);
-                    summary = own;
-                }
-                write(member, Write{b, true, summary, member.routerId});
-            }
-        }
+        summariseHeard(member, sender, from, std::size_t(edge.to), a, given);
         if (edge.replaces && ((edge.mergeSet >> a) & 1u))
             replaceLinks(held, given, merged);
+    }
+}
+
+// A border router (with an id) summarises into each of its other areas every
+// router link of area `a` the update carried that a statement of the sender
+// covers, as the network of the first table entry naming it.
+void OspfFlood::State::summariseHeard(Member& member, const Member& sender, int from, std::size_t to, std::uint8_t a,
+                                      const AreaLinks& given)
+{
+    Area& area = areas[a];
+    std::vector<std::vector<std::int8_t>>& coversOf = members[std::size_t(from)].covers;
+    if (coversOf.empty())
+        coversOf.resize(areas.size());
+    std::vector<std::int8_t>& covers = coversOf[a];
+    if (covers.size() < given.routerLinks.size())
+        covers.resize(given.routerLinks.size(), -1);
+    for (std::size_t id = 0; id < given.routerLinks.size(); ++id) {
+        if (!given.routerLinks[id])
+            continue;
+        std::int8_t& covered = covers[id];
+        if (covered < 0) {
+            covered = 0;
+            for (const OspfNetwork& n : sender.process->getOspfNetworks())
+                if (area.routerIds[id].matches(n.networkNumber, n.wildcardMask)) {
+                    covered = 1;
+                    break;
+                }
+        }
+        if (!covered)
+            continue;
+        // The network is that of the first table entry naming the link; without one, the id itself.
+        std::int64_t key = -1;
+        for (std::uint32_t k : area.networkKeys[id])
+            if (entries[place(to, k)].held != Held::None) {
+                key = k;
+                break;
+            }
+        for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << a); rest; rest &= rest - 1) {
+            const auto b = std::uint8_t(std::countr_zero(rest));
+            int summary;
+            if (key >= 0) {
+                summary = keySummary(b, std::uint32_t(key));
+            } else {
+                int& own = areas[a].ownSummary[id][b];
+                if (own < 0)
+                    own = summaryLink(b, areas[a].routerIds[id]);
+                summary = own;
+            }
+            write(member, Write{b, true, summary, member.routerId});
+        }
     }
 }
 
@@ -1627,6 +1645,8 @@ bool OspfFlood::State::deliverHandedOn(int e, const std::vector<Item>& items, co
         standing[held] = std::uint8_t(metric);
         entries[held] = Slot{item.origin, e, std::uint8_t(metric), IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
         out.push_back(Item{item.key, item.origin, metric, item.area});
+        if (edge.summarises)
+            summariseInstalled(member, edge, item.key);
     }
     member.touched = true;
     if (heard && !heardOn[std::size_t(e)]) {
@@ -1637,10 +1657,10 @@ bool OspfFlood::State::deliverHandedOn(int e, const std::vector<Item>& items, co
         member.absorbed = true;
         if (!handOnFrom(edge.to, edge.far, out, records, depth))
             return false;
-        mergeSnapshot(member, records);
+        mergeSnapshot(member, records, edge.from);
         return true;
     }
-    mergeSnapshot(member, records);
+    mergeSnapshot(member, records, edge.from);
     if (member.absorbs) {
         member.absorbed = true;
         if (recording && !out.empty())
@@ -1650,21 +1670,30 @@ bool OspfFlood::State::deliverHandedOn(int e, const std::vector<Item>& items, co
     return send(edge.to, edge.far, out, depth);
 }
 
-// A router outside any two areas with area 0 merges every area the update
-// carries but one it takes as totally stubby.
-void OspfFlood::State::mergeSnapshot(Member& member, const Snapshot& records)
+// The receiver merges every area the update carries but one it takes as
+// totally stubby; a border router summarises the router links of each area
+// that its neighbour `from`, the router handing the update on, has, as of
+// any update it hears.
+void OspfFlood::State::mergeSnapshot(Member& member, const Snapshot& records, int from)
 {
     const std::uint64_t merged = records.areas & ~member.totallyStubAreas;
     member.present |= merged;
     if (!records.holds)
         return;
     member.holdsLinks = true;
-    for (std::uint64_t rest = merged; rest; rest &= rest - 1) {
-        const auto a = std::size_t(std::countr_zero(rest));
-        AreaLinks& held = member.links[a];
-        const bool routers = mergeInto(held.routerLinks, records.links[a].routerLinks);
-        if (mergeInto(held.summaryLinks, records.links[a].summaryLinks) || routers)
-            ++held.version;
+    const Member& peer = members[std::size_t(from)];
+    const bool summarises = member.border && member.routerId;
+    for (std::uint64_t rest = records.areas; rest; rest &= rest - 1) {
+        const auto a = std::uint8_t(std::countr_zero(rest));
+        const AreaLinks& given = records.links[a];
+        if ((merged >> a) & 1u) {
+            AreaLinks& held = member.links[a];
+            const bool routers = mergeInto(held.routerLinks, given.routerLinks);
+            if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
+                ++held.version;
+        }
+        if (summarises && ((peer.areaSet >> a) & 1u))
+            summariseHeard(member, peer, from, std::size_t(&member - members.data()), a, given);
     }
 }
 

@@ -46,15 +46,16 @@ namespace kv {
 // records, the link-state records the update carried as their sender held
 // them when it sent them, no area filtering, and its failures for the
 // troubleshooting texts; OSPF merges those records after that flood; the
-// replay takes it where each such port is a plain cable to a router, one of
-// the replay in no two areas with area 0 or one of other protocols alone
-// that only scans for aged routes, no port of it is passive for OSPF, no
-// update reaches it across a switch and no router has a virtual link; one
-// covering none of its ports leaves the router taking OSPF's updates and
-// handing nothing on), IS-IS beside it (it takes an update after OSPF and
-// finds nothing to change, but on a router whose routes a refusal may drop,
-// where it puts them back), no area
-// ranges, cables router to router or to a switch of the 2950 family, and
+// replay takes it where each such port is a cable to a router, one of the
+// replay (a border router there summarises as from any neighbour) or one of
+// other protocols alone that only scans for aged routes, whose port has an
+// address or none at all (refused, as while a lab is typed), no port of it
+// is passive for OSPF, no update reaches it across a switch and no router
+// has a virtual link; one covering none of its ports leaves the router
+// taking OSPF's updates and handing nothing on), IS-IS beside it (it takes
+// an update after OSPF and finds nothing to change, but on a router whose
+// routes a refusal may drop, where it puts them back), no area ranges,
+// cables router to router or to a switch of the 2950 family, and
 // nothing on a path that filters an update (address translation,
 // sub-interfaces, a summary or an ageing route in a table, a default route).
 // A port shut at the far end refuses the update there, and so does one whose

@@ -1352,6 +1352,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         QList<std::pair<int, const char*>> shut{};
         QList<std::pair<int, const char*>> bare{};
         QList<int> withoutStatements{};
+        QList<int> borders{};  // routers with a loopback in area 1 besides area 0
     };
     // 4 x 4: columns 0-1 OSPF, column 2 both, column 3 EIGRP alone.
     QMap<int, QString> middle;
@@ -1370,6 +1371,8 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         {"IGRP", {{6, "igrp"}, {9, "igrp"}}, {}},
         // Neighbours being typed: a port without its address, a process without its statements.
         {"beside a half-typed lab", middle, left, {}, {}, {{3, "S0/1"}, {11, "F0/1"}}, {5}},
+        // Border routers taking what EIGRP hands on, one of them handing on too.
+        {"beside border routers", {{5, "eigrp"}, {9, "eigrp"}}, {}, {}, {}, {}, {}, {6, 9, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1384,6 +1387,10 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         d.bare = c.bare;
         for (int i : c.withoutStatements)
             d.statements[i].clear();
+        for (int i : c.borders) {
+            d.otherAreas[i] = 1;
+            d.loopbacks << i;
+        }
         d.loopbacks << 0 << 15;
         d.lans << 3;
         expectSameBothWays(d, true);
@@ -1391,8 +1398,8 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
 }
 
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: an area range, RIP beside OSPF, IS-IS beside OSPF where a
-// refusal drops routes, a default route.
+// exchange runs: an area range, EIGRP beside OSPF handing updates on into a
+// switch, IS-IS beside OSPF where a refusal drops routes, a default route.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
