@@ -151,6 +151,17 @@ protected:
         held->setMetric(slot.metric);
         return true;
     }
+    // The process whose sender records edge `e`'s updates carry: the sending
+    // member's own, unless the state names another for the edge
+    // (`edgeProcess(e)`, null for none).
+    template <class State>
+    static IPProtocol& sendingProcess(State& s, int e)
+    {
+        if constexpr (requires { s.edgeProcess(e); })
+            if (IPProtocol* process = s.edgeProcess(e))
+                return *process;
+        return *s.members[std::size_t(s.edges[std::size_t(e)].from)].process;
+    }
     // Writes each router's learned entries into its table in key order: the
     // advertised table route, made the protocol's own by `mark`, with the
     // metric it arrived with, the last sender's record and the arrival port's
@@ -160,8 +171,7 @@ protected:
     {
         SentAs sentAs(s.edges.size());
         const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
-            const auto& edge = s.edges[std::size_t(e)];
-            return sentAs.of(e, *s.members[std::size_t(edge.from)].process, edge.port);
+            return sentAs.of(e, sendingProcess(s, e), s.edges[std::size_t(e)].port);
         };
         const std::size_t width = std::size_t(s.keys.size());
         for (std::size_t m = 0; m < s.members.size(); ++m) {
@@ -208,8 +218,7 @@ protected:
     {
         SentAs sentAs(s.edges.size());
         const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
-            const auto& edge = s.edges[std::size_t(e)];
-            return sentAs.of(e, *s.members[std::size_t(edge.from)].process, edge.port);
+            return sentAs.of(e, sendingProcess(s, e), s.edges[std::size_t(e)].port);
         };
         const std::size_t width = std::size_t(s.keys.size());
         for (std::size_t m = 0; m < s.members.size(); ++m) {

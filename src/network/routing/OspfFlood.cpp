@@ -36,13 +36,37 @@ constexpr int kMaxDepth = Packet::DEFAULT_TTL - 2;
 // after it, in its order.
 std::vector<IPProtocol*> handedProcesses(Router& router);
 
+// The RIP, IGRP or EIGRP process a router hands an arriving update to
+// first, if any: it installs the update's routes with its own plain install,
+// so that the processes after it, OSPF's among them, find nothing left to
+// take, and hands them on out of the ports it covers, in the same packet.
+IPProtocol* firstInstaller(Router& router)
+{
+    for (IPProtocol* process : handedProcesses(router))
+        if (process->getKind() != RoutingProtocol::Isis)
+            return process;
+    return nullptr;
+}
+
+// The running update ports, in their order, that the first installer covers:
+// where it hands OSPF's updates on.
+std::vector<NodeInterface*> handOnPorts(Router& router)
+{
+    std::vector<NodeInterface*> out;
+    if (IPProtocol* process = firstInstaller(router))
+        for (const QString& name : IPProtocol::UPDATE_PORTS)
+            if (NodeInterface* port = router.getInterface(name); port && port->isRunning() && process->coversPort(port))
+                out.push_back(port);
+    return out;
+}
+
 // What a router is to the replay: none where it cannot take the network,
 // null where it runs no OSPF. IS-IS beside OSPF takes an update after OSPF
 // and finds nothing left to change. A RIP, IGRP or EIGRP process beside it
 // takes an update first, by OSPF's rules, and hands on what it took through
-// the ports it covers: where it covers none (`router rip` before its
-// `network`), the router takes OSPF's updates and hands nothing on
-// (`absorbs`); the replay takes no other.
+// the ports it covers (see admitHandOn); where it covers none (`router rip`
+// before its `network`), the router takes OSPF's updates and hands nothing
+// on (`absorbs`).
 std::optional<Router*> ospfRouterOf(Node* node, bool& absorbs)
 {
     absorbs = false;
@@ -53,14 +77,7 @@ std::optional<Router*> ospfRouterOf(Node* node, bool& absorbs)
         return nullptr;
     if (!router->getRunningConfig())
         return std::nullopt;
-    for (IPProtocol* process : handedProcesses(*router)) {
-        if (process->getKind() == RoutingProtocol::Isis)
-            continue;
-        absorbs = true;
-        for (const QString& name : IPProtocol::UPDATE_PORTS)
-            if (NodeInterface* port = router->getInterface(name); port && port->isRunning() && process->coversPort(port))
-                return std::nullopt;
-    }
+    absorbs = firstInstaller(*router) != nullptr;
     // An EIGRP summary address refuses a route OSPF would take.
     if (absorbs && !EigrpProtocol::ownSummaries(*router).isEmpty())
         return std::nullopt;
@@ -174,8 +191,31 @@ struct alignas(64) Edge {
     // The receiver's first virtual link ends at the sender: each area it
     // merges is then replaced by the sender's records of it.
     bool replaces = false;
+    // The sender's RIP, IGRP or EIGRP process hands an OSPF update on here
+    // (see handOn): none of the area rules above apply.
+    bool handedOn = false;
 };
 static_assert(sizeof(Edge) == 64);
+
+// A port a RIP, IGRP or EIGRP process beside OSPF hands OSPF's updates on
+// through, to the router at its far end: an OSPF router of the replay (its
+// edge), or one of other protocols alone, which takes the update, keeps
+// nothing and scans for aged routes.
+struct HandOnPort {
+    NodeInterface* port;
+    NodeInterface* far;
+    Node* node;
+    int edge = -1;
+    // Without an edge: what the far end's checks refuse the update with (a
+    // port without an address, shut, or whose OSPF check fails), after the
+    // text of a port passive for OSPF, which empties it first; the OSPF
+    // router there that drops the update's routes for a failed
+    // authentication (-1 for none); whether the router scans for aged routes.
+    QStringList refused{};
+    bool passive = false;
+    int peer = -1;
+    bool scans = false;
+};
 
 // What a switch does with an update a router sends into it. The sender
 // transmits its update once for each OSPF router the switch reaches (their
@@ -228,6 +268,15 @@ struct AreaLinks {
     std::vector<std::uint16_t> routerLinks;
     std::vector<std::uint16_t> summaryLinks;
     std::uint32_t version = 0;  // counts the changes
+};
+
+// The link-state records an OSPF update carries as it was sent: a process
+// beside OSPF hands the update on with the first sender's records, as they
+// stood when it sent them.
+struct Snapshot {
+    std::vector<AreaLinks> links;  // per area of the replay; those of `areas` filled
+    std::uint64_t areas = 0;       // the areas the update carries
+    bool holds = false;            // the sender held records
 };
 
 // A merge puts every record the sender holds, replacing one of the same id.
@@ -360,6 +409,9 @@ struct OspfFlood::State : FloodReplay::Steps {
         std::uint64_t nssaAreas = 0;
         std::uint64_t totallyStubAreas = 0;
         std::uint64_t seedAreas = 0;  // areas advertising adds to its database without a record
+        // The ports its first RIP, IGRP or EIGRP process hands OSPF's updates
+        // on through, before OSPF takes them (none: it absorbs them).
+        std::vector<HandOnPort> handOnPorts;
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -399,8 +451,11 @@ struct OspfFlood::State : FloodReplay::Steps {
     int keySummary(int area, std::uint32_t key);
     void write(Member& member, const Write& w);
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
-    void mergeLinks(Member& member, const Member& sender, int from, Edge& edge);
+    void mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
+                    const std::vector<AreaLinks>* given = nullptr);
     static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
+    void summariseHeard(Member& member, const Member& sender, int from, std::size_t to, std::uint8_t a,
+                        const AreaLinks& given);
     bool seed(int member) override;
     // Inlined into deliver: a delivery and the sends it sets off are one frame.
     [[gnu::always_inline]] inline bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items,
@@ -412,6 +467,18 @@ struct OspfFlood::State : FloodReplay::Steps {
     int statementArea(Member& member, std::uint32_t key);
     void refuseRoutes(Member& member, const std::vector<Item>& items);
     void commit() override;
+    // An OSPF update handed on by a process beside OSPF.
+    bool admitHandOn();
+    bool handOn(int edge, const std::vector<Item>& items, int depth);
+    bool handOnFrom(int member, const NodeInterface* receivedOn, const std::vector<Item>& items, const Snapshot& records,
+                    int depth);
+    bool deliverHandedOn(int edge, const std::vector<Item>& items, const Snapshot& records, int depth);
+    void mergeSnapshot(Member& member, const Snapshot& records, int from);
+    // The process whose sender records an edge's updates carry, where not the sender's OSPF process.
+    IPProtocol* edgeProcess(int edge) const
+    {
+        return std::size_t(edge) < handingProcess.size() ? handingProcess[std::size_t(edge)] : nullptr;
+    }
 
     Network& network;
     std::vector<Member> members;
@@ -490,6 +557,11 @@ struct OspfFlood::State : FloodReplay::Steps {
     // processes; and the routers a copy reached.
     QHash<const Node*, std::vector<IPProtocol*>> handing;
     QList<const Node*> scanned;
+    // Per edge a process beside OSPF hands updates on over: that process; null elsewhere.
+    std::vector<IPProtocol*> handingProcess;
+    // Per depth: the records of the update a process beside OSPF hands on from there.
+    std::vector<Snapshot> snapshots;
+    bool handsOn = false;  // some router hands OSPF's updates on through a process beside it
 };
 
 // ---- what the replay takes ----
@@ -528,7 +600,7 @@ bool OspfFlood::State::admitRouters()
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
-    if (!admitEdges())
+    if (!admitEdges() || !admitHandOn())
         return false;
     // IS-IS takes an update after OSPF has handed it on: where a refusal
     // further on dropped routes OSPF had just taken, IS-IS puts them back,
@@ -584,6 +656,12 @@ bool OspfFlood::State::admitAreas()
     for (Edge& edge : edges) {
         const Member& from = members[std::size_t(edge.from)];
         const Member& to = members[std::size_t(edge.to)];
+        if (edge.handedOn) {
+            // A border router summarises what it takes by its arrival port's area, whoever sent it.
+            const qint64 arrival = to.border ? to.process->getAreaNumber(edge.far) : -1;
+            edge.arrivalArea = std::int8_t(arrival == -1 ? -1 : areaIndex(arrival));
+            continue;
+        }
         edge.commonSet = from.areaSet & to.areaSet;
         const OspfProtocol::VirtualLinkMap& links = from.process->getVirtualLinks();
         edge.backboneRule = inArea(to, backbone) && !inArea(from, backbone) && links.isEmpty();
@@ -707,6 +785,126 @@ bool OspfFlood::State::admitEdges()
                 members[std::size_t(*peer)].refusesRoutes = true;
         }
     }
+    return true;
+}
+
+// A RIP, IGRP or EIGRP process beside OSPF takes each update the router
+// receives first, installs its routes with its own plain install (OSPF then
+// finds nothing left to take or hand on) and hands what it took on out of
+// every running port it covers but the arrival port, in the same packet:
+// with its own sender records, the first sender's link-state records as they
+// stood when sent, no area filtering, and its failures for the
+// troubleshooting texts. The replay takes such a router where each of those
+// ports is a plain cable to a router: an OSPF router of the replay in no two
+// areas with area 0 (as edges of their own), or one of other protocols
+// alone, which keeps nothing and scans for aged routes; and where no port of
+// it is passive for OSPF, no update reaches it across a switch and no
+// router has a virtual link.
+bool OspfFlood::State::admitHandOn()
+{
+    // A far port without an address or mask, as a lab being typed has it,
+    // refuses the update with these texts; any other check fails alike.
+    const auto bareCable = [](NodeInterface* port, NodeInterface* far) {
+        const auto& cable = port->getConnection();
+        return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
+            && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching() && !serialRefuses(port, far)
+            && far->getSubInterfaces().isEmpty() && !far->getIPConfig().getIPAddress()
+            && !far->getIPConfig().getSubnetMask() && far->getSTPState() == 1 && !far->isNatInside()
+            && !far->isNatOutside() && !far->isSwitching();
+    };
+    const int count = int(members.size());
+    for (int b = 0; b < count; ++b) {
+        if (!members[std::size_t(b)].absorbs || members[std::size_t(b)].statements == 0)
+            continue;
+        Router* self = members[std::size_t(b)].router;
+        for (NodeInterface* port : handOnPorts(*self)) {
+            // A port passive for OSPF filters what leaves it by OSPF's statements.
+            if (port->isPassive(members[std::size_t(b)].process))
+                return false;
+            NodeInterface* far = farEnd(port);
+            Node* node = far ? far->getNode() : nullptr;
+            auto* router = node && node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+            // A cable half laid (while it is being connected) is no cable yet.
+            if (!router || router == self || !router->getRunningConfig() || far->getConnection() != port->getConnection())
+                return false;
+            const bool plain = plainCable(port, far);
+            if (!plain && !bareCable(port, far))
+                return false;
+            int peer = memberOf.value(router, -1);
+            const Config::ProtocolMap* ospf = router->getRunningConfig()->findOspfProtocols();
+            if (peer < 0 && router->isOspfRunning()) {
+                // A process without statements (any other the network's check
+                // refused): it takes the update in and hands it on to no area.
+                auto* process = ospf && ospf->size() == 1 ? dynamic_cast<OspfProtocol*>(ospf->begin()->second.get()) : nullptr;
+                if (!process || !process->getNetworks().isEmpty() || !handOnPorts(*router).empty())
+                    return false;
+                Member listener;
+                listener.router = router;
+                listener.process = process;
+                listener.absorbs = firstInstaller(*router) != nullptr;
+                peer = int(members.size());
+                memberOf.insert(router, peer);
+                members.push_back(std::move(listener));
+            } else if (peer < 0 && ((ospf && !ospf->empty()) || router->isIsisRunning())) {
+                return false;
+            }
+            HandOnPort out{port, far, router};
+            Member* to = peer >= 0 ? &members[std::size_t(peer)] : nullptr;
+            // A process without statements has no networks to be passive for.
+            const bool passive = to && to->statements > 0 && far->isPassive(to->process);
+            bool unauthenticated = false;
+            QStringList refused = to ? far->ospfRefusalOf(*port, &unauthenticated) : QStringList();
+            // A passive port empties the update before the check refuses it: no routes to drop.
+            if (unauthenticated && !passive)
+                to->refusesRoutes = true;
+            if (to && plain) {
+                out.edge = int(edges.size());
+                Edge& edge = edges.emplace_back(Edge{.from = b, .to = peer, .port = port, .far = far});
+                edge.handedOn = true;
+                edge.dead = far->isShutDown();
+                edge.passive = passive;
+                edge.unauthenticated = unauthenticated;
+                if (!refused.isEmpty()) {
+                    edge.refused = true;
+                    edgeRefusals.resize(std::size_t(out.edge) + 1);
+                    edgeRefusals[std::size_t(out.edge)] = std::move(refused);
+                }
+            } else {
+                auto& bundle = NetworkResources::getInstance();
+                if (!plain)
+                    out.refused << bundle.get(QStringLiteral("notsamesub")) << bundle.get(QStringLiteral("missingipadd"));
+                if (far->isShutDown())
+                    out.refused << bundle.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+                out.refused << refused;
+                out.passive = passive;
+                out.peer = unauthenticated && !passive ? peer : -1;
+                std::vector<IPProtocol*> processes = to ? std::vector<IPProtocol*>() : handedProcesses(*router);
+                out.scans = !processes.empty();
+                if (out.scans)
+                    handing.insert(router, std::move(processes));
+            }
+            members[std::size_t(b)].handOnPorts.push_back(std::move(out));
+        }
+        handsOn = handsOn || !members[std::size_t(b)].handOnPorts.empty();
+    }
+    if (!handsOn)
+        return true;
+    // OSPF takes the update after the flood its neighbour process handed on:
+    // where a refusal in that flood dropped routes of the router's, OSPF puts
+    // them back and hands them on itself, which the replay does not follow.
+    for (const Member& member : members)
+        if ((member.process && !member.process->getVirtualLinks().isEmpty())
+            || (member.refusesRoutes && !member.handOnPorts.empty()))
+            return false;
+    // Across a switch an update carries the sender's whole database.
+    for (const Edge& edge : edges)
+        if (edge.bridged && !members[std::size_t(edge.to)].handOnPorts.empty())
+            return false;
+    handingProcess.assign(edges.size(), nullptr);
+    for (const Member& member : members)
+        for (const HandOnPort& out : member.handOnPorts)
+            if (out.edge >= 0)
+                handingProcess[std::size_t(out.edge)] = firstInstaller(*member.router);
     return true;
 }
 
@@ -840,6 +1038,9 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
                 ? dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get())
                 : nullptr;
             if (!process || !process->getNetworks().isEmpty())
+                return std::nullopt;
+            // One that would hand the flood on through a process beside OSPF: left to the exchange.
+            if (!handOnPorts(*router).empty())
                 return std::nullopt;
             Member listener;
             listener.router = router;
@@ -1137,14 +1338,15 @@ void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std:
 // The sender's records of every area both have, merged as they stand; a
 // border router summarises into its other areas each router link of the
 // update that a statement of the sender covers.
-void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge)
+void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
+                                  const std::vector<AreaLinks>* sent)
 {
     member.holdsLinks = true;
     // Ascending, as the update's database lists them.
     static const AreaLinks none;
     for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
         const auto a = std::uint8_t(std::countr_zero(rest));
-        const AreaLinks& given = edge.cleared ? none : sender.links[a];
+        const AreaLinks& given = edge.cleared ? none : sent ? (*sent)[a] : sender.links[a];
         std::uint32_t* merged = &mergedVersions[(std::size_t(&edge - edges.data()) * areas.size() + a) * 2];
         AreaLinks& held = member.links[a];
         if (((edge.mergeSet >> a) & 1u) && (merged[0] != given.version || merged[1] != held.version)) {
@@ -1159,50 +1361,59 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
                 replaceLinks(held, given, merged);
             continue;
         }
-        Area& area = areas[a];
-        std::vector<std::vector<std::int8_t>>& coversOf = members[std::size_t(from)].covers;
-        if (coversOf.empty())
-            coversOf.resize(areas.size());
-        std::vector<std::int8_t>& covers = coversOf[a];
-        if (covers.size() < given.routerLinks.size())
-            covers.resize(given.routerLinks.size(), -1);
-        for (std::size_t id = 0; id < given.routerLinks.size(); ++id) {
-            if (!given.routerLinks[id])
-                continue;
-            std::int8_t& covered = covers[id];
-            if (covered < 0) {
-                covered = 0;
-                for (const OspfNetwork& n : sender.process->getOspfNetworks())
-                    if (area.routerIds[id].matches(n.networkNumber, n.wildcardMask)) {
-                        covered = 1;
-                        break;
-                    }
-            }
-            if (!covered)
-                continue;
-            // The network is that of the first table entry naming the link; without one, the id itself.
-            std::int64_t key = -1;
-            for (std::uint32_t k : area.networkKeys[id])
-                if (entries[place(std::size_t(edge.to), k)].held != Held::None) {
-                    key = k;
-                    break;
-                }
-            for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << a); rest; rest &= rest - 1) {
-                const auto b = std::uint8_t(std::countr_zero(rest));
-                int summary;
-                if (key >= 0) {
-                    summary = keySummary(b, std::uint32_t(key));
-                } else {
-                    int& own = areas[a].ownSummary[id][b];
-                    if (own < 0)
-                        own = summaryLink(b, areas[a].routerIds[id]);
-                    summary = own;
-                }
-                write(member, Write{b, true, summary, member.routerId});
-            }
-        }
+        summariseHeard(member, sender, from, std::size_t(edge.to), a, given);
         if (edge.replaces && ((edge.mergeSet >> a) & 1u))
             replaceLinks(held, given, merged);
+    }
+}
+
+// A border router (with an id) summarises into each of its other areas every
+// router link of area `a` the update carried that a statement of the sender
+// covers, as the network of the first table entry naming it.
+void OspfFlood::State::summariseHeard(Member& member, const Member& sender, int from, std::size_t to, std::uint8_t a,
+                                      const AreaLinks& given)
+{
+    Area& area = areas[a];
+    std::vector<std::vector<std::int8_t>>& coversOf = members[std::size_t(from)].covers;
+    if (coversOf.empty())
+        coversOf.resize(areas.size());
+    std::vector<std::int8_t>& covers = coversOf[a];
+    if (covers.size() < given.routerLinks.size())
+        covers.resize(given.routerLinks.size(), -1);
+    for (std::size_t id = 0; id < given.routerLinks.size(); ++id) {
+        if (!given.routerLinks[id])
+            continue;
+        std::int8_t& covered = covers[id];
+        if (covered < 0) {
+            covered = 0;
+            for (const OspfNetwork& n : sender.process->getOspfNetworks())
+                if (area.routerIds[id].matches(n.networkNumber, n.wildcardMask)) {
+                    covered = 1;
+                    break;
+                }
+        }
+        if (!covered)
+            continue;
+        // The network is that of the first table entry naming the link; without one, the id itself.
+        std::int64_t key = -1;
+        for (std::uint32_t k : area.networkKeys[id])
+            if (entries[place(to, k)].held != Held::None) {
+                key = k;
+                break;
+            }
+        for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << a); rest; rest &= rest - 1) {
+            const auto b = std::uint8_t(std::countr_zero(rest));
+            int summary;
+            if (key >= 0) {
+                summary = keySummary(b, std::uint32_t(key));
+            } else {
+                int& own = areas[a].ownSummary[id][b];
+                if (own < 0)
+                    own = summaryLink(b, areas[a].routerIds[id]);
+                summary = own;
+            }
+            write(member, Write{b, true, summary, member.routerId});
+        }
     }
 }
 
@@ -1427,6 +1638,8 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         heardOn[std::size_t(e)] = true;
         member.senders.push_back(e);
     }
+    if (!member.handOnPorts.empty()) [[unlikely]]
+        return handOn(e, out, depth);
     // The routes go in first; then the update's link-state records, which
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
@@ -1537,7 +1750,173 @@ void OspfFlood::State::prepareHops()
                 break;
             }
         hop.sendsPlain = sendsPlain[to];
-        hop.plain = !edge.unusual && !edge.bridged && !edge.summarises && !edge.replaces && !receiver.absorbs;
+        hop.plain = !edge.unusual && !edge.bridged && !edge.summarises && !edge.replaces && !receiver.absorbs
+                    && receiver.handOnPorts.empty();
+    }
+}
+
+// A router whose process beside OSPF hands an OSPF update on: that process
+// took the routes in (`items`, what changed its table) and sends them on at
+// once, with the records the update carried as its sender held them; only
+// then does OSPF merge those records, finding no route left to take.
+bool OspfFlood::State::handOn(int e, const std::vector<Item>& items, int depth)
+{
+    const Edge& edge = edges[std::size_t(e)];
+    Member& member = members[std::size_t(edge.to)];
+    const Member& sender = members[std::size_t(edge.from)];
+    Snapshot& records = snapshots[std::size_t(depth)];
+    records.areas = edge.sentSet;
+    records.holds = sender.holdsLinks;
+    if (records.links.size() < areas.size())
+        records.links.resize(areas.size());
+    static const AreaLinks none;
+    if (records.holds)
+        for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
+            const auto a = std::size_t(std::countr_zero(rest));
+            const AreaLinks& given = edge.cleared ? none : sender.links[a];
+            records.links[a].routerLinks = given.routerLinks;
+            records.links[a].summaryLinks = given.summaryLinks;
+            records.links[a].version = given.version;
+        }
+    member.absorbed = true;
+    if (!handOnFrom(edge.to, edge.far, items, records, depth))
+        return false;
+    member.present |= edge.mergeSet;
+    if (records.holds || edge.replaces)
+        mergeLinks(member, sender, edge.from, edges[std::size_t(e)], &records.links);
+    return true;
+}
+
+// The process beside OSPF sends what it took out of each port it covers but
+// the one it came in by; a failure there goes to the troubleshooting texts.
+bool OspfFlood::State::handOnFrom(int m, const NodeInterface* receivedOn, const std::vector<Item>& items,
+                                  const Snapshot& records, int depth)
+{
+    if (items.empty())
+        return true;
+    Member& member = members[std::size_t(m)];
+    if (recording)
+        events.push_back(Event::marker(member.router));
+    for (const HandOnPort& out : member.handOnPorts) {
+        if (out.port == receivedOn)
+            continue;
+        if (depth + 1 > kMaxDepth)
+            return false;
+        if (recording) {
+            events.push_back(Event::sent(out.port));
+            events.push_back(Event::received(out.far));
+        }
+        if (out.edge >= 0) {
+            if (!deliverHandedOn(out.edge, items, records, depth + 1))
+                return false;
+            continue;
+        }
+        if (out.passive)
+            messages << NetworkResources::getInstance().getFormattedString(
+                QStringLiteral("passiveReceive"), QVariantList{out.far->getName(), out.node->getName()});
+        if (!out.refused.isEmpty()) {
+            messages << out.refused;
+            if (out.peer >= 0)
+                refuseRoutes(members[std::size_t(out.peer)], items);
+            continue;
+        }
+        if (out.scans && !scanned.contains(out.node))
+            scanned << out.node;
+    }
+    return true;
+}
+
+// An OSPF router taking an update a process beside OSPF handed on: the port's
+// checks as for any OSPF update, then the routes by OSPF's rules, the records
+// as they came, and OSPF hands on what it took as it does any update.
+bool OspfFlood::State::deliverHandedOn(int e, const std::vector<Item>& items, const Snapshot& records, int depth)
+{
+    if (depth > kMaxDepth)
+        return false;
+    const Edge& edge = edges[std::size_t(e)];
+    Member& member = members[std::size_t(edge.to)];
+    if (edge.passive)
+        messages << NetworkResources::getInstance().getFormattedString(
+            QStringLiteral("passiveReceive"), QVariantList{edge.far->getName(), member.router->getName()});
+    if (edge.dead || edge.refused) {
+        if (edge.dead)
+            messages << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                           QVariantList{edge.far->getName()});
+        if (edge.refused)
+            messages << edgeRefusals[std::size_t(e)];
+        if (edge.unauthenticated && !edge.passive)
+            refuseRoutes(member, items);
+        return true;
+    }
+    if (edge.passive)
+        return true;
+    std::vector<Item>& out = accepted[std::size_t(depth)];
+    out.clear();
+    bool heard = false;
+    const bool redistributed = !redistributors.empty();
+    const auto to = std::size_t(edge.to);
+    for (const Item& item : items) {
+        if (item.metric >= Router::MAX_HOP_COUNT)
+            continue;
+        if (redistributed && redistributedAt(item.origin, edge.to))
+            continue;
+        heard = true;
+        const int metric = item.metric + 1;
+        const std::size_t held = place(to, item.key);
+        if (standing[held] <= metric)
+            continue;
+        standing[held] = std::uint8_t(metric);
+        entries[held] = Slot{item.origin, e, std::uint8_t(metric), IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
+        out.push_back(Item{item.key, item.origin, metric, item.area});
+        if (edge.summarises)
+            summariseInstalled(member, edge, item.key);
+    }
+    member.touched = true;
+    if (heard && !heardOn[std::size_t(e)]) {
+        heardOn[std::size_t(e)] = true;
+        member.senders.push_back(e);
+    }
+    if (!member.handOnPorts.empty()) {
+        member.absorbed = true;
+        if (!handOnFrom(edge.to, edge.far, out, records, depth))
+            return false;
+        mergeSnapshot(member, records, edge.from);
+        return true;
+    }
+    mergeSnapshot(member, records, edge.from);
+    if (member.absorbs) {
+        member.absorbed = true;
+        if (recording && !out.empty())
+            events.push_back(Event::marker(member.router));
+        return true;
+    }
+    return send(edge.to, edge.far, out, depth);
+}
+
+// The receiver merges every area the update carries but one it takes as
+// totally stubby; a border router summarises the router links of each area
+// that its neighbour `from`, the router handing the update on, has, as of
+// any update it hears.
+void OspfFlood::State::mergeSnapshot(Member& member, const Snapshot& records, int from)
+{
+    const std::uint64_t merged = records.areas & ~member.totallyStubAreas;
+    member.present |= merged;
+    if (!records.holds)
+        return;
+    member.holdsLinks = true;
+    const Member& peer = members[std::size_t(from)];
+    const bool summarises = member.border && member.routerId;
+    for (std::uint64_t rest = records.areas; rest; rest &= rest - 1) {
+        const auto a = std::uint8_t(std::countr_zero(rest));
+        const AreaLinks& given = records.links[a];
+        if ((merged >> a) & 1u) {
+            AreaLinks& held = member.links[a];
+            const bool routers = mergeInto(held.routerLinks, given.routerLinks);
+            if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
+                ++held.version;
+        }
+        if (summarises && ((peer.areaSet >> a) & 1u))
+            summariseHeard(member, peer, from, std::size_t(&member - members.data()), a, given);
     }
 }
 
@@ -1656,6 +2035,8 @@ void OspfFlood::State::prepare()
     narrowed.resize(std::size_t(kMaxDepth) + 2);
     heardOn.assign(edges.size(), false);
     prepareHops();
+    if (handsOn)
+        snapshots.resize(std::size_t(kMaxDepth) + 2);
     mergedVersions.assign(2 * edges.size() * areas.size(), ~std::uint32_t(0));
     recording = network.hasPacketListeners();
     if (recording)

@@ -38,13 +38,24 @@ namespace kv {
 //
 // It takes only networks whose exchange it reproduces exactly: one OSPF
 // process on each router that runs OSPF (a process without statements, which
-// the exchange passes by, counts as none), no distance-vector protocol beside
-// it on its ports (one there takes OSPF's updates first and hands them on
-// through its own ports; one on none of them leaves the router taking OSPF's
-// updates and handing nothing on, which the replay reproduces; IS-IS beside
-// it takes an update after OSPF and finds nothing to change, but on a router
-// whose routes a refusal may drop, where it puts them back), no area
-// ranges, cables router to router or to switches of the 2950 family, and
+// the exchange passes by, counts as none), RIP, IGRP or EIGRP beside it as
+// the exchange has them (the first of them takes each OSPF update the router
+// receives before OSPF, installs its routes with its own plain install, so
+// that OSPF finds nothing left to take or hand on, and hands what it took on
+// out of the ports it covers, in the same packet: with its own sender
+// records, the link-state records the update carried as their sender held
+// them when it sent them, no area filtering, and its failures for the
+// troubleshooting texts; OSPF merges those records after that flood; the
+// replay takes it where each such port is a cable to a router, one of the
+// replay (a border router there summarises as from any neighbour) or one of
+// other protocols alone that only scans for aged routes, whose port has an
+// address or none at all (refused, as while a lab is typed), no port of it
+// is passive for OSPF, no update reaches it across a switch and no router
+// has a virtual link; one covering none of its ports leaves the router
+// taking OSPF's updates and handing nothing on), IS-IS beside it (it takes
+// an update after OSPF and finds nothing to change, but on a router whose
+// routes a refusal may drop, where it puts them back), no area ranges,
+// cables router to router or to switches of the 2950 family, and
 // nothing on a path that filters an update (address translation,
 // sub-interfaces on a cable between routers, a summary or an ageing route in
 // a table, a default route).

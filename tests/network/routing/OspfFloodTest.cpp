@@ -25,10 +25,14 @@ struct Description : kvtest::FloodLayout {
     QMap<int, QStringList> statements;  // router: "network wildcard [area]" texts, area 0 unless given
     QMap<int, qint64> otherAreas;       // router: an extra statement in this area
     QList<std::pair<int, const char*>> passive;  // ports made passive for the router's process
-    // router: "rip" or "eigrp" (with a RIP route aged out, held from before
-    // the load; "rip idle", "eigrp idle" on a network none of its ports is
-    // in), or "isis" on every addressed port, beside OSPF or alone.
+    // router: "rip", "eigrp" or "igrp" on 10.0.0.0 (with a RIP route aged
+    // out, held from before the load; "rip idle", "eigrp idle" on a network
+    // none of its ports is in; "rip eleven", "eigrp eleven", "igrp eleven" on
+    // 11.0.0.0, the links of `elevenLinks`), or "isis" on every addressed
+    // port, beside OSPF or alone.
     QMap<int, QString> otherProtocol;
+    QList<int> elevenLinks;  // links (by index) addressed in 11.0.0.0 instead of 10.0.0.0
+    QList<std::pair<int, const char*>> bare;  // cabled ports left without an address, as while a lab is typed
     // Routers on a stick: F0/1's sub-interfaces for VLANs 10 and 20 on a
     // switch's trunk, a host in each VLAN.
     QList<int> sticks;
@@ -85,6 +89,16 @@ protected:
     {
         kv::OspfFlood::setEnabled(replay);
         beginBuild(d);
+        for (int i : d.elevenLinks) {
+            const auto& link = d.links[std::size_t(i)];
+            up(*routers[link.a], link.pa, qPrintable(QStringLiteral("11.%1.0.1").arg(i)));
+            up(*routers[link.b], link.pb, qPrintable(QStringLiteral("11.%1.0.2").arg(i)));
+        }
+        for (const auto& [r, name] : d.bare) {
+            kv::NodeInterface* p = port(*routers[r], name);
+            p->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
+            routers[r]->notifyNetworkChanged(p);
+        }
         std::vector<kv::Switch2950*> switches;
         std::vector<int> nextPort;  // per switch, its first port without a cable
         for (std::size_t b = 0; b < d.bridges.size(); ++b) {
@@ -242,14 +256,22 @@ protected:
             return;
         }
         kv::IPProtocol* process = r.getRipProtocol();
+        QLatin1String running = kv::Node::IS_RIP_RUNNING;
         if (protocol.startsWith(QLatin1String("eigrp"))) {
             r.addEigrpProtocol(r.newProcess(kv::RoutingProtocol::Eigrp, 1));
             process = r.getEigrpProtocols().at(1).get();
+            running = kv::Node::IS_EIGRP_RUNNING;
+        } else if (protocol.startsWith(QLatin1String("igrp"))) {
+            r.addIgrpProtocol(r.newProcess(kv::RoutingProtocol::Igrp, 1));
+            process = r.getIgrpProtocols().at(1).get();
+            running = kv::Node::IS_IGRP_RUNNING;
         }
         // "idle": a statement that covers none of the router's ports.
-        const QString network = protocol.endsWith(QLatin1String("idle")) ? QStringLiteral("198.18.0.0") : QStringLiteral("10.0.0.0");
+        const QString network = protocol.endsWith(QLatin1String("idle"))   ? QStringLiteral("198.18.0.0")
+                              : protocol.endsWith(QLatin1String("eleven")) ? QStringLiteral("11.0.0.0")
+                                                                            : QStringLiteral("10.0.0.0");
         process->addNetworkStatement(network, {ip(qPrintable(network)), std::nullopt, 0});
-        config.putBoolean(protocol.startsWith(QLatin1String("eigrp")) ? kv::Node::IS_EIGRP_RUNNING : kv::Node::IS_RIP_RUNNING, true);
+        config.putBoolean(running, true);
     }
 
     // Tables, sender records, errors, link-state databases and events since the last call.
@@ -1372,9 +1394,59 @@ TEST_F(OspfFloodTest, RandomMeshesWithVirtualLinksLeaveTheSame)
     EXPECT_GE(taken.several, 20);
 }
 
+// A RIP, IGRP or EIGRP process beside OSPF on a fifth of the OSPF routers,
+// covering their ports in 10.0.0.0 or those in 11.0.0.0 (a third of the
+// links), and a router of one of those alone here and there.
+void addProcessesHandingOn(Description& d, std::mt19937& random)
+{
+    for (int i = 0; i < int(d.links.size()); ++i)
+        if (random() % 3u == 0)
+            d.elevenLinks << i;
+    static const char* beside[] = {"eigrp", "eigrp eleven", "rip", "rip eleven", "igrp", "eigrp idle"};
+    static const char* alone[] = {"eigrp", "rip", "igrp eleven"};
+    for (int i = 0; i < d.routers; ++i) {
+        if (random() % 5u != 0)
+            continue;
+        d.otherProtocol[i] = QString::fromLatin1(d.statements.contains(i) ? beside[random() % 6u] : alone[random() % 3u]);
+    }
+    // Half typed: a port without its address, a process without its statements.
+    // (An OSPF router's neighbour without one runs the exchange: only other routers' ports.)
+    if (!d.links.empty() && random() % 2u == 0) {
+        const auto& link = d.links[random() % d.links.size()];
+        const auto end = random() % 2u ? std::pair{link.a, link.pa} : std::pair{link.b, link.pb};
+        if (!d.statements.contains(end.first))
+            d.bare << end;
+    }
+    if (random() % 4u == 0) {
+        const int i = int(random() % unsigned(d.routers));
+        if (d.statements.contains(i) && !d.otherProtocol.contains(i))
+            d.statements[i].clear();
+    }
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithProcessesHandingUpdatesOnLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261237, 40, addProcessesHandingOn, taken);
+    EXPECT_GE(taken.admitted, 25);
+    // Beside several areas, stub areas, keys and passive ports.
+    compareRandomMeshes(20261238, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            if (random() % 2u == 0)
+                                addStubAreas(d, random);
+                            addKeys(d, random);
+                            addPassivePorts(d, random);
+                            addProcessesHandingOn(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 40);
+}
+
 // Everything at once: switches, several areas, stub areas, virtual links,
 // keys and intervals, passive ports, routes of another protocol and routers of
-// other protocols, each at random, so that they meet on one path.
+// other protocols or processes beside OSPF handing updates on, each at
+// random, so that they meet on one path.
 void mixEverything(Description& d, std::mt19937& random)
 {
     addSwitches(d, random);
@@ -1391,6 +1463,8 @@ void mixEverything(Description& d, std::mt19937& random)
         addBgpRoutes(d, random);
     if (random() % 2u == 0)
         addOtherProtocols(d, random);
+    else if (random() % 2u == 0)
+        addProcessesHandingOn(d, random);
 }
 
 TEST_F(OspfFloodTest, RandomMeshesMixingEveryFeatureLeaveTheSame)
@@ -1400,9 +1474,70 @@ TEST_F(OspfFloodTest, RandomMeshesMixingEveryFeatureLeaveTheSame)
     EXPECT_GE(taken.admitted, 10);
 }
 
+// A RIP, IGRP or EIGRP process beside OSPF hands OSPF's updates on out of
+// the ports it covers, with its own sender records and the first sender's
+// link-state records: the middle column of a grid between OSPF on the left
+// and EIGRP alone on the right, as a redistribution lab has it, two such
+// routers side by side, one behind a shut port, one covering some of its
+// ports, and RIP and IGRP alike.
+TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
+{
+    struct Case {
+        const char* name;
+        QMap<int, QString> other;
+        QList<int> ospf;  // the routers running OSPF; all where empty
+        QList<int> eleven{};
+        QList<std::pair<int, const char*>> shut{};
+        QList<std::pair<int, const char*>> bare{};
+        QList<int> withoutStatements{};
+        QList<int> borders{};  // routers with a loopback in area 1 besides area 0
+    };
+    // 4 x 4: columns 0-1 OSPF, column 2 both, column 3 EIGRP alone.
+    QMap<int, QString> middle;
+    QList<int> left;
+    for (int row = 0; row < 4; ++row) {
+        middle[row * 4 + 2] = QStringLiteral("eigrp");
+        middle[row * 4 + 3] = QStringLiteral("eigrp");
+        left << row * 4 << row * 4 + 1 << row * 4 + 2;
+    }
+    const std::vector<Case> cases{
+        {"a redistribution lab", middle, left},
+        {"two side by side", {{5, "eigrp"}, {6, "eigrp"}}, {}},
+        {"behind a shut port", {{5, "eigrp"}, {10, "eigrp"}}, {}, {}, {{6, "S0/1"}, {9, "F0/1"}}},
+        {"on some ports", {{5, "eigrp eleven"}, {6, "rip"}}, {}, {4, 5, 10}},
+        {"RIP", {{1, "rip"}, {13, "rip"}, {14, "rip"}}, {}},
+        {"IGRP", {{6, "igrp"}, {9, "igrp"}}, {}},
+        // Neighbours being typed: a port without its address, a process without its statements.
+        {"beside a half-typed lab", middle, left, {}, {}, {{3, "S0/1"}, {11, "F0/1"}}, {5}},
+        // Border routers taking what EIGRP hands on, one of them handing on too.
+        {"beside border routers", {{5, "eigrp"}, {9, "eigrp"}}, {}, {}, {}, {}, {}, {6, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Description d = grid(4, QStringLiteral("0.0.0.0 255.255.255.255"));
+        if (!c.ospf.isEmpty())
+            for (int i = 0; i < d.routers; ++i)
+                if (!c.ospf.contains(i))
+                    d.statements.remove(i);
+        d.otherProtocol = c.other;
+        d.elevenLinks = c.eleven;
+        d.shutPorts = c.shut;
+        d.bare = c.bare;
+        for (int i : c.withoutStatements)
+            d.statements[i].clear();
+        for (int i : c.borders) {
+            d.otherAreas[i] = 1;
+            d.loopbacks << i;
+        }
+        d.loopbacks << 0 << 15;
+        d.lans << 3;
+        expectSameBothWays(d, true);
+    }
+}
+
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: an area range, RIP beside OSPF, IS-IS beside OSPF where a
-// refusal drops routes, a default route.
+// exchange runs: an area range, EIGRP beside OSPF handing updates on into a
+// switch, IS-IS beside OSPF where a refusal drops routes, a default route.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
@@ -1414,10 +1549,13 @@ TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
         ->addRange(kv::OspfNetwork{ip("192.168.0.0"), ip("255.255.0.0"), 1});
     EXPECT_FALSE(kv::OspfFlood(*network).admits());
 
-    // RIP beside OSPF on the router's ports hands OSPF's updates on through them.
-    Description rip = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
-    rip.otherProtocol[4] = QStringLiteral("rip");
-    expectSameBothWays(rip, false);
+    // A process beside OSPF handing an update on into a router on a switch.
+    Description bridged = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    bridged.routers = 10;
+    bridged.statements[9] = QStringList{QStringLiteral("0.0.0.0 255.255.255.255")};
+    bridged.bridges = {Description::Bridge{{{8, "F0/0"}, {9, "F0/0"}}}};
+    bridged.otherProtocol[9] = QStringLiteral("eigrp");
+    expectSameBothWays(bridged, false);
 
     // IS-IS beside OSPF puts back what a refused update dropped while OSPF handed the update on.
     Description isis = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
