@@ -6,6 +6,7 @@
 // the same description, once with the replay off.
 #include "network/device/DebugListener.h"
 #include "network/device/Host.h"
+#include "network/port/SubInterface.h"
 #include "network/routing/DistanceVectorFlood.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
@@ -14,7 +15,6 @@
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/routing/RoutingClock.h"
-#include "network/port/SubInterface.h"
 #include "network/switch/Switch2950.h"
 
 #include <iterator>
