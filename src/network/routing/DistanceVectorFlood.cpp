@@ -524,12 +524,21 @@ bool DistanceVectorFlood::State::collectRoutes()
     std::vector<bool> own;
     std::vector<int> entryKeys;
     const qint64 now = RoutingClock::nowMillis();
+    // The tables hold mostly the same keys in the same order, most under one
+    // shared text: the key that followed one in the table read last is tried
+    // first, by its text's place, then by its characters, before the hash.
+    // Admitting changes no table, so the texts stay where they are.
+    constexpr int none = -1;
+    std::vector<const QString*> textOf;  // per number: a table's text of it
+    std::vector<int> after;               // per number
     const auto number = [&](const QString& key) {
         auto it = found.constFind(key);
         if (it == found.cend()) {
             it = found.insert(key, int(destinations.size()));
             destinations.emplace_back(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS);
             own.push_back(false);
+            textOf.push_back(nullptr);
+            after.push_back(none);
         }
         return *it;
     };
@@ -540,12 +549,32 @@ bool DistanceVectorFlood::State::collectRoutes()
         destinations[std::size_t(id)] = destination;
         return true;
     };
+    int first = none;
+    const auto sameText = [](const QString& a, const QString& b) {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    };
     for (Member& member : members) {
         const Config::RoutingTable& table = member.router->getRoutingTable();
         member.placed.reserve(std::size_t(table.size()));
+        int previous = none;
+        // Each route is asked for a few entries ahead: the walk would wait on each in turn.
+        auto ahead = table.cbegin();
+        for (int n = 0; n < 4 && ahead != table.cend(); ++n)
+            ++ahead;
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            if (ahead != table.cend()) {
+                __builtin_prefetch(ahead->get());
+                ++ahead;
+            }
             const std::shared_ptr<IPRoute>& route = *it;
-            const int id = number(it.key());
+            int id = previous == none ? first : after[std::size_t(previous)];
+            if (id == none || !textOf[std::size_t(id)] || !sameText(*textOf[std::size_t(id)], it.key())) {
+                id = number(it.key());
+                if (!textOf[std::size_t(id)])
+                    textOf[std::size_t(id)] = &it.key();
+                (previous == none ? first : after[std::size_t(previous)]) = id;
+            }
+            previous = id;
             const bool dropped = route && stale(*route);
             member.placed.push_back(Placed{it, std::uint32_t(id), dropped});
             if (dropped)
