@@ -113,6 +113,21 @@ struct Edge {
     bool unheard = false;
 };
 
+// What a delivery reads of its edge, kept apart from the edges in the order
+// of their senders: a flood reads little else, 32 bytes an edge.
+struct Way {
+    NodeInterface* port;
+    NodeInterface* far;
+    std::int32_t edge;
+    std::int32_t to;      // as Edge::to
+    std::uint8_t step;    // the time to live it takes: two across a switch
+    bool special;         // passive at either end, or refused: its Edge tells how
+    bool summarises;      // it may carry an auto-summary of a route of its sender's
+    bool judges;          // its far router takes in routes of the update's kind by it
+    bool heard;           // a route came in by it: its sender is recorded
+};
+static_assert(sizeof(Way) <= 32);
+
 // What an edge leaves in the troubleshooting texts, in the order the exchange meets them.
 enum Note : std::uint8_t { REFUSED = 1, PASSIVE_OUT = 2, PASSIVE_IN = 4 };
 
@@ -194,7 +209,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool agesOutBeyondStale(const RoutingTable& table, qint64 now) const;
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
-    bool deliver(int edge, const std::vector<Item>& items, int depth);
+    bool deliver(Way& way, const std::vector<Item>& items, int depth);
     std::uint32_t summaryOrigin(std::uint32_t key);
     void hold(std::size_t at, const Slot& slot)
     {
@@ -215,6 +230,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     QHash<const Node*, int> bystanders;
     std::vector<Scan> scans;
     std::vector<Edge> edges;
+    // The edges' ways, each member's together (`wayRange`), made before the first update.
+    std::vector<Way> ways;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wayRange;
     std::vector<std::pair<NodeInterface*, NodeInterface*>> flood;
     QStringList keys;
     // Per key: its rank among every key the tables hold, stale ones included,
@@ -736,17 +754,20 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
     if (recording)
         events.push_back(Event::marker(sender.router));
     Level& here = levels[std::size_t(depth)];
-    // An update handed on holds no route of the sender's own: without
-    // auto-summary every neighbour gets it as it is, and deeper deliveries
-    // use deeper levels, so it goes without a copy per neighbour.
-    const bool asItIs = !sender.summarises
-        && std::none_of(items.begin(), items.end(), [](const Item& item) { return item.heldOn != 0; });
-    for (int e : sender.edges) {
-        const Edge& edge = edges[std::size_t(e)];
-        if (edge.port == receivedOn)
+    // An update handed on holds no route of the sender's own: where no
+    // auto-summary may leave by a port, that neighbour gets it as it is, and
+    // deeper deliveries use deeper levels, so it goes without a copy.
+    const bool noneHeld = std::none_of(items.begin(), items.end(), [](const Item& item) { return item.heldOn != 0; });
+    const auto [begin, end] = wayRange[std::size_t(from)];
+    for (std::uint32_t w = begin; w < end; ++w) {
+        Way& way = ways[w];
+        if (way.port == receivedOn)
             continue;
-        here.sent.clear();
+        const int e = way.edge;
+        const bool asItIs = noneHeld && !way.summarises;
         if (!asItIs) {
+            const Edge& edge = edges[std::size_t(e)];
+            here.sent.clear();
             for (const Item& item : items) {
                 if (item.heldOn & edge.bit)
                     continue;
@@ -772,7 +793,8 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
             }
         }
         const std::vector<Item>& sent = asItIs ? items : here.sent;
-        if (edge.passiveOut) {
+        const Edge* special = way.special ? &edges[std::size_t(e)] : nullptr;
+        if (special && special->passiveOut) {
             // RIP's update is emptied and not sent, whatever it held; EIGRP's
             // loses its routes and goes out empty, refused only as it leaves.
             if (rip) {
@@ -782,8 +804,8 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
             if (!sent.empty())
                 note(e, PASSIVE_OUT);
             if (recording)
-                events.push_back(Event::sent(edge.port));
-            if (edge.refusedAtSend)
+                events.push_back(Event::sent(way.port));
+            if (special->refusedAtSend)
                 note(e, REFUSED);
             continue;
         }
@@ -791,62 +813,63 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         // dropped where it arrives.
         if (sent.empty()) {
             if (!rip && recording)
-                events.push_back(Event::sent(edge.port));
+                events.push_back(Event::sent(way.port));
             continue;
         }
         if (recording)
-            events.push_back(Event::sent(edge.port));
+            events.push_back(Event::sent(way.port));
         // Emptied as it arrives: nothing of it is looked at further, its time to live neither.
-        if (edge.passiveIn) {
+        if (special && special->passiveIn) {
             note(e, PASSIVE_IN);
             continue;
         }
-        if (depth + (edge.switched ? 2 : 1) >= kMaxDepth)
+        if (depth + way.step >= kMaxDepth)
             return false;
-        if (recording && !edge.refusedAtSend)
-            events.push_back(Event::received(edge.far));
-        if (edge.dead) {
+        if (recording && !(special && special->refusedAtSend))
+            events.push_back(Event::received(way.far));
+        if (special && special->dead) {
             note(e, REFUSED);
             continue;
         }
         // The switch floods it to its hosts, which keep nothing.
-        if (recording)
+        if (recording) {
+            const Edge& edge = edges[std::size_t(e)];
             for (std::uint32_t f = edge.floodBegin; f < edge.floodEnd; ++f) {
                 events.push_back(Event::sent(flood[f].first));
                 events.push_back(Event::received(flood[f].second));
             }
-        if (!deliver(e, sent, depth + 1))
+        }
+        if (!deliver(way, sent, depth + 1))
             return false;
     }
     return true;
 }
 
-bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
+bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& items, int depth)
 {
-    const Edge& edge = edges[std::size_t(e)];
-    if (edge.to < 0) {
+    if (way.to < 0) {
         // A host or a router without the protocol keeps nothing; another's processes age their table.
-        if (edge.scan >= 0)
-            scans[std::size_t(edge.scan)].scanned = true;
+        if (const int scan = edges[std::size_t(way.edge)].scan; scan >= 0)
+            scans[std::size_t(scan)].scanned = true;
         return true;
     }
-    Member& member = members[std::size_t(edge.to)];
+    Member& member = members[std::size_t(way.to)];
     member.scanned = true;
-    if (edge.unheard)
-        return true;
-    // Only routes of its own kind, and only with statements, go in.
-    if (!member.takes || member.kind != members[std::size_t(edge.from)].kind)
+    // A port no statement covers hears nothing; only routes of its own kind,
+    // and only with statements, go in.
+    if (!way.judges)
         return true;
     Level& here = levels[std::size_t(depth)];
     std::vector<Item>& out = here.accepted;
     out.clear();
-    const std::size_t to = std::size_t(edge.to);
+    const std::size_t to = std::size_t(way.to);
+    const int e = way.edge;
     bool recorded = false;
     for (const Item& arrived : items) {
         if (arrived.metric >= Router::MAX_HOP_COUNT)
             continue;
         // The router that passed it in never takes it back.
-        if (arrived.redist == edge.to)
+        if (arrived.redist == way.to)
             continue;
         Item item = arrived;
         ++item.metric;
@@ -856,7 +879,8 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
             continue;
         if (!recorded) {
             recorded = true;
-            if (std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+            // Each edge's sender once, in the order first heard.
+            if (!std::exchange(way.heard, true))
                 member.senders.push_back(e);
         }
         const Hot& held = hot[at];
@@ -864,7 +888,7 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
             // RIP hands on the same route heard again through the same port,
             // unless its own timer tells the routers behind it.
             if (rip && held.held == Held::Learned && held.distance == distance && held.metric == item.metric
-                && edges[std::size_t(entries[at].edge)].far == edge.far
+                && edges[std::size_t(entries[at].edge)].far == way.far
                 && !(member.timerTells && (flags[at] & COVERED)))
                 out.push_back(item);
             continue;
@@ -875,7 +899,7 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
         out.push_back(item);
     }
     // What improved the table goes on at once.
-    return send(edge.to, edge.far, out, depth);
+    return send(way.to, way.far, out, depth);
 }
 
 // ---- writing what the exchange leaves ----
@@ -953,6 +977,27 @@ void DistanceVectorFlood::State::commit()
 void DistanceVectorFlood::State::prepare()
 {
     levels.resize(std::size_t(kMaxDepth) + 1);
+    ways.clear();
+    ways.reserve(edges.size());
+    wayRange.assign(members.size(), {0, 0});
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const Member& sender = members[m];
+        const auto begin = std::uint32_t(ways.size());
+        for (int e : sender.edges) {
+            const Edge& edge = edges[std::size_t(e)];
+            // An auto-summary leaves by a port of another class than the
+            // route's, of a class the router has a cabled port in.
+            bool summarises = false;
+            if (sender.summarises && edge.portClass >= 0)
+                for (int c = 1; c <= 3; ++c)
+                    summarises = summarises || (c != edge.portClass && sender.boundary[c]);
+            const bool judges = edge.to >= 0 && !edge.unheard && members[std::size_t(edge.to)].takes
+                && members[std::size_t(edge.to)].kind == sender.kind;
+            ways.push_back(Way{edge.port, edge.far, e, edge.to, std::uint8_t(edge.switched ? 2 : 1),
+                               edge.passiveOut || edge.passiveIn || edge.dead, summarises, judges, false});
+        }
+        wayRange[m] = {begin, std::uint32_t(ways.size())};
+    }
     recording = network.hasPacketListeners();
     if (recording)
         events = eventBuffer();
