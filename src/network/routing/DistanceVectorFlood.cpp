@@ -125,6 +125,7 @@ struct Way {
     bool summarises;      // it may carry an auto-summary of a route of its sender's
     bool judges;          // its far router takes in routes of the update's kind by it
     bool heard;           // a route came in by it: its sender is recorded
+    std::uint16_t kind;   // the far router's, as Member::kind, where it judges
 };
 static_assert(sizeof(Way) <= 32);
 
@@ -155,7 +156,6 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         bool timerTells = false;  // RIP: its timer advertises what its statements cover
         bool summarises = false;  // auto-summary of EIGRP or RIP version 2
         bool boundary[4] = {};    // a cabled port addressed in class A, B or C
-        bool scanned = false;     // an update reached it: it aged its table at this instant
         bool null0 = false;       // it summarised, which makes its Null0 port
         std::vector<Address> statements;  // the classful networks of its statements
         std::vector<Address> majors;      // the classful networks its ports are addressed in
@@ -233,6 +233,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // The edges' ways, each member's together (`wayRange`), made before the first update.
     std::vector<Way> ways;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> wayRange;
+    // Per member: an update reached it, so it aged its table at this instant.
+    std::vector<std::uint8_t> reached;
     std::vector<std::pair<NodeInterface*, NodeInterface*>> flood;
     QStringList keys;
     // Per key: its rank among every key the tables hold, stale ones included,
@@ -853,12 +855,12 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
             scans[std::size_t(scan)].scanned = true;
         return true;
     }
-    Member& member = members[std::size_t(way.to)];
-    member.scanned = true;
+    reached[std::size_t(way.to)] = true;
     // A port no statement covers hears nothing; only routes of its own kind,
     // and only with statements, go in.
     if (!way.judges)
         return true;
+    Member& member = members[std::size_t(way.to)];
     Level& here = levels[std::size_t(depth)];
     std::vector<Item>& out = here.accepted;
     out.clear();
@@ -893,9 +895,18 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
                 out.push_back(item);
             continue;
         }
-        Slot slot{item.metric, item.origin, e, std::uint16_t(member.kind), std::uint8_t(distance), Held::Learned};
+        // Written in place: a whole Slot built first and copied waits on its own bytes.
+        Slot& slot = entries[at];
+        slot.metric = item.metric;
+        slot.origin = item.origin;
+        slot.edge = e;
+        slot.kind = way.kind;
+        slot.distance = std::uint8_t(distance);
+        slot.held = Held::Learned;
+        slot.made = false;
+        slot.via = 0;
         slot.redist = item.redist;
-        hold(at, slot);
+        hot[at] = Hot{std::uint16_t(item.metric), std::uint8_t(distance), Held::Learned};
         out.push_back(item);
     }
     // What improved the table goes on at once.
@@ -929,7 +940,7 @@ void DistanceVectorFlood::State::commit()
     };
     const auto dropped = [this](const IPRoute& route) { return stale(route); };
     replaceTables(*this, mark, [&](Member& member) {
-        if (member.scanned) {
+        if (reached[std::size_t(&member - members.data())]) {
             noteAgeScan(*member.process, now);
             for (IPProtocol* other : member.others)
                 noteAgeScan(*other, now);
@@ -980,6 +991,7 @@ void DistanceVectorFlood::State::prepare()
     ways.clear();
     ways.reserve(edges.size());
     wayRange.assign(members.size(), {0, 0});
+    reached.assign(members.size(), false);
     for (std::size_t m = 0; m < members.size(); ++m) {
         const Member& sender = members[m];
         const auto begin = std::uint32_t(ways.size());
@@ -994,7 +1006,8 @@ void DistanceVectorFlood::State::prepare()
             const bool judges = edge.to >= 0 && !edge.unheard && members[std::size_t(edge.to)].takes
                 && members[std::size_t(edge.to)].kind == sender.kind;
             ways.push_back(Way{edge.port, edge.far, e, edge.to, std::uint8_t(edge.switched ? 2 : 1),
-                               edge.passiveOut || edge.passiveIn || edge.dead, summarises, judges, false});
+                               edge.passiveOut || edge.passiveIn || edge.dead, summarises, judges, false,
+                               std::uint16_t(judges ? members[std::size_t(edge.to)].kind : 0)});
         }
         wayRange[m] = {begin, std::uint32_t(ways.size())};
     }
