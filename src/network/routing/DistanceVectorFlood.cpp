@@ -129,6 +129,34 @@ struct Way {
 };
 static_assert(sizeof(Way) <= 32);
 
+// The largest buffers of a refresh, kept for the next one (UI thread only;
+// one per thread all the same): fresh memory costs more to fill than memory
+// used before. Kept only up to a bound.
+struct Spare {
+    std::vector<Slot> entries;
+    std::vector<Hot> hot;
+    std::vector<std::uint8_t> flags;
+};
+thread_local Spare spare;
+constexpr std::size_t kSpareEntries = std::size_t(1) << 20;  // 24 MiB of entries
+
+// Makes `held` a vector of n values made by T(), in the spare's memory where that is larger.
+template <class T>
+void takeSpare(std::vector<T>& held, std::vector<T>& kept, std::size_t n)
+{
+    if (kept.capacity() > held.capacity())
+        held.swap(kept);
+    held.clear();
+    held.resize(n);
+}
+
+template <class T>
+void keepSpare(std::vector<T>& held, std::vector<T>& kept)
+{
+    if (held.capacity() > kept.capacity() && held.capacity() <= kSpareEntries)
+        kept.swap(held);
+}
+
 // What an edge leaves in the troubleshooting texts, in the order the exchange meets them.
 enum Note : std::uint8_t { REFUSED = 1, PASSIVE_OUT = 2, PASSIVE_IN = 4 };
 
@@ -189,6 +217,12 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     enum : std::uint8_t { COVERED = 1, OWN_MAJOR = 2 };
 
     State(Network& n, RoutingProtocol p) : network(n), protocol(p) {}
+    ~State() override
+    {
+        keepSpare(entries, spare.entries);
+        keepSpare(hot, spare.hot);
+        keepSpare(flags, spare.flags);
+    }
 
     bool admit() override;
     int routers() const override { return int(members.size()); }
@@ -672,9 +706,9 @@ bool DistanceVectorFlood::State::collectRoutes()
             maybeMajor[k] = *info.classful == info.destination;
         }
     }
-    entries.assign(members.size() * width, Slot());
-    hot.assign(members.size() * width, Hot());
-    flags.assign(members.size() * width, 0);
+    takeSpare(entries, spare.entries, members.size() * width);
+    takeSpare(hot, spare.hot, members.size() * width);
+    takeSpare(flags, spare.flags, members.size() * width);
     std::size_t read = 0;
     std::vector<std::uint8_t> covered(majors.size());
     for (std::size_t m = 0; m < members.size(); ++m) {
