@@ -617,7 +617,7 @@ bool DistanceVectorFlood::State::collectRoutes()
             ++ahead;
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
             if (ahead != table.cend()) {
-                __builtin_prefetch(ahead->get());
+                prefetchRoute(ahead->get());
                 ++ahead;
             }
             const std::shared_ptr<IPRoute>& route = *it;

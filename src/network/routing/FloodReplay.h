@@ -242,7 +242,7 @@ protected:
                     if (p + 8 < placed.size())
                         __builtin_prefetch(&*placed[p + 8].at);
                     if (p + 4 < placed.size() && *placed[p + 4].at)
-                        __builtin_prefetch(placed[p + 4].at->get());
+                        prefetchRoute(placed[p + 4].at->get());
                     const auto& origin = *s.origins[slot.origin];
                     const auto& sender = senderOf(slot.edge);
                     const auto& ports = s.edges[std::size_t(slot.edge)].far->getRouteMap();
@@ -264,6 +264,15 @@ protected:
                 recordSender(*member.process, senderOf(e));
             rest(member);
         }
+    }
+    // Asks for every line of a route a walk is about to read, its use count
+    // (just before it, where the table made it) included: a renewal reads
+    // and writes across the whole of it.
+    static void prefetchRoute(const IPRoute* route)
+    {
+        const char* at = reinterpret_cast<const char*>(route);
+        for (std::size_t line = 0; line < sizeof(IPRoute) + 16; line += 64)
+            __builtin_prefetch(at - 16 + line);
     }
     // Hands the recorded events to the network's listeners, in order.
     static void fire(Network& network, const Events& events, const QString& packetType);
