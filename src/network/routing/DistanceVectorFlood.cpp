@@ -123,7 +123,52 @@ struct Hop {
     NodeInterface* out;  // the switch's port
     NodeInterface* far;
     int leg;  // an index of the edges, or -1 for a host
+    int way = -1;  // the leg's way, made before the first update
 };
+
+// What a delivery reads of its edge, kept apart from the edges in the order
+// of their senders: a flood reads little else, 32 bytes an edge.
+struct Way {
+    NodeInterface* port;
+    NodeInterface* far;
+    std::int32_t edge;
+    std::int32_t to;      // as Edge::to
+    std::uint8_t step;    // the time to live it takes: two across a switch
+    bool special;         // passive at either end, or refused: its Edge tells how
+    bool summarises;      // it may carry an auto-summary of a route of its sender's
+    bool judges;          // its far router takes in routes of the update's kind by it
+    bool heard;           // a route came in by it: its sender is recorded
+    std::uint16_t kind;   // the far router's, as Member::kind, where it judges
+};
+static_assert(sizeof(Way) <= 32);
+
+// The largest buffers of a refresh, kept for the next one (UI thread only;
+// one per thread all the same): fresh memory costs more to fill than memory
+// used before. Kept only up to a bound.
+struct Spare {
+    std::vector<Slot> entries;
+    std::vector<Hot> hot;
+    std::vector<std::uint8_t> flags;
+};
+thread_local Spare spare;
+constexpr std::size_t kSpareEntries = std::size_t(1) << 20;  // 24 MiB of entries
+
+// Makes `held` a vector of n values made by T(), in the spare's memory where that is larger.
+template <class T>
+void takeSpare(std::vector<T>& held, std::vector<T>& kept, std::size_t n)
+{
+    if (kept.capacity() > held.capacity())
+        held.swap(kept);
+    held.clear();
+    held.resize(n);
+}
+
+template <class T>
+void keepSpare(std::vector<T>& held, std::vector<T>& kept)
+{
+    if (held.capacity() > kept.capacity() && held.capacity() <= kSpareEntries)
+        kept.swap(held);
+}
 
 // What an edge leaves in the troubleshooting texts, in the order the exchange meets them.
 enum Note : std::uint8_t { REFUSED = 1, PASSIVE_OUT = 2, PASSIVE_IN = 4 };
@@ -152,7 +197,6 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         bool timerTells = false;  // RIP: its timer advertises what its statements cover
         bool summarises = false;  // auto-summary of EIGRP or RIP version 2
         bool boundary[4] = {};    // a cabled port addressed in class A, B or C
-        bool scanned = false;     // an update reached it: it aged its table at this instant
         bool null0 = false;       // it summarised, which makes its Null0 port
         std::vector<Address> statements;  // the classful networks of its statements
         std::vector<Address> majors;      // the classful networks its ports are addressed in
@@ -196,6 +240,12 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     };
 
     State(Network& n, RoutingProtocol p) : network(n), protocol(p) {}
+    ~State() override
+    {
+        keepSpare(entries, spare.entries);
+        keepSpare(hot, spare.hot);
+        keepSpare(flags, spare.flags);
+    }
 
     bool admit() override;
     int routers() const override { return int(members.size()); }
@@ -225,7 +275,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool agesOutBeyondStale(const RoutingTable& table, qint64 now) const;
     bool seed(int member) override;
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
-    bool deliver(int edge, const std::vector<Item>& items, int depth);
+    bool deliver(Way& way, const std::vector<Item>& items, int depth);
     // The switch at the end of `edge` floods the update on, port by port:
     // hosts keep nothing, each router takes it in turn and hands on what it took.
     bool floodSwitch(const Edge& edge, const std::vector<Item>& items, int depth);
@@ -255,6 +305,11 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     QHash<const Node*, int> bystanders;
     std::vector<Scan> scans;
     std::vector<Edge> edges;
+    // The edges' ways, each member's together (`wayRange`), made before the first update.
+    std::vector<Way> ways;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wayRange;
+    // Per member: an update reached it, so it aged its table at this instant.
+    std::vector<std::uint8_t> reached;
     std::vector<Hop> flood;
     QStringList keys;
     // Per key: its rank among every key the tables hold, stale ones included,
@@ -713,12 +768,21 @@ bool DistanceVectorFlood::State::collectRoutes()
     std::vector<bool> own;
     std::vector<int> entryKeys;
     const qint64 now = RoutingClock::nowMillis();
+    // The tables hold mostly the same keys in the same order, most under one
+    // shared text: the key that followed one in the table read last is tried
+    // first, by its text's place, then by its characters, before the hash.
+    // Admitting changes no table, so the texts stay where they are.
+    constexpr int none = -1;
+    std::vector<const QString*> textOf;  // per number: a table's text of it
+    std::vector<int> after;               // per number
     const auto number = [&](const QString& key) {
         auto it = found.constFind(key);
         if (it == found.cend()) {
             it = found.insert(key, int(destinations.size()));
             destinations.emplace_back(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS);
             own.push_back(false);
+            textOf.push_back(nullptr);
+            after.push_back(none);
         }
         return *it;
     };
@@ -729,12 +793,32 @@ bool DistanceVectorFlood::State::collectRoutes()
         destinations[std::size_t(id)] = destination;
         return true;
     };
+    int first = none;
+    const auto sameText = [](const QString& a, const QString& b) {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    };
     for (Member& member : members) {
         const Config::RoutingTable& table = member.router->getRoutingTable();
         member.placed.reserve(std::size_t(table.size()));
+        int previous = none;
+        // Each route is asked for a few entries ahead: the walk would wait on each in turn.
+        auto ahead = table.cbegin();
+        for (int n = 0; n < 4 && ahead != table.cend(); ++n)
+            ++ahead;
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            if (ahead != table.cend()) {
+                prefetchRoute(ahead->get());
+                ++ahead;
+            }
             const std::shared_ptr<IPRoute>& route = *it;
-            const int id = number(it.key());
+            int id = previous == none ? first : after[std::size_t(previous)];
+            if (id == none || !textOf[std::size_t(id)] || !sameText(*textOf[std::size_t(id)], it.key())) {
+                id = number(it.key());
+                if (!textOf[std::size_t(id)])
+                    textOf[std::size_t(id)] = &it.key();
+                (previous == none ? first : after[std::size_t(previous)]) = id;
+            }
+            previous = id;
             const bool dropped = route && stale(*route);
             member.placed.push_back(Placed{it, std::uint32_t(id), dropped});
             if (dropped)
@@ -822,9 +906,9 @@ bool DistanceVectorFlood::State::collectRoutes()
             maybeMajor[k] = *info.classful == info.destination;
         }
     }
-    entries.assign(members.size() * width, Slot());
-    hot.assign(members.size() * width, Hot());
-    flags.assign(members.size() * width, 0);
+    takeSpare(entries, spare.entries, members.size() * width);
+    takeSpare(hot, spare.hot, members.size() * width);
+    takeSpare(flags, spare.flags, members.size() * width);
     if (!manual.empty()) {
         manualOrigins.assign(width, -1);
         for (std::size_t i = 0; i < manual.size(); ++i) {
@@ -1014,18 +1098,21 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
     if (recording)
         events.push_back(Event::marker(sender.router));
     Level& here = levels[std::size_t(depth)];
-    // An update handed on holds no route of the sender's own: without
-    // auto-summary every neighbour gets it as it is, and deeper deliveries
-    // use deeper levels, so it goes without a copy per neighbour.
-    const bool asItIs = !sender.summarises
-        && std::none_of(items.begin(), items.end(), [](const Item& item) { return item.heldOn != 0; });
-    for (int e : sender.edges) {
-        const Edge& edge = edges[std::size_t(e)];
-        if (edge.port == receivedOn)
+    // An update handed on holds no route of the sender's own: where no
+    // auto-summary may leave by a port, that neighbour gets it as it is, and
+    // deeper deliveries use deeper levels, so it goes without a copy.
+    const bool noneHeld = std::none_of(items.begin(), items.end(), [](const Item& item) { return item.heldOn != 0; });
+    const auto [begin, end] = wayRange[std::size_t(from)];
+    for (std::uint32_t w = begin; w < end; ++w) {
+        Way& way = ways[w];
+        if (way.port == receivedOn)
             continue;
-        here.sent.clear();
+        const int e = way.edge;
+        const bool asItIs = noneHeld && !way.summarises;
         const bool summarising = !manualAt.empty() && manualAt[std::size_t(e)] < manualAt[std::size_t(e) + 1];
         if (!asItIs || summarising) {
+            const Edge& edge = edges[std::size_t(e)];
+            here.sent.clear();
             for (const Item& item : items) {
                 if (item.heldOn & edge.bit)
                     continue;
@@ -1055,8 +1142,9 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         const std::vector<Item>& sent = asItIs && !summarising ? items : here.sent;
         // Its own update's lines, written as each port's copy is made.
         if (!receivedOn && !debugged.empty() && debugged[std::size_t(from)])
-            debugSent(from, edge, sent);
-        if (edge.passiveOut) {
+            debugSent(from, edges[std::size_t(e)], sent);
+        const Edge* special = way.special ? &edges[std::size_t(e)] : nullptr;
+        if (special && special->passiveOut) {
             // RIP's update is emptied and not sent, whatever it held; EIGRP's
             // loses its routes and goes out empty, refused only as it leaves.
             if (rip) {
@@ -1066,8 +1154,8 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
             if (!sent.empty())
                 note(e, PASSIVE_OUT);
             if (recording)
-                events.push_back(Event::sent(edge.port));
-            if (edge.refusedAtSend)
+                events.push_back(Event::sent(way.port));
+            if (special->refusedAtSend)
                 note(e, REFUSED);
             continue;
         }
@@ -1075,30 +1163,31 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         // dropped where it arrives.
         if (sent.empty()) {
             if (!rip && recording)
-                events.push_back(Event::sent(edge.port));
+                events.push_back(Event::sent(way.port));
             continue;
         }
         if (recording)
-            events.push_back(Event::sent(edge.port));
+            events.push_back(Event::sent(way.port));
         // Emptied as it arrives: nothing of it is looked at further, its time to live neither.
-        if (edge.passiveIn) {
+        if (special && special->passiveIn) {
             note(e, PASSIVE_IN);
             continue;
         }
-        if (depth + (edge.switched ? 2 : 1) >= kMaxDepth)
+        if (depth + way.step >= kMaxDepth)
             return false;
-        if (recording && !edge.refusedAtSend)
-            events.push_back(Event::received(edge.far));
-        if (edge.dead) {
+        if (recording && !(special && special->refusedAtSend))
+            events.push_back(Event::received(way.far));
+        if (special && special->dead) {
             note(e, REFUSED);
             continue;
         }
-        if (edge.switched) {
-            if (!floodSwitch(edge, sent, depth))
+        // A switch floods it on, port by port.
+        if (way.step == 2) {
+            if (!floodSwitch(edges[std::size_t(e)], sent, depth))
                 return false;
             continue;
         }
-        if (!deliver(e, sent, depth + 1))
+        if (!deliver(way, sent, depth + 1))
             return false;
     }
     return true;
@@ -1128,41 +1217,40 @@ bool DistanceVectorFlood::State::floodSwitch(const Edge& edge, const std::vector
             continue;
         }
         // The switch took one from its time to live, the router another.
-        if (!deliver(hop.leg, items, depth + 2))
+        if (!deliver(ways[std::size_t(hop.way)], items, depth + 2))
             return false;
     }
     return true;
 }
 
-bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
+bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& items, int depth)
 {
-    const Edge& edge = edges[std::size_t(e)];
-    if (edge.to < 0) {
+    if (way.to < 0) {
         // A host or a router without the protocol keeps nothing; another's processes age their table.
-        if (edge.scan >= 0)
-            scans[std::size_t(edge.scan)].scanned = true;
+        if (const int scan = edges[std::size_t(way.edge)].scan; scan >= 0)
+            scans[std::size_t(scan)].scanned = true;
         return true;
     }
-    Member& member = members[std::size_t(edge.to)];
-    member.scanned = true;
+    reached[std::size_t(way.to)] = true;
     // The receiver's RIP lists what it heard, whatever it takes.
-    if (!debugged.empty() && debugged[std::size_t(edge.to)])
-        debugReceived(edge, items);
-    if (edge.unheard)
+    if (!debugged.empty() && debugged[std::size_t(way.to)])
+        debugReceived(edges[std::size_t(way.edge)], items);
+    // A port no statement covers hears nothing; only routes of its own kind,
+    // and only with statements, go in.
+    if (!way.judges)
         return true;
-    // Only routes of its own kind, and only with statements, go in.
-    if (!member.takes || member.kind != members[std::size_t(edge.from)].kind)
-        return true;
+    Member& member = members[std::size_t(way.to)];
     Level& here = levels[std::size_t(depth)];
     std::vector<Item>& out = here.accepted;
     out.clear();
-    const std::size_t to = std::size_t(edge.to);
+    const std::size_t to = std::size_t(way.to);
+    const int e = way.edge;
     bool recorded = false;
     for (const Item& arrived : items) {
         if (arrived.metric >= Router::MAX_HOP_COUNT)
             continue;
         // The router that passed it in never takes it back.
-        if (arrived.redist == edge.to)
+        if (arrived.redist == way.to)
             continue;
         Item item = arrived;
         ++item.metric;
@@ -1175,7 +1263,8 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
             continue;
         if (!recorded) {
             recorded = true;
-            if (std::find(member.senders.begin(), member.senders.end(), e) == member.senders.end())
+            // Each edge's sender once, in the order first heard.
+            if (!std::exchange(way.heard, true))
                 member.senders.push_back(e);
         }
         const Hot& held = hot[at];
@@ -1183,18 +1272,27 @@ bool DistanceVectorFlood::State::deliver(int e, const std::vector<Item>& items, 
             // RIP hands on the same route heard again through the same port,
             // unless its own timer tells the routers behind it.
             if (rip && held.held == Held::Learned && held.distance == distance && held.metric == item.metric
-                && edges[std::size_t(entries[at].edge)].far == edge.far
+                && edges[std::size_t(entries[at].edge)].far == way.far
                 && !(member.timerTells && (flags[at] & COVERED)))
                 out.push_back(item);
             continue;
         }
-        Slot slot{item.metric, item.origin, e, std::uint16_t(member.kind), std::uint8_t(distance), Held::Learned};
+        // Written in place: a whole Slot built first and copied waits on its own bytes.
+        Slot& slot = entries[at];
+        slot.metric = item.metric;
+        slot.origin = item.origin;
+        slot.edge = e;
+        slot.kind = way.kind;
+        slot.distance = std::uint8_t(distance);
+        slot.held = Held::Learned;
+        slot.made = false;
+        slot.via = 0;
         slot.redist = item.redist;
-        hold(at, slot);
+        hot[at] = Hot{std::uint16_t(item.metric), std::uint8_t(distance), Held::Learned};
         out.push_back(item);
     }
     // What improved the table goes on at once.
-    return send(edge.to, edge.far, out, depth);
+    return send(way.to, way.far, out, depth);
 }
 
 // ---- writing what the exchange leaves ----
@@ -1231,7 +1329,7 @@ void DistanceVectorFlood::State::commit()
                 member.router->getRoutingTable().insert(keys[qsizetype(summary.key)],
                                                         heldSummary(*member.process, summary.address, summary.mask, summary.as));
             }
-        if (member.scanned) {
+        if (reached[std::size_t(&member - members.data())]) {
             noteAgeScan(*member.process, now);
             for (IPProtocol* other : member.others)
                 noteAgeScan(*other, now);
@@ -1279,6 +1377,40 @@ void DistanceVectorFlood::State::commit()
 void DistanceVectorFlood::State::prepare()
 {
     levels.resize(std::size_t(kMaxDepth) + 1);
+    ways.clear();
+    ways.reserve(edges.size());
+    wayRange.assign(members.size(), {0, 0});
+    reached.assign(members.size(), false);
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const Member& sender = members[m];
+        const auto begin = std::uint32_t(ways.size());
+        for (int e : sender.edges) {
+            const Edge& edge = edges[std::size_t(e)];
+            // An auto-summary leaves by a port of another class than the
+            // route's, of a class the router has a cabled port in.
+            bool summarises = false;
+            if (sender.summarises && edge.portClass >= 0)
+                for (int c = 1; c <= 3; ++c)
+                    summarises = summarises || (c != edge.portClass && sender.boundary[c]);
+            const bool judges = edge.to >= 0 && !edge.unheard && members[std::size_t(edge.to)].takes
+                && members[std::size_t(edge.to)].kind == sender.kind;
+            ways.push_back(Way{edge.port, edge.far, e, edge.to, std::uint8_t(edge.switched ? 2 : 1),
+                               edge.passiveOut || edge.passiveIn || edge.dead, summarises, judges, false,
+                               std::uint16_t(judges ? members[std::size_t(edge.to)].kind : 0)});
+        }
+        wayRange[m] = {begin, std::uint32_t(ways.size())};
+    }
+    // A switch's legs, to the routers it floods an update on to, are ways of no sender's.
+    for (Hop& hop : flood) {
+        if (hop.leg < 0)
+            continue;
+        const Edge& leg = edges[std::size_t(hop.leg)];
+        const bool judges = leg.to >= 0 && !leg.unheard && members[std::size_t(leg.to)].takes
+            && members[std::size_t(leg.to)].kind == members[std::size_t(leg.from)].kind;
+        hop.way = int(ways.size());
+        ways.push_back(Way{leg.port, leg.far, hop.leg, leg.to, 2, leg.passiveOut || leg.passiveIn || leg.dead, false,
+                           judges, false, std::uint16_t(judges ? members[std::size_t(leg.to)].kind : 0)});
+    }
     recording = network.hasPacketListeners();
     if (recording)
         events = eventBuffer();

@@ -6,9 +6,14 @@ namespace kv {
 
 enum class RoutingProtocol;
 
-// The broadcast half of a network-wide RIP or EIGRP refresh (every router has
-// dropped the protocol's routes; each, in the network's order, now advertises
-// what its statements cover), computed in compact form and written at the end.
+// A network-wide RIP or EIGRP refresh (every router drops the protocol's
+// routes; each, in the network's order, then advertises what its statements
+// cover), computed in compact form and written at the end. It drops nothing
+// first: it reads the tables as if the protocol's routes (those of its
+// distance) were gone, and writes its own over them, renewing in place a
+// returning route its table alone holds, replacing one anything else holds
+// and removing what nothing brings back (FloodReplay::replaceTables); the
+// routers outside it drop theirs as the exchange has them do.
 //
 // The update exchange delivers depth first: a router takes in an update,
 // installs what improved its table and hands that on at once out of its other

@@ -251,15 +251,11 @@ protected:
                     dropStaleBefore(rank);
                     // The entries and routes some places on are asked for now:
                     // each lies apart from the last, and the walk would wait on
-                    // each in turn. A route spans up to three cache lines, all read.
+                    // each in turn.
                     if (p + 16 < placed.size())
                         __builtin_prefetch(&*placed[p + 16].at);
-                    if (p + 8 < placed.size() && *placed[p + 8].at) {
-                        const char* ahead = reinterpret_cast<const char*>(placed[p + 8].at->get());
-                        __builtin_prefetch(ahead);
-                        __builtin_prefetch(ahead + 64);
-                        __builtin_prefetch(ahead + 128);
-                    }
+                    if (p + 8 < placed.size() && *placed[p + 8].at)
+                        prefetchRoute(placed[p + 8].at->get());
                     const auto& origin = *s.origins[slot.origin];
                     const auto& sender = senderOf(slot.edge);
                     const auto& ports = s.edges[std::size_t(slot.edge)].far->getRouteMap();
@@ -281,6 +277,15 @@ protected:
                 recordSender(*member.process, senderOf(e));
             rest(member);
         }
+    }
+    // Asks for every line of a route a walk is about to read, its use count
+    // (just before it, where the table made it) included: a renewal reads
+    // and writes across the whole of it.
+    static void prefetchRoute(const IPRoute* route)
+    {
+        const char* at = reinterpret_cast<const char*>(route);
+        for (std::size_t line = 0; line < sizeof(IPRoute) + 16; line += 64)
+            __builtin_prefetch(at - 16 + line);
     }
     // Hands the recorded events to the network's listeners, in order.
     static void fire(Network& network, const Events& events, const QString& packetType);
