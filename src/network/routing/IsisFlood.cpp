@@ -181,14 +181,14 @@ struct IsisFlood::State : FloodReplay::Steps {
     // where the receiver holds all of it already.
     bool deliver(int edge, const std::vector<Item>& items, const Bits* links, std::uint32_t version, int depth);
     void commit() override;
-    // Writes a router's learned entries (its row of `entries`) in key order
+    // Writes a router's learned entries (its entries in `entries`) in key order
     // over its table, which still holds the IS-IS routes the exchange drops
     // before it starts: one under a key that comes back is renewed in place
     // where this table alone holds it (the copy the exchange would enter, so
     // nothing differs), replaced where anything else does, and dropped where
     // nothing comes back.
     template <class Mark, class SenderOf>
-    void replaceTable(Config::RoutingTable& table, const Slot* row, const Mark& mark, const SenderOf& senderOf) const;
+    void replaceTable(Config::RoutingTable& table, std::size_t member, const Mark& mark, const SenderOf& senderOf) const;
     // Leaves the database holding exactly the records `links` names, `byKey` giving their key order.
     void replaceRecords(IsisLsaMap& db, const std::vector<int>& byKey, const Bits& links) const;
     // Whether the database holds exactly the records `links` names.
@@ -200,7 +200,10 @@ struct IsisFlood::State : FloodReplay::Steps {
     std::vector<Edge> edges;
     QStringList keys;
     int defaultKey = -1;  // 0.0.0.0/0, when a level-1-2 router may advertise it
-    std::vector<Slot> entries;  // member-major
+    // Key-major: a key's entries at every router lie together, so the
+    // neighbours an update reaches find theirs close to one another.
+    std::vector<Slot> entries;
+    std::size_t place(std::size_t member, std::size_t key) const { return key * members.size() + member; }
     // Each entry's rank, beside the entries: most deliveries only read it,
     // and a tenth of their size stays in the nearest cache.
     std::vector<std::uint16_t> ranks;
@@ -410,7 +413,7 @@ bool IsisFlood::State::collectRoutes()
             // A level-1-2 router drops such a route for a default route it then refuses.
             if (exits && it.key() == defaultRoute && route->getAdministrativeDistance() > IPRoute::ISIS_DEFAULT_AD)
                 return false;
-            const std::size_t at = m * std::size_t(keys.size()) + std::size_t(index.value(it.key()));
+            const std::size_t at = place(m, std::size_t(index.value(it.key())));
             Slot& slot = entries[at];
             slot.held = Held::Table;
             slot.metric = route->getMetric();
@@ -466,10 +469,9 @@ bool IsisFlood::State::seed(int m)
         ++member.linksVersion;
     std::vector<Item>& items = levels[0].accepted;
     items.clear();
-    const std::size_t base = std::size_t(m) * std::size_t(keys.size());
     bool holdsLevel2Route = false;
     for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k) {
-        const Slot& slot = entries[base + k];
+        const Slot& slot = entries[place(std::size_t(m), k)];
         if (slot.held == Held::Learned || (slot.held == Held::Table && slot.advertised)) {
             items.push_back(Item{k, slot.origin, slot.metric, slot.level});
             holdsLevel2Route = holdsLevel2Route
@@ -556,14 +558,14 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
     std::vector<Item>& out = here.accepted;
     out.clear();
     bool heard = false;
-    const std::size_t base = std::size_t(edge.to) * std::size_t(keys.size());
+    const std::size_t stride = members.size();
     for (Item item : items) {
         // Each route arrives a hop further; those at the hop limit are dropped.
         if (item.metric >= Router::MAX_HOP_COUNT)
             continue;
         heard = true;
         ++item.metric;
-        const std::size_t at = base + item.key;
+        const std::size_t at = std::size_t(item.key) * stride + std::size_t(edge.to);
         const std::uint16_t arriving = rankOf(IPRoute::ISIS_DEFAULT_AD, item.metric);
         if (ranks[at] <= arriving)
             continue;  // the held route stays
@@ -627,7 +629,7 @@ void IsisFlood::State::commit()
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> written;
     for (std::size_t m = 0; m < members.size(); ++m) {
         Member& member = members[m];
-        replaceTable(member.router->getRoutingTable(), entries.data() + m * std::size_t(keys.size()), mark, senderOf);
+        replaceTable(member.router->getRoutingTable(), m, mark, senderOf);
         for (int e : member.senders)
             recordSender(*member.process, senderOf(e));
         std::uint64_t hash = 0;
@@ -663,18 +665,20 @@ void IsisFlood::State::commit()
 }
 
 template <class Mark, class SenderOf>
-void IsisFlood::State::replaceTable(Config::RoutingTable& table, const Slot* row, const Mark& mark,
+void IsisFlood::State::replaceTable(Config::RoutingTable& table, std::size_t member, const Mark& mark,
                                     const SenderOf& senderOf) const
 {
     const std::size_t width = std::size_t(keys.size());
-    const bool learned = std::any_of(row, row + width, [](const Slot& slot) { return slot.held == Held::Learned; });
+    bool learned = false;
+    for (std::size_t k = 0; k < width && !learned; ++k)
+        learned = entries[place(member, k)].held == Held::Learned;
     // A table with nothing to change is not detached from its copies.
     if (!learned && std::none_of(table.cbegin(), table.cend(), [](const auto& route) { return route && route->isIsis(); }))
         return;
     const auto dropStale = [&](auto it) { return *it && (*it)->isIsis() ? table.erase(it) : std::next(it); };
     auto it = table.begin();
     for (std::size_t k = 0; k < width; ++k) {
-        const Slot& slot = row[k];
+        const Slot& slot = entries[place(member, k)];
         if (slot.held != Held::Learned)
             continue;
         const QString& key = keys[qsizetype(k)];
