@@ -426,7 +426,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     void commit() override;
     // An OSPF update handed on by a process beside OSPF.
     bool admitHandOn();
-    bool handOn(int edge, const std::vector<Item>& items, int depth);
+    bool handOn(int edge, const std::vector<Item>& received, const std::vector<Item>& taken, int depth);
+    const std::vector<Item>& retake(int edge, const std::vector<Item>& received, int depth);
     bool handOnFrom(int member, const NodeInterface* receivedOn, const std::vector<Item>& items, const Snapshot& records,
                     int depth);
     bool deliverHandedOn(int edge, const std::vector<Item>& items, const Snapshot& records, int depth);
@@ -822,12 +823,8 @@ bool OspfFlood::State::admitHandOn()
     }
     if (!handsOn)
         return true;
-    // OSPF takes the update after the flood its neighbour process handed on:
-    // where a refusal in that flood dropped routes of the router's, OSPF puts
-    // them back and hands them on itself, which the replay does not follow.
     for (const Member& member : members)
-        if ((member.process && !member.process->getVirtualLinks().isEmpty())
-            || (member.refusesRoutes && !member.handOnPorts.empty()))
+        if (member.process && !member.process->getVirtualLinks().isEmpty())
             return false;
     // Across a switch an update carries the sender's whole database.
     for (const Edge& edge : edges)
@@ -1513,7 +1510,7 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         member.senders.push_back(e);
     }
     if (!member.handOnPorts.empty()) [[unlikely]]
-        return handOn(e, out, depth);
+        return handOn(e, items, out, depth);
     // The routes go in first; then the update's link-state records, which
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
@@ -1536,7 +1533,7 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
 // took the routes in (`items`, what changed its table) and sends them on at
 // once, with the records the update carried as its sender held them; only
 // then does OSPF merge those records, finding no route left to take.
-bool OspfFlood::State::handOn(int e, const std::vector<Item>& items, int depth)
+bool OspfFlood::State::handOn(int e, const std::vector<Item>& received, const std::vector<Item>& items, int depth)
 {
     const Edge& edge = edges[std::size_t(e)];
     Member& member = members[std::size_t(edge.to)];
@@ -1558,10 +1555,40 @@ bool OspfFlood::State::handOn(int e, const std::vector<Item>& items, int depth)
     member.absorbed = true;
     if (!handOnFrom(edge.to, edge.far, items, records, depth))
         return false;
+    const std::vector<Item>& again = retake(e, received, depth);
     member.present |= edge.mergeSet;
     if (records.holds || edge.replaces)
         mergeLinks(member, sender, edge.from, edges[std::size_t(e)], &records.links);
-    return true;
+    return send(edge.to, edge.far, again, depth);
+}
+
+// OSPF takes the update after the process beside it has handed it on: it
+// finds its routes installed, but those a refusal in that flood dropped
+// again, which it installs by its own rules and then hands on itself.
+const std::vector<Item>& OspfFlood::State::retake(int e, const std::vector<Item>& received, int depth)
+{
+    const Edge& edge = edges[std::size_t(e)];
+    Member& member = members[std::size_t(edge.to)];
+    std::vector<Item>& out = accepted[std::size_t(depth)];
+    out.clear();
+    if (!member.refusesRoutes)
+        return out;
+    const bool summarises = member.border && member.routerId && edge.arrivalArea >= 0;
+    const auto to = std::size_t(edge.to);
+    for (const Item& item : received) {
+        if (item.metric >= Router::MAX_HOP_COUNT || (!redistributors.empty() && redistributedAt(item.origin, edge.to)))
+            continue;
+        const int metric = item.metric + 1;
+        const std::size_t held = place(to, item.key);
+        if (standing[held] <= metric)
+            continue;
+        standing[held] = std::uint8_t(metric);
+        entries[held] = Slot{item.origin, e, std::uint8_t(metric), IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
+        out.push_back(Item{item.key, item.origin, metric, item.area});
+        if (summarises)
+            summariseInstalled(member, edge, item.key);
+    }
+    return out;
 }
 
 // The process beside OSPF sends what it took out of each port it covers but
@@ -1657,8 +1684,9 @@ bool OspfFlood::State::deliverHandedOn(int e, const std::vector<Item>& items, co
         member.absorbed = true;
         if (!handOnFrom(edge.to, edge.far, out, records, depth))
             return false;
+        const std::vector<Item>& again = retake(e, items, depth);
         mergeSnapshot(member, records, edge.from);
-        return true;
+        return send(edge.to, edge.far, again, depth);
     }
     mergeSnapshot(member, records, edge.from);
     if (member.absorbs) {
