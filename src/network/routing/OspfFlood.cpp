@@ -197,9 +197,10 @@ struct alignas(64) Edge {
 static_assert(sizeof(Edge) == 64);
 
 // A port a RIP, IGRP or EIGRP process beside OSPF hands OSPF's updates on
-// through, to the router at its far end: an OSPF router of the replay (its
-// edge), or one of other protocols alone, which takes the update, keeps
-// nothing and scans for aged routes.
+// through, to the router at its far end: an OSPF router of the replay that
+// takes the update (its edge), one that refuses it, or one of other
+// protocols alone, which takes the update, keeps nothing and scans for aged
+// routes.
 struct HandOnPort {
     NodeInterface* port;
     NodeInterface* far;
@@ -724,16 +725,18 @@ bool OspfFlood::State::admitEdges()
 
 // A RIP, IGRP or EIGRP process beside OSPF takes each update the router
 // receives first, installs its routes with its own plain install (OSPF then
-// finds nothing left to take or hand on) and hands what it took on out of
-// every running port it covers but the arrival port, in the same packet:
-// with its own sender records, the first sender's link-state records as they
-// stood when sent, no area filtering, and its failures for the
-// troubleshooting texts. The replay takes such a router where each of those
-// ports is a plain cable to a router: an OSPF router of the replay in no two
-// areas with area 0 (as edges of their own), or one of other protocols
-// alone, which keeps nothing and scans for aged routes; and where no port of
-// it is passive for OSPF, no update reaches it across a switch and no
-// router has a virtual link.
+// finds nothing left to take but what a refusal in the flood dropped) and
+// hands what it took on out of every running port it covers but the arrival
+// port, in the same packet: with its own sender records, the first sender's
+// link-state records as they stood when sent, no area filtering, and its
+// failures for the troubleshooting texts. The replay takes such a router
+// where each of those ports is a cable to a router: an OSPF router of the
+// replay (by an edge of its own where its port is addressed; one whose
+// process has no statement yet joins as a listener), or one of other
+// protocols alone, which keeps nothing and scans for aged routes; a far port
+// without an address or mask refuses the update. No port of the router may
+// be passive for OSPF, no update reach it across a switch, and no router
+// have a virtual link.
 bool OspfFlood::State::admitHandOn()
 {
     // A far port without an address or mask, as a lab being typed has it,
