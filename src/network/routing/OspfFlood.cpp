@@ -1512,7 +1512,8 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         heardOn[std::size_t(e)] = true;
         member.senders.push_back(e);
     }
-    if (!member.handOnPorts.empty()) [[unlikely]]
+    // `absorbs` lies in the line every delivery reads; the ports do not.
+    if (member.absorbs && !member.handOnPorts.empty()) [[unlikely]]
         return handOn(e, items, out, depth);
     // The routes go in first; then the update's link-state records, which
     // across a switch the receiver does not take: it finds no router at the
