@@ -198,9 +198,10 @@ struct alignas(64) Edge {
 static_assert(sizeof(Edge) == 64);
 
 // A port a RIP, IGRP or EIGRP process beside OSPF hands OSPF's updates on
-// through, to the router at its far end: an OSPF router of the replay (its
-// edge), or one of other protocols alone, which takes the update, keeps
-// nothing and scans for aged routes.
+// through, to the router at its far end: an OSPF router of the replay that
+// takes the update (its edge), one that refuses it, or one of other
+// protocols alone, which takes the update, keeps nothing and scans for aged
+// routes.
 struct HandOnPort {
     NodeInterface* port;
     NodeInterface* far;
@@ -469,7 +470,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     void commit() override;
     // An OSPF update handed on by a process beside OSPF.
     bool admitHandOn();
-    bool handOn(int edge, const std::vector<Item>& items, int depth);
+    bool handOn(int edge, const std::vector<Item>& received, const std::vector<Item>& taken, int depth);
+    const std::vector<Item>& retake(int edge, const std::vector<Item>& received, int depth);
     bool handOnFrom(int member, const NodeInterface* receivedOn, const std::vector<Item>& items, const Snapshot& records,
                     int depth);
     bool deliverHandedOn(int edge, const std::vector<Item>& items, const Snapshot& records, int depth);
@@ -790,16 +792,18 @@ bool OspfFlood::State::admitEdges()
 
 // A RIP, IGRP or EIGRP process beside OSPF takes each update the router
 // receives first, installs its routes with its own plain install (OSPF then
-// finds nothing left to take or hand on) and hands what it took on out of
-// every running port it covers but the arrival port, in the same packet:
-// with its own sender records, the first sender's link-state records as they
-// stood when sent, no area filtering, and its failures for the
-// troubleshooting texts. The replay takes such a router where each of those
-// ports is a plain cable to a router: an OSPF router of the replay in no two
-// areas with area 0 (as edges of their own), or one of other protocols
-// alone, which keeps nothing and scans for aged routes; and where no port of
-// it is passive for OSPF, no update reaches it across a switch and no
-// router has a virtual link.
+// finds nothing left to take but what a refusal in the flood dropped) and
+// hands what it took on out of every running port it covers but the arrival
+// port, in the same packet: with its own sender records, the first sender's
+// link-state records as they stood when sent, no area filtering, and its
+// failures for the troubleshooting texts. The replay takes such a router
+// where each of those ports is a cable to a router: an OSPF router of the
+// replay (by an edge of its own where its port is addressed; one whose
+// process has no statement yet joins as a listener), or one of other
+// protocols alone, which keeps nothing and scans for aged routes; a far port
+// without an address or mask refuses the update. No port of the router may
+// be passive for OSPF, no update reach it across a switch, and no router
+// have a virtual link.
 bool OspfFlood::State::admitHandOn()
 {
     // A far port without an address or mask, as a lab being typed has it,
@@ -889,12 +893,8 @@ bool OspfFlood::State::admitHandOn()
     }
     if (!handsOn)
         return true;
-    // OSPF takes the update after the flood its neighbour process handed on:
-    // where a refusal in that flood dropped routes of the router's, OSPF puts
-    // them back and hands them on itself, which the replay does not follow.
     for (const Member& member : members)
-        if ((member.process && !member.process->getVirtualLinks().isEmpty())
-            || (member.refusesRoutes && !member.handOnPorts.empty()))
+        if (member.process && !member.process->getVirtualLinks().isEmpty())
             return false;
     // Across a switch an update carries the sender's whole database.
     for (const Edge& edge : edges)
@@ -1638,8 +1638,9 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         heardOn[std::size_t(e)] = true;
         member.senders.push_back(e);
     }
-    if (!member.handOnPorts.empty()) [[unlikely]]
-        return handOn(e, out, depth);
+    // `absorbs` lies in the line every delivery reads; the ports do not.
+    if (member.absorbs && !member.handOnPorts.empty()) [[unlikely]]
+        return handOn(e, items, out, depth);
     // The routes go in first; then the update's link-state records, which
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
@@ -1759,7 +1760,7 @@ void OspfFlood::State::prepareHops()
 // took the routes in (`items`, what changed its table) and sends them on at
 // once, with the records the update carried as its sender held them; only
 // then does OSPF merge those records, finding no route left to take.
-bool OspfFlood::State::handOn(int e, const std::vector<Item>& items, int depth)
+bool OspfFlood::State::handOn(int e, const std::vector<Item>& received, const std::vector<Item>& items, int depth)
 {
     const Edge& edge = edges[std::size_t(e)];
     Member& member = members[std::size_t(edge.to)];
@@ -1781,10 +1782,40 @@ bool OspfFlood::State::handOn(int e, const std::vector<Item>& items, int depth)
     member.absorbed = true;
     if (!handOnFrom(edge.to, edge.far, items, records, depth))
         return false;
+    const std::vector<Item>& again = retake(e, received, depth);
     member.present |= edge.mergeSet;
     if (records.holds || edge.replaces)
         mergeLinks(member, sender, edge.from, edges[std::size_t(e)], &records.links);
-    return true;
+    return send(edge.to, edge.far, again, depth);
+}
+
+// OSPF takes the update after the process beside it has handed it on: it
+// finds its routes installed, but those a refusal in that flood dropped
+// again, which it installs by its own rules and then hands on itself.
+const std::vector<Item>& OspfFlood::State::retake(int e, const std::vector<Item>& received, int depth)
+{
+    const Edge& edge = edges[std::size_t(e)];
+    Member& member = members[std::size_t(edge.to)];
+    std::vector<Item>& out = accepted[std::size_t(depth)];
+    out.clear();
+    if (!member.refusesRoutes)
+        return out;
+    const bool summarises = member.border && member.routerId && edge.arrivalArea >= 0;
+    const auto to = std::size_t(edge.to);
+    for (const Item& item : received) {
+        if (item.metric >= Router::MAX_HOP_COUNT || (!redistributors.empty() && redistributedAt(item.origin, edge.to)))
+            continue;
+        const int metric = item.metric + 1;
+        const std::size_t held = place(to, item.key);
+        if (standing[held] <= metric)
+            continue;
+        standing[held] = std::uint8_t(metric);
+        entries[held] = Slot{item.origin, e, std::uint8_t(metric), IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
+        out.push_back(Item{item.key, item.origin, metric, item.area});
+        if (summarises)
+            summariseInstalled(member, edge, item.key);
+    }
+    return out;
 }
 
 // The process beside OSPF sends what it took out of each port it covers but
@@ -1880,8 +1911,9 @@ bool OspfFlood::State::deliverHandedOn(int e, const std::vector<Item>& items, co
         member.absorbed = true;
         if (!handOnFrom(edge.to, edge.far, out, records, depth))
             return false;
+        const std::vector<Item>& again = retake(e, items, depth);
         mergeSnapshot(member, records, edge.from);
-        return true;
+        return send(edge.to, edge.far, again, depth);
     }
     mergeSnapshot(member, records, edge.from);
     if (member.absorbs) {

@@ -45,7 +45,8 @@ namespace kv {
 // out of the ports it covers, in the same packet: with its own sender
 // records, the link-state records the update carried as their sender held
 // them when it sent them, no area filtering, and its failures for the
-// troubleshooting texts; OSPF merges those records after that flood; the
+// troubleshooting texts; OSPF then takes again what a refusal in that flood
+// dropped, merges the records and hands on what it took itself; the
 // replay takes it where each such port is a cable to a router, one of the
 // replay (a border router there summarises as from any neighbour) or one of
 // other protocols alone that only scans for aged routes, whose port has an

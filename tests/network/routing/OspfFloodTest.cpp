@@ -1491,6 +1491,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         QList<std::pair<int, const char*>> bare{};
         QList<int> withoutStatements{};
         QList<int> borders{};  // routers with a loopback in area 1 besides area 0
+        std::vector<Description::PortKeys> keys{};
     };
     // 4 x 4: columns 0-1 OSPF, column 2 both, column 3 EIGRP alone.
     QMap<int, QString> middle;
@@ -1511,6 +1512,10 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         {"beside a half-typed lab", middle, left, {}, {}, {{3, "S0/1"}, {11, "F0/1"}}, {5}},
         // Border routers taking what EIGRP hands on, one of them handing on too.
         {"beside border routers", {{5, "eigrp"}, {9, "eigrp"}}, {}, {}, {}, {}, {}, {6, 9, 10}},
+        // Keys that do not fit: a refusal in the flood EIGRP hands on drops
+        // routes it had just installed, which OSPF then takes again and hands on.
+        {"refusing for authentication", {{5, "eigrp"}, {9, "eigrp"}}, {}, {}, {}, {}, {}, {6},
+         {{5, "S0/0", QStringLiteral("cisco")}, {6, "S0/1", QStringLiteral("ccna")}, {9, "F0/0", QStringLiteral("cisco")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1523,6 +1528,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         d.elevenLinks = c.eleven;
         d.shutPorts = c.shut;
         d.bare = c.bare;
+        d.portKeys = c.keys;
         for (int i : c.withoutStatements)
             d.statements[i].clear();
         for (int i : c.borders) {
