@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,8 +48,10 @@ struct Slot {
     // RIP: the update ports (bits by IPProtocol::UPDATE_PORTS) a table route
     // of another protocol goes through, which RIP does not advertise it out of.
     std::uint8_t via = 0;
-    // The router that passed the route in from another protocol, which never
-    // takes it back; -1 for none.
+    // The routers that passed the route in from another protocol, which never
+    // take it back: -1 for none; a member's index for that router alone, the
+    // one that advertises it; past the members, a set of `passedIn` (the
+    // table route's own routers and its advertiser).
     std::int32_t redist = -1;
 };
 
@@ -339,6 +342,30 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<std::pair<int, std::uint32_t>> heldSummaries;
     // Per member: whether its RIP process has debug listeners; empty where none has.
     std::vector<std::uint8_t> debugged;
+
+    // Table routes already passed in from another protocol: each set of the
+    // members that passed one in, with the member that advertises it (one of
+    // them), numbered once; Slot::redist names set i as members.size() + i.
+    struct PassedIn {
+        int advertiser;
+        std::vector<int> by;  // ascending
+    };
+    std::vector<PassedIn> passedIn;
+    std::map<std::pair<int, std::vector<int>>, std::int32_t> passedInIds;
+    // The id of the set a route of member m's table goes out with: the
+    // routers it holds, m added.
+    std::int32_t passIn(int m, const IPRoute& route);
+    bool passedInBy(std::int32_t redist, int member) const
+    {
+        if (std::size_t(redist) < members.size())
+            return false;
+        const std::vector<int>& by = passedIn[std::size_t(redist) - members.size()].by;
+        return std::binary_search(by.cbegin(), by.cend(), member);
+    }
+    int advertiserOf(std::int32_t redist) const
+    {
+        return std::size_t(redist) < members.size() ? int(redist) : passedIn[std::size_t(redist) - members.size()].advertiser;
+    }
 };
 
 // ---- what the replay takes ----
@@ -827,10 +854,11 @@ bool DistanceVectorFlood::State::collectRoutes()
             if (route && agesOut(*route, now))
                 return false;
             // These take paths of the exchange the replay leaves out: an entry
-            // under another key than its own, a summary, a route passed in
-            // from another protocol, and one of this protocol the refresh
-            // does not drop.
-            if (!route || it.key() != route->getKey() || route->isSummary() || route->hasRedistributors()
+            // under another key than its own, a summary, a route of no routing
+            // protocol that yet was passed in from one, and one of this
+            // protocol the refresh does not drop.
+            if (!route || it.key() != route->getKey() || route->isSummary()
+                || (route->hasRedistributors() && !route->isIpProtocol())
                 || (rip ? route->isRIP() || route->isRIP2() : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
                 return false;
             entryKeys.push_back(id);
@@ -942,7 +970,7 @@ bool DistanceVectorFlood::State::collectRoutes()
             // Another protocol's route: the router passes it in as it advertises it,
             // and RIP leaves it out of the ports it goes through.
             if (route->isIpProtocol()) {
-                slot.redist = std::int32_t(m);
+                slot.redist = route->hasRedistributors() ? passIn(int(m), *route) : std::int32_t(m);
                 if (rip && route->getInterfaces())
                     for (qsizetype b = 0; b < IPProtocol::UPDATE_PORTS.size(); ++b) {
                         const QString& name = IPProtocol::UPDATE_PORTS[b];
@@ -1051,6 +1079,19 @@ void DistanceVectorFlood::State::summarise(int from, int e, std::vector<Item>& s
         if (i == 0 || manual[made[i]].key != manual[made[i - 1]].key)
             kept.push_back(Item{manual[made[i]].key, manual[made[i]].origin, 0, false, 0, -1});
     sent = std::move(kept);
+}
+
+std::int32_t DistanceVectorFlood::State::passIn(int m, const IPRoute& route)
+{
+    // Only members judge arrivals: routers outside the replay in the set matter to no delivery.
+    std::vector<int> by;
+    for (std::size_t r = 0; r < members.size(); ++r)
+        if (int(r) == m || route.isRedistributedBy(members[r].router))
+            by.push_back(int(r));
+    const auto [at, added] = passedInIds.try_emplace({m, by}, std::int32_t(members.size() + passedIn.size()));
+    if (added)
+        passedIn.push_back(PassedIn{m, std::move(by)});
+    return at->second;
 }
 
 // ---- the replay ----
@@ -1249,8 +1290,8 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
     for (const Item& arrived : items) {
         if (arrived.metric >= Router::MAX_HOP_COUNT)
             continue;
-        // The router that passed it in never takes it back.
-        if (arrived.redist == way.to)
+        // A router that passed it in never takes it back.
+        if (arrived.redist >= 0 && (arrived.redist == way.to || passedInBy(arrived.redist, way.to)))
             continue;
         Item item = arrived;
         ++item.metric;
@@ -1302,8 +1343,9 @@ void DistanceVectorFlood::State::commit()
     const qint64 now = RoutingClock::nowMillis();
     const bool ripRoutes = rip;
     const auto mark = [now, ripRoutes, this](IPRoute& route, const Slot& slot) {
+        // The table route's own routers come with its copy; its advertiser follows them.
         if (slot.redist >= 0)
-            route.addRedistributor(members[std::size_t(slot.redist)].router);
+            route.addRedistributor(members[std::size_t(advertiserOf(slot.redist))].router);
         if (ripRoutes) {
             route.clearNextHop();
             if (slot.kind == 1)

@@ -34,7 +34,9 @@ enum class RoutingProtocol;
 // text. Routes of other protocols in the tables stand at their own
 // distances: the protocol advertises those its statements cover as passed in
 // by the router (which never takes them back) and puts its own over them
-// where its distance is lower. OSPF, IGRP and IS-IS may run beside EIGRP (their
+// where its distance is lower. One already passed in from another protocol
+// (an OSPF route a router passed in from EIGRP) goes out marked by its own
+// routers and this one, none of which takes it back. OSPF, IGRP and IS-IS may run beside EIGRP (their
 // processes take each update after EIGRP and only age the table), and a
 // router may run OSPF, IGRP, IS-IS or the other of RIP and EIGRP instead of
 // the protocol: its processes take the updates in, keep nothing and age the
@@ -64,8 +66,7 @@ enum class RoutingProtocol;
 // (a further one without them only of a higher AS, and with no summary
 // address of its own); no RIP beside another protocol (which hands on the
 // RIP routes it takes in); nothing else filters or changes an update (access
-// lists, summaries or routes passed in from another protocol already in a
-// table, sub-interfaces other than a lone router on a stick's, address
+// lists, summaries in a table, sub-interfaces other than a lone router on a stick's, address
 // translation, a blocked port, a serial framing mismatch or frame relay); a
 // dead-route scan an update sets off would drop nothing; a router listened
 // to for RIP's debug output lists no route twice (two statements in one

@@ -478,6 +478,20 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
                 redistribution.ospf << 4 * row + 1;
         }
         expectSameBothWays(redistribution, true);
+        // OSPF on the two left columns, EIGRP on the right three in two AS:
+        // OSPF carries what the middle column passed in from AS 10 to the
+        // AS 20 routers, whose tables hold it passed in when EIGRP
+        // advertises it again, marked by both routers.
+        if (eigrp) {
+            Description passedOn = grid(3, 4, protocol, kind);
+            passedOn.loopbacks << 3 << 11;
+            for (int row = 0; row < 3; ++row) {
+                passedOn.runs.remove(4 * row);
+                passedOn.ospf << 4 * row << 4 * row + 1;
+            }
+            passedOn.runs[5] = passedOn.runs[6] = passedOn.runs[1] = 20;
+            expectSameBothWays(passedOn, true);
+        }
         // The other distance-vector protocol alone on some routers.
         Description neighbours = grid(3, 3, protocol, kind);
         neighbours.runs.remove(4);
@@ -692,7 +706,8 @@ TEST_F(DistanceVectorFloodTest, SummaryAddressesLeaveTheSame)
 }
 
 // Random meshes of 3 to 12 routers: RIP in both versions or EIGRP in two AS,
-// IGRP and IS-IS alone or beside EIGRP,
+// IGRP and IS-IS alone or beside EIGRP, routes passed in from EIGRP to OSPF
+// and held so in EIGRP routers' tables,
 // some routers of every kind on one switch with hosts,
 // OSPF beside EIGRP, other protocols alone, routers without routing or statements or whose statement covers
 // no link, LANs, hosts cabled or behind a
@@ -813,6 +828,15 @@ Description randomMesh(std::mt19937& random)
             while (pick(4) == 0)
                 d.summaryAddresses.push_back({i, ports[pick(4)], pick(5) == 0 ? 20 + 10 * pick(2) : usual,
                                               summaries[pick(int(std::size(summaries)))]});
+    // OSPF beside EIGRP on many routers, some in another AS: OSPF carries
+    // routes one passed in from EIGRP to others, whose tables hold them so.
+    if (eigrp && pick(4) == 0)
+        for (int i = 0; i < d.routers; ++i)
+            if (d.runs.contains(i) && !d.ospf.contains(i) && pick(2) == 0) {
+                d.ospf << i;
+                if (pick(3) == 0)
+                    d.runs[i] = 20;
+            }
     return d;
 }
 
