@@ -245,14 +245,17 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     bool deliver(Way& way, const std::vector<Item>& items, int depth);
     std::uint32_t summaryOrigin(std::uint32_t key);
-    void hold(std::size_t at, const Slot& slot)
+    void hold(std::size_t m, std::size_t k, const Slot& slot)
     {
-        entries[at] = slot;
-        hot[at] = Hot{std::uint16_t(std::min(slot.metric, 0xFFFF)), slot.distance, slot.held};
+        entries[place(m, k)] = slot;
+        hot[judged(m, k)] = Hot{std::uint16_t(std::min(slot.metric, 0xFFFF)), slot.distance, slot.held};
     }
     void commit() override;
-    // Router m's entry for key k in `entries`, `hot` and `flags` (member-major).
+    // Router m's entry for key k in `entries` and `flags` (member-major).
     std::size_t place(std::size_t m, std::size_t k) const { return m * std::size_t(keys.size()) + k; }
+    // ... in `hot`, key-major: a flood of a few routes at a time judges their
+    // entries at neighbouring routers, which lie close together so.
+    std::size_t judged(std::size_t m, std::size_t k) const { return k * members.size() + m; }
 
     Network& network;
     RoutingProtocol protocol;
@@ -716,7 +719,7 @@ bool DistanceVectorFlood::State::collectRoutes()
             if (placed.stale)
                 continue;
             const std::shared_ptr<IPRoute>& route = *placed.at;
-            const std::size_t at = place(m, std::size_t(byKey[std::size_t(entryKeys[read++])]));
+            const auto k = std::size_t(byKey[std::size_t(entryKeys[read++])]);
             Slot slot;
             slot.held = Held::Table;
             slot.metric = route->getMetric();
@@ -735,7 +738,7 @@ bool DistanceVectorFlood::State::collectRoutes()
                             slot.via |= std::uint8_t(1u << b);
                     }
             }
-            hold(at, slot);
+            hold(m, k, slot);
         }
         const Member& member = members[m];
         for (std::size_t c = 0; c < majors.size(); ++c)
@@ -762,7 +765,7 @@ bool DistanceVectorFlood::State::seed(int m)
     const std::size_t width = std::size_t(keys.size());
     for (std::uint32_t k = 0; k < std::uint32_t(width); ++k) {
         const std::size_t at = place(std::size_t(m), k);
-        if (hot[at].held == Held::None || !(flags[at] & COVERED))
+        if (entries[at].held == Held::None || !(flags[at] & COVERED))
             continue;
         const Slot& slot = entries[at];
         const std::uint8_t on = !rip ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
@@ -814,12 +817,11 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                     && info.cls != edge.portClass
                     && sender.boundary[info.cls]) {
                     // The summary enters the sender's table unless it holds that key.
-                    const std::size_t at = place(std::size_t(from), info.summary);
-                    if (hot[at].held == Held::None) {
+                    if (entries[place(std::size_t(from), info.summary)].held == Held::None) {
                         Slot own{0, summaryOrigin(info.summary), e, std::uint16_t(sender.kind), std::uint8_t(distance),
                                  Held::Table};
                         own.made = true;
-                        hold(at, own);
+                        hold(std::size_t(from), info.summary, own);
                     }
                     sender.null0 = true;
                     here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, -1});
@@ -919,7 +921,7 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
             if (!std::exchange(way.heard, true))
                 member.senders.push_back(e);
         }
-        const Hot& held = hot[at];
+        Hot& held = hot[judged(to, item.key)];
         if (keeps(held, distance, item.metric)) {
             // RIP hands on the same route heard again through the same port,
             // unless its own timer tells the routers behind it.
@@ -940,7 +942,7 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
         slot.made = false;
         slot.via = 0;
         slot.redist = item.redist;
-        hot[at] = Hot{std::uint16_t(item.metric), std::uint8_t(distance), Held::Learned};
+        held = Hot{std::uint16_t(item.metric), std::uint8_t(distance), Held::Learned};
         out.push_back(item);
     }
     // What improved the table goes on at once.
