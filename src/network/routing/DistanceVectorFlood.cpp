@@ -714,6 +714,14 @@ bool DistanceVectorFlood::State::collectRoutes()
     takeSpare(flags, spare.flags, members.size() * width);
     std::size_t read = 0;
     std::vector<std::uint8_t> covered(majors.size());
+    // Routers with the same statements cover the same keys: a row is made
+    // once per run of them; only a classful network's own key can be a
+    // router's own major network.
+    std::vector<std::uint32_t> majorKeys;
+    for (std::size_t k = 0; k < width; ++k)
+        if (maybeMajor[k])
+            majorKeys.push_back(std::uint32_t(k));
+    const std::vector<Address>* rowStatements = nullptr;
     for (std::size_t m = 0; m < members.size(); ++m) {
         for (const Placed& placed : members[m].placed) {
             if (placed.stale)
@@ -741,16 +749,21 @@ bool DistanceVectorFlood::State::collectRoutes()
             hold(m, k, slot);
         }
         const Member& member = members[m];
-        for (std::size_t c = 0; c < majors.size(); ++c)
-            covered[c] = std::find(member.statements.begin(), member.statements.end(), majors[c]) != member.statements.end();
-        for (std::size_t k = 0; k < width; ++k) {
-            const Key& info = keyInfo[k];
-            std::uint8_t& f = flags[place(m, k)];
-            if (majorOf[k] >= 0 && covered[std::size_t(majorOf[k])])
-                f |= COVERED;
-            if (maybeMajor[k] && std::find(member.majors.begin(), member.majors.end(), info.destination) != member.majors.end())
-                f |= OWN_MAJOR;
+        std::uint8_t* row = flags.data() + place(m, 0);
+        if (rowStatements && *rowStatements == member.statements) {
+            std::copy_n(row - width, width, row);
+            for (std::uint32_t k : majorKeys)
+                row[k] &= std::uint8_t(~OWN_MAJOR);
+        } else {
+            for (std::size_t c = 0; c < majors.size(); ++c)
+                covered[c] = std::find(member.statements.begin(), member.statements.end(), majors[c]) != member.statements.end();
+            for (std::size_t k = 0; k < width; ++k)
+                row[k] = majorOf[k] >= 0 && covered[std::size_t(majorOf[k])] ? COVERED : 0;
         }
+        rowStatements = &member.statements;
+        for (std::uint32_t k : majorKeys)
+            if (std::find(member.majors.begin(), member.majors.end(), keyInfo[k].destination) != member.majors.end())
+                row[k] |= OWN_MAJOR;
     }
     return true;
 }
