@@ -289,14 +289,17 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // The port's summary addresses replace the routes they cover in the
     // update it sends, and the sender holds each it sent.
     void summarise(int from, int edge, std::vector<Item>& sent);
-    void hold(std::size_t at, const Slot& slot)
+    void hold(std::size_t m, std::size_t k, const Slot& slot)
     {
-        entries[at] = slot;
-        hot[at] = Hot{std::uint16_t(std::min(slot.metric, 0xFFFF)), slot.distance, slot.held};
+        entries[place(m, k)] = slot;
+        hot[judged(m, k)] = Hot{std::uint16_t(std::min(slot.metric, 0xFFFF)), slot.distance, slot.held};
     }
     void commit() override;
-    // Router m's entry for key k in `entries`, `hot` and `flags` (member-major).
+    // Router m's entry for key k in `entries` and `flags` (member-major).
     std::size_t place(std::size_t m, std::size_t k) const { return m * std::size_t(keys.size()) + k; }
+    // ... in `hot`, key-major: a flood of a few routes at a time judges their
+    // entries at neighbouring routers, which lie close together so.
+    std::size_t judged(std::size_t m, std::size_t k) const { return k * members.size() + m; }
 
     Network& network;
     RoutingProtocol protocol;
@@ -950,17 +953,25 @@ bool DistanceVectorFlood::State::collectRoutes()
             summary.origin = std::uint32_t(origin);
         }
     }
-    for (std::size_t m = 0; m + 1 < ownAt.size(); ++m)
-        for (std::uint32_t i = ownAt[m]; i < ownAt[m + 1]; ++i)
-            flags[m * width + std::size_t(byKey[std::size_t(ownKeys[i])])] |= OWN_SUMMARY;
     std::size_t read = 0;
     std::vector<std::uint8_t> covered(majors.size());
+    // Routers with the same statements cover the same keys: a row is made
+    // once per run of them; only a classful network's own key can be a
+    // router's own major network.
+    std::vector<std::uint32_t> majorKeys;
+    for (std::size_t k = 0; k < width; ++k)
+        if (maybeMajor[k])
+            majorKeys.push_back(std::uint32_t(k));
+    const std::vector<Address>* rowStatements = nullptr;
+    // The keys where the last row took a flag of its own router's alone.
+    std::vector<std::uint32_t> ownFlagged;
     for (std::size_t m = 0; m < members.size(); ++m) {
+        std::optional<std::size_t> defaultOut;
         for (const Placed& placed : members[m].placed) {
             if (placed.stale)
                 continue;
             const std::shared_ptr<IPRoute>& route = *placed.at;
-            const std::size_t at = place(m, std::size_t(byKey[std::size_t(entryKeys[read++])]));
+            const auto k = std::size_t(byKey[std::size_t(entryKeys[read++])]);
             Slot slot;
             slot.held = Held::Table;
             slot.metric = route->getMetric();
@@ -979,22 +990,40 @@ bool DistanceVectorFlood::State::collectRoutes()
                             slot.via |= std::uint8_t(1u << b);
                     }
             }
-            hold(at, slot);
+            hold(m, k, slot);
             if (rip && route->isDefault() && members[m].takes
                 && static_cast<const RipProtocol*>(members[m].process)->isDefaultInfoOriginate())
-                flags[at] |= DEFAULT_OUT;
+                defaultOut = k;
         }
         const Member& member = members[m];
-        for (std::size_t c = 0; c < majors.size(); ++c)
-            covered[c] = std::find(member.statements.begin(), member.statements.end(), majors[c]) != member.statements.end();
-        for (std::size_t k = 0; k < width; ++k) {
-            const Key& info = keyInfo[k];
-            std::uint8_t& f = flags[place(m, k)];
-            if (majorOf[k] >= 0 && covered[std::size_t(majorOf[k])])
-                f |= COVERED;
-            if (maybeMajor[k] && std::find(member.majors.begin(), member.majors.end(), info.destination) != member.majors.end())
-                f |= OWN_MAJOR;
+        std::uint8_t* row = flags.data() + place(m, 0);
+        if (rowStatements && *rowStatements == member.statements) {
+            std::copy_n(row - width, width, row);
+            for (std::uint32_t k : majorKeys)
+                row[k] &= std::uint8_t(~OWN_MAJOR);
+            for (std::uint32_t k : ownFlagged)
+                row[k] &= std::uint8_t(~(OWN_SUMMARY | DEFAULT_OUT));
+        } else {
+            for (std::size_t c = 0; c < majors.size(); ++c)
+                covered[c] = std::find(member.statements.begin(), member.statements.end(), majors[c]) != member.statements.end();
+            for (std::size_t k = 0; k < width; ++k)
+                row[k] = majorOf[k] >= 0 && covered[std::size_t(majorOf[k])] ? COVERED : 0;
         }
+        rowStatements = &member.statements;
+        for (std::uint32_t k : majorKeys)
+            if (std::find(member.majors.begin(), member.majors.end(), keyInfo[k].destination) != member.majors.end())
+                row[k] |= OWN_MAJOR;
+        ownFlagged.clear();
+        if (defaultOut) {
+            row[*defaultOut] |= DEFAULT_OUT;
+            ownFlagged.push_back(std::uint32_t(*defaultOut));
+        }
+        if (m + 1 < ownAt.size())
+            for (std::uint32_t i = ownAt[m]; i < ownAt[m + 1]; ++i) {
+                const auto k = std::uint32_t(byKey[std::size_t(ownKeys[i])]);
+                row[k] |= OWN_SUMMARY;
+                ownFlagged.push_back(k);
+            }
     }
     return true;
 }
@@ -1058,10 +1087,10 @@ void DistanceVectorFlood::State::summarise(int from, int e, std::vector<Item>& s
             // The sender holds the summary, unless a route of no routing
             // protocol, or a summary of its own, holds the key already.
             const std::size_t at = std::size_t(from) * width + summary.key;
-            if (hot[at].held == Held::Table && entries[at].redist < 0)
+            if (entries[at].held == Held::Table && entries[at].redist < 0)
                 continue;
             Slot held{0, summary.origin, -1, std::uint16_t(summary.as), std::uint8_t(IPRoute::EIGRP_DEFAULT_AD), Held::Table};
-            hold(at, held);
+            hold(std::size_t(from), summary.key, held);
             heldSummaries.emplace_back(from, i);
         }
     }
@@ -1107,7 +1136,7 @@ bool DistanceVectorFlood::State::seed(int m)
         const Slot& slot = entries[at];
         // Each statement lists the default route again; the copies, in the
         // same packets, repeat what the first does.
-        if (hot[at].held == Held::None
+        if (slot.held == Held::None
             || !((flags[at] & COVERED) || ((flags[at] & DEFAULT_OUT) && slot.held == Held::Table)))
             continue;
         // A summary of its own leaves only through its port, made afresh from what it covers.
@@ -1164,12 +1193,11 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                     && info.cls != edge.portClass
                     && sender.boundary[info.cls]) {
                     // The summary enters the sender's table unless it holds that key.
-                    const std::size_t at = place(std::size_t(from), info.summary);
-                    if (hot[at].held == Held::None) {
+                    if (entries[place(std::size_t(from), info.summary)].held == Held::None) {
                         Slot own{0, summaryOrigin(info.summary), e, std::uint16_t(sender.kind), std::uint8_t(distance),
                                  Held::Table};
                         own.made = true;
-                        hold(at, own);
+                        hold(std::size_t(from), info.summary, own);
                     }
                     sender.null0 = true;
                     here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, -1});
@@ -1308,7 +1336,7 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
             if (!std::exchange(way.heard, true))
                 member.senders.push_back(e);
         }
-        const Hot& held = hot[at];
+        Hot& held = hot[judged(to, item.key)];
         if (keeps(held, distance, item.metric)) {
             // RIP hands on the same route heard again through the same port,
             // unless its own timer tells the routers behind it.
@@ -1329,7 +1357,7 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
         slot.made = false;
         slot.via = 0;
         slot.redist = item.redist;
-        hot[at] = Hot{std::uint16_t(item.metric), std::uint8_t(distance), Held::Learned};
+        held = Hot{std::uint16_t(item.metric), std::uint8_t(distance), Held::Learned};
         out.push_back(item);
     }
     // What improved the table goes on at once.

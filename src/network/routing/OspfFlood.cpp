@@ -464,6 +464,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
     bool deliver(int edge, const std::vector<Item>& items, int depth);
     bool deliverPlain(int edge, const std::vector<Item>& items, int depth);
+    [[gnu::always_inline]] inline bool receivePlain(int edge, const std::vector<Item>& items, int depth);
+    bool forwardPlain(int edge, int depth);
     void prepareHops();
     int statementArea(Member& member, std::uint32_t key);
     void refuseRoutes(Member& member, const std::vector<Item>& items);
@@ -1666,6 +1668,12 @@ bool OspfFlood::State::deliverPlain(int e, const std::vector<Item>& items, int d
 {
     if (depth > kMaxDepth)
         return false;
+    return !receivePlain(e, items, depth) || forwardPlain(e, depth);
+}
+
+// The taking in: whether anything was taken, to hand on from accepted[depth].
+bool OspfFlood::State::receivePlain(int e, const std::vector<Item>& items, int depth)
+{
     const Hop& hop = hops[std::size_t(e)];
     const auto to = std::size_t(hop.to);
     std::vector<Item>& out = accepted[std::size_t(depth)];
@@ -1694,12 +1702,20 @@ bool OspfFlood::State::deliverPlain(int e, const std::vector<Item>& items, int d
     // The routes go in first; then the update's link-state records.
     if (Edge& edge = edges[std::size_t(e)]; members[std::size_t(edge.from)].holdsLinks) [[unlikely]]
         mergeLinks(members[to], members[std::size_t(edge.from)], edge.from, edge);
-    if (out.empty())
-        return true;
+    return !out.empty();
+}
+
+// The handing on of what edge e's receiver took, from accepted[depth]. The
+// next plain edges take it in here, and only what they take goes a level
+// deeper: most deliveries take nothing.
+bool OspfFlood::State::forwardPlain(int e, int depth)
+{
+    const Hop& hop = hops[std::size_t(e)];
+    const std::vector<Item>& out = accepted[std::size_t(depth)];
     if (!hop.sendsPlain) [[unlikely]]
         return send(hop.to, edges[std::size_t(e)].far, out, depth);
     if (recording)
-        events.push_back(Event::marker(hopRouters[to]));
+        events.push_back(Event::marker(hopRouters[std::size_t(hop.to)]));
     for (std::uint32_t o = hop.first; o < hop.last; ++o) {
         if (o == hop.back)
             continue;
@@ -1708,7 +1724,14 @@ bool OspfFlood::State::deliverPlain(int e, const std::vector<Item>& items, int d
             const auto& [port, far] = hopPorts[std::size_t(next)];
             events.push_back(Event::sent(port), Event::received(far));
         }
-        if (!deliver(next, out, depth + 1))
+        if (!hops[std::size_t(next)].plain) {
+            if (!deliver(next, out, depth + 1))
+                return false;
+            continue;
+        }
+        if (depth + 1 > kMaxDepth)
+            return false;
+        if (receivePlain(next, out, depth + 1) && !forwardPlain(next, depth + 1))
             return false;
     }
     return true;

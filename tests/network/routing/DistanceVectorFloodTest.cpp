@@ -644,6 +644,20 @@ TEST_F(DistanceVectorFloodTest, DefaultInformationOriginateLeavesTheSame)
     }
 }
 
+// Routers with the same statements share one row of covered keys; a flag
+// only one of them holds (default-information originate) stays its own: the
+// next router's static default goes nowhere.
+TEST_F(DistanceVectorFloodTest, ARowSharedByLikeStatementsKeepsEachRoutersOwnFlags)
+{
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        Description d = grid(1, 3, kv::RoutingProtocol::Rip, version);
+        d.staticDefaults << std::pair{0, QStringLiteral("10.0.0.2")} << std::pair{1, QStringLiteral("10.0.1.2")};
+        d.defaultOriginate << 0;
+        expectSameBothWays(d, true);
+    }
+}
+
 // RIP's debug output lists each update a router sends of its own and each it
 // hears, in the order the exchange meets them: on serial links and a switch's
 // segment, at a passive port, at a port no statement covers, and with both
