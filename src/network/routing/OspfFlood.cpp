@@ -328,7 +328,6 @@ struct OspfFlood::State : FloodReplay::Steps {
         bool absorbs = false;
         bool border = false;
         std::uint16_t routerId = 0;  // as a record's advertising router; 0 for none
-        bool remerges = false;       // `idle` holds processes: read on every delivery, so here
         std::uint64_t present = 0;  // areas its database holds
         std::vector<Outlet> outlets;
         std::vector<AreaLinks> links;  // per area of the replay
@@ -559,7 +558,6 @@ bool OspfFlood::State::admitRouters()
         member.process = process;
         member.statements = int(process->getNetworks().size());
         member.absorbs = absorbs;
-        member.remerges = !idle.empty();
         member.idle = std::move(idle);
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
@@ -1709,7 +1707,7 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // far end of its port to have sent them.
     // A process after the router's own merges the records as they came once
     // more, after the update went on.
-    const bool again = member.remerges && !edge.bridged && (sender.holdsLinks || edge.replaces);
+    const bool again = !member.idle.empty() && !edge.bridged && (sender.holdsLinks || edge.replaces);
     if (again) [[unlikely]]
         snapshots[std::size_t(depth)] = sender.links;
     if (!edge.bridged) {
