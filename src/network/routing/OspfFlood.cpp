@@ -378,10 +378,6 @@ struct OspfFlood::State : FloodReplay::Steps {
         std::vector<Range> ranges;
         std::vector<std::int32_t> summaryOrigins;
         bool severalAreas = false;  // its statements name more than one area
-        // Processes without statements after its own, as `router ospf 2`
-        // leaves one before its `network`: each takes every update after it,
-        // records its sender, merges its records once more and hands nothing on.
-        std::vector<OspfProtocol*> idle;
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -421,8 +417,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     int keySummary(int area, std::uint32_t key);
     void write(Member& member, const Write& w);
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
-    void mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
-                    const std::vector<AreaLinks>* snapshot = nullptr);
+    void mergeLinks(Member& member, const Member& sender, int from, Edge& edge);
     static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
     bool admitRanges();
     const std::vector<Item>& summarised(const Edge& edge, const std::vector<Item>& items, int depth);
@@ -509,7 +504,6 @@ struct OspfFlood::State : FloodReplay::Steps {
     // Per summary key of a major network: the routers with a port in it, which ignore it.
     std::vector<std::vector<int>> ignoredBy;
     std::vector<std::vector<std::pair<std::uint32_t, Item>>> sorting;  // per depth
-    std::vector<std::vector<AreaLinks>> snapshots;                      // per depth
     std::vector<std::vector<Item>> summarisedItems;                      // per depth
 };
 
@@ -528,26 +522,14 @@ bool OspfFlood::State::admitRouters()
         if (!router)
             continue;
         Config* config = router->getRunningConfig();
-        const Config::ProtocolMap& processes = config->getOspfProtocols();
-        if (processes.empty() || holdsSecondaryAddress(*router))
+        if (config->getOspfProtocols().size() != 1 || holdsSecondaryAddress(*router))
             return false;
-        const auto bare = [](const OspfProtocol* p) {
-            return p && p->getNetworks().isEmpty() && p->getRanges().isEmpty() && p->getVirtualLinks().isEmpty()
-                && p->getAreaAuthenticationSet().empty();
-        };
-        auto* process = dynamic_cast<OspfProtocol*>(processes.begin()->second.get());
-        // Further processes only where they have nothing yet: a second one
-        // that runs takes the updates its own way.
-        std::vector<OspfProtocol*> idle;
-        for (auto it = std::next(processes.begin()); it != processes.end(); ++it) {
-            auto* other = dynamic_cast<OspfProtocol*>(it->second.get());
-            if (!bare(other))
-                return false;
-            idle.push_back(other);
-        }
+        auto* process = dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get());
         // A process with no statement yet advertises nothing and takes in no
         // update: the exchange passes it by as a router without OSPF.
-        if (bare(process) && router->getOspfStubs().isEmpty())
+        if (process && process->getNetworks().isEmpty() && process->getRanges().isEmpty()
+            && process->getVirtualLinks().isEmpty() && process->getAreaAuthenticationSet().empty()
+            && router->getOspfStubs().isEmpty())
             continue;
         if (!process || process->getNetworks().isEmpty())
             return false;
@@ -558,7 +540,6 @@ bool OspfFlood::State::admitRouters()
         member.process = process;
         member.statements = int(process->getNetworks().size());
         member.absorbs = absorbs;
-        member.idle = std::move(idle);
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
@@ -569,11 +550,6 @@ bool OspfFlood::State::admitRouters()
     // which the replay does not follow.
     for (const Member& member : members)
         if (member.refusesRoutes && member.router->isIsisRunning())
-            return false;
-    // So does a process after OSPF's own, which would also take what a refusal
-    // further on dropped and hand it on its own way.
-    for (const Member& member : members)
-        if (member.refusesRoutes && !member.idle.empty())
             return false;
     return admitAreas();
 }
@@ -745,11 +721,6 @@ bool OspfFlood::State::admitEdges()
             if (edge.unauthenticated && !edge.passive)
                 members[std::size_t(*peer)].refusesRoutes = true;
         }
-        // Handing an update on into a switch puts the router's own records
-        // into it, which a process after its own would merge back.
-        if (!member.idle.empty()
-            && std::any_of(member.outlets.cbegin(), member.outlets.cend(), [](const Outlet& o) { return o.segment >= 0; }))
-            return false;
     }
     return true;
 }
@@ -1099,10 +1070,9 @@ bool OspfFlood::State::admitRanges()
 {
     if (!anyRanges)
         return true;
-    // IS-IS, or a second OSPF process, takes the update after OSPF and would
-    // put in what a summary barred.
+    // IS-IS takes the update after OSPF and would put in what a summary barred.
     for (Member& member : members) {
-        if (member.router->isIsisRunning() || !member.idle.empty())
+        if (member.router->isIsisRunning())
             return false;
         member.severalAreas = std::popcount(member.areaSet) > 1;
     }
@@ -1307,17 +1277,14 @@ int OspfFlood::State::summaryOf(Member& member, int b, const Address& network, q
 // The sender's records of every area both have, merged as they stand; a
 // border router summarises into its other areas each router link of the
 // update that a statement of the sender covers.
-// Merged again from `snapshot`, the sender's records as they went out, by a
-// process after the router's own: no virtual link replaces an area then.
-void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
-                                  const std::vector<AreaLinks>* snapshot)
+void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge)
 {
     member.holdsLinks = true;
     // Ascending, as the update's database lists them.
     static const AreaLinks none;
     for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
         const auto a = std::uint8_t(std::countr_zero(rest));
-        const AreaLinks& given = edge.cleared ? none : snapshot ? (*snapshot)[a] : sender.links[a];
+        const AreaLinks& given = edge.cleared ? none : sender.links[a];
         std::uint32_t* merged = &mergedVersions[(std::size_t(&edge - edges.data()) * areas.size() + a) * 2];
         AreaLinks& held = member.links[a];
         if (((edge.mergeSet >> a) & 1u) && (merged[0] != given.version || merged[1] != held.version)) {
@@ -1328,7 +1295,7 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
             merged[1] = held.version;
         }
         if (!member.border || !member.routerId) {
-            if (edge.replaces && !snapshot && ((edge.mergeSet >> a) & 1u))
+            if (edge.replaces && ((edge.mergeSet >> a) & 1u))
                 replaceLinks(held, given, merged);
             continue;
         }
@@ -1376,7 +1343,7 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
                 write(member, Write{b, true, summary, member.routerId});
             }
         }
-        if (edge.replaces && !snapshot && ((edge.mergeSet >> a) & 1u))
+        if (edge.replaces && ((edge.mergeSet >> a) & 1u))
             replaceLinks(held, given, merged);
     }
 }
@@ -1705,11 +1672,6 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // The routes go in first; then the update's link-state records, which
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
-    // A process after the router's own merges the records as they came once
-    // more, after the update went on.
-    const bool again = !member.idle.empty() && !edge.bridged && (sender.holdsLinks || edge.replaces);
-    if (again) [[unlikely]]
-        snapshots[std::size_t(depth)] = sender.links;
     if (!edge.bridged) {
         member.present |= edge.mergeSet;
         if (sender.holdsLinks || edge.replaces)
@@ -1720,13 +1682,9 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         member.absorbed = true;
         if (recording && !out.empty())
             events.push_back(Event::marker(member.router));
-    } else if (!send(edge.to, edge.far, out, depth)) {
-        return false;
+        return true;
     }
-    if (again) [[unlikely]]
-        for (std::size_t i = 0; i < member.idle.size(); ++i)
-            mergeLinks(member, sender, edge.from, edge, &snapshots[std::size_t(depth)]);
-    return true;
+    return send(edge.to, edge.far, out, depth);
 }
 
 // The area of the first statement of the router's that matches the key's
@@ -1777,13 +1735,6 @@ void OspfFlood::State::commit()
     };
     const auto rankOfKey = [this](const QString& key) { return rankOf.value(key); };
     replaceTables(*this, mark, [this](Member& member) {
-        for (OspfProtocol* idle : member.idle)
-            for (int e : member.senders) {
-                const Edge& edge = edges[std::size_t(e)];
-                const QList<SubInterface*> subs = edge.port->getSubInterfaces();
-                recordSender(*idle, sharedSender(*members[std::size_t(edge.from)].process,
-                                                 subs.isEmpty() ? edge.port->getIPConfig() : subs.first()->getIPConfig()));
-            }
         if (!member.touched)
             return;
         LsaDatabase* db = member.router->getOspfLsaDb();
@@ -1842,7 +1793,6 @@ void OspfFlood::State::prepare()
 {
     accepted.resize(std::size_t(kMaxDepth) + 2);
     narrowed.resize(std::size_t(kMaxDepth) + 2);
-    snapshots.resize(std::size_t(kMaxDepth) + 2);
     if (anyRanges) {
         sorting.resize(std::size_t(kMaxDepth) + 2);
         summarisedItems.resize(std::size_t(kMaxDepth) + 2);

@@ -45,23 +45,19 @@ namespace kv {
 // unheard by a router with a port in it; a border router's summary links name
 // the range that covers a network.
 //
-// It takes only networks whose exchange it reproduces exactly: one OSPF process
-// on each router that runs OSPF (a process without statements, which the
-// exchange passes by, counts as none; further processes without statements
-// after it, as `router ospf 2` leaves one before its `network`, take each
-// update after it, record its sender and merge the update's records once
-// more after it went on, on a router that hands nothing into a switch, refuses
-// no update for authentication and with no area ranges about), no distance-vector
-// protocol beside it on its ports (one there takes OSPF's updates first and
-// hands them on through its own ports; one on none of them leaves the router
-// taking OSPF's updates and handing nothing on, which the replay reproduces;
-// IS-IS beside it takes an update after OSPF and finds nothing to change, but
-// on a router whose routes a refusal may drop, where it puts them back), area
-// ranges only where no table holds a route of OSPF's distance or over it (a
-// summary takes a key's route out and may put none in, which IS-IS on a router
-// would put back), and into a switch only where no range summarises a copy,
-// cables router to router or to switches of the 2950 family, and nothing on a
-// path that filters an update (address translation, frame relay,
+// It takes only networks whose exchange it reproduces exactly: one OSPF
+// process on each router that runs OSPF (a process without statements, which
+// the exchange passes by, counts as none), no distance-vector protocol beside
+// it on its ports (one there takes OSPF's updates first and hands them on
+// through its own ports; one on none of them leaves the router taking OSPF's
+// updates and handing nothing on, which the replay reproduces; IS-IS beside
+// it takes an update after OSPF and finds nothing to change, but on a router
+// whose routes a refusal may drop, where it puts them back), area ranges
+// only where no table holds a route of OSPF's distance or over it (a summary
+// takes a key's route out and may put none in, which IS-IS on a router would
+// put back), and into a switch only where no range summarises a copy, cables router to router or to switches of the
+// 2950 family, and
+// nothing on a path that filters an update (address translation,
 // sub-interfaces on a cable between routers, a summary or an ageing route in
 // a table, a default route).
 // A port shut at the far end refuses the update there, and so does one whose
