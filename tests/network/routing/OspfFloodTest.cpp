@@ -49,6 +49,7 @@ struct Description : kvtest::FloodLayout {
         QList<int> uplinks{};
         bool trunks = false;
         bool uplinkShut = false;
+        bool trunksWithoutVlan1 = false;  // the trunks' far ends exclude VLAN 1
         // Of `ports`, by index, routers on a stick: the port unaddressed, its
         // sub-interfaces for VLANs 10 and 20 addressed, the switch's port a trunk.
         QList<int> sticks{};
@@ -146,6 +147,8 @@ protected:
                     for (auto [sw, name] : {std::pair{switches[b], here}, std::pair{switches[std::size_t(up)], there}})
                         dynamic_cast<kv::FastEthernetInterface*>(port(*sw, name.constData()))
                             ->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+                if (bridge.trunksWithoutVlan1)
+                    dynamic_cast<kv::FastEthernetInterface*>(port(*switches[std::size_t(up)], there.constData()))->excludeVlan(1);
                 if (bridge.uplinkShut && up == bridge.uplinks.front())
                     port(*switches[b], here.constData())->setShutdown(true);
             }
@@ -486,6 +489,9 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         {"two switches in a row", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}}}},
         {"two switches in place of a cable", {Bridge{{{4, "F0/0"}}}, Bridge{.ports = {{7, "F0/1"}}, .uplinks = {0}}}},
         {"a trunk between two", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .trunks = true}}},
+        // A trunk that excludes VLAN 1 at either end carries no copy: two segments.
+        {"a trunk without VLAN 1",
+         {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .trunks = true, .trunksWithoutVlan1 = true}}},
         {"a chain of three, hosts in the middle",
          {Bridge{{{0, "F0/1"}}}, Bridge{.hosts = 1, .uplinks = {0}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {1}}}},
         // The spanning tree blocks one of the three cables.
