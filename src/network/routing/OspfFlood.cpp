@@ -2043,9 +2043,11 @@ void OspfFlood::State::prepareHops()
                 hop.back = first[to] + std::uint32_t(o);
                 break;
             }
-        hop.sendsPlain = sendsPlain[to];
+        // Area ranges summarise what a sender sends and change what a receiver
+        // installs: a network with any takes the full path throughout.
+        hop.sendsPlain = sendsPlain[to] && !anyRanges;
         hop.plain = !edge.unusual && !edge.bridged && !edge.summarises && !edge.replaces && !receiver.absorbs
-                    && receiver.handOnPorts.empty();
+                    && receiver.handOnPorts.empty() && !anyRanges;
     }
 }
 
