@@ -167,6 +167,16 @@ void FloodReplay::makeNull0(IPProtocol& process)
     process.getNull0();
 }
 
+NodeInterface* FloodReplay::null0Of(IPProtocol& process)
+{
+    return process.getNull0();
+}
+
+bool FloodReplay::ownMajorSummary(const IPProtocol& process, const IPRoute& route)
+{
+    return process.isMajorNetworkSummaryOfOwn(route);
+}
+
 std::shared_ptr<IPRoute> FloodReplay::autoSummary(IPProtocol& process, const Address& destination,
                                                 std::optional<int> eigrpAs, const NodeInterface* port)
 {

@@ -109,6 +109,10 @@ protected:
     static bool agesOut(const RoutingTable& table, qint64 now);
     static bool agesOut(const IPRoute& route, qint64 now);
     static void makeNull0(IPProtocol& process);
+    // The process's Null0 port, made on first use as its own summaries make it.
+    static NodeInterface* null0Of(IPProtocol& process);
+    // IPProtocol::isMajorNetworkSummaryOfOwn: a received summary the process ignores.
+    static bool ownMajorSummary(const IPProtocol& process, const IPRoute& route);
     // The auto-summary a router's process enters into its table as it sends
     // one, with the sender record of the port it first went out of.
     static std::shared_ptr<IPRoute> autoSummary(IPProtocol& process, const Address& destination,

@@ -194,6 +194,13 @@ struct alignas(64) Edge {
     // The sender's RIP, IGRP or EIGRP process hands an OSPF update on here
     // (see handOn): none of the area rules above apply.
     bool handedOn = false;
+    // The area the update goes in (the first both have), and whether a range
+    // of the sender's for another area summarises it there.
+    std::int8_t transmitArea = -1;
+    bool ranged = false;
+    // The receiver takes a summary route (one in no several areas, or a
+    // border router taking it in area 0).
+    bool takesSummaries = true;
 };
 static_assert(sizeof(Edge) == 64);
 
@@ -413,6 +420,17 @@ struct OspfFlood::State : FloodReplay::Steps {
         // The ports its first RIP, IGRP or EIGRP process hands OSPF's updates
         // on through, before OSPF takes them (none: it absorbs them).
         std::vector<HandOnPort> handOnPorts;
+        // Its process's area ranges, in their order, each with its key; the
+        // summary route sent for each, per area it goes in (-1 not yet made).
+        struct Range {
+            Address network;
+            Address mask;
+            qint64 area;
+            std::uint32_t key;
+        };
+        std::vector<Range> ranges;
+        std::vector<std::int32_t> summaryOrigins;
+        bool severalAreas = false;  // its statements name more than one area
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -457,6 +475,11 @@ struct OspfFlood::State : FloodReplay::Steps {
     static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
     void summariseHeard(Member& member, const Member& sender, int from, std::size_t to, std::uint8_t a,
                         const AreaLinks& given);
+    bool admitRanges();
+    const std::vector<Item>& summarised(const Edge& edge, const std::vector<Item>& items, int depth);
+    std::uint32_t summaryOriginOf(Member& sender, std::size_t range, int area);
+    bool installs(Member& member, const Edge& edge, std::size_t to, const Item& item, std::size_t held);
+    int summaryOf(Member& member, int area, const Address& network, qint64 from);
     bool seed(int member) override;
     // Inlined into deliver: a delivery and the sends it sets off are one frame.
     [[gnu::always_inline]] inline bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items,
@@ -566,6 +589,24 @@ struct OspfFlood::State : FloodReplay::Steps {
     // Per depth: the records of the update a process beside OSPF hands on from there.
     std::vector<Snapshot> snapshots;
     bool handsOn = false;  // some router hands OSPF's updates on through a process beside it
+    // Area ranges. A sender with a range of another area than the one an
+    // update goes in sends a summary route in place of each route the range
+    // covers, and the update's routes sorted by destination and mask, one per
+    // destination. A router takes a summary route by dropping the OSPF routes
+    // it covers, and bars a route whose classful network a summary it holds
+    // names.
+    bool anyRanges = false;
+    std::vector<std::uint8_t> summaryOrigin;  // per origin: a summary route a range made
+    std::vector<std::uint32_t> sortRank;      // per key: its rank by destination and mask text
+    // Per key: the summary keys naming its classful network; per summary key,
+    // the keys its range covers and those of its classful network.
+    std::vector<std::vector<std::uint32_t>> classfulSummaries;
+    std::vector<std::vector<std::uint32_t>> coveredByRange;
+    std::vector<std::vector<std::uint32_t>> coveredByClassful;
+    // Per summary key of a major network: the routers with a port in it, which ignore it.
+    std::vector<std::vector<int>> ignoredBy;
+    std::vector<std::vector<std::pair<std::uint32_t, Item>>> sorting;  // per depth
+    std::vector<std::vector<Item>> summarisedItems;                      // per depth
 };
 
 // ---- what the replay takes ----
@@ -592,7 +633,7 @@ bool OspfFlood::State::admitRouters()
             && process->getVirtualLinks().isEmpty() && process->getAreaAuthenticationSet().empty()
             && router->getOspfStubs().isEmpty())
             continue;
-        if (!process || process->getNetworks().isEmpty() || !process->getRanges().isEmpty())
+        if (!process || process->getNetworks().isEmpty())
             return false;
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
             return false;
@@ -1127,6 +1168,24 @@ bool OspfFlood::State::collectRoutes()
         }
         member.hasTable = !member.view.empty();
     }
+    // The keys of the ranges' summary routes, which no table may hold yet.
+    std::vector<std::vector<std::uint32_t>> rangeKeys(members.size());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        for (const OspfNetwork& range : members[m].process->getRanges()) {
+            const QString key = IPRoute(range.networkNumber, range.wildcardMask, std::nullopt).getKey();
+            const auto found = met.constFind(key);
+            std::uint32_t id = found != met.cend() ? *found : std::uint32_t(metKeys.size());
+            if (found == met.cend()) {
+                met.insert(key, id);
+                metKeys << key;
+                heldBeyondStale.push_back(false);
+                after.push_back(none);
+            }
+            heldBeyondStale[id] = true;
+            rangeKeys[m].push_back(id);
+            anyRanges = true;
+        }
+    }
     std::vector<std::uint32_t> order(std::size_t(metKeys.size()));
     for (std::uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -1152,6 +1211,12 @@ bool OspfFlood::State::collectRoutes()
         for (Member::Entry& held : member.view)
             held.index = index[held.index];
     }
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        std::size_t r = 0;
+        for (const OspfNetwork& range : members[m].process->getRanges())
+            members[m].ranges.push_back(
+                Member::Range{range.networkNumber, range.wildcardMask, range.areaNumber, index[rangeKeys[m][r++]]});
+    }
     stride = members.size();
     entries.assign(stride * std::size_t(keys.size()), Slot());
     standing.assign(entries.size(), kNothingHeld);
@@ -1172,6 +1237,10 @@ bool OspfFlood::State::collectRoutes()
                     && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
                 return false;
             const auto k = std::size_t(held.index);
+            // A summary route or a barred one takes a key's route out without
+            // putting one in: a table route OSPF's would replace stays there.
+            if (anyRanges && route->getAdministrativeDistance() >= IPRoute::OSPF_DEFAULT_AD)
+                return false;
             // A border router finds a network by a key's destination and mask:
             // every route under one key must agree on them.
             if (!seen[k]) {
@@ -1208,6 +1277,94 @@ bool OspfFlood::State::collectRoutes()
             redistributors.push_back(std::move(by));
             origins.push_back(std::move(marked));
         }
+    }
+    for (const Member& member : members)
+        for (const Member::Range& range : member.ranges)
+            if (!seen[range.key]) {
+                seen[range.key] = true;
+                keyNetworks[range.key] = range.network;
+                keyMasks[range.key] = range.mask;
+            } else if (keyNetworks[range.key] != range.network || keyMasks[range.key] != range.mask) {
+                return false;
+            }
+    return admitRanges();
+}
+
+// What area ranges need: per edge the area an update goes in and whether a
+// range summarises it, the keys' order by destination and mask text, and per
+// summary key the keys it covers or bars. Into a switch each copy goes in the
+// area of its listener: a range that would summarise one leaves the network
+// to the exchange, and so does IS-IS on a router.
+bool OspfFlood::State::admitRanges()
+{
+    if (!anyRanges)
+        return true;
+    // IS-IS takes the update after OSPF and would put in what a summary barred.
+    for (Member& member : members) {
+        if (member.router->isIsisRunning())
+            return false;
+        member.severalAreas = std::popcount(member.areaSet) > 1;
+    }
+    const auto applies = [](const Member& sender, qint64 area) {
+        return std::any_of(sender.ranges.cbegin(), sender.ranges.cend(), [area](const Member::Range& r) { return r.area != area; });
+    };
+    for (Edge& edge : edges) {
+        const Member& from = members[std::size_t(edge.from)];
+        const Member& to = members[std::size_t(edge.to)];
+        if (edge.commonSet)
+            edge.transmitArea = std::int8_t(std::countr_zero(edge.commonSet));
+        edge.ranged = edge.transmitArea >= 0 && applies(from, areas[std::size_t(edge.transmitArea)].number);
+        edge.unusual = edge.unusual || edge.ranged;
+        edge.takesSummaries = !to.severalAreas || (to.router->isOspfBorderRouter() && to.process->getAreaNumber(edge.far) == 0);
+    }
+    for (const Member& sender : members) {
+        if (sender.ranges.empty())
+            continue;
+        for (const Outlet& outlet : sender.outlets) {
+            if (outlet.segment < 0)
+                continue;
+            for (int peer : segments[std::size_t(outlet.segment)].listeners)
+                if (const std::uint64_t common = members[std::size_t(peer)].areaSet & sender.areaSet;
+                    common && applies(sender, areas[std::size_t(std::countr_zero(common))].number))
+                    return false;
+        }
+    }
+    const std::size_t width = std::size_t(keys.size());
+    std::vector<std::pair<QString, std::uint32_t>> texts;
+    texts.reserve(width);
+    for (std::uint32_t k = 0; k < width; ++k)
+        texts.emplace_back(keyNetworks[k].toString() + keyMasks[k].toString(), k);
+    std::sort(texts.begin(), texts.end());
+    sortRank.assign(width, 0);
+    for (std::uint32_t r = 0; r < width; ++r)
+        sortRank[texts[r].second] = r;
+    std::vector<std::uint32_t> summaryKeys;
+    for (const Member& member : members)
+        for (const Member::Range& range : member.ranges)
+            summaryKeys.push_back(range.key);
+    std::sort(summaryKeys.begin(), summaryKeys.end());
+    summaryKeys.erase(std::unique(summaryKeys.begin(), summaryKeys.end()), summaryKeys.end());
+    classfulSummaries.assign(width, {});
+    coveredByRange.assign(width, {});
+    coveredByClassful.assign(width, {});
+    ignoredBy.assign(width, {});
+    std::vector<std::optional<Address>> classful(width);
+    for (std::size_t k = 0; k < width; ++k)
+        classful[k] = keyNetworks[k].getClassfulAddress();
+    for (std::uint32_t s : summaryKeys) {
+        for (std::uint32_t k = 0; k < width; ++k) {
+            if (classful[k] && *classful[k] == keyNetworks[s])
+                classfulSummaries[k].push_back(s);
+            if (Address::getNetwork(keyNetworks[k], keyMasks[s]) == keyNetworks[s])
+                coveredByRange[s].push_back(k);
+            if (classful[k] == classful[s])
+                coveredByClassful[s].push_back(k);
+        }
+        IPRoute summary(keyNetworks[s], keyMasks[s], std::nullopt);
+        summary.setSummary(true);
+        for (int m = 0; m < int(members.size()); ++m)
+            if (ownMajorSummary(*members[std::size_t(m)].process, summary))
+                ignoredBy[s].push_back(m);
     }
     return true;
 }
@@ -1333,8 +1490,17 @@ void OspfFlood::State::summariseInstalled(Member& member, const Edge& edge, std:
     for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << edge.arrivalArea) & ~member.totallyStubAreas; rest;
          rest &= rest - 1) {
         const auto b = std::uint8_t(std::countr_zero(rest));
-        write(member, Write{b, true, keySummary(b, key), member.routerId});
+        const int summary = member.ranges.empty() ? keySummary(b, key)
+                                                  : summaryOf(member, b, keyNetworks[key], areas[std::size_t(edge.arrivalArea)].number);
+        write(member, Write{b, true, summary, member.routerId});
     }
+}
+
+// The summary link a border router with ranges writes into area `b` for a
+// network it reaches in area `from`: the range's, where one of that area covers it.
+int OspfFlood::State::summaryOf(Member& member, int b, const Address& network, qint64 from)
+{
+    return summaryLink(b, member.process->inRange(network, from));
 }
 
 // The sender's records of every area both have, merged as they stand; a
@@ -1406,7 +1572,9 @@ void OspfFlood::State::summariseHeard(Member& member, const Member& sender, int 
         for (std::uint64_t rest = member.areaSet & ~(std::uint64_t(1) << a); rest; rest &= rest - 1) {
             const auto b = std::uint8_t(std::countr_zero(rest));
             int summary;
-            if (key >= 0) {
+            if (!member.ranges.empty()) {
+                summary = summaryOf(member, b, key >= 0 ? keyNetworks[std::size_t(key)] : areas[a].routerIds[id], areas[a].number);
+            } else if (key >= 0) {
                 summary = keySummary(b, std::uint32_t(key));
             } else {
                 int& own = areas[a].ownSummary[id][b];
@@ -1437,6 +1605,97 @@ void OspfFlood::State::replaceLinks(AreaLinks& held, const AreaLinks& given, std
 }
 
 // ---- the replay ----
+
+// What a sender with a range of another area than the update's sends: a
+// summary route in place of each route a range covers (the first range, in
+// the process's order), the routes sorted by destination and mask, and of
+// those alike the last.
+const std::vector<Item>& OspfFlood::State::summarised(const Edge& edge, const std::vector<Item>& items, int depth)
+{
+    Member& sender = members[std::size_t(edge.from)];
+    const qint64 area = areas[std::size_t(edge.transmitArea)].number;
+    auto& sort = sorting[std::size_t(depth)];
+    sort.clear();
+    for (const Item& item : items) {
+        Item sent = item;
+        for (std::size_t r = 0; r < sender.ranges.size(); ++r) {
+            const Member::Range& range = sender.ranges[r];
+            if (range.area == area || Address::getNetwork(keyNetworks[item.key], range.mask) != range.network)
+                continue;
+            sent = Item{range.key, summaryOriginOf(sender, r, edge.transmitArea), 0, std::uint8_t(edge.transmitArea)};
+            break;
+        }
+        sort.emplace_back(sortRank[sent.key], sent);
+    }
+    std::stable_sort(sort.begin(), sort.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto& out = summarisedItems[std::size_t(depth)];
+    out.clear();
+    for (std::size_t i = 0; i < sort.size(); ++i)
+        if (i + 1 == sort.size() || sort[i + 1].first != sort[i].first)
+            out.push_back(sort[i].second);
+    return out;
+}
+
+// The summary route a sender's range `r` sends in area `area`, made as the
+// exchange makes it (toward the sender's Null0) the first time it goes.
+std::uint32_t OspfFlood::State::summaryOriginOf(Member& sender, std::size_t r, int area)
+{
+    if (sender.summaryOrigins.empty())
+        sender.summaryOrigins.assign(sender.ranges.size() * areas.size(), -1);
+    std::int32_t& held = sender.summaryOrigins[r * areas.size() + std::size_t(area)];
+    if (held < 0) {
+        NodeInterface* null0 = null0Of(*sender.process);
+        const Member::Range& range = sender.ranges[r];
+        auto route = std::make_shared<IPRoute>(range.network, range.mask, std::nullopt,
+                                               IPRoute::InterfaceMap{{null0->getDescription().value_or(null0->getName()), null0}});
+        route->setSummary(true);
+        route->markOspf(areas[std::size_t(area)].number);
+        held = std::int32_t(origins.size());
+        origins.push_back(std::move(route));
+        redistribution.push_back(-1);
+        summaryOrigin.push_back(1);
+    }
+    return std::uint32_t(held);
+}
+
+// Whether OSPF's install puts in a route that beat the one held, which the
+// exchange has taken out already: a summary route, taken, first drops the OSPF
+// routes it covers (its range's on a router of several areas, its classful
+// network's on others); a route whose classful network a held summary names
+// is barred. A process beside OSPF that takes the update first installs it plainly.
+bool OspfFlood::State::installs(Member& member, const Edge& edge, std::size_t to, const Item& item, std::size_t held)
+{
+    // Another process that takes the update first installs it as it comes.
+    if (member.absorbs)
+        return true;
+    const auto drop = [this](std::size_t at) {
+        entries[at] = Slot();
+        standing[at] = kNothingHeld;
+    };
+    if (!summaryOrigin[item.origin]) {
+        for (std::uint32_t s : classfulSummaries[item.key]) {
+            const Slot& summary = entries[place(to, s)];
+            if (s != item.key && summary.held == Held::Learned && summaryOrigin[summary.origin]) {
+                drop(held);
+                return false;
+            }
+        }
+        return true;
+    }
+    // A router of several areas takes one only as a border router from area 0, never one of its own ranges.
+    if (!edge.takesSummaries
+        || (member.severalAreas && std::any_of(member.ranges.cbegin(), member.ranges.cend(),
+                                               [&](const Member::Range& r) { return r.key == item.key; }))) {
+        drop(held);
+        return false;
+    }
+    for (std::uint32_t k : member.severalAreas ? coveredByRange[item.key] : coveredByClassful[item.key]) {
+        const std::size_t at = place(to, k);
+        if (entries[at].held == Held::Learned && !summaryOrigin[entries[at].origin])
+            drop(at);
+    }
+    return true;
+}
 
 bool OspfFlood::State::seed(int m)
 {
@@ -1585,14 +1844,17 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                 if (edge.refused)
                     reasons << edgeRefusals[std::size_t(outlet.edge)];
                 refusals.emplace_back(sender.router, std::move(reasons));
-                if (edge.unauthenticated && !edge.stubMismatch && !edge.passive)
-                    refuseRoutes(members[std::size_t(edge.to)], edge.backboneRule ? itemsFor(edge, items, depth) : items);
+                if (edge.unauthenticated && !edge.stubMismatch && !edge.passive) {
+                    const std::vector<Item>& sent = edge.backboneRule ? itemsFor(edge, items, depth) : items;
+                    refuseRoutes(members[std::size_t(edge.to)], edge.ranged ? summarised(edge, sent, depth) : sent);
+                }
                 continue;
             }
             if (edge.passive)
                 continue;
             static const std::vector<Item> none;
-            const std::vector<Item>& sent = edge.stubMismatch ? none : edge.backboneRule ? itemsFor(edge, items, depth) : items;
+            const std::vector<Item>& filtered = edge.stubMismatch ? none : edge.backboneRule ? itemsFor(edge, items, depth) : items;
+            const std::vector<Item>& sent = edge.ranged && !edge.stubMismatch ? summarised(edge, filtered, depth) : filtered;
             if (!deliver(outlet.edge, sent, depth + 1))
                 return false;
             continue;
@@ -1618,17 +1880,25 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     bool heard = false;
     const bool summarises = edge.summarises;
     const bool redistributed = !redistributors.empty();
+    const bool ranged = anyRanges;
     const auto to = std::size_t(edge.to);
     for (const Item& item : items) {
         if (item.metric >= Router::MAX_HOP_COUNT)
             continue;
         if (redistributed && redistributedAt(item.origin, edge.to)) [[unlikely]]
             continue;
+        // A summary of a major network the receiver has a port in goes unheard.
+        if (ranged && summaryOrigin[item.origin] && !ignoredBy[item.key].empty()
+            && std::find(ignoredBy[item.key].cbegin(), ignoredBy[item.key].cend(), edge.to) != ignoredBy[item.key].cend())
+            [[unlikely]]
+            continue;
         heard = true;
         const int metric = item.metric + 1;
         const std::size_t held = place(to, item.key);
         if (standing[held] <= metric)
             continue;  // kept: see kNothingHeld
+        if (ranged && !installs(member, edge, to, item, held)) [[unlikely]]
+            continue;
         standing[held] = std::uint8_t(metric);
         entries[held] = Slot{item.origin, e, std::uint8_t(metric), IPRoute::OSPF_DEFAULT_AD, item.area, Held::Learned};
         out.push_back(Item{item.key, item.origin, metric, item.area});
@@ -1773,9 +2043,11 @@ void OspfFlood::State::prepareHops()
                 hop.back = first[to] + std::uint32_t(o);
                 break;
             }
-        hop.sendsPlain = sendsPlain[to];
+        // Area ranges summarise what a sender sends and change what a receiver
+        // installs: a network with any takes the full path throughout.
+        hop.sendsPlain = sendsPlain[to] && !anyRanges;
         hop.plain = !edge.unusual && !edge.bridged && !edge.summarises && !edge.replaces && !receiver.absorbs
-                    && receiver.handOnPorts.empty();
+                    && receiver.handOnPorts.empty() && !anyRanges;
     }
 }
 
@@ -2088,6 +2360,11 @@ void OspfFlood::State::prepare()
 {
     accepted.resize(std::size_t(kMaxDepth) + 2);
     narrowed.resize(std::size_t(kMaxDepth) + 2);
+    if (anyRanges) {
+        sorting.resize(std::size_t(kMaxDepth) + 2);
+        summarisedItems.resize(std::size_t(kMaxDepth) + 2);
+        summaryOrigin.assign(origins.size(), 0);
+    }
     heardOn.assign(edges.size(), false);
     prepareHops();
     if (handsOn)

@@ -34,7 +34,16 @@ namespace kv {
 // of its networks, and sends its areas without records to a receiver whose
 // first virtual link has another transit area; a receiver whose first
 // virtual link ends at the sender takes each area it merges as the sender
-// sent it, losing what it held there besides.
+// sent it, losing what it held there besides. A sender with a range of
+// another area than the update's sends a summary route (toward its Null0) in
+// place of each route the range covers, and the update's routes sorted by
+// destination and mask, one of each; a router in several areas takes a
+// summary only as a border router from area 0 and never one of its own
+// ranges, dropping the OSPF routes the range covers, a router in one area
+// drops those of the summary's classful network, and a summary held bars a
+// route of the classful network it names; a major network's summary goes
+// unheard by a router with a port in it; a border router's summary links name
+// the range that covers a network.
 //
 // It takes only networks whose exchange it reproduces exactly: one OSPF
 // process on each router that runs OSPF (a process without statements, which
@@ -55,8 +64,11 @@ namespace kv {
 // has a virtual link; one covering none of its ports leaves the router
 // taking OSPF's updates and handing nothing on), IS-IS beside it (it takes
 // an update after OSPF and finds nothing to change, but on a router whose
-// routes a refusal may drop, where it puts them back), no area ranges,
-// cables router to router or to switches of the 2950 family, and
+// routes a refusal may drop, where it puts them back), area ranges only
+// where no table holds a route of OSPF's distance or over it (a summary takes
+// a key's route out and may put none in, which IS-IS on a router would put
+// back), and into a switch only where no range summarises a copy, cables
+// router to router or to switches of the 2950 family, and
 // nothing on a path that filters an update (address translation,
 // sub-interfaces on a cable between routers, a summary or an ageing route in
 // a table, a default route).

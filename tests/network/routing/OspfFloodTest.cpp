@@ -53,6 +53,7 @@ struct Description : kvtest::FloodLayout {
         QList<int> uplinks{};
         bool trunks = false;
         bool uplinkShut = false;
+        bool trunksWithoutVlan1 = false;  // the trunks' far ends exclude VLAN 1
         // Of `ports`, by index, routers on a stick: the port unaddressed, its
         // sub-interfaces for VLANs 10 and 20 addressed, the switch's port a trunk.
         QList<int> sticks{};
@@ -74,6 +75,8 @@ struct Description : kvtest::FloodLayout {
     QMap<int, QMap<qint64, std::optional<bool>>> stubs;
     // router: "area N virtual-link" to the router id of another router (by index).
     QList<std::tuple<int, qint64, int>> virtualLinks;
+    // router, area, "network mask": "area N range".
+    QList<std::tuple<int, qint64, QString>> ranges;
 };
 
 class OspfFloodTest : public kvtest::FloodTest {
@@ -158,6 +161,8 @@ protected:
                     for (auto [sw, name] : {std::pair{switches[b], here}, std::pair{switches[std::size_t(up)], there}})
                         dynamic_cast<kv::FastEthernetInterface*>(port(*sw, name.constData()))
                             ->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+                if (bridge.trunksWithoutVlan1)
+                    dynamic_cast<kv::FastEthernetInterface*>(port(*switches[std::size_t(up)], there.constData()))->excludeVlan(1);
                 if (bridge.uplinkShut && up == bridge.uplinks.front())
                     port(*switches[b], here.constData())->setShutdown(true);
             }
@@ -207,6 +212,11 @@ protected:
                 const kv::OspfNetwork n{ip("192.168.0.0"), ip("0.0.255.255"), d.otherAreas.value(it.key())};
                 process->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
             }
+            for (const auto& [r, area, text] : d.ranges)
+                if (r == it.key()) {
+                    const QStringList parts = text.split(QLatin1Char(' '));
+                    process->addRange(kv::OspfNetwork{kv::Address(parts[0]), kv::Address(parts[1]), area});
+                }
             routers[it.key()]->addOspfProtocol(std::move(process));
             routers[it.key()]->getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
@@ -501,6 +511,9 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         {"two switches in a row", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}}}},
         {"two switches in place of a cable", {Bridge{{{4, "F0/0"}}}, Bridge{.ports = {{7, "F0/1"}}, .uplinks = {0}}}},
         {"a trunk between two", {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .trunks = true}}},
+        // A trunk that excludes VLAN 1 at either end carries no copy: two segments.
+        {"a trunk without VLAN 1",
+         {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .trunks = true, .trunksWithoutVlan1 = true}}},
         {"a chain of three, hosts in the middle",
          {Bridge{{{0, "F0/1"}}}, Bridge{.hosts = 1, .uplinks = {0}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {1}}}},
         // The spanning tree blocks one of the three cables.
@@ -1017,6 +1030,48 @@ TEST_F(OspfFloodTest, StubAreasLeaveTheSame)
     expectSameBothWays(extra, true);
 }
 
+// Area ranges as a lab types them on border routers: of a loopback in area 1
+// alone (wide and narrow), of area 1's LANs by their classful network (which
+// the routers that take the summary then bar), of area 1's links (whose
+// summary takes the covered routes out on the routers it reaches), and of
+// area 0 into area 1. Each summary goes into the other areas in place of
+// what it covers, the update sorted anew.
+TEST_F(OspfFloodTest, AreaRangesLeaveTheSame)
+{
+    struct Case {
+        const char* name;
+        QList<std::tuple<int, qint64, QString>> ranges;
+    };
+    Description extra = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    extra.loopbacks << 2;
+    extra.otherAreas[2] = 1;
+    for (const char* range : {"192.168.0.0 255.255.0.0", "192.168.2.0 255.255.255.0"}) {
+        SCOPED_TRACE(range);
+        Description d = extra;
+        d.ranges = {{2, 1, QString::fromLatin1(range)}};
+        expectSameBothWays(d, true);
+    }
+    const std::vector<Case> cases{
+        {"the LANs' classful network", {{0, 1, "172.16.0.0 255.255.0.0"}, {1, 1, "172.16.0.0 255.255.0.0"}, {2, 1, "172.16.0.0 255.255.0.0"}}},
+        {"the LANs, at one border", {{1, 1, "172.16.6.0 255.255.254.0"}}},
+        {"the links", {{1, 1, "10.0.0.0 255.255.0.0"}}},
+        {"area 0 into area 1", {{0, 0, "10.0.0.0 255.255.255.0"}, {2, 0, "192.168.0.0 255.255.0.0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool all : {true, false}) {
+            SCOPED_TRACE(all);
+            Description d = gridWithSecondArea(3, 0, all);
+            d.loopbacks << 1 << 4;
+            d.lans << 6 << 7 << 8;
+            for (int r : {6, 7, 8})
+                d.statements[r] << QStringLiteral("172.16.0.0 0.0.255.255 1");
+            d.ranges = c.ranges;
+            expectSameBothWays(d, true);
+        }
+    }
+}
+
 // Area 2 reaches the backbone only through area 1, mended by a virtual link
 // between the two border routers R1 and R2 across area 1: at both ends, at
 // one end, with transit areas that differ, and to a router id nobody has.
@@ -1380,6 +1435,39 @@ TEST_F(OspfFloodTest, RandomMeshesWithStubAreasLeaveTheSame)
     EXPECT_GE(bridged.admitted, 10);
 }
 
+// Some routers of a random mesh with a range for area 0, 1 or 2: of links,
+// LANs or loopbacks, wide or narrow.
+void addRanges(Description& d, std::mt19937& random)
+{
+    static const char* ranges[] = {"10.0.0.0 255.255.0.0", "10.0.0.0 255.255.255.0", "172.16.0.0 255.255.0.0",
+                                   "172.16.0.0 255.255.240.0", "192.168.0.0 255.255.0.0", "192.168.1.0 255.255.255.0"};
+    for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it)
+        if (random() % 3u == 0)
+            d.ranges << std::tuple{it.key(), qint64(random() % 3u), QString::fromLatin1(ranges[random() % 6u])};
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithAreaRangesLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261239, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addRanges(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
+    EXPECT_GE(taken.several, 20);
+    Taken bridged;
+    compareRandomMeshes(20261240, 30,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            spreadAreas(d, random);
+                            addRanges(d, random);
+                        },
+                        bridged);
+    EXPECT_GE(bridged.admitted, 10);
+}
+
 // Random meshes of several areas with virtual links.
 TEST_F(OspfFloodTest, RandomMeshesWithVirtualLinksLeaveTheSame)
 {
@@ -1457,6 +1545,8 @@ void mixEverything(Description& d, std::mt19937& random)
         addStubAreas(d, random);
     if (random() % 3u == 0)
         addVirtualLinks(d, random);
+    if (random() % 3u == 0)
+        addRanges(d, random);
     addKeys(d, random);
     addPassivePorts(d, random);
     if (random() % 2u == 0)
@@ -1542,8 +1632,9 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
 }
 
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: an area range, EIGRP beside OSPF handing updates on into a
-// switch, IS-IS beside OSPF where a refusal drops routes, a default route.
+// exchange runs: an area range beside a table route of a distance over
+// OSPF's, EIGRP beside OSPF handing updates on into a switch, IS-IS beside
+// OSPF where a refusal drops routes, a default route.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
@@ -1551,8 +1642,12 @@ TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
     areas.otherAreas[2] = 1;
     build(areas, true);
     EXPECT_TRUE(kv::OspfFlood(*network).admits());
+    // A static route of a distance over OSPF's beside a range: a summary would
+    // take its key out, and the table would keep it.
     dynamic_cast<kv::OspfProtocol*>(routers[2]->findOspfProtocol(1))
         ->addRange(kv::OspfNetwork{ip("192.168.0.0"), ip("255.255.0.0"), 1});
+    routers[0]->addRoute(ip("172.30.0.0"), ip("255.255.255.0"), ip("10.0.0.2"));
+    routers[0]->getRoutingTable().value(QStringLiteral("172.30.0.0/24"))->setAdminDistance(130);
     EXPECT_FALSE(kv::OspfFlood(*network).admits());
 
     // A process beside OSPF handing an update on into a router on a switch.
