@@ -3,6 +3,7 @@
 #include "network/Network.h"
 #include "network/NetworkResources.h"
 #include "network/device/Config.h"
+#include "network/device/Node.h"
 #include "network/packet/Packet.h"
 #include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
@@ -155,7 +156,15 @@ struct IsisFlood::State : FloodReplay::Steps {
         // merged them at a count holds all they held then.
         std::uint32_t linksVersion = 0;
         std::vector<int> senders;
+        // A RIP, IGRP or EIGRP process beside IS-IS that covers none of the
+        // router's ports takes each update first: it installs what improves
+        // the table, so IS-IS finds nothing left to hand on, and it sends
+        // nothing itself. The router keeps the routes and passes none on.
+        bool absorbs = false;
+        bool scanned = false;
     };
+    // Per absorbing router, the processes beside IS-IS.
+    QHash<const Router*, std::vector<IPProtocol*>> besides;
     // The buffers of one depth of the recursion.
     struct Level {
         std::vector<Item> filtered;
@@ -240,19 +249,58 @@ struct IsisFlood::State : FloodReplay::Steps {
 
 // ---- what the replay takes ----
 
+// The processes a router hands an IS-IS update to before IS-IS, in its
+// order; false where one of them would hand it on (it covers a running
+// port, or it is OSPF, which sends on every port its areas hold).
+static bool besideIsis(Router& router, std::vector<IPProtocol*>& out)
+{
+    if (router.isOspfRunning() && !router.getOspfProtocols().empty())
+        return false;
+    if (router.isRIPRunning() || router.isRIP2Running())
+        if (IPProtocol* rip = router.getRipProtocol())
+            out.push_back(rip);
+    for (auto [running, processes] : {std::pair{router.isEigrpRunning(), &router.getEigrpProtocols()},
+                                      std::pair{router.isIgrpRunning(), &router.getIgrpProtocols()}})
+        if (running)
+            for (const auto& [number, process] : *processes)
+                if (process)
+                    out.push_back(process.get());
+    for (IPProtocol* process : out) {
+        if (!process->getDebugListeners().isEmpty() || process->isDebugRunning())
+            return false;
+        for (const QString& name : IPProtocol::UPDATE_PORTS)
+            if (NodeInterface* port = router.getInterface(name); port && port->isRunning() && process->coversPort(port))
+                return false;
+    }
+    return true;
+}
+
 bool IsisFlood::State::admitRouters()
 {
+    const qint64 now = RoutingClock::nowMillis();
     for (Node* node : network.getNodes()) {
-        const std::optional<Router*> taken = routerOf(node, &Router::isIsisRunning, Node::IS_ISIS_RUNNING);
-        if (!taken)
+        if (node->getModel() == NodeModel::Confluo)
             return false;
-        Router* router = *taken;
-        if (!router)
+        auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+        if (!router || !router->isIsisRunning())
             continue;
         Config* config = router->getRunningConfig();
+        if (!config)
+            return false;
         auto* process = dynamic_cast<IsisProtocol*>(config->getIsisProtocol());
         if (!process)
             return false;
+        bool absorbs = false;
+        if (FloodReplay::runsAnotherProtocol(*config, Node::IS_ISIS_RUNNING)) {
+            std::vector<IPProtocol*> beside;
+            if (!besideIsis(*router, beside))
+                return false;
+            // Each scans the table for aged routes as an update arrives.
+            if (agesOut(router->getRoutingTable(), now))
+                return false;
+            absorbs = !beside.empty();
+            besides.insert(router, std::move(beside));
+        }
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
             return false;
         if (!EigrpProtocol::ownSummaries(*router).isEmpty() || holdsSecondaryAddress(*router))
@@ -261,6 +309,7 @@ bool IsisFlood::State::admitRouters()
         member.router = router;
         member.process = process;
         member.level = process->actingLevel();
+        member.absorbs = absorbs;
         if (member.level == IsisProtocol::L1L2) {
             for (const QString& name : IPProtocol::UPDATE_PORTS) {
                 NodeInterface* port = router->getInterface(name);
@@ -572,7 +621,8 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         Slot& slot = entries[at];
         // A level-1-2 router reaches other areas itself: another's default route is not for it.
         if (member.level == IsisProtocol::L1L2 && item.level == IsisProtocol::L1 && int(item.key) == defaultKey) {
-            if (slot.held != Held::None)
+            // A process beside IS-IS takes it with its plain install: left to the exchange.
+            if (slot.held != Held::None || member.absorbs)
                 return false;
             continue;
         }
@@ -585,8 +635,13 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         member.senders.push_back(e);
     }
     // What improved the table goes on first; the database is merged after.
-    if (!out.empty() && !send(edge.to, edge.far, out, depth))
+    if (member.absorbs) {
+        member.scanned = true;
+        if (recording && !out.empty())
+            events.push_back(Event::marker(member.router));
+    } else if (!out.empty() && !send(edge.to, edge.far, out, depth)) {
         return false;
+    }
     // A deeper delivery by the same edge may have merged as much already.
     std::uint32_t& merged = mergedVersion[std::size_t(e)];
     if (!links || merged > version)
@@ -608,6 +663,10 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
 void IsisFlood::State::commit()
 {
     const qint64 now = RoutingClock::nowMillis();
+    for (const Member& member : members)
+        if (member.scanned)
+            for (IPProtocol* process : besides.value(member.router))
+                noteAgeScan(*process, now);
     // The exchange's copies are marked for IS-IS at the level they travelled at.
     const auto mark = [now](IPRoute& route, const Slot& slot) {
         route.markIsis();

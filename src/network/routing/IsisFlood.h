@@ -23,7 +23,12 @@ class IsisProtocol;
 // databases, refusals and packet events.
 //
 // It takes only networks whose exchange it reproduces exactly: no other
-// routing protocol on a router that runs IS-IS, router-to-router cables, and
+// routing protocol on a router that runs IS-IS, save a RIP, EIGRP or IGRP
+// process that covers none of its running ports (typed before its `network`,
+// or on a loopback alone), which takes each update first with its plain
+// install and sends nothing: the router keeps what improved its table and
+// hands nothing on (where that install would take the default route a
+// level-1-2 router refuses, the exchange runs); router-to-router cables, and
 // nothing on a path that filters an update (passive ports, sub-interfaces,
 // address translation, a blocked port, frame relay, a CHAP failure, a summary,
 // a route of another protocol or one passed on from one, two ports with one

@@ -4,7 +4,9 @@
 // packet events, after loading, over simulated time, and after a port is
 // enabled, shut and opened again. Each case builds one network twice from the
 // same description, once with the replay off.
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
+#include "network/routing/IgrpProtocol.h"
 #include "network/routing/IsisFlood.h"
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/RoutingClock.h"
@@ -35,6 +37,12 @@ struct Description : kvtest::FloodLayout {
     };
     QList<SwitchLan> switchLans;
     QList<int> rip;                     // routers that run RIP on 10.0.0.0 as well
+    // Routers that run another protocol beside IS-IS, on one statement (none: typed before its `network`).
+    struct Beside {
+        kv::RoutingProtocol protocol = kv::RoutingProtocol::Rip;
+        QString statement;
+    };
+    QMap<int, QList<Beside>> beside;
     // Half-typed ports: up without an address, a clocking end without a clock
     // rate, PPP framing at one end only.
     QList<std::pair<int, const char*>> bare;
@@ -105,7 +113,35 @@ protected:
             routers[i]->getRipProtocol()->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
             routers[i]->getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
         }
+        for (auto it = d.beside.cbegin(); it != d.beside.cend(); ++it)
+            for (const Description::Beside& other : *it)
+                runBeside(*routers[it.key()], other);
         endBuild(d);
+    }
+
+    static void runBeside(kv::Router2600& r, const Description::Beside& other)
+    {
+        kv::IPProtocol* process = nullptr;
+        switch (other.protocol) {
+        case kv::RoutingProtocol::Rip:
+            r.setRipRunning(true);
+            process = r.getRipProtocol();
+            break;
+        case kv::RoutingProtocol::Eigrp:
+            r.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r, 10));
+            r.setEigrpRunning(true);
+            process = r.findEigrpProtocol(10);
+            break;
+        case kv::RoutingProtocol::Igrp:
+            r.addIgrpProtocol(std::make_unique<kv::IgrpProtocol>(&r, 20));
+            r.setIgrpRunning(true);
+            process = r.findIgrpProtocol(20);
+            break;
+        default:
+            FAIL() << "no such protocol beside IS-IS";
+        }
+        if (!other.statement.isEmpty())
+            process->addNetworkStatement(other.statement, {ip(qPrintable(other.statement)), std::nullopt, 0});
     }
 
     // Tables, sender records, errors, link-state databases and events since the last call.
@@ -223,7 +259,8 @@ TEST_F(IsisFloodTest, LevelsAreasAndGapsLeaveTheSame)
 }
 
 // Random meshes of 3 to 12 routers: some without IS-IS, levels, two areas, a
-// second NET, LANs, loopbacks, static routes, ports left out and shut.
+// second NET, LANs, loopbacks, static routes, ports left out and shut, and
+// RIP, EIGRP or IGRP beside IS-IS on some routers.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -254,6 +291,18 @@ Description randomMesh(std::mt19937& random)
         if (pick(3) == 0)
             d.loopbacks << i;
     }
+    // Another protocol beside IS-IS, most often on no port yet (typed before
+    // its `network`, or on the loopback alone), sometimes on the links or the LAN.
+    static const kv::RoutingProtocol others[] = {kv::RoutingProtocol::Rip, kv::RoutingProtocol::Eigrp,
+                                                 kv::RoutingProtocol::Igrp};
+    static const char* const statements[] = {"", "", "", "192.168.0.0", "192.168.0.0", "172.31.0.0", "172.31.0.0",
+                                             "", "10.0.0.0", "172.16.0.0"};
+    for (auto it = d.isis.cbegin(); it != d.isis.cend(); ++it)
+        if (pick(5) == 0) {
+            d.beside[it.key()] << Description::Beside{others[pick(3)], QString::fromLatin1(statements[pick(10)])};
+            if (pick(4) == 0)
+                d.beside[it.key()] << Description::Beside{kv::RoutingProtocol::Igrp, QString()};
+        }
     if (!d.links.empty() && pick(2) == 0)
         d.statics << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
     if (!d.links.empty() && pick(4) == 0)
@@ -279,6 +328,7 @@ TEST_F(IsisFloodTest, RandomMeshesLeaveTheSame)
 {
     std::mt19937 random(20261228);
     int admitted = 0;
+    int besideAdmitted = 0;  // with a process beside IS-IS on no port
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
         const Description d = randomMesh(random);
@@ -286,9 +336,11 @@ TEST_F(IsisFloodTest, RandomMeshesLeaveTheSame)
         const QStringList replayed = session(d, true);
         ASSERT_EQ(replayed, exchanged);
         admitted += kv::IsisFlood(*network).admits() ? 1 : 0;
+        besideAdmitted += !d.beside.isEmpty() && kv::IsisFlood(*network).admits() ? 1 : 0;
     }
     // The meshes are built to be what the replay takes: most of them must be.
     EXPECT_GE(admitted, 40);
+    EXPECT_GE(besideAdmitted, 20);
 }
 
 // A refresh over tables and databases that still hold what it drops (no port
@@ -465,17 +517,52 @@ TEST_F(IsisFloodTest, HalfTypedPortsRefuseAlike)
     expectSameBothWays(typing, true);
 }
 
+// A RIP, EIGRP or IGRP process beside IS-IS that covers no port yet (typed
+// before its `network`, or on a loopback alone) takes each update first with
+// its plain install and sends nothing: its router keeps the routes, passes
+// none on, and its neighbours learn what lies beyond it only by other ways.
+TEST_F(IsisFloodTest, AProcessBesideOnNoPortKeepsWhatArrives)
+{
+    Description beside = grid(3, 3);
+    beside.loopbacks << 1 << 4;
+    beside.lans << 2;
+    beside.isis[5].level = kv::IsisProtocol::L1;
+    beside.beside[4] = {{kv::RoutingProtocol::Rip, {}}};
+    beside.beside[1] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("192.168.0.0")}};
+    beside.beside[5] = {{kv::RoutingProtocol::Igrp, QStringLiteral("172.31.0.0")}, {kv::RoutingProtocol::Rip, {}}};
+    expectSameBothWays(beside, true);
+    // R2's LAN reaches R4 past R1 and R5, and R4 keeps it, but R3 hears of it only by R0 and R6.
+    EXPECT_TRUE(routers[4]->getRoutingTable().contains(QStringLiteral("172.16.2.0/24")));
+
+    // At an area border such a process installs the default route a
+    // level-1-2 router refuses: the replay leaves that flood to the exchange.
+    Description border = grid(3, 3);
+    border.isis[4].level = kv::IsisProtocol::L1L2;
+    border.isis[5].areas = {50};
+    border.beside[4] = {{kv::RoutingProtocol::Rip, {}}};
+    border.beside[1] = {{kv::RoutingProtocol::Eigrp, {}}};
+    expectSameBothWays(border, true);
+}
+
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a router that runs RIP beside IS-IS.
+// exchange runs: a process beside IS-IS that covers a port (each would hand
+// the update on).
 TEST_F(IsisFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description rip = grid(3, 3);
     rip.rip << 4 << 5;
     expectSameBothWays(rip, false);
 
+    Description lan = grid(3, 3);
+    lan.lans << 4;
+    lan.beside[4] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("172.16.0.0")}};
+    expectSameBothWays(lan, false);
+
     build(grid(3, 3), true);
     EXPECT_TRUE(kv::IsisFlood(*network).admits());
     routers[4]->getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
+    EXPECT_TRUE(kv::IsisFlood(*network).admits());
+    routers[4]->getRipProtocol()->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
     EXPECT_FALSE(kv::IsisFlood(*network).admits());
 }
 
