@@ -162,9 +162,14 @@ struct IsisFlood::State : FloodReplay::Steps {
         // nothing itself. The router keeps the routes and passes none on.
         bool absorbs = false;
         bool scanned = false;
+        // The first of them hands what it took on out of the running ports it
+        // covers, in the IS-IS update, each to a router without IS-IS, whose
+        // processes find nothing they may take and only scan for aged routes.
+        std::vector<std::pair<NodeInterface*, NodeInterface*>> handOn;
+        bool handedOn = false;
     };
     // Per absorbing router, the processes beside IS-IS.
-    QHash<const Router*, std::vector<IPProtocol*>> besides;
+    QHash<const Node*, std::vector<IPProtocol*>> besides;
     // The buffers of one depth of the recursion.
     struct Level {
         std::vector<Item> filtered;
@@ -178,10 +183,12 @@ struct IsisFlood::State : FloodReplay::Steps {
     int routers() const override { return int(members.size()); }
     void prepare() override;
     bool admitRouters();
+    bool admitHandOn(Member& member);
     bool admitEdges();
     // What the update meets on its way along the edge, as the exchange checks
     // it; false where the replay leaves the way to the exchange.
-    static bool wayOf(Edge& edge, IsisProtocol& from, IsisProtocol& to);
+    // `to`: the far router's IS-IS process, if it has one.
+    static bool wayOf(Edge& edge, IsisProtocol& from, IsisProtocol* to);
     bool collectRoutes();
     int internLink(const QString& key, NodeInterface* port);
     bool seed(int member) override;
@@ -249,10 +256,10 @@ struct IsisFlood::State : FloodReplay::Steps {
 
 // ---- what the replay takes ----
 
-// The processes a router hands an IS-IS update to before IS-IS, in its
-// order; false where one of them would hand it on (it covers a running
-// port, or it is OSPF, which sends on every port its areas hold).
-static bool besideIsis(Router& router, std::vector<IPProtocol*>& out)
+// The processes a router hands an arriving update to besides IS-IS, in its
+// order (RIP, then each EIGRP and IGRP process); false where one is OSPF, or
+// writes debug lines.
+static bool handedBesideIsis(Router& router, std::vector<IPProtocol*>& out)
 {
     if (router.isOspfRunning() && !router.getOspfProtocols().empty())
         return false;
@@ -265,13 +272,9 @@ static bool besideIsis(Router& router, std::vector<IPProtocol*>& out)
             for (const auto& [number, process] : *processes)
                 if (process)
                     out.push_back(process.get());
-    for (IPProtocol* process : out) {
+    for (IPProtocol* process : out)
         if (!process->getDebugListeners().isEmpty() || process->isDebugRunning())
             return false;
-        for (const QString& name : IPProtocol::UPDATE_PORTS)
-            if (NodeInterface* port = router.getInterface(name); port && port->isRunning() && process->coversPort(port))
-                return false;
-    }
     return true;
 }
 
@@ -293,7 +296,7 @@ bool IsisFlood::State::admitRouters()
         bool absorbs = false;
         if (FloodReplay::runsAnotherProtocol(*config, Node::IS_ISIS_RUNNING)) {
             std::vector<IPProtocol*> beside;
-            if (!besideIsis(*router, beside))
+            if (!handedBesideIsis(*router, beside))
                 return false;
             // Each scans the table for aged routes as an update arrives.
             if (agesOut(router->getRoutingTable(), now))
@@ -310,6 +313,8 @@ bool IsisFlood::State::admitRouters()
         member.process = process;
         member.level = process->actingLevel();
         member.absorbs = absorbs;
+        if (absorbs && !admitHandOn(member))
+            return false;
         if (member.level == IsisProtocol::L1L2) {
             for (const QString& name : IPProtocol::UPDATE_PORTS) {
                 NodeInterface* port = router->getInterface(name);
@@ -327,6 +332,35 @@ bool IsisFlood::State::admitRouters()
         members.push_back(std::move(member));
     }
     return admitEdges();
+}
+
+bool IsisFlood::State::admitHandOn(Member& member)
+{
+    IPProtocol* installer = besides.value(member.router).front();
+    for (const QString& name : IPProtocol::UPDATE_PORTS) {
+        NodeInterface* port = member.router->getInterface(name);
+        if (!port || !port->isRunning() || !installer->coversPort(port))
+            continue;
+        NodeInterface* far = farEnd(port);
+        auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
+        // Only a router that takes nothing of an IS-IS update and passes nothing on.
+        if (!neighbour || neighbour == member.router || neighbour->isIsisRunning() || !neighbour->getRunningConfig()
+            || neighbour->getModel() == NodeModel::Confluo)
+            return false;
+        auto* theirs = dynamic_cast<IsisProtocol*>(neighbour->getRunningConfig()->getIsisProtocol());
+        std::vector<IPProtocol*> processes;
+        if (!handedBesideIsis(*neighbour, processes)
+            || agesOut(neighbour->getRoutingTable(), RoutingClock::nowMillis()))
+            return false;
+        // Any refusal would go to the troubleshooting texts: left to the exchange.
+        Edge edge{-1, port, -1, far, 0, 1, false, Edge::Arrives, {}};
+        if (!wayOf(edge, *member.process, theirs) || edge.dead || port->isPassive(installer))
+            return false;
+        member.handOn.emplace_back(port, far);
+        if (!besides.contains(neighbour))
+            besides.insert(neighbour, std::move(processes));
+    }
+    return true;
 }
 
 bool IsisFlood::State::admitEdges()
@@ -352,7 +386,7 @@ bool IsisFlood::State::admitEdges()
                 return false;
             const Member& to = members[std::size_t(*peer)];
             Edge edge{i, port, *peer, far, member.process->adjacencyLevels(port), transmissions, false, Edge::Arrives, {}};
-            if (!wayOf(edge, *member.process, *to.process))
+            if (!wayOf(edge, *member.process, to.process))
                 return false;
             member.edges.push_back(int(edges.size()));
             edges.push_back(std::move(edge));
@@ -361,7 +395,7 @@ bool IsisFlood::State::admitEdges()
     return true;
 }
 
-bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol& to)
+bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol* to)
 {
     NodeInterface* port = edge.port;
     NodeInterface* far = edge.far;
@@ -369,7 +403,7 @@ bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol& to)
     if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
         || !port->getSubInterfaces().isEmpty() || port->isPassive(&from) || port->isSwitching()
         || !far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
-        || far->isPassive(&to) || far->isSwitching())
+        || (to && far->isPassive(to)) || far->isSwitching())
         return false;
     auto& texts = NetworkResources::getInstance();
     const auto refuse = [&edge](Edge::Reach reach, QStringList reasons) {
@@ -637,8 +671,20 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
     // What improved the table goes on first; the database is merged after.
     if (member.absorbs) {
         member.scanned = true;
-        if (recording && !out.empty())
-            events.push_back(Event::marker(member.router));
+        if (!out.empty()) {
+            if (recording)
+                events.push_back(Event::marker(member.router));
+            if (!member.handOn.empty()) {
+                if (depth + 1 >= kMaxDepth)
+                    return false;
+                member.handedOn = true;
+                if (recording)
+                    for (const auto& [port, far] : member.handOn) {
+                        events.push_back(Event::sent(port));
+                        events.push_back(Event::received(far));
+                    }
+            }
+        }
     } else if (!out.empty() && !send(edge.to, edge.far, out, depth)) {
         return false;
     }
@@ -663,10 +709,19 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
 void IsisFlood::State::commit()
 {
     const qint64 now = RoutingClock::nowMillis();
-    for (const Member& member : members)
+    for (const Member& member : members) {
         if (member.scanned)
             for (IPProtocol* process : besides.value(member.router))
                 noteAgeScan(*process, now);
+        if (!member.handedOn)
+            continue;
+        IPProtocol* installer = besides.value(member.router).front();
+        for (const auto& [port, far] : member.handOn) {
+            (void)sharedSender(*installer, port->getIPConfig());
+            for (IPProtocol* process : besides.value(far->getNode()))
+                noteAgeScan(*process, now);
+        }
+    }
     // The exchange's copies are marked for IS-IS at the level they travelled at.
     const auto mark = [now](IPRoute& route, const Slot& slot) {
         route.markIsis();
@@ -919,7 +974,7 @@ bool IsisFlood::refresh(IsisProtocol& process)
         if (!to || to != neighbour->getIsisProtocol() || !EigrpProtocol::ownSummaries(*neighbour).isEmpty())
             return false;
         Edge way{0, port, 0, far, 0, 0, false, Edge::Arrives, {}};
-        if (!State::wayOf(way, process, *to))
+        if (!State::wayOf(way, process, to))
             return false;
         out.far = far;
         out.to = to;

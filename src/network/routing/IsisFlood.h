@@ -23,12 +23,15 @@ class IsisProtocol;
 // databases, refusals and packet events.
 //
 // It takes only networks whose exchange it reproduces exactly: no other
-// routing protocol on a router that runs IS-IS, save a RIP, EIGRP or IGRP
-// process that covers none of its running ports (typed before its `network`,
-// or on a loopback alone), which takes each update first with its plain
-// install and sends nothing: the router keeps what improved its table and
-// hands nothing on (where that install would take the default route a
-// level-1-2 router refuses, the exchange runs); router-to-router cables, and
+// routing protocol on a router that runs IS-IS, save RIP, EIGRP and IGRP
+// processes. The first of those takes each update before IS-IS, with its
+// plain install, so IS-IS finds nothing left to hand on: the router keeps
+// what improved its table, and that process hands it on, in the IS-IS update,
+// out of the running ports it covers, each a cable to a router without IS-IS
+// or OSPF, which can take none of it and only scans for aged routes (a lab of
+// two protocols; or no port at all, as while `router rip` waits for its
+// `network`). Where that install would take the default route a level-1-2
+// router refuses, the exchange runs. Further: router-to-router cables, and
 // nothing on a path that filters an update (passive ports, sub-interfaces,
 // address translation, a blocked port, frame relay, a CHAP failure, a summary,
 // a route of another protocol or one passed on from one, two ports with one

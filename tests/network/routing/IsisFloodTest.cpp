@@ -43,6 +43,7 @@ struct Description : kvtest::FloodLayout {
         QString statement;
     };
     QMap<int, QList<Beside>> beside;
+    QList<std::pair<int, int>> eleven;  // the links between these routers in 11.0.0.0, not 10.0.0.0
     // Half-typed ports: up without an address, a clocking end without a clock
     // rate, PPP framing at one end only.
     QList<std::pair<int, const char*>> bare;
@@ -65,6 +66,13 @@ protected:
     {
         kv::IsisFlood::setEnabled(replay);
         beginBuild(d);
+        for (qsizetype n = 0; n < qsizetype(d.links.size()); ++n) {
+            const auto& link = d.links[std::size_t(n)];
+            if (!d.eleven.contains(std::pair{link.a, link.b}) && !d.eleven.contains(std::pair{link.b, link.a}))
+                continue;
+            up(*routers[link.a], link.pa, qPrintable(QStringLiteral("11.%1.0.1").arg(n)));
+            up(*routers[link.b], link.pb, qPrintable(QStringLiteral("11.%1.0.2").arg(n)));
+        }
         for (const auto& [a, b] : d.switched) {
             kv::Node& sw = *network->add(std::make_unique<kv::Switch2950>());
             cable(*routers[a], "F0/0", sw, "F0/1");
@@ -258,9 +266,11 @@ TEST_F(IsisFloodTest, LevelsAreasAndGapsLeaveTheSame)
     expectSameBothWays(quiet, true);
 }
 
-// Random meshes of 3 to 12 routers: some without IS-IS, levels, two areas, a
-// second NET, LANs, loopbacks, static routes, ports left out and shut, and
-// RIP, EIGRP or IGRP beside IS-IS on some routers.
+// Random meshes of 3 to 12 routers: some without IS-IS (some of those on RIP
+// or EIGRP, over links in their own network), levels, two areas, a second
+// NET, LANs, loopbacks, static routes, ports left out and shut, and RIP,
+// EIGRP or IGRP beside IS-IS on some routers, on no port, the other side's
+// links, or more.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -274,8 +284,13 @@ Description randomMesh(std::mt19937& random)
     static const int levels[] = {kv::IsisProtocol::UNASSIGNED, kv::IsisProtocol::UNASSIGNED, kv::IsisProtocol::L1,
                                  kv::IsisProtocol::L2, kv::IsisProtocol::L1L2};
     for (int i = 0; i < d.routers; ++i) {
-        if (pick(6) == 0)
-            continue;  // no IS-IS here
+        if (pick(6) == 0) {
+            // No IS-IS here; RIP or EIGRP perhaps, over links in their own network.
+            if (pick(2) == 0)
+                d.beside[i] << Description::Beside{pick(2) ? kv::RoutingProtocol::Rip : kv::RoutingProtocol::Eigrp,
+                                                   QString::fromLatin1(pick(3) ? "11.0.0.0" : "10.0.0.0")};
+            continue;
+        }
         Description::Isis isis;
         isis.level = levels[pick(5)];
         isis.areas = {pick(4) == 0 ? 50 : 49};
@@ -296,10 +311,13 @@ Description randomMesh(std::mt19937& random)
     static const kv::RoutingProtocol others[] = {kv::RoutingProtocol::Rip, kv::RoutingProtocol::Eigrp,
                                                  kv::RoutingProtocol::Igrp};
     static const char* const statements[] = {"", "", "", "192.168.0.0", "192.168.0.0", "172.31.0.0", "172.31.0.0",
-                                             "", "10.0.0.0", "172.16.0.0"};
+                                             "11.0.0.0", "11.0.0.0", "11.0.0.0", "10.0.0.0", "172.16.0.0"};
+    for (const auto& link : d.links)
+        if ((!d.isis.contains(link.a) || !d.isis.contains(link.b)) && pick(2) == 0)
+            d.eleven << std::pair{link.a, link.b};
     for (auto it = d.isis.cbegin(); it != d.isis.cend(); ++it)
-        if (pick(5) == 0) {
-            d.beside[it.key()] << Description::Beside{others[pick(3)], QString::fromLatin1(statements[pick(10)])};
+        if (pick(4) == 0) {
+            d.beside[it.key()] << Description::Beside{others[pick(3)], QString::fromLatin1(statements[pick(12)])};
             if (pick(4) == 0)
                 d.beside[it.key()] << Description::Beside{kv::RoutingProtocol::Igrp, QString()};
         }
@@ -405,6 +423,24 @@ TEST_F(IsisFloodTest, AreaBordersLeaveTheSame)
     border.isis[7].level = kv::IsisProtocol::L1L2;
     border.isis[6].level = kv::IsisProtocol::L1;
     expectSameBothWays(border, true);
+}
+
+// A two-protocol lab: R8 runs RIP alone over links in 11.0.0.0, and its
+// IS-IS neighbours run RIP or EIGRP there beside IS-IS. Each of them takes
+// IS-IS's updates first and hands them on to R8 in the IS-IS update, which R8
+// cannot take (it runs no IS-IS): the routes stay at the boundary.
+TEST_F(IsisFloodTest, ABoundaryHandsIsisUpdatesToTheOtherSide)
+{
+    Description lab = grid(3, 3);
+    lab.isis.remove(8);
+    lab.eleven = {{5, 8}, {7, 8}};
+    lab.lans << 0;
+    lab.beside[8] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
+    lab.beside[5] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
+    lab.beside[7] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("11.0.0.0")}, {kv::RoutingProtocol::Igrp, {}}};
+    expectSameBothWays(lab, true);
+    EXPECT_TRUE(routers[5]->getRoutingTable().contains(QStringLiteral("172.16.0.0/24")));
+    EXPECT_FALSE(routers[8]->getRoutingTable().contains(QStringLiteral("172.16.0.0/24")));
 }
 
 // The periodic updates of a converged network refresh what the neighbours hold
