@@ -896,9 +896,7 @@ bool IsisFlood::refresh(IsisProtocol& process)
     if (!isEnabled() || !network || !process.isLive() || !router->isIsisRunning() || process.isDebugRunning()
         || !process.getDebugListeners().isEmpty() || process.getNets().isEmpty())
         return false;
-    // Its other processes take no part in what IS-IS sends; they only must not write debug lines.
-    std::vector<IPProtocol*> own;
-    if (router->getModel() == NodeModel::Confluo || !router->getRunningConfig() || !handedBesideIsis(*router, own))
+    if (routerOf(router, &Router::isIsisRunning, Node::IS_ISIS_RUNNING) != std::optional<Router*>(router))
         return false;
     // Its RIP process would write the "received" lines of what it sends.
     if (const IPProtocol* rip = router->getRunningConfig()->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
@@ -953,9 +951,6 @@ bool IsisFlood::refresh(IsisProtocol& process)
         QStringList refusal;
         bool carries = false;  // a route reaches the receiver's checks
         std::vector<IPRoute*> refreshed;
-        // The receiver's processes that take the update before IS-IS: they
-        // find nothing to take either, and only scan for aged routes.
-        std::vector<IPProtocol*> beside;
     };
     std::vector<Port> ports;
     const bool exit = process.actingLevel() == IsisProtocol::L1L2;
@@ -972,9 +967,8 @@ bool IsisFlood::refresh(IsisProtocol& process)
         auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
         if (!neighbour || !neighbour->isIsisRunning() || !port->isIsisEnabled())
             continue;  // nothing is sent
-        if (neighbour == router || neighbour->getModel() == NodeModel::Confluo || !neighbour->getRunningConfig()
-            || !handedBesideIsis(*neighbour, out.beside)
-            || (!out.beside.empty() && agesOut(neighbour->getRoutingTable(), RoutingClock::nowMillis())))
+        if (neighbour == router
+            || routerOf(neighbour, &Router::isIsisRunning, Node::IS_ISIS_RUNNING) != std::optional<Router*>(neighbour))
             return false;
         auto* to = dynamic_cast<IsisProtocol*>(neighbour->getRunningConfig()->getIsisProtocol());
         if (!to || to != neighbour->getIsisProtocol() || !EigrpProtocol::ownSummaries(*neighbour).isEmpty())
@@ -1058,8 +1052,6 @@ bool IsisFlood::refresh(IsisProtocol& process)
                 router->setErrors(out.refusal);
                 continue;
             }
-            for (IPProtocol* other : out.beside)
-                scanForDeadRoutes(*other);
             out.to->removeDeadRoutes();
             if (out.carries)
                 recordSender(*out.to, sender);

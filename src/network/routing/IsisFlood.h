@@ -47,8 +47,7 @@ public:
     // One router's periodic update where it improves no neighbour's table (a
     // converged network): the events, refreshed time stamps, sender records,
     // refusals and database merges the exchange leaves, without copying the
-    // routes, and the dead-route scans of the neighbours' RIP, EIGRP and IGRP
-    // processes, which take the update first and find nothing either; each neighbour's table is walked once beside the listed routes. False, with nothing changed, where the update would change a
+    // routes; each neighbour's table is walked once beside the listed routes. False, with nothing changed, where the update would change a
     // table or meets anything the replay does not reproduce.
     static bool refresh(IsisProtocol& process);
 

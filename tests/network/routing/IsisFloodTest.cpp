@@ -495,18 +495,6 @@ TEST_F(IsisFloodTest, PeriodicUpdatesLeaveTheSame)
     typing.unclocked = {{6, "S0/0"}};
     typing.ppp = {{1, "S0/0"}};
     compareSessions([&](bool replay) { return session(typing, replay); }, "isis-periodic-typing-");
-
-    // Two protocols: IGRP beside IS-IS at R4 on no port, RIP and EIGRP at R5
-    // and R7 towards R8, which runs RIP alone, and EIGRP at R1 on every link.
-    Description mixed = grid(3, 3);
-    mixed.isis.remove(8);
-    mixed.eleven = {{5, 8}, {7, 8}};
-    mixed.beside[8] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
-    mixed.beside[5] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
-    mixed.beside[7] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("11.0.0.0")}};
-    mixed.beside[4] = {{kv::RoutingProtocol::Igrp, {}}};
-    mixed.beside[1] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("10.0.0.0")}};
-    compareSessions([&](bool replay) { return session(mixed, replay); }, "isis-periodic-mixed-");
 }
 
 // The shortcut takes a converged router's update and leaves any update that
@@ -535,16 +523,6 @@ TEST_F(IsisFloodTest, PeriodicShortcutTakesOnlyWhatChangesNoTable)
 
     kv::IsisFlood::setEnabled(false);
     EXPECT_FALSE(kv::IsisFlood::refresh(process(*routers[1])));
-
-    // A router beside which another protocol runs sends its update alike, and
-    // its neighbours' other processes only scan what it brings.
-    Description beside = grid(3, 3);
-    beside.beside[4] = {{kv::RoutingProtocol::Rip, {}}};
-    beside.beside[1] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("10.0.0.0")}};
-    build(beside, true);
-    time->advance(60 * 1000);
-    EXPECT_TRUE(kv::IsisFlood::refresh(process(*routers[4])));
-    EXPECT_TRUE(kv::IsisFlood::refresh(process(*routers[1])));
 }
 
 // IS-IS routers and a host on one switch LAN, a 2950 or a 3550: the routers
