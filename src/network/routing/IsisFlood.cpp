@@ -476,6 +476,8 @@ bool IsisFlood::State::collectRoutes()
         index.insert(keys[k], k);
     if (exits)
         defaultKey = index.value(defaultRoute);
+    // The keys of routes an IS-IS route would replace.
+    std::vector<int> outranked;
     entries.assign(members.size() * std::size_t(keys.size()), Slot());
     ranks.assign(entries.size(), kNothingHeld);
     for (std::size_t m = 0; m < members.size(); ++m) {
@@ -487,8 +489,17 @@ bool IsisFlood::State::collectRoutes()
             // rules, an entry under another key than its own (a received copy
             // goes in under the copy's key), a route of a routing protocol, and
             // one another protocol passed on, which its router refuses back.
-            if (!route || it.key() != route->getKey() || route->isSummary() || (route->isIpProtocol() && !route->isIsis()))
+            if (!route || it.key() != route->getKey() || route->isSummary())
                 return false;
+            // A RIP, IGRP or EIGRP route stands like a static one where no IS-IS
+            // route can come for its key; its own process, beside IS-IS, learned it.
+            if (route->isIpProtocol() && !route->isIsis()) {
+                if (!(route->isRIP() || route->isRIP2() || route->isIgrp() || route->isEigrp())
+                    || !besides.contains(member.router))
+                    return false;
+                if (route->getAdministrativeDistance() >= IPRoute::ISIS_DEFAULT_AD)
+                    outranked.push_back(index.value(it.key()));
+            }
             if (route->hasRedistributors())
                 for (const Member& other : members)
                     if (route->isRedistributedBy(other.router))
@@ -520,6 +531,13 @@ bool IsisFlood::State::collectRoutes()
                 member.ownLinks.push_back(id);
             }
         }
+    }
+    for (int k : outranked) {
+        if (exits && k == defaultKey)
+            return false;
+        for (std::size_t m = 0; m < members.size(); ++m)
+            if (entries[place(m, std::size_t(k))].advertised)
+                return false;
     }
     // The databases start empty: the refresh clears them before the first router advertises.
     words = (std::size_t(linkKeys.size()) + 63) / 64;

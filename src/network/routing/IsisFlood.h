@@ -34,8 +34,9 @@ class IsisProtocol;
 // router refuses, the exchange runs. Further: router-to-router cables, and
 // nothing on a path that filters an update (passive ports, sub-interfaces,
 // address translation, a blocked port, frame relay, a CHAP failure, a summary,
-// a route of another protocol or one passed on from one, two ports with one
-// address). The ways a half-typed lab refuses an update are recorded as the
+// a route of another protocol or one passed on from one, save a RIP, IGRP or
+// EIGRP route of a router beside IS-IS that no IS-IS route can replace, two
+// ports with one address). The ways a half-typed lab refuses an update are recorded as the
 // exchange records them, events and the sender's errors alike: framings that
 // differ, a sending port without an address, a clocking far end without its
 // rate, a far port without an address or shut down. Anything else runs the

@@ -14,6 +14,7 @@
 #include "network/port/SerialInterface.h"
 #include "network/switch/Switch2950.h"
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -40,7 +41,7 @@ struct Description : kvtest::FloodLayout {
     // Routers that run another protocol beside IS-IS, on one statement (none: typed before its `network`).
     struct Beside {
         kv::RoutingProtocol protocol = kv::RoutingProtocol::Rip;
-        QString statement;
+        QString statement;  // or several, between commas
     };
     QMap<int, QList<Beside>> beside;
     QList<std::pair<int, int>> eleven;  // the links between these routers in 11.0.0.0, not 10.0.0.0
@@ -148,8 +149,8 @@ protected:
         default:
             FAIL() << "no such protocol beside IS-IS";
         }
-        if (!other.statement.isEmpty())
-            process->addNetworkStatement(other.statement, {ip(qPrintable(other.statement)), std::nullopt, 0});
+        for (const QString& statement : other.statement.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            process->addNetworkStatement(statement, {ip(qPrintable(statement)), std::nullopt, 0});
     }
 
     // Tables, sender records, errors, link-state databases and events since the last call.
@@ -286,9 +287,15 @@ Description randomMesh(std::mt19937& random)
     for (int i = 0; i < d.routers; ++i) {
         if (pick(6) == 0) {
             // No IS-IS here; RIP or EIGRP perhaps, over links in their own network.
-            if (pick(2) == 0)
+            if (pick(2) == 0) {
+                // Its LAN, if any, is learned at the boundary under that protocol.
+                const bool lan = pick(2) == 0;
+                if (lan)
+                    d.lans << i;
                 d.beside[i] << Description::Beside{pick(2) ? kv::RoutingProtocol::Rip : kv::RoutingProtocol::Eigrp,
-                                                   QString::fromLatin1(pick(3) ? "11.0.0.0" : "10.0.0.0")};
+                                                   QString::fromLatin1(pick(3) ? "11.0.0.0" : "10.0.0.0")
+                                                       + QString::fromLatin1(lan ? ",172.16.0.0" : "")};
+            }
             continue;
         }
         Description::Isis isis;
@@ -435,12 +442,16 @@ TEST_F(IsisFloodTest, ABoundaryHandsIsisUpdatesToTheOtherSide)
     lab.isis.remove(8);
     lab.eleven = {{5, 8}, {7, 8}};
     lab.lans << 0;
-    lab.beside[8] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
+    lab.loopbacks << 8;
+    lab.beside[8] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0,192.168.8.0")}};
     lab.beside[5] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
     lab.beside[7] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("11.0.0.0")}, {kv::RoutingProtocol::Igrp, {}}};
     expectSameBothWays(lab, true);
     EXPECT_TRUE(routers[5]->getRoutingTable().contains(QStringLiteral("172.16.0.0/24")));
     EXPECT_FALSE(routers[8]->getRoutingTable().contains(QStringLiteral("172.16.0.0/24")));
+    // R8's loopback stands in R5's table as RIP's, beside the IS-IS routes.
+    EXPECT_TRUE(std::any_of(routers[5]->getRoutingTable().cbegin(), routers[5]->getRoutingTable().cend(),
+                            [](const auto& route) { return route && route->isRIP(); }));
 }
 
 // The periodic updates of a converged network refresh what the neighbours hold
@@ -495,6 +506,18 @@ TEST_F(IsisFloodTest, PeriodicUpdatesLeaveTheSame)
     typing.unclocked = {{6, "S0/0"}};
     typing.ppp = {{1, "S0/0"}};
     compareSessions([&](bool replay) { return session(typing, replay); }, "isis-periodic-typing-");
+
+    // Two protocols: IGRP beside IS-IS at R4 on no port, RIP and EIGRP at R5
+    // and R7 towards R8, which runs RIP alone, and EIGRP at R1 on every link.
+    Description mixed = grid(3, 3);
+    mixed.isis.remove(8);
+    mixed.eleven = {{5, 8}, {7, 8}};
+    mixed.beside[8] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
+    mixed.beside[5] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
+    mixed.beside[7] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("11.0.0.0")}};
+    mixed.beside[4] = {{kv::RoutingProtocol::Igrp, {}}};
+    mixed.beside[1] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("10.0.0.0")}};
+    compareSessions([&](bool replay) { return session(mixed, replay); }, "isis-periodic-mixed-");
 }
 
 // The shortcut takes a converged router's update and leaves any update that
