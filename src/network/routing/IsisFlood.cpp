@@ -3,6 +3,7 @@
 #include "network/Network.h"
 #include "network/NetworkResources.h"
 #include "network/device/Config.h"
+#include "network/device/Node.h"
 #include "network/packet/Packet.h"
 #include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
@@ -155,7 +156,20 @@ struct IsisFlood::State : FloodReplay::Steps {
         // merged them at a count holds all they held then.
         std::uint32_t linksVersion = 0;
         std::vector<int> senders;
+        // A RIP, IGRP or EIGRP process beside IS-IS that covers none of the
+        // router's ports takes each update first: it installs what improves
+        // the table, so IS-IS finds nothing left to hand on, and it sends
+        // nothing itself. The router keeps the routes and passes none on.
+        bool absorbs = false;
+        bool scanned = false;
+        // The first of them hands what it took on out of the running ports it
+        // covers, in the IS-IS update, each to a router without IS-IS, whose
+        // processes find nothing they may take and only scan for aged routes.
+        std::vector<std::pair<NodeInterface*, NodeInterface*>> handOn;
+        bool handedOn = false;
     };
+    // Per absorbing router, the processes beside IS-IS.
+    QHash<const Node*, std::vector<IPProtocol*>> besides;
     // The buffers of one depth of the recursion.
     struct Level {
         std::vector<Item> filtered;
@@ -169,10 +183,12 @@ struct IsisFlood::State : FloodReplay::Steps {
     int routers() const override { return int(members.size()); }
     void prepare() override;
     bool admitRouters();
+    bool admitHandOn(Member& member);
     bool admitEdges();
     // What the update meets on its way along the edge, as the exchange checks
     // it; false where the replay leaves the way to the exchange.
-    static bool wayOf(Edge& edge, IsisProtocol& from, IsisProtocol& to);
+    // `to`: the far router's IS-IS process, if it has one.
+    static bool wayOf(Edge& edge, IsisProtocol& from, IsisProtocol* to);
     bool collectRoutes();
     int internLink(const QString& key, NodeInterface* port);
     bool seed(int member) override;
@@ -240,19 +256,54 @@ struct IsisFlood::State : FloodReplay::Steps {
 
 // ---- what the replay takes ----
 
+// The processes a router hands an arriving update to besides IS-IS, in its
+// order (RIP, then each EIGRP and IGRP process); false where one is OSPF, or
+// writes debug lines.
+static bool handedBesideIsis(Router& router, std::vector<IPProtocol*>& out)
+{
+    if (router.isOspfRunning() && !router.getOspfProtocols().empty())
+        return false;
+    if (router.isRIPRunning() || router.isRIP2Running())
+        if (IPProtocol* rip = router.getRipProtocol())
+            out.push_back(rip);
+    for (auto [running, processes] : {std::pair{router.isEigrpRunning(), &router.getEigrpProtocols()},
+                                      std::pair{router.isIgrpRunning(), &router.getIgrpProtocols()}})
+        if (running)
+            for (const auto& [number, process] : *processes)
+                if (process)
+                    out.push_back(process.get());
+    for (IPProtocol* process : out)
+        if (!process->getDebugListeners().isEmpty() || process->isDebugRunning())
+            return false;
+    return true;
+}
+
 bool IsisFlood::State::admitRouters()
 {
+    const qint64 now = RoutingClock::nowMillis();
     for (Node* node : network.getNodes()) {
-        const std::optional<Router*> taken = routerOf(node, &Router::isIsisRunning, Node::IS_ISIS_RUNNING);
-        if (!taken)
+        if (node->getModel() == NodeModel::Confluo)
             return false;
-        Router* router = *taken;
-        if (!router)
+        auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+        if (!router || !router->isIsisRunning())
             continue;
         Config* config = router->getRunningConfig();
+        if (!config)
+            return false;
         auto* process = dynamic_cast<IsisProtocol*>(config->getIsisProtocol());
         if (!process)
             return false;
+        bool absorbs = false;
+        if (FloodReplay::runsAnotherProtocol(*config, Node::IS_ISIS_RUNNING)) {
+            std::vector<IPProtocol*> beside;
+            if (!handedBesideIsis(*router, beside))
+                return false;
+            // Each scans the table for aged routes as an update arrives.
+            if (agesOut(router->getRoutingTable(), now))
+                return false;
+            absorbs = !beside.empty();
+            besides.insert(router, std::move(beside));
+        }
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
             return false;
         if (!EigrpProtocol::ownSummaries(*router).isEmpty() || holdsSecondaryAddress(*router))
@@ -261,6 +312,9 @@ bool IsisFlood::State::admitRouters()
         member.router = router;
         member.process = process;
         member.level = process->actingLevel();
+        member.absorbs = absorbs;
+        if (absorbs && !admitHandOn(member))
+            return false;
         if (member.level == IsisProtocol::L1L2) {
             for (const QString& name : IPProtocol::UPDATE_PORTS) {
                 NodeInterface* port = router->getInterface(name);
@@ -278,6 +332,35 @@ bool IsisFlood::State::admitRouters()
         members.push_back(std::move(member));
     }
     return admitEdges();
+}
+
+bool IsisFlood::State::admitHandOn(Member& member)
+{
+    IPProtocol* installer = besides.value(member.router).front();
+    for (const QString& name : IPProtocol::UPDATE_PORTS) {
+        NodeInterface* port = member.router->getInterface(name);
+        if (!port || !port->isRunning() || !installer->coversPort(port))
+            continue;
+        NodeInterface* far = farEnd(port);
+        auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
+        // Only a router that takes nothing of an IS-IS update and passes nothing on.
+        if (!neighbour || neighbour == member.router || neighbour->isIsisRunning() || !neighbour->getRunningConfig()
+            || neighbour->getModel() == NodeModel::Confluo)
+            return false;
+        auto* theirs = dynamic_cast<IsisProtocol*>(neighbour->getRunningConfig()->getIsisProtocol());
+        std::vector<IPProtocol*> processes;
+        if (!handedBesideIsis(*neighbour, processes)
+            || agesOut(neighbour->getRoutingTable(), RoutingClock::nowMillis()))
+            return false;
+        // Any refusal would go to the troubleshooting texts: left to the exchange.
+        Edge edge{-1, port, -1, far, 0, 1, false, Edge::Arrives, {}};
+        if (!wayOf(edge, *member.process, theirs) || edge.dead || port->isPassive(installer))
+            return false;
+        member.handOn.emplace_back(port, far);
+        if (!besides.contains(neighbour))
+            besides.insert(neighbour, std::move(processes));
+    }
+    return true;
 }
 
 bool IsisFlood::State::admitEdges()
@@ -303,7 +386,7 @@ bool IsisFlood::State::admitEdges()
                 return false;
             const Member& to = members[std::size_t(*peer)];
             Edge edge{i, port, *peer, far, member.process->adjacencyLevels(port), transmissions, false, Edge::Arrives, {}};
-            if (!wayOf(edge, *member.process, *to.process))
+            if (!wayOf(edge, *member.process, to.process))
                 return false;
             member.edges.push_back(int(edges.size()));
             edges.push_back(std::move(edge));
@@ -312,7 +395,7 @@ bool IsisFlood::State::admitEdges()
     return true;
 }
 
-bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol& to)
+bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol* to)
 {
     NodeInterface* port = edge.port;
     NodeInterface* far = edge.far;
@@ -320,7 +403,7 @@ bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol& to)
     if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
         || !port->getSubInterfaces().isEmpty() || port->isPassive(&from) || port->isSwitching()
         || !far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
-        || far->isPassive(&to) || far->isSwitching())
+        || (to && far->isPassive(to)) || far->isSwitching())
         return false;
     auto& texts = NetworkResources::getInstance();
     const auto refuse = [&edge](Edge::Reach reach, QStringList reasons) {
@@ -393,6 +476,8 @@ bool IsisFlood::State::collectRoutes()
         index.insert(keys[k], k);
     if (exits)
         defaultKey = index.value(defaultRoute);
+    // The keys of routes an IS-IS route would replace.
+    std::vector<int> outranked;
     entries.assign(members.size() * std::size_t(keys.size()), Slot());
     ranks.assign(entries.size(), kNothingHeld);
     for (std::size_t m = 0; m < members.size(); ++m) {
@@ -404,8 +489,17 @@ bool IsisFlood::State::collectRoutes()
             // rules, an entry under another key than its own (a received copy
             // goes in under the copy's key), a route of a routing protocol, and
             // one another protocol passed on, which its router refuses back.
-            if (!route || it.key() != route->getKey() || route->isSummary() || (route->isIpProtocol() && !route->isIsis()))
+            if (!route || it.key() != route->getKey() || route->isSummary())
                 return false;
+            // A RIP, IGRP or EIGRP route stands like a static one where no IS-IS
+            // route can come for its key; its own process, beside IS-IS, learned it.
+            if (route->isIpProtocol() && !route->isIsis()) {
+                if (!(route->isRIP() || route->isRIP2() || route->isIgrp() || route->isEigrp())
+                    || !besides.contains(member.router))
+                    return false;
+                if (route->getAdministrativeDistance() >= IPRoute::ISIS_DEFAULT_AD)
+                    outranked.push_back(index.value(it.key()));
+            }
             if (route->hasRedistributors())
                 for (const Member& other : members)
                     if (route->isRedistributedBy(other.router))
@@ -437,6 +531,13 @@ bool IsisFlood::State::collectRoutes()
                 member.ownLinks.push_back(id);
             }
         }
+    }
+    for (int k : outranked) {
+        if (exits && k == defaultKey)
+            return false;
+        for (std::size_t m = 0; m < members.size(); ++m)
+            if (entries[place(m, std::size_t(k))].advertised)
+                return false;
     }
     // The databases start empty: the refresh clears them before the first router advertises.
     words = (std::size_t(linkKeys.size()) + 63) / 64;
@@ -572,7 +673,8 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         Slot& slot = entries[at];
         // A level-1-2 router reaches other areas itself: another's default route is not for it.
         if (member.level == IsisProtocol::L1L2 && item.level == IsisProtocol::L1 && int(item.key) == defaultKey) {
-            if (slot.held != Held::None)
+            // A process beside IS-IS takes it with its plain install: left to the exchange.
+            if (slot.held != Held::None || member.absorbs)
                 return false;
             continue;
         }
@@ -585,8 +687,25 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         member.senders.push_back(e);
     }
     // What improved the table goes on first; the database is merged after.
-    if (!out.empty() && !send(edge.to, edge.far, out, depth))
+    if (member.absorbs) {
+        member.scanned = true;
+        if (!out.empty()) {
+            if (recording)
+                events.push_back(Event::marker(member.router));
+            if (!member.handOn.empty()) {
+                if (depth + 1 >= kMaxDepth)
+                    return false;
+                member.handedOn = true;
+                if (recording)
+                    for (const auto& [port, far] : member.handOn) {
+                        events.push_back(Event::sent(port));
+                        events.push_back(Event::received(far));
+                    }
+            }
+        }
+    } else if (!out.empty() && !send(edge.to, edge.far, out, depth)) {
         return false;
+    }
     // A deeper delivery by the same edge may have merged as much already.
     std::uint32_t& merged = mergedVersion[std::size_t(e)];
     if (!links || merged > version)
@@ -608,6 +727,19 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
 void IsisFlood::State::commit()
 {
     const qint64 now = RoutingClock::nowMillis();
+    for (const Member& member : members) {
+        if (member.scanned)
+            for (IPProtocol* process : besides.value(member.router))
+                noteAgeScan(*process, now);
+        if (!member.handedOn)
+            continue;
+        IPProtocol* installer = besides.value(member.router).front();
+        for (const auto& [port, far] : member.handOn) {
+            (void)sharedSender(*installer, port->getIPConfig());
+            for (IPProtocol* process : besides.value(far->getNode()))
+                noteAgeScan(*process, now);
+        }
+    }
     // The exchange's copies are marked for IS-IS at the level they travelled at.
     const auto mark = [now](IPRoute& route, const Slot& slot) {
         route.markIsis();
@@ -860,7 +992,7 @@ bool IsisFlood::refresh(IsisProtocol& process)
         if (!to || to != neighbour->getIsisProtocol() || !EigrpProtocol::ownSummaries(*neighbour).isEmpty())
             return false;
         Edge way{0, port, 0, far, 0, 0, false, Edge::Arrives, {}};
-        if (!State::wayOf(way, process, *to))
+        if (!State::wayOf(way, process, to))
             return false;
         out.far = far;
         out.to = to;

@@ -23,11 +23,20 @@ class IsisProtocol;
 // databases, refusals and packet events.
 //
 // It takes only networks whose exchange it reproduces exactly: no other
-// routing protocol on a router that runs IS-IS, router-to-router cables, and
+// routing protocol on a router that runs IS-IS, save RIP, EIGRP and IGRP
+// processes. The first of those takes each update before IS-IS, with its
+// plain install, so IS-IS finds nothing left to hand on: the router keeps
+// what improved its table, and that process hands it on, in the IS-IS update,
+// out of the running ports it covers, each a cable to a router without IS-IS
+// or OSPF, which can take none of it and only scans for aged routes (a lab of
+// two protocols; or no port at all, as while `router rip` waits for its
+// `network`). Where that install would take the default route a level-1-2
+// router refuses, the exchange runs. Further: router-to-router cables, and
 // nothing on a path that filters an update (passive ports, sub-interfaces,
 // address translation, a blocked port, frame relay, a CHAP failure, a summary,
-// a route of another protocol or one passed on from one, two ports with one
-// address). The ways a half-typed lab refuses an update are recorded as the
+// a route of another protocol or one passed on from one, save a RIP, IGRP or
+// EIGRP route of a router beside IS-IS that no IS-IS route can replace, two
+// ports with one address). The ways a half-typed lab refuses an update are recorded as the
 // exchange records them, events and the sender's errors alike: framings that
 // differ, a sending port without an address, a clocking far end without its
 // rate, a far port without an address or shut down. Anything else runs the

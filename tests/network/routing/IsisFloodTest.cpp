@@ -4,7 +4,9 @@
 // packet events, after loading, over simulated time, and after a port is
 // enabled, shut and opened again. Each case builds one network twice from the
 // same description, once with the replay off.
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
+#include "network/routing/IgrpProtocol.h"
 #include "network/routing/IsisFlood.h"
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/RoutingClock.h"
@@ -12,6 +14,7 @@
 #include "network/port/SerialInterface.h"
 #include "network/switch/Switch2950.h"
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -35,6 +38,13 @@ struct Description : kvtest::FloodLayout {
     };
     QList<SwitchLan> switchLans;
     QList<int> rip;                     // routers that run RIP on 10.0.0.0 as well
+    // Routers that run another protocol beside IS-IS, on one statement (none: typed before its `network`).
+    struct Beside {
+        kv::RoutingProtocol protocol = kv::RoutingProtocol::Rip;
+        QString statement;  // or several, between commas
+    };
+    QMap<int, QList<Beside>> beside;
+    QList<std::pair<int, int>> eleven;  // the links between these routers in 11.0.0.0, not 10.0.0.0
     // Half-typed ports: up without an address, a clocking end without a clock
     // rate, PPP framing at one end only.
     QList<std::pair<int, const char*>> bare;
@@ -57,6 +67,13 @@ protected:
     {
         kv::IsisFlood::setEnabled(replay);
         beginBuild(d);
+        for (qsizetype n = 0; n < qsizetype(d.links.size()); ++n) {
+            const auto& link = d.links[std::size_t(n)];
+            if (!d.eleven.contains(std::pair{link.a, link.b}) && !d.eleven.contains(std::pair{link.b, link.a}))
+                continue;
+            up(*routers[link.a], link.pa, qPrintable(QStringLiteral("11.%1.0.1").arg(n)));
+            up(*routers[link.b], link.pb, qPrintable(QStringLiteral("11.%1.0.2").arg(n)));
+        }
         for (const auto& [a, b] : d.switched) {
             kv::Node& sw = *network->add(std::make_unique<kv::Switch2950>());
             cable(*routers[a], "F0/0", sw, "F0/1");
@@ -105,7 +122,35 @@ protected:
             routers[i]->getRipProtocol()->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
             routers[i]->getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
         }
+        for (auto it = d.beside.cbegin(); it != d.beside.cend(); ++it)
+            for (const Description::Beside& other : *it)
+                runBeside(*routers[it.key()], other);
         endBuild(d);
+    }
+
+    static void runBeside(kv::Router2600& r, const Description::Beside& other)
+    {
+        kv::IPProtocol* process = nullptr;
+        switch (other.protocol) {
+        case kv::RoutingProtocol::Rip:
+            r.setRipRunning(true);
+            process = r.getRipProtocol();
+            break;
+        case kv::RoutingProtocol::Eigrp:
+            r.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r, 10));
+            r.setEigrpRunning(true);
+            process = r.findEigrpProtocol(10);
+            break;
+        case kv::RoutingProtocol::Igrp:
+            r.addIgrpProtocol(std::make_unique<kv::IgrpProtocol>(&r, 20));
+            r.setIgrpRunning(true);
+            process = r.findIgrpProtocol(20);
+            break;
+        default:
+            FAIL() << "no such protocol beside IS-IS";
+        }
+        for (const QString& statement : other.statement.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            process->addNetworkStatement(statement, {ip(qPrintable(statement)), std::nullopt, 0});
     }
 
     // Tables, sender records, errors, link-state databases and events since the last call.
@@ -222,8 +267,11 @@ TEST_F(IsisFloodTest, LevelsAreasAndGapsLeaveTheSame)
     expectSameBothWays(quiet, true);
 }
 
-// Random meshes of 3 to 12 routers: some without IS-IS, levels, two areas, a
-// second NET, LANs, loopbacks, static routes, ports left out and shut.
+// Random meshes of 3 to 12 routers: some without IS-IS (some of those on RIP
+// or EIGRP, over links in their own network), levels, two areas, a second
+// NET, LANs, loopbacks, static routes, ports left out and shut, and RIP,
+// EIGRP or IGRP beside IS-IS on some routers, on no port, the other side's
+// links, or more.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -237,8 +285,19 @@ Description randomMesh(std::mt19937& random)
     static const int levels[] = {kv::IsisProtocol::UNASSIGNED, kv::IsisProtocol::UNASSIGNED, kv::IsisProtocol::L1,
                                  kv::IsisProtocol::L2, kv::IsisProtocol::L1L2};
     for (int i = 0; i < d.routers; ++i) {
-        if (pick(6) == 0)
-            continue;  // no IS-IS here
+        if (pick(6) == 0) {
+            // No IS-IS here; RIP or EIGRP perhaps, over links in their own network.
+            if (pick(2) == 0) {
+                // Its LAN, if any, is learned at the boundary under that protocol.
+                const bool lan = pick(2) == 0;
+                if (lan)
+                    d.lans << i;
+                d.beside[i] << Description::Beside{pick(2) ? kv::RoutingProtocol::Rip : kv::RoutingProtocol::Eigrp,
+                                                   QString::fromLatin1(pick(3) ? "11.0.0.0" : "10.0.0.0")
+                                                       + QString::fromLatin1(lan ? ",172.16.0.0" : "")};
+            }
+            continue;
+        }
         Description::Isis isis;
         isis.level = levels[pick(5)];
         isis.areas = {pick(4) == 0 ? 50 : 49};
@@ -254,6 +313,21 @@ Description randomMesh(std::mt19937& random)
         if (pick(3) == 0)
             d.loopbacks << i;
     }
+    // Another protocol beside IS-IS, most often on no port yet (typed before
+    // its `network`, or on the loopback alone), sometimes on the links or the LAN.
+    static const kv::RoutingProtocol others[] = {kv::RoutingProtocol::Rip, kv::RoutingProtocol::Eigrp,
+                                                 kv::RoutingProtocol::Igrp};
+    static const char* const statements[] = {"", "", "", "192.168.0.0", "192.168.0.0", "172.31.0.0", "172.31.0.0",
+                                             "11.0.0.0", "11.0.0.0", "11.0.0.0", "10.0.0.0", "172.16.0.0"};
+    for (const auto& link : d.links)
+        if ((!d.isis.contains(link.a) || !d.isis.contains(link.b)) && pick(2) == 0)
+            d.eleven << std::pair{link.a, link.b};
+    for (auto it = d.isis.cbegin(); it != d.isis.cend(); ++it)
+        if (pick(4) == 0) {
+            d.beside[it.key()] << Description::Beside{others[pick(3)], QString::fromLatin1(statements[pick(12)])};
+            if (pick(4) == 0)
+                d.beside[it.key()] << Description::Beside{kv::RoutingProtocol::Igrp, QString()};
+        }
     if (!d.links.empty() && pick(2) == 0)
         d.statics << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
     if (!d.links.empty() && pick(4) == 0)
@@ -279,6 +353,7 @@ TEST_F(IsisFloodTest, RandomMeshesLeaveTheSame)
 {
     std::mt19937 random(20261228);
     int admitted = 0;
+    int besideAdmitted = 0;  // with a process beside IS-IS on no port
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
         const Description d = randomMesh(random);
@@ -286,9 +361,11 @@ TEST_F(IsisFloodTest, RandomMeshesLeaveTheSame)
         const QStringList replayed = session(d, true);
         ASSERT_EQ(replayed, exchanged);
         admitted += kv::IsisFlood(*network).admits() ? 1 : 0;
+        besideAdmitted += !d.beside.isEmpty() && kv::IsisFlood(*network).admits() ? 1 : 0;
     }
     // The meshes are built to be what the replay takes: most of them must be.
     EXPECT_GE(admitted, 40);
+    EXPECT_GE(besideAdmitted, 20);
 }
 
 // A refresh over tables and databases that still hold what it drops (no port
@@ -355,6 +432,28 @@ TEST_F(IsisFloodTest, AreaBordersLeaveTheSame)
     expectSameBothWays(border, true);
 }
 
+// A two-protocol lab: R8 runs RIP alone over links in 11.0.0.0, and its
+// IS-IS neighbours run RIP or EIGRP there beside IS-IS. Each of them takes
+// IS-IS's updates first and hands them on to R8 in the IS-IS update, which R8
+// cannot take (it runs no IS-IS): the routes stay at the boundary.
+TEST_F(IsisFloodTest, ABoundaryHandsIsisUpdatesToTheOtherSide)
+{
+    Description lab = grid(3, 3);
+    lab.isis.remove(8);
+    lab.eleven = {{5, 8}, {7, 8}};
+    lab.lans << 0;
+    lab.loopbacks << 8;
+    lab.beside[8] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0,192.168.8.0")}};
+    lab.beside[5] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
+    lab.beside[7] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("11.0.0.0")}, {kv::RoutingProtocol::Igrp, {}}};
+    expectSameBothWays(lab, true);
+    EXPECT_TRUE(routers[5]->getRoutingTable().contains(QStringLiteral("172.16.0.0/24")));
+    EXPECT_FALSE(routers[8]->getRoutingTable().contains(QStringLiteral("172.16.0.0/24")));
+    // R8's loopback stands in R5's table as RIP's, beside the IS-IS routes.
+    EXPECT_TRUE(std::any_of(routers[5]->getRoutingTable().cbegin(), routers[5]->getRoutingTable().cend(),
+                            [](const auto& route) { return route && route->isRIP(); }));
+}
+
 // The periodic updates of a converged network refresh what the neighbours hold
 // without running the exchange; period by period they leave what it leaves:
 // with a new network between two periods, a router cabled on and configured,
@@ -407,6 +506,18 @@ TEST_F(IsisFloodTest, PeriodicUpdatesLeaveTheSame)
     typing.unclocked = {{6, "S0/0"}};
     typing.ppp = {{1, "S0/0"}};
     compareSessions([&](bool replay) { return session(typing, replay); }, "isis-periodic-typing-");
+
+    // Two protocols: IGRP beside IS-IS at R4 on no port, RIP and EIGRP at R5
+    // and R7 towards R8, which runs RIP alone, and EIGRP at R1 on every link.
+    Description mixed = grid(3, 3);
+    mixed.isis.remove(8);
+    mixed.eleven = {{5, 8}, {7, 8}};
+    mixed.beside[8] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
+    mixed.beside[5] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
+    mixed.beside[7] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("11.0.0.0")}};
+    mixed.beside[4] = {{kv::RoutingProtocol::Igrp, {}}};
+    mixed.beside[1] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("10.0.0.0")}};
+    compareSessions([&](bool replay) { return session(mixed, replay); }, "isis-periodic-mixed-");
 }
 
 // The shortcut takes a converged router's update and leaves any update that
@@ -465,17 +576,52 @@ TEST_F(IsisFloodTest, HalfTypedPortsRefuseAlike)
     expectSameBothWays(typing, true);
 }
 
+// A RIP, EIGRP or IGRP process beside IS-IS that covers no port yet (typed
+// before its `network`, or on a loopback alone) takes each update first with
+// its plain install and sends nothing: its router keeps the routes, passes
+// none on, and its neighbours learn what lies beyond it only by other ways.
+TEST_F(IsisFloodTest, AProcessBesideOnNoPortKeepsWhatArrives)
+{
+    Description beside = grid(3, 3);
+    beside.loopbacks << 1 << 4;
+    beside.lans << 2;
+    beside.isis[5].level = kv::IsisProtocol::L1;
+    beside.beside[4] = {{kv::RoutingProtocol::Rip, {}}};
+    beside.beside[1] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("192.168.0.0")}};
+    beside.beside[5] = {{kv::RoutingProtocol::Igrp, QStringLiteral("172.31.0.0")}, {kv::RoutingProtocol::Rip, {}}};
+    expectSameBothWays(beside, true);
+    // R2's LAN reaches R4 past R1 and R5, and R4 keeps it, but R3 hears of it only by R0 and R6.
+    EXPECT_TRUE(routers[4]->getRoutingTable().contains(QStringLiteral("172.16.2.0/24")));
+
+    // At an area border such a process installs the default route a
+    // level-1-2 router refuses: the replay leaves that flood to the exchange.
+    Description border = grid(3, 3);
+    border.isis[4].level = kv::IsisProtocol::L1L2;
+    border.isis[5].areas = {50};
+    border.beside[4] = {{kv::RoutingProtocol::Rip, {}}};
+    border.beside[1] = {{kv::RoutingProtocol::Eigrp, {}}};
+    expectSameBothWays(border, true);
+}
+
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a router that runs RIP beside IS-IS.
+// exchange runs: a process beside IS-IS that covers a port (each would hand
+// the update on).
 TEST_F(IsisFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description rip = grid(3, 3);
     rip.rip << 4 << 5;
     expectSameBothWays(rip, false);
 
+    Description lan = grid(3, 3);
+    lan.lans << 4;
+    lan.beside[4] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("172.16.0.0")}};
+    expectSameBothWays(lan, false);
+
     build(grid(3, 3), true);
     EXPECT_TRUE(kv::IsisFlood(*network).admits());
     routers[4]->getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
+    EXPECT_TRUE(kv::IsisFlood(*network).admits());
+    routers[4]->getRipProtocol()->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
     EXPECT_FALSE(kv::IsisFlood(*network).admits());
 }
 
