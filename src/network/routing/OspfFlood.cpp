@@ -358,6 +358,19 @@ bool hears(const NodeInterface* port)
             return true;
     return false;
 }
+
+// What a router's port without its address or mask refuses an update from
+// `sender` with, in the order it looks.
+QStringList bareRefusal(const NodeInterface* sender, const NodeInterface* port)
+{
+    QStringList texts;
+    const auto& mask = sender->getIPConfig().getSubnetMask();
+    if (mask && port->getIPConfig().getSubnetMask() != mask)
+        texts << NetworkResources::getInstance().get(QStringLiteral("notsamesub"));
+    if (!port->getIPConfig().getIPAddress())
+        texts << NetworkResources::getInstance().get(QStringLiteral("missingipadd"));
+    return texts;
+}
 }  // namespace
 
 struct OspfFlood::State : FloodReplay::Steps {
@@ -812,15 +825,27 @@ bool OspfFlood::State::admitEdges()
                 continue;
             }
             const Member& to = members[std::size_t(*peer)];
-            if (!far->getSubInterfaces().isEmpty() || !addressed(far) || far->getSTPState() != 1
-                || far->isNatInside() || far->isNatOutside())
+            // A far port without its address and mask, as while a lab is typed,
+            // refuses the update before its other checks.
+            const bool bare = !addressed(far);
+            if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside()
+                || far->isNatOutside()
+                || (bare && (far->isSwitching() || serialRefuses(port, far) || far->getOtherEnd() != port)))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
             const int e = int(edges.size());
             Edge& edge = edges.emplace_back(Edge{.from = i, .to = *peer, .port = port, .far = far});
             edge.dead = far->isShutDown();
             edge.passive = far->isPassive(to.process);
-            if (QStringList refused = far->ospfRefusalOf(*port, &edge.unauthenticated); !refused.isEmpty()) {
+            QStringList refused = bare ? bareRefusal(port, far) : QStringList();
+            if (!refused.isEmpty() && edge.dead) {
+                // The shut port's text follows the address's: it goes with the refusal.
+                refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                              QVariantList{far->getName()});
+                edge.dead = false;
+            }
+            refused << far->ospfRefusalOf(*port, &edge.unauthenticated);
+            if (!refused.isEmpty()) {
                 edge.refused = true;
                 edgeRefusals.resize(std::size_t(e) + 1);
                 edgeRefusals[std::size_t(e)] = std::move(refused);

@@ -72,9 +72,12 @@ namespace kv {
 // nothing on a path that filters an update (address translation,
 // sub-interfaces on a cable between routers, a summary or an ageing route in
 // a table, a default route).
-// A port shut at the far end refuses the update there, and so does one whose
-// check finds other hello or dead intervals, or keys or area authentication
-// that do not fit: the replay records the refusal as the exchange does, and
+// A port shut at the far end refuses the update there, and so do one without
+// its address or mask (as while a lab is typed; the sender's own port must
+// have both) and one whose check finds other hello or dead intervals, or keys
+// or area authentication that do not fit: the replay records the refusal as
+// the exchange does (the address's texts first, then the shut port's, then
+// the check's), and
 // one for authentication drops the routes the receiver learned under the
 // update's keys (but those of an area it authenticates); a receiver that
 // would lose a table route so, one of a distance over OSPF's that an OSPF

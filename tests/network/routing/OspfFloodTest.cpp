@@ -794,6 +794,52 @@ TEST_F(OspfFloodTest, PassivePortsThatRefuseLeaveTheSame)
     }
 }
 
+// A neighbour's port without its address, as while a lab is typed: it
+// refuses the update with the address's texts, then a shut port's, then its
+// OSPF check's, after the text of a passive port, and the sender keeps the
+// errors. Shut, as a port is until opened; passive, with keys, intervals or
+// area authentication that do not fit as well; open, where its own router
+// sends from it without an address, the exchange runs.
+TEST_F(OspfFloodTest, ANeighboursPortWithoutAddressLeavesTheSame)
+{
+    using Keys = Description::PortKeys;
+    struct Case {
+        const char* name;
+        std::pair<int, const char*> bare;
+        bool shut = true;
+        QList<std::pair<int, const char*>> passive{};
+        std::vector<Keys> keys{};
+        QList<int> areaAuthenticated{};
+        bool admitted = true;
+    };
+    const std::vector<Case> cases{
+        {"serial, shut", {4, "S0/1"}},
+        {"Ethernet, shut", {4, "F0/1"}},
+        {"passive", {4, "S0/1"}, true, {{4, "S0/1"}}},
+        {"keys that differ", {4, "S0/1"}, true, {}, {Keys{3, "S0/0", QStringLiteral("a")}, Keys{4, "S0/1", QStringLiteral("b")}}},
+        {"passive, keys that differ", {4, "F0/1"}, true, {{4, "F0/1"}}, {Keys{4, "F0/1", QStringLiteral("b")}}},
+        {"intervals that differ", {4, "S0/1"}, true, {}, {Keys{4, "S0/1", {}, {}, 5, 20}}},
+        {"area authentication on the receiver", {4, "F0/0"}, true, {}, {}, {4}},
+        {"open", {4, "S0/1"}, false, {}, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
+            SCOPED_TRACE(statement);
+            Description d = grid(3, QString::fromLatin1(statement));
+            d.bare = {c.bare};
+            if (c.shut)
+                d.shutPorts = {c.bare};
+            d.passive = c.passive;
+            d.portKeys = c.keys;
+            for (int r : c.areaAuthenticated)
+                d.areaAuthentication[r] = {0};
+            d.loopbacks << 0 << 8;
+            expectSameBothWays(d, c.admitted);
+        }
+    }
+}
+
 // Routers of other protocols: on a switch without OSPF (RIP, EIGRP, IS-IS),
 // where each takes the flood's copies and only scans for aged routes, a RIP
 // router taking the flood that would find nobody else; and IS-IS beside OSPF,
@@ -1498,7 +1544,8 @@ void addProcessesHandingOn(Description& d, std::mt19937& random)
         d.otherProtocol[i] = QString::fromLatin1(d.statements.contains(i) ? beside[random() % 6u] : alone[random() % 3u]);
     }
     // Half typed: a port without its address, a process without its statements.
-    // (An OSPF router's neighbour without one runs the exchange: only other routers' ports.)
+    // (An OSPF router's own open port without one sends from no address, which
+    // runs the exchange: only other routers' ports.)
     if (!d.links.empty() && random() % 2u == 0) {
         const auto& link = d.links[random() % d.links.size()];
         const auto end = random() % 2u ? std::pair{link.a, link.pa} : std::pair{link.b, link.pb};
@@ -1531,6 +1578,42 @@ TEST_F(OspfFloodTest, RandomMeshesWithProcessesHandingUpdatesOnLeaveTheSame)
     EXPECT_GE(taken.admitted, 40);
 }
 
+// One or two cabled ports without their address, as while a lab is typed,
+// most of them shut as a port is until opened.
+void addBarePorts(Description& d, std::mt19937& random)
+{
+    if (d.links.empty())
+        return;
+    for (int n = 1 + int(random() % 2u); n > 0; --n) {
+        const auto& link = d.links[random() % d.links.size()];
+        const auto end = random() % 2u ? std::pair{link.a, link.pa} : std::pair{link.b, link.pb};
+        d.bare << end;
+        if (random() % 4u != 0)
+            d.shutPorts << end;
+    }
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithPortsWithoutAddressLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261239, 60, addBarePorts, taken);
+    EXPECT_GE(taken.admitted, 30);
+    // Beside several areas, stub areas, keys, passive ports and processes handing updates on.
+    compareRandomMeshes(20261240, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            if (random() % 2u == 0)
+                                addStubAreas(d, random);
+                            addKeys(d, random);
+                            addPassivePorts(d, random);
+                            if (random() % 2u == 0)
+                                addProcessesHandingOn(d, random);
+                            addBarePorts(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 50);
+}
+
 // Everything at once: switches, several areas, stub areas, virtual links,
 // keys and intervals, passive ports, routes of another protocol and routers of
 // other protocols or processes beside OSPF handing updates on, each at
@@ -1555,6 +1638,8 @@ void mixEverything(Description& d, std::mt19937& random)
         addOtherProtocols(d, random);
     else if (random() % 2u == 0)
         addProcessesHandingOn(d, random);
+    if (random() % 3u == 0)
+        addBarePorts(d, random);
 }
 
 TEST_F(OspfFloodTest, RandomMeshesMixingEveryFeatureLeaveTheSame)
