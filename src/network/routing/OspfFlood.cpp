@@ -828,9 +828,11 @@ bool OspfFlood::State::admitEdges()
             // A far port without its address and mask, as while a lab is typed,
             // refuses the update before its other checks.
             const bool bare = !addressed(far);
+            // A serial pair that refuses what arrives (framings that differ, a
+            // clocking end without its clock rate) is left to the exchange.
             if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside()
-                || far->isNatOutside()
-                || (bare && (far->isSwitching() || serialRefuses(port, far) || far->getOtherEnd() != port)))
+                || far->isNatOutside() || (dynamic_cast<SerialInterface*>(port) && dynamic_cast<SerialInterface*>(far) && serialRefuses(port, far))
+                || (bare && (far->isSwitching() || far->getOtherEnd() != port)))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
             const int e = int(edges.size());

@@ -6,6 +6,7 @@
 #include "network/device/Host.h"
 #include "network/routing/FloodFixture.h"
 #include "network/routing/IsisProtocol.h"
+#include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfFlood.h"
@@ -1787,6 +1788,34 @@ TEST_F(OspfFloodTest, RoutesOfAnotherProtocolLeaveTheSame)
         return states;
     };
     compareSessions(session, "other");
+}
+
+}  // namespace
+
+namespace {
+
+// A serial cable whose clocking end has no clock rate refuses what arrives
+// there, as a lab typed without `clock rate` has it: at the clocking end, or
+// at both ends with the other end clockless too.
+TEST_F(OspfFloodTest, ASerialPairWithoutItsClockRateLeavesTheSame)
+{
+    for (const bool both : {false, true}) {
+        SCOPED_TRACE(both ? "both ends" : "the clocking end");
+        compareSessions([&](bool replay) {
+            build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), replay);
+            QStringList states{dump()};
+            auto* port = dynamic_cast<kv::SerialInterface*>(this->port(*routers[0], "S0/0"));
+            auto* clocking = dynamic_cast<kv::SerialInterface*>(port->getConnection()->getClockingInterface());
+            clocking->setClockRate(0);
+            if (both)
+                dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd())->setClockRate(0);
+            network->requestOspfUpdates();
+            states << dump();
+            time->advance(60 * 1000);
+            states << dump();
+            return states;
+        }, "clock");
+    }
 }
 
 }  // namespace
