@@ -81,6 +81,19 @@ bool FloodReplay::serialRefuses(NodeInterface* a, NodeInterface* b)
         || sb->isFrameRelay() || farWithoutClock;
 }
 
+void FloodReplay::appendDistanceVectorProcesses(Router& router, std::vector<IPProtocol*>& out)
+{
+    if (router.isRIPRunning() || router.isRIP2Running())
+        if (IPProtocol* rip = router.getRipProtocol())
+            out.push_back(rip);
+    for (auto [running, processes] : {std::pair{router.isEigrpRunning(), &router.getEigrpProtocols()},
+                                      std::pair{router.isIgrpRunning(), &router.getIgrpProtocols()}})
+        if (running)
+            for (const auto& [number, process] : *processes)
+                if (process)
+                    out.push_back(process.get());
+}
+
 bool FloodReplay::runsAnotherProtocol(const Config& config, QLatin1String own)
 {
     for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING,

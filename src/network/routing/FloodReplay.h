@@ -49,6 +49,10 @@ public:
     using Event = PortReport;
     using Events = PortReportRun;
 
+    // The router's running distance-vector processes in the order it hands
+    // an arriving update to them (RIP, then each EIGRP and each IGRP process).
+    static void appendDistanceVectorProcesses(Router& router, std::vector<IPProtocol*>& out);
+
 protected:
     // A replay's own steps.
     struct Steps {

@@ -263,15 +263,7 @@ static bool handedBesideIsis(Router& router, std::vector<IPProtocol*>& out)
 {
     if (router.isOspfRunning() && !router.getOspfProtocols().empty())
         return false;
-    if (router.isRIPRunning() || router.isRIP2Running())
-        if (IPProtocol* rip = router.getRipProtocol())
-            out.push_back(rip);
-    for (auto [running, processes] : {std::pair{router.isEigrpRunning(), &router.getEigrpProtocols()},
-                                      std::pair{router.isIgrpRunning(), &router.getIgrpProtocols()}})
-        if (running)
-            for (const auto& [number, process] : *processes)
-                if (process)
-                    out.push_back(process.get());
+    FloodReplay::appendDistanceVectorProcesses(router, out);
     for (IPProtocol* process : out)
         if (!process->getDebugListeners().isEmpty() || process->isDebugRunning())
             return false;

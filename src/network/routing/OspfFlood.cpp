@@ -87,15 +87,7 @@ std::optional<Router*> ospfRouterOf(Node* node, bool& absorbs)
 std::vector<IPProtocol*> handedProcesses(Router& router)
 {
     std::vector<IPProtocol*> out;
-    if (router.isRIPRunning() || router.isRIP2Running())
-        if (IPProtocol* rip = router.getRipProtocol())
-            out.push_back(rip);
-    for (auto [running, processes] : {std::pair{router.isEigrpRunning(), &router.getEigrpProtocols()},
-                                      std::pair{router.isIgrpRunning(), &router.getIgrpProtocols()}})
-        if (running)
-            for (const auto& [number, process] : *processes)
-                if (process)
-                    out.push_back(process.get());
+    FloodReplay::appendDistanceVectorProcesses(router, out);
     if (router.isIsisRunning())
         if (IPProtocol* isis = router.getIsisProtocol())
             out.push_back(isis);
