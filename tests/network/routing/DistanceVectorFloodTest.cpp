@@ -535,8 +535,10 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
 // LAN shut) is gone.
 TEST_F(DistanceVectorFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
 {
-    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+    for (const auto& [routing, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
         SCOPED_TRACE(kind);
+        // A lambda may not capture a structured binding on every compiler the build uses.
+        const kv::RoutingProtocol protocol = routing;
         const bool eigrp = protocol == kv::RoutingProtocol::Eigrp;
         Description d = grid(3, 3, protocol, kind);
         d.lans = {8};
