@@ -139,7 +139,26 @@ protected:
     {
         compareSessions([&](bool sparing) { return session(d, sparing); }, "walk");
     }
+
+    // Sixty random networks from `make`, each compared; every fourth again
+    // with the replay off, whose exchange drops the protocol's routes itself.
+    template <class Replay>
+    void compareRandomNetworks(unsigned seed, Description (*make)(std::mt19937&))
+    {
+        std::mt19937 random(seed);
+        for (int round = 0; round < 60; ++round) {
+            SCOPED_TRACE(round);
+            const Description d = make(random);
+            expectSameBothWays(d);
+            if (round % 4 == 0) {
+                Replay::setEnabled(false);
+                expectSameBothWays(d);
+                Replay::setEnabled(true);
+            }
+        }
+    }
 };
+
 
 Description randomNetwork(std::mt19937& random)
 {
@@ -238,34 +257,12 @@ TEST_F(PortWalkTest, InactiveRoutesShutPortsAndSecondProtocolsLeaveTheSame)
 
 TEST_F(PortWalkTest, RandomNetworksLeaveTheSame)
 {
-    std::mt19937 random(20261229);
-    for (int round = 0; round < 60; ++round) {
-        SCOPED_TRACE(round);
-        const Description d = randomNetwork(random);
-        expectSameBothWays(d);
-        // The exchange in place of the replay drops every OSPF route itself.
-        if (round % 4 == 0) {
-            kv::OspfFlood::setEnabled(false);
-            expectSameBothWays(d);
-            kv::OspfFlood::setEnabled(true);
-        }
-    }
+    compareRandomNetworks<kv::OspfFlood>(20261229, randomNetwork);
 }
 
 TEST_F(PortWalkTest, RandomDistanceVectorNetworksLeaveTheSame)
 {
-    std::mt19937 random(20261230);
-    for (int round = 0; round < 60; ++round) {
-        SCOPED_TRACE(round);
-        const Description d = randomDistanceVectorNetwork(random);
-        expectSameBothWays(d);
-        // The exchange in place of the replay drops every route of the protocol itself.
-        if (round % 4 == 0) {
-            kv::DistanceVectorFlood::setEnabled(false);
-            expectSameBothWays(d);
-            kv::DistanceVectorFlood::setEnabled(true);
-        }
-    }
+    compareRandomNetworks<kv::DistanceVectorFlood>(20261230, randomDistanceVectorNetwork);
 }
 
 }  // namespace
