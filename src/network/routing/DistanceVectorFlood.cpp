@@ -45,6 +45,9 @@ struct Slot {
     std::uint8_t distance = 0;
     Held held = Held::None;
     bool made = false;  // an auto-summary its router entered as it sent one
+    // A table route that is a summary (another protocol's), which travels on
+    // unsummarised, as an auto-summary does.
+    bool summary = false;
     // RIP: the update ports (bits by IPProtocol::UPDATE_PORTS) a table route
     // of another protocol goes through, which RIP does not advertise it out of.
     std::uint8_t via = 0;
@@ -902,10 +905,15 @@ bool DistanceVectorFlood::State::collectRoutes()
             if (route && agesOut(*route, now))
                 return false;
             // These take paths of the exchange the replay leaves out: an entry
-            // under another key than its own, a summary, a route of no routing
-            // protocol that yet was passed in from one, and one of this
-            // protocol the refresh does not drop.
-            if (!route || it.key() != route->getKey() || route->isSummary()
+            // under another key than its own, a summary of a classful
+            // network's address under another than its classful mask (a
+            // receiver addressed in it would not ignore it as its own major
+            // network, which the replay judges by the address alone), a route
+            // of no routing protocol that yet was passed in from one, and one
+            // of this protocol the refresh does not drop.
+            if (!route || it.key() != route->getKey()
+                || (route->isSummary() && route->getDestinationNetwork().getClassfulAddress() == route->getDestinationNetwork()
+                    && summaryOf(route->getDestinationNetwork()).second != route->getDestinationSubnet())
                 || (route->hasRedistributors() && !route->isIpProtocol())
                 || (rip ? route->isRIP() || route->isRIP2() : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
                 return false;
@@ -1022,6 +1030,7 @@ bool DistanceVectorFlood::State::collectRoutes()
             slot.metric = route->getMetric();
             slot.distance = std::uint8_t(std::min(route->getAdministrativeDistance(), 255));
             slot.origin = std::uint32_t(origins.size());
+            slot.summary = route->isSummary();
             origins.push_back(route);
             // Another protocol's route: the router passes it in as it advertises it,
             // and RIP leaves it out of the ports it goes through.
@@ -1189,10 +1198,10 @@ bool DistanceVectorFlood::State::seed(int m)
             continue;
         // A summary of its own leaves only through its port, made afresh from what it covers.
         if ((flags[at] & OWN_SUMMARY) && slot.held == Held::Table
-            && (slot.made || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
+            && (slot.made || slot.summary || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
         const std::uint8_t on = !rip ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
-        items.push_back(Item{k, slot.origin, slot.metric, slot.made, on, slot.redist});
+        items.push_back(Item{k, slot.origin, slot.metric, slot.made || slot.summary, on, slot.redist});
     }
     return send(m, nullptr, items, 0, wayRange[std::size_t(m)]);
 }
@@ -1407,6 +1416,7 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
         slot.distance = std::uint8_t(distance);
         slot.held = Held::Learned;
         slot.made = false;
+        slot.summary = false;
         slot.via = 0;
         slot.redist = item.redist;
         held = Hot{std::uint16_t(item.metric), std::uint8_t(distance), Held::Learned};
