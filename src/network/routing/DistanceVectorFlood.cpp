@@ -224,6 +224,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         std::vector<std::vector<int>> handEdges;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> handWays;
         bool handsFirst = false;
+        // Per hander: the classful networks its own timer advertises, whose routes it does not hand on.
+        std::vector<std::vector<Address>> handTold;
         // Its table's entries as admission read them, the protocol's own marked stale.
         Placing placed;
     };
@@ -444,11 +446,15 @@ bool DistanceVectorFlood::State::admitRouters()
             }
         }
         others = handers;
-        // IGRP's processes take the update after EIGRP's, before OSPF's.
+        // IGRP's processes take the update after EIGRP's, before OSPF's;
+        // beside RIP they hand on RIP's routes as EIGRP does.
         if (const Config::ProtocolMap* igrps = config->findIgrpProtocols(); igrps && igrp)
             for (const auto& [as, process] : *igrps)
-                if (process)
+                if (process) {
                     others.push_back(process.get());
+                    if (rip)
+                        handers.push_back(process.get());
+                }
         if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && config->getBoolean(Node::IS_OSPF_RUNNING))
             for (const auto& [number, process] : *ospfs)
                 if (process)
@@ -470,9 +476,9 @@ bool DistanceVectorFlood::State::admitRouters()
             scans.push_back(Scan{router, std::move(others), false, false});
             continue;
         }
-        // OSPF, IGRP or IS-IS beside RIP hands on the RIP routes RIP took,
-        // which this does not. Beside EIGRP they find nothing left to take:
-        // EIGRP's routes do not age.
+        // OSPF or IS-IS beside RIP hands on the RIP routes RIP took with
+        // link-state records of its own, which this does not. Beside EIGRP
+        // they find nothing left to take: EIGRP's routes do not age.
         if (rip && others.size() > handers.size())
             return false;
         // RIP handed an EIGRP update first: one without a process, or of both
@@ -488,6 +494,16 @@ bool DistanceVectorFlood::State::admitRouters()
         member.others = std::move(others);
         member.handsFirst = !rip && !handers.empty();
         member.handers = std::move(handers);
+        // An IGRP process whose own timer advertises a network hands none of
+        // its routes on (IgrpProtocol::advertisesOnItsTimer; a learned RIP
+        // route is no default route, which has a next hop).
+        for (IPProtocol* process : member.handers) {
+            std::vector<Address>& told = member.handTold.emplace_back();
+            if (process->getKind() == RoutingProtocol::Igrp && process->isTimerRunning())
+                for (const auto& statement : process->getNetworks())
+                    if (const std::optional<Address> classful = statement.network.getClassfulAddress())
+                        told.push_back(*classful);
+        }
         if (rip) {
             auto* process = dynamic_cast<RipProtocol*>(config->getRipProtocol());
             if ((v1 && v2) || !process)
@@ -1441,6 +1457,10 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
                 continue;
             const std::size_t at = place(to, arrived.key);
             if ((arrived.summary && (flags[at] & OWN_MAJOR)) || (flags[at] & OWN_SUMMARY))
+                continue;
+            const std::vector<Address>& told = member.handTold[h];
+            if (!told.empty() && keyInfo[arrived.key].classful
+                && std::find(told.begin(), told.end(), *keyInfo[arrived.key].classful) != told.end())
                 continue;
             const Hot& held = hot[judged(to, arrived.key)];
             if (held.held == Held::Learned && held.distance == distance && held.metric == arrived.metric + 1

@@ -565,8 +565,7 @@ TEST_F(DistanceVectorFloodTest, RipAndEigrpOnOneRouterLeaveTheSame)
         boundary.otherDvWide << 2;
         boundary.otherDvLanOnly << 3;
         boundary.passive = {{2, "S0/1"}};
-        // RIP's refresh meets EIGRP's auto-summaries in the boundary's tables, which run the exchange.
-        expectSameBothWays(boundary, protocol == kv::RoutingProtocol::Eigrp);
+        expectSameBothWays(boundary, true);
         boundary.hosts.clear();
         boundary.switched.clear();
         boundary.segment = {1, 2, 4, 3};
@@ -574,6 +573,19 @@ TEST_F(DistanceVectorFloodTest, RipAndEigrpOnOneRouterLeaveTheSame)
         boundary.noAutoSummary = {2, 3};
         boundary.passive = {{3, "F0/0"}};
         expectSameBothWays(boundary, true);
+    }
+    // IGRP beside RIP hands RIP's routes on as EIGRP does, but for the
+    // networks its own timer advertises; beside EIGRP too.
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        Description igrp = grid(3, 3, kv::RoutingProtocol::Rip, version);
+        igrp.igrp << 4 << 1;
+        igrp.otherDv << 1;
+        igrp.runs.remove(2);
+        igrp.igrp << 2;
+        igrp.wideStatements << 4;
+        igrp.loopbacks << 4 << 8;
+        expectSameBothWays(igrp, true);
     }
 }
 
@@ -818,7 +830,7 @@ Description randomMesh(std::mt19937& random)
                 d.igrp << i;
             else
                 d.isis << i;
-            if (!eigrp || pick(2) == 0)
+            if ((!eigrp && !d.igrp.contains(i)) || pick(2) == 0)
                 continue;
         }
         if (pick(7) == 0)
@@ -929,7 +941,7 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
 
 // What the replay leaves to the exchange still ends the same, since the
 // exchange runs: a second EIGRP process with statements, or one without
-// them handed the update first, IGRP or IS-IS beside RIP keeps the replay out.
+// them handed the update first, IS-IS beside RIP keeps the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -943,10 +955,6 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     Description first = grid(3, 3, kv::RoutingProtocol::Eigrp, 10);
     first.extraEigrp << std::pair{4, 5};
     expectSameBothWays(first, false);
-
-    Description igrpBeside = grid(3, 3, kv::RoutingProtocol::Rip, 2);
-    igrpBeside.igrp << 4;
-    expectSameBothWays(igrpBeside, false);
 
     build(grid(3, 3, kv::RoutingProtocol::Rip, 1), true);
     for (kv::Router2600* router : routers)
