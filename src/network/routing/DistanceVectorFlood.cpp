@@ -306,7 +306,11 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool deliver(Way& way, const std::vector<Item>& items, int depth);
     // Beside: processes beside the protocol at way.to hand on after it (HANDS_AFTER).
     template <bool Beside>
-    [[gnu::always_inline]] inline bool deliverAs(Way& way, const std::vector<Item>& items, int depth);
+    bool deliverAs(Way& way, const std::vector<Item>& items, int depth);
+    [[gnu::noinline]] bool deliverBeside(Way& way, const std::vector<Item>& items, int depth)
+    {
+        return deliverAs<true>(way, items, depth);
+    }
     // RIP at way.to, having taken `items`, hands on what it took (its
     // level's `accepted`), then the processes beside it hand on what they
     // find; kept out of deliver, whose every run is spared its code.
@@ -1410,12 +1414,12 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
 {
     // Apart, so that the usual delivery keeps no more than it reads live.
     if (way.hands == HANDS_AFTER) [[unlikely]]
-        return deliverAs<true>(way, items, depth);
+        return deliverBeside(way, items, depth);
     return deliverAs<false>(way, items, depth);
 }
 
 template <bool Beside>
-bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<Item>& items, int depth)
+inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<Item>& items, int depth)
 {
     if (way.to < 0) {
         // A host or a router without the protocol keeps nothing; another's processes age their table.
