@@ -41,13 +41,14 @@ struct Summary {
 
 // One step of what the exchange leaves, in its order.
 struct Step {
-    enum class Kind : std::uint8_t { Mark, Sender, Sent, Passive, Scan, Record, Stamp };
+    enum class Kind : std::uint8_t { Mark, Sender, Sent, Passive, Refused, Scan, Record, Stamp };
     Kind kind;
     Router* router = nullptr;        // Mark
     NodeInterface* port = nullptr;   // Sender, Sent, Passive: the sending port
     NodeInterface* far = nullptr;    // Sent: where it arrives
     IPProtocol* process = nullptr;   // Sender: the sending process; Scan, Record: a receiving one
     IPRoute* route = nullptr;        // Stamp
+    int refusal = -1;                // Refused: the walk's texts of it
 };
 
 // The processes beside RIP a router hands a received update to, in the order
@@ -69,6 +70,24 @@ std::vector<IPProtocol*> besideRip(Router& router)
     if (router.isIsisRunning())
         if (IPProtocol* isis = router.getIsisProtocol())
             out.push_back(isis);
+    return out;
+}
+
+// What a far end without its address or mask, or shut down, refuses an
+// update from `port` with, in the order it looks.
+QStringList refusalAt(const NodeInterface* port, const NodeInterface* far)
+{
+    auto& texts = NetworkResources::getInstance();
+    QStringList out;
+    if (!far->getIPConfig().getIPAddress() || !far->getIPConfig().getSubnetMask()) {
+        const auto& mask = port->getIPConfig().getSubnetMask();
+        if (mask && far->getIPConfig().getSubnetMask() != mask)
+            out << texts.get(QStringLiteral("notsamesub"));
+        if (!far->getIPConfig().getIPAddress())
+            out << texts.get(QStringLiteral("missingipadd"));
+    }
+    if (far->isShutDown())
+        out << texts.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
     return out;
 }
 
@@ -113,6 +132,7 @@ struct RipRefresh::Walk {
     qint64 now;
     std::vector<Step> steps;
     std::vector<std::unique_ptr<Summary>> summaries;
+    std::vector<QStringList> refusals;
 
     // The summary the router sends for a major network, if it holds it already:
     // a summary it does not hold yet goes into its table. Its own summary ages
@@ -197,13 +217,22 @@ struct RipRefresh::Walk {
         if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
             || !neighbour->getRunningConfig())
             return false;
+        // A far end without its address or mask, or shut down, refuses the
+        // update with troubleshooting texts before any process hears it, as
+        // while a lab is being typed. Passive ports the walk handles itself: a
+        // passive sending port empties the update, and RIP hears on a passive
+        // port all the same.
+        if (!cableReaches(port, far))
+            return false;
+        if (!addressed(far) || far->isShutDown()) {
+            steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
+            refusals.push_back(refusalAt(port, far));
+            steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 int(refusals.size()) - 1});
+            return true;
+        }
         auto* to = dynamic_cast<RipProtocol*>(neighbour->getRipProtocol());
-        // A far end shut down refuses the update with a troubleshooting text:
-        // left to the exchange, as is a port the neighbour would not take it on.
-        // Passive ports the walk handles itself: a passive sending port empties
-        // the update, and RIP hears on a passive port all the same.
-        if (!to || !plainCable(port, far) || far->isShutDown()
-            || !neighbour->getRunningPorts()->getList().contains(far))
+        if (!to || !neighbour->getRunningPorts()->getList().contains(far))
             return false;
         steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
         // Every other process the neighbour runs takes the update after RIP:
@@ -287,7 +316,7 @@ bool RipRefresh::refresh(RipProtocol& process)
     if (listed.empty())
         return false;
 
-    Walk walk{router->isRIPRunning(), RoutingClock::nowMillis(), {}, {}};
+    Walk walk{router->isRIPRunning(), RoutingClock::nowMillis(), {}, {}, {}};
     if (!walk.broadcast(process, *router, listed, nullptr))
         return false;
 
@@ -315,6 +344,7 @@ bool RipRefresh::refresh(RipProtocol& process)
             network->addMultipleSleuthixMessages({NetworkResources::getInstance().getFormattedString(
                 QStringLiteral("passiveTransmit"), QVariantList{step.port->getName(), step.port->getNode()->getName()})});
             break;
+        case Step::Kind::Refused: network->addMultipleSleuthixMessages(walk.refusals[std::size_t(step.refusal)]); break;
         case Step::Kind::Scan: scanForDeadRoutes(*step.process); break;
         case Step::Kind::Record: recordSender(*step.process, sender); break;
         case Step::Kind::Stamp: step.route->setLastProtocolUpdate(walk.now); break;

@@ -24,6 +24,9 @@ struct Description : kvtest::FloodLayout {
     QList<int> version1;     // routers left at version 1 in a version 2 network
     QList<std::pair<int, const char*>> passive;  // ports passive for RIP
     QList<int> ospf;         // routers that run OSPF on every port too (RIP or not)
+    // Cabled ports still without their address, as while a lab is typed: the
+    // mask kept or not.
+    QList<std::tuple<int, const char*, bool>> bare;
 };
 
 struct DebugLines : kv::DebugListener {
@@ -64,6 +67,13 @@ protected:
         kv::RipRefresh::setEnabled(shortcut);
         beginBuild(d);
         addStubs(d);
+        bared.clear();
+        for (const auto& [i, name, keepMask] : d.bare) {
+            kv::NodeInterface* p = port(*routers[i], name);
+            bared.push_back({p, *p->getIPConfig().getIPAddress()});
+            p->getIPConfig().setIPAddress(std::nullopt, keepMask ? p->getIPConfig().getSubnetMask() : std::nullopt);
+            routers[i]->notifyNetworkChanged(p);
+        }
         for (int i : d.rip)
             runRip(*routers[i], d.version1.contains(i) ? 1 : d.version, d.autoSummary);
         for (const auto& [i, name] : d.passive)
@@ -120,6 +130,17 @@ protected:
         shut->setShutdown(false);
         states << dump();
         periods(states, 4);
+        // The first bare port gets its address, and its network statement.
+        if (!bared.empty()) {
+            auto [p, address] = bared.front();
+            p->getIPConfig().setIPAddress(address, ip("255.255.255.0"));
+            p->getNode()->notifyNetworkChanged(p);
+            auto& r = *dynamic_cast<kv::Router2600*>(p->getNode());
+            if (r.getRipProtocol())
+                process(r).addNetwork(*address.getClassfulAddress());
+            states << dump();
+            periods(states, 2);
+        }
         return states;
     }
 
@@ -127,6 +148,8 @@ protected:
     {
         compareSessions([&](bool shortcut) { return session(d, shortcut); }, prefix);
     }
+
+    std::vector<std::pair<kv::NodeInterface*, kv::Address>> bared;  // the bare ports, with the address they lack
 };
 
 // rows x columns, S0/0 to the right, F0/0 down; every router runs RIP.
@@ -216,8 +239,31 @@ TEST_F(RipRefreshTest, PassivePortsAndOtherProtocolsLeaveTheSame)
     }
 }
 
+// A far port without its address (the mask kept or not), or shut down,
+// refuses the update with the far end's troubleshooting texts, and nothing is
+// heard; given its address, it learns at the next period.
+TEST_F(RipRefreshTest, FarPortsWithoutAddressOrShutLeaveTheSame)
+{
+    Description d = small(true);
+    d.bare = {{1, "S0/1", false}, {2, "F0/0", true}};
+    d.shutPorts = {{2, "S0/1"}};
+    d.lans << 1;
+    expectSame(d, "rip-bare-");
+
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[1])));
+    const QString after = dump();
+    EXPECT_TRUE(after.contains(QStringLiteral("The hosts are in different subnets")));
+    EXPECT_TRUE(after.contains(QStringLiteral("not set up an IP address for the interface")));
+    EXPECT_TRUE(after.contains(QStringLiteral("Interface S0/1 is shut down.")));
+}
+
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
-// and loopbacks, passive ports, OSPF beside RIP or alone.
+// and loopbacks, passive ports, ports without their address or shut, OSPF
+// beside RIP or alone.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -244,6 +290,10 @@ Description randomMesh(std::mt19937& random)
             d.passive << std::pair{link.a, link.pa};
         if (pick(10) == 0)
             d.passive << std::pair{link.b, link.pb};
+        if (pick(8) == 0)
+            d.bare.push_back({link.b, link.pb, pick(2) == 0});
+        if (pick(12) == 0)
+            d.shutPorts.push_back({link.a, link.pa});
     }
     return d;
 }
