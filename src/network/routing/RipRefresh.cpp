@@ -213,9 +213,12 @@ struct RipRefresh::Walk {
     bool deliver(Router& router, NodeInterface* port, const std::vector<Entry>& entries)
     {
         NodeInterface* far = farEnd(port);
-        auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
-        if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
-            || !neighbour->getRunningConfig())
+        Node* node = far ? far->getNode() : nullptr;
+        auto* neighbour = node ? dynamic_cast<Router*>(node) : nullptr;
+        // A host hears the update and drops it.
+        const bool host = node && node->isHost();
+        if ((!neighbour && !host) || neighbour == &router
+            || (neighbour && (neighbour->getModel() == NodeModel::Confluo || !neighbour->getRunningConfig())))
             return false;
         // A far end without its address or mask, or shut down, refuses the
         // update with troubleshooting texts before any process hears it, as
@@ -229,6 +232,10 @@ struct RipRefresh::Walk {
             refusals.push_back(refusalAt(port, far));
             steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr,
                                  int(refusals.size()) - 1});
+            return true;
+        }
+        if (host) {
+            steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
             return true;
         }
         auto* to = dynamic_cast<RipProtocol*>(neighbour->getRipProtocol());
@@ -247,10 +254,15 @@ struct RipRefresh::Walk {
         };
         if (!neighbour->isRIPRunning() && !neighbour->isRIP2Running())
             return othersTake();  // no RIP process hears it
-        // The receiver's debug writes the lines of what it heard; a port its
-        // RIP does not run on hears nothing, left to the exchange.
-        if (!to->getDebugListeners().isEmpty() || !to->coversPort(far))
+        // The receiver's debug writes the lines of what it heard.
+        if (!to->getDebugListeners().isEmpty())
             return false;
+        // On a port its RIP does not run on, the neighbour ages its table and
+        // takes nothing of the update, nor does any process beside RIP.
+        if (!to->coversPort(far)) {
+            steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});
+            return othersTake();
+        }
         if (!EigrpProtocol::ownSummaries(*neighbour).isEmpty())
             return false;
         steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});

@@ -6,6 +6,7 @@
 // for its routes to die and opened again). Each session runs twice from the
 // same description, once with the shortcut off.
 #include "network/device/DebugListener.h"
+#include "network/device/Host.h"
 #include "network/routing/FloodFixture.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
@@ -27,6 +28,8 @@ struct Description : kvtest::FloodLayout {
     // Cabled ports still without their address, as while a lab is typed: the
     // mask kept or not.
     QList<std::tuple<int, const char*, bool>> bare;
+    QList<int> hosts;        // routers with a host cabled to F0/1 (none of `lans`)
+    QList<int> linkless;     // routers whose RIP lacks the links' network statement
 };
 
 struct DebugLines : kv::DebugListener {
@@ -45,7 +48,7 @@ protected:
     static kv::RipProtocol& process(kv::Router& r) { return *dynamic_cast<kv::RipProtocol*>(r.getRipProtocol()); }
 
     // RIP on every major network the router has a port in, as a student types it.
-    static void runRip(kv::Router2600& r, int version, bool autoSummary)
+    static void runRip(kv::Router2600& r, int version, bool autoSummary, bool links = true)
     {
         kv::IPProtocol& rip = process(r);
         for (kv::NodeInterface* p : r.getInterfaces()) {
@@ -53,6 +56,8 @@ protected:
             if (!address)
                 continue;
             const kv::Address network = *address->getClassfulAddress();
+            if (!links && network == ip("10.0.0.0"))
+                continue;
             rip.addNetworkStatement(network.toString(), {network, std::nullopt, 0});
         }
         r.getRunningConfig()->putBoolean(version == 1 ? kv::Node::IS_RIP_RUNNING : kv::Node::IS_RIP2_RUNNING, true);
@@ -74,8 +79,14 @@ protected:
             p->getIPConfig().setIPAddress(std::nullopt, keepMask ? p->getIPConfig().getSubnetMask() : std::nullopt);
             routers[i]->notifyNetworkChanged(p);
         }
+        for (int i : d.hosts) {
+            kv::Node& host = *network->add(std::make_unique<kv::Host>());
+            cable(*routers[i], "F0/1", host, "E0/0");
+            up(*routers[i], "F0/1", qPrintable(QStringLiteral("192.168.%1.1").arg(100 + i)));
+            up(host, "E0/0", qPrintable(QStringLiteral("192.168.%1.10").arg(100 + i)));
+        }
         for (int i : d.rip)
-            runRip(*routers[i], d.version1.contains(i) ? 1 : d.version, d.autoSummary);
+            runRip(*routers[i], d.version1.contains(i) ? 1 : d.version, d.autoSummary, !d.linkless.contains(i));
         for (const auto& [i, name] : d.passive)
             port(*routers[i], name)->setPassive(routers[i]->getRipProtocol(), true);
         for (int i : d.ospf) {
@@ -261,9 +272,28 @@ TEST_F(RipRefreshTest, FarPortsWithoutAddressOrShutLeaveTheSame)
     EXPECT_TRUE(after.contains(QStringLiteral("Interface S0/1 is shut down.")));
 }
 
+// A host hears the update and drops it; a neighbour whose RIP does not run
+// on the arrival port only ages its table, and so do its other processes.
+TEST_F(RipRefreshTest, HostsAndUncoveredPortsLeaveTheSame)
+{
+    Description d = small(true);
+    d.lans = {0};
+    d.hosts = {1, 2};
+    d.linkless = {2};
+    d.ospf = {2};
+    expectSame(d, "rip-hosts-");
+
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    for (int i : {0, 1})
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("Host A E0/0 RIP Update rx")));
+}
+
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
-// and loopbacks, passive ports, ports without their address or shut, OSPF
-// beside RIP or alone.
+// and loopbacks, hosts, passive ports, ports without their address or shut,
+// RIP without the links' statement, OSPF beside RIP or alone.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -282,6 +312,10 @@ Description randomMesh(std::mt19937& random)
             d.version1 << i;
         if (pick(3) == 0)
             d.lans << i;
+        else if (pick(3) == 0)
+            d.hosts << i;
+        if (pick(10) == 0)
+            d.linkless << i;
         if (pick(4) == 0)
             d.loopbacks << i;
     }
