@@ -41,14 +41,14 @@ struct Summary {
 
 // One step of what the exchange leaves, in its order.
 struct Step {
-    enum class Kind : std::uint8_t { Mark, Sender, Sent, Passive, Refused, Scan, Record, Stamp };
+    enum class Kind : std::uint8_t { Mark, Sender, Sent, Passive, Refused, Scan, Record, Stamp, DebugSent, DebugHeard };
     Kind kind;
     Router* router = nullptr;        // Mark
-    NodeInterface* port = nullptr;   // Sender, Sent, Passive: the sending port
+    NodeInterface* port = nullptr;   // Sender, Sent, Passive, DebugSent: the sending port; DebugHeard: the arrival one
     NodeInterface* far = nullptr;    // Sent: where it arrives
-    IPProtocol* process = nullptr;   // Sender: the sending process; Scan, Record: a receiving one
+    IPProtocol* process = nullptr;   // Sender, DebugSent: the sending process; Scan, Record, DebugHeard: a receiving one
     IPRoute* route = nullptr;        // Stamp
-    int refusal = -1;                // Refused: the walk's texts of it
+    int index = -1;                  // Refused: the walk's texts of it; DebugSent, DebugHeard: its routes
 };
 
 // The processes beside RIP a router hands a received update to, in the order
@@ -133,6 +133,7 @@ struct RipRefresh::Walk {
     std::vector<Step> steps;
     std::vector<std::unique_ptr<Summary>> summaries;
     std::vector<QStringList> refusals;
+    std::vector<RouteList> debugLists;  // the routes debug lines list, as the exchange's copies hold them
 
     // The summary the router sends for a major network, if it holds it already:
     // a summary it does not hold yet goes into its table. Its own summary ages
@@ -184,6 +185,17 @@ struct RipRefresh::Walk {
                     return false;
                 entries.push_back(Entry{summary, 0, nullptr});
             }
+            // The router's own update writes its sending lines, a passive port's and an empty one's too.
+            if (!receivedOn && process.isDebugRunning() && !process.getDebugListeners().isEmpty()) {
+                RouteList sent;
+                for (const Entry& entry : entries) {
+                    auto route = entry.route->clone();
+                    route->setMetric(entry.metric);
+                    sent << route;
+                }
+                debugLists.push_back(std::move(sent));
+                steps.push_back(Step{Step::Kind::DebugSent, nullptr, port, nullptr, &process, nullptr, int(debugLists.size()) - 1});
+            }
             steps.push_back(Step{Step::Kind::Sender, nullptr, port, nullptr, &process});
             if (passive) {
                 // Emptied on its way out, with a troubleshooting text, once the
@@ -209,6 +221,29 @@ struct RipRefresh::Walk {
         return true;
     }
 
+    // The lines the receiving RIP process writes of an update: the routes
+    // within the hop limit, at their arriving metric, but the link's own network.
+    void debugHeard(RipProtocol& to, NodeInterface* port, NodeInterface* far, const std::vector<Entry>& entries)
+    {
+        const IPConfig& config = far->getIPConfig();
+        const Address link = Address::getNetwork(*config.getIPAddress(), config.getSubnetMask());
+        const IPConfig& from = port->getIPConfig();
+        const auto sender = std::make_shared<IPConfig>(from.getIPAddress(), from.getSubnetMask(), nullptr);
+        RouteList routes;
+        for (const Entry& entry : entries) {
+            if (entry.metric >= Router::MAX_HOP_COUNT || entry.route->getDestinationNetwork() == link)
+                continue;
+            auto route = entry.route->clone();
+            route->setMetric(entry.metric + 1);
+            route->setSender(sender);
+            routes << route;
+        }
+        if (routes.isEmpty())
+            return;
+        debugLists.push_back(std::move(routes));
+        steps.push_back(Step{Step::Kind::DebugHeard, nullptr, far, nullptr, &to, nullptr, int(debugLists.size()) - 1});
+    }
+
     // One port's update as the neighbour takes it in.
     bool deliver(Router& router, NodeInterface* port, const std::vector<Entry>& entries)
     {
@@ -230,8 +265,7 @@ struct RipRefresh::Walk {
         if (!addressed(far) || far->isShutDown()) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
             refusals.push_back(refusalAt(port, far));
-            steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 int(refusals.size()) - 1});
+            steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
             return true;
         }
         if (host) {
@@ -254,20 +288,26 @@ struct RipRefresh::Walk {
         };
         if (!neighbour->isRIPRunning() && !neighbour->isRIP2Running())
             return othersTake();  // no RIP process hears it
-        // The receiver's debug writes the lines of what it heard.
-        if (!to->getDebugListeners().isEmpty())
-            return false;
+        // The receiver's debug lines list what it heard, taken or not, once
+        // RIP has gone through the update.
+        const auto heard = [&] {
+            if (!to->getDebugListeners().isEmpty())
+                debugHeard(*to, port, far, entries);
+        };
         // On a port its RIP does not run on, the neighbour ages its table and
         // takes nothing of the update, nor does any process beside RIP.
         if (!to->coversPort(far)) {
             steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});
+            heard();
             return othersTake();
         }
         if (!EigrpProtocol::ownSummaries(*neighbour).isEmpty())
             return false;
         steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});
-        if (!(v1 ? neighbour->isRIPRunning() : neighbour->isRIP2Running()) || to->getNetworks().isEmpty())
+        if (!(v1 ? neighbour->isRIPRunning() : neighbour->isRIP2Running()) || to->getNetworks().isEmpty()) {
+            heard();
             return othersTake();
+        }
         const Config::RoutingTable& theirs = neighbour->getRoutingTable();
         Lookup lookup(theirs);
         bool carries = false;  // a route reaches the table checks: the sender is recorded
@@ -301,6 +341,7 @@ struct RipRefresh::Walk {
         }
         if (carries)
             steps.push_back(Step{Step::Kind::Record, nullptr, nullptr, nullptr, to});
+        heard();
         if (onward.empty())
             return othersTake();
         return broadcast(*to, *neighbour, onward, far);
@@ -312,7 +353,7 @@ bool RipRefresh::refresh(RipProtocol& process)
     Router* router = process.getRouter();
     Network* network = router ? router->getNetwork() : nullptr;
     if (!isEnabled() || !network || router->getModel() == NodeModel::Confluo || router->getRipProtocol() != &process
-        || !process.ripRunning() || !process.getDebugListeners().isEmpty())
+        || !process.ripRunning())
         return false;
 
     // What the update lists, statement by statement, in table order; a route
@@ -328,7 +369,7 @@ bool RipRefresh::refresh(RipProtocol& process)
     if (listed.empty())
         return false;
 
-    Walk walk{router->isRIPRunning(), RoutingClock::nowMillis(), {}, {}, {}};
+    Walk walk{router->isRIPRunning(), RoutingClock::nowMillis(), {}, {}, {}, {}};
     if (!walk.broadcast(process, *router, listed, nullptr))
         return false;
 
@@ -356,7 +397,12 @@ bool RipRefresh::refresh(RipProtocol& process)
             network->addMultipleSleuthixMessages({NetworkResources::getInstance().getFormattedString(
                 QStringLiteral("passiveTransmit"), QVariantList{step.port->getName(), step.port->getNode()->getName()})});
             break;
-        case Step::Kind::Refused: network->addMultipleSleuthixMessages(walk.refusals[std::size_t(step.refusal)]); break;
+        case Step::Kind::Refused: network->addMultipleSleuthixMessages(walk.refusals[std::size_t(step.index)]); break;
+        case Step::Kind::DebugSent:
+        case Step::Kind::DebugHeard:
+            step.process->updateDebugListeners(step.port, walk.debugLists[std::size_t(step.index)],
+                                               step.kind == Step::Kind::DebugSent);
+            break;
         case Step::Kind::Scan: scanForDeadRoutes(*step.process); break;
         case Step::Kind::Record: recordSender(*step.process, sender); break;
         case Step::Kind::Stamp: step.route->setLastProtocolUpdate(walk.now); break;

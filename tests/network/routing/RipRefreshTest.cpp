@@ -11,6 +11,7 @@
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
 
+#include <map>
 #include <random>
 
 using kvtest::ip;
@@ -30,6 +31,7 @@ struct Description : kvtest::FloodLayout {
     QList<std::tuple<int, const char*, bool>> bare;
     QList<int> hosts;        // routers with a host cabled to F0/1 (none of `lans`)
     QList<int> linkless;     // routers whose RIP lacks the links' network statement
+    QList<std::pair<int, int>> debugged;  // router, and 1: `debug ip rip`, 2: its events, 3: both
 };
 
 struct DebugLines : kv::DebugListener {
@@ -89,6 +91,16 @@ protected:
             runRip(*routers[i], d.version1.contains(i) ? 1 : d.version, d.autoSummary, !d.linkless.contains(i));
         for (const auto& [i, name] : d.passive)
             port(*routers[i], name)->setPassive(routers[i]->getRipProtocol(), true);
+        debugLines.clear();
+        for (const auto& [i, what] : d.debugged) {
+            auto& lines = debugLines[routers[i]];
+            lines = std::make_unique<DebugLines>();
+            process(*routers[i]).addDebugListener(lines.get());
+            if (what & 1)
+                process(*routers[i]).setRipDebugRunning(true);
+            if (what & 2)
+                process(*routers[i]).setEventDebugRunning(true);
+        }
         for (int i : d.ospf) {
             auto ospf = std::make_unique<kv::OspfProtocol>(routers[i], 1);
             const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
@@ -103,9 +115,14 @@ protected:
     {
         const RouteColumns columns{[](const kv::IPRoute& route) { return route.isRIP2() ? QStringLiteral("v2") : QString(); },
                                    [](const kv::IPRoute& route) { return route.isSummary() ? QStringLiteral("summary") : QString(); }};
-        return FloodTest::dump(columns, [](kv::Router2600& r) {
-            return QStringLiteral("  senders ") + QStringList(process(r).getSenders().keys()).join(QLatin1Char(','))
+        return FloodTest::dump(columns, [this](kv::Router2600& r) {
+            QString out = QStringLiteral("  senders ") + QStringList(process(r).getSenders().keys()).join(QLatin1Char(','))
                 + QLatin1Char('\n');
+            if (const auto it = debugLines.find(&r); it != debugLines.end()) {
+                out += QStringLiteral("  debug ") + it->second->lines.join(QLatin1Char('|')) + QLatin1Char('\n');
+                it->second->lines.clear();
+            }
+            return out;
         });
     }
 
@@ -161,6 +178,7 @@ protected:
     }
 
     std::vector<std::pair<kv::NodeInterface*, kv::Address>> bared;  // the bare ports, with the address they lack
+    std::map<const kv::Router*, std::unique_ptr<DebugLines>> debugLines;
 };
 
 // rows x columns, S0/0 to the right, F0/0 down; every router runs RIP.
@@ -291,9 +309,32 @@ TEST_F(RipRefreshTest, HostsAndUncoveredPortsLeaveTheSame)
     EXPECT_TRUE(dump().contains(QStringLiteral("Host A E0/0 RIP Update rx")));
 }
 
+// `debug ip rip` writes the sending router's lines and each receiver's, its
+// events their counts, period by period as the exchange does.
+TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
+{
+    Description d = grid(2, 3);
+    d.lans << 0 << 5;
+    d.passive = {{1, "S0/0"}};
+    d.debugged = {{1, 1}, {2, 2}, {4, 3}};
+    expectSame(d, "rip-debug-");
+
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[1])));
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[5])));
+    time->advance(kv::RipProtocol::UPDATE_TIME_INTERVAL);
+    const QString lines = dump();
+    EXPECT_TRUE(lines.contains(QStringLiteral("RIP: sending v2 update to 224.0.0.9 via")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("RIP: received v2 update from")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("RIP: Update contains")));
+}
+
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
 // and loopbacks, hosts, passive ports, ports without their address or shut,
-// RIP without the links' statement, OSPF beside RIP or alone.
+// RIP without the links' statement, `debug ip rip` and its events, OSPF
+// beside RIP or alone.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -316,6 +357,8 @@ Description randomMesh(std::mt19937& random)
             d.hosts << i;
         if (pick(10) == 0)
             d.linkless << i;
+        if (pick(5) == 0)
+            d.debugged.push_back({i, 1 + pick(3)});
         if (pick(4) == 0)
             d.loopbacks << i;
     }
@@ -343,7 +386,7 @@ TEST_F(RipRefreshTest, RandomMeshesLeaveTheSame)
 }
 
 // The shortcut takes a converged router's update, and leaves untouched to the
-// exchange any that would change a table or write debug lines.
+// exchange any that would change a table.
 TEST_F(RipRefreshTest, ShortcutTakesOnlyWhatChangesNoTable)
 {
     Description d = grid(3, 3);
@@ -365,14 +408,6 @@ TEST_F(RipRefreshTest, ShortcutTakesOnlyWhatChangesNoTable)
     const QString before = dump();
     EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[4])));
     EXPECT_EQ(dump(), before);
-
-    DebugLines debug;
-    process(*routers[8]).addDebugListener(&debug);
-    process(*routers[8]).setRipDebugRunning(true);
-    EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[8])));
-    time->advance(kv::RipProtocol::UPDATE_TIME_INTERVAL);
-    ASSERT_FALSE(debug.lines.isEmpty());
-    EXPECT_TRUE(debug.lines.join(QString()).contains(QStringLiteral("RIP: sending v2 update to 224.0.0.9 via")));
 
     kv::RipRefresh::setEnabled(false);
     EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[0])));
