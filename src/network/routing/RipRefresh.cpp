@@ -41,11 +41,11 @@ struct Summary {
 
 // One step of what the exchange leaves, in its order.
 struct Step {
-    enum class Kind : std::uint8_t { Mark, Sender, Sent, Passive, Refused, Scan, Record, Stamp, DebugSent, DebugHeard };
+    enum class Kind : std::uint8_t { Mark, Sender, Sent, Transmitted, Passive, Refused, Scan, Record, Stamp, DebugSent, DebugHeard };
     Kind kind;
     Router* router = nullptr;        // Mark
-    NodeInterface* port = nullptr;   // Sender, Sent, Passive, DebugSent: the sending port; DebugHeard: the arrival one
-    NodeInterface* far = nullptr;    // Sent: where it arrives
+    NodeInterface* port = nullptr;   // Sender, Sent, Transmitted, Passive, DebugSent: the sending port; DebugHeard: the arrival one
+    NodeInterface* far = nullptr;    // Sent: where it arrives; Transmitted: where it is refused before it arrives
     IPProtocol* process = nullptr;   // Sender, DebugSent: the sending process; Scan, Record, DebugHeard: a receiving one
     IPRoute* route = nullptr;        // Stamp
     int index = -1;                  // Refused: the walk's texts of it; DebugSent, DebugHeard: its routes
@@ -89,6 +89,16 @@ QStringList refusalAt(const NodeInterface* port, const NodeInterface* far)
     if (far->isShutDown())
         out << texts.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
     return out;
+}
+
+// Whether the sending port's own checks let an update out towards `far`
+// (the far end's are the caller's to judge).
+bool sendsOn(const NodeInterface* port, const NodeInterface* far)
+{
+    const auto& cable = port->getConnection();
+    const IPConfig& config = port->getIPConfig();
+    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
+        && port->getSubInterfaces().isEmpty() && config.getIPAddress() && config.getSubnetMask() && !port->isSwitching();
 }
 
 // Finds keys in a table in about the order they come: an update lists a
@@ -197,28 +207,45 @@ struct RipRefresh::Walk {
                 steps.push_back(Step{Step::Kind::DebugSent, nullptr, port, nullptr, &process, nullptr, int(debugLists.size()) - 1});
             }
             steps.push_back(Step{Step::Kind::Sender, nullptr, port, nullptr, &process});
-            if (passive) {
-                // Emptied on its way out, with a troubleshooting text, once the
-                // serial port's own checks let it through.
-                if (auto* serial = dynamic_cast<SerialInterface*>(port)) {
-                    NodeInterface* far = farEnd(port);
-                    if (!far || serialRefuses(port, far) || !serial->chapAuthenticates())
-                        return false;
+            // A serial port's own checks come first, a passive or an empty
+            // update's too: a refusal there sends nothing.
+            if (auto* serial = dynamic_cast<SerialInterface*>(port)) {
+                const std::optional<QStringList> refused = serialRefusal(*serial);
+                if (!refused)
+                    return false;
+                if (!refused->isEmpty()) {
+                    refusals.push_back(*refused);
+                    steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
+                    continue;
                 }
+            }
+            if (passive) {
+                // Emptied on its way out, with a troubleshooting text.
                 steps.push_back(Step{Step::Kind::Passive, nullptr, port});
                 continue;
             }
-            if (entries.empty()) {
-                // Nothing leaves the port, though an empty update still meets a
-                // serial port's framing checks.
-                if (dynamic_cast<SerialInterface*>(port))
-                    return false;
-                continue;
-            }
+            if (entries.empty())
+                continue;  // nothing leaves the port
             if (!deliver(router, port, entries))
                 return false;
         }
         return true;
+    }
+
+    // What a serial port refuses to send with, before anything leaves it:
+    // framings that differ, a CHAP failure; none, without texts, where it lets
+    // the update through to the far end's checks, which deliver() reads.
+    static std::optional<QStringList> serialRefusal(SerialInterface& port)
+    {
+        auto* far = dynamic_cast<SerialInterface*>(farEnd(&port));
+        if (!far || port.isFrameRelay() || far->isFrameRelay())
+            return std::nullopt;
+        auto& texts = NetworkResources::getInstance();
+        if (port.getEncapsulationProtocol() != far->getEncapsulationProtocol())
+            return QStringList{texts.getFormattedString(QStringLiteral("encapsdontmatch"), QVariantList{far->getName()})};
+        if (!port.chapAuthenticates())
+            return QStringList{texts.getFormattedString(QStringLiteral("chapfailed"), QVariantList{port.getName()})};
+        return QStringList{};
     }
 
     // The lines the receiving RIP process writes of an update: the routes
@@ -260,6 +287,21 @@ struct RipRefresh::Walk {
         // while a lab is being typed. Passive ports the walk handles itself: a
         // passive sending port empties the update, and RIP hears on a passive
         // port all the same.
+        // A clocking far end without its clock rate refuses what arrives
+        // before anything else: the update leaves, and nothing is heard.
+        if (auto* serial = dynamic_cast<SerialInterface*>(far);
+            serial && serial->getConnection()->getClockingInterface() == serial && serial->getClockRate() == 0) {
+            if (!dynamic_cast<SerialInterface*>(port) || !sendsOn(port, far))
+                return false;
+            steps.push_back(Step{Step::Kind::Transmitted, nullptr, port, far});
+            auto& texts = NetworkResources::getInstance();
+            refusals.push_back({texts.get(QStringLiteral("noclockrate")),
+                                texts.getFormattedString(far->getName() == QLatin1String("S0/0") ? QStringLiteral("noclockrate1")
+                                                                                                : QStringLiteral("noclockrate2"),
+                                                         QVariantList{node->getName()})});
+            steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
+            return true;
+        }
         if (!cableReaches(port, far))
             return false;
         if (!addressed(far) || far->isShutDown()) {
@@ -392,6 +434,10 @@ bool RipRefresh::refresh(RipProtocol& process)
                 network->firePacketUpdate(PacketEvent(step.port->getNode(), step.port->getName(), &update, true));
                 network->firePacketUpdate(PacketEvent(step.far->getNode(), step.far->getName(), &update, false));
             }
+            break;
+        case Step::Kind::Transmitted:
+            if (recording)
+                network->firePacketUpdate(PacketEvent(step.port->getNode(), step.port->getName(), &update, true));
             break;
         case Step::Kind::Passive:
             network->addMultipleSleuthixMessages({NetworkResources::getInstance().getFormattedString(

@@ -7,6 +7,7 @@
 // same description, once with the shortcut off.
 #include "network/device/DebugListener.h"
 #include "network/device/Host.h"
+#include "network/port/SerialInterface.h"
 #include "network/routing/FloodFixture.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
@@ -32,6 +33,10 @@ struct Description : kvtest::FloodLayout {
     QList<int> hosts;        // routers with a host cabled to F0/1 (none of `lans`)
     QList<int> linkless;     // routers whose RIP lacks the links' network statement
     QList<std::pair<int, int>> debugged;  // router, and 1: `debug ip rip`, 2: its events, 3: both
+    // Serial links half typed: the clocking end without its clock rate; PPP
+    // at the first end only, or at both with CHAP on the first and no users.
+    QList<std::pair<int, const char*>> unclocked;
+    QList<std::tuple<int, const char*, int, const char*, bool>> ppp;
 };
 
 struct DebugLines : kv::DebugListener {
@@ -91,6 +96,17 @@ protected:
             runRip(*routers[i], d.version1.contains(i) ? 1 : d.version, d.autoSummary, !d.linkless.contains(i));
         for (const auto& [i, name] : d.passive)
             port(*routers[i], name)->setPassive(routers[i]->getRipProtocol(), true);
+        for (const auto& [i, name] : d.unclocked)
+            dynamic_cast<kv::SerialInterface*>(port(*routers[i], name))->setClockRate(0);
+        for (const auto& [a, pa, b, pb, chap] : d.ppp) {
+            auto* first = dynamic_cast<kv::SerialInterface*>(port(*routers[a], pa));
+            first->setEncapsulationProtocol(QString(kv::SerialInterface::ENCAPSULATION_PPP));
+            if (chap) {
+                dynamic_cast<kv::SerialInterface*>(port(*routers[b], pb))
+                    ->setEncapsulationProtocol(QString(kv::SerialInterface::ENCAPSULATION_PPP));
+                first->setUsingChapAuth(true);
+            }
+        }
         debugLines.clear();
         for (const auto& [i, what] : d.debugged) {
             auto& lines = debugLines[routers[i]];
@@ -290,6 +306,28 @@ TEST_F(RipRefreshTest, FarPortsWithoutAddressOrShutLeaveTheSame)
     EXPECT_TRUE(after.contains(QStringLiteral("Interface S0/1 is shut down.")));
 }
 
+// Serial links half typed refuse alike: a clocking end without its clock
+// rate takes nothing of what leaves for it; framings that differ, or a CHAP
+// challenge nobody answers, send nothing, passive ports and empty updates too.
+TEST_F(RipRefreshTest, HalfTypedSerialLinksLeaveTheSame)
+{
+    Description d = grid(2, 3);
+    d.lans << 0 << 4;
+    d.unclocked = {{0, "S0/0"}};
+    d.ppp = {{1, "S0/0", 2, "S0/1", false}, {4, "S0/0", 5, "S0/1", true}};
+    d.passive = {{5, "S0/1"}};
+    expectSame(d, "rip-serial-");
+
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    for (int i : {1, 2, 3, 4, 5})
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
+    const QString after = dump();
+    EXPECT_TRUE(after.contains(QStringLiteral("2600 Router B S0/1 RIP Update tx")));
+    EXPECT_FALSE(after.contains(QStringLiteral("2600 Router A S0/0 RIP Update rx")));
+}
+
 // A host hears the update and drops it; a neighbour whose RIP does not run
 // on the arrival port only ages its table, and so do its other processes.
 TEST_F(RipRefreshTest, HostsAndUncoveredPortsLeaveTheSame)
@@ -333,8 +371,8 @@ TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
 
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
 // and loopbacks, hosts, passive ports, ports without their address or shut,
-// RIP without the links' statement, `debug ip rip` and its events, OSPF
-// beside RIP or alone.
+// RIP without the links' statement, `debug ip rip` and its events, serial
+// links half typed, OSPF beside RIP or alone.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -371,6 +409,10 @@ Description randomMesh(std::mt19937& random)
             d.bare.push_back({link.b, link.pb, pick(2) == 0});
         if (pick(12) == 0)
             d.shutPorts.push_back({link.a, link.pa});
+        if (link.pa[0] == 'S' && pick(10) == 0)
+            d.unclocked.push_back({link.a, link.pa});
+        else if (link.pa[0] == 'S' && pick(10) == 0)
+            d.ppp.push_back({pick(2) ? link.a : link.b, pick(2) ? link.pa : link.pb, link.b, link.pb, pick(2) == 0});
     }
     return d;
 }
