@@ -408,8 +408,9 @@ bool RipRefresh::refresh(RipProtocol& process)
                 listed.push_back(Entry{route.get(), route->getMetric(),
                                        route->isIpProtocol() && !route->isRIP() && !route->isRIP2() ? router : nullptr});
     }
+    // Nothing listed, nothing is sent (a statement whose network has no port up yet).
     if (listed.empty())
-        return false;
+        return true;
 
     Walk walk{router->isRIPRunning(), RoutingClock::nowMillis(), {}, {}, {}, {}};
     if (!walk.broadcast(process, *router, listed, nullptr))

@@ -451,6 +451,15 @@ TEST_F(RipRefreshTest, ShortcutTakesOnlyWhatChangesNoTable)
     EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[4])));
     EXPECT_EQ(dump(), before);
 
+    // A statement whose network has no port up lists nothing, and nothing is sent.
+    kv::Router2600& idle = router("R42");
+    runRip(idle, 2, true);
+    process(idle).addNetwork(ip("172.20.0.0"));
+    dump();
+    const QString quiet = dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(idle)));
+    EXPECT_EQ(dump(), quiet);
+
     kv::RipRefresh::setEnabled(false);
     EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[0])));
 }
