@@ -282,11 +282,6 @@ struct RipRefresh::Walk {
         if ((!neighbour && !host) || neighbour == &router
             || (neighbour && (neighbour->getModel() == NodeModel::Confluo || !neighbour->getRunningConfig())))
             return false;
-        // A far end without its address or mask, or shut down, refuses the
-        // update with troubleshooting texts before any process hears it, as
-        // while a lab is being typed. Passive ports the walk handles itself: a
-        // passive sending port empties the update, and RIP hears on a passive
-        // port all the same.
         // A clocking far end without its clock rate refuses what arrives
         // before anything else: the update leaves, and nothing is heard.
         if (auto* serial = dynamic_cast<SerialInterface*>(far);
@@ -304,6 +299,11 @@ struct RipRefresh::Walk {
         }
         if (!cableReaches(port, far))
             return false;
+        // A far end without its address or mask, or shut down, refuses the
+        // update with troubleshooting texts before any process hears it, as
+        // while a lab is being typed. Passive ports the walk handles itself: a
+        // passive sending port empties the update, and RIP hears on a passive
+        // port all the same.
         if (!addressed(far) || far->isShutDown()) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
             refusals.push_back(refusalAt(port, far));
