@@ -1086,8 +1086,11 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         auto* router = device->isRouter() ? dynamic_cast<Router*>(device) : nullptr;
         const bool host = device->isHost();
         // A router on a stick takes the untagged copy at its port as any router.
+        // A router's port without its address or mask (a lab being typed)
+        // refuses the copy with the address's texts first.
+        const QStringList bare = router && !hears(far) && far->getSubInterfaces().isEmpty() ? bareRefusal(out, far) : QStringList();
         if ((!router && !host) || seen.contains(device) || ethernet->getVlanId() != 1
-            || !(router ? hears(far) : addressed(far)))
+            || !(router ? hears(far) || !bare.isEmpty() : addressed(far)))
             return std::nullopt;
         seen << device;
         if (host) {
@@ -1130,9 +1133,15 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         // A process without statements has no networks to be passive for: it takes the flood whole.
         const bool passive = peer >= 0 && members[std::size_t(peer)].statements > 0
             && far->isPassive(members[std::size_t(peer)].process);
-        const bool shut = far->isShutDown();
+        // The shut port's text follows the address's: it goes with the refusal.
+        const bool shut = far->isShutDown() && bare.isEmpty();
         bool unauthenticated = false;
-        QStringList refused = peer >= 0 ? far->ospfRefusalOf(*port, &unauthenticated) : QStringList();
+        QStringList refused = bare;
+        if (!bare.isEmpty() && far->isShutDown())
+            refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                          QVariantList{far->getName()});
+        if (peer >= 0)
+            refused << far->ospfRefusalOf(*port, &unauthenticated);
         // A passive port empties the copy before the check refuses it: no routes to drop.
         if (unauthenticated && !passive)
             members[std::size_t(peer)].refusesRoutes = true;

@@ -105,11 +105,6 @@ protected:
             up(*routers[link.a], link.pa, qPrintable(QStringLiteral("11.%1.0.1").arg(i)));
             up(*routers[link.b], link.pb, qPrintable(QStringLiteral("11.%1.0.2").arg(i)));
         }
-        for (const auto& [r, name] : d.bare) {
-            kv::NodeInterface* p = port(*routers[r], name);
-            p->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
-            routers[r]->notifyNetworkChanged(p);
-        }
         std::vector<kv::Switch2950*> switches;
         std::vector<int> nextPort;  // per switch, its first port without a cable
         for (std::size_t b = 0; b < d.bridges.size(); ++b) {
@@ -174,6 +169,11 @@ protected:
                 if (bridge.uplinkShut && up == bridge.uplinks.front())
                     port(*switches[b], here.constData())->setShutdown(true);
             }
+        }
+        for (const auto& [r, name] : d.bare) {
+            kv::NodeInterface* p = port(*routers[r], name);
+            p->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
+            routers[r]->notifyNetworkChanged(p);
         }
         addStubs(d);
         for (int r : d.sticks) {
@@ -518,6 +518,7 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         QList<std::pair<int, const char*>> shutPorts{};
         bool withoutOspf = false;  // adds R9, no OSPF, to the first bridge
         QList<int> idle{};         // routers whose process has no statement
+        QList<std::pair<int, const char*>> bare{};  // switch ports of routers left without an address
     };
     const Bridge between{{{4, "F0/0"}, {7, "F0/1"}}};
     const Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}};
@@ -562,6 +563,11 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
                                         Bridge{.ports = {{2, "F0/1"}}, .addressed = true, .hosts = 1, .uplinks = {0}}}},
         // A router on a stick sends as its first sub-interface and takes the untagged copies.
         {"a router on a stick among routers", {Bridge{.ports = topRow.ports, .hosts = 1, .sticks = {1}}}},
+        // Routers cabled to the switch before their port is addressed, as a lab is typed.
+        {"a router without OSPF, its port without an address, shut", {topRow}, {{9, "F0/0"}}, true, {}, {{9, "F0/0"}}},
+        {"a router without OSPF, its port without an address", {topRow}, {}, true, {}, {{9, "F0/0"}}},
+        {"an OSPF router's port without an address, shut", {topRow}, {{1, "F0/1"}}, false, {}, {{1, "F0/1"}}},
+        {"a process without statements, its port without an address", {topRow}, {}, false, {1}, {{1, "F0/1"}}},
         {"two on sticks, two switches",
          {Bridge{.ports = {{0, "F0/1"}, {1, "F0/1"}}, .sticks = {0}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .trunks = true, .sticks = {0}}}},
     };
@@ -579,6 +585,7 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
                         return (l.a == r && QByteArray(l.pa) == name) || (l.b == r && QByteArray(l.pb) == name);
                     });
             d.shutPorts = c.shutPorts;
+            d.bare = c.bare;
             for (int r : c.idle)
                 d.statements[r] = QStringList{};
             if (c.withoutOspf) {
@@ -1647,6 +1654,17 @@ void addBarePorts(Description& d, std::mt19937& random)
         if (random() % 4u != 0)
             d.shutPorts << end;
     }
+    // A router's switch port too, now and then; an OSPF router's is shut (it
+    // would send from no address, which runs the exchange).
+    if (!d.bridges.empty() && random() % 2u == 0) {
+        const Description::Bridge& bridge = d.bridges[random() % d.bridges.size()];
+        if (!bridge.ports.empty()) {
+            const auto end = bridge.ports[random() % bridge.ports.size()];
+            d.bare << end;
+            if (random() % 4u != 0 || d.statements.contains(end.first))
+                d.shutPorts << end;
+        }
+    }
 }
 
 TEST_F(OspfFloodTest, RandomMeshesWithPortsWithoutAddressLeaveTheSame)
@@ -1668,6 +1686,14 @@ TEST_F(OspfFloodTest, RandomMeshesWithPortsWithoutAddressLeaveTheSame)
                         },
                         taken);
     EXPECT_GE(taken.admitted, 50);
+    // Switches, a router's switch port among the bare ones.
+    compareRandomMeshes(20261242, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            addBarePorts(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 75);
 }
 
 // Everything at once: switches, several areas, stub areas, virtual links,
@@ -1703,7 +1729,7 @@ void mixEverything(Description& d, std::mt19937& random)
 TEST_F(OspfFloodTest, RandomMeshesMixingEveryFeatureLeaveTheSame)
 {
     Taken taken;
-    compareRandomMeshes(20261236, 40, mixEverything, taken);
+    compareRandomMeshes(20261236, 50, mixEverything, taken);
     EXPECT_GE(taken.admitted, 10);
 }
 
@@ -1777,7 +1803,8 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
 // What the replay leaves to the exchange still ends the same, since the
 // exchange runs: an area range beside a table route of a distance over
 // OSPF's, EIGRP beside OSPF handing updates on into a switch, IS-IS beside
-// OSPF where a refusal drops routes, a default route.
+// OSPF where a refusal drops routes or a default route is held, a RIP route
+// aged out.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
