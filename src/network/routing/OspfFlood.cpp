@@ -14,6 +14,7 @@
 #include "network/routing/IPProtocol.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
+#include "network/routing/RoutingClock.h"
 #include "network/switch/Switch.h"
 
 #include <QHash>
@@ -436,6 +437,10 @@ struct OspfFlood::State : FloodReplay::Steps {
         std::vector<Range> ranges;
         std::vector<std::int32_t> summaryOrigins;
         bool severalAreas = false;  // its statements name more than one area
+        // The key of a default route its table holds and its process does not
+        // originate (no `default-information originate`): advertising passes it
+        // by, though it still reads it for the router's own links. -1 for none.
+        std::int64_t withheldDefault = -1;
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -467,6 +472,7 @@ struct OspfFlood::State : FloodReplay::Steps {
                                     NodeInterface* arrival, int level, QList<const Node*>& seen);
     bool reachesOspfRouter(Switch& node, NodeInterface* in) const;
     bool collectRoutes();
+    bool admitDefault(Member& member, const IPRoute& route, std::size_t key);
     bool collectLinks();
     int areaIndex(qint64 area) const;
     std::uint16_t internRouter(const Address& router);
@@ -1080,8 +1086,11 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         auto* router = device->isRouter() ? dynamic_cast<Router*>(device) : nullptr;
         const bool host = device->isHost();
         // A router on a stick takes the untagged copy at its port as any router.
+        // A router's port without its address or mask (a lab being typed)
+        // refuses the copy with the address's texts first.
+        const QStringList bare = router && !hears(far) && far->getSubInterfaces().isEmpty() ? bareRefusal(out, far) : QStringList();
         if ((!router && !host) || seen.contains(device) || ethernet->getVlanId() != 1
-            || !(router ? hears(far) : addressed(far)))
+            || !(router ? hears(far) || !bare.isEmpty() : addressed(far)))
             return std::nullopt;
         seen << device;
         if (host) {
@@ -1124,9 +1133,15 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         // A process without statements has no networks to be passive for: it takes the flood whole.
         const bool passive = peer >= 0 && members[std::size_t(peer)].statements > 0
             && far->isPassive(members[std::size_t(peer)].process);
-        const bool shut = far->isShutDown();
+        // The shut port's text follows the address's: it goes with the refusal.
+        const bool shut = far->isShutDown() && bare.isEmpty();
         bool unauthenticated = false;
-        QStringList refused = peer >= 0 ? far->ospfRefusalOf(*port, &unauthenticated) : QStringList();
+        QStringList refused = bare;
+        if (!bare.isEmpty() && far->isShutDown())
+            refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                          QVariantList{far->getName()});
+        if (peer >= 0)
+            refused << far->ospfRefusalOf(*port, &unauthenticated);
         // A passive port empties the copy before the check refuses it: no routes to drop.
         if (unauthenticated && !passive)
             members[std::size_t(peer)].refusesRoutes = true;
@@ -1148,6 +1163,7 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
 // which it drops before the first router advertises (and commit replaces).
 bool OspfFlood::State::collectRoutes()
 {
+    const qint64 now = RoutingClock::nowMillis();
     // Admitting changes no table: the entries stay where the view points.
     // Each key met is numbered in the order met, then ranked once all are in.
     // The tables hold mostly the same keys: the key that followed one in the
@@ -1247,15 +1263,16 @@ bool OspfFlood::State::collectRoutes()
             const QString& key = *held.key;
             const std::shared_ptr<IPRoute>& route = *held.route;
             // These take paths of the exchange the replay leaves out: summary
-            // rules, ageing (each receiving process drops aged routes first),
-            // the default route's own advertising rule, and an
-            // entry under another key than its own (the exchange installs a
-            // received copy under the copy's key).
-            if (!route || key != route->getKey() || route->isSummary() || route->isRIP() || route->isRIP2() || route->isIgrp()
-                || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
-                    && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
+            // rules, ageing (each receiving process drops the routes aged at
+            // this instant first; RIP and IGRP routes still alive are table
+            // routes like any other), and an entry under another key than its
+            // own (the exchange installs a received copy under the copy's key).
+            if (!route || key != route->getKey() || route->isSummary() || agesOut(*route, now))
                 return false;
             const auto k = std::size_t(held.index);
+            if (route->getDestinationNetwork() == Address::ZERO_ADDRESS
+                && route->getDestinationSubnet() == Address::ZERO_ADDRESS && !admitDefault(members[m], *route, k))
+                return false;
             // A summary route or a barred one takes a key's route out without
             // putting one in: a table route OSPF's would replace stays there.
             if (anyRanges && route->getAdministrativeDistance() >= IPRoute::OSPF_DEFAULT_AD)
@@ -1307,6 +1324,23 @@ bool OspfFlood::State::collectRoutes()
                 return false;
             }
     return admitRanges();
+}
+
+// A route to 0.0.0.0/0 in a table. The exchange advertises a default route
+// (a next hop, or out of a loopback) only where the process originates one,
+// and any other route to 0.0.0.0/0 as it advertises every route. Taken where
+// OSPF alone carries it: a summary or IS-IS or a process beside OSPF would
+// treat a default route by rules of their own.
+bool OspfFlood::State::admitDefault(Member& member, const IPRoute& route, std::size_t key)
+{
+    if (anyRanges || member.absorbs || member.router->isIsisRunning())
+        return false;
+    for (const Member& other : members)
+        if (other.absorbs || other.router->isIsisRunning())
+            return false;
+    if (route.isDefault() && !member.process->isDefaultInfoOriginate())
+        member.withheldDefault = std::int64_t(key);
+    return true;
 }
 
 // What area ranges need: per edge the area an update goes in and whether a
@@ -1735,7 +1769,8 @@ bool OspfFlood::State::seed(int m)
             const Slot& slot = entries[place(std::size_t(m), k)];
             if (slot.held != Held::None
                 && !(slot.held == Held::Table && slot.distance == IPRoute::DIRECT_AD && member.process
-                     && member.process->isUncoveredConnected(*origins[slot.origin])))
+                     && member.process->isUncoveredConnected(*origins[slot.origin]))
+                && !(slot.held == Held::Table && std::int64_t(k) == member.withheldDefault))
                 items.push_back(Item{k, slot.origin, slot.metric, area});
         }
     }
