@@ -1641,6 +1641,27 @@ void mixEverything(Description& d, std::mt19937& random)
         addProcessesHandingOn(d, random);
     if (random() % 3u == 0)
         addBarePorts(d, random);
+    // Drawn apart, so that the meshes above stay as they were.
+    std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
+    if (frames() % 3u == 0)
+        kvtest::addFrameLinks(d, frames);
+}
+
+// Links through frame-relay switches among the rest, some with a step undone.
+TEST_F(OspfFloodTest, RandomMeshesWithFrameRelayLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261241, 60, kvtest::addFrameLinks, taken);
+    EXPECT_GE(taken.admitted, 40);
+    compareRandomMeshes(20261242, 30,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addKeys(d, random);
+                            addPassivePorts(d, random);
+                            kvtest::addFrameLinks(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 55);
 }
 
 TEST_F(OspfFloodTest, RandomMeshesMixingEveryFeatureLeaveTheSame)
@@ -1793,6 +1814,34 @@ TEST_F(OspfFloodTest, RoutesOfAnotherProtocolLeaveTheSame)
 }  // namespace
 
 namespace {
+
+// OSPF across frame-relay switches, R - FS - R as a lab cables them: the
+// updates follow the PVC of the port's first DLCI through the switch's
+// checks. Each case leaves one step of the lab undone or wrong, or the far
+// router's port shut or passive.
+TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
+{
+    using Fault = kvtest::FloodLayout::FrameLink::Fault;
+    struct Case {
+        Fault fault;
+        QList<std::pair<int, const char*>> shut{};
+        QList<std::pair<int, const char*>> passive{};
+    };
+    std::vector<Case> cases;
+    for (int f = Fault::None; f < Fault::Faults; ++f)
+        cases.push_back({Fault(f)});
+    cases.push_back({Fault::None, {{4, "S0/1"}}});
+    cases.push_back({Fault::None, {}, {{4, "S0/1"}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
+        d.frameLinks = {{5, c.fault}, {11, Fault::None}};
+        d.shutPorts = c.shut;
+        d.passive = c.passive;
+        d.lans << 8;
+        expectSameBothWays(d, true);
+    }
+}
 
 // A serial cable whose clocking end has no clock rate refuses what arrives
 // there, as a lab typed without `clock rate` has it: at the clocking end, or
