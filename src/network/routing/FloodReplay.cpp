@@ -143,7 +143,7 @@ std::optional<FloodReplay::FrameWay> FloodReplay::frameWay(NodeInterface* port)
     auto* own = dynamic_cast<SerialInterface*>(port);
     auto* in = dynamic_cast<SerialInterface*>(farEnd(port));
     if (!own || !in || !in->isSwitching() || !own->isFrameRelay() || own->isSwitching()
-        || !own->getSubInterfaces().isEmpty() || !addressed(port) || !cabledTogether(port, in))
+        || !own->getSubInterfaces().isEmpty() || !cabledTogether(port, in))
         return std::nullopt;
     // Without a DLCI the frame is no switching's: the switch would take the update itself.
     const std::optional<int> first = own->firstDlci();
@@ -174,6 +174,14 @@ std::optional<FloodReplay::FrameWay> FloodReplay::frameWay(NodeInterface* port)
     };
     if (own->getEncapsulationProtocol() != in->getEncapsulationProtocol())
         return stop(0, {texts.getFormattedString(QStringLiteral("encapsdontmatch"), QVariantList{in->getName()})});
+    // A port without its address or mask sends an update out and no further.
+    if (!addressed(port)) {
+        QStringList missing;
+        for (bool without : {!port->getIPConfig().getIPAddress(), !port->getIPConfig().getSubnetMask()})
+            if (without)
+                missing << texts.get(QStringLiteral("sleuthixnoinfomsg"));
+        return stop(1, missing);
+    }
     if (clockless(*in))
         return stop(1, noClockTexts(*in));
     if (in->isShutDown())

@@ -916,29 +916,40 @@ bool OspfFlood::State::admitFramed(int m, NodeInterface* port)
     if (!way || way->far != far)
         return false;
     Member& to = members[std::size_t(*peer)];
-    if (!addressed(far) || !far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside()
-        || far->isNatOutside())
+    if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
         return false;
     // Where the receiver's own first DLCI leads nowhere, it merges nothing.
     NodeInterface* mergedFrom = SerialInterface::frameDestination(far);
     if ((mergedFrom && !dynamic_cast<Router*>(mergedFrom->getNode()))
         || (mergedFrom && mergedFrom != port && (to.router->isOspfBorderRouter() || !to.process->getVirtualLinks().isEmpty())))
         return false;
-    const int e = int(edges.size());
-    members[std::size_t(m)].outlets.push_back(Outlet{port, e, -1});
-    Edge& edge = edges.emplace_back(Edge{.from = m, .to = *peer, .port = port, .far = far});
+    Edge edge{.from = m, .to = *peer, .port = port, .far = far};
     QStringList refused;
     if (way->reached == 4) {
         edge.dead = far->isShutDown();
         edge.passive = far->isPassive(to.process);
-        refused = far->ospfRefusalOf(*way->out, &edge.unauthenticated);
+        // A far port without its address and mask, as while a lab is typed,
+        // refuses the update before its other checks, as from the switch's port.
+        if (!addressed(far)) {
+            refused = bareRefusal(way->out, far);
+            if (refused.isEmpty())
+                return false;
+            if (edge.dead)
+                refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                              QVariantList{far->getName()});
+            edge.dead = false;
+        }
+        refused << far->ospfRefusalOf(*way->out, &edge.unauthenticated);
         if (!edge.dead && refused.isEmpty() && !way->wrongDlci.isEmpty())
             refused << way->wrongDlci;
         if (edge.unauthenticated && !edge.passive)
             to.refusesRoutes = true;
     }
+    const int e = int(edges.size());
+    members[std::size_t(m)].outlets.push_back(Outlet{port, e, -1});
+    edges.push_back(edge);
     if (!refused.isEmpty()) {
-        edge.refused = true;
+        edges.back().refused = true;
         edgeRefusals.resize(std::size_t(e) + 1);
         edgeRefusals[std::size_t(e)] = std::move(refused);
     }

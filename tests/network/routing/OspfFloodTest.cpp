@@ -1659,6 +1659,8 @@ TEST_F(OspfFloodTest, RandomMeshesWithFrameRelayLeaveTheSame)
                             addKeys(d, random);
                             addPassivePorts(d, random);
                             kvtest::addFrameLinks(d, random);
+                            if (random() % 3u == 0)
+                                addBarePorts(d, random);
                         },
                         taken);
     EXPECT_GE(taken.admitted, 55);
@@ -1818,7 +1820,7 @@ namespace {
 // OSPF across frame-relay switches, R - FS - R as a lab cables them: the
 // updates follow the PVC of the port's first DLCI through the switch's
 // checks. Each case leaves one step of the lab undone or wrong, or the far
-// router's port shut or passive.
+// router's port shut, passive or without its address.
 TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
 {
     using Fault = kvtest::FloodLayout::FrameLink::Fault;
@@ -1826,18 +1828,22 @@ TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
         Fault fault;
         QList<std::pair<int, const char*>> shut{};
         QList<std::pair<int, const char*>> passive{};
+        QList<std::pair<int, const char*>> bare{};
     };
     std::vector<Case> cases;
     for (int f = Fault::None; f < Fault::Faults; ++f)
         cases.push_back({Fault(f)});
     cases.push_back({Fault::None, {{4, "S0/1"}}});
     cases.push_back({Fault::None, {}, {{4, "S0/1"}}});
+    cases.push_back({Fault::None, {}, {}, {{4, "S0/1"}}});
+    cases.push_back({Fault::WrongDlci, {{4, "S0/1"}}, {}, {{4, "S0/1"}}});
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.fault));
         Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
         d.frameLinks = {{5, c.fault}, {11, Fault::None}};
         d.shutPorts = c.shut;
         d.passive = c.passive;
+        d.bare = c.bare;
         d.lans << 8;
         expectSameBothWays(d, true);
     }
