@@ -142,8 +142,7 @@ std::optional<FloodReplay::FrameWay> FloodReplay::frameWay(NodeInterface* port)
 {
     auto* own = dynamic_cast<SerialInterface*>(port);
     auto* in = dynamic_cast<SerialInterface*>(farEnd(port));
-    if (!own || !in || !in->isSwitching() || !own->isFrameRelay() || own->isSwitching()
-        || !own->getSubInterfaces().isEmpty() || !cabledTogether(port, in))
+    if (!own || !in || !in->isSwitching() || !own->isFrameRelay() || own->isSwitching() || !cabledTogether(port, in))
         return std::nullopt;
     // Without a DLCI the frame is no switching's: the switch would take the update itself.
     const std::optional<int> first = own->firstDlci();
@@ -174,8 +173,9 @@ std::optional<FloodReplay::FrameWay> FloodReplay::frameWay(NodeInterface* port)
     };
     if (own->getEncapsulationProtocol() != in->getEncapsulationProtocol())
         return stop(0, {texts.getFormattedString(QStringLiteral("encapsdontmatch"), QVariantList{in->getName()})});
-    // A port without its address or mask sends an update out and no further.
-    if (!addressed(port)) {
+    // A port without its address or mask sends an update out and no further;
+    // one with sub-interfaces sends as its first, unchecked.
+    if (own->getSubInterfaces().isEmpty() && !addressed(port)) {
         QStringList missing;
         for (bool without : {!port->getIPConfig().getIPAddress(), !port->getIPConfig().getSubnetMask()})
             if (without)

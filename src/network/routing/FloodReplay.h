@@ -107,8 +107,8 @@ protected:
         QString wrongDlci;
     };
     // The way out of `port` where its cable ends at a frame-relay switch that
-    // runs no routing, the port being a physical frame-relay port; none for
-    // any other way (a second switch, a half-laid cable),
+    // runs no routing, the port being a router's frame-relay port (with or
+    // without sub-interfaces); none for any other way (a second switch, a half-laid cable),
     // which the replays leave to the exchange.
     static std::optional<FrameWay> frameWay(NodeInterface* port);
     // Whether the router runs a routing protocol other than the replay's own.

@@ -899,9 +899,10 @@ bool OspfFlood::State::admitEdges()
 }
 
 // OSPF addresses an update out of a port into a frame-relay switch to the
-// router at the far end of the PVC of the port's first DLCI (none: it is sent
-// nowhere), and the frames take the switch's checks on the way; the receiver
-// takes them as from a cable, the packet as the switch's port signed it, and
+// router at the far end of the PVC of the port's first DLCI, its own or its
+// first sub-interface's (none: it is sent nowhere), and the frames take the
+// switch's checks on the way; the receiver takes them at its port as from a
+// cable (the sender record its first sub-interface's, where it has any), the packet as the switch's port signed it, and
 // merges the records as from the router its own first DLCI reaches, which
 // only a border router or one with a virtual link reads further.
 bool OspfFlood::State::admitFramed(int m, NodeInterface* port)
@@ -916,7 +917,7 @@ bool OspfFlood::State::admitFramed(int m, NodeInterface* port)
     if (!way || way->far != far)
         return false;
     Member& to = members[std::size_t(*peer)];
-    if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
+    if (far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
         return false;
     // Where the receiver's own first DLCI leads nowhere, it merges nothing.
     NodeInterface* mergedFrom = SerialInterface::frameDestination(far);
@@ -928,9 +929,10 @@ bool OspfFlood::State::admitFramed(int m, NodeInterface* port)
     if (way->reached == 4) {
         edge.dead = far->isShutDown();
         edge.passive = far->isPassive(to.process);
-        // A far port without its address and mask, as while a lab is typed,
-        // refuses the update before its other checks, as from the switch's port.
-        if (!addressed(far)) {
+        // A far port without its address and mask (nor a sub-interface with
+        // them), as while a lab is typed, refuses the update before its other
+        // checks, as from the switch's port.
+        if (!hears(far)) {
             refused = bareRefusal(way->out, far);
             if (refused.isEmpty())
                 return false;

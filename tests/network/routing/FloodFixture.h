@@ -4,6 +4,7 @@
 // session compared with the replay on and off.
 #include "network/packet/PacketEvent.h"
 #include "network/port/LoopbackInterface.h"
+#include "network/port/SubInterface.h"
 #include "network/routing/RoutingFixture.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,10 @@ struct FloodLayout {
         };
         int link;
         Fault fault = None;
+        // The address and DLCI on a point-to-point sub-interface of a's or
+        // b's port ("S0/0.<dlci>") in place of the port's own.
+        bool subAtA = false;
+        bool subAtB = false;
     };
     std::vector<FrameLink> frameLinks;
     const FrameLink* frameLinkOf(int link) const
@@ -153,7 +158,7 @@ inline void addFrameLinks(FloodLayout& d, std::mt19937& random)
         const unsigned roll = random() % 16u;
         const auto fault = roll < 8 ? FloodLayout::FrameLink::None
                                     : FloodLayout::FrameLink::Fault(1 + roll % (FloodLayout::FrameLink::Faults - 1));
-        d.frameLinks.push_back({l, fault});
+        d.frameLinks.push_back({l, fault, random() % 3u == 0, random() % 3u == 0});
     }
 }
 
@@ -249,6 +254,12 @@ protected:
             ++subnet;
             up(*routers[link.a], link.pa, qPrintable(net + QLatin1Char('1')));
             up(*routers[link.b], link.pb, qPrintable(net + QLatin1Char('2')));
+            if (const FloodLayout::FrameLink* frame = d.frameLinkOf(subnet - 1)) {
+                if (frame->subAtA)
+                    moveToSubInterface(*routers[link.a], link.pa);
+                if (frame->subAtB)
+                    moveToSubInterface(*routers[link.b], link.pb);
+            }
         }
     }
 
@@ -287,6 +298,22 @@ protected:
         serial(a, link.pa)->addDlci(100 + n);
         if (frame.fault != Fault::FarWithoutDlci)
             serial(b, link.pb)->addDlci(frame.fault == Fault::WrongDlci ? 300 + n : 200 + n);
+    }
+
+    // The port's address and DLCI onto a point-to-point sub-interface named for the DLCI.
+    static void moveToSubInterface(kv::Router2600& r, const char* name)
+    {
+        auto* serial = dynamic_cast<kv::SerialInterface*>(port(r, name));
+        const auto dlcis = serial->getDlcis();
+        if (dlcis.empty())
+            return;
+        const int dlci = *dlcis.begin();
+        kv::SubInterface* sub = r.getOrCreateSubInterface(QStringLiteral("%1.%2").arg(QLatin1String(name)).arg(dlci));
+        sub->getIPConfig().setIPAddress(serial->getIPConfig().getIPAddress(), serial->getIPConfig().getSubnetMask());
+        sub->setDlci(dlci);
+        serial->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
+        serial->setDlcis({});
+        r.notifyNetworkChanged(serial, sub);
     }
 
     // The LANs, loopbacks and static routes.

@@ -1820,27 +1820,35 @@ namespace {
 // OSPF across frame-relay switches, R - FS - R as a lab cables them: the
 // updates follow the PVC of the port's first DLCI through the switch's
 // checks. Each case leaves one step of the lab undone or wrong, or the far
-// router's port shut, passive or without its address.
+// router's port shut, passive or without its address, or puts an end's
+// address on a sub-interface.
 TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
 {
-    using Fault = kvtest::FloodLayout::FrameLink::Fault;
+    using Frame = kvtest::FloodLayout::FrameLink;
     struct Case {
-        Fault fault;
+        Frame frame;
         QList<std::pair<int, const char*>> shut{};
         QList<std::pair<int, const char*>> passive{};
         QList<std::pair<int, const char*>> bare{};
     };
     std::vector<Case> cases;
-    for (int f = Fault::None; f < Fault::Faults; ++f)
-        cases.push_back({Fault(f)});
-    cases.push_back({Fault::None, {{4, "S0/1"}}});
-    cases.push_back({Fault::None, {}, {{4, "S0/1"}}});
-    cases.push_back({Fault::None, {}, {}, {{4, "S0/1"}}});
-    cases.push_back({Fault::WrongDlci, {{4, "S0/1"}}, {}, {{4, "S0/1"}}});
+    for (int f = Frame::None; f < Frame::Faults; ++f)
+        cases.push_back({{5, Frame::Fault(f)}});
+    cases.push_back({{5}, {{4, "S0/1"}}});
+    cases.push_back({{5}, {}, {{4, "S0/1"}}});
+    cases.push_back({{5}, {}, {}, {{4, "S0/1"}}});
+    cases.push_back({{5, Frame::WrongDlci}, {{4, "S0/1"}}, {}, {{4, "S0/1"}}});
+    // Point-to-point sub-interfaces at either end or both, as a lab with
+    // `interface serial 0/0.102 point-to-point` has them.
+    cases.push_back({{5, Frame::None, true, false}});
+    cases.push_back({{5, Frame::None, false, true}});
+    cases.push_back({{5, Frame::None, true, true}});
+    cases.push_back({{5, Frame::WrongDlci, true, true}});
+    cases.push_back({{5, Frame::None, false, true}, {{4, "S0/1"}}});
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.fault));
+        SCOPED_TRACE(QStringLiteral("%1 %2%3").arg(int(c.frame.fault)).arg(c.frame.subAtA).arg(c.frame.subAtB).toStdString());
         Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
-        d.frameLinks = {{5, c.fault}, {11, Fault::None}};
+        d.frameLinks = {c.frame, {11}};
         d.shutPorts = c.shut;
         d.passive = c.passive;
         d.bare = c.bare;
