@@ -378,7 +378,6 @@ struct OspfFlood::State : FloodReplay::Steps {
     // where the network is plain: what every delivery needs comes first.
     struct alignas(64) Member {
         bool touched = false;     // its database was read or written
-        bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
         // Another process takes its updates first and hands nothing on (its
         // own installs write no summary links); it scans for aged routes.
         bool absorbs = false;
@@ -549,6 +548,12 @@ struct OspfFlood::State : FloodReplay::Steps {
 
     Network& network;
     std::vector<Member> members;
+    // Per member: a record was put or merged in, so updates from it carry
+    // some. Apart from the members, in a byte each: every delivery reads
+    // its sender's, and a member's line lies far from the last one read.
+    std::vector<std::uint8_t> holding;
+    bool holdsLinks(const Member& member) const { return holding[std::size_t(&member - members.data())] != 0; }
+    void holdLinks(Member& member) { holding[std::size_t(&member - members.data())] = 1; }
     QHash<const Node*, int> memberOf;
     std::vector<Edge> edges;
     // Per edge refused by its far end's check (others may lie past the end): the texts.
@@ -602,6 +607,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     // routers that the replay takes as sent, to a receiver that hands on
     // what it takes itself), and whether all the receiver's outlets are too.
     struct Hop {
+        std::int32_t from = 0;
         std::int32_t to = 0;
         std::uint32_t first = 0;  // the receiver's outlets in `hopOutlets`
         std::uint32_t last = 0;
@@ -1576,6 +1582,7 @@ int OspfFlood::State::keySummary(int a, std::uint32_t key)
 
 bool OspfFlood::State::collectLinks()
 {
+    holding.assign(members.size(), 0);
     for (Member& member : members) {
         // The router's id is the same for each of its routes: looked up once.
         // Beside its own links, only a border router writes records as itself.
@@ -1608,7 +1615,8 @@ bool OspfFlood::State::collectLinks()
             member.initialLinks = member.links;
         member.initiallyPresent = member.present;
         for (const AreaLinks& links : member.links)
-            member.holdsLinks = member.holdsLinks || !links.routerLinks.empty() || !links.summaryLinks.empty();
+            if (!links.routerLinks.empty() || !links.summaryLinks.empty())
+                holdLinks(member);
         // What advertising adds first: per area of a statement, a router link
         // for each covered port of that area, a summary link on a border router
         // for one of another area.
@@ -1638,7 +1646,7 @@ bool OspfFlood::State::collectLinks()
 void OspfFlood::State::write(Member& member, const Write& w)
 {
     member.present |= std::uint64_t(1) << w.area;
-    member.holdsLinks = true;
+    holdLinks(member);
     AreaLinks& links = member.links[w.area];
     if (put(w.summary ? links.summaryLinks : links.routerLinks, w.id, w.router))
         ++links.version;
@@ -1670,7 +1678,7 @@ int OspfFlood::State::summaryOf(Member& member, int b, const Address& network, q
 void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
                                   const std::vector<AreaLinks>* sent)
 {
-    member.holdsLinks = true;
+    holdLinks(member);
     // Ascending, as the update's database lists them.
     static const AreaLinks none;
     for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
@@ -2082,7 +2090,7 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // far end of its port to have sent them.
     if (!edge.bridged && merges(e)) {
         member.present |= edge.mergeSet;
-        if (sender.holdsLinks || edge.replaces)
+        if (holdsLinks(sender) || edge.replaces)
             mergeLinks(member, sender, edge.from, edge);
     }
     if (member.absorbs) [[unlikely]] {
@@ -2134,8 +2142,10 @@ bool OspfFlood::State::receivePlain(int e, const std::vector<Item>& items, int d
         members[to].senders.push_back(e);
     }
     // The routes go in first; then the update's link-state records.
-    if (Edge& edge = edges[std::size_t(e)]; members[std::size_t(edge.from)].holdsLinks) [[unlikely]]
+    if (holding[std::size_t(hop.from)]) [[unlikely]] {
+        Edge& edge = edges[std::size_t(e)];
         mergeLinks(members[to], members[std::size_t(edge.from)], edge.from, edge);
+    }
     return !out.empty();
 }
 
@@ -2199,6 +2209,7 @@ void OspfFlood::State::prepareHops()
         const auto to = std::size_t(edge.to);
         const Member& receiver = members[to];
         Hop& hop = hops[e];
+        hop.from = edge.from;
         hop.to = edge.to;
         hop.first = first[to];
         hop.last = first[to + 1];
@@ -2226,7 +2237,7 @@ bool OspfFlood::State::handOn(int e, const std::vector<Item>& received, const st
     const Member& sender = members[std::size_t(edge.from)];
     Snapshot& records = snapshots[std::size_t(depth)];
     records.areas = edge.sentSet;
-    records.holds = sender.holdsLinks;
+    records.holds = holdsLinks(sender);
     if (records.links.size() < areas.size())
         records.links.resize(areas.size());
     static const AreaLinks none;
@@ -2394,7 +2405,7 @@ void OspfFlood::State::mergeSnapshot(Member& member, const Snapshot& records, in
     member.present |= merged;
     if (!records.holds)
         return;
-    member.holdsLinks = true;
+    holdLinks(member);
     const Member& peer = members[std::size_t(from)];
     const bool summarises = member.border && member.routerId;
     for (std::uint64_t rest = records.areas; rest; rest &= rest - 1) {
