@@ -508,10 +508,9 @@ bool DistanceVectorFlood::State::admitRouters()
         // they find nothing left to take: EIGRP's routes do not age.
         if (rip && others.size() > handers.size())
             return false;
-        // RIP handed an EIGRP update first: one without a process, or of both
-        // versions, is left to the exchange.
-        if (!rip && (v1 || v2) && (handers.empty() || (v1 && v2)))
-            return false;
+        // RIP handed an EIGRP update first hands it on whatever its version
+        // flags; a router left without a RIP process (a loaded file) hands
+        // nothing, as one without RIP.
         // An EIGRP summary address of the router refuses what it covers in
         // any process's update, and changes what EIGRP hands on of RIP's.
         if (rip && !handers.empty() && !EigrpProtocol::ownSummaries(*router).isEmpty())

@@ -76,7 +76,8 @@ enum class RoutingProtocol;
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version, or one EIGRP process with statements
 // (a further one without them only of a higher AS, and with no summary
-// address of its own), and beside EIGRP a RIP process in one version; no
+// address of its own), beside which RIP may run under either version's flag
+// or both (or have no process, a loaded file's, and hand nothing on); no
 // OSPF or IS-IS beside RIP (which hands on the RIP routes it takes in with
 // link-state records of its own), and no EIGRP summary address on a RIP
 // router beside EIGRP; nothing else filters or changes an update (access

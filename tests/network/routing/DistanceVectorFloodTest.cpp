@@ -45,6 +45,9 @@ struct Description : kvtest::FloodLayout {
     QList<int> otherDvWide;
     QList<int> otherDvLanOnly;
     QList<std::pair<int, const char*>> otherPassive;  // ports typed passive for the other protocol's process
+    // EIGRP routers with RIP's flags as a loaded file may leave them: 1, a
+    // flag without a RIP process; 2, both versions' flags set.
+    QMap<int, int> ripFlags;
     QList<int> igrp;           // ... that run IGRP 10 (odd routers) or 30 over 10.0.0.0
     QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
     QList<std::pair<int, int>> extraEigrp;  // router, AS: an EIGRP process left without statements
@@ -227,6 +230,14 @@ protected:
             for (const auto& [at, name] : d.otherPassive)
                 if (at == i)
                     port(other, name)->setPassive(process, true);
+        }
+        for (auto it = d.ripFlags.cbegin(); it != d.ripFlags.cend(); ++it) {
+            kv::Config& store = *r(it.key()).getRunningConfig();
+            store.putBoolean(kv::Node::IS_RIP2_RUNNING, true);
+            if (it.value() == 1)
+                store.setRipProtocol(nullptr);
+            else
+                store.putBoolean(kv::Node::IS_RIP_RUNNING, true);
         }
         for (const auto& [i, as] : d.extraEigrp)
             r(i).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(i), as));
@@ -552,6 +563,11 @@ TEST_F(DistanceVectorFloodTest, RipAndEigrpOnOneRouterLeaveTheSame)
         Description both = grid(3, 3, protocol, kind);
         both.otherDv << 4;
         expectSameBothWays(both, true);
+        // An EIGRP router's RIP of both versions' flags (a loaded file) hands on alike.
+        if (protocol == kv::RoutingProtocol::Eigrp) {
+            both.ripFlags[4] = 2;
+            expectSameBothWays(both, true);
+        }
         // A line R0 to R4 and R0 to R3: the other protocol on R0 to R3, the
         // protocol on R2 to R4.
         Description boundary;
@@ -874,6 +890,8 @@ Description randomMesh(std::mt19937& random)
             d.loopbacks << i;
         if (eigrp && pick(8) == 0)
             d.extraEigrp << std::pair{i, pick(4) == 0 ? 5 : 50};
+        if (eigrp && pick(d.otherDv.contains(i) ? 4 : 12) == 0)
+            d.ripFlags[i] = 1 + pick(2);
     }
     d.segmentHosts = pick(3);
     if (!d.links.empty() && pick(2) == 0)
