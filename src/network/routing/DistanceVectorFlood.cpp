@@ -956,16 +956,10 @@ bool DistanceVectorFlood::State::collectRoutes()
             if (route && agesOut(*route, now))
                 return false;
             // These take paths of the exchange the replay leaves out: an entry
-            // under another key than its own, a summary of a classful
-            // network's address under another than its classful mask (a
-            // receiver addressed in it would not ignore it as its own major
-            // network, which the replay judges by the address alone), a route
-            // of no routing protocol that yet was passed in from one, and one
-            // of this protocol the refresh does not drop.
-            if (!route || it.key() != route->getKey()
-                || (route->isSummary() && route->getDestinationNetwork().getClassfulAddress() == route->getDestinationNetwork()
-                    && summaryOf(route->getDestinationNetwork()).second != route->getDestinationSubnet())
-                || (route->hasRedistributors() && !route->isIpProtocol())
+            // under another key than its own, a route of no routing protocol
+            // that yet was passed in from one, and one of this protocol the
+            // refresh does not drop.
+            if (!route || it.key() != route->getKey() || (route->hasRedistributors() && !route->isIpProtocol())
                 || (rip ? route->isRIP() || route->isRIP2() : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
                 return false;
             entryKeys.push_back(id);
@@ -1018,7 +1012,9 @@ bool DistanceVectorFlood::State::collectRoutes()
     // covers a key by its classful network.
     std::vector<Address> majors;
     std::vector<int> majorOf(width, -1);
-    // A key can be a router's own major network only where it is a classful network itself.
+    // A key can be a router's own major network only where it is a classful
+    // network itself, under its classful mask: a summary of the address under
+    // another mask is learned by a router addressed in it.
     std::vector<bool> maybeMajor(width, false);
     for (std::size_t n = 0; n < destinations.size(); ++n) {
         if (byKey[n] < 0)
@@ -1038,7 +1034,8 @@ bool DistanceVectorFlood::State::collectRoutes()
             majorOf[k] = int(at - majors.begin());
             if (at == majors.end())
                 majors.push_back(*info.classful);
-            maybeMajor[k] = *info.classful == info.destination;
+            maybeMajor[k] = *info.classful == info.destination
+                && destinations[n].second == summaryOf(info.destination).second;
         }
     }
     takeSpare(entries, spare.entries, members.size() * width);

@@ -81,8 +81,7 @@ enum class RoutingProtocol;
 // OSPF or IS-IS beside RIP (which hands on the RIP routes it takes in with
 // link-state records of its own), and no EIGRP summary address on a RIP
 // router beside EIGRP; nothing else filters or changes an update (access
-// lists, a summary of a classful network's address under another mask in a
-// table, sub-interfaces other than a lone router on a stick's, address
+// lists, sub-interfaces other than a lone router on a stick's, address
 // translation, a blocked port, a serial framing mismatch or frame relay); a
 // dead-route scan an update sets off would drop nothing; a router listened
 // to for RIP's debug output lists no route twice (two statements in one

@@ -75,6 +75,8 @@ struct Description : kvtest::FloodLayout {
     // RIP routers whose debug output a console reads: `debug ip rip`, or with `events` too.
     QList<int> debugRip;
     QList<int> debugEvents;
+    // Another protocol's summary a router's table holds (an area range's): router, address, mask.
+    QList<std::tuple<int, const char*, const char*>> tableSummaries;
     // EIGRP summary addresses: router, port, AS, "address mask".
     QList<std::tuple<int, const char*, int, const char*>> summaryAddresses;
 };
@@ -273,6 +275,12 @@ protected:
                 rip->setDefaultInfoOriginate(true);
         for (const auto& [i, hop] : d.staticDefaults)
             r(i).addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip(qPrintable(hop)));
+        for (const auto& [i, address, mask] : d.tableSummaries) {
+            auto route = std::make_shared<kv::IPRoute>(ip(address), ip(mask), std::nullopt);
+            route->markOspf(0);
+            route->setSummary(true);
+            r(i).getRoutingTable().insert(route->getKey(), route);
+        }
         for (const auto& [i, name, as, text] : d.summaryAddresses)
             port(r(i), name)->getEigrpSummaryAddresses()[as].insert(QString::fromLatin1(text));
         for (const auto& [i, name] : d.bare)
@@ -457,6 +465,14 @@ TEST_F(DistanceVectorFloodTest, SummariesVersionsAndGapsLeaveTheSame)
         midway.maskless.push_back({0, "F0/0"});
         midway.managedSwitch << 1;
         expectSameBothWays(midway, true);
+
+        // Summaries of the links' network in a table: the one under its
+        // classful mask is no news to a router addressed in it, the narrower
+        // one is learned.
+        Description held = grid(3, 3, protocol, eigrp ? 10 : 2);
+        held.tableSummaries = {{0, "10.0.0.0", "255.255.0.0"}, {8, "10.0.0.0", "255.0.0.0"}, {4, "172.16.0.0", "255.255.255.0"}};
+        held.noAutoSummary << 8;
+        expectSameBothWays(held, true);
     }
 }
 
@@ -892,6 +908,12 @@ Description randomMesh(std::mt19937& random)
             d.extraEigrp << std::pair{i, pick(4) == 0 ? 5 : 50};
         if (eigrp && pick(d.otherDv.contains(i) ? 4 : 12) == 0)
             d.ripFlags[i] = 1 + pick(2);
+    }
+    static const std::tuple<const char*, const char*> tableSummaries[] = {
+        {"10.0.0.0", "255.255.0.0"}, {"10.0.0.0", "255.0.0.0"}, {"172.16.0.0", "255.255.255.0"}, {"192.168.3.0", "255.255.255.0"}};
+    while (pick(3) == 0) {
+        const auto& [address, mask] = tableSummaries[pick(int(std::size(tableSummaries)))];
+        d.tableSummaries.push_back({pick(d.routers), address, mask});
     }
     d.segmentHosts = pick(3);
     if (!d.links.empty() && pick(2) == 0)
