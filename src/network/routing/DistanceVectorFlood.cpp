@@ -214,6 +214,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         std::vector<int> senders;
         // Its processes of another protocol, each handed the update after this one's.
         std::vector<IPProtocol*> others;
+        // RIP beside OSPF or IS-IS, which hand on with link-state records of
+        // their own what RIP hears: taken only where RIP hears nothing.
+        bool linkStateBeside = false;
         // Its table's entries as admission read them, the protocol's own marked stale.
         Placing placed;
     };
@@ -504,10 +507,10 @@ bool DistanceVectorFlood::State::admitRouters()
             continue;
         }
         // OSPF or IS-IS beside RIP hands on the RIP routes RIP took with
-        // link-state records of its own, which this does not. Beside EIGRP
-        // they find nothing left to take: EIGRP's routes do not age.
-        if (rip && others.size() > handers.size())
-            return false;
+        // link-state records of its own, which this does not (admitEdges
+        // leaves such a router to the exchange where RIP hears an update).
+        // Beside EIGRP they find nothing left to take: EIGRP's routes do not age.
+        const bool linkStateBeside = rip && others.size() > handers.size();
         // RIP handed an EIGRP update first hands it on whatever its version
         // flags; a router left without a RIP process (a loaded file) hands
         // nothing, as one without RIP.
@@ -518,6 +521,7 @@ bool DistanceVectorFlood::State::admitRouters()
         Member member;
         member.router = router;
         member.others = std::move(others);
+        member.linkStateBeside = linkStateBeside;
         int handIndex = -1;
         if (!handers.empty()) {
             handIndex = int(hands.size());
@@ -739,6 +743,15 @@ bool DistanceVectorFlood::State::admitEdges()
             if (!addEdges(i, hand.handers[h], hand.edges[h]))
                 return false;
     }
+    // OSPF and IS-IS take in only what RIP hears, by the ports RIP covers
+    // (IPProtocol::update): where no update arrives at such a port, they
+    // take nothing and only age the table.
+    for (const Edge& edge : edges)
+        if (edge.to >= 0 && !edge.dead) {
+            const Member& to = members[std::size_t(edge.to)];
+            if (to.linkStateBeside && to.process->coversPort(edge.far))
+                return false;
+        }
     return true;
 }
 

@@ -77,9 +77,11 @@ enum class RoutingProtocol;
 // the protocol runs RIP in one version, or one EIGRP process with statements
 // (a further one without them only of a higher AS, and with no summary
 // address of its own), beside which RIP may run under either version's flag
-// or both (or have no process, a loaded file's, and hand nothing on); no
-// OSPF or IS-IS beside RIP (which hands on the RIP routes it takes in with
-// link-state records of its own), and no EIGRP summary address on a RIP
+// or both (or have no process, a loaded file's, and hand nothing on); OSPF
+// or IS-IS beside RIP only where no update arrives at a port RIP covers
+// (they take in only what RIP hears, and hand that on with link-state
+// records of their own; elsewhere they take nothing and age the table), and
+// no EIGRP summary address on a RIP
 // router beside EIGRP; nothing else filters or changes an update (access
 // lists, sub-interfaces other than a lone router on a stick's, address
 // translation, a blocked port, a serial framing mismatch or frame relay); a

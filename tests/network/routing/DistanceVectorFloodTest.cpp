@@ -502,8 +502,7 @@ TEST_F(DistanceVectorFloodTest, PassivePortsLeaveTheSame)
 // Routers of other protocols beside the replay's: their routes stand in the
 // tables at their own distances, EIGRP passes OSPF's on and puts its own over
 // them, and a router of another protocol alone takes the updates in and keeps
-// nothing. RIP beside OSPF, and RIP and EIGRP on one router, hand on each
-// other's routes: the exchange runs them.
+// nothing.
 TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
 {
     for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
@@ -559,9 +558,19 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
         }
         expectSameBothWays(alone, true);
     }
+    // RIP beside OSPF or IS-IS, typed before its statements cover a link
+    // (or with none yet): what arrives goes unheard by RIP, so OSPF and IS-IS
+    // take nothing either and only age the table. Once RIP hears updates
+    // there, OSPF hands them on with its records: the exchange runs.
     Description ripOspf = grid(3, 3, kv::RoutingProtocol::Rip, 2);
     ripOspf.ospf << 4 << 0;
+    ripOspf.isis << 2;
     ripOspf.runs.remove(0);
+    ripOspf.lanOnly << 4;
+    ripOspf.noStatements << 2;
+    ripOspf.hosts << 2;
+    expectSameBothWays(ripOspf, true);
+    ripOspf.lanOnly.clear();
     expectSameBothWays(ripOspf, false);
 }
 
@@ -908,6 +917,15 @@ Description randomMesh(std::mt19937& random)
             d.extraEigrp << std::pair{i, pick(4) == 0 ? 5 : 50};
         if (eigrp && pick(d.otherDv.contains(i) ? 4 : 12) == 0)
             d.ripFlags[i] = 1 + pick(2);
+        // OSPF or IS-IS beside RIP, mostly while RIP covers no link yet.
+        if (!eigrp && pick(8) == 0) {
+            (pick(2) ? d.ospf : d.isis) << i;
+            const int typed = pick(3);
+            if (typed == 0)
+                d.lanOnly << i;
+            else if (typed == 1)
+                d.noStatements << i;
+        }
     }
     static const std::tuple<const char*, const char*> tableSummaries[] = {
         {"10.0.0.0", "255.255.0.0"}, {"10.0.0.0", "255.0.0.0"}, {"172.16.0.0", "255.255.255.0"}, {"192.168.3.0", "255.255.255.0"}};
