@@ -81,8 +81,8 @@ enum class RoutingProtocol;
 // or IS-IS beside RIP only where no update arrives at a port RIP covers
 // (they take in only what RIP hears, and hand that on with link-state
 // records of their own; elsewhere they take nothing and age the table), and
-// no EIGRP summary address on a RIP
-// router beside EIGRP; nothing else filters or changes an update (access
+// no EIGRP summary address on a RIP router beside EIGRP; nothing else
+// filters or changes an update (access
 // lists, sub-interfaces other than a lone router on a stick's, address
 // translation, a blocked port, a serial framing mismatch or frame relay); a
 // dead-route scan an update sets off would drop nothing; a router listened
