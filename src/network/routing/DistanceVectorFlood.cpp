@@ -8,6 +8,7 @@
 #include "network/port/Connection.h"
 #include "network/port/EthernetInterface.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/router/Router.h"
 #include "network/switch/SpanningTreeProtocol.h"
@@ -94,6 +95,9 @@ struct Edge {
     // go to the sender's network.
     bool dead;
     bool refusedAtSend = false;
+    // Refused before it leaves the port (its framing and the far end's
+    // differ): no packet event, and the reasons even for an empty update.
+    bool refusedBeforeSend = false;
     QStringList refusal;
     // To a switch: the range of `flood` the switch floods the update on to,
     // in its order.
@@ -265,6 +269,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // What a router's port `far` does with an update arriving from `toward`,
     // the port at the cable's other end: false where the replay cannot take it.
     bool admitFarRouter(Edge& edge, const NodeInterface* toward);
+    bool admitFrame(int from, NodeInterface* port);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
     // Whether an EIGRP update of AS `as` arriving at `far` is emptied there.
@@ -372,6 +377,17 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
 };
 
 // ---- what the replay takes ----
+
+namespace {
+
+// The port's bit by IPProtocol::UPDATE_PORTS (0: none of them).
+std::uint8_t updatePortBit(const NodeInterface* port)
+{
+    const qsizetype at = IPProtocol::UPDATE_PORTS.indexOf(port->getName());
+    return std::uint8_t(at >= 0 && port->getNode() && port->getNode()->getInterface(port->getName()) == port ? 1u << at : 0u);
+}
+
+}  // namespace
 
 bool DistanceVectorFlood::State::admit()
 {
@@ -601,6 +617,12 @@ bool DistanceVectorFlood::State::admitEdges()
             // whose port has an address of its own, whose auto-summaries
             // would carry that record, is left to the exchange.
             const bool stick = !port->getSubInterfaces().isEmpty();
+            // A frame-relay switch passes the update on along the PVC.
+            if (dynamic_cast<SerialInterface*>(far) && far->isSwitching()) {
+                if (stick || !admitFrame(i, port))
+                    return false;
+                continue;
+            }
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
                 || (stick && (!far->getNode()->isSwitch() || port->getIPConfig().getIPAddress())) || port->isSwitching()
@@ -641,6 +663,62 @@ bool DistanceVectorFlood::State::admitEdges()
             edges.push_back(edge);
         }
     }
+    return true;
+}
+
+// The update goes out on the port's first DLCI into a frame-relay switch,
+// which passes it on out of its port for the PVC to the router at the far
+// end, as across a switch of one port: each switch port takes a hop of its
+// life. On the way it meets the switch's checks, refused where one fails;
+// arrived, the far router's, then its DLCI.
+bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port)
+{
+    const std::optional<FrameWay> way = frameWay(port);
+    if (!way)
+        return false;
+    const Member& member = members[std::size_t(from)];
+    const auto& own = port->getIPConfig().getIPAddress();
+    Edge edge{from, port, -1, way->in, own ? classOf(*own) : -1, false, false, {}};
+    edge.passiveOut = port->isPassive(member.process);
+    edge.bit = updatePortBit(port);
+    edge.farBit = updatePortBit(way->in);
+    if (way->reached == 0) {
+        edge.dead = edge.refusedBeforeSend = true;
+        edge.refusal = way->refusal;
+    } else if (way->reached == 1) {
+        // It goes out, and goes no further.
+        edge.dead = edge.refusedAtSend = true;
+        edge.refusal = way->refusal;
+    } else if (way->reached == 2) {
+        edge.switched = true;
+        edge.floodBegin = edge.floodEnd = std::uint32_t(flood.size());
+        edge.dead = true;
+        edge.refusal = way->refusal;
+    } else {
+        edge.switched = true;
+        Edge leg{from, port, -1, way->far, edge.portClass, false, false, {}};
+        leg.bit = edge.bit;
+        leg.farBit = updatePortBit(way->far);
+        if (way->reached == 3) {
+            // Lost between the switch and the far port: it never arrives.
+            leg.dead = leg.refusedAtSend = true;
+            leg.refusal = way->refusal;
+        } else {
+            if (!admitFarRouter(leg, way->out))
+                return false;
+            // Taken in by the far port's checks, the DLCI it came on is looked at last.
+            if (!leg.dead && !leg.passiveIn && !way->wrongDlci.isEmpty()) {
+                leg.refusal << way->wrongDlci;
+                leg.dead = true;
+            }
+        }
+        edge.floodBegin = std::uint32_t(flood.size());
+        flood.push_back(Hop{way->out, way->far, int(edges.size())});
+        edge.floodEnd = std::uint32_t(flood.size());
+        edges.push_back(std::move(leg));
+    }
+    members[std::size_t(from)].edges.push_back(int(edges.size()));
+    edges.push_back(std::move(edge));
     return true;
 }
 
@@ -1213,6 +1291,10 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         if (!receivedOn && !debugged.empty() && debugged[std::size_t(from)])
             debugSent(from, edges[std::size_t(e)], sent);
         const Edge* special = way.special ? &edges[std::size_t(e)] : nullptr;
+        if (special && special->refusedBeforeSend) [[unlikely]] {
+            note(e, REFUSED);
+            continue;
+        }
         if (special && special->passiveOut) {
             // RIP's update is emptied and not sent, whatever it held; EIGRP's
             // loses its routes and goes out empty, refused only as it leaves.
@@ -1233,6 +1315,9 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         if (sent.empty()) {
             if (!rip && recording)
                 events.push_back(Event::sent(way.port));
+            // Refused as it leaves, or as it meets the next port, all the same.
+            if (!rip && special && special->refusedAtSend)
+                note(e, REFUSED);
             continue;
         }
         if (recording)
@@ -1277,6 +1362,11 @@ bool DistanceVectorFlood::State::floodSwitch(const Edge& edge, const std::vector
         // Emptied as it arrives: nothing of it is looked at further.
         if (leg.passiveIn) {
             note(hop.leg, PASSIVE_IN);
+            continue;
+        }
+        // Refused before it arrives (a frame-relay switch's port shut).
+        if (leg.refusedAtSend) [[unlikely]] {
+            note(hop.leg, REFUSED);
             continue;
         }
         if (recording)

@@ -853,6 +853,11 @@ Description randomMesh(std::mt19937& random)
                 if (pick(3) == 0)
                     d.runs[i] = 20;
             }
+    // Serial links through frame-relay switches, drawn apart so that the
+    // rest of the meshes stays as it was.
+    std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
+    if (frames() % 3u == 0)
+        kvtest::addFrameLinks(d, frames);
     return d;
 }
 
@@ -870,6 +875,41 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
     }
     // The meshes are built to be what the replay takes: most of them must be.
     EXPECT_GE(taken, 50);
+}
+
+// RIP of both versions and EIGRP across frame-relay switches, R - FS - R as
+// a lab cables them: the update follows the PVC of the port's first DLCI
+// through the switch's checks. Each case leaves one step of the lab undone
+// or wrong, or the far router's port shut, passive or without its address.
+TEST_F(DistanceVectorFloodTest, FrameRelaySwitchesLeaveTheSame)
+{
+    using Frame = kvtest::FloodLayout::FrameLink;
+    struct Case {
+        Frame::Fault fault;
+        QList<std::pair<int, const char*>> shut{};
+        QList<std::pair<int, const char*>> passive{};
+        QList<std::pair<int, const char*>> bare{};
+    };
+    std::vector<Case> cases;
+    for (int f = Frame::None; f < Frame::Faults; ++f)
+        cases.push_back({Frame::Fault(f)});
+    cases.push_back({Frame::None, {{4, "S0/1"}}});
+    cases.push_back({Frame::None, {}, {{4, "S0/1"}, {3, "S0/0"}}});
+    cases.push_back({Frame::None, {}, {}, {{4, "S0/1"}}});
+    cases.push_back({Frame::None, {}, {}, {{3, "S0/0"}}});
+    cases.push_back({Frame::WrongDlci, {{4, "S0/1"}}});
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
+                                         std::pair{kv::RoutingProtocol::Eigrp, 10}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(kind).arg(int(c.fault)).toStdString());
+            Description d = grid(3, 3, protocol, kind);
+            d.frameLinks = {{5, c.fault}, {10}};
+            d.shutPorts = c.shut;
+            d.passive = c.passive;
+            d.bare = c.bare;
+            d.hosts << 2;
+            expectSameBothWays(d, true);
+        }
 }
 
 // What the replay leaves to the exchange still ends the same, since the

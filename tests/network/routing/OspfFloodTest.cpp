@@ -1852,7 +1852,7 @@ TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
         d.shutPorts = c.shut;
         d.passive = c.passive;
         d.bare = c.bare;
-        d.lans << 8;
+        d.lans << 2;
         expectSameBothWays(d, true);
     }
 }
