@@ -623,16 +623,29 @@ bool DistanceVectorFlood::State::admitEdges()
                     return false;
                 continue;
             }
+            // A serial link that refuses what crosses it does so with the exchange's texts.
+            std::optional<SerialRefusal> refused;
+            if (!stick && serialRefuses(port, far) && !(refused = serialRefusal(port, far)))
+                return false;
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
                 || (stick && (!far->getNode()->isSwitch() || port->getIPConfig().getIPAddress())) || port->isSwitching()
-                || serialRefuses(port, far))
+                || (stick && serialRefuses(port, far)))
                 return false;
             const auto& own = port->getIPConfig().getIPAddress();
             Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
             edge.passiveOut = port->isPassive(member.process);
             edge.bit = bitOf(port);
             edge.farBit = bitOf(far);
+            // Refused before it leaves, or where it arrives: after the port's own check below.
+            if (refused && (refused->reached == 0 || addressed(port))) {
+                edge.dead = true;
+                (refused->reached == 0 ? edge.refusedBeforeSend : edge.refusedAtSend) = true;
+                edge.refusal = refused->texts;
+                member.edges.push_back(int(edges.size()));
+                edges.push_back(edge);
+                continue;
+            }
             if (!stick && !addressed(port)) {
                 // It goes out, and goes no further.
                 edge.dead = edge.refusedAtSend = true;

@@ -79,7 +79,7 @@ bool FloodReplay::serialRefuses(NodeInterface* a, NodeInterface* b)
     // A clocking end without a clock rate refuses what arrives before anything else.
     const bool farWithoutClock = sb && sb->getConnection()->getClockingInterface() == sb && sb->getClockRate() == 0;
     return !sa || !sb || sa->getEncapsulationProtocol() != sb->getEncapsulationProtocol() || sa->isFrameRelay()
-        || sb->isFrameRelay() || farWithoutClock;
+        || sb->isFrameRelay() || farWithoutClock || !sa->chapAuthenticates();
 }
 
 namespace {
@@ -137,6 +137,22 @@ bool routesNothing(Node* node)
 }
 
 }  // namespace
+
+std::optional<FloodReplay::SerialRefusal> FloodReplay::serialRefusal(NodeInterface* port, NodeInterface* far)
+{
+    auto* own = dynamic_cast<SerialInterface*>(port);
+    auto* end = dynamic_cast<SerialInterface*>(far);
+    if (!own || !end || !cabledTogether(port, far) || end->isSwitching())
+        return std::nullopt;
+    auto& texts = NetworkResources::getInstance();
+    if (own->getEncapsulationProtocol() != end->getEncapsulationProtocol())
+        return SerialRefusal{0, {texts.getFormattedString(QStringLiteral("encapsdontmatch"), QVariantList{far->getName()})}};
+    if (!own->chapAuthenticates())
+        return SerialRefusal{0, {texts.getFormattedString(QStringLiteral("chapfailed"), QVariantList{port->getName()})}};
+    if (own->isFrameRelay() || !clockless(*end))
+        return std::nullopt;
+    return SerialRefusal{1, noClockTexts(*end)};
+}
 
 std::optional<FloodReplay::FrameWay> FloodReplay::frameWay(NodeInterface* port)
 {

@@ -6,6 +6,7 @@
 // the same description, once with the replay off.
 #include "network/device/DebugListener.h"
 #include "network/device/Host.h"
+#include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/routing/DistanceVectorFlood.h"
 #include "network/routing/EigrpProtocol.h"
@@ -909,6 +910,66 @@ TEST_F(DistanceVectorFloodTest, FrameRelaySwitchesLeaveTheSame)
             d.bare = c.bare;
             d.hosts << 2;
             expectSameBothWays(d, true);
+        }
+}
+
+// A serial link that refuses what crosses it, as a lab has it while typed:
+// the clocking end without its clock rate, framings that differ, CHAP whose
+// passwords do not answer (and one whose do). The update is refused before
+// it leaves or where it arrives, with the exchange's texts.
+TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
+{
+    using Change = std::function<void(kv::SerialInterface& clocking, kv::SerialInterface& other)>;
+    const auto ppp = [](kv::SerialInterface& a, kv::SerialInterface& b) {
+        a.setEncapsulationProtocol(QStringLiteral("ppp"));
+        b.setEncapsulationProtocol(QStringLiteral("ppp"));
+    };
+    const std::vector<std::pair<const char*, Change>> cases{
+        {"clockless", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setClockRate(0); }},
+        {"ppp at one end", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setEncapsulationProtocol(QStringLiteral("ppp")); }},
+        {"ietf at the other",
+         [](kv::SerialInterface&, kv::SerialInterface& b) { b.setEncapsulationProtocol(QStringLiteral("frame-relay ietf")); }},
+        {"chap unanswered",
+         [&](kv::SerialInterface& a, kv::SerialInterface& b) {
+             ppp(a, b);
+             a.setUsingChapAuth(true);
+             a.notifyNetworkChanged();
+         }},
+        {"chap answered",
+         [&](kv::SerialInterface& a, kv::SerialInterface& b) {
+             ppp(a, b);
+             for (kv::SerialInterface* end : {&a, &b}) {
+                 const kv::SerialInterface* far = end == &a ? &b : &a;
+                 end->getNode()->getRunningConfig()->put(
+                     QString(kv::Node::CHAP_USER_PWD)
+                         + far->getNode()->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()),
+                     QStringLiteral("Lab2026"));
+             }
+             a.setUsingChapAuth(true);
+             a.notifyNetworkChanged();
+         }},
+    };
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10}})
+        for (const auto& [name, change] : cases) {
+            SCOPED_TRACE(name);
+            protocol_ = protocol;
+            compareSessions([&, protocol = protocol, kind = kind, change = change](bool replay) {
+                build(grid(3, 3, protocol, kind), replay);
+                QStringList states{dump()};
+                auto* clocking = dynamic_cast<kv::SerialInterface*>(port(r(3), "S0/0"));
+                change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
+                states << dump();
+                time->advance(1000);
+                if (protocol == kv::RoutingProtocol::Rip)
+                    network->requestRIPUpdates();
+                else
+                    network->requestEigrpUpdates();
+                states << dump();
+                time->advance(60 * 1000);
+                states << dump();
+                return states;
+            }, "dv-");
+            EXPECT_TRUE(admitted(protocol));
         }
 }
 
