@@ -52,9 +52,6 @@ struct Description : kvtest::FloodLayout {
     QList<std::pair<int, const char*>> bare;      // cabled ports left without an address
     QList<std::pair<int, const char*>> maskless;  // ... or without a mask
     QList<std::pair<int, const char*>> passive;   // ports typed passive for their router's process
-    // Serial links (by index) that refuse what crosses them: 0 the clocking
-    // end without its clock rate, 1 PPP at one end, 2 PPP with CHAP unanswered.
-    QList<std::pair<int, int>> refusingLinks;
     // Routers whose F0/1 meets one shared 2950 on 172.20.0.0/24 (.1 + router),
     // in the order of the switch's ports, each covered by a statement; then
     // this many hosts on the switch.
@@ -257,17 +254,6 @@ protected:
             port(r(i), name)->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
         for (const auto& [i, name] : d.maskless)
             port(r(i), name)->getIPConfig().setSubnetMask(std::nullopt);
-        for (const auto& [l, kind] : d.refusingLinks) {
-            const auto& link = d.links[std::size_t(l)];
-            auto* a = dynamic_cast<kv::SerialInterface*>(port(r(link.a), link.pa));
-            auto* b = dynamic_cast<kv::SerialInterface*>(port(r(link.b), link.pb));
-            if (kind == 0)
-                a->setClockRate(0);
-            for (kv::SerialInterface* end : kind == 1 ? std::vector{a} : kind == 2 ? std::vector{a, b} : std::vector<kv::SerialInterface*>{})
-                end->setEncapsulationProtocol(QStringLiteral("ppp"));
-            if (kind == 2)
-                a->setUsingChapAuth(true);
-        }
         endBuild(d);
         if (!d.ospf.isEmpty())
             network->startOspfElectionProcess();
@@ -873,9 +859,7 @@ Description randomMesh(std::mt19937& random)
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
     if (frames() % 3u == 0)
         kvtest::addFrameLinks(d, frames);
-    for (int l = 0; l < int(d.links.size()); ++l)
-        if (d.links[std::size_t(l)].pa[0] == 'S' && !d.frameLinkOf(l) && frames() % 8u == 0)
-            d.refusingLinks << std::pair{l, int(frames() % 3u)};
+    kvtest::addRefusingLinks(d, frames);
     return d;
 }
 
