@@ -268,7 +268,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitSwitch(NodeInterface* arrival, Edge& edge);
     // What a router's port `far` does with an update arriving from `toward`,
     // the port at the cable's other end: false where the replay cannot take it.
-    bool admitFarRouter(Edge& edge, const NodeInterface* toward);
+    bool admitFarRouter(Edge& edge, const NodeInterface* toward, bool subInterfaces = false);
+    bool admitsSubInterfaces(NodeInterface* port) const;
     bool admitFrame(int from, NodeInterface* port);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
@@ -619,7 +620,7 @@ bool DistanceVectorFlood::State::admitEdges()
             const bool stick = !port->getSubInterfaces().isEmpty();
             // A frame-relay switch passes the update on along the PVC.
             if (dynamic_cast<SerialInterface*>(far) && far->isSwitching()) {
-                if (stick || !admitFrame(i, port))
+                if (!admitFrame(i, port))
                     return false;
                 continue;
             }
@@ -687,7 +688,7 @@ bool DistanceVectorFlood::State::admitEdges()
 bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port)
 {
     const std::optional<FrameWay> way = frameWay(port);
-    if (!way)
+    if (!way || !admitsSubInterfaces(port) || (way->far && !admitsSubInterfaces(way->far)))
         return false;
     const Member& member = members[std::size_t(from)];
     const auto& own = port->getIPConfig().getIPAddress();
@@ -717,7 +718,7 @@ bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port)
             leg.dead = leg.refusedAtSend = true;
             leg.refusal = way->refusal;
         } else {
-            if (!admitFarRouter(leg, way->out))
+            if (!admitFarRouter(leg, way->out, true))
                 return false;
             // Taken in by the far port's checks, the DLCI it came on is looked at last.
             if (!leg.dead && !leg.passiveIn && !way->wrongDlci.isEmpty()) {
@@ -735,14 +736,40 @@ bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port)
     return true;
 }
 
-bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface* toward)
+// A frame-relay port with sub-interfaces sends as its first, without the
+// port's address (so with no auto-summary), and takes in what arrives by any
+// of them at the port itself. One with an address of its own too, EIGRP
+// summary addresses or RIP's debug lines, which name the port's address, is
+// left to the exchange.
+bool DistanceVectorFlood::State::admitsSubInterfaces(NodeInterface* port) const
+{
+    if (port->getSubInterfaces().isEmpty())
+        return true;
+    const auto* router = dynamic_cast<const Router*>(port->getNode());
+    const Config* config = router ? router->getRunningConfig() : nullptr;
+    const IPProtocol* ripProcess = config ? config->getRipProtocol() : nullptr;
+    return router && !port->getIPConfig().getIPAddress() && port->getEigrpSummaryAddresses().empty()
+        && !(ripProcess && !ripProcess->getDebugListeners().isEmpty());
+}
+
+// Whether a sub-interface of the port has its address and mask: the port takes updates in.
+static bool subInterfaceAddressed(const NodeInterface* port)
+{
+    for (const SubInterface* sub : port->getSubInterfaces())
+        if (sub && sub->getIPConfig().getIPAddress() && sub->getIPConfig().getSubnetMask())
+            return true;
+    return false;
+}
+
+bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface* toward, bool subInterfaces)
 {
     NodeInterface* far = edge.far;
-    if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
-        || far->isSwitching())
+    if ((!subInterfaces && !far->getSubInterfaces().isEmpty()) || far->getSTPState() != 1 || far->isNatInside()
+        || far->isNatOutside() || far->isSwitching())
         return false;
+    const bool hears = addressed(far) || (subInterfaces && subInterfaceAddressed(far));
     // What the far end refuses the update for, in the order it looks.
-    if (!addressed(far)) {
+    if (!hears) {
         const auto& mask = toward->getIPConfig().getSubnetMask();
         if (mask && far->getIPConfig().getSubnetMask() != mask)
             edge.refusal << NetworkResources::getInstance().get(QStringLiteral("notsamesub"));
@@ -754,7 +781,7 @@ bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface*
         to = *peer;
         const Member& peerMember = members[std::size_t(to)];
         // A port its process does not run on hears the update and takes none of it.
-        edge.unheard = peerMember.takes && addressed(far) && !peerMember.process->coversPort(far);
+        edge.unheard = peerMember.takes && hears && !peerMember.process->coversPort(far);
     } else if (const auto by = bystanders.constFind(far->getNode()); by != bystanders.cend()) {
         edge.scan = *by;
         // Its scan must drop nothing, which the replay does not write.

@@ -882,30 +882,43 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
 // RIP of both versions and EIGRP across frame-relay switches, R - FS - R as
 // a lab cables them: the update follows the PVC of the port's first DLCI
 // through the switch's checks. Each case leaves one step of the lab undone
-// or wrong, or the far router's port shut, passive or without its address.
+// or wrong, or the far router's port shut, passive or without its address,
+// or puts an end's address on a sub-interface.
 TEST_F(DistanceVectorFloodTest, FrameRelaySwitchesLeaveTheSame)
 {
     using Frame = kvtest::FloodLayout::FrameLink;
     struct Case {
-        Frame::Fault fault;
+        Frame frame;
         QList<std::pair<int, const char*>> shut{};
         QList<std::pair<int, const char*>> passive{};
         QList<std::pair<int, const char*>> bare{};
     };
     std::vector<Case> cases;
     for (int f = Frame::None; f < Frame::Faults; ++f)
-        cases.push_back({Frame::Fault(f)});
-    cases.push_back({Frame::None, {{4, "S0/1"}}});
-    cases.push_back({Frame::None, {}, {{4, "S0/1"}, {3, "S0/0"}}});
-    cases.push_back({Frame::None, {}, {}, {{4, "S0/1"}}});
-    cases.push_back({Frame::None, {}, {}, {{3, "S0/0"}}});
-    cases.push_back({Frame::WrongDlci, {{4, "S0/1"}}});
+        cases.push_back({{5, Frame::Fault(f)}});
+    cases.push_back({{5}, {{4, "S0/1"}}});
+    cases.push_back({{5}, {}, {{4, "S0/1"}, {3, "S0/0"}}});
+    cases.push_back({{5}, {}, {}, {{4, "S0/1"}}});
+    cases.push_back({{5}, {}, {}, {{3, "S0/0"}}});
+    cases.push_back({{5, Frame::WrongDlci}, {{4, "S0/1"}}});
+    // Point-to-point sub-interfaces at either end or both, as a lab with
+    // `interface serial 0/0.102 point-to-point` has them.
+    cases.push_back({{5, Frame::None, true, false}});
+    cases.push_back({{5, Frame::None, false, true}});
+    cases.push_back({{5, Frame::None, true, true}, {}, {{4, "S0/1"}}});
+    cases.push_back({{5, Frame::WrongDlci, true, true}});
+    cases.push_back({{5, Frame::None, false, true}, {{4, "S0/1"}}});
     for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
                                          std::pair{kv::RoutingProtocol::Eigrp, 10}})
         for (const Case& c : cases) {
-            SCOPED_TRACE(QStringLiteral("%1 %2").arg(kind).arg(int(c.fault)).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3%4")
+                             .arg(kind)
+                             .arg(int(c.frame.fault))
+                             .arg(c.frame.subAtA)
+                             .arg(c.frame.subAtB)
+                             .toStdString());
             Description d = grid(3, 3, protocol, kind);
-            d.frameLinks = {{5, c.fault}, {10}};
+            d.frameLinks = {c.frame, {10}};
             d.shutPorts = c.shut;
             d.passive = c.passive;
             d.bare = c.bare;
