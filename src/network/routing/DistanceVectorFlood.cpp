@@ -46,6 +46,9 @@ struct Slot {
     std::uint8_t distance = 0;
     Held held = Held::None;
     bool made = false;  // an auto-summary its router entered as it sent one
+    // A table route that is a summary (another protocol's), which travels on
+    // unsummarised, as an auto-summary does; left as it was when the entry is learned.
+    bool summary = false;
     // RIP: the update ports (bits by IPProtocol::UPDATE_PORTS) a table route
     // of another protocol goes through, which RIP does not advertise it out of.
     std::uint8_t via = 0;
@@ -121,6 +124,9 @@ struct Edge {
     // The far router's port is one no statement of its process covers: the
     // update's routes go unheard there, and its processes only age their table.
     bool unheard = false;
+    // The process beside the protocol that hands updates on by this edge
+    // (its sender record, its Null0), or null for the sender's own.
+    IPProtocol* process = nullptr;
 };
 
 // One port a switch floods an update on to: to a host, which keeps nothing,
@@ -145,6 +151,7 @@ struct Way {
     bool summarises;      // it may carry an auto-summary of a route of its sender's
     bool judges;          // its far router takes in routes of the update's kind by it
     bool heard;           // a route came in by it: its sender is recorded
+    std::uint8_t hands;   // the far router's handMode, where it judges
     std::uint16_t kind;   // the far router's, as Member::kind, where it judges
 };
 static_assert(sizeof(Way) <= 32);
@@ -214,6 +221,22 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         // Its table's entries as admission read them, the protocol's own marked stale.
         Placing placed;
     };
+    // RIP and EIGRP or IGRP on one router: the other's processes that hand
+    // on what an arriving update leaves, each out of the ports it covers
+    // (`edges`, made into `ways`). With `first` (an EIGRP router's RIP) the
+    // one is handed the update first, installs it as EIGRP would and hands on
+    // what it took, and EIGRP finds nothing left; otherwise each EIGRP or
+    // IGRP process after RIP hands on every route RIP then holds as it arrived.
+    struct Hand {
+        std::vector<IPProtocol*> handers;
+        std::vector<std::vector<int>> edges;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ways;
+        bool first = false;
+        // Per hander: the classful networks its own timer advertises, whose routes it does not hand on.
+        std::vector<std::vector<Address>> told;
+        // The handers whose auto-summaries made their Null0 port.
+        std::vector<IPProtocol*> null0s;
+    };
     // A router that runs only other protocols, whose processes an update reaches.
     struct Scan {
         Router* router = nullptr;
@@ -270,7 +293,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // the port at the cable's other end: false where the replay cannot take it.
     bool admitFarRouter(Edge& edge, const NodeInterface* toward, bool subInterfaces = false);
     bool admitsSubInterfaces(NodeInterface* port) const;
-    bool admitFrame(int from, NodeInterface* port);
+    bool admitFrame(int from, NodeInterface* port, IPProtocol* process, std::vector<int>& into);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
     // Whether an EIGRP update of AS `as` arriving at `far` is emptied there.
@@ -283,8 +306,21 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // Whether the dead-route scan an update sets off would drop a route the refresh leaves.
     bool agesOutBeyondStale(const RoutingTable& table, qint64 now) const;
     bool seed(int member) override;
-    bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
+    // Router `from` sends `items` by the ways `range` holds (its own: wayRange).
+    bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth,
+              std::pair<std::uint32_t, std::uint32_t> range);
     bool deliver(Way& way, const std::vector<Item>& items, int depth);
+    // Beside: processes beside the protocol at way.to hand on after it (HANDS_AFTER).
+    template <bool Beside>
+    bool deliverAs(Way& way, const std::vector<Item>& items, int depth);
+    [[gnu::noinline]] bool deliverBeside(Way& way, const std::vector<Item>& items, int depth)
+    {
+        return deliverAs<true>(way, items, depth);
+    }
+    // RIP at way.to, having taken `items`, hands on what it took (its
+    // level's `accepted`), then the processes beside it hand on what they
+    // find; kept out of deliver, whose every run is spared its code.
+    [[gnu::noinline]] bool handOnAfter(const Way& way, const std::vector<Item>& items, int depth);
     // The switch at the end of `edge` floods the update on, port by port:
     // hosts keep nothing, each router takes it in turn and hands on what it took.
     bool floodSwitch(const Edge& edge, const std::vector<Item>& items, int depth);
@@ -306,12 +342,20 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // ... in `hot`, key-major: a flood of a few routes at a time judges their
     // entries at neighbouring routers, which lie close together so.
     std::size_t judged(std::size_t m, std::size_t k) const { return k * members.size() + m; }
+    // The process beside the protocol that sends by edge e, or null for the
+    // sender's own; read per route written, so from a table of their own,
+    // empty where no process beside hands updates on.
+    IPProtocol* edgeProcess(int e) const { return edgeProcesses.empty() ? nullptr : edgeProcesses[std::size_t(e)]; }
+    std::vector<IPProtocol*> edgeProcesses;
 
     Network& network;
     RoutingProtocol protocol;
     bool rip = false;
     int distance = 0;
     std::vector<Member> members;
+    std::vector<Hand> hands;
+    // Per member: its processes beside the protocol that hand updates on, an index of `hands`, or -1.
+    std::vector<int> handOf;
     QHash<const Node*, int> memberOf;
     // Hosts and routers without the protocol: an index of `scans`, or -1.
     QHash<const Node*, int> bystanders;
@@ -320,8 +364,13 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // The edges' ways, each member's together (`wayRange`), made before the first update.
     std::vector<Way> ways;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> wayRange;
+    // Per member: the ways it hands a received update on by (its own, or its first hander's).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> onward;
     // Per member: an update reached it, so it aged its table at this instant.
     std::vector<std::uint8_t> reached;
+    // Per member: whether processes beside the protocol hand updates on, first or after it (Hand).
+    enum : std::uint8_t { HANDS_NONE, HANDS_FIRST, HANDS_AFTER };
+    std::vector<std::uint8_t> handMode;
     std::vector<Hop> flood;
     QStringList keys;
     // Per key: its rank among every key the tables hold, stale ones included,
@@ -335,6 +384,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<std::shared_ptr<IPRoute>> origins;
     std::vector<std::int64_t> summaries;  // per key: the origin of its auto-summary, or -1
     std::vector<Level> levels;
+    // Per depth: what a process beside the protocol hands on (apart: the levels are read on every delivery).
+    std::vector<std::vector<Item>> handedAt;
     bool recording = false;
     Events events;
     // The edges' notes, in the order the exchange meets them.
@@ -426,22 +477,28 @@ bool DistanceVectorFlood::State::admitRouters()
         // protocol's, in the order the router hands it: they only age the
         // table, as what they would take the first one took already.
         std::vector<IPProtocol*> others;
+        // The other of RIP and EIGRP, which hands updates on (see Hand).
+        std::vector<IPProtocol*> handers;
         if (rip ? eigrp : v1 || v2) {
             if (rip) {
                 if (eigrps)
                     for (const auto& [as, process] : *eigrps)
                         if (process)
-                            others.push_back(process.get());
+                            handers.push_back(process.get());
             } else if (IPProtocol* process = config->getRipProtocol()) {
-                others.push_back(process);
+                handers.push_back(process);
             }
         }
-        const bool beside = !others.empty();
-        // IGRP's processes take the update after EIGRP's, before OSPF's.
+        others = handers;
+        // IGRP's processes take the update after EIGRP's, before OSPF's;
+        // beside RIP they hand on RIP's routes as EIGRP does.
         if (const Config::ProtocolMap* igrps = config->findIgrpProtocols(); igrps && igrp)
             for (const auto& [as, process] : *igrps)
-                if (process)
+                if (process) {
                     others.push_back(process.get());
+                    if (rip)
+                        handers.push_back(process.get());
+                }
         if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && config->getBoolean(Node::IS_OSPF_RUNNING))
             for (const auto& [number, process] : *ospfs)
                 if (process)
@@ -463,15 +520,39 @@ bool DistanceVectorFlood::State::admitRouters()
             scans.push_back(Scan{router, std::move(others), false, false});
             continue;
         }
-        // RIP beside EIGRP: each hands on the other's routes it takes, which
-        // the exchange does and this does not; OSPF, IGRP or IS-IS beside RIP
-        // hands on the RIP routes RIP took. Beside EIGRP they find nothing
-        // left to take: EIGRP's routes do not age.
-        if (beside || (rip && !others.empty()))
+        // OSPF or IS-IS beside RIP hands on the RIP routes RIP took with
+        // link-state records of its own, which this does not. Beside EIGRP
+        // they find nothing left to take: EIGRP's routes do not age.
+        if (rip && others.size() > handers.size())
+            return false;
+        // RIP handed an EIGRP update first: one without a process, or of both
+        // versions, is left to the exchange.
+        if (!rip && (v1 || v2) && (handers.empty() || (v1 && v2)))
+            return false;
+        // An EIGRP summary address of the router refuses what it covers in
+        // any process's update, and changes what EIGRP hands on of RIP's.
+        if (rip && !handers.empty() && !EigrpProtocol::ownSummaries(*router).isEmpty())
             return false;
         Member member;
         member.router = router;
         member.others = std::move(others);
+        int handIndex = -1;
+        if (!handers.empty()) {
+            handIndex = int(hands.size());
+            Hand& hand = hands.emplace_back();
+            hand.first = !rip;
+            hand.handers = std::move(handers);
+            // An IGRP process whose own timer advertises a network hands none
+            // of its routes on (IgrpProtocol::advertisesOnItsTimer; a learned
+            // RIP route is no default route, which has a next hop).
+            for (IPProtocol* process : hand.handers) {
+                std::vector<Address>& told = hand.told.emplace_back();
+                if (process->getKind() == RoutingProtocol::Igrp && process->isTimerRunning())
+                    for (const auto& statement : process->getNetworks())
+                        if (const std::optional<Address> classful = statement.network.getClassfulAddress())
+                            told.push_back(*classful);
+            }
+        }
         if (rip) {
             auto* process = dynamic_cast<RipProtocol*>(config->getRipProtocol());
             if ((v1 && v2) || !process)
@@ -528,6 +609,7 @@ bool DistanceVectorFlood::State::admitRouters()
         }
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
+        handOf.push_back(handIndex);
     }
     return admitDebugged();
 }
@@ -602,12 +684,14 @@ bool DistanceVectorFlood::State::admitEdges()
         const qsizetype at = IPProtocol::UPDATE_PORTS.indexOf(port->getName());
         return std::uint8_t(at >= 0 && port->getNode() && port->getNode()->getInterface(port->getName()) == port ? 1u << at : 0u);
     };
-    for (int i = 0; i < int(members.size()); ++i) {
+    // The edges of router i's ports that `process` (null: the member's own)
+    // sends its updates by, into `into`.
+    const auto addEdges = [&](int i, IPProtocol* process, std::vector<int>& into) {
         Member& member = members[std::size_t(i)];
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = member.router->getInterface(name);
             // A port no statement covers carries none of the process's updates.
-            if (!port || !port->isRunning() || (member.takes && !member.process->coversPort(port)))
+            if (!port || !port->isRunning() || (process ? !process->coversPort(port) : member.takes && !member.process->coversPort(port)))
                 continue;
             NodeInterface* far = farEnd(port);
             if (!far || far->getNode() == member.router)
@@ -620,7 +704,7 @@ bool DistanceVectorFlood::State::admitEdges()
             const bool stick = !port->getSubInterfaces().isEmpty();
             // A frame-relay switch passes the update on along the PVC.
             if (dynamic_cast<SerialInterface*>(far) && far->isSwitching()) {
-                if (!admitFrame(i, port))
+                if (!admitFrame(i, port, process, into))
                     return false;
                 continue;
             }
@@ -635,15 +719,17 @@ bool DistanceVectorFlood::State::admitEdges()
                 return false;
             const auto& own = port->getIPConfig().getIPAddress();
             Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
+            // The update's type decides what a passive port empties: the protocol's own.
             edge.passiveOut = port->isPassive(member.process);
             edge.bit = bitOf(port);
             edge.farBit = bitOf(far);
+            edge.process = process;
             // Refused before it leaves, or where it arrives: after the port's own check below.
             if (refused && (refused->reached == 0 || addressed(port))) {
                 edge.dead = true;
                 (refused->reached == 0 ? edge.refusedBeforeSend : edge.refusedAtSend) = true;
                 edge.refusal = refused->texts;
-                member.edges.push_back(int(edges.size()));
+                into.push_back(int(edges.size()));
                 edges.push_back(edge);
                 continue;
             }
@@ -653,7 +739,7 @@ bool DistanceVectorFlood::State::admitEdges()
                 for (bool missing : {!own, !port->getIPConfig().getSubnetMask()})
                     if (missing)
                         edge.refusal << NetworkResources::getInstance().get(QStringLiteral("sleuthixnoinfomsg"));
-                member.edges.push_back(int(edges.size()));
+                into.push_back(int(edges.size()));
                 edges.push_back(edge);
                 continue;
             }
@@ -667,15 +753,28 @@ bool DistanceVectorFlood::State::admitEdges()
                         if (flood[f].leg >= 0)
                             return false;
                 refuseShut(edge);
-                member.edges.push_back(int(edges.size()));
+                into.push_back(int(edges.size()));
                 edges.push_back(edge);
                 continue;
             }
             if (!admitFarRouter(edge, port))
                 return false;
-            member.edges.push_back(int(edges.size()));
+            into.push_back(int(edges.size()));
             edges.push_back(edge);
         }
+        return true;
+    };
+    for (int i = 0; i < int(members.size()); ++i) {
+        Member& member = members[std::size_t(i)];
+        if (!addEdges(i, nullptr, member.edges))
+            return false;
+        if (handOf[std::size_t(i)] < 0)
+            continue;
+        Hand& hand = hands[std::size_t(handOf[std::size_t(i)])];
+        hand.edges.resize(hand.handers.size());
+        for (std::size_t h = 0; h < hand.handers.size(); ++h)
+            if (!addEdges(i, hand.handers[h], hand.edges[h]))
+                return false;
     }
     return true;
 }
@@ -685,7 +784,7 @@ bool DistanceVectorFlood::State::admitEdges()
 // end, as across a switch of one port: each switch port takes a hop of its
 // life. On the way it meets the switch's checks, refused where one fails;
 // arrived, the far router's, then its DLCI.
-bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port)
+bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port, IPProtocol* process, std::vector<int>& into)
 {
     const std::optional<FrameWay> way = frameWay(port);
     if (!way || !admitsSubInterfaces(port) || (way->far && !admitsSubInterfaces(way->far)))
@@ -696,6 +795,7 @@ bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port)
     edge.passiveOut = port->isPassive(member.process);
     edge.bit = updatePortBit(port);
     edge.farBit = updatePortBit(way->in);
+    edge.process = process;
     if (way->reached == 0) {
         edge.dead = edge.refusedBeforeSend = true;
         edge.refusal = way->refusal;
@@ -713,6 +813,7 @@ bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port)
         Edge leg{from, port, -1, way->far, edge.portClass, false, false, {}};
         leg.bit = edge.bit;
         leg.farBit = updatePortBit(way->far);
+        leg.process = process;
         if (way->reached == 3) {
             // Lost between the switch and the far port: it never arrives.
             leg.dead = leg.refusedAtSend = true;
@@ -731,7 +832,7 @@ bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port)
         edge.floodEnd = std::uint32_t(flood.size());
         edges.push_back(std::move(leg));
     }
-    members[std::size_t(from)].edges.push_back(int(edges.size()));
+    into.push_back(int(edges.size()));
     edges.push_back(std::move(edge));
     return true;
 }
@@ -879,6 +980,7 @@ bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
             return false;
         Edge leg{edge.from, edge.port, -1, far, edge.portClass, false, false, {}};
         leg.bit = edge.bit;
+        leg.process = edge.process;
         const qsizetype at = IPProtocol::UPDATE_PORTS.indexOf(far->getName());
         leg.farBit = std::uint8_t(at >= 0 && node->getInterface(far->getName()) == far ? 1u << at : 0u);
         if (!admitFarRouter(leg, out))
@@ -975,10 +1077,15 @@ bool DistanceVectorFlood::State::collectRoutes()
             if (route && agesOut(*route, now))
                 return false;
             // These take paths of the exchange the replay leaves out: an entry
-            // under another key than its own, a summary, a route of no routing
-            // protocol that yet was passed in from one, and one of this
-            // protocol the refresh does not drop.
-            if (!route || it.key() != route->getKey() || route->isSummary()
+            // under another key than its own, a summary of a classful
+            // network's address under another than its classful mask (a
+            // receiver addressed in it would not ignore it as its own major
+            // network, which the replay judges by the address alone), a route
+            // of no routing protocol that yet was passed in from one, and one
+            // of this protocol the refresh does not drop.
+            if (!route || it.key() != route->getKey()
+                || (route->isSummary() && route->getDestinationNetwork().getClassfulAddress() == route->getDestinationNetwork()
+                    && summaryOf(route->getDestinationNetwork()).second != route->getDestinationSubnet())
                 || (route->hasRedistributors() && !route->isIpProtocol())
                 || (rip ? route->isRIP() || route->isRIP2() : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
                 return false;
@@ -1095,6 +1202,7 @@ bool DistanceVectorFlood::State::collectRoutes()
             slot.metric = route->getMetric();
             slot.distance = std::uint8_t(std::min(route->getAdministrativeDistance(), 255));
             slot.origin = std::uint32_t(origins.size());
+            slot.summary = route->isSummary();
             origins.push_back(route);
             // Another protocol's route: the router passes it in as it advertises it,
             // and RIP leaves it out of the ports it goes through.
@@ -1168,6 +1276,9 @@ void DistanceVectorFlood::State::collectManualSummaries(const Number& number, st
     manualAt.reserve(edges.size() + 1);
     for (const Edge& edge : edges) {
         manualAt.push_back(std::uint32_t(manual.size()));
+        // Only EIGRP's own sending summarises: RIP hands an EIGRP update on as it is.
+        if (edge.process)
+            continue;
         for (const auto& [summary, as] : EigrpProtocol::summariesOf(*members[std::size_t(edge.from)].router, edge.port)) {
             manual.push_back(ManualSummary{summary.first, summary.second, as, 0, 0});
             summaryKeys.push_back(numbered(summary.first, summary.second));
@@ -1259,12 +1370,14 @@ bool DistanceVectorFlood::State::seed(int m)
             continue;
         // A summary of its own leaves only through its port, made afresh from what it covers.
         if ((flags[at] & OWN_SUMMARY) && slot.held == Held::Table
-            && (slot.made || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
+            && (slot.made || slot.summary || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
         const std::uint8_t on = !rip ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
-        items.push_back(Item{k, slot.origin, slot.metric, slot.made, on, slot.redist});
+        // A learned entry keeps the summary flag of the table route it replaced, unread.
+        const bool summary = slot.made || (slot.held == Held::Table && slot.summary);
+        items.push_back(Item{k, slot.origin, slot.metric, summary, on, slot.redist});
     }
-    return send(m, nullptr, items, 0);
+    return send(m, nullptr, items, 0, wayRange[std::size_t(m)]);
 }
 
 std::uint32_t DistanceVectorFlood::State::summaryOrigin(std::uint32_t key)
@@ -1278,7 +1391,8 @@ std::uint32_t DistanceVectorFlood::State::summaryOrigin(std::uint32_t key)
     return std::uint32_t(held);
 }
 
-bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth)
+bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth,
+                                     std::pair<std::uint32_t, std::uint32_t> range)
 {
     if (items.empty())
         return true;
@@ -1290,7 +1404,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
     // auto-summary may leave by a port, that neighbour gets it as it is, and
     // deeper deliveries use deeper levels, so it goes without a copy.
     const bool noneHeld = std::none_of(items.begin(), items.end(), [](const Item& item) { return item.heldOn != 0; });
-    const auto [begin, end] = wayRange[std::size_t(from)];
+    const auto [begin, end] = range;
     for (std::uint32_t w = begin; w < end; ++w) {
         Way& way = ways[w];
         if (way.port == receivedOn)
@@ -1317,7 +1431,13 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                         own.made = true;
                         hold(std::size_t(from), info.summary, own);
                     }
-                    sender.null0 = true;
+                    // The summary points at the sending process's Null0.
+                    if (!edge.process) {
+                        sender.null0 = true;
+                    } else if (std::vector<IPProtocol*>& made = hands[std::size_t(handOf[std::size_t(from)])].null0s;
+                               std::find(made.begin(), made.end(), edge.process) == made.end()) {
+                        made.push_back(edge.process);
+                    }
                     here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, -1});
                     continue;
                 }
@@ -1424,6 +1544,15 @@ bool DistanceVectorFlood::State::floodSwitch(const Edge& edge, const std::vector
 
 bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& items, int depth)
 {
+    // Apart, so that the usual delivery keeps no more than it reads live.
+    if (way.hands == HANDS_AFTER) [[unlikely]]
+        return deliverBeside(way, items, depth);
+    return deliverAs<false>(way, items, depth);
+}
+
+template <bool Beside>
+inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<Item>& items, int depth)
+{
     if (way.to < 0) {
         // A host or a router without the protocol keeps nothing; another's processes age their table.
         if (const int scan = edges[std::size_t(way.edge)].scan; scan >= 0)
@@ -1490,8 +1619,51 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
         held = Hot{std::uint16_t(item.metric), std::uint8_t(distance), Held::Learned};
         out.push_back(item);
     }
-    // What improved the table goes on at once.
-    return send(way.to, way.far, out, depth);
+    // What improved the table goes on at once, by the router's own ways or
+    // by RIP's where its RIP took the EIGRP update first; a tail call, as the
+    // flood recurses deep.
+    if constexpr (Beside)
+        return handOnAfter(way, items, depth);
+    else
+        return send(way.to, way.far, out, depth, onward[to]);
+}
+
+bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<Item>& items, int depth)
+{
+    const std::size_t to = std::size_t(way.to);
+    if (!send(way.to, way.far, levels[std::size_t(depth)].accepted, depth, wayRange[to]))
+        return false;
+    const Hand& hand = hands[std::size_t(handOf[to])];
+    // Each EIGRP or IGRP process beside RIP then takes the update as it
+    // arrived and finds each route RIP holds as it came, through this port,
+    // heard again: a RIP route ages, so it hands that on, as the table stands
+    // once RIP's own hand-on has run its course.
+    for (std::size_t h = 0; h < hand.handers.size(); ++h) {
+        std::vector<Item>& handed = handedAt[std::size_t(depth)];
+        handed.clear();
+        for (const Item& arrived : items) {
+            if (arrived.metric >= Router::MAX_HOP_COUNT
+                || (arrived.redist >= 0 && (arrived.redist == way.to || passedInBy(arrived.redist, way.to))))
+                continue;
+            const std::size_t at = place(to, arrived.key);
+            if ((arrived.summary && (flags[at] & OWN_MAJOR)) || (flags[at] & OWN_SUMMARY))
+                continue;
+            const std::vector<Address>& told = hand.told[h];
+            if (!told.empty() && keyInfo[arrived.key].classful
+                && std::find(told.begin(), told.end(), *keyInfo[arrived.key].classful) != told.end())
+                continue;
+            const Hot& held = hot[judged(to, arrived.key)];
+            if (held.held == Held::Learned && held.distance == distance && held.metric == arrived.metric + 1
+                && edges[std::size_t(entries[at].edge)].far == way.far) {
+                Item item = arrived;
+                ++item.metric;
+                handed.push_back(item);
+            }
+        }
+        if (!send(way.to, way.far, handed, depth, hand.ways[h]))
+            return false;
+    }
+    return true;
 }
 
 // ---- writing what the exchange leaves ----
@@ -1534,16 +1706,21 @@ void DistanceVectorFlood::State::commit()
             for (IPProtocol* other : member.others)
                 noteAgeScan(*other, now);
         }
-        if (!member.null0)
+        const int handIndex = handOf[std::size_t(&member - members.data())];
+        if (handIndex >= 0)
+            for (IPProtocol* process : hands[std::size_t(handIndex)].null0s)
+                makeNull0(*process);
+        if (!member.null0 && (handIndex < 0 || hands[std::size_t(handIndex)].null0s.empty()))
             return;
-        makeNull0(*member.process);
+        if (member.null0)
+            makeNull0(*member.process);
         auto& table = member.router->getRoutingTable();
         const auto m = std::size_t(&member - members.data());
         for (std::size_t k = 0; k < width; ++k) {
             const Slot& slot = entries[place(m, k)];
             if (slot.made)
                 table.insert(keys[qsizetype(k)],
-                             autoSummary(*member.process, keyInfo[k].destination,
+                             autoSummary(sendingProcess(*this, slot.edge), keyInfo[k].destination,
                                          rip ? std::nullopt : std::optional<int>(slot.kind),
                                          edges[std::size_t(slot.edge)].port));
         }
@@ -1577,14 +1754,26 @@ void DistanceVectorFlood::State::commit()
 void DistanceVectorFlood::State::prepare()
 {
     levels.resize(std::size_t(kMaxDepth) + 1);
+    if (!hands.empty())
+        handedAt.resize(std::size_t(kMaxDepth) + 1);
     ways.clear();
     ways.reserve(edges.size());
     wayRange.assign(members.size(), {0, 0});
     reached.assign(members.size(), false);
-    for (std::size_t m = 0; m < members.size(); ++m) {
+    handMode.assign(members.size(), HANDS_NONE);
+    // Read by the ways into each router.
+    for (std::size_t m = 0; m < members.size(); ++m)
+        if (handOf[m] >= 0)
+            handMode[m] = hands[std::size_t(handOf[m])].first ? HANDS_FIRST : HANDS_AFTER;
+    edgeProcesses.clear();
+    if (!hands.empty())
+        for (const Edge& edge : edges)
+            edgeProcesses.push_back(edge.process);
+    // Router m's ways of the edges `list`.
+    const auto addWays = [this](std::size_t m, const std::vector<int>& list) {
         const Member& sender = members[m];
         const auto begin = std::uint32_t(ways.size());
-        for (int e : sender.edges) {
+        for (int e : list) {
             const Edge& edge = edges[std::size_t(e)];
             // An auto-summary leaves by a port of another class than the
             // route's, of a class the router has a cabled port in.
@@ -1596,9 +1785,22 @@ void DistanceVectorFlood::State::prepare()
                 && members[std::size_t(edge.to)].kind == sender.kind;
             ways.push_back(Way{edge.port, edge.far, e, edge.to, std::uint8_t(edge.switched ? 2 : 1),
                                edge.passiveOut || edge.passiveIn || edge.dead, summarises, judges, false,
+                               judges ? handMode[std::size_t(edge.to)] : std::uint8_t(HANDS_NONE),
                                std::uint16_t(judges ? members[std::size_t(edge.to)].kind : 0)});
         }
-        wayRange[m] = {begin, std::uint32_t(ways.size())};
+        return std::pair{begin, std::uint32_t(ways.size())};
+    };
+    onward.assign(members.size(), {0, 0});
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        wayRange[m] = onward[m] = addWays(m, members[m].edges);
+        if (handOf[m] < 0)
+            continue;
+        Hand& hand = hands[std::size_t(handOf[m])];
+        hand.ways.clear();
+        for (const std::vector<int>& list : hand.edges)
+            hand.ways.push_back(addWays(m, list));
+        if (hand.first)
+            onward[m] = hand.ways.front();
     }
     // A switch's legs, to the routers it floods an update on to, are ways of no sender's.
     for (Hop& hop : flood) {
@@ -1609,7 +1811,8 @@ void DistanceVectorFlood::State::prepare()
             && members[std::size_t(leg.to)].kind == members[std::size_t(leg.from)].kind;
         hop.way = int(ways.size());
         ways.push_back(Way{leg.port, leg.far, hop.leg, leg.to, 2, leg.passiveOut || leg.passiveIn || leg.dead, false,
-                           judges, false, std::uint16_t(judges ? members[std::size_t(leg.to)].kind : 0)});
+                           judges, false, judges ? handMode[std::size_t(leg.to)] : std::uint8_t(HANDS_NONE),
+                           std::uint16_t(judges ? members[std::size_t(leg.to)].kind : 0)});
     }
     recording = network.hasPacketListeners();
     if (recording)

@@ -369,6 +369,15 @@ bool FloodReplay::plainCable(NodeInterface* port, NodeInterface* far)
         && !far->isNatInside() && !far->isNatOutside() && !far->isSwitching();
 }
 
+bool FloodReplay::cableReaches(NodeInterface* port, NodeInterface* far)
+{
+    const auto& cable = port->getConnection();
+    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
+        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching()
+        && !serialRefuses(port, far) && far->getSubInterfaces().isEmpty() && far->getSTPState() == 1
+        && !far->isNatInside() && !far->isNatOutside() && !far->isSwitching();
+}
+
 bool FloodReplay::heldThrough(const IPRoute& route, const NodeInterface* port)
 {
     return IPProtocol::heldThrough(route, port);

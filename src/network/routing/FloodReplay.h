@@ -163,6 +163,9 @@ protected:
     // have it: nothing on the way filters or refuses it but a far end shut down
     // (passive ports are the caller's to judge).
     static bool plainCable(NodeInterface* port, NodeInterface* far);
+    // plainCable but for the far end's address and mask: an update that
+    // crosses it reaches the far port, which may refuse it for lacking them.
+    static bool cableReaches(NodeInterface* port, NodeInterface* far);
     // IPProtocol::heldThrough, for the replays.
     static bool heldThrough(const IPRoute& route, const NodeInterface* port);
     // A router's learned entry `slot` as a route of its own: the advertised

@@ -14,6 +14,7 @@
 #include "network/routing/IPProtocol.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
+#include "network/routing/RoutingClock.h"
 #include "network/switch/Switch.h"
 
 #include <QHash>
@@ -377,7 +378,6 @@ struct OspfFlood::State : FloodReplay::Steps {
     // where the network is plain: what every delivery needs comes first.
     struct alignas(64) Member {
         bool touched = false;     // its database was read or written
-        bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
         // Another process takes its updates first and hands nothing on (its
         // own installs write no summary links); it scans for aged routes.
         bool absorbs = false;
@@ -436,6 +436,10 @@ struct OspfFlood::State : FloodReplay::Steps {
         std::vector<Range> ranges;
         std::vector<std::int32_t> summaryOrigins;
         bool severalAreas = false;  // its statements name more than one area
+        // The key of a default route its table holds and its process does not
+        // originate (no `default-information originate`): advertising passes it
+        // by, though it still reads it for the router's own links. -1 for none.
+        std::int64_t withheldDefault = -1;
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -497,6 +501,7 @@ struct OspfFlood::State : FloodReplay::Steps {
         return 2;
     }
     bool collectRoutes();
+    bool admitDefault(Member& member, const IPRoute& route, std::size_t key);
     bool collectLinks();
     int areaIndex(qint64 area) const;
     std::uint16_t internRouter(const Address& router);
@@ -544,6 +549,12 @@ struct OspfFlood::State : FloodReplay::Steps {
 
     Network& network;
     std::vector<Member> members;
+    // Per member: a record was put or merged in, so updates from it carry
+    // some. Apart from the members, in a byte each: every delivery reads
+    // its sender's, and a member's line lies far from the last one read.
+    std::vector<std::uint8_t> holding;
+    bool holdsLinks(const Member& member) const { return holding[std::size_t(&member - members.data())] != 0; }
+    void holdLinks(Member& member) { holding[std::size_t(&member - members.data())] = 1; }
     QHash<const Node*, int> memberOf;
     std::vector<Edge> edges;
     // Per edge refused by its far end's check (others may lie past the end): the texts.
@@ -598,6 +609,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     // routers that the replay takes as sent, to a receiver that hands on
     // what it takes itself), and whether all the receiver's outlets are too.
     struct Hop {
+        std::int32_t from = 0;
         std::int32_t to = 0;
         std::uint32_t first = 0;  // the receiver's outlets in `hopOutlets`
         std::uint32_t last = 0;
@@ -1216,8 +1228,11 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         auto* router = device->isRouter() ? dynamic_cast<Router*>(device) : nullptr;
         const bool host = device->isHost();
         // A router on a stick takes the untagged copy at its port as any router.
+        // A router's port without its address or mask (a lab being typed)
+        // refuses the copy with the address's texts first.
+        const QStringList bare = router && !hears(far) && far->getSubInterfaces().isEmpty() ? bareRefusal(out, far) : QStringList();
         if ((!router && !host) || seen.contains(device) || ethernet->getVlanId() != 1
-            || !(router ? hears(far) : addressed(far)))
+            || !(router ? hears(far) || !bare.isEmpty() : addressed(far)))
             return std::nullopt;
         seen << device;
         if (host) {
@@ -1260,9 +1275,15 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         // A process without statements has no networks to be passive for: it takes the flood whole.
         const bool passive = peer >= 0 && members[std::size_t(peer)].statements > 0
             && far->isPassive(members[std::size_t(peer)].process);
-        const bool shut = far->isShutDown();
+        // The shut port's text follows the address's: it goes with the refusal.
+        const bool shut = far->isShutDown() && bare.isEmpty();
         bool unauthenticated = false;
-        QStringList refused = peer >= 0 ? far->ospfRefusalOf(*port, &unauthenticated) : QStringList();
+        QStringList refused = bare;
+        if (!bare.isEmpty() && far->isShutDown())
+            refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                          QVariantList{far->getName()});
+        if (peer >= 0)
+            refused << far->ospfRefusalOf(*port, &unauthenticated);
         // A passive port empties the copy before the check refuses it: no routes to drop.
         if (unauthenticated && !passive)
             members[std::size_t(peer)].refusesRoutes = true;
@@ -1284,6 +1305,7 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
 // which it drops before the first router advertises (and commit replaces).
 bool OspfFlood::State::collectRoutes()
 {
+    const qint64 now = RoutingClock::nowMillis();
     // Admitting changes no table: the entries stay where the view points.
     // Each key met is numbered in the order met, then ranked once all are in.
     // The tables hold mostly the same keys: the key that followed one in the
@@ -1383,15 +1405,16 @@ bool OspfFlood::State::collectRoutes()
             const QString& key = *held.key;
             const std::shared_ptr<IPRoute>& route = *held.route;
             // These take paths of the exchange the replay leaves out: summary
-            // rules, ageing (each receiving process drops aged routes first),
-            // the default route's own advertising rule, and an
-            // entry under another key than its own (the exchange installs a
-            // received copy under the copy's key).
-            if (!route || key != route->getKey() || route->isSummary() || route->isRIP() || route->isRIP2() || route->isIgrp()
-                || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
-                    && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
+            // rules, ageing (each receiving process drops the routes aged at
+            // this instant first; RIP and IGRP routes still alive are table
+            // routes like any other), and an entry under another key than its
+            // own (the exchange installs a received copy under the copy's key).
+            if (!route || key != route->getKey() || route->isSummary() || agesOut(*route, now))
                 return false;
             const auto k = std::size_t(held.index);
+            if (route->getDestinationNetwork() == Address::ZERO_ADDRESS
+                && route->getDestinationSubnet() == Address::ZERO_ADDRESS && !admitDefault(members[m], *route, k))
+                return false;
             // A summary route or a barred one takes a key's route out without
             // putting one in: a table route OSPF's would replace stays there.
             if (anyRanges && route->getAdministrativeDistance() >= IPRoute::OSPF_DEFAULT_AD)
@@ -1443,6 +1466,23 @@ bool OspfFlood::State::collectRoutes()
                 return false;
             }
     return admitRanges();
+}
+
+// A route to 0.0.0.0/0 in a table. The exchange advertises a default route
+// (a next hop, or out of a loopback) only where the process originates one,
+// and any other route to 0.0.0.0/0 as it advertises every route. Taken where
+// OSPF alone carries it: a summary or IS-IS or a process beside OSPF would
+// treat a default route by rules of their own.
+bool OspfFlood::State::admitDefault(Member& member, const IPRoute& route, std::size_t key)
+{
+    if (anyRanges || member.absorbs || member.router->isIsisRunning())
+        return false;
+    for (const Member& other : members)
+        if (other.absorbs || other.router->isIsisRunning())
+            return false;
+    if (route.isDefault() && !member.process->isDefaultInfoOriginate())
+        member.withheldDefault = std::int64_t(key);
+    return true;
 }
 
 // What area ranges need: per edge the area an update goes in and whether a
@@ -1570,6 +1610,7 @@ int OspfFlood::State::keySummary(int a, std::uint32_t key)
 
 bool OspfFlood::State::collectLinks()
 {
+    holding.assign(members.size(), 0);
     for (Member& member : members) {
         // The router's id is the same for each of its routes: looked up once.
         // Beside its own links, only a border router writes records as itself.
@@ -1602,7 +1643,8 @@ bool OspfFlood::State::collectLinks()
             member.initialLinks = member.links;
         member.initiallyPresent = member.present;
         for (const AreaLinks& links : member.links)
-            member.holdsLinks = member.holdsLinks || !links.routerLinks.empty() || !links.summaryLinks.empty();
+            if (!links.routerLinks.empty() || !links.summaryLinks.empty())
+                holdLinks(member);
         // What advertising adds first: per area of a statement, a router link
         // for each covered port of that area, a summary link on a border router
         // for one of another area.
@@ -1632,7 +1674,7 @@ bool OspfFlood::State::collectLinks()
 void OspfFlood::State::write(Member& member, const Write& w)
 {
     member.present |= std::uint64_t(1) << w.area;
-    member.holdsLinks = true;
+    holdLinks(member);
     AreaLinks& links = member.links[w.area];
     if (put(w.summary ? links.summaryLinks : links.routerLinks, w.id, w.router))
         ++links.version;
@@ -1664,7 +1706,7 @@ int OspfFlood::State::summaryOf(Member& member, int b, const Address& network, q
 void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
                                   const std::vector<AreaLinks>* sent)
 {
-    member.holdsLinks = true;
+    holdLinks(member);
     // Ascending, as the update's database lists them.
     static const AreaLinks none;
     for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
@@ -1871,7 +1913,8 @@ bool OspfFlood::State::seed(int m)
             const Slot& slot = entries[place(std::size_t(m), k)];
             if (slot.held != Held::None
                 && !(slot.held == Held::Table && slot.distance == IPRoute::DIRECT_AD && member.process
-                     && member.process->isUncoveredConnected(*origins[slot.origin])))
+                     && member.process->isUncoveredConnected(*origins[slot.origin]))
+                && !(slot.held == Held::Table && std::int64_t(k) == member.withheldDefault))
                 items.push_back(Item{k, slot.origin, slot.metric, area});
         }
     }
@@ -2075,7 +2118,7 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // far end of its port to have sent them.
     if (!edge.bridged && merges(e)) {
         member.present |= edge.mergeSet;
-        if (sender.holdsLinks || edge.replaces)
+        if (holdsLinks(sender) || edge.replaces)
             mergeLinks(member, sender, edge.from, edge);
     }
     if (member.absorbs) [[unlikely]] {
@@ -2127,8 +2170,10 @@ bool OspfFlood::State::receivePlain(int e, const std::vector<Item>& items, int d
         members[to].senders.push_back(e);
     }
     // The routes go in first; then the update's link-state records.
-    if (Edge& edge = edges[std::size_t(e)]; members[std::size_t(edge.from)].holdsLinks) [[unlikely]]
+    if (holding[std::size_t(hop.from)]) [[unlikely]] {
+        Edge& edge = edges[std::size_t(e)];
         mergeLinks(members[to], members[std::size_t(edge.from)], edge.from, edge);
+    }
     return !out.empty();
 }
 
@@ -2192,6 +2237,7 @@ void OspfFlood::State::prepareHops()
         const auto to = std::size_t(edge.to);
         const Member& receiver = members[to];
         Hop& hop = hops[e];
+        hop.from = edge.from;
         hop.to = edge.to;
         hop.first = first[to];
         hop.last = first[to + 1];
@@ -2219,7 +2265,7 @@ bool OspfFlood::State::handOn(int e, const std::vector<Item>& received, const st
     const Member& sender = members[std::size_t(edge.from)];
     Snapshot& records = snapshots[std::size_t(depth)];
     records.areas = edge.sentSet;
-    records.holds = sender.holdsLinks;
+    records.holds = holdsLinks(sender);
     if (records.links.size() < areas.size())
         records.links.resize(areas.size());
     static const AreaLinks none;
@@ -2387,7 +2433,7 @@ void OspfFlood::State::mergeSnapshot(Member& member, const Snapshot& records, in
     member.present |= merged;
     if (!records.holds)
         return;
-    member.holdsLinks = true;
+    holdLinks(member);
     const Member& peer = members[std::size_t(from)];
     const bool summarises = member.border && member.routerId;
     for (std::uint64_t rest = records.areas; rest; rest &= rest - 1) {
