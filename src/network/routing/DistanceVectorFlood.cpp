@@ -789,6 +789,15 @@ bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port, IPPro
     const std::optional<FrameWay> way = frameWay(port);
     if (!way || !admitsSubInterfaces(port) || (way->far && !admitsSubInterfaces(way->far)))
         return false;
+    // RIP's debug lines at either end name the sending port's address and the arrival port's network.
+    const auto debugs = [](const NodeInterface* end) {
+        const auto* router = end ? dynamic_cast<const Router*>(end->getNode()) : nullptr;
+        const IPProtocol* ripProcess = router && router->getRunningConfig() ? router->getRunningConfig()->getRipProtocol() : nullptr;
+        return ripProcess && !ripProcess->getDebugListeners().isEmpty();
+    };
+    if ((!port->getSubInterfaces().isEmpty() || (way->far && !way->far->getSubInterfaces().isEmpty()))
+        && (debugs(port) || debugs(way->far)))
+        return false;
     const Member& member = members[std::size_t(from)];
     const auto& own = port->getIPConfig().getIPAddress();
     Edge edge{from, port, -1, way->in, own ? classOf(*own) : -1, false, false, {}};
@@ -839,18 +848,13 @@ bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port, IPPro
 
 // A frame-relay port with sub-interfaces sends as its first, without the
 // port's address (so with no auto-summary), and takes in what arrives by any
-// of them at the port itself. One with an address of its own too, EIGRP
-// summary addresses or RIP's debug lines, which name the port's address, is
-// left to the exchange.
+// of them at the port itself. One with an address of its own too, or EIGRP
+// summary addresses, is left to the exchange.
 bool DistanceVectorFlood::State::admitsSubInterfaces(NodeInterface* port) const
 {
-    if (port->getSubInterfaces().isEmpty())
-        return true;
-    const auto* router = dynamic_cast<const Router*>(port->getNode());
-    const Config* config = router ? router->getRunningConfig() : nullptr;
-    const IPProtocol* ripProcess = config ? config->getRipProtocol() : nullptr;
-    return router && !port->getIPConfig().getIPAddress() && port->getEigrpSummaryAddresses().empty()
-        && !(ripProcess && !ripProcess->getDebugListeners().isEmpty());
+    return port->getSubInterfaces().isEmpty()
+        || (dynamic_cast<const Router*>(port->getNode()) && !port->getIPConfig().getIPAddress()
+            && port->getEigrpSummaryAddresses().empty());
 }
 
 // Whether a sub-interface of the port has its address and mask: the port takes updates in.
