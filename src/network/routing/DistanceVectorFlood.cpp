@@ -531,10 +531,9 @@ bool DistanceVectorFlood::State::admitRouters()
         // RIP handed an EIGRP update first hands it on whatever its version
         // flags; a router left without a RIP process (a loaded file) hands
         // nothing, as one without RIP.
-        // An EIGRP summary address of the router refuses what it covers in
-        // any process's update, and changes what EIGRP hands on of RIP's.
-        if (rip && !handers.empty() && !EigrpProtocol::ownSummaries(*router).isEmpty())
-            return false;
+        // An EIGRP summary address of the router refuses its own key in any
+        // process's update (ownAt), and summarises what EIGRP hands on of
+        // RIP's out of its port, which admitEdges leaves to the exchange.
         Member member;
         member.router = router;
         member.others = std::move(others);
@@ -782,12 +781,16 @@ bool DistanceVectorFlood::State::admitEdges()
     // OSPF and IS-IS take in only what RIP hears, by the ports RIP covers
     // (IPProtocol::update): where no update arrives at such a port, they
     // take nothing and only age the table.
-    for (const Edge& edge : edges)
+    for (const Edge& edge : edges) {
+        if (rip && edge.process && edge.process->getKind() == RoutingProtocol::Eigrp
+            && !EigrpProtocol::summariesOf(*members[std::size_t(edge.from)].router, edge.port).isEmpty())
+            return false;
         if (edge.to >= 0 && !edge.dead) {
             const Member& to = members[std::size_t(edge.to)];
             if (to.linkStateBeside && to.process->coversPort(edge.far))
                 return false;
         }
+    }
     return true;
 }
 
@@ -1110,7 +1113,7 @@ bool DistanceVectorFlood::State::collectRoutes()
     }
     std::vector<int> summaryKeys;
     std::vector<int> ownKeys;
-    if (!rip) {
+    {
         const auto ownNumber = [&](const QString& key, const std::pair<Address, Address>& destination) {
             const int id = number(key);
             take(id, destination);
@@ -1289,8 +1292,10 @@ void DistanceVectorFlood::State::collectManualSummaries(const Number& number, st
     manualAt.reserve(edges.size() + 1);
     for (const Edge& edge : edges) {
         manualAt.push_back(std::uint32_t(manual.size()));
-        // Only EIGRP's own sending summarises: RIP hands an EIGRP update on as it is.
-        if (edge.process)
+        // Only EIGRP's own sending summarises: RIP hands an EIGRP update on as
+        // it is, and sends its own so (a RIP router's own summary addresses
+        // only refuse their keys).
+        if (edge.process || rip)
             continue;
         for (const auto& [summary, as] : EigrpProtocol::summariesOf(*members[std::size_t(edge.from)].router, edge.port)) {
             manual.push_back(ManualSummary{summary.first, summary.second, as, 0, 0});
@@ -1381,8 +1386,9 @@ bool DistanceVectorFlood::State::seed(int m)
         if (slot.held == Held::None
             || !((flags[at] & COVERED) || ((flags[at] & DEFAULT_OUT) && slot.held == Held::Table)))
             continue;
-        // A summary of its own leaves only through its port, made afresh from what it covers.
-        if ((flags[at] & OWN_SUMMARY) && slot.held == Held::Table
+        // A summary of its own leaves only through its port, made afresh from
+        // what it covers; RIP advertises it as any table route.
+        if (!rip && (flags[at] & OWN_SUMMARY) && slot.held == Held::Table
             && (slot.made || slot.summary || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
         const std::uint8_t on = !rip ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;

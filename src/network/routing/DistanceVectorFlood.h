@@ -93,7 +93,9 @@ enum class RoutingProtocol;
 // or IS-IS beside RIP only where no update arrives at a port RIP covers
 // (they take in only what RIP hears, and hand that on with link-state
 // records of their own; elsewhere they take nothing and age the table), and
-// no EIGRP summary address on a RIP router beside EIGRP; nothing else
+// on a RIP router beside EIGRP no summary address on a port EIGRP hands RIP's
+// routes on by (it would summarise them; elsewhere it only refuses its own
+// key in RIP's updates); nothing else
 // filters or changes an update (access lists, sub-interfaces other than a
 // lone router on a stick's or a frame-relay port's (those with EIGRP summary
 // addresses or RIP's debug lines, which name the port's address, too),

@@ -614,6 +614,17 @@ TEST_F(DistanceVectorFloodTest, RipAndEigrpOnOneRouterLeaveTheSame)
         // Passive for the other process too: the update's own protocol decides what a port empties.
         boundary.otherPassive = {{2, "S0/0"}, {1, "S0/0"}};
         expectSameBothWays(boundary, true);
+        // An EIGRP summary address of R2's, out of a port its EIGRP does not
+        // cover: R2's RIP refuses R3's auto-summary of R4's loopback network,
+        // the summary's key.
+        if (protocol == kv::RoutingProtocol::Rip) {
+            Description summarised = boundary;
+            summarised.otherDvWide.clear();
+            summarised.otherDvLanOnly << 2;
+            summarised.summaryAddresses.push_back({2, "S0/0", 10, "192.168.4.0 255.255.255.0"});
+            summarised.wideStatements << 4;
+            expectSameBothWays(summarised, true);
+        }
         boundary.hosts.clear();
         boundary.switched.clear();
         boundary.segment = {1, 2, 4, 3};
@@ -978,6 +989,11 @@ Description randomMesh(std::mt19937& random)
             while (pick(4) == 0)
                 d.summaryAddresses.push_back({i, ports[pick(4)], pick(5) == 0 ? 20 + 10 * pick(2) : usual,
                                               summaries[pick(int(std::size(summaries)))]});
+    // Beside RIP, EIGRP's summary addresses refuse their keys in RIP's updates.
+    if (!eigrp)
+        for (int i : d.otherDv)
+            while (pick(3) == 0)
+                d.summaryAddresses.push_back({i, ports[pick(4)], 10, summaries[pick(int(std::size(summaries)))]});
     // OSPF beside EIGRP on many routers, some in another AS: OSPF carries
     // routes one passed in from EIGRP to others, whose tables hold them so.
     if (eigrp && pick(4) == 0)
