@@ -11,7 +11,9 @@
 #include "network/routing/FloodFixture.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
+#include "network/switch/Switch2950.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -37,6 +39,14 @@ struct Description : kvtest::FloodLayout {
     // at the first end only, or at both with CHAP on the first and no users.
     QList<std::pair<int, const char*>> unclocked;
     QList<std::tuple<int, const char*, int, const char*, bool>> ppp;
+    // Routers whose F0/0 meet at a 2950, with a host on it where `host`; the
+    // switch addressed where `managed`.
+    struct Switched {
+        QList<int> routers;
+        bool host = false;
+        bool managed = false;
+    };
+    QList<Switched> switched;
 };
 
 struct DebugLines : kv::DebugListener {
@@ -85,6 +95,22 @@ protected:
             bared.push_back({p, *p->getIPConfig().getIPAddress()});
             p->getIPConfig().setIPAddress(std::nullopt, keepMask ? p->getIPConfig().getSubnetMask() : std::nullopt);
             routers[i]->notifyNetworkChanged(p);
+        }
+        for (qsizetype n = 0; n < d.switched.size(); ++n) {
+            const Description::Switched& lan = d.switched[n];
+            kv::Node& sw = *network->add(std::make_unique<kv::Switch2950>());
+            for (qsizetype k = 0; k < lan.routers.size(); ++k) {
+                cable(*routers[lan.routers[k]], "F0/0", sw, qPrintable(QStringLiteral("F0/%1").arg(k + 1)));
+                up(*routers[lan.routers[k]], "F0/0", qPrintable(QStringLiteral("10.250.%1.%2").arg(n).arg(k + 1)));
+            }
+            if (lan.host) {
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                cable(sw, "F0/9", host, "E0/0");
+                up(host, "E0/0", qPrintable(QStringLiteral("10.250.%1.100").arg(n)));
+            }
+            if (lan.managed)
+                sw.getRunningConfig()->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("10.250.%1.99").arg(n))),
+                                                                ip("255.255.255.0"));
         }
         for (int i : d.hosts) {
             kv::Node& host = *network->add(std::make_unique<kv::Host>());
@@ -328,6 +354,29 @@ TEST_F(RipRefreshTest, HalfTypedSerialLinksLeaveTheSame)
     EXPECT_FALSE(after.contains(QStringLiteral("2600 Router A S0/0 RIP Update rx")));
 }
 
+// Routers on a switch take the update in the switch's port order, each
+// handing on what it took before the next hears it; a host there drops it,
+// and a switch with an address floods it nowhere.
+TEST_F(RipRefreshTest, RoutersOnASwitchLeaveTheSame)
+{
+    Description d = grid(2, 3);
+    d.lans << 0 << 4;
+    d.switched = {{{3, 5}, true, false}};
+    expectSame(d, "rip-switch-");
+    d.switched.front().managed = true;
+    expectSame(d, "rip-switch-managed-");
+
+    Description three = small(false);
+    three.switched = {{{0, 1, 2}, true, false}};
+    expectSame(three, "rip-switch-three-");
+    build(three, true);
+    time->advance(120 * 1000);
+    dump();
+    for (int i : {0, 1, 2})
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
+    EXPECT_TRUE(dump().contains(QStringLiteral("2950 Switch A F0/1 RIP Update rx")));
+}
+
 // A host hears the update and drops it; a neighbour whose RIP does not run
 // on the arrival port only ages its table, and so do its other processes.
 TEST_F(RipRefreshTest, HostsAndUncoveredPortsLeaveTheSame)
@@ -372,12 +421,32 @@ TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
 // and loopbacks, hosts, passive ports, ports without their address or shut,
 // RIP without the links' statement, `debug ip rip` and its events, serial
-// links half typed, OSPF beside RIP or alone.
+// links half typed, routers on switches, OSPF beside RIP or alone.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    kvtest::addRandomLinks(d, random);
+    // Some F0/0 pairs meet at a switch, a third router sometimes with them.
+    kvtest::addRandomLinks(d, random, [&](int a, int b) {
+        if (pick(3) != 0)
+            return false;
+        d.switched.push_back({{a, b}, pick(3) == 0, pick(6) == 0});
+        return true;
+    });
+    if (!d.switched.isEmpty() && pick(3) == 0)
+        for (int i = 0; i < d.routers; ++i) {
+            const auto& used = d.switched;
+            bool free = std::none_of(d.links.cbegin(), d.links.cend(), [i](const auto& link) {
+                return (link.a == i && QLatin1String(link.pa) == QLatin1String("F0/0"))
+                    || (link.b == i && QLatin1String(link.pb) == QLatin1String("F0/0"));
+            });
+            for (const auto& lan : used)
+                free = free && !lan.routers.contains(i);
+            if (free) {
+                d.switched.front().routers << i;
+                break;
+            }
+        }
     d.version = pick(4) == 0 ? 1 : 2;
     d.autoSummary = pick(3) != 0;
     for (int i = 0; i < d.routers; ++i) {
