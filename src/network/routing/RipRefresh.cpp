@@ -359,7 +359,7 @@ struct RipRefresh::Walk {
             NodeInterface* far = out->getOtherEnd();
             auto* arrival = dynamic_cast<EthernetInterface*>(far);
             Node* node = far ? far->getNode() : nullptr;
-            if (!leg || !arrival || arrival->getVlanId() > 1 || !far->getSubInterfaces().isEmpty()
+            if (!leg || !arrival || !node || arrival->getVlanId() > 1 || !far->getSubInterfaces().isEmpty()
                 || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside() || far->isSwitching()
                 || !addressed(far) || far->isShutDown())
                 return false;
