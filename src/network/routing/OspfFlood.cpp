@@ -14,6 +14,7 @@
 #include "network/routing/IPProtocol.h"
 #include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
+#include "network/routing/RoutingClock.h"
 #include "network/switch/Switch.h"
 
 #include <QHash>
@@ -377,7 +378,6 @@ struct OspfFlood::State : FloodReplay::Steps {
     // where the network is plain: what every delivery needs comes first.
     struct alignas(64) Member {
         bool touched = false;     // its database was read or written
-        bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
         // Another process takes its updates first and hands nothing on (its
         // own installs write no summary links); it scans for aged routes.
         bool absorbs = false;
@@ -436,6 +436,10 @@ struct OspfFlood::State : FloodReplay::Steps {
         std::vector<Range> ranges;
         std::vector<std::int32_t> summaryOrigins;
         bool severalAreas = false;  // its statements name more than one area
+        // The key of a default route its table holds and its process does not
+        // originate (no `default-information originate`): advertising passes it
+        // by, though it still reads it for the router's own links. -1 for none.
+        std::int64_t withheldDefault = -1;
     };
     // The link ids met in one area, each type apart, with what is derived from them.
     struct Area {
@@ -466,7 +470,37 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::optional<bool> floodSwitch(Segment& segment, int member, NodeInterface* port, Switch& node,
                                     NodeInterface* arrival, int level, QList<const Node*>& seen);
     bool reachesOspfRouter(Switch& node, NodeInterface* in) const;
+    bool admitFramed(int member, NodeInterface* port);
+    // Edge e's way through a frame-relay switch, if it takes one.
+    const FrameWay* frameWayOf(int e) const
+    {
+        return std::size_t(e) < edgeFrames.size() && edgeFrames[std::size_t(e)].way.in ? &edgeFrames[std::size_t(e)].way
+                                                                                       : nullptr;
+    }
+    // Whether edge e's receiver merges the update's records: not where its
+    // own first DLCI leads to no router.
+    bool merges(int e) const { return std::size_t(e) >= edgeFrames.size() || edgeFrames[std::size_t(e)].merges; }
+    // The packet events of edge e's update up to where it stops or arrives,
+    // and the hops of its life that takes: two through a frame-relay switch.
+    int pushEdgeEvents(int e, const Edge& edge)
+    {
+        const FrameWay* way = frameWayOf(e);
+        if (!way) [[likely]] {
+            if (recording) {
+                events.push_back(Event::sent(edge.port));
+                events.push_back(Event::received(edge.far));
+            }
+            return 1;
+        }
+        if (recording) {
+            const NodeInterface* ends[] = {edge.port, way->in, way->out, edge.far};
+            for (int i = 0; i < way->reached; ++i)
+                events.push_back((i % 2 ? Event::received : Event::sent)(ends[i]));
+        }
+        return 2;
+    }
     bool collectRoutes();
+    bool admitDefault(Member& member, const IPRoute& route, std::size_t key);
     bool collectLinks();
     int areaIndex(qint64 area) const;
     std::uint16_t internRouter(const Address& router);
@@ -514,10 +548,23 @@ struct OspfFlood::State : FloodReplay::Steps {
 
     Network& network;
     std::vector<Member> members;
+    // Per member: a record was put or merged in, so updates from it carry
+    // some. Apart from the members, in a byte each: every delivery reads
+    // its sender's, and a member's line lies far from the last one read.
+    std::vector<std::uint8_t> holding;
+    bool holdsLinks(const Member& member) const { return holding[std::size_t(&member - members.data())] != 0; }
+    void holdLinks(Member& member) { holding[std::size_t(&member - members.data())] = 1; }
     QHash<const Node*, int> memberOf;
     std::vector<Edge> edges;
     // Per edge refused by its far end's check (others may lie past the end): the texts.
     std::vector<QStringList> edgeRefusals;
+    // Per edge through a frame-relay switch (others may lie past the end): its
+    // way, and whether the receiver merges the records it brings.
+    struct Framed {
+        FrameWay way;
+        bool merges = true;
+    };
+    std::vector<Framed> edgeFrames;
     // Per edge and area, from the first merge: the sender's and the receiver's
     // record versions after the last merge; while both stand, merging again
     // changes nothing.
@@ -560,6 +607,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     // routers that the replay takes as sent, to a receiver that hands on
     // what it takes itself), and whether all the receiver's outlets are too.
     struct Hop {
+        std::int32_t from = 0;
         std::int32_t to = 0;
         std::uint32_t first = 0;  // the receiver's outlets in `hopOutlets`
         std::uint32_t last = 0;
@@ -658,7 +706,13 @@ bool OspfFlood::State::admitRouters()
     for (const Member& member : members)
         if (member.refusesRoutes && member.router->isIsisRunning())
             return false;
-    return admitAreas();
+    if (!admitAreas())
+        return false;
+    // A way through a frame-relay switch is one send() follows.
+    for (std::size_t e = 0; e < edgeFrames.size(); ++e)
+        if (edgeFrames[e].way.in)
+            edges[e].unusual = true;
+    return true;
 }
 
 int OspfFlood::State::areaIndex(qint64 area) const
@@ -787,10 +841,14 @@ bool OspfFlood::State::admitEdges()
             Node* node = far ? far->getNode() : nullptr;
             if (!node)
                 continue;
-            // A frame-relay switch passes the update on to the router at the
-            // PVC's far end, which the replay does not follow.
-            if (node == member.router || (dynamic_cast<SerialInterface*>(far) && far->isSwitching()))
+            if (node == member.router)
                 return false;
+            // A frame-relay switch passes the update on to the router at the PVC's far end.
+            if (dynamic_cast<SerialInterface*>(far) && far->isSwitching()) {
+                if (!admitFramed(i, port))
+                    return false;
+                continue;
+            }
             const auto peer = memberOf.constFind(node);
             const bool bridged = dynamic_cast<Switch*>(node) != nullptr;
             if (!bridged && (peer == memberOf.cend() || members[std::size_t(*peer)].statements == 0))
@@ -849,6 +907,68 @@ bool OspfFlood::State::admitEdges()
                 members[std::size_t(*peer)].refusesRoutes = true;
         }
     }
+    return true;
+}
+
+// OSPF addresses an update out of a port into a frame-relay switch to the
+// router at the far end of the PVC of the port's first DLCI, its own or its
+// first sub-interface's (none: it is sent nowhere), and the frames take the
+// switch's checks on the way; the receiver takes them at its port as from a
+// cable (the sender record its first sub-interface's, where it has any), the packet as the switch's port signed it, and
+// merges the records as from the router its own first DLCI reaches, which
+// only a border router or one with a virtual link reads further.
+bool OspfFlood::State::admitFramed(int m, NodeInterface* port)
+{
+    NodeInterface* far = SerialInterface::frameDestination(port);
+    if (!far || !far->getNode())
+        return true;
+    const auto peer = memberOf.constFind(far->getNode());
+    if (peer == memberOf.cend() || members[std::size_t(*peer)].statements == 0)
+        return true;  // no OSPF router there, or one in no area: the update goes nowhere
+    std::optional<FrameWay> way = frameWay(port);
+    if (!way || way->far != far)
+        return false;
+    Member& to = members[std::size_t(*peer)];
+    if (far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
+        return false;
+    // Where the receiver's own first DLCI leads nowhere, it merges nothing.
+    NodeInterface* mergedFrom = SerialInterface::frameDestination(far);
+    if ((mergedFrom && !dynamic_cast<Router*>(mergedFrom->getNode()))
+        || (mergedFrom && mergedFrom != port && (to.router->isOspfBorderRouter() || !to.process->getVirtualLinks().isEmpty())))
+        return false;
+    Edge edge{.from = m, .to = *peer, .port = port, .far = far};
+    QStringList refused;
+    if (way->reached == 4) {
+        edge.dead = far->isShutDown();
+        edge.passive = far->isPassive(to.process);
+        // A far port without its address and mask (nor a sub-interface with
+        // them), as while a lab is typed, refuses the update before its other
+        // checks, as from the switch's port.
+        if (!hears(far)) {
+            refused = bareRefusal(way->out, far);
+            if (refused.isEmpty())
+                return false;
+            if (edge.dead)
+                refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                              QVariantList{far->getName()});
+            edge.dead = false;
+        }
+        refused << far->ospfRefusalOf(*way->out, &edge.unauthenticated);
+        if (!edge.dead && refused.isEmpty() && !way->wrongDlci.isEmpty())
+            refused << way->wrongDlci;
+        if (edge.unauthenticated && !edge.passive)
+            to.refusesRoutes = true;
+    }
+    const int e = int(edges.size());
+    members[std::size_t(m)].outlets.push_back(Outlet{port, e, -1});
+    edges.push_back(edge);
+    if (!refused.isEmpty()) {
+        edges.back().refused = true;
+        edgeRefusals.resize(std::size_t(e) + 1);
+        edgeRefusals[std::size_t(e)] = std::move(refused);
+    }
+    edgeFrames.resize(std::size_t(e) + 1);
+    edgeFrames[std::size_t(e)] = Framed{std::move(*way), mergedFrom != nullptr};
     return true;
 }
 
@@ -1080,8 +1200,11 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         auto* router = device->isRouter() ? dynamic_cast<Router*>(device) : nullptr;
         const bool host = device->isHost();
         // A router on a stick takes the untagged copy at its port as any router.
+        // A router's port without its address or mask (a lab being typed)
+        // refuses the copy with the address's texts first.
+        const QStringList bare = router && !hears(far) && far->getSubInterfaces().isEmpty() ? bareRefusal(out, far) : QStringList();
         if ((!router && !host) || seen.contains(device) || ethernet->getVlanId() != 1
-            || !(router ? hears(far) : addressed(far)))
+            || !(router ? hears(far) || !bare.isEmpty() : addressed(far)))
             return std::nullopt;
         seen << device;
         if (host) {
@@ -1124,9 +1247,15 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         // A process without statements has no networks to be passive for: it takes the flood whole.
         const bool passive = peer >= 0 && members[std::size_t(peer)].statements > 0
             && far->isPassive(members[std::size_t(peer)].process);
-        const bool shut = far->isShutDown();
+        // The shut port's text follows the address's: it goes with the refusal.
+        const bool shut = far->isShutDown() && bare.isEmpty();
         bool unauthenticated = false;
-        QStringList refused = peer >= 0 ? far->ospfRefusalOf(*port, &unauthenticated) : QStringList();
+        QStringList refused = bare;
+        if (!bare.isEmpty() && far->isShutDown())
+            refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                          QVariantList{far->getName()});
+        if (peer >= 0)
+            refused << far->ospfRefusalOf(*port, &unauthenticated);
         // A passive port empties the copy before the check refuses it: no routes to drop.
         if (unauthenticated && !passive)
             members[std::size_t(peer)].refusesRoutes = true;
@@ -1148,6 +1277,7 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
 // which it drops before the first router advertises (and commit replaces).
 bool OspfFlood::State::collectRoutes()
 {
+    const qint64 now = RoutingClock::nowMillis();
     // Admitting changes no table: the entries stay where the view points.
     // Each key met is numbered in the order met, then ranked once all are in.
     // The tables hold mostly the same keys: the key that followed one in the
@@ -1247,15 +1377,16 @@ bool OspfFlood::State::collectRoutes()
             const QString& key = *held.key;
             const std::shared_ptr<IPRoute>& route = *held.route;
             // These take paths of the exchange the replay leaves out: summary
-            // rules, ageing (each receiving process drops aged routes first),
-            // the default route's own advertising rule, and an
-            // entry under another key than its own (the exchange installs a
-            // received copy under the copy's key).
-            if (!route || key != route->getKey() || route->isSummary() || route->isRIP() || route->isRIP2() || route->isIgrp()
-                || (route->getDestinationNetwork() == Address::ZERO_ADDRESS
-                    && route->getDestinationSubnet() == Address::ZERO_ADDRESS))
+            // rules, ageing (each receiving process drops the routes aged at
+            // this instant first; RIP and IGRP routes still alive are table
+            // routes like any other), and an entry under another key than its
+            // own (the exchange installs a received copy under the copy's key).
+            if (!route || key != route->getKey() || route->isSummary() || agesOut(*route, now))
                 return false;
             const auto k = std::size_t(held.index);
+            if (route->getDestinationNetwork() == Address::ZERO_ADDRESS
+                && route->getDestinationSubnet() == Address::ZERO_ADDRESS && !admitDefault(members[m], *route, k))
+                return false;
             // A summary route or a barred one takes a key's route out without
             // putting one in: a table route OSPF's would replace stays there.
             if (anyRanges && route->getAdministrativeDistance() >= IPRoute::OSPF_DEFAULT_AD)
@@ -1307,6 +1438,23 @@ bool OspfFlood::State::collectRoutes()
                 return false;
             }
     return admitRanges();
+}
+
+// A route to 0.0.0.0/0 in a table. The exchange advertises a default route
+// (a next hop, or out of a loopback) only where the process originates one,
+// and any other route to 0.0.0.0/0 as it advertises every route. Taken where
+// OSPF alone carries it: a summary or IS-IS or a process beside OSPF would
+// treat a default route by rules of their own.
+bool OspfFlood::State::admitDefault(Member& member, const IPRoute& route, std::size_t key)
+{
+    if (anyRanges || member.absorbs || member.router->isIsisRunning())
+        return false;
+    for (const Member& other : members)
+        if (other.absorbs || other.router->isIsisRunning())
+            return false;
+    if (route.isDefault() && !member.process->isDefaultInfoOriginate())
+        member.withheldDefault = std::int64_t(key);
+    return true;
 }
 
 // What area ranges need: per edge the area an update goes in and whether a
@@ -1434,6 +1582,7 @@ int OspfFlood::State::keySummary(int a, std::uint32_t key)
 
 bool OspfFlood::State::collectLinks()
 {
+    holding.assign(members.size(), 0);
     for (Member& member : members) {
         // The router's id is the same for each of its routes: looked up once.
         // Beside its own links, only a border router writes records as itself.
@@ -1466,7 +1615,8 @@ bool OspfFlood::State::collectLinks()
             member.initialLinks = member.links;
         member.initiallyPresent = member.present;
         for (const AreaLinks& links : member.links)
-            member.holdsLinks = member.holdsLinks || !links.routerLinks.empty() || !links.summaryLinks.empty();
+            if (!links.routerLinks.empty() || !links.summaryLinks.empty())
+                holdLinks(member);
         // What advertising adds first: per area of a statement, a router link
         // for each covered port of that area, a summary link on a border router
         // for one of another area.
@@ -1496,7 +1646,7 @@ bool OspfFlood::State::collectLinks()
 void OspfFlood::State::write(Member& member, const Write& w)
 {
     member.present |= std::uint64_t(1) << w.area;
-    member.holdsLinks = true;
+    holdLinks(member);
     AreaLinks& links = member.links[w.area];
     if (put(w.summary ? links.summaryLinks : links.routerLinks, w.id, w.router))
         ++links.version;
@@ -1528,7 +1678,7 @@ int OspfFlood::State::summaryOf(Member& member, int b, const Address& network, q
 void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
                                   const std::vector<AreaLinks>* sent)
 {
-    member.holdsLinks = true;
+    holdLinks(member);
     // Ascending, as the update's database lists them.
     static const AreaLinks none;
     for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
@@ -1735,7 +1885,8 @@ bool OspfFlood::State::seed(int m)
             const Slot& slot = entries[place(std::size_t(m), k)];
             if (slot.held != Held::None
                 && !(slot.held == Held::Table && slot.distance == IPRoute::DIRECT_AD && member.process
-                     && member.process->isUncoveredConnected(*origins[slot.origin])))
+                     && member.process->isUncoveredConnected(*origins[slot.origin]))
+                && !(slot.held == Held::Table && std::int64_t(k) == member.withheldDefault))
                 items.push_back(Item{k, slot.origin, slot.metric, area});
         }
     }
@@ -1846,15 +1997,17 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
         // Without an area in common the update is prepared and never sent.
         if (edge.unusual && !edge.commonSet)
             continue;
-        if (recording) {
-            events.push_back(Event::sent(edge.port));
-            events.push_back(Event::received(edge.far));
-        }
+        const int step = pushEdgeEvents(outlet.edge, edge);
         if (edge.unusual) {
+            // Refused on the way through a frame-relay switch: it never arrives.
+            if (const FrameWay* way = frameWayOf(outlet.edge); way && way->reached < 4) [[unlikely]] {
+                refusals.emplace_back(sender.router, way->refusal);
+                continue;
+            }
             // A passive port empties the update before the port's checks refuse
             // it: an authentication failure then finds no routes to drop.
             if (edge.passive) {
-                if (depth + 1 > kMaxDepth)
+                if (depth + step > kMaxDepth)
                     return false;
                 messages << passiveText(edge.far, members[std::size_t(edge.to)].router);
             }
@@ -1874,7 +2027,7 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
             static const std::vector<Item> none;
             const std::vector<Item>& filtered = edge.stubMismatch ? none : edge.backboneRule ? itemsFor(edge, items, depth) : items;
             const std::vector<Item>& sent = edge.ranged && !edge.stubMismatch ? summarised(edge, filtered, depth) : filtered;
-            if (!deliver(outlet.edge, sent, depth + 1))
+            if (!deliver(outlet.edge, sent, depth + step))
                 return false;
             continue;
         }
@@ -1935,9 +2088,9 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // The routes go in first; then the update's link-state records, which
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
-    if (!edge.bridged) {
+    if (!edge.bridged && merges(e)) {
         member.present |= edge.mergeSet;
-        if (sender.holdsLinks || edge.replaces)
+        if (holdsLinks(sender) || edge.replaces)
             mergeLinks(member, sender, edge.from, edge);
     }
     if (member.absorbs) [[unlikely]] {
@@ -1989,8 +2142,10 @@ bool OspfFlood::State::receivePlain(int e, const std::vector<Item>& items, int d
         members[to].senders.push_back(e);
     }
     // The routes go in first; then the update's link-state records.
-    if (Edge& edge = edges[std::size_t(e)]; members[std::size_t(edge.from)].holdsLinks) [[unlikely]]
+    if (holding[std::size_t(hop.from)]) [[unlikely]] {
+        Edge& edge = edges[std::size_t(e)];
         mergeLinks(members[to], members[std::size_t(edge.from)], edge.from, edge);
+    }
     return !out.empty();
 }
 
@@ -2054,6 +2209,7 @@ void OspfFlood::State::prepareHops()
         const auto to = std::size_t(edge.to);
         const Member& receiver = members[to];
         Hop& hop = hops[e];
+        hop.from = edge.from;
         hop.to = edge.to;
         hop.first = first[to];
         hop.last = first[to + 1];
@@ -2081,7 +2237,7 @@ bool OspfFlood::State::handOn(int e, const std::vector<Item>& received, const st
     const Member& sender = members[std::size_t(edge.from)];
     Snapshot& records = snapshots[std::size_t(depth)];
     records.areas = edge.sentSet;
-    records.holds = sender.holdsLinks;
+    records.holds = holdsLinks(sender);
     if (records.links.size() < areas.size())
         records.links.resize(areas.size());
     static const AreaLinks none;
@@ -2249,7 +2405,7 @@ void OspfFlood::State::mergeSnapshot(Member& member, const Snapshot& records, in
     member.present |= merged;
     if (!records.holds)
         return;
-    member.holdsLinks = true;
+    holdLinks(member);
     const Member& peer = members[std::size_t(from)];
     const bool summarises = member.border && member.routerId;
     for (std::uint64_t rest = records.areas; rest; rest &= rest - 1) {

@@ -38,6 +38,13 @@ struct Description : kvtest::FloodLayout {
     // switch's trunk, a host in each VLAN.
     QList<int> sticks;
     QList<std::pair<int, bool>> bgp;  // router, external: a BGP route to 172.31.0.0/24 through its first cabled port, after the load
+    // router, protocol ("rip", "rip2", "igrp"): a route to 172.28.<router>.0/24
+    // through its first cabled port, learned just after the load.
+    QList<std::pair<int, const char*>> learned;
+    // router, kind: a route to 0.0.0.0/0 after the load, by the far address of
+    // its first cable (0), the same with `default-information originate` (1),
+    // or out of that port alone (2).
+    QList<std::pair<int, int>> defaults;
     // A 2950 with these router ports on its F0/1, F0/2, … in turn, one subnet.
     struct Bridge {
         std::vector<std::pair<int, const char*>> ports{};
@@ -97,11 +104,6 @@ protected:
             const auto& link = d.links[std::size_t(i)];
             up(*routers[link.a], link.pa, qPrintable(QStringLiteral("11.%1.0.1").arg(i)));
             up(*routers[link.b], link.pb, qPrintable(QStringLiteral("11.%1.0.2").arg(i)));
-        }
-        for (const auto& [r, name] : d.bare) {
-            kv::NodeInterface* p = port(*routers[r], name);
-            p->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
-            routers[r]->notifyNetworkChanged(p);
         }
         std::vector<kv::Switch2950*> switches;
         std::vector<int> nextPort;  // per switch, its first port without a cable
@@ -167,6 +169,11 @@ protected:
                 if (bridge.uplinkShut && up == bridge.uplinks.front())
                     port(*switches[b], here.constData())->setShutdown(true);
             }
+        }
+        for (const auto& [r, name] : d.bare) {
+            kv::NodeInterface* p = port(*routers[r], name);
+            p->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
+            routers[r]->notifyNetworkChanged(p);
         }
         addStubs(d);
         for (int r : d.sticks) {
@@ -250,7 +257,37 @@ protected:
             aged->setLastProtocolUpdate(kv::RoutingClock::nowMillis() - 200000);
             routers[it.key()]->getRoutingTable().insert(aged->getKey(), aged);
         }
-        if (!d.bgp.isEmpty())
+        for (const auto& [r, protocol] : d.learned) {
+            const auto link = std::find_if(d.links.cbegin(), d.links.cend(), [r = r](const auto& l) { return l.a == r || l.b == r; });
+            if (link == d.links.cend())
+                continue;
+            auto route = std::make_shared<kv::IPRoute>(ip(qPrintable(QStringLiteral("172.28.%1.0").arg(r))), ip("255.255.255.0"),
+                                                       std::nullopt, port(*routers[r], link->a == r ? link->pa : link->pb)->getRouteMap());
+            const QByteArray kind(protocol);
+            if (kind == "igrp")
+                route->markIgrp(1);
+            else if (kind == "rip2")
+                route->markRIP2();
+            else
+                route->markRIP();
+            route->setMetric(1);
+            route->setLastProtocolUpdate(kv::RoutingClock::nowMillis());
+            routers[r]->getRoutingTable().insert(route->getKey(), route);
+        }
+        for (const auto& [r, kind] : d.defaults) {
+            const auto link = std::find_if(d.links.cbegin(), d.links.cend(), [r = r](const auto& l) { return l.a == r || l.b == r; });
+            if (link == d.links.cend())
+                continue;
+            const int i = int(link - d.links.cbegin());
+            const QString far = QStringLiteral("10.%1.%2.%3").arg(i / 200).arg(i % 200).arg(link->a == r ? 2 : 1);
+            if (kind == 2)
+                routers[r]->addRoute(ip("0.0.0.0"), ip("0.0.0.0"), port(*routers[r], link->a == r ? link->pa : link->pb)->getRouteMap());
+            else
+                routers[r]->addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip(qPrintable(far)));
+            if (auto* process = dynamic_cast<kv::OspfProtocol*>(routers[r]->findOspfProtocol(1)); process && kind == 1)
+                process->setDefaultInfoOriginate(true);
+        }
+        if (!d.bgp.isEmpty() || !d.learned.isEmpty() || !d.defaults.isEmpty())
             network->requestOspfUpdates();
     }
 
@@ -481,6 +518,7 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         QList<std::pair<int, const char*>> shutPorts{};
         bool withoutOspf = false;  // adds R9, no OSPF, to the first bridge
         QList<int> idle{};         // routers whose process has no statement
+        QList<std::pair<int, const char*>> bare{};  // switch ports of routers left without an address
     };
     const Bridge between{{{4, "F0/0"}, {7, "F0/1"}}};
     const Bridge topRow{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}};
@@ -525,6 +563,11 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
                                         Bridge{.ports = {{2, "F0/1"}}, .addressed = true, .hosts = 1, .uplinks = {0}}}},
         // A router on a stick sends as its first sub-interface and takes the untagged copies.
         {"a router on a stick among routers", {Bridge{.ports = topRow.ports, .hosts = 1, .sticks = {1}}}},
+        // Routers cabled to the switch before their port is addressed, as a lab is typed.
+        {"a router without OSPF, its port without an address, shut", {topRow}, {{9, "F0/0"}}, true, {}, {{9, "F0/0"}}},
+        {"a router without OSPF, its port without an address", {topRow}, {}, true, {}, {{9, "F0/0"}}},
+        {"an OSPF router's port without an address, shut", {topRow}, {{1, "F0/1"}}, false, {}, {{1, "F0/1"}}},
+        {"a process without statements, its port without an address", {topRow}, {}, false, {1}, {{1, "F0/1"}}},
         {"two on sticks, two switches",
          {Bridge{.ports = {{0, "F0/1"}, {1, "F0/1"}}, .sticks = {0}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .trunks = true, .sticks = {0}}}},
     };
@@ -542,6 +585,7 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
                         return (l.a == r && QByteArray(l.pa) == name) || (l.b == r && QByteArray(l.pb) == name);
                     });
             d.shutPorts = c.shutPorts;
+            d.bare = c.bare;
             for (int r : c.idle)
                 d.statements[r] = QStringList{};
             if (c.withoutOspf) {
@@ -1352,6 +1396,17 @@ void addBgpRoutes(Description& d, std::mt19937& random)
         d.bgp << std::pair{int(random() % unsigned(d.routers)), random() % 2u == 0};
 }
 
+// Routes RIP or IGRP learned, alive until the session's second minute ends,
+// and default routes: by a next hop, originated or not, or out of a port.
+void addTableRoutes(Description& d, std::mt19937& random)
+{
+    static const char* protocols[] = {"rip", "rip2", "igrp"};
+    for (int k = 0, n = int(random() % 3u); k < n; ++k)
+        d.learned << std::pair{int(random() % unsigned(d.routers)), protocols[random() % 3u]};
+    for (int k = 0, n = int(random() % 3u); k < n; ++k)
+        d.defaults << std::pair{int(random() % unsigned(d.routers)), int(random() % 3u)};
+}
+
 TEST_F(OspfFloodTest, RandomMeshesWithPassivePortsLeaveTheSame)
 {
     Taken taken;
@@ -1402,6 +1457,13 @@ TEST_F(OspfFloodTest, RandomMeshesWithRoutesOfAnotherProtocolLeaveTheSame)
                         },
                         taken);
     EXPECT_GE(taken.admitted, 25);
+    compareRandomMeshes(20261241, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addTableRoutes(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 50);
 }
 
 // Keys and intervals on some cables' ends, alike or not, and on some switch
@@ -1592,6 +1654,17 @@ void addBarePorts(Description& d, std::mt19937& random)
         if (random() % 4u != 0)
             d.shutPorts << end;
     }
+    // A router's switch port too, now and then; an OSPF router's is shut (it
+    // would send from no address, which runs the exchange).
+    if (!d.bridges.empty() && random() % 2u == 0) {
+        const Description::Bridge& bridge = d.bridges[random() % d.bridges.size()];
+        if (!bridge.ports.empty()) {
+            const auto end = bridge.ports[random() % bridge.ports.size()];
+            d.bare << end;
+            if (random() % 4u != 0 || d.statements.contains(end.first))
+                d.shutPorts << end;
+        }
+    }
 }
 
 TEST_F(OspfFloodTest, RandomMeshesWithPortsWithoutAddressLeaveTheSame)
@@ -1613,6 +1686,14 @@ TEST_F(OspfFloodTest, RandomMeshesWithPortsWithoutAddressLeaveTheSame)
                         },
                         taken);
     EXPECT_GE(taken.admitted, 50);
+    // Switches, a router's switch port among the bare ones.
+    compareRandomMeshes(20261242, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addSwitches(d, random);
+                            addBarePorts(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 75);
 }
 
 // Everything at once: switches, several areas, stub areas, virtual links,
@@ -1635,18 +1716,43 @@ void mixEverything(Description& d, std::mt19937& random)
     addPassivePorts(d, random);
     if (random() % 2u == 0)
         addBgpRoutes(d, random);
+    if (random() % 3u == 0)
+        addTableRoutes(d, random);
     if (random() % 2u == 0)
         addOtherProtocols(d, random);
     else if (random() % 2u == 0)
         addProcessesHandingOn(d, random);
     if (random() % 3u == 0)
         addBarePorts(d, random);
+    // Drawn apart, so that the meshes above stay as they were.
+    std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
+    if (frames() % 3u == 0)
+        kvtest::addFrameLinks(d, frames);
+}
+
+// Links through frame-relay switches among the rest, some with a step undone.
+TEST_F(OspfFloodTest, RandomMeshesWithFrameRelayLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261241, 60, kvtest::addFrameLinks, taken);
+    EXPECT_GE(taken.admitted, 40);
+    compareRandomMeshes(20261242, 30,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addKeys(d, random);
+                            addPassivePorts(d, random);
+                            kvtest::addFrameLinks(d, random);
+                            if (random() % 3u == 0)
+                                addBarePorts(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 55);
 }
 
 TEST_F(OspfFloodTest, RandomMeshesMixingEveryFeatureLeaveTheSame)
 {
     Taken taken;
-    compareRandomMeshes(20261236, 40, mixEverything, taken);
+    compareRandomMeshes(20261236, 50, mixEverything, taken);
     EXPECT_GE(taken.admitted, 10);
 }
 
@@ -1720,7 +1826,8 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
 // What the replay leaves to the exchange still ends the same, since the
 // exchange runs: an area range beside a table route of a distance over
 // OSPF's, EIGRP beside OSPF handing updates on into a switch, IS-IS beside
-// OSPF where a refusal drops routes, a default route.
+// OSPF where a refusal drops routes or a default route is held, a RIP route
+// aged out.
 TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     Description areas = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
@@ -1750,11 +1857,47 @@ TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
     isis.portKeys = {{4, "S0/0", QStringLiteral("cisco")}, {5, "S0/1", QStringLiteral("ccna")}};
     expectSameBothWays(isis, false);
 
+    // A default route where IS-IS runs beside OSPF: IS-IS has a default rule of its own.
     Description byDefault = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
-    byDefault.statics.push_back({0, QStringLiteral("10.0.0.2")});
-    build(byDefault, true);
-    routers[0]->addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip("10.0.0.2"));
+    byDefault.otherProtocol[4] = QStringLiteral("isis");
+    byDefault.defaults = {{0, 1}};
+    expectSameBothWays(byDefault, false);
+
+    // A RIP route aged out at this instant: each receiving process drops it first.
+    Description aged = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    aged.learned = {{4, "rip"}};
+    build(aged, true);
+    time->advance(kv::IPProtocol::RIP_ROUTE_LIFETIME + 1000);
     EXPECT_FALSE(kv::OspfFlood(*network).admits());
+}
+
+// Table routes RIP or IGRP learned, which OSPF passes on marked as its
+// router's and replaces where its own arrive, until the session's second
+// minute ages them out; and default routes: one by a next hop that the
+// router originates (`default-information originate`) or withholds, one out
+// of a port, which goes out as any route.
+TEST_F(OspfFloodTest, LearnedAndDefaultRoutesInTheTablesLeaveTheSame)
+{
+    struct Case {
+        const char* name;
+        QList<std::pair<int, const char*>> learned;
+        QList<std::pair<int, int>> defaults;
+    };
+    const std::vector<Case> cases{
+        {"RIP, RIP 2 and IGRP routes", {{0, "rip"}, {4, "rip2"}, {8, "igrp"}, {5, "rip"}}, {}},
+        {"a default originated", {}, {{0, 1}}},
+        {"a default withheld", {}, {{0, 0}}},
+        {"a default out of a port, one withheld beside it", {}, {{8, 2}, {0, 0}}},
+        {"two defaults originated and a RIP route", {{2, "rip"}}, {{0, 1}, {8, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Description d = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+        d.learned = c.learned;
+        d.defaults = c.defaults;
+        d.lans << 8;
+        expectSameBothWays(d, true);
+    }
 }
 
 // Routes of other protocols in the tables, as BGP beside OSPF leaves them: OSPF
@@ -1793,6 +1936,46 @@ TEST_F(OspfFloodTest, RoutesOfAnotherProtocolLeaveTheSame)
 }  // namespace
 
 namespace {
+
+// OSPF across frame-relay switches, R - FS - R as a lab cables them: the
+// updates follow the PVC of the port's first DLCI through the switch's
+// checks. Each case leaves one step of the lab undone or wrong, or the far
+// router's port shut, passive or without its address, or puts an end's
+// address on a sub-interface.
+TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
+{
+    using Frame = kvtest::FloodLayout::FrameLink;
+    struct Case {
+        Frame frame;
+        QList<std::pair<int, const char*>> shut{};
+        QList<std::pair<int, const char*>> passive{};
+        QList<std::pair<int, const char*>> bare{};
+    };
+    std::vector<Case> cases;
+    for (int f = Frame::None; f < Frame::Faults; ++f)
+        cases.push_back({{5, Frame::Fault(f)}});
+    cases.push_back({{5}, {{4, "S0/1"}}});
+    cases.push_back({{5}, {}, {{4, "S0/1"}}});
+    cases.push_back({{5}, {}, {}, {{4, "S0/1"}}});
+    cases.push_back({{5, Frame::WrongDlci}, {{4, "S0/1"}}, {}, {{4, "S0/1"}}});
+    // Point-to-point sub-interfaces at either end or both, as a lab with
+    // `interface serial 0/0.102 point-to-point` has them.
+    cases.push_back({{5, Frame::None, true, false}});
+    cases.push_back({{5, Frame::None, false, true}});
+    cases.push_back({{5, Frame::None, true, true}});
+    cases.push_back({{5, Frame::WrongDlci, true, true}});
+    cases.push_back({{5, Frame::None, false, true}, {{4, "S0/1"}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2%3").arg(int(c.frame.fault)).arg(c.frame.subAtA).arg(c.frame.subAtB).toStdString());
+        Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
+        d.frameLinks = {c.frame, {11}};
+        d.shutPorts = c.shut;
+        d.passive = c.passive;
+        d.bare = c.bare;
+        d.lans << 8;
+        expectSameBothWays(d, true);
+    }
+}
 
 // A serial cable whose clocking end has no clock rate refuses what arrives
 // there, as a lab typed without `clock rate` has it: at the clocking end, or
