@@ -175,6 +175,10 @@ struct RipRefresh::Walk {
         steps.push_back(Step{Step::Kind::Mark, &router});
         const bool summarises = !v1 && router.isAutoSummary();
         std::vector<Entry> entries;
+        // A refresh handed on goes out of every port in the one packet it
+        // came in, which the first frame-relay port to send it stamps with
+        // its DLCI; later ports send it with that one.
+        std::optional<int> stamped;
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = router.getInterface(name);
             if (!port || !port->isRunning() || port == receivedOn || !process.coversPort(port))
@@ -214,8 +218,13 @@ struct RipRefresh::Walk {
             ++senders;
             // A serial port's own checks come first, a passive or an empty
             // update's too: a refusal there sends nothing.
+            std::optional<FrameWay> frame;
             if (auto* serial = dynamic_cast<SerialInterface*>(port)) {
-                const std::optional<QStringList> refused = serialRefusal(*serial);
+                if (serial->isFrameRelay() && !(frame = frameWay(port)))
+                    return false;
+                const std::optional<QStringList> refused =
+                    frame ? std::optional<QStringList>(frame->reached == 0 ? frame->refusal : QStringList{})
+                          : serialRefusal(*serial);
                 if (!refused)
                     return false;
                 if (!refused->isEmpty()) {
@@ -223,7 +232,17 @@ struct RipRefresh::Walk {
                     steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
                     continue;
                 }
+                if (frame && receivedOn) {
+                    const std::optional<int> own = serial->firstDlci();
+                    if (stamped && stamped != own)
+                        return false;  // out on another port's DLCI
+                    stamped = own;
+                }
             }
+            // A packet stamped with a DLCI that reaches another port than a
+            // frame-relay switch's meets that port's DLCI checks.
+            if (stamped && !frame && !passive && !entries.empty())
+                return false;
             if (passive) {
                 // Emptied on its way out, with a troubleshooting text.
                 steps.push_back(Step{Step::Kind::Passive, nullptr, port});
@@ -231,7 +250,7 @@ struct RipRefresh::Walk {
             }
             if (entries.empty())
                 continue;  // nothing leaves the port
-            if (!deliver(router, port, entries))
+            if (!(frame ? acrossFrameSwitch(router, port, *frame, entries) : deliver(router, port, entries)))
                 return false;
         }
         return true;
@@ -373,6 +392,52 @@ struct RipRefresh::Walk {
                 return false;
         }
         return true;
+    }
+
+    // An update through a frame-relay switch to the router at its circuit's
+    // far end, with the refusals of the way as the frames meet them; the far
+    // router takes it in as from a cable. Sub-interfaces, and a switch port
+    // passive for the switch's own RIP (which would empty the update), are
+    // left to the exchange.
+    bool acrossFrameSwitch(Router& router, NodeInterface* port, const FrameWay& way, const std::vector<Entry>& entries)
+    {
+        const int sentAs = senders - 1;
+        if (!port->getSubInterfaces().isEmpty() || !sendsOn(port, way.in))
+            return false;
+        const Config* switching = way.in->getNode()->getRunningConfig();
+        if (!switching || (way.out && way.out->isPassive(switching->getRipProtocol())))
+            return false;
+        const auto refuse = [this](QStringList texts) {
+            refusals.push_back(std::move(texts));
+            steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
+            return true;
+        };
+        if (way.reached == 1) {
+            steps.push_back(Step{Step::Kind::Transmitted, nullptr, port, way.in});
+            return refuse(way.refusal);
+        }
+        steps.push_back(Step{Step::Kind::Sent, nullptr, port, way.in});
+        if (way.reached == 2)
+            return refuse(way.refusal);
+        if (way.reached == 3) {
+            steps.push_back(Step{Step::Kind::Transmitted, nullptr, way.out, way.far});
+            return refuse(way.refusal);
+        }
+        NodeInterface* far = way.far;
+        auto* neighbour = dynamic_cast<Router*>(far->getNode());
+        if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo || !neighbour->getRunningConfig()
+            || !far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
+            return false;
+        // The far port's own checks, then the circuit's DLCI.
+        if (!addressed(far) || far->isShutDown()) {
+            steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
+            return refuse(refusalAt(way.out, far));
+        }
+        if (!way.wrongDlci.isEmpty()) {
+            steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
+            return refuse({way.wrongDlci});
+        }
+        return takeIn(neighbour, way.out, port, sentAs, far, entries);
     }
 
     // A router's take-in at its port `far` of the update `port` sent, which

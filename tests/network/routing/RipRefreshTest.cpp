@@ -92,6 +92,8 @@ protected:
         bared.clear();
         for (const auto& [i, name, keepMask] : d.bare) {
             kv::NodeInterface* p = port(*routers[i], name);
+            if (!p->getIPConfig().getIPAddress())
+                continue;  // its address went to a sub-interface
             bared.push_back({p, *p->getIPConfig().getIPAddress()});
             p->getIPConfig().setIPAddress(std::nullopt, keepMask ? p->getIPConfig().getSubnetMask() : std::nullopt);
             routers[i]->notifyNetworkChanged(p);
@@ -377,6 +379,39 @@ TEST_F(RipRefreshTest, RoutersOnASwitchLeaveTheSame)
     EXPECT_TRUE(dump().contains(QStringLiteral("2950 Switch A F0/1 RIP Update rx")));
 }
 
+// A link through a frame-relay switch carries the update to the router at
+// the circuit's far end; each step of the switch's lab left undone refuses it
+// where the frames meet it, with the exchange's events and texts.
+TEST_F(RipRefreshTest, FrameRelaySwitchesLeaveTheSame)
+{
+    using Frame = kvtest::FloodLayout::FrameLink;
+    for (int f = Frame::None; f < Frame::Faults; ++f) {
+        SCOPED_TRACE(f);
+        Description d = small(true);
+        d.frameLinks = {{0, Frame::Fault(f)}};
+        expectSame(d, "rip-frame-");
+    }
+    Description sub = small(true);
+    sub.frameLinks = {{0, Frame::None, true, false}};
+    expectSame(sub, "rip-frame-sub-");
+    // Both of R1's serial links through switches: a refresh of R4's
+    // loopback it hands on leaves by the second on the first one's DLCI, as
+    // its one packet does.
+    Description both = grid(2, 3);
+    both.frameLinks = {{0}, {2}};
+    both.loopbacks << 4;
+    expectSame(both, "rip-frame-both-");
+
+    Description d = small(true);
+    d.frameLinks = {{0, Frame::None}};
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router D S0/0 RIP Update rx\n2600 Router D S0/1 RIP Update tx\n"
+                                               "2600 Router B S0/1 RIP Update rx")));
+}
+
 // A host hears the update and drops it; a neighbour whose RIP does not run
 // on the arrival port only ages its table, and so do its other processes.
 TEST_F(RipRefreshTest, HostsAndUncoveredPortsLeaveTheSame)
@@ -421,7 +456,8 @@ TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
 // and loopbacks, hosts, passive ports, ports without their address or shut,
 // RIP without the links' statement, `debug ip rip` and its events, serial
-// links half typed, routers on switches, OSPF beside RIP or alone.
+// links half typed, routers on switches, frame-relay switches, OSPF beside
+// RIP or alone.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -483,6 +519,10 @@ Description randomMesh(std::mt19937& random)
         else if (link.pa[0] == 'S' && pick(10) == 0)
             d.ppp.push_back({pick(2) ? link.a : link.b, pick(2) ? link.pa : link.pb, link.b, link.pb, pick(2) == 0});
     }
+    // Drawn apart, so that the meshes above stay as they were.
+    std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
+    if (frames() % 3u == 0)
+        kvtest::addFrameLinks(d, frames);
     return d;
 }
 
