@@ -267,8 +267,18 @@ void SerialInterface::transmitPacket(Packet& packet)
     }
     // An IETF-framed port without a DLCI still carries its packets, as it always did.
     if (isFrameRelay() && !packet.getData(QStringLiteral("dlciNumber")))
-        if (const std::optional<int> dlci = firstDlci())
+        if (const std::optional<int> dlci = firstDlci()) {
+            // A router hands one routing update to all its ports: the DLCI
+            // goes on this port's frames alone.
+            const QString& type = packet.getType();
+            if (type == Packet::RIP_UPDATE || type == Packet::IGRP_UPDATE || type == Packet::EIGRP_UPDATE
+                || type == Packet::OSPF_UPDATE || type == Packet::ISIS_UPDATE) {
+                Packet own(packet);
+                own.setData(QStringLiteral("dlciNumber"), qint32(*dlci));
+                return NodeInterface::transmitPacket(own);
+            }
             packet.setData(QStringLiteral("dlciNumber"), qint32(*dlci));
+        }
     NodeInterface::transmitPacket(packet);
 }
 

@@ -8,6 +8,7 @@
 #include "network/port/Connection.h"
 #include "network/port/EthernetInterface.h"
 #include "network/port/NodeInterface.h"
+#include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/router/Router.h"
 #include "network/switch/SpanningTreeProtocol.h"
@@ -97,6 +98,9 @@ struct Edge {
     // go to the sender's network.
     bool dead;
     bool refusedAtSend = false;
+    // Refused before it leaves the port (its framing and the far end's
+    // differ): no packet event, and the reasons even for an empty update.
+    bool refusedBeforeSend = false;
     QStringList refusal;
     // To a switch: the range of `flood` the switch floods the update on to,
     // in its order.
@@ -287,7 +291,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitSwitch(NodeInterface* arrival, Edge& edge);
     // What a router's port `far` does with an update arriving from `toward`,
     // the port at the cable's other end: false where the replay cannot take it.
-    bool admitFarRouter(Edge& edge, const NodeInterface* toward);
+    bool admitFarRouter(Edge& edge, const NodeInterface* toward, bool subInterfaces = false);
+    bool admitsSubInterfaces(NodeInterface* port) const;
+    bool admitFrame(int from, NodeInterface* port, IPProtocol* process, std::vector<int>& into);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
     // Whether an EIGRP update of AS `as` arriving at `far` is emptied there.
@@ -423,6 +429,17 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
 };
 
 // ---- what the replay takes ----
+
+namespace {
+
+// The port's bit by IPProtocol::UPDATE_PORTS (0: none of them).
+std::uint8_t updatePortBit(const NodeInterface* port)
+{
+    const qsizetype at = IPProtocol::UPDATE_PORTS.indexOf(port->getName());
+    return std::uint8_t(at >= 0 && port->getNode() && port->getNode()->getInterface(port->getName()) == port ? 1u << at : 0u);
+}
+
+}  // namespace
 
 bool DistanceVectorFlood::State::admit()
 {
@@ -685,10 +702,20 @@ bool DistanceVectorFlood::State::admitEdges()
             // whose port has an address of its own, whose auto-summaries
             // would carry that record, is left to the exchange.
             const bool stick = !port->getSubInterfaces().isEmpty();
+            // A frame-relay switch passes the update on along the PVC.
+            if (dynamic_cast<SerialInterface*>(far) && far->isSwitching()) {
+                if (!admitFrame(i, port, process, into))
+                    return false;
+                continue;
+            }
+            // A serial link that refuses what crosses it does so with the exchange's texts.
+            std::optional<SerialRefusal> refused;
+            if (!stick && serialRefuses(port, far) && !(refused = serialRefusal(port, far)))
+                return false;
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
                 || (stick && (!far->getNode()->isSwitch() || port->getIPConfig().getIPAddress())) || port->isSwitching()
-                || serialRefuses(port, far))
+                || (stick && serialRefuses(port, far)))
                 return false;
             const auto& own = port->getIPConfig().getIPAddress();
             Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
@@ -697,6 +724,15 @@ bool DistanceVectorFlood::State::admitEdges()
             edge.bit = bitOf(port);
             edge.farBit = bitOf(far);
             edge.process = process;
+            // Refused before it leaves, or where it arrives: after the port's own check below.
+            if (refused && (refused->reached == 0 || addressed(port))) {
+                edge.dead = true;
+                (refused->reached == 0 ? edge.refusedBeforeSend : edge.refusedAtSend) = true;
+                edge.refusal = refused->texts;
+                into.push_back(int(edges.size()));
+                edges.push_back(edge);
+                continue;
+            }
             if (!stick && !addressed(port)) {
                 // It goes out, and goes no further.
                 edge.dead = edge.refusedAtSend = true;
@@ -743,14 +779,102 @@ bool DistanceVectorFlood::State::admitEdges()
     return true;
 }
 
-bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface* toward)
+// The update goes out on the port's first DLCI into a frame-relay switch,
+// which passes it on out of its port for the PVC to the router at the far
+// end, as across a switch of one port: each switch port takes a hop of its
+// life. On the way it meets the switch's checks, refused where one fails;
+// arrived, the far router's, then its DLCI.
+bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port, IPProtocol* process, std::vector<int>& into)
+{
+    const std::optional<FrameWay> way = frameWay(port);
+    if (!way || !admitsSubInterfaces(port) || (way->far && !admitsSubInterfaces(way->far)))
+        return false;
+    // RIP's debug lines at either end name the sending port's address and the arrival port's network.
+    const auto debugs = [](const NodeInterface* end) {
+        const auto* router = end ? dynamic_cast<const Router*>(end->getNode()) : nullptr;
+        const IPProtocol* ripProcess = router && router->getRunningConfig() ? router->getRunningConfig()->getRipProtocol() : nullptr;
+        return ripProcess && !ripProcess->getDebugListeners().isEmpty();
+    };
+    if ((!port->getSubInterfaces().isEmpty() || (way->far && !way->far->getSubInterfaces().isEmpty()))
+        && (debugs(port) || debugs(way->far)))
+        return false;
+    const Member& member = members[std::size_t(from)];
+    const auto& own = port->getIPConfig().getIPAddress();
+    Edge edge{from, port, -1, way->in, own ? classOf(*own) : -1, false, false, {}};
+    edge.passiveOut = port->isPassive(member.process);
+    edge.bit = updatePortBit(port);
+    edge.farBit = updatePortBit(way->in);
+    edge.process = process;
+    if (way->reached == 0) {
+        edge.dead = edge.refusedBeforeSend = true;
+        edge.refusal = way->refusal;
+    } else if (way->reached == 1) {
+        // It goes out, and goes no further.
+        edge.dead = edge.refusedAtSend = true;
+        edge.refusal = way->refusal;
+    } else if (way->reached == 2) {
+        edge.switched = true;
+        edge.floodBegin = edge.floodEnd = std::uint32_t(flood.size());
+        edge.dead = true;
+        edge.refusal = way->refusal;
+    } else {
+        edge.switched = true;
+        Edge leg{from, port, -1, way->far, edge.portClass, false, false, {}};
+        leg.bit = edge.bit;
+        leg.farBit = updatePortBit(way->far);
+        leg.process = process;
+        if (way->reached == 3) {
+            // Lost between the switch and the far port: it never arrives.
+            leg.dead = leg.refusedAtSend = true;
+            leg.refusal = way->refusal;
+        } else {
+            if (!admitFarRouter(leg, way->out, true))
+                return false;
+            // Taken in by the far port's checks, the DLCI it came on is looked at last.
+            if (!leg.dead && !leg.passiveIn && !way->wrongDlci.isEmpty()) {
+                leg.refusal << way->wrongDlci;
+                leg.dead = true;
+            }
+        }
+        edge.floodBegin = std::uint32_t(flood.size());
+        flood.push_back(Hop{way->out, way->far, int(edges.size())});
+        edge.floodEnd = std::uint32_t(flood.size());
+        edges.push_back(std::move(leg));
+    }
+    into.push_back(int(edges.size()));
+    edges.push_back(std::move(edge));
+    return true;
+}
+
+// A frame-relay port with sub-interfaces sends as its first, without the
+// port's address (so with no auto-summary), and takes in what arrives by any
+// of them at the port itself. One with an address of its own too, or EIGRP
+// summary addresses, is left to the exchange.
+bool DistanceVectorFlood::State::admitsSubInterfaces(NodeInterface* port) const
+{
+    return port->getSubInterfaces().isEmpty()
+        || (dynamic_cast<const Router*>(port->getNode()) && !port->getIPConfig().getIPAddress()
+            && port->getEigrpSummaryAddresses().empty());
+}
+
+// Whether a sub-interface of the port has its address and mask: the port takes updates in.
+static bool subInterfaceAddressed(const NodeInterface* port)
+{
+    for (const SubInterface* sub : port->getSubInterfaces())
+        if (sub && sub->getIPConfig().getIPAddress() && sub->getIPConfig().getSubnetMask())
+            return true;
+    return false;
+}
+
+bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface* toward, bool subInterfaces)
 {
     NodeInterface* far = edge.far;
-    if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
-        || far->isSwitching())
+    if ((!subInterfaces && !far->getSubInterfaces().isEmpty()) || far->getSTPState() != 1 || far->isNatInside()
+        || far->isNatOutside() || far->isSwitching())
         return false;
+    const bool hears = addressed(far) || (subInterfaces && subInterfaceAddressed(far));
     // What the far end refuses the update for, in the order it looks.
-    if (!addressed(far)) {
+    if (!hears) {
         const auto& mask = toward->getIPConfig().getSubnetMask();
         if (mask && far->getIPConfig().getSubnetMask() != mask)
             edge.refusal << NetworkResources::getInstance().get(QStringLiteral("notsamesub"));
@@ -762,7 +886,7 @@ bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface*
         to = *peer;
         const Member& peerMember = members[std::size_t(to)];
         // A port its process does not run on hears the update and takes none of it.
-        edge.unheard = peerMember.takes && addressed(far) && !peerMember.process->coversPort(far);
+        edge.unheard = peerMember.takes && hears && !peerMember.process->coversPort(far);
     } else if (const auto by = bystanders.constFind(far->getNode()); by != bystanders.cend()) {
         edge.scan = *by;
         // Its scan must drop nothing, which the replay does not write.
@@ -1331,6 +1455,10 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         if (!receivedOn && !debugged.empty() && debugged[std::size_t(from)])
             debugSent(from, edges[std::size_t(e)], sent);
         const Edge* special = way.special ? &edges[std::size_t(e)] : nullptr;
+        if (special && special->refusedBeforeSend) [[unlikely]] {
+            note(e, REFUSED);
+            continue;
+        }
         if (special && special->passiveOut) {
             // RIP's update is emptied and not sent, whatever it held; EIGRP's
             // loses its routes and goes out empty, refused only as it leaves.
@@ -1351,6 +1479,9 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         if (sent.empty()) {
             if (!rip && recording)
                 events.push_back(Event::sent(way.port));
+            // Refused as it leaves, or as it meets the next port, all the same.
+            if (!rip && special && special->refusedAtSend)
+                note(e, REFUSED);
             continue;
         }
         if (recording)
@@ -1395,6 +1526,11 @@ bool DistanceVectorFlood::State::floodSwitch(const Edge& edge, const std::vector
         // Emptied as it arrives: nothing of it is looked at further.
         if (leg.passiveIn) {
             note(hop.leg, PASSIVE_IN);
+            continue;
+        }
+        // Refused before it arrives (a frame-relay switch's port shut).
+        if (leg.refusedAtSend) [[unlikely]] {
+            note(hop.leg, REFUSED);
             continue;
         }
         if (recording)

@@ -73,6 +73,18 @@ enum class RoutingProtocol;
 // own update as each port's copy leaves and every update it hears, into its
 // process's buffer in the exchange's order.
 //
+// Through a frame-relay switch (a router running no routing) an update goes
+// as across a switch of one port, along the PVC of the sending port's first
+// DLCI (its own or its first sub-interface's) to the router at its far end,
+// meeting the checks the frames meet on the way in their order (framings, a
+// clocking end without its clock rate, the switch's DCE type, routes and
+// ports shut; the far router's own, then the DLCI it came on), each refusal
+// a troubleshooting text. A port with sub-interfaces (and no address of its
+// own) sends as its first, without auto-summary, and takes in what arrives
+// at the port. A serial link that refuses what crosses it (framings that
+// differ, CHAP unanswered, a far end clocking without its clock rate) refuses
+// the update before it leaves, even an empty one, or where it arrives.
+//
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version, or one EIGRP process with statements
 // (a further one without them only of a higher AS, and with no summary
@@ -81,8 +93,11 @@ enum class RoutingProtocol;
 // link-state records of its own), and no EIGRP summary address on a RIP
 // router beside EIGRP; nothing else filters or changes an update (access
 // lists, a summary of a classful network's address under another mask in a
-// table, sub-interfaces other than a lone router on a stick's, address
-// translation, a blocked port, a serial framing mismatch or frame relay); a
+// table, sub-interfaces other than a lone router on a stick's or a
+// frame-relay port's (those with EIGRP summary addresses or RIP's debug
+// lines, which name the port's address, too), address translation, a blocked
+// port, frame relay on a cable between two routers or a second frame-relay
+// switch on a PVC); a
 // dead-route scan an update sets off would drop nothing; a router listened
 // to for RIP's debug output lists no route twice (two statements in one
 // classful network, or its default with two statements, whose copies its

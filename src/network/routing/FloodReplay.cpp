@@ -79,7 +79,7 @@ bool FloodReplay::serialRefuses(NodeInterface* a, NodeInterface* b)
     // A clocking end without a clock rate refuses what arrives before anything else.
     const bool farWithoutClock = sb && sb->getConnection()->getClockingInterface() == sb && sb->getClockRate() == 0;
     return !sa || !sb || sa->getEncapsulationProtocol() != sb->getEncapsulationProtocol() || sa->isFrameRelay()
-        || sb->isFrameRelay() || farWithoutClock;
+        || sb->isFrameRelay() || farWithoutClock || !sa->chapAuthenticates();
 }
 
 namespace {
@@ -138,21 +138,36 @@ bool routesNothing(Node* node)
 
 }  // namespace
 
+std::optional<FloodReplay::SerialRefusal> FloodReplay::serialRefusal(NodeInterface* port, NodeInterface* far)
+{
+    auto* own = dynamic_cast<SerialInterface*>(port);
+    auto* end = dynamic_cast<SerialInterface*>(far);
+    if (!own || !end || !cabledTogether(port, far) || end->isSwitching())
+        return std::nullopt;
+    auto& texts = NetworkResources::getInstance();
+    if (own->getEncapsulationProtocol() != end->getEncapsulationProtocol())
+        return SerialRefusal{0, {texts.getFormattedString(QStringLiteral("encapsdontmatch"), QVariantList{far->getName()})}};
+    if (!own->chapAuthenticates())
+        return SerialRefusal{0, {texts.getFormattedString(QStringLiteral("chapfailed"), QVariantList{port->getName()})}};
+    if (own->isFrameRelay() || !clockless(*end))
+        return std::nullopt;
+    return SerialRefusal{1, noClockTexts(*end)};
+}
+
 std::optional<FloodReplay::FrameWay> FloodReplay::frameWay(NodeInterface* port)
 {
     auto* own = dynamic_cast<SerialInterface*>(port);
     auto* in = dynamic_cast<SerialInterface*>(farEnd(port));
     if (!own || !in || !in->isSwitching() || !own->isFrameRelay() || own->isSwitching() || !cabledTogether(port, in))
         return std::nullopt;
-    // Without a DLCI the frame is no switching's: the switch would take the update itself.
-    const std::optional<int> first = own->firstDlci();
     Node* node = in->getNode();
-    if (!first || !routesNothing(node) || !in->getSubInterfaces().isEmpty() || in->getSTPState() != 1
-        || in->isNatInside() || in->isNatOutside())
+    if (!routesNothing(node) || !in->getSubInterfaces().isEmpty() || in->getSTPState() != 1 || in->isNatInside()
+        || in->isNatOutside())
         return std::nullopt;
     FrameWay way;
     way.in = in;
-    const auto route = in->getFrameRoute(*first);
+    const std::optional<int> first = own->firstDlci();
+    const auto route = first ? in->getFrameRoute(*first) : std::nullopt;
     auto* out = route ? dynamic_cast<SerialInterface*>(node->getInterface(route->getOutgoingPortName())) : nullptr;
     auto* far = out ? dynamic_cast<SerialInterface*>(out->getOtherEnd()) : nullptr;
     if (out) {
@@ -173,6 +188,13 @@ std::optional<FloodReplay::FrameWay> FloodReplay::frameWay(NodeInterface* port)
     };
     if (own->getEncapsulationProtocol() != in->getEncapsulationProtocol())
         return stop(0, {texts.getFormattedString(QStringLiteral("encapsdontmatch"), QVariantList{in->getName()})});
+    if (own->getEncapsulationProtocol() == SerialInterface::ENCAPSULATION_FRAME && own->getDlcisAndSubs().empty()) {
+        const NodeInterface* source = port->getConnection()->getSourceInterface();
+        return stop(0, {texts.getFormattedString(QStringLiteral("nodlci"), QVariantList{port->getName(), source->getName()})});
+    }
+    // Without a DLCI the frame is no switching's: the switch would take the update itself.
+    if (!first)
+        return std::nullopt;
     // A port without its address or mask sends an update out and no further;
     // one with sub-interfaces sends as its first, unchecked.
     if (own->getSubInterfaces().isEmpty() && !addressed(port)) {

@@ -87,8 +87,20 @@ protected:
     // on one port, which the replays leave to the exchange.
     static bool holdsSecondaryAddress(const Router& router);
     // Whether a serial cable from a to b refuses what crosses it before
-    // anything else (framing, frame relay, a clocking end without a clock rate).
+    // anything else (framing, frame relay, a clocking end without a clock
+    // rate, CHAP whose passwords do not answer).
     static bool serialRefuses(NodeInterface* a, NodeInterface* b);
+    // What a serial cable from `port` to a router's `far` refuses an update
+    // with, in the exchange's order: before it leaves (`reached` 0: framings
+    // that differ, CHAP unanswered), or as it meets `far` clocking without its
+    // clock rate (1: after it was sent). None where frame relay runs on the
+    // cable itself, which the replays leave to the exchange, or where nothing
+    // is refused.
+    struct SerialRefusal {
+        int reached = 0;
+        QStringList texts;
+    };
+    static std::optional<SerialRefusal> serialRefusal(NodeInterface* port, NodeInterface* far);
     // An update's way out of a router's serial port through one frame-relay
     // switch, as its frames go: on the port's first DLCI into the switch at
     // `in`, out by the switch's route for it at `out`, to the router's port

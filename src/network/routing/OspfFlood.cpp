@@ -471,6 +471,7 @@ struct OspfFlood::State : FloodReplay::Steps {
                                     NodeInterface* arrival, int level, QList<const Node*>& seen);
     bool reachesOspfRouter(Switch& node, NodeInterface* in) const;
     bool admitFramed(int member, NodeInterface* port);
+    bool admitRefusingSerial(int member, int to, NodeInterface* port, NodeInterface* far);
     // Edge e's way through a frame-relay switch, if it takes one.
     const FrameWay* frameWayOf(int e) const
     {
@@ -559,7 +560,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     // Per edge refused by its far end's check (others may lie past the end): the texts.
     std::vector<QStringList> edgeRefusals;
     // Per edge through a frame-relay switch (others may lie past the end): its
-    // way, and whether the receiver merges the records it brings.
+    // way, and whether the receiver merges the records it brings; per serial
+    // link that refuses what crosses it, where it is refused (`in` its far end).
     struct Framed {
         FrameWay way;
         bool merges = true;
@@ -874,6 +876,12 @@ bool OspfFlood::State::admitEdges()
                     return false;
                 continue;
             }
+            // A serial link that refuses what crosses it does so with the exchange's texts.
+            if (dynamic_cast<SerialInterface*>(port) && dynamic_cast<SerialInterface*>(far) && serialRefuses(port, far)) {
+                if (!admitRefusingSerial(i, *peer, port, far))
+                    return false;
+                continue;
+            }
             const Member& to = members[std::size_t(*peer)];
             // A far port without its address and mask, as while a lab is typed,
             // refuses the update before its other checks.
@@ -969,6 +977,26 @@ bool OspfFlood::State::admitFramed(int m, NodeInterface* port)
     }
     edgeFrames.resize(std::size_t(e) + 1);
     edgeFrames[std::size_t(e)] = Framed{std::move(*way), mergedFrom != nullptr};
+    return true;
+}
+
+// A serial link whose framings differ, whose CHAP goes unanswered or whose
+// far end clocks without its clock rate: the update is refused before it
+// leaves, or after, where it meets the far end, the reasons the sender's.
+bool OspfFlood::State::admitRefusingSerial(int m, int to, NodeInterface* port, NodeInterface* far)
+{
+    std::optional<SerialRefusal> refusal = serialRefusal(port, far);
+    if (!refusal)
+        return false;
+    const int e = int(edges.size());
+    members[std::size_t(m)].outlets.push_back(Outlet{port, e, -1});
+    edges.push_back(Edge{.from = m, .to = to, .port = port, .far = far});
+    FrameWay way;
+    way.in = far;
+    way.reached = refusal->reached;
+    way.refusal = std::move(refusal->texts);
+    edgeFrames.resize(std::size_t(e) + 1);
+    edgeFrames[std::size_t(e)] = Framed{std::move(way), true};
     return true;
 }
 

@@ -105,9 +105,25 @@ namespace kv {
 // other protocols alone takes the copy and its processes scan for aged
 // routes, one of none drops it; ports shut at
 // a switch or at a device, and a switch whose address lets no update
-// through, are reproduced. A router outside area 0 sending into a switch
-// with one in area 0 (copies filtered apart) and anything else run the
-// exchange.
+// through, are reproduced.
+// Through a frame-relay switch (a router running no routing, switching by
+// its frame-relay routes) an update goes, as OSPF addresses it, to the
+// router at the far end of the PVC of the sending port's first DLCI (its own
+// or its first sub-interface's; none: it is sent nowhere), with the switch's
+// two ports' events, a hop of its life more, and the checks the frames meet
+// on the way in their order (framings, a clocking end without its clock
+// rate, the switch's DCE type, routes and ports shut; the far router's own
+// checks of the packet as the switch's port signed it, then the DLCI it
+// came on), each refusal the sender's errors; the receiver merges the
+// records as from the router its own first DLCI reaches (none where that
+// leads nowhere, and only a border router or one with a virtual link reads
+// which). Ports with sub-interfaces send as their first and take in what
+// arrives at the port. A serial link that refuses what crosses it (framings
+// that differ, CHAP unanswered, a far end clocking without its clock rate)
+// refuses the update before it leaves or where it arrives, as the exchange
+// does. A router outside area 0 sending into a switch with one in area 0
+// (copies filtered apart), a second frame-relay switch on a PVC, frame
+// relay on a cable between two routers, and anything else run the exchange.
 class OspfFlood : public FloodReplay, public FloodSwitch<OspfFlood> {
 public:
     explicit OspfFlood(Network& network);

@@ -175,10 +175,6 @@ struct RipRefresh::Walk {
         steps.push_back(Step{Step::Kind::Mark, &router});
         const bool summarises = !v1 && router.isAutoSummary();
         std::vector<Entry> entries;
-        // A refresh handed on goes out of every port in the one packet it
-        // came in, which the first frame-relay port to send it stamps with
-        // its DLCI; later ports send it with that one.
-        std::optional<int> stamped;
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = router.getInterface(name);
             if (!port || !port->isRunning() || port == receivedOn || !process.coversPort(port))
@@ -232,17 +228,7 @@ struct RipRefresh::Walk {
                     steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
                     continue;
                 }
-                if (frame && receivedOn) {
-                    const std::optional<int> own = serial->firstDlci();
-                    if (stamped && stamped != own)
-                        return false;  // out on another port's DLCI
-                    stamped = own;
-                }
             }
-            // A packet stamped with a DLCI that reaches another port than a
-            // frame-relay switch's meets that port's DLCI checks.
-            if (stamped && !frame && !passive && !entries.empty())
-                return false;
             if (passive) {
                 // Emptied on its way out, with a troubleshooting text.
                 steps.push_back(Step{Step::Kind::Passive, nullptr, port});

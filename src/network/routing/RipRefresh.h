@@ -25,9 +25,7 @@ class RipProtocol;
 // the update in the switch's port order, each handing on what it took before
 // the next hears it (a switch with an address floods it nowhere), or through
 // a frame-relay switch to the router at the circuit's far end, each step of
-// the way refusing it as its frames meet it (FloodReplay::frameWay); a
-// refresh handed on leaves a second frame-relay port on the first one's DLCI,
-// as its one packet does, which only the far end it suits takes. A passive
+// the way refusing it as its frames meet it (FloodReplay::frameWay). A passive
 // port empties the update on its way out, which a troubleshooting text
 // records; RIP hears on a passive port all the same. A port no statement
 // covers sends nothing; a neighbour whose RIP does not run on the arrival port
@@ -41,8 +39,7 @@ class RipProtocol;
 // neighbour's other routing processes take the update after RIP, each with
 // its own dead-route scan; a refresh RIP stamps there they would pass on under
 // their own protocol's rules, which is left to the exchange, as are other
-// VLANs, switches beyond a switch, frame-relay sub-interfaces and a packet
-// carrying a DLCI to anything but a frame-relay switch. Anything else, and every update that would
+// VLANs, switches beyond a switch and frame-relay sub-interfaces. Anything else, and every update that would
 // change a table, runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {
 public:

@@ -283,6 +283,14 @@ TEST(SerialTest, ClockingAndFrameRelayOnTheWire)
     Packet tagged(Packet::TCP_REPLY, ip("10.1.1.1"), ip("10.1.1.2"));
     dce->transmitPacket(tagged);
     EXPECT_EQ(*tagged.getDataAs<qint32>(QStringLiteral("dlciNumber")), 200);
+    // A router hands one routing update to each of its ports in turn: the
+    // DLCI goes on this port's frames, not on what the next port sends.
+    for (const QString& type : {Packet::RIP_UPDATE, Packet::EIGRP_UPDATE}) {
+        Packet update(type);
+        update.setData(QStringLiteral("routertable"), kv::RouteList());
+        dce->transmitPacket(update);
+        EXPECT_EQ(update.getData(QStringLiteral("dlciNumber")), nullptr) << type.toStdString();
+    }
 }
 
 TEST(SerialTest, ChapNeedsTheSamePasswordAtBothEndsForEachOther)

@@ -6,6 +6,7 @@
 // the same description, once with the replay off.
 #include "network/device/DebugListener.h"
 #include "network/device/Host.h"
+#include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/routing/DistanceVectorFlood.h"
 #include "network/routing/EigrpProtocol.h"
@@ -928,6 +929,12 @@ Description randomMesh(std::mt19937& random)
                 if (pick(3) == 0)
                     d.runs[i] = 20;
             }
+    // Serial links through frame-relay switches, drawn apart so that the
+    // rest of the meshes stays as it was.
+    std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
+    if (frames() % 3u == 0)
+        kvtest::addFrameLinks(d, frames);
+    kvtest::addRefusingLinks(d, frames);
     return d;
 }
 
@@ -945,6 +952,114 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
     }
     // The meshes are built to be what the replay takes: most of them must be.
     EXPECT_GE(taken, 50);
+}
+
+// RIP of both versions and EIGRP across frame-relay switches, R - FS - R as
+// a lab cables them: the update follows the PVC of the port's first DLCI
+// through the switch's checks. Each case leaves one step of the lab undone
+// or wrong, or the far router's port shut, passive or without its address,
+// or puts an end's address on a sub-interface.
+TEST_F(DistanceVectorFloodTest, FrameRelaySwitchesLeaveTheSame)
+{
+    using Frame = kvtest::FloodLayout::FrameLink;
+    struct Case {
+        Frame frame;
+        QList<std::pair<int, const char*>> shut{};
+        QList<std::pair<int, const char*>> passive{};
+        QList<std::pair<int, const char*>> bare{};
+    };
+    std::vector<Case> cases;
+    for (int f = Frame::None; f < Frame::Faults; ++f)
+        cases.push_back({{5, Frame::Fault(f)}});
+    cases.push_back({{5}, {{4, "S0/1"}}});
+    cases.push_back({{5}, {}, {{4, "S0/1"}, {3, "S0/0"}}});
+    cases.push_back({{5}, {}, {}, {{4, "S0/1"}}});
+    cases.push_back({{5}, {}, {}, {{3, "S0/0"}}});
+    cases.push_back({{5, Frame::WrongDlci}, {{4, "S0/1"}}});
+    // Point-to-point sub-interfaces at either end or both, as a lab with
+    // `interface serial 0/0.102 point-to-point` has them.
+    cases.push_back({{5, Frame::None, true, false}});
+    cases.push_back({{5, Frame::None, false, true}});
+    cases.push_back({{5, Frame::None, true, true}, {}, {{4, "S0/1"}}});
+    cases.push_back({{5, Frame::WrongDlci, true, true}});
+    cases.push_back({{5, Frame::None, false, true}, {{4, "S0/1"}}});
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
+                                         std::pair{kv::RoutingProtocol::Eigrp, 10}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3%4")
+                             .arg(kind)
+                             .arg(int(c.frame.fault))
+                             .arg(c.frame.subAtA)
+                             .arg(c.frame.subAtB)
+                             .toStdString());
+            Description d = grid(3, 3, protocol, kind);
+            d.frameLinks = {c.frame, {10}};
+            d.shutPorts = c.shut;
+            d.passive = c.passive;
+            d.bare = c.bare;
+            d.hosts << 2;
+            expectSameBothWays(d, true);
+        }
+}
+
+// A serial link that refuses what crosses it, as a lab has it while typed:
+// the clocking end without its clock rate, framings that differ, CHAP whose
+// passwords do not answer (and one whose do). The update is refused before
+// it leaves or where it arrives, with the exchange's texts.
+TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
+{
+    using Change = std::function<void(kv::SerialInterface& clocking, kv::SerialInterface& other)>;
+    const auto ppp = [](kv::SerialInterface& a, kv::SerialInterface& b) {
+        a.setEncapsulationProtocol(QStringLiteral("ppp"));
+        b.setEncapsulationProtocol(QStringLiteral("ppp"));
+    };
+    const std::vector<std::pair<const char*, Change>> cases{
+        {"clockless", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setClockRate(0); }},
+        {"ppp at one end", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setEncapsulationProtocol(QStringLiteral("ppp")); }},
+        {"ietf at the other",
+         [](kv::SerialInterface&, kv::SerialInterface& b) { b.setEncapsulationProtocol(QStringLiteral("frame-relay ietf")); }},
+        {"chap unanswered",
+         [&](kv::SerialInterface& a, kv::SerialInterface& b) {
+             ppp(a, b);
+             a.setUsingChapAuth(true);
+             a.notifyNetworkChanged();
+         }},
+        {"chap answered",
+         [&](kv::SerialInterface& a, kv::SerialInterface& b) {
+             ppp(a, b);
+             for (kv::SerialInterface* end : {&a, &b}) {
+                 const kv::SerialInterface* far = end == &a ? &b : &a;
+                 end->getNode()->getRunningConfig()->put(
+                     QString(kv::Node::CHAP_USER_PWD)
+                         + far->getNode()->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()),
+                     QStringLiteral("Lab2026"));
+             }
+             a.setUsingChapAuth(true);
+             a.notifyNetworkChanged();
+         }},
+    };
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10}})
+        for (const auto& [name, change] : cases) {
+            SCOPED_TRACE(name);
+            protocol_ = protocol;
+            compareSessions([&, protocol = protocol, kind = kind, change = change](bool replay) {
+                build(grid(3, 3, protocol, kind), replay);
+                QStringList states{dump()};
+                auto* clocking = dynamic_cast<kv::SerialInterface*>(port(r(3), "S0/0"));
+                change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
+                states << dump();
+                time->advance(1000);
+                if (protocol == kv::RoutingProtocol::Rip)
+                    network->requestRIPUpdates();
+                else
+                    network->requestEigrpUpdates();
+                states << dump();
+                time->advance(60 * 1000);
+                states << dump();
+                return states;
+            }, "dv-");
+            EXPECT_TRUE(admitted(protocol));
+        }
 }
 
 // What the replay leaves to the exchange still ends the same, since the

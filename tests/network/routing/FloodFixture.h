@@ -140,6 +140,9 @@ struct FloodLayout {
         bool subAtB = false;
     };
     std::vector<FrameLink> frameLinks;
+    // Serial links (by index) that refuse what crosses them: 0 the clocking
+    // end without its clock rate, 1 PPP at one end, 2 PPP with CHAP unanswered.
+    QList<std::pair<int, int>> refusingLinks;
     const FrameLink* frameLinkOf(int link) const
     {
         for (const FrameLink& frame : frameLinks)
@@ -148,6 +151,14 @@ struct FloodLayout {
         return nullptr;
     }
 };
+
+// A few serial links, not through a frame-relay switch, that refuse what crosses them.
+inline void addRefusingLinks(FloodLayout& d, std::mt19937& random)
+{
+    for (int l = 0; l < int(d.links.size()); ++l)
+        if (d.links[std::size_t(l)].pa[0] == 'S' && !d.frameLinkOf(l) && random() % 8u == 0)
+            d.refusingLinks << std::pair{l, int(random() % 3u)};
+}
 
 // Some serial links laid through frame-relay switches, a few with a fault.
 inline void addFrameLinks(FloodLayout& d, std::mt19937& random)
@@ -332,9 +343,21 @@ protected:
             routers[i]->addRoute(ip(qPrintable(QStringLiteral("172.30.%1.0").arg(i))), ip("255.255.255.0"), ip(qPrintable(hop)));
     }
 
-    // The ports shut, and the load ended: the refresh runs.
+    // The serial links made to refuse, the ports shut, and the load ended: the refresh runs.
     void endBuild(const FloodLayout& d)
     {
+        for (const auto& [l, kind] : d.refusingLinks) {
+            const auto& link = d.links[std::size_t(l)];
+            auto* a = dynamic_cast<kv::SerialInterface*>(port(*routers[link.a], link.pa));
+            auto* b = dynamic_cast<kv::SerialInterface*>(port(*routers[link.b], link.pb));
+            if (kind == 0)
+                a->setClockRate(0);
+            else
+                for (kv::SerialInterface* end : kind == 1 ? std::vector{a} : std::vector{a, b})
+                    end->setEncapsulationProtocol(QStringLiteral("ppp"));
+            if (kind == 2)
+                a->setUsingChapAuth(true);
+        }
         for (const auto& [i, name] : d.shutPorts)
             port(*routers[i], name)->setShutdown(true);
         network->setBuildInProgress(false);

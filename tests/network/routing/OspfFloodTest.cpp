@@ -1728,6 +1728,7 @@ void mixEverything(Description& d, std::mt19937& random)
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
     if (frames() % 3u == 0)
         kvtest::addFrameLinks(d, frames);
+    kvtest::addRefusingLinks(d, frames);
 }
 
 // Links through frame-relay switches among the rest, some with a step undone.
@@ -1742,6 +1743,7 @@ TEST_F(OspfFloodTest, RandomMeshesWithFrameRelayLeaveTheSame)
                             addKeys(d, random);
                             addPassivePorts(d, random);
                             kvtest::addFrameLinks(d, random);
+                            kvtest::addRefusingLinks(d, random);
                             if (random() % 3u == 0)
                                 addBarePorts(d, random);
                         },
@@ -1972,32 +1974,49 @@ TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
         d.shutPorts = c.shut;
         d.passive = c.passive;
         d.bare = c.bare;
-        d.lans << 8;
+        d.lans << 2;
         expectSameBothWays(d, true);
     }
 }
 
-// A serial cable whose clocking end has no clock rate refuses what arrives
-// there, as a lab typed without `clock rate` has it: at the clocking end, or
-// at both ends with the other end clockless too.
-TEST_F(OspfFloodTest, ASerialPairWithoutItsClockRateLeavesTheSame)
+// A serial cable that refuses what crosses it, as a lab has it while typed:
+// the clocking end without its clock rate (and the other end clockless too),
+// PPP at one end, PPP with CHAP unanswered. The update is refused before it
+// leaves or where it arrives, with the exchange's texts.
+TEST_F(OspfFloodTest, SerialLinksThatRefuseLeaveTheSame)
 {
-    for (const bool both : {false, true}) {
-        SCOPED_TRACE(both ? "both ends" : "the clocking end");
-        compareSessions([&](bool replay) {
+    using Change = std::function<void(kv::SerialInterface& clocking, kv::SerialInterface& other)>;
+    const std::vector<std::pair<const char*, Change>> cases{
+        {"the clocking end", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setClockRate(0); }},
+        {"both ends",
+         [](kv::SerialInterface& a, kv::SerialInterface& b) {
+             a.setClockRate(0);
+             b.setClockRate(0);
+         }},
+        {"ppp at one end", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setEncapsulationProtocol(QStringLiteral("ppp")); }},
+        {"chap unanswered",
+         [](kv::SerialInterface& a, kv::SerialInterface& b) {
+             a.setEncapsulationProtocol(QStringLiteral("ppp"));
+             b.setEncapsulationProtocol(QStringLiteral("ppp"));
+             a.setUsingChapAuth(true);
+             a.notifyNetworkChanged();
+         }},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        compareSessions([&, change = change](bool replay) {
             build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), replay);
             QStringList states{dump()};
             auto* port = dynamic_cast<kv::SerialInterface*>(this->port(*routers[0], "S0/0"));
             auto* clocking = dynamic_cast<kv::SerialInterface*>(port->getConnection()->getClockingInterface());
-            clocking->setClockRate(0);
-            if (both)
-                dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd())->setClockRate(0);
+            change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
             network->requestOspfUpdates();
             states << dump();
             time->advance(60 * 1000);
             states << dump();
             return states;
         }, "clock");
+        EXPECT_TRUE(kv::OspfFlood(*network).admits());
     }
 }
 

@@ -395,12 +395,15 @@ TEST_F(RipRefreshTest, FrameRelaySwitchesLeaveTheSame)
     sub.frameLinks = {{0, Frame::None, true, false}};
     expectSame(sub, "rip-frame-sub-");
     // Both of R1's serial links through switches: a refresh of R4's
-    // loopback it hands on leaves by the second on the first one's DLCI, as
-    // its one packet does.
+    // loopback it hands on leaves each on that port's own DLCI.
     Description both = grid(2, 3);
     both.frameLinks = {{0}, {2}};
     both.loopbacks << 4;
     expectSame(both, "rip-frame-both-");
+    build(both, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[4])));
 
     Description d = small(true);
     d.frameLinks = {{0, Frame::None}};
