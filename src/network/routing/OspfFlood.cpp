@@ -384,6 +384,7 @@ struct OspfFlood::State : FloodReplay::Steps {
         bool absorbs = false;
         bool border = false;
         std::uint16_t routerId = 0;  // as a record's advertising router; 0 for none
+        bool remerges = false;       // `idle` holds processes: read on every delivery, so here
         std::uint64_t present = 0;  // areas its database holds
         std::vector<Outlet> outlets;
         std::vector<AreaLinks> links;  // per area of the replay
@@ -437,6 +438,10 @@ struct OspfFlood::State : FloodReplay::Steps {
         std::vector<Range> ranges;
         std::vector<std::int32_t> summaryOrigins;
         bool severalAreas = false;  // its statements name more than one area
+        // Processes without statements after its own, as `router ospf 2`
+        // leaves one before its `network`: each takes every update after it,
+        // records its sender, merges its records once more and hands nothing on.
+        std::vector<OspfProtocol*> idle;
         // The key of a default route its table holds and its process does not
         // originate (no `default-information originate`): advertising passes it
         // by, though it still reads it for the router's own links. -1 for none.
@@ -465,6 +470,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     int routers() const override { return int(members.size()); }
     void prepare() override;
     bool admitRouters();
+    bool admitIdle();
     bool admitEdges();
     bool admitAreas();
     bool admitSegment(int member, NodeInterface* port, NodeInterface* in, Switch& node);
@@ -482,7 +488,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     void write(Member& member, const Write& w);
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
-                    const std::vector<AreaLinks>* given = nullptr);
+                    const std::vector<AreaLinks>* given = nullptr, bool again = false);
     static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
     void summariseHeard(Member& member, const Member& sender, int from, std::size_t to, std::uint8_t a,
                         const AreaLinks& given);
@@ -618,6 +624,10 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::vector<std::vector<int>> ignoredBy;
     std::vector<std::vector<std::pair<std::uint32_t, Item>>> sorting;  // per depth
     std::vector<std::vector<Item>> summarisedItems;                      // per depth
+    // Per depth: the sender's records as an update went out, which a further
+    // process of the receiver merges once more after the update went on.
+    std::vector<std::vector<AreaLinks>> remergeRecords;
+    bool anyIdle = false;
 };
 
 // ---- what the replay takes ----
@@ -635,15 +645,30 @@ bool OspfFlood::State::admitRouters()
         if (!router)
             continue;
         Config* config = router->getRunningConfig();
-        if (config->getOspfProtocols().size() != 1 || holdsSecondaryAddress(*router))
+        const Config::ProtocolMap& processes = config->getOspfProtocols();
+        if (processes.empty() || holdsSecondaryAddress(*router))
             return false;
-        auto* process = dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get());
+        const auto bare = [](const OspfProtocol* p) {
+            return p && p->getNetworks().isEmpty() && p->getRanges().isEmpty() && p->getVirtualLinks().isEmpty()
+                && p->getAreaAuthenticationSet().empty();
+        };
+        auto* process = dynamic_cast<OspfProtocol*>(processes.begin()->second.get());
+        // Further processes only where they have nothing yet: one that runs
+        // takes the updates its own way.
+        std::vector<OspfProtocol*> idle;
+        for (auto it = std::next(processes.begin()); it != processes.end(); ++it) {
+            auto* other = dynamic_cast<OspfProtocol*>(it->second.get());
+            if (!bare(other))
+                return false;
+            idle.push_back(other);
+        }
         // A process with no statement yet advertises nothing and takes in no
         // update: the exchange passes it by as a router without OSPF.
-        if (process && process->getNetworks().isEmpty() && process->getRanges().isEmpty()
-            && process->getVirtualLinks().isEmpty() && process->getAreaAuthenticationSet().empty()
-            && router->getOspfStubs().isEmpty())
+        if (bare(process) && router->getOspfStubs().isEmpty())
             continue;
+        // The processes beside OSPF take the update in ways of their own around the further ones.
+        if (!idle.empty() && (absorbs || router->isIsisRunning()))
+            return false;
         if (!process || process->getNetworks().isEmpty())
             return false;
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
@@ -653,10 +678,13 @@ bool OspfFlood::State::admitRouters()
         member.process = process;
         member.statements = int(process->getNetworks().size());
         member.absorbs = absorbs;
+        member.remerges = !idle.empty();
+        anyIdle = anyIdle || member.remerges;
+        member.idle = std::move(idle);
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
-    if (!admitEdges() || !admitHandOn())
+    if (!admitEdges() || !admitHandOn() || !admitIdle())
         return false;
     // IS-IS takes an update after OSPF has handed it on: where a refusal
     // further on dropped routes OSPF had just taken, IS-IS puts them back,
@@ -665,6 +693,32 @@ bool OspfFlood::State::admitRouters()
         if (member.refusesRoutes && member.router->isIsisRunning())
             return false;
     return admitAreas();
+}
+
+// A router with further processes without statements: each takes every
+// update after the first has handed it on, records its sender and merges its
+// records again. Taken where nothing else would make it take or merge
+// otherwise: a refusal dropping routes it would take back, a range's summary,
+// an update handed on by a process beside OSPF, or its own records handed
+// into a switch, which it would merge back.
+bool OspfFlood::State::admitIdle()
+{
+    if (!anyIdle)
+        return true;
+    for (const Member& member : members) {
+        if (!member.remerges)
+            continue;
+        if (member.refusesRoutes || !member.process->getRanges().isEmpty()
+            || std::any_of(member.outlets.cbegin(), member.outlets.cend(), [](const Outlet& o) { return o.segment >= 0; }))
+            return false;
+    }
+    for (const Member& member : members)
+        if (!member.process->getRanges().isEmpty())
+            return false;
+    for (const Edge& edge : edges)
+        if (edge.handedOn && members[std::size_t(edge.to)].remerges)
+            return false;
+    return true;
 }
 
 int OspfFlood::State::areaIndex(qint64 area) const
@@ -1559,8 +1613,10 @@ int OspfFlood::State::summaryOf(Member& member, int b, const Address& network, q
 // The sender's records of every area both have, merged as they stand; a
 // border router summarises into its other areas each router link of the
 // update that a statement of the sender covers.
+// Merged `again` by a further process of the receiver, from the records as
+// they went out: that process has no virtual link to replace an area by.
 void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
-                                  const std::vector<AreaLinks>* sent)
+                                  const std::vector<AreaLinks>* sent, bool again)
 {
     member.holdsLinks = true;
     // Ascending, as the update's database lists them.
@@ -1578,12 +1634,12 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
             merged[1] = held.version;
         }
         if (!member.border || !member.routerId) {
-            if (edge.replaces && ((edge.mergeSet >> a) & 1u))
+            if (edge.replaces && !again && ((edge.mergeSet >> a) & 1u))
                 replaceLinks(held, given, merged);
             continue;
         }
         summariseHeard(member, sender, from, std::size_t(edge.to), a, given);
-        if (edge.replaces && ((edge.mergeSet >> a) & 1u))
+        if (edge.replaces && !again && ((edge.mergeSet >> a) & 1u))
             replaceLinks(held, given, merged);
     }
 }
@@ -1970,6 +2026,11 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // The routes go in first; then the update's link-state records, which
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
+    // A further process merges the records as they came once more, after the
+    // update went on.
+    const bool again = member.remerges && !edge.bridged && (sender.holdsLinks || edge.replaces);
+    if (again) [[unlikely]]
+        remergeRecords[std::size_t(depth)] = sender.links;
     if (!edge.bridged) {
         member.present |= edge.mergeSet;
         if (sender.holdsLinks || edge.replaces)
@@ -1982,7 +2043,12 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
             events.push_back(Event::marker(member.router));
         return true;
     }
-    return send(edge.to, edge.far, out, depth);
+    if (!send(edge.to, edge.far, out, depth))
+        return false;
+    if (again) [[unlikely]]
+        for (std::size_t i = 0; i < member.idle.size(); ++i)
+            mergeLinks(member, sender, edge.from, edge, &remergeRecords[std::size_t(depth)], true);
+    return true;
 }
 
 // deliver() and the send it ends with, over a plain edge: the same steps in
@@ -2101,7 +2167,7 @@ void OspfFlood::State::prepareHops()
         // installs: a network with any takes the full path throughout.
         hop.sendsPlain = sendsPlain[to] && !anyRanges;
         hop.plain = !edge.unusual && !edge.bridged && !edge.summarises && !edge.replaces && !receiver.absorbs
-                    && receiver.handOnPorts.empty() && !anyRanges;
+                    && receiver.handOnPorts.empty() && !receiver.remerges && !anyRanges;
     }
 }
 
@@ -2356,6 +2422,13 @@ void OspfFlood::State::commit()
     };
     const auto rankOfKey = [this](const QString& key) { return rankOf.value(key); };
     replaceTables(*this, mark, [this](Member& member) {
+        for (OspfProtocol* idle : member.idle)
+            for (int e : member.senders) {
+                const Edge& edge = edges[std::size_t(e)];
+                const QList<SubInterface*> subs = edge.port->getSubInterfaces();
+                recordSender(*idle, sharedSender(sendingProcess(*this, e),
+                                                 subs.isEmpty() ? edge.port->getIPConfig() : subs.first()->getIPConfig()));
+            }
         if (!member.touched)
             return;
         LsaDatabase* db = member.router->getOspfLsaDb();
@@ -2423,6 +2496,8 @@ void OspfFlood::State::prepare()
     prepareHops();
     if (handsOn)
         snapshots.resize(std::size_t(kMaxDepth) + 2);
+    if (anyIdle)
+        remergeRecords.resize(std::size_t(kMaxDepth) + 2);
     mergedVersions.assign(2 * edges.size() * areas.size(), ~std::uint32_t(0));
     recording = network.hasPacketListeners();
     if (recording)
