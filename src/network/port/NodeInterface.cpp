@@ -834,8 +834,12 @@ void NodeInterface::processReceivedPacket(Packet& p, QStringList& reasons)
         return;
     }
     if (thisNode_ && thisNode_->isBroadcastable()) {
-        if (thisNode_->isRouter())
+        if (thisNode_->isRouter()) {
             p.forwardedByRouter();
+            // The DLCI the frame came with names the PVC it crossed: what the
+            // router sends on leaves by each exit's own, or by none.
+            p.removeData(QStringLiteral("dlciNumber"));
+        }
         QList<NodeInterface*> ports = thisNode_->getConnectedInterfaces();
         if (!(p.getData(QStringLiteral("vlan ID")) && !subInterfaces_.empty()))
             ports.removeAll(this);

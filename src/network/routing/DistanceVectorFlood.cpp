@@ -45,6 +45,9 @@ struct Slot {
     std::uint8_t distance = 0;
     Held held = Held::None;
     bool made = false;  // an auto-summary its router entered as it sent one
+    // A table route that is a summary (another protocol's), which travels on
+    // unsummarised, as an auto-summary does.
+    bool summary = false;
     // RIP: the update ports (bits by IPProtocol::UPDATE_PORTS) a table route
     // of another protocol goes through, which RIP does not advertise it out of.
     std::uint8_t via = 0;
@@ -117,6 +120,9 @@ struct Edge {
     // The far router's port is one no statement of its process covers: the
     // update's routes go unheard there, and its processes only age their table.
     bool unheard = false;
+    // The process beside the protocol that hands updates on by this edge
+    // (its sender record, its Null0), or null for the sender's own.
+    IPProtocol* process = nullptr;
 };
 
 // One port a switch floods an update on to: to a host, which keeps nothing,
@@ -200,13 +206,26 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         bool timerTells = false;  // RIP: its timer advertises what its statements cover
         bool summarises = false;  // auto-summary of EIGRP or RIP version 2
         bool boundary[4] = {};    // a cabled port addressed in class A, B or C
-        bool null0 = false;       // it summarised, which makes its Null0 port
+        std::vector<IPProtocol*> null0s;  // the processes whose auto-summaries made their Null0 port
         std::vector<Address> statements;  // the classful networks of its statements
         std::vector<Address> majors;      // the classful networks its ports are addressed in
         std::vector<int> edges;
         std::vector<int> senders;
         // Its processes of another protocol, each handed the update after this one's.
         std::vector<IPProtocol*> others;
+        // RIP and EIGRP on one router: the other's processes that hand on what
+        // an arriving update leaves, each out of the ports it covers
+        // (`handEdges`, made into `handWays`). With `handsFirst` (an EIGRP
+        // router's RIP) the one is handed the update first, installs it as
+        // EIGRP would and hands on what it took, and EIGRP finds nothing left;
+        // otherwise each EIGRP process after RIP hands on every route RIP
+        // then holds as it arrived.
+        std::vector<IPProtocol*> handers;
+        std::vector<std::vector<int>> handEdges;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> handWays;
+        bool handsFirst = false;
+        // Per hander: the classful networks its own timer advertises, whose routes it does not hand on.
+        std::vector<std::vector<Address>> handTold;
         // Its table's entries as admission read them, the protocol's own marked stale.
         Placing placed;
     };
@@ -221,6 +240,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     struct Level {
         std::vector<Item> sent;
         std::vector<Item> accepted;
+        std::vector<Item> handed;  // what a process beside the protocol hands on
     };
     // What the replay reads of each destination.
     struct Key {
@@ -277,7 +297,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // Whether the dead-route scan an update sets off would drop a route the refresh leaves.
     bool agesOutBeyondStale(const RoutingTable& table, qint64 now) const;
     bool seed(int member) override;
-    bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
+    // Router `from` sends `items` by the ways `range` holds (its own: wayRange).
+    bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth,
+              std::pair<std::uint32_t, std::uint32_t> range);
     bool deliver(Way& way, const std::vector<Item>& items, int depth);
     // The switch at the end of `edge` floods the update on, port by port:
     // hosts keep nothing, each router takes it in turn and hands on what it took.
@@ -300,6 +322,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // ... in `hot`, key-major: a flood of a few routes at a time judges their
     // entries at neighbouring routers, which lie close together so.
     std::size_t judged(std::size_t m, std::size_t k) const { return k * members.size() + m; }
+    // The process beside the protocol that sends by edge e, or null for the sender's own.
+    IPProtocol* edgeProcess(int e) const { return edges[std::size_t(e)].process; }
 
     Network& network;
     RoutingProtocol protocol;
@@ -409,22 +433,28 @@ bool DistanceVectorFlood::State::admitRouters()
         // protocol's, in the order the router hands it: they only age the
         // table, as what they would take the first one took already.
         std::vector<IPProtocol*> others;
+        // The other of RIP and EIGRP, which hands updates on (see Member::handers).
+        std::vector<IPProtocol*> handers;
         if (rip ? eigrp : v1 || v2) {
             if (rip) {
                 if (eigrps)
                     for (const auto& [as, process] : *eigrps)
                         if (process)
-                            others.push_back(process.get());
+                            handers.push_back(process.get());
             } else if (IPProtocol* process = config->getRipProtocol()) {
-                others.push_back(process);
+                handers.push_back(process);
             }
         }
-        const bool beside = !others.empty();
-        // IGRP's processes take the update after EIGRP's, before OSPF's.
+        others = handers;
+        // IGRP's processes take the update after EIGRP's, before OSPF's;
+        // beside RIP they hand on RIP's routes as EIGRP does.
         if (const Config::ProtocolMap* igrps = config->findIgrpProtocols(); igrps && igrp)
             for (const auto& [as, process] : *igrps)
-                if (process)
+                if (process) {
                     others.push_back(process.get());
+                    if (rip)
+                        handers.push_back(process.get());
+                }
         if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && config->getBoolean(Node::IS_OSPF_RUNNING))
             for (const auto& [number, process] : *ospfs)
                 if (process)
@@ -446,15 +476,34 @@ bool DistanceVectorFlood::State::admitRouters()
             scans.push_back(Scan{router, std::move(others), false, false});
             continue;
         }
-        // RIP beside EIGRP: each hands on the other's routes it takes, which
-        // the exchange does and this does not; OSPF, IGRP or IS-IS beside RIP
-        // hands on the RIP routes RIP took. Beside EIGRP they find nothing
-        // left to take: EIGRP's routes do not age.
-        if (beside || (rip && !others.empty()))
+        // OSPF or IS-IS beside RIP hands on the RIP routes RIP took with
+        // link-state records of its own, which this does not. Beside EIGRP
+        // they find nothing left to take: EIGRP's routes do not age.
+        if (rip && others.size() > handers.size())
+            return false;
+        // RIP handed an EIGRP update first: one without a process, or of both
+        // versions, is left to the exchange.
+        if (!rip && (v1 || v2) && (handers.empty() || (v1 && v2)))
+            return false;
+        // An EIGRP summary address of the router refuses what it covers in
+        // any process's update, and changes what EIGRP hands on of RIP's.
+        if (rip && !handers.empty() && !EigrpProtocol::ownSummaries(*router).isEmpty())
             return false;
         Member member;
         member.router = router;
         member.others = std::move(others);
+        member.handsFirst = !rip && !handers.empty();
+        member.handers = std::move(handers);
+        // An IGRP process whose own timer advertises a network hands none of
+        // its routes on (IgrpProtocol::advertisesOnItsTimer; a learned RIP
+        // route is no default route, which has a next hop).
+        for (IPProtocol* process : member.handers) {
+            std::vector<Address>& told = member.handTold.emplace_back();
+            if (process->getKind() == RoutingProtocol::Igrp && process->isTimerRunning())
+                for (const auto& statement : process->getNetworks())
+                    if (const std::optional<Address> classful = statement.network.getClassfulAddress())
+                        told.push_back(*classful);
+        }
         if (rip) {
             auto* process = dynamic_cast<RipProtocol*>(config->getRipProtocol());
             if ((v1 && v2) || !process)
@@ -585,12 +634,14 @@ bool DistanceVectorFlood::State::admitEdges()
         const qsizetype at = IPProtocol::UPDATE_PORTS.indexOf(port->getName());
         return std::uint8_t(at >= 0 && port->getNode() && port->getNode()->getInterface(port->getName()) == port ? 1u << at : 0u);
     };
-    for (int i = 0; i < int(members.size()); ++i) {
+    // The edges of router i's ports that `process` (null: the member's own)
+    // sends its updates by, into `into`.
+    const auto addEdges = [&](int i, IPProtocol* process, std::vector<int>& into) {
         Member& member = members[std::size_t(i)];
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = member.router->getInterface(name);
             // A port no statement covers carries none of the process's updates.
-            if (!port || !port->isRunning() || (member.takes && !member.process->coversPort(port)))
+            if (!port || !port->isRunning() || (process ? !process->coversPort(port) : member.takes && !member.process->coversPort(port)))
                 continue;
             NodeInterface* far = farEnd(port);
             if (!far || far->getNode() == member.router)
@@ -608,16 +659,18 @@ bool DistanceVectorFlood::State::admitEdges()
                 return false;
             const auto& own = port->getIPConfig().getIPAddress();
             Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
+            // The update's type decides what a passive port empties: the protocol's own.
             edge.passiveOut = port->isPassive(member.process);
             edge.bit = bitOf(port);
             edge.farBit = bitOf(far);
+            edge.process = process;
             if (!stick && !addressed(port)) {
                 // It goes out, and goes no further.
                 edge.dead = edge.refusedAtSend = true;
                 for (bool missing : {!own, !port->getIPConfig().getSubnetMask()})
                     if (missing)
                         edge.refusal << NetworkResources::getInstance().get(QStringLiteral("sleuthixnoinfomsg"));
-                member.edges.push_back(int(edges.size()));
+                into.push_back(int(edges.size()));
                 edges.push_back(edge);
                 continue;
             }
@@ -631,15 +684,25 @@ bool DistanceVectorFlood::State::admitEdges()
                         if (flood[f].leg >= 0)
                             return false;
                 refuseShut(edge);
-                member.edges.push_back(int(edges.size()));
+                into.push_back(int(edges.size()));
                 edges.push_back(edge);
                 continue;
             }
             if (!admitFarRouter(edge, port))
                 return false;
-            member.edges.push_back(int(edges.size()));
+            into.push_back(int(edges.size()));
             edges.push_back(edge);
         }
+        return true;
+    };
+    for (int i = 0; i < int(members.size()); ++i) {
+        Member& member = members[std::size_t(i)];
+        if (!addEdges(i, nullptr, member.edges))
+            return false;
+        member.handEdges.resize(member.handers.size());
+        for (std::size_t h = 0; h < member.handers.size(); ++h)
+            if (!addEdges(i, member.handers[h], member.handEdges[h]))
+                return false;
     }
     return true;
 }
@@ -761,6 +824,7 @@ bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
             return false;
         Edge leg{edge.from, edge.port, -1, far, edge.portClass, false, false, {}};
         leg.bit = edge.bit;
+        leg.process = edge.process;
         const qsizetype at = IPProtocol::UPDATE_PORTS.indexOf(far->getName());
         leg.farBit = std::uint8_t(at >= 0 && node->getInterface(far->getName()) == far ? 1u << at : 0u);
         if (!admitFarRouter(leg, out))
@@ -857,10 +921,15 @@ bool DistanceVectorFlood::State::collectRoutes()
             if (route && agesOut(*route, now))
                 return false;
             // These take paths of the exchange the replay leaves out: an entry
-            // under another key than its own, a summary, a route of no routing
-            // protocol that yet was passed in from one, and one of this
-            // protocol the refresh does not drop.
-            if (!route || it.key() != route->getKey() || route->isSummary()
+            // under another key than its own, a summary of a classful
+            // network's address under another than its classful mask (a
+            // receiver addressed in it would not ignore it as its own major
+            // network, which the replay judges by the address alone), a route
+            // of no routing protocol that yet was passed in from one, and one
+            // of this protocol the refresh does not drop.
+            if (!route || it.key() != route->getKey()
+                || (route->isSummary() && route->getDestinationNetwork().getClassfulAddress() == route->getDestinationNetwork()
+                    && summaryOf(route->getDestinationNetwork()).second != route->getDestinationSubnet())
                 || (route->hasRedistributors() && !route->isIpProtocol())
                 || (rip ? route->isRIP() || route->isRIP2() : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
                 return false;
@@ -977,6 +1046,7 @@ bool DistanceVectorFlood::State::collectRoutes()
             slot.metric = route->getMetric();
             slot.distance = std::uint8_t(std::min(route->getAdministrativeDistance(), 255));
             slot.origin = std::uint32_t(origins.size());
+            slot.summary = route->isSummary();
             origins.push_back(route);
             // Another protocol's route: the router passes it in as it advertises it,
             // and RIP leaves it out of the ports it goes through.
@@ -1050,6 +1120,9 @@ void DistanceVectorFlood::State::collectManualSummaries(const Number& number, st
     manualAt.reserve(edges.size() + 1);
     for (const Edge& edge : edges) {
         manualAt.push_back(std::uint32_t(manual.size()));
+        // Only EIGRP's own sending summarises: RIP hands an EIGRP update on as it is.
+        if (edge.process)
+            continue;
         for (const auto& [summary, as] : EigrpProtocol::summariesOf(*members[std::size_t(edge.from)].router, edge.port)) {
             manual.push_back(ManualSummary{summary.first, summary.second, as, 0, 0});
             summaryKeys.push_back(numbered(summary.first, summary.second));
@@ -1141,12 +1214,12 @@ bool DistanceVectorFlood::State::seed(int m)
             continue;
         // A summary of its own leaves only through its port, made afresh from what it covers.
         if ((flags[at] & OWN_SUMMARY) && slot.held == Held::Table
-            && (slot.made || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
+            && (slot.made || slot.summary || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
         const std::uint8_t on = !rip ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
-        items.push_back(Item{k, slot.origin, slot.metric, slot.made, on, slot.redist});
+        items.push_back(Item{k, slot.origin, slot.metric, slot.made || slot.summary, on, slot.redist});
     }
-    return send(m, nullptr, items, 0);
+    return send(m, nullptr, items, 0, wayRange[std::size_t(m)]);
 }
 
 std::uint32_t DistanceVectorFlood::State::summaryOrigin(std::uint32_t key)
@@ -1160,7 +1233,8 @@ std::uint32_t DistanceVectorFlood::State::summaryOrigin(std::uint32_t key)
     return std::uint32_t(held);
 }
 
-bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth)
+bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth,
+                                     std::pair<std::uint32_t, std::uint32_t> range)
 {
     if (items.empty())
         return true;
@@ -1172,7 +1246,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
     // auto-summary may leave by a port, that neighbour gets it as it is, and
     // deeper deliveries use deeper levels, so it goes without a copy.
     const bool noneHeld = std::none_of(items.begin(), items.end(), [](const Item& item) { return item.heldOn != 0; });
-    const auto [begin, end] = wayRange[std::size_t(from)];
+    const auto [begin, end] = range;
     for (std::uint32_t w = begin; w < end; ++w) {
         Way& way = ways[w];
         if (way.port == receivedOn)
@@ -1199,7 +1273,10 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                         own.made = true;
                         hold(std::size_t(from), info.summary, own);
                     }
-                    sender.null0 = true;
+                    // The summary points at the sending process's Null0.
+                    IPProtocol* by = edge.process ? edge.process : sender.process;
+                    if (std::find(sender.null0s.begin(), sender.null0s.end(), by) == sender.null0s.end())
+                        sender.null0s.push_back(by);
                     here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, -1});
                     continue;
                 }
@@ -1355,13 +1432,48 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
         slot.distance = std::uint8_t(distance);
         slot.held = Held::Learned;
         slot.made = false;
+        slot.summary = false;
         slot.via = 0;
         slot.redist = item.redist;
         held = Hot{std::uint16_t(item.metric), std::uint8_t(distance), Held::Learned};
         out.push_back(item);
     }
-    // What improved the table goes on at once.
-    return send(way.to, way.far, out, depth);
+    // What improved the table goes on at once: by RIP's ports where the
+    // router's RIP took the EIGRP update first.
+    if (member.handsFirst)
+        return send(way.to, way.far, out, depth, member.handWays.front());
+    if (!send(way.to, way.far, out, depth, wayRange[to]))
+        return false;
+    // Each EIGRP process beside RIP then takes the update as it arrived and
+    // finds each route RIP holds as it came, through this port, heard again:
+    // a RIP route ages, so it hands that on, as the table stands once RIP's
+    // own hand-on has run its course.
+    for (std::size_t h = 0; h < member.handers.size(); ++h) {
+        std::vector<Item>& handed = here.handed;
+        handed.clear();
+        for (const Item& arrived : items) {
+            if (arrived.metric >= Router::MAX_HOP_COUNT
+                || (arrived.redist >= 0 && (arrived.redist == way.to || passedInBy(arrived.redist, way.to))))
+                continue;
+            const std::size_t at = place(to, arrived.key);
+            if ((arrived.summary && (flags[at] & OWN_MAJOR)) || (flags[at] & OWN_SUMMARY))
+                continue;
+            const std::vector<Address>& told = member.handTold[h];
+            if (!told.empty() && keyInfo[arrived.key].classful
+                && std::find(told.begin(), told.end(), *keyInfo[arrived.key].classful) != told.end())
+                continue;
+            const Hot& held = hot[judged(to, arrived.key)];
+            if (held.held == Held::Learned && held.distance == distance && held.metric == arrived.metric + 1
+                && edges[std::size_t(entries[at].edge)].far == way.far) {
+                Item item = arrived;
+                ++item.metric;
+                handed.push_back(item);
+            }
+        }
+        if (!send(way.to, way.far, handed, depth, member.handWays[h]))
+            return false;
+    }
+    return true;
 }
 
 // ---- writing what the exchange leaves ----
@@ -1404,16 +1516,17 @@ void DistanceVectorFlood::State::commit()
             for (IPProtocol* other : member.others)
                 noteAgeScan(*other, now);
         }
-        if (!member.null0)
+        if (member.null0s.empty())
             return;
-        makeNull0(*member.process);
+        for (IPProtocol* process : member.null0s)
+            makeNull0(*process);
         auto& table = member.router->getRoutingTable();
         const auto m = std::size_t(&member - members.data());
         for (std::size_t k = 0; k < width; ++k) {
             const Slot& slot = entries[place(m, k)];
             if (slot.made)
                 table.insert(keys[qsizetype(k)],
-                             autoSummary(*member.process, keyInfo[k].destination,
+                             autoSummary(sendingProcess(*this, slot.edge), keyInfo[k].destination,
                                          rip ? std::nullopt : std::optional<int>(slot.kind),
                                          edges[std::size_t(slot.edge)].port));
         }
@@ -1451,10 +1564,11 @@ void DistanceVectorFlood::State::prepare()
     ways.reserve(edges.size());
     wayRange.assign(members.size(), {0, 0});
     reached.assign(members.size(), false);
-    for (std::size_t m = 0; m < members.size(); ++m) {
+    // Router m's ways of the edges `list`.
+    const auto addWays = [this](std::size_t m, const std::vector<int>& list) {
         const Member& sender = members[m];
         const auto begin = std::uint32_t(ways.size());
-        for (int e : sender.edges) {
+        for (int e : list) {
             const Edge& edge = edges[std::size_t(e)];
             // An auto-summary leaves by a port of another class than the
             // route's, of a class the router has a cabled port in.
@@ -1468,7 +1582,14 @@ void DistanceVectorFlood::State::prepare()
                                edge.passiveOut || edge.passiveIn || edge.dead, summarises, judges, false,
                                std::uint16_t(judges ? members[std::size_t(edge.to)].kind : 0)});
         }
-        wayRange[m] = {begin, std::uint32_t(ways.size())};
+        return std::pair{begin, std::uint32_t(ways.size())};
+    };
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        wayRange[m] = addWays(m, members[m].edges);
+        Member& member = members[m];
+        member.handWays.clear();
+        for (const std::vector<int>& list : member.handEdges)
+            member.handWays.push_back(addWays(m, list));
     }
     // A switch's legs, to the routers it floods an update on to, are ways of no sender's.
     for (Hop& hop : flood) {

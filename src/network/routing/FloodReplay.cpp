@@ -1,6 +1,7 @@
 #include "network/routing/FloodReplay.h"
 
 #include "network/Network.h"
+#include "network/NetworkResources.h"
 #include "network/device/Config.h"
 #include "network/device/Node.h"
 #include "network/packet/Packet.h"
@@ -79,6 +80,135 @@ bool FloodReplay::serialRefuses(NodeInterface* a, NodeInterface* b)
     const bool farWithoutClock = sb && sb->getConnection()->getClockingInterface() == sb && sb->getClockRate() == 0;
     return !sa || !sb || sa->getEncapsulationProtocol() != sb->getEncapsulationProtocol() || sa->isFrameRelay()
         || sb->isFrameRelay() || farWithoutClock;
+}
+
+namespace {
+
+bool clockless(const SerialInterface& port)
+{
+    return port.getConnection() && port.getConnection()->getClockingInterface() == &port && port.getClockRate() == 0;
+}
+
+// What a clocking end without its clock rate throws as a frame meets it.
+QStringList noClockTexts(const SerialInterface& port)
+{
+    auto& texts = NetworkResources::getInstance();
+    return {texts.get(QStringLiteral("noclockrate")),
+            texts.getFormattedString(port.getName() == QLatin1String("S0/0") ? QStringLiteral("noclockrate1")
+                                                                            : QStringLiteral("noclockrate2"),
+                                     QVariantList{port.getNode() ? port.getNode()->getName() : QString()})};
+}
+
+QString shutText(const NodeInterface& port)
+{
+    return NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"), QVariantList{port.getName()});
+}
+
+// Both ends of one whole cable.
+bool cabledTogether(const NodeInterface* a, const NodeInterface* b)
+{
+    const auto& cable = a->getConnection();
+    return cable && cable->getDestinationInterface() && cable->getSourceInterface() && a->getOtherEnd() == b
+        && b->getOtherEnd() == a && b->getConnection() == cable;
+}
+
+// A router that looks at no update passing through its ports: no routing
+// process of any kind runs, none of a kind the ports could be passive for
+// is there.
+bool routesNothing(Node* node)
+{
+    auto* router = node && node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+    const Config* config = router ? router->getRunningConfig() : nullptr;
+    if (!config)
+        return false;
+    for (QLatin1String flag : {Node::IS_RIP_RUNNING, Node::IS_RIP2_RUNNING, Node::IS_IGRP_RUNNING,
+                               Node::IS_EIGRP_RUNNING, Node::IS_OSPF_RUNNING, Node::IS_ISIS_RUNNING})
+        if (config->getBoolean(flag))
+            return false;
+    const auto none = [](const Config::ProtocolMap* map) { return !map || map->empty(); };
+    if (!none(config->findIgrpProtocols()) || !none(config->findEigrpProtocols()) || !none(config->findOspfProtocols()))
+        return false;
+    // The RIP and IS-IS processes a router keeps from the start.
+    for (const NodeInterface* port : router->getInterfaces())
+        for (IPProtocol* process : {config->getRipProtocol(), config->getIsisProtocol()})
+            if (process && port->isPassive(process))
+                return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<FloodReplay::FrameWay> FloodReplay::frameWay(NodeInterface* port)
+{
+    auto* own = dynamic_cast<SerialInterface*>(port);
+    auto* in = dynamic_cast<SerialInterface*>(farEnd(port));
+    if (!own || !in || !in->isSwitching() || !own->isFrameRelay() || own->isSwitching() || !cabledTogether(port, in))
+        return std::nullopt;
+    // Without a DLCI the frame is no switching's: the switch would take the update itself.
+    const std::optional<int> first = own->firstDlci();
+    Node* node = in->getNode();
+    if (!first || !routesNothing(node) || !in->getSubInterfaces().isEmpty() || in->getSTPState() != 1
+        || in->isNatInside() || in->isNatOutside())
+        return std::nullopt;
+    FrameWay way;
+    way.in = in;
+    const auto route = in->getFrameRoute(*first);
+    auto* out = route ? dynamic_cast<SerialInterface*>(node->getInterface(route->getOutgoingPortName())) : nullptr;
+    auto* far = out ? dynamic_cast<SerialInterface*>(out->getOtherEnd()) : nullptr;
+    if (out) {
+        // A second switch on the way, or a far end the update would not reach as a router's port.
+        if (!far || !cabledTogether(out, far) || !out->isSwitching() || !out->isFrameRelay() || far->isSwitching()
+            || !far->getNode() || !far->getNode()->isRouter() || !out->getSubInterfaces().isEmpty()
+            || out->isNatInside() || out->isNatOutside())
+            return std::nullopt;
+        way.out = out;
+        way.far = far;
+    }
+    auto& texts = NetworkResources::getInstance();
+    // The checks in the order the frames meet them.
+    const auto stop = [&way](int reached, QStringList refusal) {
+        way.reached = reached;
+        way.refusal = std::move(refusal);
+        return std::optional<FrameWay>(way);
+    };
+    if (own->getEncapsulationProtocol() != in->getEncapsulationProtocol())
+        return stop(0, {texts.getFormattedString(QStringLiteral("encapsdontmatch"), QVariantList{in->getName()})});
+    // A port without its address or mask sends an update out and no further;
+    // one with sub-interfaces sends as its first, unchecked.
+    if (own->getSubInterfaces().isEmpty() && !addressed(port)) {
+        QStringList missing;
+        for (bool without : {!port->getIPConfig().getIPAddress(), !port->getIPConfig().getSubnetMask()})
+            if (without)
+                missing << texts.get(QStringLiteral("sleuthixnoinfomsg"));
+        return stop(1, missing);
+    }
+    if (clockless(*in))
+        return stop(1, noClockTexts(*in));
+    if (in->isShutDown())
+        return stop(2, {shutText(*in)});
+    if (in->getFrameInterfaceType() != SerialInterface::FRAME_INTF_TYPE_DCE)
+        return stop(2, {texts.get(QStringLiteral("noframerelaydce"))});
+    if (!out)
+        return stop(2, {texts.get(QStringLiteral("badFrameSwitching"))});
+    if (clockless(*out))
+        return stop(2, noClockTexts(*out));
+    if (out->getEncapsulationProtocol() != far->getEncapsulationProtocol())
+        return stop(2, {texts.getFormattedString(QStringLiteral("encapsdontmatch"), QVariantList{far->getName()})});
+    if (out->getEncapsulationProtocol() == SerialInterface::ENCAPSULATION_FRAME) {
+        const auto* source = dynamic_cast<const SerialInterface*>(out->getConnection()->getSourceInterface());
+        if (source && source->getDlcisAndSubs().empty() && !source->isSwitching())
+            return stop(2, {texts.getFormattedString(QStringLiteral("nodlci"), QVariantList{out->getName(), source->getName()})});
+    }
+    if (out->isShutDown())
+        return stop(3, {shutText(*out)});
+    if (clockless(*far))
+        return stop(3, noClockTexts(*far));
+    const int dlci = route->getOutgoingDlci();
+    if (!far->getDlcisAndSubs().count(dlci) && !out->getDlcisAndSubs().count(dlci))
+        way.wrongDlci = texts.getFormattedString(QStringLiteral("dlcinotsame"),
+                                                 QVariantList{far->getNode()->getName() + QStringLiteral(" and Router ")
+                                                              + node->getName()});
+    return way;
 }
 
 void FloodReplay::appendDistanceVectorProcesses(Router& router, std::vector<IPProtocol*>& out)
@@ -214,6 +344,15 @@ bool FloodReplay::plainCable(NodeInterface* port, NodeInterface* far)
     return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
         && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching()
         && !serialRefuses(port, far) && far->getSubInterfaces().isEmpty() && addressed(far) && far->getSTPState() == 1
+        && !far->isNatInside() && !far->isNatOutside() && !far->isSwitching();
+}
+
+bool FloodReplay::cableReaches(NodeInterface* port, NodeInterface* far)
+{
+    const auto& cable = port->getConnection();
+    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
+        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching()
+        && !serialRefuses(port, far) && far->getSubInterfaces().isEmpty() && far->getSTPState() == 1
         && !far->isNatInside() && !far->isNatOutside() && !far->isSwitching();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
@@ -88,6 +89,28 @@ protected:
     // Whether a serial cable from a to b refuses what crosses it before
     // anything else (framing, frame relay, a clocking end without a clock rate).
     static bool serialRefuses(NodeInterface* a, NodeInterface* b);
+    // An update's way out of a router's serial port through one frame-relay
+    // switch, as its frames go: on the port's first DLCI into the switch at
+    // `in`, out by the switch's route for it at `out`, to the router's port
+    // `far` (none where the switch has no route). Where the way refuses it,
+    // `refusal` holds the texts the sender meets and `reached` counts the
+    // packet events before them (sent, received at `in`, sent at `out`); at 4
+    // it arrives at `far`, whose own checks are the replay's: of the packet
+    // as `out` signed it, and then `wrongDlci`, where `far` refuses the DLCI
+    // it came on (empty where it takes it).
+    struct FrameWay {
+        NodeInterface* in = nullptr;
+        NodeInterface* out = nullptr;
+        NodeInterface* far = nullptr;
+        int reached = 4;
+        QStringList refusal;
+        QString wrongDlci;
+    };
+    // The way out of `port` where its cable ends at a frame-relay switch that
+    // runs no routing, the port being a router's frame-relay port (with or
+    // without sub-interfaces); none for any other way (a second switch, a half-laid cable),
+    // which the replays leave to the exchange.
+    static std::optional<FrameWay> frameWay(NodeInterface* port);
     // Whether the router runs a routing protocol other than the replay's own.
     static bool runsAnotherProtocol(const Config& config, QLatin1String own);
     // What a node is to a replay of the protocol `own` names: none where the
@@ -128,6 +151,9 @@ protected:
     // have it: nothing on the way filters or refuses it but a far end shut down
     // (passive ports are the caller's to judge).
     static bool plainCable(NodeInterface* port, NodeInterface* far);
+    // plainCable but for the far end's address and mask: an update that
+    // crosses it reaches the far port, which may refuse it for lacking them.
+    static bool cableReaches(NodeInterface* port, NodeInterface* far);
     // IPProtocol::heldThrough, for the replays.
     static bool heldThrough(const IPRoute& route, const NodeInterface* port);
     // A router's learned entry `slot` as a route of its own: the advertised

@@ -903,13 +903,13 @@ bool IsisFlood::refresh(IsisProtocol& process)
 {
     Router* router = process.getRouter();
     Network* network = router ? router->getNetwork() : nullptr;
-    if (!isEnabled() || !network || !process.isLive() || !router->isIsisRunning() || process.isDebugRunning()
-        || !process.getDebugListeners().isEmpty() || process.getNets().isEmpty())
+    // IS-IS's own debug lines come from its timers, not from its updates.
+    if (!isEnabled() || !network || !process.isLive())
         return false;
-    if (routerOf(router, &Router::isIsisRunning, Node::IS_ISIS_RUNNING) != std::optional<Router*>(router))
-        return false;
-    // Its RIP process would write the "received" lines of what it sends.
-    if (const IPProtocol* rip = router->getRunningConfig()->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
+    // A router without IS-IS running advertises nothing.
+    if (!router->isIsisRunning())
+        return true;
+    if (process.getNets().isEmpty())
         return false;
 
     // What the update lists, in table order, as the exchange builds it; the
@@ -946,7 +946,13 @@ bool IsisFlood::refresh(IsisProtocol& process)
     }
     if (process.isAttached(holdsLevel2Route))
         listed.push_back(Listed{nullptr, 0, IsisProtocol::L1});
+    // Nothing listed, nothing is sent (as while a lab is typed process first).
     if (listed.empty())
+        return true;
+    if (routerOf(router, &Router::isIsisRunning, Node::IS_ISIS_RUNNING) != std::optional<Router*>(router))
+        return false;
+    // Its RIP process would write the "received" lines of what it sends.
+    if (const IPProtocol* rip = router->getRunningConfig()->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
         return false;
     static const QString defaultRoute = IPRoute(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt).getKey();
 

@@ -48,8 +48,12 @@ public:
     // One router's periodic update where it improves no neighbour's table (a
     // converged network): the events, refreshed time stamps, sender records,
     // refusals and database merges the exchange leaves, without copying the
-    // routes; each neighbour's table is walked once beside the listed routes. False, with nothing changed, where the update would change a
-    // table or meets anything the replay does not reproduce.
+    // routes; each neighbour's table is walked once beside the listed routes.
+    // IS-IS debugging writes from its own timers and changes nothing here; an
+    // update that lists nothing, or of a router no longer running IS-IS, sends
+    // nothing. False, with nothing changed, where the update would change a
+    // table or meets anything the replay does not reproduce (frame relay, a
+    // protocol beside IS-IS on the router or a neighbour).
     static bool refresh(IsisProtocol& process);
 
 private:

@@ -378,7 +378,6 @@ struct OspfFlood::State : FloodReplay::Steps {
     // where the network is plain: what every delivery needs comes first.
     struct alignas(64) Member {
         bool touched = false;     // its database was read or written
-        bool holdsLinks = false;  // a record was put or merged in: updates from it carry some
         // Another process takes its updates first and hands nothing on (its
         // own installs write no summary links); it scans for aged routes.
         bool absorbs = false;
@@ -477,6 +476,35 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::optional<bool> floodSwitch(Segment& segment, int member, NodeInterface* port, Switch& node,
                                     NodeInterface* arrival, int level, QList<const Node*>& seen);
     bool reachesOspfRouter(Switch& node, NodeInterface* in) const;
+    bool admitFramed(int member, NodeInterface* port);
+    // Edge e's way through a frame-relay switch, if it takes one.
+    const FrameWay* frameWayOf(int e) const
+    {
+        return std::size_t(e) < edgeFrames.size() && edgeFrames[std::size_t(e)].way.in ? &edgeFrames[std::size_t(e)].way
+                                                                                       : nullptr;
+    }
+    // Whether edge e's receiver merges the update's records: not where its
+    // own first DLCI leads to no router.
+    bool merges(int e) const { return std::size_t(e) >= edgeFrames.size() || edgeFrames[std::size_t(e)].merges; }
+    // The packet events of edge e's update up to where it stops or arrives,
+    // and the hops of its life that takes: two through a frame-relay switch.
+    int pushEdgeEvents(int e, const Edge& edge)
+    {
+        const FrameWay* way = frameWayOf(e);
+        if (!way) [[likely]] {
+            if (recording) {
+                events.push_back(Event::sent(edge.port));
+                events.push_back(Event::received(edge.far));
+            }
+            return 1;
+        }
+        if (recording) {
+            const NodeInterface* ends[] = {edge.port, way->in, way->out, edge.far};
+            for (int i = 0; i < way->reached; ++i)
+                events.push_back((i % 2 ? Event::received : Event::sent)(ends[i]));
+        }
+        return 2;
+    }
     bool collectRoutes();
     bool admitDefault(Member& member, const IPRoute& route, std::size_t key);
     bool collectLinks();
@@ -526,10 +554,23 @@ struct OspfFlood::State : FloodReplay::Steps {
 
     Network& network;
     std::vector<Member> members;
+    // Per member: a record was put or merged in, so updates from it carry
+    // some. Apart from the members, in a byte each: every delivery reads
+    // its sender's, and a member's line lies far from the last one read.
+    std::vector<std::uint8_t> holding;
+    bool holdsLinks(const Member& member) const { return holding[std::size_t(&member - members.data())] != 0; }
+    void holdLinks(Member& member) { holding[std::size_t(&member - members.data())] = 1; }
     QHash<const Node*, int> memberOf;
     std::vector<Edge> edges;
     // Per edge refused by its far end's check (others may lie past the end): the texts.
     std::vector<QStringList> edgeRefusals;
+    // Per edge through a frame-relay switch (others may lie past the end): its
+    // way, and whether the receiver merges the records it brings.
+    struct Framed {
+        FrameWay way;
+        bool merges = true;
+    };
+    std::vector<Framed> edgeFrames;
     // Per edge and area, from the first merge: the sender's and the receiver's
     // record versions after the last merge; while both stand, merging again
     // changes nothing.
@@ -572,6 +613,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     // routers that the replay takes as sent, to a receiver that hands on
     // what it takes itself), and whether all the receiver's outlets are too.
     struct Hop {
+        std::int32_t from = 0;
         std::int32_t to = 0;
         std::uint32_t first = 0;  // the receiver's outlets in `hopOutlets`
         std::uint32_t last = 0;
@@ -692,7 +734,13 @@ bool OspfFlood::State::admitRouters()
     for (const Member& member : members)
         if (member.refusesRoutes && member.router->isIsisRunning())
             return false;
-    return admitAreas();
+    if (!admitAreas())
+        return false;
+    // A way through a frame-relay switch is one send() follows.
+    for (std::size_t e = 0; e < edgeFrames.size(); ++e)
+        if (edgeFrames[e].way.in)
+            edges[e].unusual = true;
+    return true;
 }
 
 // A router with further processes without statements: each takes every
@@ -715,8 +763,8 @@ bool OspfFlood::State::admitIdle()
     for (const Member& member : members)
         if (!member.process->getRanges().isEmpty())
             return false;
-    for (const Edge& edge : edges)
-        if (edge.handedOn && members[std::size_t(edge.to)].remerges)
+    for (std::size_t e = 0; e < edges.size(); ++e)
+        if ((edges[e].handedOn || frameWayOf(int(e))) && members[std::size_t(edges[e].to)].remerges)
             return false;
     return true;
 }
@@ -847,10 +895,14 @@ bool OspfFlood::State::admitEdges()
             Node* node = far ? far->getNode() : nullptr;
             if (!node)
                 continue;
-            // A frame-relay switch passes the update on to the router at the
-            // PVC's far end, which the replay does not follow.
-            if (node == member.router || (dynamic_cast<SerialInterface*>(far) && far->isSwitching()))
+            if (node == member.router)
                 return false;
+            // A frame-relay switch passes the update on to the router at the PVC's far end.
+            if (dynamic_cast<SerialInterface*>(far) && far->isSwitching()) {
+                if (!admitFramed(i, port))
+                    return false;
+                continue;
+            }
             const auto peer = memberOf.constFind(node);
             const bool bridged = dynamic_cast<Switch*>(node) != nullptr;
             if (!bridged && (peer == memberOf.cend() || members[std::size_t(*peer)].statements == 0))
@@ -909,6 +961,68 @@ bool OspfFlood::State::admitEdges()
                 members[std::size_t(*peer)].refusesRoutes = true;
         }
     }
+    return true;
+}
+
+// OSPF addresses an update out of a port into a frame-relay switch to the
+// router at the far end of the PVC of the port's first DLCI, its own or its
+// first sub-interface's (none: it is sent nowhere), and the frames take the
+// switch's checks on the way; the receiver takes them at its port as from a
+// cable (the sender record its first sub-interface's, where it has any), the packet as the switch's port signed it, and
+// merges the records as from the router its own first DLCI reaches, which
+// only a border router or one with a virtual link reads further.
+bool OspfFlood::State::admitFramed(int m, NodeInterface* port)
+{
+    NodeInterface* far = SerialInterface::frameDestination(port);
+    if (!far || !far->getNode())
+        return true;
+    const auto peer = memberOf.constFind(far->getNode());
+    if (peer == memberOf.cend() || members[std::size_t(*peer)].statements == 0)
+        return true;  // no OSPF router there, or one in no area: the update goes nowhere
+    std::optional<FrameWay> way = frameWay(port);
+    if (!way || way->far != far)
+        return false;
+    Member& to = members[std::size_t(*peer)];
+    if (far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
+        return false;
+    // Where the receiver's own first DLCI leads nowhere, it merges nothing.
+    NodeInterface* mergedFrom = SerialInterface::frameDestination(far);
+    if ((mergedFrom && !dynamic_cast<Router*>(mergedFrom->getNode()))
+        || (mergedFrom && mergedFrom != port && (to.router->isOspfBorderRouter() || !to.process->getVirtualLinks().isEmpty())))
+        return false;
+    Edge edge{.from = m, .to = *peer, .port = port, .far = far};
+    QStringList refused;
+    if (way->reached == 4) {
+        edge.dead = far->isShutDown();
+        edge.passive = far->isPassive(to.process);
+        // A far port without its address and mask (nor a sub-interface with
+        // them), as while a lab is typed, refuses the update before its other
+        // checks, as from the switch's port.
+        if (!hears(far)) {
+            refused = bareRefusal(way->out, far);
+            if (refused.isEmpty())
+                return false;
+            if (edge.dead)
+                refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                              QVariantList{far->getName()});
+            edge.dead = false;
+        }
+        refused << far->ospfRefusalOf(*way->out, &edge.unauthenticated);
+        if (!edge.dead && refused.isEmpty() && !way->wrongDlci.isEmpty())
+            refused << way->wrongDlci;
+        if (edge.unauthenticated && !edge.passive)
+            to.refusesRoutes = true;
+    }
+    const int e = int(edges.size());
+    members[std::size_t(m)].outlets.push_back(Outlet{port, e, -1});
+    edges.push_back(edge);
+    if (!refused.isEmpty()) {
+        edges.back().refused = true;
+        edgeRefusals.resize(std::size_t(e) + 1);
+        edgeRefusals[std::size_t(e)] = std::move(refused);
+    }
+    edgeFrames.resize(std::size_t(e) + 1);
+    edgeFrames[std::size_t(e)] = Framed{std::move(*way), mergedFrom != nullptr};
     return true;
 }
 
@@ -1522,6 +1636,7 @@ int OspfFlood::State::keySummary(int a, std::uint32_t key)
 
 bool OspfFlood::State::collectLinks()
 {
+    holding.assign(members.size(), 0);
     for (Member& member : members) {
         // The router's id is the same for each of its routes: looked up once.
         // Beside its own links, only a border router writes records as itself.
@@ -1554,7 +1669,8 @@ bool OspfFlood::State::collectLinks()
             member.initialLinks = member.links;
         member.initiallyPresent = member.present;
         for (const AreaLinks& links : member.links)
-            member.holdsLinks = member.holdsLinks || !links.routerLinks.empty() || !links.summaryLinks.empty();
+            if (!links.routerLinks.empty() || !links.summaryLinks.empty())
+                holdLinks(member);
         // What advertising adds first: per area of a statement, a router link
         // for each covered port of that area, a summary link on a border router
         // for one of another area.
@@ -1584,7 +1700,7 @@ bool OspfFlood::State::collectLinks()
 void OspfFlood::State::write(Member& member, const Write& w)
 {
     member.present |= std::uint64_t(1) << w.area;
-    member.holdsLinks = true;
+    holdLinks(member);
     AreaLinks& links = member.links[w.area];
     if (put(w.summary ? links.summaryLinks : links.routerLinks, w.id, w.router))
         ++links.version;
@@ -1618,7 +1734,7 @@ int OspfFlood::State::summaryOf(Member& member, int b, const Address& network, q
 void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
                                   const std::vector<AreaLinks>* sent, bool again)
 {
-    member.holdsLinks = true;
+    holdLinks(member);
     // Ascending, as the update's database lists them.
     static const AreaLinks none;
     for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
@@ -1937,15 +2053,17 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
         // Without an area in common the update is prepared and never sent.
         if (edge.unusual && !edge.commonSet)
             continue;
-        if (recording) {
-            events.push_back(Event::sent(edge.port));
-            events.push_back(Event::received(edge.far));
-        }
+        const int step = pushEdgeEvents(outlet.edge, edge);
         if (edge.unusual) {
+            // Refused on the way through a frame-relay switch: it never arrives.
+            if (const FrameWay* way = frameWayOf(outlet.edge); way && way->reached < 4) [[unlikely]] {
+                refusals.emplace_back(sender.router, way->refusal);
+                continue;
+            }
             // A passive port empties the update before the port's checks refuse
             // it: an authentication failure then finds no routes to drop.
             if (edge.passive) {
-                if (depth + 1 > kMaxDepth)
+                if (depth + step > kMaxDepth)
                     return false;
                 messages << passiveText(edge.far, members[std::size_t(edge.to)].router);
             }
@@ -1965,7 +2083,7 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
             static const std::vector<Item> none;
             const std::vector<Item>& filtered = edge.stubMismatch ? none : edge.backboneRule ? itemsFor(edge, items, depth) : items;
             const std::vector<Item>& sent = edge.ranged && !edge.stubMismatch ? summarised(edge, filtered, depth) : filtered;
-            if (!deliver(outlet.edge, sent, depth + 1))
+            if (!deliver(outlet.edge, sent, depth + step))
                 return false;
             continue;
         }
@@ -2028,12 +2146,12 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // far end of its port to have sent them.
     // A further process merges the records as they came once more, after the
     // update went on.
-    const bool again = member.remerges && !edge.bridged && (sender.holdsLinks || edge.replaces);
+    const bool again = member.remerges && !edge.bridged && merges(e) && (holdsLinks(sender) || edge.replaces);
     if (again) [[unlikely]]
         remergeRecords[std::size_t(depth)] = sender.links;
-    if (!edge.bridged) {
+    if (!edge.bridged && merges(e)) {
         member.present |= edge.mergeSet;
-        if (sender.holdsLinks || edge.replaces)
+        if (holdsLinks(sender) || edge.replaces)
             mergeLinks(member, sender, edge.from, edge);
     }
     if (member.absorbs) [[unlikely]] {
@@ -2090,8 +2208,10 @@ bool OspfFlood::State::receivePlain(int e, const std::vector<Item>& items, int d
         members[to].senders.push_back(e);
     }
     // The routes go in first; then the update's link-state records.
-    if (Edge& edge = edges[std::size_t(e)]; members[std::size_t(edge.from)].holdsLinks) [[unlikely]]
+    if (holding[std::size_t(hop.from)]) [[unlikely]] {
+        Edge& edge = edges[std::size_t(e)];
         mergeLinks(members[to], members[std::size_t(edge.from)], edge.from, edge);
+    }
     return !out.empty();
 }
 
@@ -2155,6 +2275,7 @@ void OspfFlood::State::prepareHops()
         const auto to = std::size_t(edge.to);
         const Member& receiver = members[to];
         Hop& hop = hops[e];
+        hop.from = edge.from;
         hop.to = edge.to;
         hop.first = first[to];
         hop.last = first[to + 1];
@@ -2182,7 +2303,7 @@ bool OspfFlood::State::handOn(int e, const std::vector<Item>& received, const st
     const Member& sender = members[std::size_t(edge.from)];
     Snapshot& records = snapshots[std::size_t(depth)];
     records.areas = edge.sentSet;
-    records.holds = sender.holdsLinks;
+    records.holds = holdsLinks(sender);
     if (records.links.size() < areas.size())
         records.links.resize(areas.size());
     static const AreaLinks none;
@@ -2350,7 +2471,7 @@ void OspfFlood::State::mergeSnapshot(Member& member, const Snapshot& records, in
     member.present |= merged;
     if (!records.holds)
         return;
-    member.holdsLinks = true;
+    holdLinks(member);
     const Member& peer = members[std::size_t(from)];
     const bool summarises = member.border && member.routerId;
     for (std::uint64_t rest = records.areas; rest; rest &= rest - 1) {

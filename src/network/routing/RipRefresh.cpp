@@ -41,13 +41,14 @@ struct Summary {
 
 // One step of what the exchange leaves, in its order.
 struct Step {
-    enum class Kind : std::uint8_t { Mark, Sender, Sent, Passive, Scan, Record, Stamp };
+    enum class Kind : std::uint8_t { Mark, Sender, Sent, Transmitted, Passive, Refused, Scan, Record, Stamp, DebugSent, DebugHeard };
     Kind kind;
     Router* router = nullptr;        // Mark
-    NodeInterface* port = nullptr;   // Sender, Sent, Passive: the sending port
-    NodeInterface* far = nullptr;    // Sent: where it arrives
-    IPProtocol* process = nullptr;   // Sender: the sending process; Scan, Record: a receiving one
+    NodeInterface* port = nullptr;   // Sender, Sent, Transmitted, Passive, DebugSent: the sending port; DebugHeard: the arrival one
+    NodeInterface* far = nullptr;    // Sent: where it arrives; Transmitted: where it is refused before it arrives
+    IPProtocol* process = nullptr;   // Sender, DebugSent: the sending process; Scan, Record, DebugHeard: a receiving one
     IPRoute* route = nullptr;        // Stamp
+    int index = -1;                  // Refused: the walk's texts of it; DebugSent, DebugHeard: its routes
 };
 
 // The processes beside RIP a router hands a received update to, in the order
@@ -70,6 +71,34 @@ std::vector<IPProtocol*> besideRip(Router& router)
         if (IPProtocol* isis = router.getIsisProtocol())
             out.push_back(isis);
     return out;
+}
+
+// What a far end without its address or mask, or shut down, refuses an
+// update from `port` with, in the order it looks.
+QStringList refusalAt(const NodeInterface* port, const NodeInterface* far)
+{
+    auto& texts = NetworkResources::getInstance();
+    QStringList out;
+    if (!far->getIPConfig().getIPAddress() || !far->getIPConfig().getSubnetMask()) {
+        const auto& mask = port->getIPConfig().getSubnetMask();
+        if (mask && far->getIPConfig().getSubnetMask() != mask)
+            out << texts.get(QStringLiteral("notsamesub"));
+        if (!far->getIPConfig().getIPAddress())
+            out << texts.get(QStringLiteral("missingipadd"));
+    }
+    if (far->isShutDown())
+        out << texts.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+    return out;
+}
+
+// Whether the sending port's own checks let an update out towards `far`
+// (the far end's are the caller's to judge).
+bool sendsOn(const NodeInterface* port, const NodeInterface* far)
+{
+    const auto& cable = port->getConnection();
+    const IPConfig& config = port->getIPConfig();
+    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
+        && port->getSubInterfaces().isEmpty() && config.getIPAddress() && config.getSubnetMask() && !port->isSwitching();
 }
 
 // Finds keys in a table in about the order they come: an update lists a
@@ -113,6 +142,8 @@ struct RipRefresh::Walk {
     qint64 now;
     std::vector<Step> steps;
     std::vector<std::unique_ptr<Summary>> summaries;
+    std::vector<QStringList> refusals;
+    std::vector<RouteList> debugLists;  // the routes debug lines list, as the exchange's copies hold them
 
     // The summary the router sends for a major network, if it holds it already:
     // a summary it does not hold yet goes into its table. Its own summary ages
@@ -164,46 +195,127 @@ struct RipRefresh::Walk {
                     return false;
                 entries.push_back(Entry{summary, 0, nullptr});
             }
-            steps.push_back(Step{Step::Kind::Sender, nullptr, port, nullptr, &process});
-            if (passive) {
-                // Emptied on its way out, with a troubleshooting text, once the
-                // serial port's own checks let it through.
-                if (auto* serial = dynamic_cast<SerialInterface*>(port)) {
-                    NodeInterface* far = farEnd(port);
-                    if (!far || serialRefuses(port, far) || !serial->chapAuthenticates())
-                        return false;
+            // The router's own update writes its sending lines, a passive port's and an empty one's too.
+            if (!receivedOn && process.isDebugRunning() && !process.getDebugListeners().isEmpty()) {
+                RouteList sent;
+                for (const Entry& entry : entries) {
+                    auto route = entry.route->clone();
+                    route->setMetric(entry.metric);
+                    sent << route;
                 }
+                debugLists.push_back(std::move(sent));
+                steps.push_back(Step{Step::Kind::DebugSent, nullptr, port, nullptr, &process, nullptr, int(debugLists.size()) - 1});
+            }
+            steps.push_back(Step{Step::Kind::Sender, nullptr, port, nullptr, &process});
+            // A serial port's own checks come first, a passive or an empty
+            // update's too: a refusal there sends nothing.
+            if (auto* serial = dynamic_cast<SerialInterface*>(port)) {
+                const std::optional<QStringList> refused = serialRefusal(*serial);
+                if (!refused)
+                    return false;
+                if (!refused->isEmpty()) {
+                    refusals.push_back(*refused);
+                    steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
+                    continue;
+                }
+            }
+            if (passive) {
+                // Emptied on its way out, with a troubleshooting text.
                 steps.push_back(Step{Step::Kind::Passive, nullptr, port});
                 continue;
             }
-            if (entries.empty()) {
-                // Nothing leaves the port, though an empty update still meets a
-                // serial port's framing checks.
-                if (dynamic_cast<SerialInterface*>(port))
-                    return false;
-                continue;
-            }
+            if (entries.empty())
+                continue;  // nothing leaves the port
             if (!deliver(router, port, entries))
                 return false;
         }
         return true;
     }
 
+    // What a serial port refuses to send with, before anything leaves it:
+    // framings that differ, a CHAP failure; none, without texts, where it lets
+    // the update through to the far end's checks, which deliver() reads.
+    static std::optional<QStringList> serialRefusal(SerialInterface& port)
+    {
+        auto* far = dynamic_cast<SerialInterface*>(farEnd(&port));
+        if (!far || port.isFrameRelay() || far->isFrameRelay())
+            return std::nullopt;
+        auto& texts = NetworkResources::getInstance();
+        if (port.getEncapsulationProtocol() != far->getEncapsulationProtocol())
+            return QStringList{texts.getFormattedString(QStringLiteral("encapsdontmatch"), QVariantList{far->getName()})};
+        if (!port.chapAuthenticates())
+            return QStringList{texts.getFormattedString(QStringLiteral("chapfailed"), QVariantList{port.getName()})};
+        return QStringList{};
+    }
+
+    // The lines the receiving RIP process writes of an update: the routes
+    // within the hop limit, at their arriving metric, but the link's own network.
+    void debugHeard(RipProtocol& to, NodeInterface* port, NodeInterface* far, const std::vector<Entry>& entries)
+    {
+        const IPConfig& config = far->getIPConfig();
+        const Address link = Address::getNetwork(*config.getIPAddress(), config.getSubnetMask());
+        const IPConfig& from = port->getIPConfig();
+        const auto sender = std::make_shared<IPConfig>(from.getIPAddress(), from.getSubnetMask(), nullptr);
+        RouteList routes;
+        for (const Entry& entry : entries) {
+            if (entry.metric >= Router::MAX_HOP_COUNT || entry.route->getDestinationNetwork() == link)
+                continue;
+            auto route = entry.route->clone();
+            route->setMetric(entry.metric + 1);
+            route->setSender(sender);
+            routes << route;
+        }
+        if (routes.isEmpty())
+            return;
+        debugLists.push_back(std::move(routes));
+        steps.push_back(Step{Step::Kind::DebugHeard, nullptr, far, nullptr, &to, nullptr, int(debugLists.size()) - 1});
+    }
+
     // One port's update as the neighbour takes it in.
     bool deliver(Router& router, NodeInterface* port, const std::vector<Entry>& entries)
     {
         NodeInterface* far = farEnd(port);
-        auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
-        if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
-            || !neighbour->getRunningConfig())
+        Node* node = far ? far->getNode() : nullptr;
+        auto* neighbour = node ? dynamic_cast<Router*>(node) : nullptr;
+        // A host hears the update and drops it.
+        const bool host = node && node->isHost();
+        if ((!neighbour && !host) || neighbour == &router
+            || (neighbour && (neighbour->getModel() == NodeModel::Confluo || !neighbour->getRunningConfig())))
             return false;
+        // A clocking far end without its clock rate refuses what arrives
+        // before anything else: the update leaves, and nothing is heard.
+        if (auto* serial = dynamic_cast<SerialInterface*>(far);
+            serial && serial->getConnection()->getClockingInterface() == serial && serial->getClockRate() == 0) {
+            if (!dynamic_cast<SerialInterface*>(port) || !sendsOn(port, far))
+                return false;
+            steps.push_back(Step{Step::Kind::Transmitted, nullptr, port, far});
+            auto& texts = NetworkResources::getInstance();
+            refusals.push_back({texts.get(QStringLiteral("noclockrate")),
+                                texts.getFormattedString(far->getName() == QLatin1String("S0/0") ? QStringLiteral("noclockrate1")
+                                                                                                : QStringLiteral("noclockrate2"),
+                                                         QVariantList{node->getName()})});
+            steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
+            return true;
+        }
+        if (!cableReaches(port, far))
+            return false;
+        // A far end without its address or mask, or shut down, refuses the
+        // update with troubleshooting texts before any process hears it, as
+        // while a lab is being typed. Passive ports the walk handles itself: a
+        // passive sending port empties the update, and RIP hears on a passive
+        // port all the same.
+        if (!addressed(far) || far->isShutDown()) {
+            steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
+            refusals.push_back(refusalAt(port, far));
+            steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
+            return true;
+        }
+        if (host) {
+            steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
+            return true;
+        }
         auto* to = dynamic_cast<RipProtocol*>(neighbour->getRipProtocol());
-        // A far end shut down refuses the update with a troubleshooting text:
-        // left to the exchange, as is a port the neighbour would not take it on.
-        // Passive ports the walk handles itself: a passive sending port empties
-        // the update, and RIP hears on a passive port all the same.
-        if (!to || !plainCable(port, far) || far->isShutDown()
-            || !neighbour->getRunningPorts()->getList().contains(far))
+        if (!to || !neighbour->getRunningPorts()->getList().contains(far))
             return false;
         steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
         // Every other process the neighbour runs takes the update after RIP:
@@ -218,15 +330,26 @@ struct RipRefresh::Walk {
         };
         if (!neighbour->isRIPRunning() && !neighbour->isRIP2Running())
             return othersTake();  // no RIP process hears it
-        // The receiver's debug writes the lines of what it heard; a port its
-        // RIP does not run on hears nothing, left to the exchange.
-        if (!to->getDebugListeners().isEmpty() || !to->coversPort(far))
-            return false;
+        // The receiver's debug lines list what it heard, taken or not, once
+        // RIP has gone through the update.
+        const auto heard = [&] {
+            if (!to->getDebugListeners().isEmpty())
+                debugHeard(*to, port, far, entries);
+        };
+        // On a port its RIP does not run on, the neighbour ages its table and
+        // takes nothing of the update, nor does any process beside RIP.
+        if (!to->coversPort(far)) {
+            steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});
+            heard();
+            return othersTake();
+        }
         if (!EigrpProtocol::ownSummaries(*neighbour).isEmpty())
             return false;
         steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});
-        if (!(v1 ? neighbour->isRIPRunning() : neighbour->isRIP2Running()) || to->getNetworks().isEmpty())
+        if (!(v1 ? neighbour->isRIPRunning() : neighbour->isRIP2Running()) || to->getNetworks().isEmpty()) {
+            heard();
             return othersTake();
+        }
         const Config::RoutingTable& theirs = neighbour->getRoutingTable();
         Lookup lookup(theirs);
         bool carries = false;  // a route reaches the table checks: the sender is recorded
@@ -260,6 +383,7 @@ struct RipRefresh::Walk {
         }
         if (carries)
             steps.push_back(Step{Step::Kind::Record, nullptr, nullptr, nullptr, to});
+        heard();
         if (onward.empty())
             return othersTake();
         return broadcast(*to, *neighbour, onward, far);
@@ -271,7 +395,7 @@ bool RipRefresh::refresh(RipProtocol& process)
     Router* router = process.getRouter();
     Network* network = router ? router->getNetwork() : nullptr;
     if (!isEnabled() || !network || router->getModel() == NodeModel::Confluo || router->getRipProtocol() != &process
-        || !process.ripRunning() || !process.getDebugListeners().isEmpty())
+        || !process.ripRunning())
         return false;
 
     // What the update lists, statement by statement, in table order; a route
@@ -284,10 +408,11 @@ bool RipRefresh::refresh(RipProtocol& process)
                 listed.push_back(Entry{route.get(), route->getMetric(),
                                        route->isIpProtocol() && !route->isRIP() && !route->isRIP2() ? router : nullptr});
     }
+    // Nothing listed, nothing is sent (a statement whose network has no port up yet).
     if (listed.empty())
-        return false;
+        return true;
 
-    Walk walk{router->isRIPRunning(), RoutingClock::nowMillis(), {}, {}};
+    Walk walk{router->isRIPRunning(), RoutingClock::nowMillis(), {}, {}, {}, {}};
     if (!walk.broadcast(process, *router, listed, nullptr))
         return false;
 
@@ -311,9 +436,19 @@ bool RipRefresh::refresh(RipProtocol& process)
                 network->firePacketUpdate(PacketEvent(step.far->getNode(), step.far->getName(), &update, false));
             }
             break;
+        case Step::Kind::Transmitted:
+            if (recording)
+                network->firePacketUpdate(PacketEvent(step.port->getNode(), step.port->getName(), &update, true));
+            break;
         case Step::Kind::Passive:
             network->addMultipleSleuthixMessages({NetworkResources::getInstance().getFormattedString(
                 QStringLiteral("passiveTransmit"), QVariantList{step.port->getName(), step.port->getNode()->getName()})});
+            break;
+        case Step::Kind::Refused: network->addMultipleSleuthixMessages(walk.refusals[std::size_t(step.index)]); break;
+        case Step::Kind::DebugSent:
+        case Step::Kind::DebugHeard:
+            step.process->updateDebugListeners(step.port, walk.debugLists[std::size_t(step.index)],
+                                               step.kind == Step::Kind::DebugSent);
             break;
         case Step::Kind::Scan: scanForDeadRoutes(*step.process); break;
         case Step::Kind::Record: recordSender(*step.process, sender); break;

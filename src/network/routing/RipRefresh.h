@@ -18,18 +18,24 @@ class RipProtocol;
 // table once per port in place, looks each route up at the neighbours, and
 // where nothing else would happen leaves exactly that.
 //
-// It takes only updates whose exchange it reproduces exactly: no debug output
-// at the sender or at a receiver (each writes the lines of what it sends or
-// hears), router-to-router cables between addressed ports with nothing on the
-// way that filters or refuses an update (as FloodReplay::plainCable has it,
-// passive ports apart), and RIP at the receiving port wherever it runs at the
-// sending one (a port no statement covers sends nothing). A passive port
-// empties the update on its way out, which a troubleshooting text records; RIP
-// hears on a passive port all the same. A neighbour's other routing processes
-// take the update after RIP, each with its own dead-route scan; a refresh RIP
-// stamps there they would pass on under their own protocol's rules, which is
-// left to the exchange. Anything else, and every update that would change a
-// table, runs the exchange.
+// It takes only updates whose exchange it reproduces exactly: cables from
+// addressed ports to routers or hosts with nothing on the way that filters an
+// update (as FloodReplay::plainCable has it, passive ports apart). A passive
+// port empties the update on its way out, which a troubleshooting text
+// records; RIP hears on a passive port all the same. A port no statement
+// covers sends nothing; a neighbour whose RIP does not run on the arrival port
+// only ages its table. The ways a half-typed lab refuses an update are
+// recorded with the exchange's texts and events: a far port without its
+// address or mask, or shut down; serial framings that differ or a CHAP
+// challenge nobody answers (nothing leaves); a clocking far end without its
+// clock rate (the update leaves, nothing arrives). A host drops the update.
+// `debug ip rip` writes the sender's lines as each port's copy leaves and each
+// receiver's of what it heard. An update that lists nothing sends nothing. A
+// neighbour's other routing processes take the update after RIP, each with
+// its own dead-route scan; a refresh RIP stamps there they would pass on under
+// their own protocol's rules, which is left to the exchange, as are switches,
+// frame relay and sub-interfaces. Anything else, and every update that would
+// change a table, runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {
 public:
     // The update of `process` at its periodic tick, after its own dead-route

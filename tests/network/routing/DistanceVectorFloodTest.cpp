@@ -41,6 +41,9 @@ struct Description : kvtest::FloodLayout {
     QList<int> lanOnly;        // ... whose one statement is 172.16.0.0: no link port is covered, as while a lab is typed
     QList<int> ospf;           // routers that run OSPF over every network, beside the protocol or instead
     QList<int> otherDv;        // ... that run the other of RIP (version 2) and EIGRP (AS 10) so
+    // ... whose other protocol covers their LANs (172.20.0.0 and 192.168.<100 + router>.0) too, or only them
+    QList<int> otherDvWide;
+    QList<int> otherDvLanOnly;
     QList<int> igrp;           // ... that run IGRP 10 (odd routers) or 30 over 10.0.0.0
     QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
     QList<std::pair<int, int>> extraEigrp;  // router, AS: an EIGRP process left without statements
@@ -203,15 +206,23 @@ protected:
         }
         for (int i : d.otherDv) {
             kv::Router2600& other = r(i);
-            const kv::Address all = ip("10.0.0.0");
+            QList<kv::Address> statements{ip("10.0.0.0")};
+            const QList<kv::Address> lans{ip("172.20.0.0"), ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + i)))};
+            if (d.otherDvWide.contains(i))
+                statements << lans;
+            if (d.otherDvLanOnly.contains(i))
+                statements = lans;
+            kv::IPProtocol* process = nullptr;
             if (d.protocol == kv::RoutingProtocol::Rip) {
                 other.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&other, 10));
                 other.setEigrpRunning(true);
-                other.findEigrpProtocol(10)->addNetworkStatement(all.toString(), {all, std::nullopt, 0});
+                process = other.findEigrpProtocol(10);
             } else {
                 other.setRip2Running(true);
-                other.getRipProtocol()->addNetworkStatement(all.toString(), {all, std::nullopt, 0});
+                process = other.getRipProtocol();
             }
+            for (const kv::Address& s : statements)
+                process->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
         }
         for (const auto& [i, as] : d.extraEigrp)
             r(i).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(i), as));
@@ -521,10 +532,60 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
     ripOspf.ospf << 4 << 0;
     ripOspf.runs.remove(0);
     expectSameBothWays(ripOspf, false);
-    for (kv::RoutingProtocol protocol : {kv::RoutingProtocol::Rip, kv::RoutingProtocol::Eigrp}) {
-        Description both = grid(3, 3, protocol, protocol == kv::RoutingProtocol::Rip ? 2 : 10);
+}
+
+// RIP and EIGRP on one router: an EIGRP update goes to RIP first, which takes
+// it as EIGRP would and hands it on by RIP's ports, EIGRP finding nothing
+// left; a RIP update goes on by RIP's ports, then EIGRP hands on by its own
+// what RIP holds of it as it came. In the middle of a grid, and on the
+// boundary column of a two-protocol lab, the other protocol covering the
+// links, the LANs too or only them, with a passive port and auto-summary.
+TEST_F(DistanceVectorFloodTest, RipAndEigrpOnOneRouterLeaveTheSame)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Rip, 1},
+                                         std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        SCOPED_TRACE(kind);
+        Description both = grid(3, 3, protocol, kind);
         both.otherDv << 4;
-        expectSameBothWays(both, false);
+        expectSameBothWays(both, true);
+        // A line R0 to R4 and R0 to R3: the other protocol on R0 to R3, the
+        // protocol on R2 to R4.
+        Description boundary;
+        boundary.protocol = protocol;
+        boundary.routers = 5;
+        for (int i = 0; i + 1 < 5; ++i)
+            boundary.links.push_back({i, "S0/0", i + 1, "S0/1"});
+        boundary.links.push_back({0, "F0/0", 3, "F0/0"});
+        for (int i = 2; i < 5; ++i)
+            boundary.runs[i] = kind;
+        boundary.otherDv << 0 << 1 << 2 << 3;
+        boundary.loopbacks << 0 << 4;
+        boundary.hosts << 2;
+        boundary.switched[3] = 2;
+        boundary.otherDvWide << 2;
+        boundary.otherDvLanOnly << 3;
+        boundary.passive = {{2, "S0/1"}};
+        expectSameBothWays(boundary, true);
+        boundary.hosts.clear();
+        boundary.switched.clear();
+        boundary.segment = {1, 2, 4, 3};
+        boundary.segmentHosts = 1;
+        boundary.noAutoSummary = {2, 3};
+        boundary.passive = {{3, "F0/0"}};
+        expectSameBothWays(boundary, true);
+    }
+    // IGRP beside RIP hands RIP's routes on as EIGRP does, but for the
+    // networks its own timer advertises; beside EIGRP too.
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        Description igrp = grid(3, 3, kv::RoutingProtocol::Rip, version);
+        igrp.igrp << 4 << 1;
+        igrp.otherDv << 1;
+        igrp.runs.remove(2);
+        igrp.igrp << 2;
+        igrp.wideStatements << 4;
+        igrp.loopbacks << 4 << 8;
+        expectSameBothWays(igrp, true);
     }
 }
 
@@ -755,7 +816,13 @@ Description randomMesh(std::mt19937& random)
             continue;
         if (other == 2) {
             d.otherDv << i;
-            continue;
+            if (pick(3) == 0)
+                d.otherDvWide << i;
+            else if (pick(4) == 0)
+                d.otherDvLanOnly << i;
+            // Alone, or beside the protocol, which hands on the other's updates.
+            if (pick(2) == 0)
+                continue;
         }
         // IGRP or IS-IS alone, or beside EIGRP.
         if (other == 3) {
@@ -763,7 +830,7 @@ Description randomMesh(std::mt19937& random)
                 d.igrp << i;
             else
                 d.isis << i;
-            if (!eigrp || pick(2) == 0)
+            if ((!eigrp && !d.igrp.contains(i)) || pick(2) == 0)
                 continue;
         }
         if (pick(7) == 0)
@@ -874,7 +941,7 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
 
 // What the replay leaves to the exchange still ends the same, since the
 // exchange runs: a second EIGRP process with statements, or one without
-// them handed the update first, IGRP or IS-IS beside RIP keeps the replay out.
+// them handed the update first, IS-IS beside RIP keeps the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -888,10 +955,6 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     Description first = grid(3, 3, kv::RoutingProtocol::Eigrp, 10);
     first.extraEigrp << std::pair{4, 5};
     expectSameBothWays(first, false);
-
-    Description igrpBeside = grid(3, 3, kv::RoutingProtocol::Rip, 2);
-    igrpBeside.igrp << 4;
-    expectSameBothWays(igrpBeside, false);
 
     build(grid(3, 3, kv::RoutingProtocol::Rip, 1), true);
     for (kv::Router2600* router : routers)

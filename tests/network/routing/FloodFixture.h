@@ -4,6 +4,7 @@
 // session compared with the replay on and off.
 #include "network/packet/PacketEvent.h"
 #include "network/port/LoopbackInterface.h"
+#include "network/port/SubInterface.h"
 #include "network/routing/RoutingFixture.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,52 @@ struct FloodLayout {
     QList<int> lans;                    // routers whose uncabled F0/1 carries a LAN
     QList<std::pair<int, QString>> statics;  // router, next hop
     QList<std::pair<int, const char*>> shutPorts;
+    // A serial link (by index) laid through a frame-relay switch of its own
+    // instead, the n-th of them a router "FS<n>": a's port to its S0/0, its
+    // S0/1 to b's, one PVC between them, DLCI 100 + n at a and 200 + n at b.
+    // `fault` leaves one step of a lab being typed undone or wrong.
+    struct FrameLink {
+        enum Fault {
+            None,
+            NotDce,          // S0/0 without `frame-relay intf-type dce`
+            NoRoute,         // S0/0 without its `frame-relay route`
+            SwitchPortShut,  // S0/1 shut
+            WrongDlci,       // b's DLCI not the PVC's
+            Ietf,            // every port framed the IETF's way
+            FarClocks,       // b's end the clocking one
+            FarWithoutDlci,  // b's end the clocking one, without a DLCI
+            SwitchClockless, // S0/1 clocking without its clock rate
+            Faults
+        };
+        int link;
+        Fault fault = None;
+        // The address and DLCI on a point-to-point sub-interface of a's or
+        // b's port ("S0/0.<dlci>") in place of the port's own.
+        bool subAtA = false;
+        bool subAtB = false;
+    };
+    std::vector<FrameLink> frameLinks;
+    const FrameLink* frameLinkOf(int link) const
+    {
+        for (const FrameLink& frame : frameLinks)
+            if (frame.link == link)
+                return &frame;
+        return nullptr;
+    }
 };
+
+// Some serial links laid through frame-relay switches, a few with a fault.
+inline void addFrameLinks(FloodLayout& d, std::mt19937& random)
+{
+    for (int l = 0; l < int(d.links.size()); ++l) {
+        if (d.links[std::size_t(l)].pa[0] != 'S' || random() % 3u != 0)
+            continue;
+        const unsigned roll = random() % 16u;
+        const auto fault = roll < 8 ? FloodLayout::FrameLink::None
+                                    : FloodLayout::FrameLink::Fault(1 + roll % (FloodLayout::FrameLink::Faults - 1));
+        d.frameLinks.push_back({l, fault, random() % 3u == 0, random() % 3u == 0});
+    }
+}
 
 // rows x columns, S0/0 to the right, F0/0 down.
 inline void addGridLinks(FloodLayout& d, int rows, int columns)
@@ -197,14 +243,77 @@ protected:
         network->setBuildInProgress(true);
         for (int i = 0; i < d.routers; ++i)
             routers << &router(qPrintable(QStringLiteral("R%1").arg(i)));
+        frameSwitches.clear();
         int subnet = 0;
         for (const auto& link : d.links) {
-            cable(*routers[link.a], link.pa, *routers[link.b], link.pb);
+            if (const FloodLayout::FrameLink* frame = d.frameLinkOf(subnet))
+                layFrameRelay(*frame, link);
+            else
+                cable(*routers[link.a], link.pa, *routers[link.b], link.pb);
             const QString net = QStringLiteral("10.%1.%2.").arg(subnet / 200).arg(subnet % 200);
             ++subnet;
             up(*routers[link.a], link.pa, qPrintable(net + QLatin1Char('1')));
             up(*routers[link.b], link.pb, qPrintable(net + QLatin1Char('2')));
+            if (const FloodLayout::FrameLink* frame = d.frameLinkOf(subnet - 1)) {
+                if (frame->subAtA)
+                    moveToSubInterface(*routers[link.a], link.pa);
+                if (frame->subAtB)
+                    moveToSubInterface(*routers[link.b], link.pb);
+            }
         }
+    }
+
+    // A frame-relay switch between the link's two serial ports, as FrameLink has it.
+    void layFrameRelay(const FloodLayout::FrameLink& frame, const FloodLayout::Link& link)
+    {
+        using Fault = FloodLayout::FrameLink::Fault;
+        const int n = int(frameSwitches.size());
+        kv::Router2600& fs = router(qPrintable(QStringLiteral("FS%1").arg(n)));
+        frameSwitches << &fs;
+        fs.getRunningConfig()->putBoolean(kv::Node::FRAME_SWITCHING, true);
+        kv::Router2600& a = *routers[link.a];
+        kv::Router2600& b = *routers[link.b];
+        cable(fs, "S0/0", a, link.pa);
+        if (frame.fault == Fault::FarClocks || frame.fault == Fault::FarWithoutDlci)
+            cable(b, link.pb, fs, "S0/1");
+        else
+            cable(fs, "S0/1", b, link.pb);
+        const auto serial = [](kv::Node& node, const char* name) { return dynamic_cast<kv::SerialInterface*>(port(node, name)); };
+        const QString framing = frame.fault == Fault::Ietf ? QString(kv::SerialInterface::ENCAPSULATION_FRAME_IETF)
+                                                           : QString(kv::SerialInterface::ENCAPSULATION_FRAME);
+        for (kv::SerialInterface* p : {serial(fs, "S0/0"), serial(fs, "S0/1"), serial(a, link.pa), serial(b, link.pb)})
+            p->setEncapsulationProtocol(framing);
+        kv::SerialInterface* in = serial(fs, "S0/0");
+        kv::SerialInterface* out = serial(fs, "S0/1");
+        if (frame.fault != Fault::NotDce)
+            in->setFrameInterfaceType(QString(kv::SerialInterface::FRAME_INTF_TYPE_DCE));
+        out->setFrameInterfaceType(QString(kv::SerialInterface::FRAME_INTF_TYPE_DCE));
+        if (frame.fault != Fault::NoRoute)
+            in->addFrameRelayRoute(kv::FrameRelayRoute(100 + n, 200 + n, QStringLiteral("S0/1")));
+        out->addFrameRelayRoute(kv::FrameRelayRoute(200 + n, 100 + n, QStringLiteral("S0/0")));
+        in->setShutdown(false);
+        out->setShutdown(frame.fault == Fault::SwitchPortShut);
+        if (frame.fault == Fault::SwitchClockless)
+            out->setClockRate(0);
+        serial(a, link.pa)->addDlci(100 + n);
+        if (frame.fault != Fault::FarWithoutDlci)
+            serial(b, link.pb)->addDlci(frame.fault == Fault::WrongDlci ? 300 + n : 200 + n);
+    }
+
+    // The port's address and DLCI onto a point-to-point sub-interface named for the DLCI.
+    static void moveToSubInterface(kv::Router2600& r, const char* name)
+    {
+        auto* serial = dynamic_cast<kv::SerialInterface*>(port(r, name));
+        const auto dlcis = serial->getDlcis();
+        if (dlcis.empty())
+            return;
+        const int dlci = *dlcis.begin();
+        kv::SubInterface* sub = r.getOrCreateSubInterface(QStringLiteral("%1.%2").arg(QLatin1String(name)).arg(dlci));
+        sub->getIPConfig().setIPAddress(serial->getIPConfig().getIPAddress(), serial->getIPConfig().getSubnetMask());
+        sub->setDlci(dlci);
+        serial->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
+        serial->setDlcis({});
+        r.notifyNetworkChanged(serial, sub);
     }
 
     // The LANs, loopbacks and static routes.
@@ -318,6 +427,7 @@ protected:
     }
 
     QList<kv::Router2600*> routers;
+    QList<kv::Router2600*> frameSwitches;  // the frame-relay switches, apart from `routers`
     EventLog events;
     std::unique_ptr<kv::ManualScheduler> time;
 };

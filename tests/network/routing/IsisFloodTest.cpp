@@ -10,11 +10,13 @@
 #include "network/routing/IsisFlood.h"
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/RoutingClock.h"
+#include "network/device/DebugListener.h"
 #include "network/device/Host.h"
 #include "network/port/SerialInterface.h"
 #include "network/switch/Switch2950.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <random>
 
@@ -50,6 +52,14 @@ struct Description : kvtest::FloodLayout {
     QList<std::pair<int, const char*>> bare;
     QList<std::pair<int, const char*>> unclocked;
     QList<std::pair<int, const char*>> ppp;
+    QList<int> debugged;  // routers with IS-IS debugging on and a listener
+    QList<int> idle;      // routers with a NET and no port in IS-IS yet
+    QList<int> stopped;   // routers whose IS-IS stops running, its process kept
+};
+
+struct DebugLines : kv::DebugListener {
+    QStringList lines;
+    void actionPerformed(const void*, const QString& text) override { lines << text; }
 };
 
 class IsisFloodTest : public kvtest::FloodTest {
@@ -98,7 +108,7 @@ protected:
         for (auto it = d.isis.cbegin(); it != d.isis.cend(); ++it) {
             kv::Router2600& r = *routers[it.key()];
             for (kv::NodeInterface* p : r.getInterfaces())
-                if (p->getIPConfig().getIPAddress() && !it->quiet.contains(p->getName()))
+                if (p->getIPConfig().getIPAddress() && !it->quiet.contains(p->getName()) && !d.idle.contains(it.key()))
                     p->setIsisEnabled(true);
             for (int area : it->areas)
                 process(r).addNET(kv::Address(0, 0, 0, area), kv::Address(0, 0, 0, it.key() + 1), kv::Address(0, 0, 0, 0));
@@ -125,8 +135,20 @@ protected:
         for (auto it = d.beside.cbegin(); it != d.beside.cend(); ++it)
             for (const Description::Beside& other : *it)
                 runBeside(*routers[it.key()], other);
+        debugLines.clear();
+        for (int i : d.debugged) {
+            auto& lines = debugLines[routers[i]];
+            lines = std::make_unique<DebugLines>();
+            process(*routers[i]).addDebugListener(lines.get());
+            process(*routers[i]).setUpdatePacketDebugRunning(true);
+            process(*routers[i]).setSpfEventDebugRunning(true);
+        }
         endBuild(d);
+        for (int i : d.stopped)
+            routers[i]->getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, false);
     }
+
+    std::map<const kv::Router*, std::unique_ptr<DebugLines>> debugLines;
 
     static void runBeside(kv::Router2600& r, const Description::Beside& other)
     {
@@ -159,8 +181,12 @@ protected:
         const RouteColumns columns{
             [](const kv::IPRoute& route) { return QStringLiteral("l%1").arg(route.getIsisLevel()); },
             [](const kv::IPRoute& route) { return route.isSummary() ? QStringLiteral("summary") : QString(); }};
-        return FloodTest::dump(columns, [](kv::Router2600& r) {
+        return FloodTest::dump(columns, [this](kv::Router2600& r) {
             QString out;
+            if (const auto it = debugLines.find(&r); it != debugLines.end()) {
+                out += QStringLiteral("  debug ") + it->second->lines.join(QLatin1Char('|')) + QLatin1Char('\n');
+                it->second->lines.clear();
+            }
             if (auto* isis = dynamic_cast<kv::IsisProtocol*>(r.getRunningConfig()->getIsisProtocol())) {
                 out += QStringLiteral("  senders ") + QStringList(isis->getSenders().keys()).join(QLatin1Char(',')) + QLatin1Char('\n');
                 for (auto it = isis->getLsaDb().cbegin(); it != isis->getLsaDb().cend(); ++it)
@@ -308,6 +334,12 @@ Description randomMesh(std::mt19937& random)
         if (pick(8) == 0)
             isis.quiet << QString::fromLatin1(pick(2) ? "S0/0" : "F0/0");
         d.isis[i] = isis;
+        if (pick(6) == 0)
+            d.debugged << i;
+        if (pick(12) == 0)
+            d.idle << i;
+        else if (pick(15) == 0)
+            d.stopped << i;
         if (pick(3) == 0)
             d.lans << i;
         if (pick(3) == 0)
@@ -506,6 +538,22 @@ TEST_F(IsisFloodTest, PeriodicUpdatesLeaveTheSame)
     typing.unclocked = {{6, "S0/0"}};
     typing.ppp = {{1, "S0/0"}};
     compareSessions([&](bool replay) { return session(typing, replay); }, "isis-periodic-typing-");
+
+    // Debugging on, a router typed process first with no port in IS-IS yet,
+    // and one whose IS-IS was stopped: each periodic update goes as before.
+    Description typed = grid(3, 3);
+    typed.debugged = {4, 8};
+    typed.idle = {2};
+    typed.stopped = {6};
+    compareSessions([&](bool replay) { return session(typed, replay); }, "isis-periodic-typed-");
+    build(typed, true);
+    time->advance(60 * 1000);
+    dump();
+    for (int i : {2, 4, 6, 8})
+        EXPECT_TRUE(kv::IsisFlood::refresh(process(*routers[i]))) << i;
+    EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router E mark")));
+    time->advance(30 * 1000);
+    EXPECT_FALSE(debugLines[routers[4]]->lines.isEmpty());
 
     // Two protocols: IGRP beside IS-IS at R4 on no port, RIP and EIGRP at R5
     // and R7 towards R8, which runs RIP alone, and EIGRP at R1 on every link.

@@ -1779,6 +1779,29 @@ void mixEverything(Description& d, std::mt19937& random)
         addBarePorts(d, random);
     if (random() % 3u == 0)
         addBareProcesses(d, random);
+    // Drawn apart, so that the meshes above stay as they were.
+    std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
+    if (frames() % 3u == 0)
+        kvtest::addFrameLinks(d, frames);
+}
+
+// Links through frame-relay switches among the rest, some with a step undone.
+TEST_F(OspfFloodTest, RandomMeshesWithFrameRelayLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261241, 60, kvtest::addFrameLinks, taken);
+    EXPECT_GE(taken.admitted, 40);
+    compareRandomMeshes(20261242, 30,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addKeys(d, random);
+                            addPassivePorts(d, random);
+                            kvtest::addFrameLinks(d, random);
+                            if (random() % 3u == 0)
+                                addBarePorts(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 55);
 }
 
 TEST_F(OspfFloodTest, RandomMeshesMixingEveryFeatureLeaveTheSame)
@@ -1984,6 +2007,46 @@ TEST_F(OspfFloodTest, RoutesOfAnotherProtocolLeaveTheSame)
 }  // namespace
 
 namespace {
+
+// OSPF across frame-relay switches, R - FS - R as a lab cables them: the
+// updates follow the PVC of the port's first DLCI through the switch's
+// checks. Each case leaves one step of the lab undone or wrong, or the far
+// router's port shut, passive or without its address, or puts an end's
+// address on a sub-interface.
+TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
+{
+    using Frame = kvtest::FloodLayout::FrameLink;
+    struct Case {
+        Frame frame;
+        QList<std::pair<int, const char*>> shut{};
+        QList<std::pair<int, const char*>> passive{};
+        QList<std::pair<int, const char*>> bare{};
+    };
+    std::vector<Case> cases;
+    for (int f = Frame::None; f < Frame::Faults; ++f)
+        cases.push_back({{5, Frame::Fault(f)}});
+    cases.push_back({{5}, {{4, "S0/1"}}});
+    cases.push_back({{5}, {}, {{4, "S0/1"}}});
+    cases.push_back({{5}, {}, {}, {{4, "S0/1"}}});
+    cases.push_back({{5, Frame::WrongDlci}, {{4, "S0/1"}}, {}, {{4, "S0/1"}}});
+    // Point-to-point sub-interfaces at either end or both, as a lab with
+    // `interface serial 0/0.102 point-to-point` has them.
+    cases.push_back({{5, Frame::None, true, false}});
+    cases.push_back({{5, Frame::None, false, true}});
+    cases.push_back({{5, Frame::None, true, true}});
+    cases.push_back({{5, Frame::WrongDlci, true, true}});
+    cases.push_back({{5, Frame::None, false, true}, {{4, "S0/1"}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2%3").arg(int(c.frame.fault)).arg(c.frame.subAtA).arg(c.frame.subAtB).toStdString());
+        Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
+        d.frameLinks = {c.frame, {11}};
+        d.shutPorts = c.shut;
+        d.passive = c.passive;
+        d.bare = c.bare;
+        d.lans << 8;
+        expectSameBothWays(d, true);
+    }
+}
 
 // A serial cable whose clocking end has no clock rate refuses what arrives
 // there, as a lab typed without `clock rate` has it: at the clocking end, or

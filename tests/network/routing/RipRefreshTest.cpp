@@ -6,10 +6,13 @@
 // for its routes to die and opened again). Each session runs twice from the
 // same description, once with the shortcut off.
 #include "network/device/DebugListener.h"
+#include "network/device/Host.h"
+#include "network/port/SerialInterface.h"
 #include "network/routing/FloodFixture.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
 
+#include <map>
 #include <random>
 
 using kvtest::ip;
@@ -24,6 +27,16 @@ struct Description : kvtest::FloodLayout {
     QList<int> version1;     // routers left at version 1 in a version 2 network
     QList<std::pair<int, const char*>> passive;  // ports passive for RIP
     QList<int> ospf;         // routers that run OSPF on every port too (RIP or not)
+    // Cabled ports still without their address, as while a lab is typed: the
+    // mask kept or not.
+    QList<std::tuple<int, const char*, bool>> bare;
+    QList<int> hosts;        // routers with a host cabled to F0/1 (none of `lans`)
+    QList<int> linkless;     // routers whose RIP lacks the links' network statement
+    QList<std::pair<int, int>> debugged;  // router, and 1: `debug ip rip`, 2: its events, 3: both
+    // Serial links half typed: the clocking end without its clock rate; PPP
+    // at the first end only, or at both with CHAP on the first and no users.
+    QList<std::pair<int, const char*>> unclocked;
+    QList<std::tuple<int, const char*, int, const char*, bool>> ppp;
 };
 
 struct DebugLines : kv::DebugListener {
@@ -42,7 +55,7 @@ protected:
     static kv::RipProtocol& process(kv::Router& r) { return *dynamic_cast<kv::RipProtocol*>(r.getRipProtocol()); }
 
     // RIP on every major network the router has a port in, as a student types it.
-    static void runRip(kv::Router2600& r, int version, bool autoSummary)
+    static void runRip(kv::Router2600& r, int version, bool autoSummary, bool links = true)
     {
         kv::IPProtocol& rip = process(r);
         for (kv::NodeInterface* p : r.getInterfaces()) {
@@ -50,6 +63,8 @@ protected:
             if (!address)
                 continue;
             const kv::Address network = *address->getClassfulAddress();
+            if (!links && network == ip("10.0.0.0"))
+                continue;
             rip.addNetworkStatement(network.toString(), {network, std::nullopt, 0});
         }
         r.getRunningConfig()->putBoolean(version == 1 ? kv::Node::IS_RIP_RUNNING : kv::Node::IS_RIP2_RUNNING, true);
@@ -64,10 +79,44 @@ protected:
         kv::RipRefresh::setEnabled(shortcut);
         beginBuild(d);
         addStubs(d);
+        bared.clear();
+        for (const auto& [i, name, keepMask] : d.bare) {
+            kv::NodeInterface* p = port(*routers[i], name);
+            bared.push_back({p, *p->getIPConfig().getIPAddress()});
+            p->getIPConfig().setIPAddress(std::nullopt, keepMask ? p->getIPConfig().getSubnetMask() : std::nullopt);
+            routers[i]->notifyNetworkChanged(p);
+        }
+        for (int i : d.hosts) {
+            kv::Node& host = *network->add(std::make_unique<kv::Host>());
+            cable(*routers[i], "F0/1", host, "E0/0");
+            up(*routers[i], "F0/1", qPrintable(QStringLiteral("192.168.%1.1").arg(100 + i)));
+            up(host, "E0/0", qPrintable(QStringLiteral("192.168.%1.10").arg(100 + i)));
+        }
         for (int i : d.rip)
-            runRip(*routers[i], d.version1.contains(i) ? 1 : d.version, d.autoSummary);
+            runRip(*routers[i], d.version1.contains(i) ? 1 : d.version, d.autoSummary, !d.linkless.contains(i));
         for (const auto& [i, name] : d.passive)
             port(*routers[i], name)->setPassive(routers[i]->getRipProtocol(), true);
+        for (const auto& [i, name] : d.unclocked)
+            dynamic_cast<kv::SerialInterface*>(port(*routers[i], name))->setClockRate(0);
+        for (const auto& [a, pa, b, pb, chap] : d.ppp) {
+            auto* first = dynamic_cast<kv::SerialInterface*>(port(*routers[a], pa));
+            first->setEncapsulationProtocol(QString(kv::SerialInterface::ENCAPSULATION_PPP));
+            if (chap) {
+                dynamic_cast<kv::SerialInterface*>(port(*routers[b], pb))
+                    ->setEncapsulationProtocol(QString(kv::SerialInterface::ENCAPSULATION_PPP));
+                first->setUsingChapAuth(true);
+            }
+        }
+        debugLines.clear();
+        for (const auto& [i, what] : d.debugged) {
+            auto& lines = debugLines[routers[i]];
+            lines = std::make_unique<DebugLines>();
+            process(*routers[i]).addDebugListener(lines.get());
+            if (what & 1)
+                process(*routers[i]).setRipDebugRunning(true);
+            if (what & 2)
+                process(*routers[i]).setEventDebugRunning(true);
+        }
         for (int i : d.ospf) {
             auto ospf = std::make_unique<kv::OspfProtocol>(routers[i], 1);
             const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
@@ -82,9 +131,14 @@ protected:
     {
         const RouteColumns columns{[](const kv::IPRoute& route) { return route.isRIP2() ? QStringLiteral("v2") : QString(); },
                                    [](const kv::IPRoute& route) { return route.isSummary() ? QStringLiteral("summary") : QString(); }};
-        return FloodTest::dump(columns, [](kv::Router2600& r) {
-            return QStringLiteral("  senders ") + QStringList(process(r).getSenders().keys()).join(QLatin1Char(','))
+        return FloodTest::dump(columns, [this](kv::Router2600& r) {
+            QString out = QStringLiteral("  senders ") + QStringList(process(r).getSenders().keys()).join(QLatin1Char(','))
                 + QLatin1Char('\n');
+            if (const auto it = debugLines.find(&r); it != debugLines.end()) {
+                out += QStringLiteral("  debug ") + it->second->lines.join(QLatin1Char('|')) + QLatin1Char('\n');
+                it->second->lines.clear();
+            }
+            return out;
         });
     }
 
@@ -120,6 +174,17 @@ protected:
         shut->setShutdown(false);
         states << dump();
         periods(states, 4);
+        // The first bare port gets its address, and its network statement.
+        if (!bared.empty()) {
+            auto [p, address] = bared.front();
+            p->getIPConfig().setIPAddress(address, ip("255.255.255.0"));
+            p->getNode()->notifyNetworkChanged(p);
+            auto& r = *dynamic_cast<kv::Router2600*>(p->getNode());
+            if (r.getRipProtocol())
+                process(r).addNetwork(*address.getClassfulAddress());
+            states << dump();
+            periods(states, 2);
+        }
         return states;
     }
 
@@ -127,6 +192,9 @@ protected:
     {
         compareSessions([&](bool shortcut) { return session(d, shortcut); }, prefix);
     }
+
+    std::vector<std::pair<kv::NodeInterface*, kv::Address>> bared;  // the bare ports, with the address they lack
+    std::map<const kv::Router*, std::unique_ptr<DebugLines>> debugLines;
 };
 
 // rows x columns, S0/0 to the right, F0/0 down; every router runs RIP.
@@ -216,8 +284,95 @@ TEST_F(RipRefreshTest, PassivePortsAndOtherProtocolsLeaveTheSame)
     }
 }
 
+// A far port without its address (the mask kept or not), or shut down,
+// refuses the update with the far end's troubleshooting texts, and nothing is
+// heard; given its address, it learns at the next period.
+TEST_F(RipRefreshTest, FarPortsWithoutAddressOrShutLeaveTheSame)
+{
+    Description d = small(true);
+    d.bare = {{1, "S0/1", false}, {2, "F0/0", true}};
+    d.shutPorts = {{2, "S0/1"}};
+    d.lans << 1;
+    expectSame(d, "rip-bare-");
+
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[1])));
+    const QString after = dump();
+    EXPECT_TRUE(after.contains(QStringLiteral("The hosts are in different subnets")));
+    EXPECT_TRUE(after.contains(QStringLiteral("not set up an IP address for the interface")));
+    EXPECT_TRUE(after.contains(QStringLiteral("Interface S0/1 is shut down.")));
+}
+
+// Serial links half typed refuse alike: a clocking end without its clock
+// rate takes nothing of what leaves for it; framings that differ, or a CHAP
+// challenge nobody answers, send nothing, passive ports and empty updates too.
+TEST_F(RipRefreshTest, HalfTypedSerialLinksLeaveTheSame)
+{
+    Description d = grid(2, 3);
+    d.lans << 0 << 4;
+    d.unclocked = {{0, "S0/0"}};
+    d.ppp = {{1, "S0/0", 2, "S0/1", false}, {4, "S0/0", 5, "S0/1", true}};
+    d.passive = {{5, "S0/1"}};
+    expectSame(d, "rip-serial-");
+
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    for (int i : {1, 2, 3, 4, 5})
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
+    const QString after = dump();
+    EXPECT_TRUE(after.contains(QStringLiteral("2600 Router B S0/1 RIP Update tx")));
+    EXPECT_FALSE(after.contains(QStringLiteral("2600 Router A S0/0 RIP Update rx")));
+}
+
+// A host hears the update and drops it; a neighbour whose RIP does not run
+// on the arrival port only ages its table, and so do its other processes.
+TEST_F(RipRefreshTest, HostsAndUncoveredPortsLeaveTheSame)
+{
+    Description d = small(true);
+    d.lans = {0};
+    d.hosts = {1, 2};
+    d.linkless = {2};
+    d.ospf = {2};
+    expectSame(d, "rip-hosts-");
+
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    for (int i : {0, 1})
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("Host A E0/0 RIP Update rx")));
+}
+
+// `debug ip rip` writes the sending router's lines and each receiver's, its
+// events their counts, period by period as the exchange does.
+TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
+{
+    Description d = grid(2, 3);
+    d.lans << 0 << 5;
+    d.passive = {{1, "S0/0"}};
+    d.debugged = {{1, 1}, {2, 2}, {4, 3}};
+    expectSame(d, "rip-debug-");
+
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[1])));
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[5])));
+    time->advance(kv::RipProtocol::UPDATE_TIME_INTERVAL);
+    const QString lines = dump();
+    EXPECT_TRUE(lines.contains(QStringLiteral("RIP: sending v2 update to 224.0.0.9 via")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("RIP: received v2 update from")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("RIP: Update contains")));
+}
+
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
-// and loopbacks, passive ports, OSPF beside RIP or alone.
+// and loopbacks, hosts, passive ports, ports without their address or shut,
+// RIP without the links' statement, `debug ip rip` and its events, serial
+// links half typed, OSPF beside RIP or alone.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -236,6 +391,12 @@ Description randomMesh(std::mt19937& random)
             d.version1 << i;
         if (pick(3) == 0)
             d.lans << i;
+        else if (pick(3) == 0)
+            d.hosts << i;
+        if (pick(10) == 0)
+            d.linkless << i;
+        if (pick(5) == 0)
+            d.debugged.push_back({i, 1 + pick(3)});
         if (pick(4) == 0)
             d.loopbacks << i;
     }
@@ -244,6 +405,14 @@ Description randomMesh(std::mt19937& random)
             d.passive << std::pair{link.a, link.pa};
         if (pick(10) == 0)
             d.passive << std::pair{link.b, link.pb};
+        if (pick(8) == 0)
+            d.bare.push_back({link.b, link.pb, pick(2) == 0});
+        if (pick(12) == 0)
+            d.shutPorts.push_back({link.a, link.pa});
+        if (link.pa[0] == 'S' && pick(10) == 0)
+            d.unclocked.push_back({link.a, link.pa});
+        else if (link.pa[0] == 'S' && pick(10) == 0)
+            d.ppp.push_back({pick(2) ? link.a : link.b, pick(2) ? link.pa : link.pb, link.b, link.pb, pick(2) == 0});
     }
     return d;
 }
@@ -259,7 +428,7 @@ TEST_F(RipRefreshTest, RandomMeshesLeaveTheSame)
 }
 
 // The shortcut takes a converged router's update, and leaves untouched to the
-// exchange any that would change a table or write debug lines.
+// exchange any that would change a table.
 TEST_F(RipRefreshTest, ShortcutTakesOnlyWhatChangesNoTable)
 {
     Description d = grid(3, 3);
@@ -282,13 +451,14 @@ TEST_F(RipRefreshTest, ShortcutTakesOnlyWhatChangesNoTable)
     EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[4])));
     EXPECT_EQ(dump(), before);
 
-    DebugLines debug;
-    process(*routers[8]).addDebugListener(&debug);
-    process(*routers[8]).setRipDebugRunning(true);
-    EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[8])));
-    time->advance(kv::RipProtocol::UPDATE_TIME_INTERVAL);
-    ASSERT_FALSE(debug.lines.isEmpty());
-    EXPECT_TRUE(debug.lines.join(QString()).contains(QStringLiteral("RIP: sending v2 update to 224.0.0.9 via")));
+    // A statement whose network has no port up lists nothing, and nothing is sent.
+    kv::Router2600& idle = router("R42");
+    runRip(idle, 2, true);
+    process(idle).addNetwork(ip("172.20.0.0"));
+    dump();
+    const QString quiet = dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(idle)));
+    EXPECT_EQ(dump(), quiet);
 
     kv::RipRefresh::setEnabled(false);
     EXPECT_FALSE(kv::RipRefresh::refresh(process(*routers[0])));
