@@ -530,7 +530,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     [[gnu::always_inline]] inline bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items,
                                             int depth);
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
-    bool deliver(int edge, const std::vector<Item>& items, int depth);
+    bool deliver(int edge, const std::vector<Item>& items, int depth, bool remerged = false);
+    bool deliverRemerging(int edge, const std::vector<Item>& items, int depth);
     bool deliverPlain(int edge, const std::vector<Item>& items, int depth);
     [[gnu::always_inline]] inline bool receivePlain(int edge, const std::vector<Item>& items, int depth);
     bool forwardPlain(int edge, int depth);
@@ -620,6 +621,7 @@ struct OspfFlood::State : FloodReplay::Steps {
         std::uint32_t back = ~std::uint32_t(0);  // the outlet the update came in by, skipped
         bool plain = false;
         bool sendsPlain = false;
+        bool remerges = false;  // the receiver's further processes merge the records again
     };
     std::vector<Hop> hops;
     std::vector<std::int32_t> hopOutlets;  // the edges, by outlet
@@ -2093,10 +2095,12 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
     return true;
 }
 
-bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
+bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth, bool remerged)
 {
     if (hops[std::size_t(e)].plain)
         return deliverPlain(e, items, depth);
+    if (hops[std::size_t(e)].remerges && !remerged) [[unlikely]]
+        return deliverRemerging(e, items, depth);
     if (depth > kMaxDepth)
         return false;
     Edge& edge = edges[std::size_t(e)];
@@ -2144,11 +2148,6 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
     // The routes go in first; then the update's link-state records, which
     // across a switch the receiver does not take: it finds no router at the
     // far end of its port to have sent them.
-    // A further process merges the records as they came once more, after the
-    // update went on.
-    const bool again = member.remerges && !edge.bridged && merges(e) && (holdsLinks(sender) || edge.replaces);
-    if (again) [[unlikely]]
-        remergeRecords[std::size_t(depth)] = sender.links;
     if (!edge.bridged && merges(e)) {
         member.present |= edge.mergeSet;
         if (holdsLinks(sender) || edge.replaces)
@@ -2161,9 +2160,24 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
             events.push_back(Event::marker(member.router));
         return true;
     }
-    if (!send(edge.to, edge.far, out, depth))
+    return send(edge.to, edge.far, out, depth);
+}
+
+// deliver() to a receiver with further processes: each merges the update's
+// records once more, as they came, after the update went on.
+bool OspfFlood::State::deliverRemerging(int e, const std::vector<Item>& items, int depth)
+{
+    if (depth > kMaxDepth)
         return false;
-    if (again) [[unlikely]]
+    Edge& edge = edges[std::size_t(e)];
+    Member& member = members[std::size_t(edge.to)];
+    const Member& sender = members[std::size_t(edge.from)];
+    const bool records = holdsLinks(sender) || edge.replaces;
+    if (records)
+        remergeRecords[std::size_t(depth)] = sender.links;
+    if (!deliver(e, items, depth, true))
+        return false;
+    if (records)
         for (std::size_t i = 0; i < member.idle.size(); ++i)
             mergeLinks(member, sender, edge.from, edge, &remergeRecords[std::size_t(depth)], true);
     return true;
@@ -2289,6 +2303,7 @@ void OspfFlood::State::prepareHops()
         hop.sendsPlain = sendsPlain[to] && !anyRanges;
         hop.plain = !edge.unusual && !edge.bridged && !edge.summarises && !edge.replaces && !receiver.absorbs
                     && receiver.handOnPorts.empty() && !receiver.remerges && !anyRanges;
+        hop.remerges = receiver.remerges && !edge.bridged && merges(int(e));
     }
 }
 
