@@ -352,6 +352,32 @@ bool hears(const NodeInterface* port)
     return false;
 }
 
+// Whether the update from a serial port crosses its cable and is refused
+// only by the far end clocking without its clock rate: the same framing, not
+// frame relay, the challenges answered.
+bool clocklessFar(NodeInterface* port, NodeInterface* far)
+{
+    auto* own = static_cast<SerialInterface*>(port);
+    auto* theirs = static_cast<SerialInterface*>(far);
+    const auto clockless = [](const SerialInterface* p) {
+        return p->getConnection() && p->getConnection()->getClockingInterface() == p && p->getClockRate() == 0;
+    };
+    return clockless(theirs) && !clockless(own)
+        && own->getEncapsulationProtocol() == theirs->getEncapsulationProtocol() && !own->isFrameRelay()
+        && !theirs->isFrameRelay() && !own->isSwitching() && !theirs->isSwitching() && own->chapAuthenticates()
+        && far->getNode() && far->getNode()->getModel() != NodeModel::Confluo;
+}
+
+// What a clocking end without its clock rate throws as an update meets it.
+QStringList noClockRefusal(const SerialInterface& port)
+{
+    auto& texts = NetworkResources::getInstance();
+    return {texts.get(QStringLiteral("noclockrate")),
+            texts.getFormattedString(port.getName() == QLatin1String("S0/0") ? QStringLiteral("noclockrate1")
+                                                                            : QStringLiteral("noclockrate2"),
+                                     QVariantList{port.getNode() ? port.getNode()->getName() : QString()})};
+}
+
 // What a router's port without its address or mask refuses an update from
 // `sender` with, in the order it looks.
 QStringList bareRefusal(const NodeInterface* sender, const NodeInterface* port)
@@ -934,15 +960,26 @@ bool OspfFlood::State::admitEdges()
             // A far port without its address and mask, as while a lab is typed,
             // refuses the update before its other checks.
             const bool bare = !addressed(far);
-            // A serial pair that refuses what arrives (framings that differ, a
-            // clocking end without its clock rate) is left to the exchange.
+            // A clocking far end without its clock rate refuses what arrives
+            // before any other check (see clocklessFar); a serial pair that
+            // refuses otherwise (framings that differ) is left to the exchange.
+            const bool serialPair = dynamic_cast<SerialInterface*>(port) && dynamic_cast<SerialInterface*>(far);
+            const bool unclocked = serialPair && clocklessFar(port, far);
             if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside()
-                || far->isNatOutside() || (dynamic_cast<SerialInterface*>(port) && dynamic_cast<SerialInterface*>(far) && serialRefuses(port, far))
+                || far->isNatOutside() || (serialPair && !unclocked && serialRefuses(port, far))
                 || (bare && (far->isSwitching() || far->getOtherEnd() != port)))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
             const int e = int(edges.size());
             Edge& edge = edges.emplace_back(Edge{.from = i, .to = *peer, .port = port, .far = far});
+            if (unclocked) {
+                // The update leaves and the far end throws it back: the sender's
+                // errors, no packet event at the far end, nothing else looked at.
+                edgeFrames.resize(std::size_t(e) + 1);
+                edgeFrames[std::size_t(e)].way = FrameWay{.in = far, .far = far, .reached = 1,
+                                                          .refusal = noClockRefusal(*static_cast<SerialInterface*>(far))};
+                continue;
+            }
             edge.dead = far->isShutDown();
             edge.passive = far->isPassive(to.process);
             QStringList refused = bare ? bareRefusal(port, far) : QStringList();

@@ -82,6 +82,9 @@ namespace kv {
 // loopback) goes out only where its process originates one (`default-information
 // originate`), and is taken where OSPF alone carries it: no range, and no
 // process beside OSPF on any router, which would treat it by rules of its own.
+// A serial far end that clocks the cable without its clock rate (`clock rate`
+// not yet typed) throws the update back before anything looks at it: the
+// sender keeps the texts as its errors, and no packet event is left there.
 // A port shut at the far end refuses the update there, and so do one without
 // its address or mask (as while a lab is typed; the sender's own port must
 // have both) and one whose check finds other hello or dead intervals, or keys

@@ -87,6 +87,8 @@ struct Description : kvtest::FloodLayout {
     QList<std::tuple<int, qint64, QString>> ranges;
     // router, process number: a further process without statements.
     QList<std::pair<int, int>> bareProcesses;
+    // Serial links (by index) whose clocking end has no clock rate, as a lab typed without `clock rate`.
+    QList<int> unclocked;
 };
 
 class OspfFloodTest : public kvtest::FloodTest {
@@ -178,6 +180,11 @@ protected:
             routers[r]->notifyNetworkChanged(p);
         }
         addStubs(d);
+        for (int i : d.unclocked) {
+            const auto& link = d.links[std::size_t(i)];
+            if (auto* serial = dynamic_cast<kv::SerialInterface*>(port(*routers[link.a], link.pa)))
+                dynamic_cast<kv::SerialInterface*>(serial->getConnection()->getClockingInterface())->setClockRate(0);
+        }
         for (int r : d.sticks) {
             auto& sw = *network->add(std::make_unique<kv::Switch2950>());
             cable(*routers[r], "F0/1", sw, "F0/1");
@@ -1694,6 +1701,16 @@ TEST_F(OspfFloodTest, RandomMeshesWithProcessesHandingUpdatesOnLeaveTheSame)
     EXPECT_GE(taken.admitted, 40);
 }
 
+// A serial link or two whose clocking end has no clock rate.
+void addUnclockedLinks(Description& d, std::mt19937& random)
+{
+    for (int n = 1 + int(random() % 2u); n > 0 && !d.links.empty(); --n) {
+        const int i = int(random() % d.links.size());
+        if (QByteArray(d.links[std::size_t(i)].pa).startsWith('S') && !d.unclocked.contains(i))
+            d.unclocked << i;
+    }
+}
+
 // One or two cabled ports without their address, as while a lab is typed,
 // most of them shut as a port is until opened.
 void addBarePorts(Description& d, std::mt19937& random)
@@ -1739,6 +1756,15 @@ TEST_F(OspfFloodTest, RandomMeshesWithPortsWithoutAddressLeaveTheSame)
                         },
                         taken);
     EXPECT_GE(taken.admitted, 50);
+    // Serial links whose clocking end has no clock rate, beside the bare ports.
+    compareRandomMeshes(20261244, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addUnclockedLinks(d, random);
+                            if (random() % 2u == 0)
+                                addBarePorts(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 70);
     // Switches, a router's switch port among the bare ones.
     compareRandomMeshes(20261242, 40,
                         [](Description& d, std::mt19937& random) {
@@ -1746,7 +1772,7 @@ TEST_F(OspfFloodTest, RandomMeshesWithPortsWithoutAddressLeaveTheSame)
                             addBarePorts(d, random);
                         },
                         taken);
-    EXPECT_GE(taken.admitted, 75);
+    EXPECT_GE(taken.admitted, 100);
 }
 
 // Everything at once: switches, several areas, stub areas, virtual links,
@@ -1781,6 +1807,8 @@ void mixEverything(Description& d, std::mt19937& random)
         addBareProcesses(d, random);
     // Drawn apart, so that the meshes above stay as they were.
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
+    if (frames() % 3u == 0)
+        addUnclockedLinks(d, frames);
     if (frames() % 3u == 0)
         kvtest::addFrameLinks(d, frames);
 }
@@ -2069,6 +2097,9 @@ TEST_F(OspfFloodTest, ASerialPairWithoutItsClockRateLeavesTheSame)
             states << dump();
             return states;
         }, "clock");
+        // Refused at the far end's clock, the update is the replay's; with the
+        // sender's own clock missing the port sends nothing.
+        EXPECT_TRUE(kv::OspfFlood(*network).admits());
     }
 }
 
