@@ -46,7 +46,7 @@ struct Slot {
     Held held = Held::None;
     bool made = false;  // an auto-summary its router entered as it sent one
     // A table route that is a summary (another protocol's), which travels on
-    // unsummarised, as an auto-summary does.
+    // unsummarised, as an auto-summary does; left as it was when the entry is learned.
     bool summary = false;
     // RIP: the update ports (bits by IPProtocol::UPDATE_PORTS) a table route
     // of another protocol goes through, which RIP does not advertise it out of.
@@ -147,6 +147,7 @@ struct Way {
     bool summarises;      // it may carry an auto-summary of a route of its sender's
     bool judges;          // its far router takes in routes of the update's kind by it
     bool heard;           // a route came in by it: its sender is recorded
+    std::uint8_t hands;   // the far router's handMode, where it judges
     std::uint16_t kind;   // the far router's, as Member::kind, where it judges
 };
 static_assert(sizeof(Way) <= 32);
@@ -206,28 +207,31 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         bool timerTells = false;  // RIP: its timer advertises what its statements cover
         bool summarises = false;  // auto-summary of EIGRP or RIP version 2
         bool boundary[4] = {};    // a cabled port addressed in class A, B or C
-        std::vector<IPProtocol*> null0s;  // the processes whose auto-summaries made their Null0 port
+        bool null0 = false;       // it summarised, which makes its Null0 port
         std::vector<Address> statements;  // the classful networks of its statements
         std::vector<Address> majors;      // the classful networks its ports are addressed in
         std::vector<int> edges;
         std::vector<int> senders;
         // Its processes of another protocol, each handed the update after this one's.
         std::vector<IPProtocol*> others;
-        // RIP and EIGRP on one router: the other's processes that hand on what
-        // an arriving update leaves, each out of the ports it covers
-        // (`handEdges`, made into `handWays`). With `handsFirst` (an EIGRP
-        // router's RIP) the one is handed the update first, installs it as
-        // EIGRP would and hands on what it took, and EIGRP finds nothing left;
-        // otherwise each EIGRP process after RIP hands on every route RIP
-        // then holds as it arrived.
-        std::vector<IPProtocol*> handers;
-        std::vector<std::vector<int>> handEdges;
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> handWays;
-        bool handsFirst = false;
-        // Per hander: the classful networks its own timer advertises, whose routes it does not hand on.
-        std::vector<std::vector<Address>> handTold;
         // Its table's entries as admission read them, the protocol's own marked stale.
         Placing placed;
+    };
+    // RIP and EIGRP or IGRP on one router: the other's processes that hand
+    // on what an arriving update leaves, each out of the ports it covers
+    // (`edges`, made into `ways`). With `first` (an EIGRP router's RIP) the
+    // one is handed the update first, installs it as EIGRP would and hands on
+    // what it took, and EIGRP finds nothing left; otherwise each EIGRP or
+    // IGRP process after RIP hands on every route RIP then holds as it arrived.
+    struct Hand {
+        std::vector<IPProtocol*> handers;
+        std::vector<std::vector<int>> edges;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ways;
+        bool first = false;
+        // Per hander: the classful networks its own timer advertises, whose routes it does not hand on.
+        std::vector<std::vector<Address>> told;
+        // The handers whose auto-summaries made their Null0 port.
+        std::vector<IPProtocol*> null0s;
     };
     // A router that runs only other protocols, whose processes an update reaches.
     struct Scan {
@@ -240,7 +244,6 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     struct Level {
         std::vector<Item> sent;
         std::vector<Item> accepted;
-        std::vector<Item> handed;  // what a process beside the protocol hands on
     };
     // What the replay reads of each destination.
     struct Key {
@@ -301,6 +304,17 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth,
               std::pair<std::uint32_t, std::uint32_t> range);
     bool deliver(Way& way, const std::vector<Item>& items, int depth);
+    // Beside: processes beside the protocol at way.to hand on after it (HANDS_AFTER).
+    template <bool Beside>
+    bool deliverAs(Way& way, const std::vector<Item>& items, int depth);
+    [[gnu::noinline]] bool deliverBeside(Way& way, const std::vector<Item>& items, int depth)
+    {
+        return deliverAs<true>(way, items, depth);
+    }
+    // RIP at way.to, having taken `items`, hands on what it took (its
+    // level's `accepted`), then the processes beside it hand on what they
+    // find; kept out of deliver, whose every run is spared its code.
+    [[gnu::noinline]] bool handOnAfter(const Way& way, const std::vector<Item>& items, int depth);
     // The switch at the end of `edge` floods the update on, port by port:
     // hosts keep nothing, each router takes it in turn and hands on what it took.
     bool floodSwitch(const Edge& edge, const std::vector<Item>& items, int depth);
@@ -322,14 +336,20 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // ... in `hot`, key-major: a flood of a few routes at a time judges their
     // entries at neighbouring routers, which lie close together so.
     std::size_t judged(std::size_t m, std::size_t k) const { return k * members.size() + m; }
-    // The process beside the protocol that sends by edge e, or null for the sender's own.
-    IPProtocol* edgeProcess(int e) const { return edges[std::size_t(e)].process; }
+    // The process beside the protocol that sends by edge e, or null for the
+    // sender's own; read per route written, so from a table of their own,
+    // empty where no process beside hands updates on.
+    IPProtocol* edgeProcess(int e) const { return edgeProcesses.empty() ? nullptr : edgeProcesses[std::size_t(e)]; }
+    std::vector<IPProtocol*> edgeProcesses;
 
     Network& network;
     RoutingProtocol protocol;
     bool rip = false;
     int distance = 0;
     std::vector<Member> members;
+    std::vector<Hand> hands;
+    // Per member: its processes beside the protocol that hand updates on, an index of `hands`, or -1.
+    std::vector<int> handOf;
     QHash<const Node*, int> memberOf;
     // Hosts and routers without the protocol: an index of `scans`, or -1.
     QHash<const Node*, int> bystanders;
@@ -338,8 +358,13 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // The edges' ways, each member's together (`wayRange`), made before the first update.
     std::vector<Way> ways;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> wayRange;
+    // Per member: the ways it hands a received update on by (its own, or its first hander's).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> onward;
     // Per member: an update reached it, so it aged its table at this instant.
     std::vector<std::uint8_t> reached;
+    // Per member: whether processes beside the protocol hand updates on, first or after it (Hand).
+    enum : std::uint8_t { HANDS_NONE, HANDS_FIRST, HANDS_AFTER };
+    std::vector<std::uint8_t> handMode;
     std::vector<Hop> flood;
     QStringList keys;
     // Per key: its rank among every key the tables hold, stale ones included,
@@ -353,6 +378,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<std::shared_ptr<IPRoute>> origins;
     std::vector<std::int64_t> summaries;  // per key: the origin of its auto-summary, or -1
     std::vector<Level> levels;
+    // Per depth: what a process beside the protocol hands on (apart: the levels are read on every delivery).
+    std::vector<std::vector<Item>> handedAt;
     bool recording = false;
     Events events;
     // The edges' notes, in the order the exchange meets them.
@@ -433,7 +460,7 @@ bool DistanceVectorFlood::State::admitRouters()
         // protocol's, in the order the router hands it: they only age the
         // table, as what they would take the first one took already.
         std::vector<IPProtocol*> others;
-        // The other of RIP and EIGRP, which hands updates on (see Member::handers).
+        // The other of RIP and EIGRP, which hands updates on (see Hand).
         std::vector<IPProtocol*> handers;
         if (rip ? eigrp : v1 || v2) {
             if (rip) {
@@ -492,17 +519,22 @@ bool DistanceVectorFlood::State::admitRouters()
         Member member;
         member.router = router;
         member.others = std::move(others);
-        member.handsFirst = !rip && !handers.empty();
-        member.handers = std::move(handers);
-        // An IGRP process whose own timer advertises a network hands none of
-        // its routes on (IgrpProtocol::advertisesOnItsTimer; a learned RIP
-        // route is no default route, which has a next hop).
-        for (IPProtocol* process : member.handers) {
-            std::vector<Address>& told = member.handTold.emplace_back();
-            if (process->getKind() == RoutingProtocol::Igrp && process->isTimerRunning())
-                for (const auto& statement : process->getNetworks())
-                    if (const std::optional<Address> classful = statement.network.getClassfulAddress())
-                        told.push_back(*classful);
+        int handIndex = -1;
+        if (!handers.empty()) {
+            handIndex = int(hands.size());
+            Hand& hand = hands.emplace_back();
+            hand.first = !rip;
+            hand.handers = std::move(handers);
+            // An IGRP process whose own timer advertises a network hands none
+            // of its routes on (IgrpProtocol::advertisesOnItsTimer; a learned
+            // RIP route is no default route, which has a next hop).
+            for (IPProtocol* process : hand.handers) {
+                std::vector<Address>& told = hand.told.emplace_back();
+                if (process->getKind() == RoutingProtocol::Igrp && process->isTimerRunning())
+                    for (const auto& statement : process->getNetworks())
+                        if (const std::optional<Address> classful = statement.network.getClassfulAddress())
+                            told.push_back(*classful);
+            }
         }
         if (rip) {
             auto* process = dynamic_cast<RipProtocol*>(config->getRipProtocol());
@@ -560,6 +592,7 @@ bool DistanceVectorFlood::State::admitRouters()
         }
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
+        handOf.push_back(handIndex);
     }
     return admitDebugged();
 }
@@ -699,9 +732,12 @@ bool DistanceVectorFlood::State::admitEdges()
         Member& member = members[std::size_t(i)];
         if (!addEdges(i, nullptr, member.edges))
             return false;
-        member.handEdges.resize(member.handers.size());
-        for (std::size_t h = 0; h < member.handers.size(); ++h)
-            if (!addEdges(i, member.handers[h], member.handEdges[h]))
+        if (handOf[std::size_t(i)] < 0)
+            continue;
+        Hand& hand = hands[std::size_t(handOf[std::size_t(i)])];
+        hand.edges.resize(hand.handers.size());
+        for (std::size_t h = 0; h < hand.handers.size(); ++h)
+            if (!addEdges(i, hand.handers[h], hand.edges[h]))
                 return false;
     }
     return true;
@@ -1217,7 +1253,9 @@ bool DistanceVectorFlood::State::seed(int m)
             && (slot.made || slot.summary || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
         const std::uint8_t on = !rip ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
-        items.push_back(Item{k, slot.origin, slot.metric, slot.made || slot.summary, on, slot.redist});
+        // A learned entry keeps the summary flag of the table route it replaced, unread.
+        const bool summary = slot.made || (slot.held == Held::Table && slot.summary);
+        items.push_back(Item{k, slot.origin, slot.metric, summary, on, slot.redist});
     }
     return send(m, nullptr, items, 0, wayRange[std::size_t(m)]);
 }
@@ -1274,9 +1312,12 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                         hold(std::size_t(from), info.summary, own);
                     }
                     // The summary points at the sending process's Null0.
-                    IPProtocol* by = edge.process ? edge.process : sender.process;
-                    if (std::find(sender.null0s.begin(), sender.null0s.end(), by) == sender.null0s.end())
-                        sender.null0s.push_back(by);
+                    if (!edge.process) {
+                        sender.null0 = true;
+                    } else if (std::vector<IPProtocol*>& made = hands[std::size_t(handOf[std::size_t(from)])].null0s;
+                               std::find(made.begin(), made.end(), edge.process) == made.end()) {
+                        made.push_back(edge.process);
+                    }
                     here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, -1});
                     continue;
                 }
@@ -1371,6 +1412,15 @@ bool DistanceVectorFlood::State::floodSwitch(const Edge& edge, const std::vector
 
 bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& items, int depth)
 {
+    // Apart, so that the usual delivery keeps no more than it reads live.
+    if (way.hands == HANDS_AFTER) [[unlikely]]
+        return deliverBeside(way, items, depth);
+    return deliverAs<false>(way, items, depth);
+}
+
+template <bool Beside>
+inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<Item>& items, int depth)
+{
     if (way.to < 0) {
         // A host or a router without the protocol keeps nothing; another's processes age their table.
         if (const int scan = edges[std::size_t(way.edge)].scan; scan >= 0)
@@ -1432,24 +1482,32 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
         slot.distance = std::uint8_t(distance);
         slot.held = Held::Learned;
         slot.made = false;
-        slot.summary = false;
         slot.via = 0;
         slot.redist = item.redist;
         held = Hot{std::uint16_t(item.metric), std::uint8_t(distance), Held::Learned};
         out.push_back(item);
     }
-    // What improved the table goes on at once: by RIP's ports where the
-    // router's RIP took the EIGRP update first.
-    if (member.handsFirst)
-        return send(way.to, way.far, out, depth, member.handWays.front());
-    if (!send(way.to, way.far, out, depth, wayRange[to]))
+    // What improved the table goes on at once, by the router's own ways or
+    // by RIP's where its RIP took the EIGRP update first; a tail call, as the
+    // flood recurses deep.
+    if constexpr (Beside)
+        return handOnAfter(way, items, depth);
+    else
+        return send(way.to, way.far, out, depth, onward[to]);
+}
+
+bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<Item>& items, int depth)
+{
+    const std::size_t to = std::size_t(way.to);
+    if (!send(way.to, way.far, levels[std::size_t(depth)].accepted, depth, wayRange[to]))
         return false;
-    // Each EIGRP process beside RIP then takes the update as it arrived and
-    // finds each route RIP holds as it came, through this port, heard again:
-    // a RIP route ages, so it hands that on, as the table stands once RIP's
-    // own hand-on has run its course.
-    for (std::size_t h = 0; h < member.handers.size(); ++h) {
-        std::vector<Item>& handed = here.handed;
+    const Hand& hand = hands[std::size_t(handOf[to])];
+    // Each EIGRP or IGRP process beside RIP then takes the update as it
+    // arrived and finds each route RIP holds as it came, through this port,
+    // heard again: a RIP route ages, so it hands that on, as the table stands
+    // once RIP's own hand-on has run its course.
+    for (std::size_t h = 0; h < hand.handers.size(); ++h) {
+        std::vector<Item>& handed = handedAt[std::size_t(depth)];
         handed.clear();
         for (const Item& arrived : items) {
             if (arrived.metric >= Router::MAX_HOP_COUNT
@@ -1458,7 +1516,7 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
             const std::size_t at = place(to, arrived.key);
             if ((arrived.summary && (flags[at] & OWN_MAJOR)) || (flags[at] & OWN_SUMMARY))
                 continue;
-            const std::vector<Address>& told = member.handTold[h];
+            const std::vector<Address>& told = hand.told[h];
             if (!told.empty() && keyInfo[arrived.key].classful
                 && std::find(told.begin(), told.end(), *keyInfo[arrived.key].classful) != told.end())
                 continue;
@@ -1470,7 +1528,7 @@ bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& item
                 handed.push_back(item);
             }
         }
-        if (!send(way.to, way.far, handed, depth, member.handWays[h]))
+        if (!send(way.to, way.far, handed, depth, hand.ways[h]))
             return false;
     }
     return true;
@@ -1516,10 +1574,14 @@ void DistanceVectorFlood::State::commit()
             for (IPProtocol* other : member.others)
                 noteAgeScan(*other, now);
         }
-        if (member.null0s.empty())
+        const int handIndex = handOf[std::size_t(&member - members.data())];
+        if (handIndex >= 0)
+            for (IPProtocol* process : hands[std::size_t(handIndex)].null0s)
+                makeNull0(*process);
+        if (!member.null0 && (handIndex < 0 || hands[std::size_t(handIndex)].null0s.empty()))
             return;
-        for (IPProtocol* process : member.null0s)
-            makeNull0(*process);
+        if (member.null0)
+            makeNull0(*member.process);
         auto& table = member.router->getRoutingTable();
         const auto m = std::size_t(&member - members.data());
         for (std::size_t k = 0; k < width; ++k) {
@@ -1560,10 +1622,21 @@ void DistanceVectorFlood::State::commit()
 void DistanceVectorFlood::State::prepare()
 {
     levels.resize(std::size_t(kMaxDepth) + 1);
+    if (!hands.empty())
+        handedAt.resize(std::size_t(kMaxDepth) + 1);
     ways.clear();
     ways.reserve(edges.size());
     wayRange.assign(members.size(), {0, 0});
     reached.assign(members.size(), false);
+    handMode.assign(members.size(), HANDS_NONE);
+    // Read by the ways into each router.
+    for (std::size_t m = 0; m < members.size(); ++m)
+        if (handOf[m] >= 0)
+            handMode[m] = hands[std::size_t(handOf[m])].first ? HANDS_FIRST : HANDS_AFTER;
+    edgeProcesses.clear();
+    if (!hands.empty())
+        for (const Edge& edge : edges)
+            edgeProcesses.push_back(edge.process);
     // Router m's ways of the edges `list`.
     const auto addWays = [this](std::size_t m, const std::vector<int>& list) {
         const Member& sender = members[m];
@@ -1580,16 +1653,22 @@ void DistanceVectorFlood::State::prepare()
                 && members[std::size_t(edge.to)].kind == sender.kind;
             ways.push_back(Way{edge.port, edge.far, e, edge.to, std::uint8_t(edge.switched ? 2 : 1),
                                edge.passiveOut || edge.passiveIn || edge.dead, summarises, judges, false,
+                               judges ? handMode[std::size_t(edge.to)] : std::uint8_t(HANDS_NONE),
                                std::uint16_t(judges ? members[std::size_t(edge.to)].kind : 0)});
         }
         return std::pair{begin, std::uint32_t(ways.size())};
     };
+    onward.assign(members.size(), {0, 0});
     for (std::size_t m = 0; m < members.size(); ++m) {
-        wayRange[m] = addWays(m, members[m].edges);
-        Member& member = members[m];
-        member.handWays.clear();
-        for (const std::vector<int>& list : member.handEdges)
-            member.handWays.push_back(addWays(m, list));
+        wayRange[m] = onward[m] = addWays(m, members[m].edges);
+        if (handOf[m] < 0)
+            continue;
+        Hand& hand = hands[std::size_t(handOf[m])];
+        hand.ways.clear();
+        for (const std::vector<int>& list : hand.edges)
+            hand.ways.push_back(addWays(m, list));
+        if (hand.first)
+            onward[m] = hand.ways.front();
     }
     // A switch's legs, to the routers it floods an update on to, are ways of no sender's.
     for (Hop& hop : flood) {
@@ -1600,7 +1679,8 @@ void DistanceVectorFlood::State::prepare()
             && members[std::size_t(leg.to)].kind == members[std::size_t(leg.from)].kind;
         hop.way = int(ways.size());
         ways.push_back(Way{leg.port, leg.far, hop.leg, leg.to, 2, leg.passiveOut || leg.passiveIn || leg.dead, false,
-                           judges, false, std::uint16_t(judges ? members[std::size_t(leg.to)].kind : 0)});
+                           judges, false, judges ? handMode[std::size_t(leg.to)] : std::uint8_t(HANDS_NONE),
+                           std::uint16_t(judges ? members[std::size_t(leg.to)].kind : 0)});
     }
     recording = network.hasPacketListeners();
     if (recording)

@@ -36,14 +36,26 @@ enum class RoutingProtocol;
 // by the router (which never takes them back) and puts its own over them
 // where its distance is lower. One already passed in from another protocol
 // (an OSPF route a router passed in from EIGRP) goes out marked by its own
-// routers and this one, none of which takes it back. OSPF, IGRP and IS-IS may run beside EIGRP (their
-// processes take each update after EIGRP and only age the table), and a
-// router may run OSPF, IGRP, IS-IS or the other of RIP and EIGRP instead of
-// the protocol: its processes take the updates in, keep nothing and age the
-// table. So does a further EIGRP process without statements, typed after
-// the first. A port no statement of its router covers sends nothing, and what
-// arrives there goes unheard: the router only ages its table, as while a lab
-// is typed.
+// routers and this one, none of which takes it back. Another protocol's
+// summary in a table travels on unsummarised, as an auto-summary does. OSPF,
+// IGRP and IS-IS may run beside EIGRP (their processes take each update after
+// EIGRP and only age the table), and a router may run OSPF, IGRP, IS-IS or the
+// other of RIP and EIGRP instead of the protocol: its processes take the
+// updates in, keep nothing and age the table. So does a further EIGRP process
+// without statements, typed after the first. A port no statement of its
+// router covers sends nothing, and what arrives there goes unheard: the
+// router only ages its table, as while a lab is typed.
+//
+// RIP and EIGRP on one router hand on each other's updates, as the router
+// hands every update to each of its processes in turn, RIP first. An EIGRP
+// update goes to RIP, which installs it as EIGRP would and hands what it took
+// on at once by the ports RIP covers, in the same packet (its sender record,
+// its Null0 for an auto-summary, no summary address); EIGRP then finds
+// nothing left. A RIP update goes on by RIP's ports as ever; then each EIGRP
+// process, and each IGRP process, hands on by the ports it covers every route
+// of the update that RIP now holds as it came, through that port (heard
+// again: a RIP route ages), as the table stands once RIP's own hand-on has
+// run its course; IGRP leaves out the networks its own timer advertises.
 //
 // Routers on a switch take an update in the order of the switch's ports in
 // the default VLAN (ports of other VLANs do not carry it), each handing on
@@ -64,9 +76,12 @@ enum class RoutingProtocol;
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version, or one EIGRP process with statements
 // (a further one without them only of a higher AS, and with no summary
-// address of its own); no RIP beside another protocol (which hands on the
-// RIP routes it takes in); nothing else filters or changes an update (access
-// lists, summaries in a table, sub-interfaces other than a lone router on a stick's, address
+// address of its own), and beside EIGRP a RIP process in one version; no
+// OSPF or IS-IS beside RIP (which hands on the RIP routes it takes in with
+// link-state records of its own), and no EIGRP summary address on a RIP
+// router beside EIGRP; nothing else filters or changes an update (access
+// lists, a summary of a classful network's address under another mask in a
+// table, sub-interfaces other than a lone router on a stick's, address
 // translation, a blocked port, a serial framing mismatch or frame relay); a
 // dead-route scan an update sets off would drop nothing; a router listened
 // to for RIP's debug output lists no route twice (two statements in one

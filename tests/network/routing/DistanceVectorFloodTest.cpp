@@ -44,6 +44,7 @@ struct Description : kvtest::FloodLayout {
     // ... whose other protocol covers their LANs (172.20.0.0 and 192.168.<100 + router>.0) too, or only them
     QList<int> otherDvWide;
     QList<int> otherDvLanOnly;
+    QList<std::pair<int, const char*>> otherPassive;  // ports typed passive for the other protocol's process
     QList<int> igrp;           // ... that run IGRP 10 (odd routers) or 30 over 10.0.0.0
     QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
     QList<std::pair<int, int>> extraEigrp;  // router, AS: an EIGRP process left without statements
@@ -223,6 +224,9 @@ protected:
             }
             for (const kv::Address& s : statements)
                 process->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
+            for (const auto& [at, name] : d.otherPassive)
+                if (at == i)
+                    port(other, name)->setPassive(process, true);
         }
         for (const auto& [i, as] : d.extraEigrp)
             r(i).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(i), as));
@@ -565,6 +569,8 @@ TEST_F(DistanceVectorFloodTest, RipAndEigrpOnOneRouterLeaveTheSame)
         boundary.otherDvWide << 2;
         boundary.otherDvLanOnly << 3;
         boundary.passive = {{2, "S0/1"}};
+        // Passive for the other process too: the update's own protocol decides what a port empties.
+        boundary.otherPassive = {{2, "S0/0"}, {1, "S0/0"}};
         expectSameBothWays(boundary, true);
         boundary.hosts.clear();
         boundary.switched.clear();
@@ -820,6 +826,8 @@ Description randomMesh(std::mt19937& random)
                 d.otherDvWide << i;
             else if (pick(4) == 0)
                 d.otherDvLanOnly << i;
+            if (pick(4) == 0)
+                d.otherPassive << std::pair{i, pick(2) ? "S0/0" : "F0/0"};
             // Alone, or beside the protocol, which hands on the other's updates.
             if (pick(2) == 0)
                 continue;
