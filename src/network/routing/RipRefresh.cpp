@@ -250,12 +250,8 @@ struct RipRefresh::Walk {
         auto* far = dynamic_cast<SerialInterface*>(farEnd(&port));
         if (!far || port.isFrameRelay() || far->isFrameRelay())
             return std::nullopt;
-        auto& texts = NetworkResources::getInstance();
-        if (port.getEncapsulationProtocol() != far->getEncapsulationProtocol())
-            return QStringList{texts.getFormattedString(QStringLiteral("encapsdontmatch"), QVariantList{far->getName()})};
-        if (!port.chapAuthenticates())
-            return QStringList{texts.getFormattedString(QStringLiteral("chapfailed"), QVariantList{port.getName()})};
-        return QStringList{};
+        const std::optional<SerialRefusal> refusal = FloodReplay::serialRefusal(&port, far);
+        return refusal && refusal->reached == 0 ? refusal->texts : QStringList{};
     }
 
     // The lines the receiving RIP process writes of an update: the routes
