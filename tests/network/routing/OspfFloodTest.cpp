@@ -2078,30 +2078,12 @@ TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
     }
 }
 
-// A serial cable that refuses what crosses it, as a lab has it while typed:
-// the clocking end without its clock rate (and the other end clockless too),
-// PPP at one end, PPP with CHAP unanswered. The update is refused before it
-// leaves or where it arrives, with the exchange's texts.
+// A serial cable that refuses what crosses it, as a lab has it while typed
+// (the fixture's serial link changes). The update is refused before it leaves
+// or where it arrives, with the exchange's texts.
 TEST_F(OspfFloodTest, SerialLinksThatRefuseLeaveTheSame)
 {
-    using Change = std::function<void(kv::SerialInterface& clocking, kv::SerialInterface& other)>;
-    const std::vector<std::pair<const char*, Change>> cases{
-        {"the clocking end", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setClockRate(0); }},
-        {"both ends",
-         [](kv::SerialInterface& a, kv::SerialInterface& b) {
-             a.setClockRate(0);
-             b.setClockRate(0);
-         }},
-        {"ppp at one end", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setEncapsulationProtocol(QStringLiteral("ppp")); }},
-        {"chap unanswered",
-         [](kv::SerialInterface& a, kv::SerialInterface& b) {
-             a.setEncapsulationProtocol(QStringLiteral("ppp"));
-             b.setEncapsulationProtocol(QStringLiteral("ppp"));
-             a.setUsingChapAuth(true);
-             a.notifyNetworkChanged();
-         }},
-    };
-    for (const auto& [name, change] : cases) {
+    for (const auto& [name, change] : kvtest::serialLinkChanges()) {
         SCOPED_TRACE(name);
         compareSessions([&, change = change](bool replay) {
             build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), replay);
