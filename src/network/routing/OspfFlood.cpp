@@ -352,6 +352,32 @@ bool hears(const NodeInterface* port)
     return false;
 }
 
+// Whether the update from a serial port crosses its cable and is refused
+// only by the far end clocking without its clock rate: the same framing, not
+// frame relay, the challenges answered.
+bool clocklessFar(NodeInterface* port, NodeInterface* far)
+{
+    auto* own = static_cast<SerialInterface*>(port);
+    auto* theirs = static_cast<SerialInterface*>(far);
+    const auto clockless = [](const SerialInterface* p) {
+        return p->getConnection() && p->getConnection()->getClockingInterface() == p && p->getClockRate() == 0;
+    };
+    return clockless(theirs) && !clockless(own)
+        && own->getEncapsulationProtocol() == theirs->getEncapsulationProtocol() && !own->isFrameRelay()
+        && !theirs->isFrameRelay() && !own->isSwitching() && !theirs->isSwitching() && own->chapAuthenticates()
+        && far->getNode() && far->getNode()->getModel() != NodeModel::Confluo;
+}
+
+// What a clocking end without its clock rate throws as an update meets it.
+QStringList noClockRefusal(const SerialInterface& port)
+{
+    auto& texts = NetworkResources::getInstance();
+    return {texts.get(QStringLiteral("noclockrate")),
+            texts.getFormattedString(port.getName() == QLatin1String("S0/0") ? QStringLiteral("noclockrate1")
+                                                                            : QStringLiteral("noclockrate2"),
+                                     QVariantList{port.getNode() ? port.getNode()->getName() : QString()})};
+}
+
 // What a router's port without its address or mask refuses an update from
 // `sender` with, in the order it looks.
 QStringList bareRefusal(const NodeInterface* sender, const NodeInterface* port)
@@ -383,6 +409,7 @@ struct OspfFlood::State : FloodReplay::Steps {
         bool absorbs = false;
         bool border = false;
         std::uint16_t routerId = 0;  // as a record's advertising router; 0 for none
+        bool remerges = false;       // `idle` holds processes: read on every delivery, so here
         std::uint64_t present = 0;  // areas its database holds
         std::vector<Outlet> outlets;
         std::vector<AreaLinks> links;  // per area of the replay
@@ -436,6 +463,10 @@ struct OspfFlood::State : FloodReplay::Steps {
         std::vector<Range> ranges;
         std::vector<std::int32_t> summaryOrigins;
         bool severalAreas = false;  // its statements name more than one area
+        // Processes without statements after its own, as `router ospf 2`
+        // leaves one before its `network`: each takes every update after it,
+        // records its sender, merges its records once more and hands nothing on.
+        std::vector<OspfProtocol*> idle;
         // The key of a default route its table holds and its process does not
         // originate (no `default-information originate`): advertising passes it
         // by, though it still reads it for the router's own links. -1 for none.
@@ -464,6 +495,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     int routers() const override { return int(members.size()); }
     void prepare() override;
     bool admitRouters();
+    bool admitIdle();
     bool admitEdges();
     bool admitAreas();
     bool admitSegment(int member, NodeInterface* port, NodeInterface* in, Switch& node);
@@ -511,7 +543,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     void write(Member& member, const Write& w);
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
-                    const std::vector<AreaLinks>* given = nullptr);
+                    const std::vector<AreaLinks>* given = nullptr, bool again = false);
     static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
     void summariseHeard(Member& member, const Member& sender, int from, std::size_t to, std::uint8_t a,
                         const AreaLinks& given);
@@ -525,7 +557,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     [[gnu::always_inline]] inline bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items,
                                             int depth);
     const std::vector<Item>& itemsFor(const Edge& edge, const std::vector<Item>& items, int depth);
-    bool deliver(int edge, const std::vector<Item>& items, int depth);
+    bool deliver(int edge, const std::vector<Item>& items, int depth, bool remerged = false);
+    bool deliverRemerging(int edge, const std::vector<Item>& items, int depth);
     bool deliverPlain(int edge, const std::vector<Item>& items, int depth);
     [[gnu::always_inline]] inline bool receivePlain(int edge, const std::vector<Item>& items, int depth);
     bool forwardPlain(int edge, int depth);
@@ -616,6 +649,7 @@ struct OspfFlood::State : FloodReplay::Steps {
         std::uint32_t back = ~std::uint32_t(0);  // the outlet the update came in by, skipped
         bool plain = false;
         bool sendsPlain = false;
+        bool remerges = false;  // the receiver's further processes merge the records again
     };
     std::vector<Hop> hops;
     std::vector<std::int32_t> hopOutlets;  // the edges, by outlet
@@ -662,6 +696,10 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::vector<std::vector<int>> ignoredBy;
     std::vector<std::vector<std::pair<std::uint32_t, Item>>> sorting;  // per depth
     std::vector<std::vector<Item>> summarisedItems;                      // per depth
+    // Per depth: the sender's records as an update went out, which a further
+    // process of the receiver merges once more after the update went on.
+    std::vector<std::vector<AreaLinks>> remergeRecords;
+    bool anyIdle = false;
 };
 
 // ---- what the replay takes ----
@@ -679,15 +717,30 @@ bool OspfFlood::State::admitRouters()
         if (!router)
             continue;
         Config* config = router->getRunningConfig();
-        if (config->getOspfProtocols().size() != 1 || holdsSecondaryAddress(*router))
+        const Config::ProtocolMap& processes = config->getOspfProtocols();
+        if (processes.empty() || holdsSecondaryAddress(*router))
             return false;
-        auto* process = dynamic_cast<OspfProtocol*>(config->getOspfProtocols().begin()->second.get());
+        const auto bare = [](const OspfProtocol* p) {
+            return p && p->getNetworks().isEmpty() && p->getRanges().isEmpty() && p->getVirtualLinks().isEmpty()
+                && p->getAreaAuthenticationSet().empty();
+        };
+        auto* process = dynamic_cast<OspfProtocol*>(processes.begin()->second.get());
+        // Further processes only where they have nothing yet: one that runs
+        // takes the updates its own way.
+        std::vector<OspfProtocol*> idle;
+        for (auto it = std::next(processes.begin()); it != processes.end(); ++it) {
+            auto* other = dynamic_cast<OspfProtocol*>(it->second.get());
+            if (!bare(other))
+                return false;
+            idle.push_back(other);
+        }
         // A process with no statement yet advertises nothing and takes in no
         // update: the exchange passes it by as a router without OSPF.
-        if (process && process->getNetworks().isEmpty() && process->getRanges().isEmpty()
-            && process->getVirtualLinks().isEmpty() && process->getAreaAuthenticationSet().empty()
-            && router->getOspfStubs().isEmpty())
+        if (bare(process) && router->getOspfStubs().isEmpty())
             continue;
+        // The processes beside OSPF take the update in ways of their own around the further ones.
+        if (!idle.empty() && (absorbs || router->isIsisRunning()))
+            return false;
         if (!process || process->getNetworks().isEmpty())
             return false;
         if (const IPProtocol* rip = config->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
@@ -697,10 +750,13 @@ bool OspfFlood::State::admitRouters()
         member.process = process;
         member.statements = int(process->getNetworks().size());
         member.absorbs = absorbs;
+        member.remerges = !idle.empty();
+        anyIdle = anyIdle || member.remerges;
+        member.idle = std::move(idle);
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
-    if (!admitEdges() || !admitHandOn())
+    if (!admitEdges() || !admitHandOn() || !admitIdle())
         return false;
     // IS-IS takes an update after OSPF has handed it on: where a refusal
     // further on dropped routes OSPF had just taken, IS-IS puts them back,
@@ -714,6 +770,32 @@ bool OspfFlood::State::admitRouters()
     for (std::size_t e = 0; e < edgeFrames.size(); ++e)
         if (edgeFrames[e].way.in)
             edges[e].unusual = true;
+    return true;
+}
+
+// A router with further processes without statements: each takes every
+// update after the first has handed it on, records its sender and merges its
+// records again. Taken where nothing else would make it take or merge
+// otherwise: a refusal dropping routes it would take back, a range's summary,
+// an update handed on by a process beside OSPF, or its own records handed
+// into a switch, which it would merge back.
+bool OspfFlood::State::admitIdle()
+{
+    if (!anyIdle)
+        return true;
+    for (const Member& member : members) {
+        if (!member.remerges)
+            continue;
+        if (member.refusesRoutes || !member.process->getRanges().isEmpty()
+            || std::any_of(member.outlets.cbegin(), member.outlets.cend(), [](const Outlet& o) { return o.segment >= 0; }))
+            return false;
+    }
+    for (const Member& member : members)
+        if (!member.process->getRanges().isEmpty())
+            return false;
+    for (std::size_t e = 0; e < edges.size(); ++e)
+        if ((edges[e].handedOn || frameWayOf(int(e))) && members[std::size_t(edges[e].to)].remerges)
+            return false;
     return true;
 }
 
@@ -886,15 +968,26 @@ bool OspfFlood::State::admitEdges()
             // A far port without its address and mask, as while a lab is typed,
             // refuses the update before its other checks.
             const bool bare = !addressed(far);
-            // A serial pair that refuses what arrives (framings that differ, a
-            // clocking end without its clock rate) is left to the exchange.
+            // A clocking far end without its clock rate refuses what arrives
+            // before any other check (see clocklessFar); a serial pair that
+            // refuses otherwise (framings that differ) is left to the exchange.
+            const bool serialPair = dynamic_cast<SerialInterface*>(port) && dynamic_cast<SerialInterface*>(far);
+            const bool unclocked = serialPair && clocklessFar(port, far);
             if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside()
-                || far->isNatOutside() || (dynamic_cast<SerialInterface*>(port) && dynamic_cast<SerialInterface*>(far) && serialRefuses(port, far))
+                || far->isNatOutside() || (serialPair && !unclocked && serialRefuses(port, far))
                 || (bare && (far->isSwitching() || far->getOtherEnd() != port)))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
             const int e = int(edges.size());
             Edge& edge = edges.emplace_back(Edge{.from = i, .to = *peer, .port = port, .far = far});
+            if (unclocked) {
+                // The update leaves and the far end throws it back: the sender's
+                // errors, no packet event at the far end, nothing else looked at.
+                edgeFrames.resize(std::size_t(e) + 1);
+                edgeFrames[std::size_t(e)].way = FrameWay{.in = far, .far = far, .reached = 1,
+                                                          .refusal = noClockRefusal(*static_cast<SerialInterface*>(far))};
+                continue;
+            }
             edge.dead = far->isShutDown();
             edge.passive = far->isPassive(to.process);
             QStringList refused = bare ? bareRefusal(port, far) : QStringList();
@@ -1703,8 +1796,10 @@ int OspfFlood::State::summaryOf(Member& member, int b, const Address& network, q
 // The sender's records of every area both have, merged as they stand; a
 // border router summarises into its other areas each router link of the
 // update that a statement of the sender covers.
+// Merged `again` by a further process of the receiver, from the records as
+// they went out: that process has no virtual link to replace an area by.
 void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
-                                  const std::vector<AreaLinks>* sent)
+                                  const std::vector<AreaLinks>* sent, bool again)
 {
     holdLinks(member);
     // Ascending, as the update's database lists them.
@@ -1722,12 +1817,12 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
             merged[1] = held.version;
         }
         if (!member.border || !member.routerId) {
-            if (edge.replaces && ((edge.mergeSet >> a) & 1u))
+            if (edge.replaces && !again && ((edge.mergeSet >> a) & 1u))
                 replaceLinks(held, given, merged);
             continue;
         }
         summariseHeard(member, sender, from, std::size_t(edge.to), a, given);
-        if (edge.replaces && ((edge.mergeSet >> a) & 1u))
+        if (edge.replaces && !again && ((edge.mergeSet >> a) & 1u))
             replaceLinks(held, given, merged);
     }
 }
@@ -2065,10 +2160,12 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
     return true;
 }
 
-bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
+bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth, bool remerged)
 {
     if (hops[std::size_t(e)].plain)
         return deliverPlain(e, items, depth);
+    if (hops[std::size_t(e)].remerges && !remerged) [[unlikely]]
+        return deliverRemerging(e, items, depth);
     if (depth > kMaxDepth)
         return false;
     Edge& edge = edges[std::size_t(e)];
@@ -2129,6 +2226,26 @@ bool OspfFlood::State::deliver(int e, const std::vector<Item>& items, int depth)
         return true;
     }
     return send(edge.to, edge.far, out, depth);
+}
+
+// deliver() to a receiver with further processes: each merges the update's
+// records once more, as they came, after the update went on.
+bool OspfFlood::State::deliverRemerging(int e, const std::vector<Item>& items, int depth)
+{
+    if (depth > kMaxDepth)
+        return false;
+    Edge& edge = edges[std::size_t(e)];
+    Member& member = members[std::size_t(edge.to)];
+    const Member& sender = members[std::size_t(edge.from)];
+    const bool records = holdsLinks(sender) || edge.replaces;
+    if (records)
+        remergeRecords[std::size_t(depth)] = sender.links;
+    if (!deliver(e, items, depth, true))
+        return false;
+    if (records)
+        for (std::size_t i = 0; i < member.idle.size(); ++i)
+            mergeLinks(member, sender, edge.from, edge, &remergeRecords[std::size_t(depth)], true);
+    return true;
 }
 
 // deliver() and the send it ends with, over a plain edge: the same steps in
@@ -2250,7 +2367,8 @@ void OspfFlood::State::prepareHops()
         // installs: a network with any takes the full path throughout.
         hop.sendsPlain = sendsPlain[to] && !anyRanges;
         hop.plain = !edge.unusual && !edge.bridged && !edge.summarises && !edge.replaces && !receiver.absorbs
-                    && receiver.handOnPorts.empty() && !anyRanges;
+                    && receiver.handOnPorts.empty() && !receiver.remerges && !anyRanges;
+        hop.remerges = receiver.remerges && !edge.bridged && merges(int(e));
     }
 }
 
@@ -2505,6 +2623,13 @@ void OspfFlood::State::commit()
     };
     const auto rankOfKey = [this](const QString& key) { return rankOf.value(key); };
     replaceTables(*this, mark, [this](Member& member) {
+        for (OspfProtocol* idle : member.idle)
+            for (int e : member.senders) {
+                const Edge& edge = edges[std::size_t(e)];
+                const QList<SubInterface*> subs = edge.port->getSubInterfaces();
+                recordSender(*idle, sharedSender(sendingProcess(*this, e),
+                                                 subs.isEmpty() ? edge.port->getIPConfig() : subs.first()->getIPConfig()));
+            }
         if (!member.touched)
             return;
         LsaDatabase* db = member.router->getOspfLsaDb();
@@ -2572,6 +2697,8 @@ void OspfFlood::State::prepare()
     prepareHops();
     if (handsOn)
         snapshots.resize(std::size_t(kMaxDepth) + 2);
+    if (anyIdle)
+        remergeRecords.resize(std::size_t(kMaxDepth) + 2);
     mergedVersions.assign(2 * edges.size() * areas.size(), ~std::uint32_t(0));
     recording = network.hasPacketListeners();
     if (recording)

@@ -47,7 +47,13 @@ namespace kv {
 //
 // It takes only networks whose exchange it reproduces exactly: one OSPF
 // process on each router that runs OSPF (a process without statements, which
-// the exchange passes by, counts as none), RIP, IGRP or EIGRP beside it as
+// the exchange passes by, counts as none; further processes without
+// statements after it, as `router ospf 2` leaves one before its `network`,
+// take each update after it, record its sender and merge the update's records
+// once more after it went on, on a router that hands nothing into a switch,
+// refuses no update for authentication, takes nothing a process beside OSPF
+// hands on and runs nothing beside OSPF, with no area ranges about), RIP,
+// IGRP or EIGRP beside it as
 // the exchange has them (the first of them takes each OSPF update the router
 // receives before OSPF, installs its routes with its own plain install, so
 // that OSPF finds nothing left to take or hand on, and hands what it took on
@@ -70,8 +76,15 @@ namespace kv {
 // back), and into a switch only where no range summarises a copy, cables
 // router to router or to switches of the 2950 family, and
 // nothing on a path that filters an update (address translation,
-// sub-interfaces on a cable between routers, a summary or an ageing route in
-// a table, a default route).
+// sub-interfaces on a cable between routers, a summary or a route aged out at
+// this instant in a table; RIP's and IGRP's routes still alive are table
+// routes like any other). A default route in a table (a next hop, or out of a
+// loopback) goes out only where its process originates one (`default-information
+// originate`), and is taken where OSPF alone carries it: no range, and no
+// process beside OSPF on any router, which would treat it by rules of its own.
+// A serial far end that clocks the cable without its clock rate (`clock rate`
+// not yet typed) throws the update back before anything looks at it: the
+// sender keeps the texts as its errors, and no packet event is left there.
 // A port shut at the far end refuses the update there, and so do one without
 // its address or mask (as while a lab is typed; the sender's own port must
 // have both) and one whose check finds other hello or dead intervals, or keys
@@ -91,7 +104,9 @@ namespace kv {
 // A switch that reaches no OSPF router with an area is sent nothing, whatever
 // it holds (VLANs, a trunk to the sender's sub-interfaces, hosts): the sender
 // only reads its database for it.
-// On switches it takes routers and hosts alone, one port each, addressed, in
+// On switches it takes routers and hosts alone, one port each, addressed (a
+// router's port without its address or mask refuses the copy with the
+// address's texts, then the shut port's, then the port's OSPF checks), in
 // the default VLAN (a router on a stick, its port's sub-interfaces on a trunk,
 // sends as its first sub-interface and takes the untagged copies there), and further switches cabled by access ports or trunks
 // (loops the spanning tree breaks): the sender transmits once per OSPF router

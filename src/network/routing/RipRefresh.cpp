@@ -6,6 +6,7 @@
 #include "network/packet/Packet.h"
 #include "network/packet/PacketEvent.h"
 #include "network/port/Connection.h"
+#include "network/port/EthernetInterface.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
@@ -14,6 +15,8 @@
 #include "network/routing/IPRoute.h"
 #include "network/routing/RipProtocol.h"
 #include "network/routing/RoutingClock.h"
+#include "network/switch/SpanningTreeProtocol.h"
+#include "network/switch/Switch.h"
 
 #include <cstdint>
 #include <iterator>
@@ -48,7 +51,7 @@ struct Step {
     NodeInterface* far = nullptr;    // Sent: where it arrives; Transmitted: where it is refused before it arrives
     IPProtocol* process = nullptr;   // Sender, DebugSent: the sending process; Scan, Record, DebugHeard: a receiving one
     IPRoute* route = nullptr;        // Stamp
-    int index = -1;                  // Refused: the walk's texts of it; DebugSent, DebugHeard: its routes
+    int index = -1;                  // Refused: the walk's texts of it; DebugSent, DebugHeard: its routes; Record: its Sender step
 };
 
 // The processes beside RIP a router hands a received update to, in the order
@@ -144,6 +147,7 @@ struct RipRefresh::Walk {
     std::vector<std::unique_ptr<Summary>> summaries;
     std::vector<QStringList> refusals;
     std::vector<RouteList> debugLists;  // the routes debug lines list, as the exchange's copies hold them
+    int senders = 0;                    // the Sender steps so far
 
     // The summary the router sends for a major network, if it holds it already:
     // a summary it does not hold yet goes into its table. Its own summary ages
@@ -207,10 +211,16 @@ struct RipRefresh::Walk {
                 steps.push_back(Step{Step::Kind::DebugSent, nullptr, port, nullptr, &process, nullptr, int(debugLists.size()) - 1});
             }
             steps.push_back(Step{Step::Kind::Sender, nullptr, port, nullptr, &process});
+            ++senders;
             // A serial port's own checks come first, a passive or an empty
             // update's too: a refusal there sends nothing.
+            std::optional<FrameWay> frame;
             if (auto* serial = dynamic_cast<SerialInterface*>(port)) {
-                const std::optional<QStringList> refused = serialRefusal(*serial);
+                if (serial->isFrameRelay() && !(frame = frameWay(port)))
+                    return false;
+                const std::optional<QStringList> refused =
+                    frame ? std::optional<QStringList>(frame->reached == 0 ? frame->refusal : QStringList{})
+                          : serialRefusal(*serial);
                 if (!refused)
                     return false;
                 if (!refused->isEmpty()) {
@@ -226,7 +236,7 @@ struct RipRefresh::Walk {
             }
             if (entries.empty())
                 continue;  // nothing leaves the port
-            if (!deliver(router, port, entries))
+            if (!(frame ? acrossFrameSwitch(router, port, *frame, entries) : deliver(router, port, entries)))
                 return false;
         }
         return true;
@@ -240,12 +250,8 @@ struct RipRefresh::Walk {
         auto* far = dynamic_cast<SerialInterface*>(farEnd(&port));
         if (!far || port.isFrameRelay() || far->isFrameRelay())
             return std::nullopt;
-        auto& texts = NetworkResources::getInstance();
-        if (port.getEncapsulationProtocol() != far->getEncapsulationProtocol())
-            return QStringList{texts.getFormattedString(QStringLiteral("encapsdontmatch"), QVariantList{far->getName()})};
-        if (!port.chapAuthenticates())
-            return QStringList{texts.getFormattedString(QStringLiteral("chapfailed"), QVariantList{port.getName()})};
-        return QStringList{};
+        const std::optional<SerialRefusal> refusal = FloodReplay::serialRefusal(&port, far);
+        return refusal && refusal->reached == 0 ? refusal->texts : QStringList{};
     }
 
     // The lines the receiving RIP process writes of an update: the routes
@@ -274,8 +280,14 @@ struct RipRefresh::Walk {
     // One port's update as the neighbour takes it in.
     bool deliver(Router& router, NodeInterface* port, const std::vector<Entry>& entries)
     {
+        // The routes carry the sender record the port's Sender step made;
+        // behind a switch, later routers still record it after the first
+        // one's onward updates.
+        const int sentAs = senders - 1;
         NodeInterface* far = farEnd(port);
         Node* node = far ? far->getNode() : nullptr;
+        if (node && node->getModel() == NodeModel::Switch2950)
+            return acrossSwitch(router, port, sentAs, far, entries);
         auto* neighbour = node ? dynamic_cast<Router*>(node) : nullptr;
         // A host hears the update and drops it.
         const bool host = node && node->isHost();
@@ -314,10 +326,111 @@ struct RipRefresh::Walk {
             steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
             return true;
         }
+        return takeIn(neighbour, port, port, sentAs, far, entries);
+    }
+
+    // An update into a switch's access port of the default VLAN: the switch
+    // floods it out of its other ports of that VLAN the spanning tree
+    // forwards, in port order, each router behind taking it in and handing
+    // on what it took before the next hears it. A refusal behind the switch
+    // would go to the switch's own errors: left to the exchange, as are
+    // other VLANs and switches beyond.
+    bool acrossSwitch(Router& router, NodeInterface* port, int sentAs, NodeInterface* in, const std::vector<Entry>& entries)
+    {
+        auto* sw = dynamic_cast<Switch*>(in->getNode());
+        auto* access = dynamic_cast<EthernetInterface*>(in);
+        // A port facing a router may trunk; what arrives untagged there is VLAN 1's.
+        if (!sw || !access || !dynamic_cast<EthernetInterface*>(port) || !sendsOn(port, in)
+            || (access->isTrunkLink() ? !access->trunkAllows(1) : access->getVlanId() > 1) || in->isShutDown()
+            || in->getSTPState() != 1 || !sw->getRunningConfig())
+            return false;
+        steps.push_back(Step{Step::Kind::Sent, nullptr, port, in});
+        // A switch with an address floods only towards what matches the
+        // update's destination, and a routing update has none.
+        Config& store = *sw->getRunningConfig();
+        if (store.hasIPConfig() && store.getIPConfig().getIPAddress() && store.getIPConfig().getSubnetMask())
+            return true;
+        QList<NodeInterface*> offered = sw->getConnectedInterfaces();
+        offered.removeAll(in);
+        const Packet probe(Packet::RIP_UPDATE);
+        for (NodeInterface* out : sw->getSpanningTreeProtocol().forwardingPorts(probe, offered)) {
+            auto* leg = dynamic_cast<EthernetInterface*>(out);
+            if ((leg && !leg->carriesVlan(1)) || out->isShutDown() || !out->getConnection())
+                continue;
+            NodeInterface* far = out->getOtherEnd();
+            auto* arrival = dynamic_cast<EthernetInterface*>(far);
+            Node* node = far ? far->getNode() : nullptr;
+            if (!leg || !arrival || !node || arrival->getVlanId() > 1 || !far->getSubInterfaces().isEmpty()
+                || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside() || far->isSwitching()
+                || !addressed(far) || far->isShutDown())
+                return false;
+            if (node->isHost()) {
+                steps.push_back(Step{Step::Kind::Sent, nullptr, out, far});
+                continue;
+            }
+            auto* neighbour = dynamic_cast<Router*>(node);
+            if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
+                || !neighbour->getRunningConfig() || !takeIn(neighbour, out, port, sentAs, far, entries))
+                return false;
+        }
+        return true;
+    }
+
+    // An update through a frame-relay switch to the router at its circuit's
+    // far end, with the refusals of the way as the frames meet them; the far
+    // router takes it in as from a cable. Sub-interfaces, and a switch port
+    // passive for the switch's own RIP (which would empty the update), are
+    // left to the exchange.
+    bool acrossFrameSwitch(Router& router, NodeInterface* port, const FrameWay& way, const std::vector<Entry>& entries)
+    {
+        const int sentAs = senders - 1;
+        if (!port->getSubInterfaces().isEmpty() || !sendsOn(port, way.in))
+            return false;
+        const Config* switching = way.in->getNode()->getRunningConfig();
+        if (!switching || (way.out && way.out->isPassive(switching->getRipProtocol())))
+            return false;
+        const auto refuse = [this](QStringList texts) {
+            refusals.push_back(std::move(texts));
+            steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
+            return true;
+        };
+        if (way.reached == 1) {
+            steps.push_back(Step{Step::Kind::Transmitted, nullptr, port, way.in});
+            return refuse(way.refusal);
+        }
+        steps.push_back(Step{Step::Kind::Sent, nullptr, port, way.in});
+        if (way.reached == 2)
+            return refuse(way.refusal);
+        if (way.reached == 3) {
+            steps.push_back(Step{Step::Kind::Transmitted, nullptr, way.out, way.far});
+            return refuse(way.refusal);
+        }
+        NodeInterface* far = way.far;
+        auto* neighbour = dynamic_cast<Router*>(far->getNode());
+        if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo || !neighbour->getRunningConfig()
+            || !far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
+            return false;
+        // The far port's own checks, then the circuit's DLCI.
+        if (!addressed(far) || far->isShutDown()) {
+            steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
+            return refuse(refusalAt(way.out, far));
+        }
+        if (!way.wrongDlci.isEmpty()) {
+            steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
+            return refuse({way.wrongDlci});
+        }
+        return takeIn(neighbour, way.out, port, sentAs, far, entries);
+    }
+
+    // A router's take-in at its port `far` of the update `port` sent, which
+    // `sentBy` transmitted to it (the same port, or a switch's).
+    bool takeIn(Router* neighbour, NodeInterface* sentBy, NodeInterface* port, int sentAs, NodeInterface* far,
+                const std::vector<Entry>& entries)
+    {
         auto* to = dynamic_cast<RipProtocol*>(neighbour->getRipProtocol());
         if (!to || !neighbour->getRunningPorts()->getList().contains(far))
             return false;
-        steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
+        steps.push_back(Step{Step::Kind::Sent, nullptr, sentBy, far});
         // Every other process the neighbour runs takes the update after RIP:
         // each starts with its own dead-route scan and meets the same routes
         // held as RIP found them. A refresh RIP stamps there it passes on under
@@ -382,7 +495,7 @@ struct RipRefresh::Walk {
                 onward.push_back(Entry{entry.route, metric, entry.redistributor});
         }
         if (carries)
-            steps.push_back(Step{Step::Kind::Record, nullptr, nullptr, nullptr, to});
+            steps.push_back(Step{Step::Kind::Record, nullptr, nullptr, nullptr, to, nullptr, sentAs});
         heard();
         if (onward.empty())
             return othersTake();
@@ -419,7 +532,7 @@ bool RipRefresh::refresh(RipProtocol& process)
     // What the exchange leaves, in its order.
     const bool recording = network->hasPacketListeners();
     Packet update(Packet::RIP_UPDATE);
-    std::shared_ptr<IPConfig> sender;
+    std::vector<std::shared_ptr<IPConfig>> sentAs;  // each Sender step's record
     for (const Step& step : walk.steps) {
         switch (step.kind) {
         case Step::Kind::Mark:
@@ -427,7 +540,7 @@ bool RipRefresh::refresh(RipProtocol& process)
             break;
         case Step::Kind::Sender: {
             const QList<SubInterface*> subs = step.port->getSubInterfaces();
-            sender = sharedSender(*step.process, subs.isEmpty() ? step.port->getIPConfig() : subs.first()->getIPConfig());
+            sentAs.push_back(sharedSender(*step.process, subs.isEmpty() ? step.port->getIPConfig() : subs.first()->getIPConfig()));
             break;
         }
         case Step::Kind::Sent:
@@ -451,7 +564,7 @@ bool RipRefresh::refresh(RipProtocol& process)
                                                step.kind == Step::Kind::DebugSent);
             break;
         case Step::Kind::Scan: scanForDeadRoutes(*step.process); break;
-        case Step::Kind::Record: recordSender(*step.process, sender); break;
+        case Step::Kind::Record: recordSender(*step.process, sentAs[std::size_t(step.index)]); break;
         case Step::Kind::Stamp: step.route->setLastProtocolUpdate(walk.now); break;
         }
     }

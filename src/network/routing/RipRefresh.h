@@ -20,7 +20,12 @@ class RipProtocol;
 //
 // It takes only updates whose exchange it reproduces exactly: cables from
 // addressed ports to routers or hosts with nothing on the way that filters an
-// update (as FloodReplay::plainCable has it, passive ports apart). A passive
+// update (as FloodReplay::plainCable has it, passive ports apart), or to a 2950
+// whose ports of the default VLAN lead to such routers and hosts, which take
+// the update in the switch's port order, each handing on what it took before
+// the next hears it (a switch with an address floods it nowhere), or through
+// a frame-relay switch to the router at the circuit's far end, each step of
+// the way refusing it as its frames meet it (FloodReplay::frameWay). A passive
 // port empties the update on its way out, which a troubleshooting text
 // records; RIP hears on a passive port all the same. A port no statement
 // covers sends nothing; a neighbour whose RIP does not run on the arrival port
@@ -33,8 +38,8 @@ class RipProtocol;
 // receiver's of what it heard. An update that lists nothing sends nothing. A
 // neighbour's other routing processes take the update after RIP, each with
 // its own dead-route scan; a refresh RIP stamps there they would pass on under
-// their own protocol's rules, which is left to the exchange, as are switches,
-// frame relay and sub-interfaces. Anything else, and every update that would
+// their own protocol's rules, which is left to the exchange, as are other
+// VLANs, switches beyond a switch and frame-relay sub-interfaces. Anything else, and every update that would
 // change a table, runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {
 public:

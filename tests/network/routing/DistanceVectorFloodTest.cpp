@@ -1076,44 +1076,13 @@ TEST_F(DistanceVectorFloodTest, FrameRelaySwitchesLeaveTheSame)
         }
 }
 
-// A serial link that refuses what crosses it, as a lab has it while typed:
-// the clocking end without its clock rate, framings that differ, CHAP whose
-// passwords do not answer (and one whose do). The update is refused before
-// it leaves or where it arrives, with the exchange's texts.
+// A serial link that refuses what crosses it, as a lab has it while typed
+// (the fixture's serial link changes). The update is refused before it leaves
+// or where it arrives, with the exchange's texts.
 TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
 {
-    using Change = std::function<void(kv::SerialInterface& clocking, kv::SerialInterface& other)>;
-    const auto ppp = [](kv::SerialInterface& a, kv::SerialInterface& b) {
-        a.setEncapsulationProtocol(QStringLiteral("ppp"));
-        b.setEncapsulationProtocol(QStringLiteral("ppp"));
-    };
-    const std::vector<std::pair<const char*, Change>> cases{
-        {"clockless", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setClockRate(0); }},
-        {"ppp at one end", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setEncapsulationProtocol(QStringLiteral("ppp")); }},
-        {"ietf at the other",
-         [](kv::SerialInterface&, kv::SerialInterface& b) { b.setEncapsulationProtocol(QStringLiteral("frame-relay ietf")); }},
-        {"chap unanswered",
-         [&](kv::SerialInterface& a, kv::SerialInterface& b) {
-             ppp(a, b);
-             a.setUsingChapAuth(true);
-             a.notifyNetworkChanged();
-         }},
-        {"chap answered",
-         [&](kv::SerialInterface& a, kv::SerialInterface& b) {
-             ppp(a, b);
-             for (kv::SerialInterface* end : {&a, &b}) {
-                 const kv::SerialInterface* far = end == &a ? &b : &a;
-                 end->getNode()->getRunningConfig()->put(
-                     QString(kv::Node::CHAP_USER_PWD)
-                         + far->getNode()->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()),
-                     QStringLiteral("Lab2026"));
-             }
-             a.setUsingChapAuth(true);
-             a.notifyNetworkChanged();
-         }},
-    };
     for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10}})
-        for (const auto& [name, change] : cases) {
+        for (const auto& [name, change] : kvtest::serialLinkChanges()) {
             SCOPED_TRACE(name);
             protocol_ = protocol;
             compareSessions([&, protocol = protocol, kind = kind, change = change](bool replay) {

@@ -152,6 +152,49 @@ struct FloodLayout {
     }
 };
 
+// What a lab leaves a serial link with while it is typed, done to the link's
+// clocking end and the other: a clocking end without its clock rate (both
+// ends too), framings that differ, CHAP whose passwords do not answer, and
+// CHAP whose do, which lets the update through.
+using SerialChange = std::function<void(kv::SerialInterface& clocking, kv::SerialInterface& other)>;
+inline std::vector<std::pair<const char*, SerialChange>> serialLinkChanges()
+{
+    const auto ppp = [](kv::SerialInterface& a, kv::SerialInterface& b) {
+        a.setEncapsulationProtocol(QStringLiteral("ppp"));
+        b.setEncapsulationProtocol(QStringLiteral("ppp"));
+    };
+    return {
+        {"clockless", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setClockRate(0); }},
+        {"both ends clockless",
+         [](kv::SerialInterface& a, kv::SerialInterface& b) {
+             a.setClockRate(0);
+             b.setClockRate(0);
+         }},
+        {"ppp at one end", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setEncapsulationProtocol(QStringLiteral("ppp")); }},
+        {"ietf at the other",
+         [](kv::SerialInterface&, kv::SerialInterface& b) { b.setEncapsulationProtocol(QStringLiteral("frame-relay ietf")); }},
+        {"chap unanswered",
+         [ppp](kv::SerialInterface& a, kv::SerialInterface& b) {
+             ppp(a, b);
+             a.setUsingChapAuth(true);
+             a.notifyNetworkChanged();
+         }},
+        {"chap answered",
+         [ppp](kv::SerialInterface& a, kv::SerialInterface& b) {
+             ppp(a, b);
+             for (kv::SerialInterface* end : {&a, &b}) {
+                 const kv::SerialInterface* far = end == &a ? &b : &a;
+                 end->getNode()->getRunningConfig()->put(
+                     QString(kv::Node::CHAP_USER_PWD)
+                         + far->getNode()->getRunningConfig()->getString(kv::Node::HOSTNAME).value_or(QString()),
+                     QStringLiteral("Lab2026"));
+             }
+             a.setUsingChapAuth(true);
+             a.notifyNetworkChanged();
+         }},
+    };
+}
+
 // A few serial links, not through a frame-relay switch, that refuse what crosses them.
 inline void addRefusingLinks(FloodLayout& d, std::mt19937& random)
 {

@@ -85,6 +85,10 @@ struct Description : kvtest::FloodLayout {
     QList<std::tuple<int, qint64, int>> virtualLinks;
     // router, area, "network mask": "area N range".
     QList<std::tuple<int, qint64, QString>> ranges;
+    // router, process number: a further process without statements.
+    QList<std::pair<int, int>> bareProcesses;
+    // Serial links (by index) whose clocking end has no clock rate, as a lab typed without `clock rate`.
+    QList<int> unclocked;
 };
 
 class OspfFloodTest : public kvtest::FloodTest {
@@ -176,6 +180,11 @@ protected:
             routers[r]->notifyNetworkChanged(p);
         }
         addStubs(d);
+        for (int i : d.unclocked) {
+            const auto& link = d.links[std::size_t(i)];
+            if (auto* serial = dynamic_cast<kv::SerialInterface*>(port(*routers[link.a], link.pa)))
+                dynamic_cast<kv::SerialInterface*>(serial->getConnection()->getClockingInterface())->setClockRate(0);
+        }
         for (int r : d.sticks) {
             auto& sw = *network->add(std::make_unique<kv::Switch2950>());
             cable(*routers[r], "F0/1", sw, "F0/1");
@@ -228,6 +237,9 @@ protected:
             routers[it.key()]->addOspfProtocol(std::move(process));
             routers[it.key()]->getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
+        for (const auto& [r, number] : d.bareProcesses)
+            if (d.statements.contains(r))
+                routers[r]->addOspfProtocol(std::make_unique<kv::OspfProtocol>(routers[r], number));
         for (const auto& [r, name] : d.passive)
             port(*routers[r], name)->setPassive(routers[r]->findOspfProtocol(1), true);
         for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it)
@@ -1121,6 +1133,29 @@ TEST_F(OspfFloodTest, StubAreasLeaveTheSame)
     expectSameBothWays(extra, true);
 }
 
+// A second process typed on some routers, `router ospf 2` before its
+// `network`: it takes every update after the first, records the sender, and
+// merges the update's records once more after the first handed it on. On a
+// grid, and on border routers, beside keys that refuse elsewhere.
+TEST_F(OspfFloodTest, ASecondProcessWithoutStatementsLeavesTheSame)
+{
+    const QList<std::pair<int, int>> bare{{4, 2}, {0, 2}, {7, 3}};
+    for (const char* statement : {"10.0.0.0 0.255.255.255", "0.0.0.0 255.255.255.255"}) {
+        SCOPED_TRACE(statement);
+        Description d = grid(3, QString::fromLatin1(statement));
+        d.bareProcesses = bare;
+        expectSameBothWays(d, true);
+    }
+    for (bool all : {true, false}) {
+        SCOPED_TRACE(all);
+        Description d = gridWithSecondArea(3, 0, all);
+        d.loopbacks << 1 << 4;
+        d.bareProcesses = {{0, 2}, {1, 2}, {2, 2}, {3, 5}, {4, 2}};
+        d.portKeys = {{7, "S0/0", QStringLiteral("cisco")}, {8, "S0/1", QStringLiteral("ccna")}};
+        expectSameBothWays(d, true);
+    }
+}
+
 // Area ranges as a lab types them on border routers: of a loopback in area 1
 // alone (wide and narrow), of area 1's LANs by their classful network (which
 // the routers that take the summary then bar), of area 1's links (whose
@@ -1577,6 +1612,31 @@ TEST_F(OspfFloodTest, RandomMeshesWithAreaRangesLeaveTheSame)
     EXPECT_GE(bridged.admitted, 10);
 }
 
+// A second process without statements on some OSPF routers.
+void addBareProcesses(Description& d, std::mt19937& random)
+{
+    for (auto it = d.statements.cbegin(); it != d.statements.cend(); ++it)
+        if (random() % 4u == 0)
+            d.bareProcesses << std::pair{it.key(), 2 + int(random() % 3u)};
+}
+
+TEST_F(OspfFloodTest, RandomMeshesWithSecondProcessesLeaveTheSame)
+{
+    Taken taken;
+    compareRandomMeshes(20261243, 40,
+                        [](Description& d, std::mt19937& random) {
+                            spreadAreas(d, random);
+                            addBareProcesses(d, random);
+                            if (random() % 2u == 0)
+                                addKeys(d, random);
+                            if (random() % 3u == 0)
+                                addVirtualLinks(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 25);
+    EXPECT_GE(taken.several, 20);
+}
+
 // Random meshes of several areas with virtual links.
 TEST_F(OspfFloodTest, RandomMeshesWithVirtualLinksLeaveTheSame)
 {
@@ -1641,6 +1701,16 @@ TEST_F(OspfFloodTest, RandomMeshesWithProcessesHandingUpdatesOnLeaveTheSame)
     EXPECT_GE(taken.admitted, 40);
 }
 
+// A serial link or two whose clocking end has no clock rate.
+void addUnclockedLinks(Description& d, std::mt19937& random)
+{
+    for (int n = 1 + int(random() % 2u); n > 0 && !d.links.empty(); --n) {
+        const int i = int(random() % d.links.size());
+        if (QByteArray(d.links[std::size_t(i)].pa).startsWith('S') && !d.unclocked.contains(i))
+            d.unclocked << i;
+    }
+}
+
 // One or two cabled ports without their address, as while a lab is typed,
 // most of them shut as a port is until opened.
 void addBarePorts(Description& d, std::mt19937& random)
@@ -1686,6 +1756,15 @@ TEST_F(OspfFloodTest, RandomMeshesWithPortsWithoutAddressLeaveTheSame)
                         },
                         taken);
     EXPECT_GE(taken.admitted, 50);
+    // Serial links whose clocking end has no clock rate, beside the bare ports.
+    compareRandomMeshes(20261244, 40,
+                        [](Description& d, std::mt19937& random) {
+                            addUnclockedLinks(d, random);
+                            if (random() % 2u == 0)
+                                addBarePorts(d, random);
+                        },
+                        taken);
+    EXPECT_GE(taken.admitted, 70);
     // Switches, a router's switch port among the bare ones.
     compareRandomMeshes(20261242, 40,
                         [](Description& d, std::mt19937& random) {
@@ -1693,7 +1772,7 @@ TEST_F(OspfFloodTest, RandomMeshesWithPortsWithoutAddressLeaveTheSame)
                             addBarePorts(d, random);
                         },
                         taken);
-    EXPECT_GE(taken.admitted, 75);
+    EXPECT_GE(taken.admitted, 100);
 }
 
 // Everything at once: switches, several areas, stub areas, virtual links,
@@ -1724,8 +1803,12 @@ void mixEverything(Description& d, std::mt19937& random)
         addProcessesHandingOn(d, random);
     if (random() % 3u == 0)
         addBarePorts(d, random);
+    if (random() % 3u == 0)
+        addBareProcesses(d, random);
     // Drawn apart, so that the meshes above stay as they were.
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
+    if (frames() % 3u == 0)
+        addUnclockedLinks(d, frames);
     if (frames() % 3u == 0)
         kvtest::addFrameLinks(d, frames);
     kvtest::addRefusingLinks(d, frames);
@@ -1865,6 +1948,22 @@ TEST_F(OspfFloodTest, NetworksOutsideTheReplayRunTheExchange)
     byDefault.defaults = {{0, 1}};
     expectSameBothWays(byDefault, false);
 
+    // A process without statements before the one with them: it takes the updates first.
+    build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), true);
+    auto* process1 = dynamic_cast<kv::OspfProtocol*>(routers[4]->findOspfProtocol(1));
+    auto process9 = std::make_unique<kv::OspfProtocol>(routers[4], 9);
+    for (auto it = process1->getNetworks().cbegin(); it != process1->getNetworks().cend(); ++it)
+        process9->addNetworkStatement(it.key(), *it);
+    process1->getNetworks().clear();
+    routers[4]->addOspfProtocol(std::move(process9));
+    EXPECT_FALSE(kv::OspfFlood(*network).admits());
+    // One after it on a router that refuses an update for its keys takes what
+    // the refusal dropped and hands it on its own way.
+    Description refusing = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+    refusing.bareProcesses = {{5, 2}};
+    refusing.portKeys = {{4, "S0/0", QStringLiteral("cisco")}, {5, "S0/1", QStringLiteral("ccna")}};
+    expectSameBothWays(refusing, false);
+
     // A RIP route aged out at this instant: each receiving process drops it first.
     Description aged = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     aged.learned = {{4, "rip"}};
@@ -1979,30 +2078,12 @@ TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
     }
 }
 
-// A serial cable that refuses what crosses it, as a lab has it while typed:
-// the clocking end without its clock rate (and the other end clockless too),
-// PPP at one end, PPP with CHAP unanswered. The update is refused before it
-// leaves or where it arrives, with the exchange's texts.
+// A serial cable that refuses what crosses it, as a lab has it while typed
+// (the fixture's serial link changes). The update is refused before it leaves
+// or where it arrives, with the exchange's texts.
 TEST_F(OspfFloodTest, SerialLinksThatRefuseLeaveTheSame)
 {
-    using Change = std::function<void(kv::SerialInterface& clocking, kv::SerialInterface& other)>;
-    const std::vector<std::pair<const char*, Change>> cases{
-        {"the clocking end", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setClockRate(0); }},
-        {"both ends",
-         [](kv::SerialInterface& a, kv::SerialInterface& b) {
-             a.setClockRate(0);
-             b.setClockRate(0);
-         }},
-        {"ppp at one end", [](kv::SerialInterface& a, kv::SerialInterface&) { a.setEncapsulationProtocol(QStringLiteral("ppp")); }},
-        {"chap unanswered",
-         [](kv::SerialInterface& a, kv::SerialInterface& b) {
-             a.setEncapsulationProtocol(QStringLiteral("ppp"));
-             b.setEncapsulationProtocol(QStringLiteral("ppp"));
-             a.setUsingChapAuth(true);
-             a.notifyNetworkChanged();
-         }},
-    };
-    for (const auto& [name, change] : cases) {
+    for (const auto& [name, change] : kvtest::serialLinkChanges()) {
         SCOPED_TRACE(name);
         compareSessions([&, change = change](bool replay) {
             build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), replay);

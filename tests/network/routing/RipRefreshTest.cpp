@@ -11,7 +11,9 @@
 #include "network/routing/FloodFixture.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
+#include "network/switch/Switch2950.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -37,6 +39,14 @@ struct Description : kvtest::FloodLayout {
     // at the first end only, or at both with CHAP on the first and no users.
     QList<std::pair<int, const char*>> unclocked;
     QList<std::tuple<int, const char*, int, const char*, bool>> ppp;
+    // Routers whose F0/0 meet at a 2950, with a host on it where `host`; the
+    // switch addressed where `managed`.
+    struct Switched {
+        QList<int> routers;
+        bool host = false;
+        bool managed = false;
+    };
+    QList<Switched> switched;
 };
 
 struct DebugLines : kv::DebugListener {
@@ -82,9 +92,27 @@ protected:
         bared.clear();
         for (const auto& [i, name, keepMask] : d.bare) {
             kv::NodeInterface* p = port(*routers[i], name);
+            if (!p->getIPConfig().getIPAddress())
+                continue;  // its address went to a sub-interface
             bared.push_back({p, *p->getIPConfig().getIPAddress()});
             p->getIPConfig().setIPAddress(std::nullopt, keepMask ? p->getIPConfig().getSubnetMask() : std::nullopt);
             routers[i]->notifyNetworkChanged(p);
+        }
+        for (qsizetype n = 0; n < d.switched.size(); ++n) {
+            const Description::Switched& lan = d.switched[n];
+            kv::Node& sw = *network->add(std::make_unique<kv::Switch2950>());
+            for (qsizetype k = 0; k < lan.routers.size(); ++k) {
+                cable(*routers[lan.routers[k]], "F0/0", sw, qPrintable(QStringLiteral("F0/%1").arg(k + 1)));
+                up(*routers[lan.routers[k]], "F0/0", qPrintable(QStringLiteral("10.250.%1.%2").arg(n).arg(k + 1)));
+            }
+            if (lan.host) {
+                kv::Node& host = *network->add(std::make_unique<kv::Host>());
+                cable(sw, "F0/9", host, "E0/0");
+                up(host, "E0/0", qPrintable(QStringLiteral("10.250.%1.100").arg(n)));
+            }
+            if (lan.managed)
+                sw.getRunningConfig()->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("10.250.%1.99").arg(n))),
+                                                                ip("255.255.255.0"));
         }
         for (int i : d.hosts) {
             kv::Node& host = *network->add(std::make_unique<kv::Host>());
@@ -328,6 +356,65 @@ TEST_F(RipRefreshTest, HalfTypedSerialLinksLeaveTheSame)
     EXPECT_FALSE(after.contains(QStringLiteral("2600 Router A S0/0 RIP Update rx")));
 }
 
+// Routers on a switch take the update in the switch's port order, each
+// handing on what it took before the next hears it; a host there drops it,
+// and a switch with an address floods it nowhere.
+TEST_F(RipRefreshTest, RoutersOnASwitchLeaveTheSame)
+{
+    Description d = grid(2, 3);
+    d.lans << 0 << 4;
+    d.switched = {{{3, 5}, true, false}};
+    expectSame(d, "rip-switch-");
+    d.switched.front().managed = true;
+    expectSame(d, "rip-switch-managed-");
+
+    Description three = small(false);
+    three.switched = {{{0, 1, 2}, true, false}};
+    expectSame(three, "rip-switch-three-");
+    build(three, true);
+    time->advance(120 * 1000);
+    dump();
+    for (int i : {0, 1, 2})
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
+    EXPECT_TRUE(dump().contains(QStringLiteral("2950 Switch A F0/1 RIP Update rx")));
+}
+
+// A link through a frame-relay switch carries the update to the router at
+// the circuit's far end; each step of the switch's lab left undone refuses it
+// where the frames meet it, with the exchange's events and texts.
+TEST_F(RipRefreshTest, FrameRelaySwitchesLeaveTheSame)
+{
+    using Frame = kvtest::FloodLayout::FrameLink;
+    for (int f = Frame::None; f < Frame::Faults; ++f) {
+        SCOPED_TRACE(f);
+        Description d = small(true);
+        d.frameLinks = {{0, Frame::Fault(f)}};
+        expectSame(d, "rip-frame-");
+    }
+    Description sub = small(true);
+    sub.frameLinks = {{0, Frame::None, true, false}};
+    expectSame(sub, "rip-frame-sub-");
+    // Both of R1's serial links through switches: a refresh of R4's
+    // loopback it hands on leaves each on that port's own DLCI.
+    Description both = grid(2, 3);
+    both.frameLinks = {{0}, {2}};
+    both.loopbacks << 4;
+    expectSame(both, "rip-frame-both-");
+    build(both, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[4])));
+
+    Description d = small(true);
+    d.frameLinks = {{0, Frame::None}};
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router D S0/0 RIP Update rx\n2600 Router D S0/1 RIP Update tx\n"
+                                               "2600 Router B S0/1 RIP Update rx")));
+}
+
 // A host hears the update and drops it; a neighbour whose RIP does not run
 // on the arrival port only ages its table, and so do its other processes.
 TEST_F(RipRefreshTest, HostsAndUncoveredPortsLeaveTheSame)
@@ -372,12 +459,33 @@ TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
 // and loopbacks, hosts, passive ports, ports without their address or shut,
 // RIP without the links' statement, `debug ip rip` and its events, serial
-// links half typed, OSPF beside RIP or alone.
+// links half typed, routers on switches, frame-relay switches, OSPF beside
+// RIP or alone.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    kvtest::addRandomLinks(d, random);
+    // Some F0/0 pairs meet at a switch, a third router sometimes with them.
+    kvtest::addRandomLinks(d, random, [&](int a, int b) {
+        if (pick(3) != 0)
+            return false;
+        d.switched.push_back({{a, b}, pick(3) == 0, pick(6) == 0});
+        return true;
+    });
+    if (!d.switched.isEmpty() && pick(3) == 0)
+        for (int i = 0; i < d.routers; ++i) {
+            const auto& used = d.switched;
+            bool free = std::none_of(d.links.cbegin(), d.links.cend(), [i](const auto& link) {
+                return (link.a == i && QLatin1String(link.pa) == QLatin1String("F0/0"))
+                    || (link.b == i && QLatin1String(link.pb) == QLatin1String("F0/0"));
+            });
+            for (const auto& lan : used)
+                free = free && !lan.routers.contains(i);
+            if (free) {
+                d.switched.front().routers << i;
+                break;
+            }
+        }
     d.version = pick(4) == 0 ? 1 : 2;
     d.autoSummary = pick(3) != 0;
     for (int i = 0; i < d.routers; ++i) {
@@ -414,6 +522,10 @@ Description randomMesh(std::mt19937& random)
         else if (link.pa[0] == 'S' && pick(10) == 0)
             d.ppp.push_back({pick(2) ? link.a : link.b, pick(2) ? link.pa : link.pb, link.b, link.pb, pick(2) == 0});
     }
+    // Drawn apart, so that the meshes above stay as they were.
+    std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
+    if (frames() % 3u == 0)
+        kvtest::addFrameLinks(d, frames);
     return d;
 }
 
