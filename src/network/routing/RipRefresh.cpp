@@ -168,10 +168,15 @@ struct RipRefresh::Walk {
         return &summaries.back()->route;
     }
 
-    // The router's update out of each running port but `receivedOn`: its
-    // periodic one (none), with split horizon, or a refresh it hands on.
-    bool broadcast(RipProtocol& process, Router& router, const std::vector<Entry>& listed, NodeInterface* receivedOn)
+    // The router's update out of each running port `process` covers but
+    // `receivedOn`: RIP's periodic one (none), with split horizon, or a
+    // refresh RIP or a process beside it hands on. It stays a RIP update, so
+    // RIP's passive ports empty it whoever sends it.
+    bool broadcast(IPProtocol& process, Router& router, const std::vector<Entry>& listed, NodeInterface* receivedOn)
     {
+        auto* rip = dynamic_cast<RipProtocol*>(router.getRipProtocol());
+        if (!rip)
+            return false;
         steps.push_back(Step{Step::Kind::Mark, &router});
         const bool summarises = !v1 && router.isAutoSummary();
         std::vector<Entry> entries;
@@ -179,7 +184,7 @@ struct RipRefresh::Walk {
             NodeInterface* port = router.getInterface(name);
             if (!port || !port->isRunning() || port == receivedOn || !process.coversPort(port))
                 continue;
-            const bool passive = port->isPassive(&process);
+            const bool passive = port->isPassive(rip);
             const std::optional<Address>& portAddress = port->getIPConfig().getIPAddress();
             entries.clear();
             for (const Entry& entry : listed) {
@@ -188,7 +193,7 @@ struct RipRefresh::Walk {
                 if (!receivedOn && route->isIpProtocol() && heldThrough(*route, port))
                     continue;
                 const auto major = summarises && !route->isSummary()
-                    ? process.summaryFor(route->getDestinationNetwork(), portAddress)
+                    ? rip->summaryFor(route->getDestinationNetwork(), portAddress)
                     : std::nullopt;
                 if (!major) {
                     entries.push_back(entry);
@@ -200,7 +205,8 @@ struct RipRefresh::Walk {
                 entries.push_back(Entry{summary, 0, nullptr});
             }
             // The router's own update writes its sending lines, a passive port's and an empty one's too.
-            if (!receivedOn && process.isDebugRunning() && !process.getDebugListeners().isEmpty()) {
+            if (auto* own = dynamic_cast<RipProtocol*>(&process);
+                !receivedOn && own && own->isDebugRunning() && !own->getDebugListeners().isEmpty()) {
                 RouteList sent;
                 for (const Entry& entry : entries) {
                     auto route = entry.route->clone();
@@ -433,12 +439,21 @@ struct RipRefresh::Walk {
         steps.push_back(Step{Step::Kind::Sent, nullptr, sentBy, far});
         // Every other process the neighbour runs takes the update after RIP:
         // each starts with its own dead-route scan and meets the same routes
-        // held as RIP found them. A refresh RIP stamps there it passes on under
-        // its own protocol's rules, which the walk leaves to the exchange.
+        // held as RIP found them, once RIP's own hand-on has run its course.
+        // EIGRP hands on every refresh RIP stamped, out of the ports it
+        // covers, whatever RIP's own timer tells; what OSPF, IGRP or IS-IS
+        // would pass on is left to the exchange.
         const std::vector<IPProtocol*> others = besideRip(*neighbour);
+        bool othersHandOn = false;  // a process beside RIP other than EIGRP
+        for (IPProtocol* other : others)
+            othersHandOn = othersHandOn || other->getKind() != RoutingProtocol::Eigrp;
+        std::vector<Entry> stamped;
         const auto othersTake = [&] {
-            for (IPProtocol* other : others)
+            for (IPProtocol* other : others) {
                 steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, other});
+                if (!stamped.empty() && !broadcast(*other, *neighbour, stamped, far))
+                    return false;
+            }
             return true;
         };
         if (!neighbour->isRIPRunning() && !neighbour->isRIP2Running())
@@ -487,9 +502,11 @@ struct RipRefresh::Walk {
                 return false;
             if (kept.getMetric() != metric || !heldThrough(kept, far))
                 continue;
-            if (!others.empty())
+            if (othersHandOn)
                 return false;
             steps.push_back(Step{Step::Kind::Stamp, nullptr, nullptr, nullptr, nullptr, &kept});
+            if (!others.empty())
+                stamped.push_back(Entry{entry.route, metric, entry.redistributor});
             // A refresh the neighbour's own timer does not cover travels on.
             if (RipProtocol::expires(kept) && !to->advertisesOnItsTimer(kept))
                 onward.push_back(Entry{entry.route, metric, entry.redistributor});
@@ -497,9 +514,7 @@ struct RipRefresh::Walk {
         if (carries)
             steps.push_back(Step{Step::Kind::Record, nullptr, nullptr, nullptr, to, nullptr, sentAs});
         heard();
-        if (onward.empty())
-            return othersTake();
-        return broadcast(*to, *neighbour, onward, far);
+        return (onward.empty() || broadcast(*to, *neighbour, onward, far)) && othersTake();
     }
 };
 

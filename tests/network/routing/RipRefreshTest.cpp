@@ -8,6 +8,7 @@
 #include "network/device/DebugListener.h"
 #include "network/device/Host.h"
 #include "network/port/SerialInterface.h"
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
@@ -29,6 +30,8 @@ struct Description : kvtest::FloodLayout {
     QList<int> version1;     // routers left at version 1 in a version 2 network
     QList<std::pair<int, const char*>> passive;  // ports passive for RIP
     QList<int> ospf;         // routers that run OSPF on every port too (RIP or not)
+    // Routers that run EIGRP 1 too (RIP or not), on every network or only the links'.
+    QList<std::pair<int, bool>> eigrp;
     // Cabled ports still without their address, as while a lab is typed: the
     // mask kept or not.
     QList<std::tuple<int, const char*, bool>> bare;
@@ -144,6 +147,18 @@ protected:
                 process(*routers[i]).setRipDebugRunning(true);
             if (what & 2)
                 process(*routers[i]).setEventDebugRunning(true);
+        }
+        for (const auto& [i, everywhere] : d.eigrp) {
+            kv::Router2600& r = *routers[i];
+            r.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r, 1));
+            r.setEigrpRunning(true);
+            kv::IPProtocol& eigrp = *r.findEigrpProtocol(1);
+            for (kv::NodeInterface* p : r.getInterfaces())
+                if (const auto& address = p->getIPConfig().getIPAddress()) {
+                    const kv::Address network = *address->getClassfulAddress();
+                    if (everywhere || network == ip("10.0.0.0"))
+                        eigrp.addNetworkStatement(network.toString(), {network, std::nullopt, 0});
+                }
         }
         for (int i : d.ospf) {
             auto ospf = std::make_unique<kv::OspfProtocol>(routers[i], 1);
@@ -312,6 +327,33 @@ TEST_F(RipRefreshTest, PassivePortsAndOtherProtocolsLeaveTheSame)
     }
 }
 
+// EIGRP beside RIP hands on every refresh RIP stamps, out of the ports it
+// covers: RIP's routes of the LANs go on through EIGRP's links.
+TEST_F(RipRefreshTest, EigrpBesideRipLeavesTheSame)
+{
+    for (const bool everywhere : {false, true}) {
+        SCOPED_TRACE(everywhere);
+        Description d = grid(3, 3);
+        d.lans << 0 << 4 << 8;
+        d.loopbacks << 2;
+        d.eigrp = {{1, everywhere}, {3, everywhere}, {4, false}, {7, everywhere}};
+        d.passive = {{4, "S0/0"}};
+        expectSame(d, "rip-eigrp-");
+        d.version = 1;
+        expectSame(d, "rip-eigrp-v1-");
+    }
+
+    Description d = grid(2, 3);
+    d.lans << 0;
+    d.eigrp = {{1, false}, {2, false}};
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    // R1 hands R0's LAN on twice: by RIP, then by EIGRP.
+    EXPECT_EQ(dump().count(QStringLiteral("2600 Router B mark")), 2);
+}
+
 // A far port without its address (the mask kept or not), or shut down,
 // refuses the update with the far end's troubleshooting texts, and nothing is
 // heard; given its address, it learns at the next period.
@@ -459,8 +501,8 @@ TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
 // and loopbacks, hosts, passive ports, ports without their address or shut,
 // RIP without the links' statement, `debug ip rip` and its events, serial
-// links half typed, routers on switches, frame-relay switches, OSPF beside
-// RIP or alone.
+// links half typed, routers on switches, frame-relay switches, OSPF or
+// EIGRP beside RIP or alone.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -526,6 +568,11 @@ Description randomMesh(std::mt19937& random)
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
     if (frames() % 3u == 0)
         kvtest::addFrameLinks(d, frames);
+    std::mt19937 beside(unsigned(d.routers * 71 + int(d.links.size()) * 7 + 3));
+    if (beside() % 2u == 0)
+        for (int i = 0; i < d.routers; ++i)
+            if (beside() % 3u == 0)
+                d.eigrp.push_back({i, beside() % 3u == 0});
     return d;
 }
 
