@@ -218,6 +218,19 @@ struct RipRefresh::Walk {
             }
             steps.push_back(Step{Step::Kind::Sender, nullptr, port, nullptr, &process});
             ++senders;
+            // OSPF sends what it hands on only to routers that run OSPF, each
+            // with its own filtered copy: a port without such a peer sends
+            // nothing, and one with it, or a switch, is left to the exchange.
+            if (process.getKind() == RoutingProtocol::Ospf) {
+                const NodeInterface* far = SerialInterface::frameDestination(port);
+                if (!far || !far->getNode() || port->isPassive(&process))
+                    continue;
+                if (far->getNode()->isSwitch())
+                    return false;
+                if (auto* peer = dynamic_cast<Router*>(far->getNode()); peer && peer->isOspfRunning())
+                    return false;
+                continue;
+            }
             // A serial port's own checks come first, a passive or an empty
             // update's too: a refusal there sends nothing.
             std::optional<FrameWay> frame;
@@ -440,13 +453,14 @@ struct RipRefresh::Walk {
         // Every other process the neighbour runs takes the update after RIP:
         // each starts with its own dead-route scan and meets the same routes
         // held as RIP found them, once RIP's own hand-on has run its course.
-        // EIGRP hands on every refresh RIP stamped, out of the ports it
-        // covers, whatever RIP's own timer tells; what OSPF, IGRP or IS-IS
-        // would pass on is left to the exchange.
+        // EIGRP and OSPF hand on every refresh RIP stamped, out of the ports
+        // they cover, whatever RIP's own timer tells; what IGRP or IS-IS would
+        // pass on is left to the exchange.
         const std::vector<IPProtocol*> others = besideRip(*neighbour);
-        bool othersHandOn = false;  // a process beside RIP other than EIGRP
+        bool othersHandOn = false;  // a process beside RIP the walk does not follow
         for (IPProtocol* other : others)
-            othersHandOn = othersHandOn || other->getKind() != RoutingProtocol::Eigrp;
+            othersHandOn = othersHandOn
+                || (other->getKind() != RoutingProtocol::Eigrp && other->getKind() != RoutingProtocol::Ospf);
         std::vector<Entry> stamped;
         const auto othersTake = [&] {
             for (IPProtocol* other : others) {

@@ -39,9 +39,11 @@ class RipProtocol;
 // neighbour's other routing processes take the update after RIP, each with
 // its own dead-route scan, once RIP's own hand-on has run its course. EIGRP
 // hands on every refresh RIP stamped there, out of the ports it covers, as a
-// RIP update with its own sender records, whatever RIP's timer tells; what
-// OSPF, IGRP or IS-IS would pass on of such a refresh is left to the
-// exchange, as are EIGRP summary addresses at a neighbour, other VLANs,
+// RIP update with its own sender records, whatever RIP's timer tells; OSPF
+// does alike, but sends only to routers that run OSPF, so one without such a
+// neighbour sends nothing. An OSPF neighbour (or a switch) that would take
+// it, what IGRP or IS-IS would pass on of such a refresh, and EIGRP summary
+// addresses at a neighbour are left to the exchange, as are other VLANs,
 // switches beyond a switch and frame-relay sub-interfaces. Anything else,
 // and every update that would change a table, runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {

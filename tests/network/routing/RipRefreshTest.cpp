@@ -327,9 +327,10 @@ TEST_F(RipRefreshTest, PassivePortsAndOtherProtocolsLeaveTheSame)
     }
 }
 
-// EIGRP beside RIP hands on every refresh RIP stamps, out of the ports it
-// covers: RIP's routes of the LANs go on through EIGRP's links.
-TEST_F(RipRefreshTest, EigrpBesideRipLeavesTheSame)
+// EIGRP or OSPF beside RIP hands on every refresh RIP stamps, out of the
+// ports it covers: RIP's routes of the LANs go on through EIGRP's links; an
+// OSPF without an OSPF neighbour sends nothing of them.
+TEST_F(RipRefreshTest, EigrpOrOspfBesideRipLeaveTheSame)
 {
     for (const bool everywhere : {false, true}) {
         SCOPED_TRACE(everywhere);
@@ -352,6 +353,21 @@ TEST_F(RipRefreshTest, EigrpBesideRipLeavesTheSame)
     EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
     // R1 hands R0's LAN on twice: by RIP, then by EIGRP.
     EXPECT_EQ(dump().count(QStringLiteral("2600 Router B mark")), 2);
+
+    // OSPF alone at R1 and at R5, which RIP reaches only at version 1 and
+    // then over R4; R4 runs EIGRP too.
+    Description lone = grid(2, 3);
+    lone.lans << 0 << 5;
+    lone.ospf = {1, 5};
+    lone.version1 = {5};
+    lone.eigrp = {{4, true}};
+    lone.hosts = {1};
+    expectSame(lone, "rip-ospf-lone-");
+    build(lone, true);
+    time->advance(120 * 1000);
+    dump();
+    for (int i : {0, 3, 4})
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
 }
 
 // A far port without its address (the mask kept or not), or shut down,
