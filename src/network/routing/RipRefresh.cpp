@@ -218,6 +218,11 @@ struct RipRefresh::Walk {
             }
             steps.push_back(Step{Step::Kind::Sender, nullptr, port, nullptr, &process});
             ++senders;
+            // EIGRP's summary addresses on the port would replace what they
+            // cover outside the port's own major network, and enter the
+            // table: left to the exchange.
+            if (process.getKind() == RoutingProtocol::Eigrp && summarisesAny(router, port, entries))
+                return false;
             // OSPF sends what it hands on only to routers that run OSPF, each
             // with its own filtered copy: a port without such a peer sends
             // nothing, and one with it, or a switch, is left to the exchange.
@@ -259,6 +264,24 @@ struct RipRefresh::Walk {
                 return false;
         }
         return true;
+    }
+
+    // Whether an EIGRP summary address on the port covers a route that
+    // leaves by it from outside the port's own major network.
+    static bool summarisesAny(const Router& router, NodeInterface* port, const std::vector<Entry>& entries)
+    {
+        if (port->getEigrpSummaryAddresses().empty())
+            return false;
+        const auto& own = port->getIPConfig().getIPAddress();
+        const std::optional<Address> ownClassful = own ? own->getClassfulAddress() : std::nullopt;
+        for (const auto& [summary, as] : EigrpProtocol::summariesOf(router, port))
+            for (const Entry& entry : entries) {
+                const Address& destination = entry.route->getDestinationNetwork();
+                if ((!ownClassful || destination.getClassfulAddress() != ownClassful)
+                    && Address::getNetwork(destination, summary.second) == Address::getNetwork(summary.first, summary.second))
+                    return true;
+            }
+        return false;
     }
 
     // What a serial port refuses to send with, before anything leaves it:
@@ -485,8 +508,14 @@ struct RipRefresh::Walk {
             heard();
             return othersTake();
         }
-        if (!EigrpProtocol::ownSummaries(*neighbour).isEmpty())
+        // Its EIGRP summary addresses take back nothing of their own keys.
+        const QList<std::pair<Address, Address>> ownSummaries = EigrpProtocol::ownSummaries(*neighbour);
+        const auto isOwnSummary = [&ownSummaries](const IPRoute& route) {
+            for (const auto& [address, mask] : ownSummaries)
+                if (address == route.getDestinationNetwork() && mask == route.getDestinationSubnet())
+                    return true;
             return false;
+        };
         steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});
         if (!(v1 ? neighbour->isRIPRunning() : neighbour->isRIP2Running()) || to->getNetworks().isEmpty()) {
             heard();
@@ -501,7 +530,7 @@ struct RipRefresh::Walk {
                 continue;
             const IPRoute& route = *entry.route;
             if (route.isRedistributedBy(neighbour) || entry.redistributor == neighbour
-                || to->isMajorNetworkSummaryOfOwn(route))
+                || to->isMajorNetworkSummaryOfOwn(route) || (!ownSummaries.isEmpty() && isOwnSummary(route)))
                 continue;
             carries = true;
             const auto held = lookup.find(route.getKey());

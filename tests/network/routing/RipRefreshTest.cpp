@@ -32,6 +32,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> ospf;         // routers that run OSPF on every port too (RIP or not)
     // Routers that run EIGRP 1 too (RIP or not), on every network or only the links'.
     QList<std::pair<int, bool>> eigrp;
+    QList<std::tuple<int, const char*, const char*>> summaries;  // EIGRP 1 summary addresses: router, port, "address mask"
     // Cabled ports still without their address, as while a lab is typed: the
     // mask kept or not.
     QList<std::tuple<int, const char*, bool>> bare;
@@ -160,6 +161,8 @@ protected:
                         eigrp.addNetworkStatement(network.toString(), {network, std::nullopt, 0});
                 }
         }
+        for (const auto& [i, name, text] : d.summaries)
+            port(*routers[i], name)->getEigrpSummaryAddresses()[1].insert(QString::fromLatin1(text));
         for (int i : d.ospf) {
             auto ospf = std::make_unique<kv::OspfProtocol>(routers[i], 1);
             const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
@@ -353,6 +356,22 @@ TEST_F(RipRefreshTest, EigrpOrOspfBesideRipLeaveTheSame)
     EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
     // R1 hands R0's LAN on twice: by RIP, then by EIGRP.
     EXPECT_EQ(dump().count(QStringLiteral("2600 Router B mark")), 2);
+
+    // A summary address takes back nothing of its own key, on the port a
+    // refresh arrives at, which EIGRP does not hand it on by, or elsewhere;
+    // one in the port's own major network summarises nothing there.
+    for (const char* name : {"S0/1", "S0/0"}) {
+        SCOPED_TRACE(name);
+        Description summarised = d;
+        summarised.summaries = {{1, name, "172.16.0.0 255.255.0.0"}, {2, "F0/0", "10.0.0.0 255.0.0.0"}};
+        expectSame(summarised, "rip-eigrp-summary-");
+    }
+    Description summarised = d;
+    summarised.summaries = {{1, "S0/1", "172.16.0.0 255.255.0.0"}, {2, "F0/0", "10.0.0.0 255.0.0.0"}};
+    build(summarised, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
 
     // OSPF alone at R1 and at R5, which RIP reaches only at version 1 and
     // then over R4; R4 runs EIGRP too.
@@ -587,8 +606,13 @@ Description randomMesh(std::mt19937& random)
     std::mt19937 beside(unsigned(d.routers * 71 + int(d.links.size()) * 7 + 3));
     if (beside() % 2u == 0)
         for (int i = 0; i < d.routers; ++i)
-            if (beside() % 3u == 0)
+            if (beside() % 3u == 0) {
                 d.eigrp.push_back({i, beside() % 3u == 0});
+                static const char* const texts[] = {"172.16.0.0 255.255.0.0", "10.0.0.0 255.0.0.0", "172.16.0.0 255.255.252.0"};
+                for (const auto& link : d.links)
+                    if (link.a == i && beside() % 4u == 0)
+                        d.summaries.push_back({i, link.pa, texts[beside() % 3u]});
+            }
     return d;
 }
 
