@@ -316,6 +316,11 @@ void FloodReplay::scanForDeadRoutes(IPProtocol& process)
     process.removeDeadRoutes();
 }
 
+bool FloodReplay::advertisesOnItsTimer(const IPProtocol& process, const IPRoute& route)
+{
+    return process.advertisesOnItsTimer(route);
+}
+
 bool FloodReplay::agesOut(const RoutingTable& table, qint64 now)
 {
     for (auto it = table.cbegin(); it != table.cend(); ++it)

@@ -476,19 +476,33 @@ struct RipRefresh::Walk {
         // Every other process the neighbour runs takes the update after RIP:
         // each starts with its own dead-route scan and meets the same routes
         // held as RIP found them, once RIP's own hand-on has run its course.
-        // EIGRP and OSPF hand on every refresh RIP stamped, out of the ports
-        // they cover, whatever RIP's own timer tells; what IGRP or IS-IS would
-        // pass on is left to the exchange.
+        // EIGRP, IGRP and OSPF hand on every refresh RIP stamped, out of the
+        // ports they cover, whatever RIP's own timer tells (IGRP leaves out
+        // what its own timer tells); what IS-IS would pass on is left to the
+        // exchange.
         const std::vector<IPProtocol*> others = besideRip(*neighbour);
         bool othersHandOn = false;  // a process beside RIP the walk does not follow
         for (IPProtocol* other : others)
-            othersHandOn = othersHandOn
-                || (other->getKind() != RoutingProtocol::Eigrp && other->getKind() != RoutingProtocol::Ospf);
+            othersHandOn = othersHandOn || other->getKind() == RoutingProtocol::Isis;
         std::vector<Entry> stamped;
+        std::vector<const IPRoute*> stampedAs;  // each stamped entry's table route
+        std::vector<Entry> handed;
         const auto othersTake = [&] {
             for (IPProtocol* other : others) {
                 steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, other});
-                if (!stamped.empty() && !broadcast(*other, *neighbour, stamped, far))
+                if (stamped.empty())
+                    continue;
+                const std::vector<Entry>* out = &stamped;
+                if (other->getKind() == RoutingProtocol::Igrp) {
+                    handed.clear();
+                    for (std::size_t k = 0; k < stamped.size(); ++k)
+                        if (!advertisesOnItsTimer(*other, *stampedAs[k]))
+                            handed.push_back(stamped[k]);
+                    if (handed.empty())
+                        continue;
+                    out = &handed;
+                }
+                if (!broadcast(*other, *neighbour, *out, far))
                     return false;
             }
             return true;
@@ -548,8 +562,10 @@ struct RipRefresh::Walk {
             if (othersHandOn)
                 return false;
             steps.push_back(Step{Step::Kind::Stamp, nullptr, nullptr, nullptr, nullptr, &kept});
-            if (!others.empty())
+            if (!others.empty()) {
                 stamped.push_back(Entry{entry.route, metric, entry.redistributor});
+                stampedAs.push_back(&kept);
+            }
             // A refresh the neighbour's own timer does not cover travels on.
             if (RipProtocol::expires(kept) && !to->advertisesOnItsTimer(kept))
                 onward.push_back(Entry{entry.route, metric, entry.redistributor});

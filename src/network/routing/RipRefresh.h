@@ -39,16 +39,16 @@ class RipProtocol;
 // neighbour's other routing processes take the update after RIP, each with
 // its own dead-route scan, once RIP's own hand-on has run its course. EIGRP
 // hands on every refresh RIP stamped there, out of the ports it covers, as a
-// RIP update with its own sender records, whatever RIP's timer tells; OSPF
-// does alike, but sends only to routers that run OSPF, so one without such a
-// neighbour sends nothing. A neighbour's EIGRP summary addresses take back
-// nothing of their own keys. An OSPF neighbour (or a switch) that would take
-// a hand-on, one EIGRP would summarise (a summary address on its port
-// covering a route from outside the port's major network), and what IGRP or
-// IS-IS would pass on of such a refresh are left to the exchange, as are
-// other VLANs, switches beyond a switch and frame-relay sub-interfaces.
-// Anything else, and every update that would change a table, runs the
-// exchange.
+// RIP update with its own sender records, whatever RIP's timer tells; IGRP
+// alike, but what its own timer tells; OSPF alike, but only to routers that
+// run OSPF, so one without such a neighbour sends nothing. A neighbour's
+// EIGRP summary addresses take back nothing of their own keys. An OSPF
+// neighbour (or a switch) that would take a hand-on, one EIGRP would
+// summarise (a summary address on its port covering a route from outside
+// the port's major network), and what IS-IS would pass on of such a refresh
+// are left to the exchange, as are other VLANs, switches beyond a switch and
+// frame-relay sub-interfaces. Anything else, and every update that would
+// change a table, runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {
 public:
     // The update of `process` at its periodic tick, after its own dead-route

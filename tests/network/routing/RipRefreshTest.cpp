@@ -10,6 +10,7 @@
 #include "network/port/SerialInterface.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
+#include "network/routing/IgrpProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
 #include "network/switch/Switch2950.h"
@@ -32,6 +33,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> ospf;         // routers that run OSPF on every port too (RIP or not)
     // Routers that run EIGRP 1 too (RIP or not), on every network or only the links'.
     QList<std::pair<int, bool>> eigrp;
+    QList<int> igrp;         // routers that run IGRP 10 on the links too
     QList<std::tuple<int, const char*, const char*>> summaries;  // EIGRP 1 summary addresses: router, port, "address mask"
     // Cabled ports still without their address, as while a lab is typed: the
     // mask kept or not.
@@ -160,6 +162,10 @@ protected:
                     if (everywhere || network == ip("10.0.0.0"))
                         eigrp.addNetworkStatement(network.toString(), {network, std::nullopt, 0});
                 }
+        }
+        for (int i : d.igrp) {
+            kv::IgrpProtocol(routers[i], 10).addNetwork(ip("10.0.0.0"));
+            routers[i]->setIgrpRunning(true);
         }
         for (const auto& [i, name, text] : d.summaries)
             port(*routers[i], name)->getEigrpSummaryAddresses()[1].insert(QString::fromLatin1(text));
@@ -369,6 +375,16 @@ TEST_F(RipRefreshTest, EigrpOrOspfBesideRipLeaveTheSame)
     Description summarised = d;
     summarised.summaries = {{1, "S0/1", "172.16.0.0 255.255.0.0"}, {2, "F0/0", "10.0.0.0 255.0.0.0"}};
     build(summarised, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+
+    // IGRP beside RIP hands on alike, but what its own timer tells.
+    Description igrp = d;
+    igrp.igrp = {1, 4};
+    igrp.loopbacks << 3;
+    expectSame(igrp, "rip-igrp-");
+    build(igrp, true);
     time->advance(120 * 1000);
     dump();
     EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
@@ -612,6 +628,8 @@ Description randomMesh(std::mt19937& random)
                 for (const auto& link : d.links)
                     if (link.a == i && beside() % 4u == 0)
                         d.summaries.push_back({i, link.pa, texts[beside() % 3u]});
+            } else if (beside() % 5u == 0) {
+                d.igrp << i;
             }
     return d;
 }
