@@ -221,6 +221,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         std::vector<IPProtocol*> others;
         // Its table's entries as admission read them, the protocol's own marked stale.
         Placing placed;
+        // IGRP: the keys of the loopbacks' routes its statements cover, each
+        // advertised as its classful network (`loopKeys`: their places in `keys`).
+        QStringList loopbacks;
+        std::vector<std::uint32_t> loopKeys;
     };
     // RIP and EIGRP or IGRP on one router: the other's processes that hand
     // on what an arriving update leaves, each out of the ports it covers
@@ -360,6 +364,11 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool refreshes = false;
     // Per member: whether its IGRP process writes debug lines as it sends; empty where none does.
     std::vector<std::uint8_t> igrpDebugged;
+    // IGRP: per key, the classful route a loopback's route under it goes out as, or -1.
+    std::vector<std::int64_t> loopOrigins;
+    // IGRP's loopbacks: their keys in `keys`, and the route each goes out as.
+    bool placeLoopbacks();
+    std::uint32_t loopOrigin(std::uint32_t key);
     int distance = 0;
     std::vector<Member> members;
     std::vector<Hand> hands;
@@ -458,7 +467,7 @@ bool DistanceVectorFlood::State::admit()
     igrp = protocol == RoutingProtocol::Igrp;
     refreshes = rip || igrp;
     distance = rip ? IPRoute::RIP_DEFAULT_AD : igrp ? IPRoute::IGRP_DEFAULT_AD : IPRoute::EIGRP_DEFAULT_AD;
-    return (igrp ? admitIgrpRouters() : admitRouters()) && admitEdges() && collectRoutes();
+    return (igrp ? admitIgrpRouters() : admitRouters()) && admitEdges() && collectRoutes() && (!igrp || placeLoopbacks());
 }
 
 bool DistanceVectorFlood::State::admitRouters()
@@ -703,7 +712,7 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
                 continue;
             const std::optional<Address> classful = route->getDestinationNetwork().getClassfulAddress();
             if (classful && std::find(member.statements.begin(), member.statements.end(), *classful) != member.statements.end())
-                return false;
+                member.loopbacks << it.key();
         }
         // Its own debug lines count each route the update lists: two
         // statements in one classful network would list its routes twice.
@@ -739,6 +748,32 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         handOf.push_back(-1);
     }
     return true;
+}
+
+bool DistanceVectorFlood::State::placeLoopbacks()
+{
+    for (Member& member : members)
+        for (const QString& key : member.loopbacks) {
+            const auto at = std::lower_bound(keys.cbegin(), keys.cend(), key);
+            // Only a class A, B or C network has a classful route to go out as.
+            if (at == keys.cend() || *at != key || keyInfo[std::size_t(at - keys.cbegin())].cls == 0)
+                return false;
+            member.loopKeys.push_back(std::uint32_t(at - keys.cbegin()));
+        }
+    return true;
+}
+
+std::uint32_t DistanceVectorFlood::State::loopOrigin(std::uint32_t key)
+{
+    if (loopOrigins.empty())
+        loopOrigins.assign(std::size_t(keys.size()), -1);
+    std::int64_t& held = loopOrigins[key];
+    if (held < 0) {
+        const Key& info = keyInfo[key];
+        held = std::int64_t(origins.size());
+        origins.push_back(std::make_shared<IPRoute>(info.destination, summaryOf(info.destination).second, std::nullopt, std::nullopt));
+    }
+    return std::uint32_t(held);
 }
 
 bool DistanceVectorFlood::State::admitDebugged()
@@ -1507,6 +1542,19 @@ bool DistanceVectorFlood::State::seed(int m)
         if ((flags[at] & OWN_SUMMARY) && slot.held == Held::Table
             && (slot.made || slot.summary || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
+        // IGRP advertises a loopback's network as its classful network, left
+        // out of a port only where the table's entry of that network goes through it.
+        if (!members[std::size_t(m)].loopKeys.empty() && slot.held == Held::Table
+            && std::find(members[std::size_t(m)].loopKeys.begin(), members[std::size_t(m)].loopKeys.end(), k)
+                != members[std::size_t(m)].loopKeys.end()) [[unlikely]] {
+            const std::uint32_t major = keyInfo[k].summary;
+            const Slot& there = entries[place(std::size_t(m), major)];
+            const std::uint8_t on = there.held == Held::Learned ? edges[std::size_t(there.edge)].farBit
+                : there.held == Held::Table                     ? there.via
+                                                                : 0;
+            items.push_back(Item{major, loopOrigin(major), 0, false, on, -1});
+            continue;
+        }
         const std::uint8_t on = !refreshes ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
         // A learned entry keeps the summary flag of the table route it replaced, unread.
         const bool summary = slot.made || (slot.held == Held::Table && slot.summary);

@@ -980,7 +980,8 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
 // IGRP's refresh: the grid and labs as the other protocols have them, two AS
 // and a router without statements splitting a grid, passive ports (an update
 // emptied as it leaves is not sent), a route heard again handed on down a
-// line, and consoles reading its debug output.
+// line, loopbacks' networks advertised as classful networks, and consoles
+// reading its debug output.
 TEST_F(DistanceVectorFloodTest, IgrpLeavesTheSame)
 {
     const auto igrp = kv::RoutingProtocol::Igrp;
@@ -990,9 +991,14 @@ TEST_F(DistanceVectorFloodTest, IgrpLeavesTheSame)
     plain.statics.push_back({6, QStringLiteral("10.0.0.2")});
     plain.staticDefaults.push_back({2, QStringLiteral("10.0.0.5")});
     expectSameBothWays(plain, true);
-    Description triangle = lab(igrp, 10, true);
-    triangle.loopbacks.clear();
-    expectSameBothWays(triangle, true);
+    expectSameBothWays(lab(igrp, 10, true), true);
+    Description loops = grid(3, 3, igrp, 10);
+    loops.loopbacks << 0 << 4 << 8;
+    loops.wideStatements << 4 << 8 << 6;
+    loops.lans << 8;
+    loops.passive = {{4, "S0/0"}};
+    loops.debugIgrp = {{4, 3}};
+    expectSameBothWays(loops, true);
     Description line = lab(igrp, 10, false);
     line.loopbacks.clear();
     line.wideStatements = {0};
@@ -1010,7 +1016,6 @@ TEST_F(DistanceVectorFloodTest, IgrpLeavesTheSame)
     expectSameBothWays(mixed, true);
 
     Description debugged = lab(igrp, 10, true);
-    debugged.loopbacks.clear();
     debugged.debugIgrp = {{0, 1}, {1, 2}, {2, 3}};
     debugged.passive = {{2, "F0/0"}};
     expectSameBothWays(debugged, true);
@@ -1050,8 +1055,7 @@ TEST_F(DistanceVectorFloodTest, RandomIgrpMeshesLeaveTheSame)
             return;
         taken += admitted(d.protocol) ? 1 : 0;
     }
-    // Most are taken; a loopback or a default network under a statement is not.
-    EXPECT_GE(taken, 20);
+    EXPECT_GE(taken, 30);
 }
 
 // RIP of both versions and EIGRP across frame-relay switches, R - FS - R as
@@ -1133,7 +1137,8 @@ TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
 
 // What the replay leaves to the exchange still ends the same, since the
 // exchange runs: a second EIGRP process with statements, or one without
-// them handed the update first, IS-IS beside RIP keeps the replay out.
+// them handed the update first, IS-IS beside RIP, another protocol beside
+// IGRP and a default network keep the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -1155,6 +1160,16 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     r(4).getIsisProtocol();
     r(4).getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, true);
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
+
+    // IGRP beside RIP on one router, and a default network, whose route goes
+    // out flagged as a candidate.
+    Description beside = grid(3, 3, kv::RoutingProtocol::Igrp, 10);
+    beside.otherDv << 4;
+    expectSameBothWays(beside, false);
+    build(grid(3, 3, kv::RoutingProtocol::Igrp, 10), true);
+    EXPECT_TRUE(admitted(kv::RoutingProtocol::Igrp));
+    r(4).getRunningConfig()->getDefaultNetworks() << QStringLiteral("10.0.0.0");
+    EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Igrp).admits());
 }
 
 }  // namespace
