@@ -219,6 +219,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         std::vector<int> senders;
         // Its processes of another protocol, each handed the update after this one's.
         std::vector<IPProtocol*> others;
+        // RIP beside OSPF or IS-IS, which hand on with link-state records of
+        // their own what RIP hears: taken only where RIP hears nothing.
+        bool linkStateBeside = false;
         // Its table's entries as admission read them, the protocol's own marked stale.
         Placing placed;
         // IGRP: the keys of the loopbacks' routes its statements cover, each
@@ -541,21 +544,20 @@ bool DistanceVectorFlood::State::admitRouters()
             continue;
         }
         // OSPF or IS-IS beside RIP hands on the RIP routes RIP took with
-        // link-state records of its own, which this does not. Beside EIGRP
-        // they find nothing left to take: EIGRP's routes do not age.
-        if (rip && others.size() > handers.size())
-            return false;
-        // RIP handed an EIGRP update first: one without a process, or of both
-        // versions, is left to the exchange.
-        if (!rip && (v1 || v2) && (handers.empty() || (v1 && v2)))
-            return false;
-        // An EIGRP summary address of the router refuses what it covers in
-        // any process's update, and changes what EIGRP hands on of RIP's.
-        if (rip && !handers.empty() && !EigrpProtocol::ownSummaries(*router).isEmpty())
-            return false;
+        // link-state records of its own, which this does not (admitEdges
+        // leaves such a router to the exchange where RIP hears an update).
+        // Beside EIGRP they find nothing left to take: EIGRP's routes do not age.
+        const bool linkStateBeside = rip && others.size() > handers.size();
+        // RIP handed an EIGRP update first hands it on whatever its version
+        // flags; a router left without a RIP process (a loaded file) hands
+        // nothing, as one without RIP.
+        // An EIGRP summary address of the router refuses its own key in any
+        // process's update (ownAt), and summarises what EIGRP hands on of
+        // RIP's out of its port, which admitEdges leaves to the exchange.
         Member member;
         member.router = router;
         member.others = std::move(others);
+        member.linkStateBeside = linkStateBeside;
         int handIndex = -1;
         if (!handers.empty()) {
             handIndex = int(hands.size());
@@ -938,6 +940,19 @@ bool DistanceVectorFlood::State::admitEdges()
             if (!addEdges(i, hand.handers[h], hand.edges[h]))
                 return false;
     }
+    // OSPF and IS-IS take in only what RIP hears, by the ports RIP covers
+    // (IPProtocol::update): where no update arrives at such a port, they
+    // take nothing and only age the table.
+    for (const Edge& edge : edges) {
+        if (rip && edge.process && edge.process->getKind() == RoutingProtocol::Eigrp
+            && !EigrpProtocol::summariesOf(*members[std::size_t(edge.from)].router, edge.port).isEmpty())
+            return false;
+        if (edge.to >= 0 && !edge.dead) {
+            const Member& to = members[std::size_t(edge.to)];
+            if (to.linkStateBeside && to.process->coversPort(edge.far))
+                return false;
+        }
+    }
     return true;
 }
 
@@ -1245,16 +1260,10 @@ bool DistanceVectorFlood::State::collectRoutes()
             if (route && agesOut(*route, now))
                 return false;
             // These take paths of the exchange the replay leaves out: an entry
-            // under another key than its own, a summary of a classful
-            // network's address under another than its classful mask (a
-            // receiver addressed in it would not ignore it as its own major
-            // network, which the replay judges by the address alone), a route
-            // of no routing protocol that yet was passed in from one, and one
-            // of this protocol the refresh does not drop.
-            if (!route || it.key() != route->getKey()
-                || (route->isSummary() && route->getDestinationNetwork().getClassfulAddress() == route->getDestinationNetwork()
-                    && summaryOf(route->getDestinationNetwork()).second != route->getDestinationSubnet())
-                || (route->hasRedistributors() && !route->isIpProtocol())
+            // under another key than its own, a route of no routing protocol
+            // that yet was passed in from one, and one of this protocol the
+            // refresh does not drop.
+            if (!route || it.key() != route->getKey() || (route->hasRedistributors() && !route->isIpProtocol())
                 || (rip    ? route->isRIP() || route->isRIP2()
                     : igrp ? route->isIgrp()
                            : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
@@ -1270,7 +1279,8 @@ bool DistanceVectorFlood::State::collectRoutes()
     }
     std::vector<int> summaryKeys;
     std::vector<int> ownKeys;
-    if (protocol == RoutingProtocol::Eigrp) {
+    // IGRP's routers hold no summary address (admitIgrpRouters).
+    if (!igrp) {
         const auto ownNumber = [&](const QString& key, const std::pair<Address, Address>& destination) {
             const int id = number(key);
             take(id, destination);
@@ -1309,7 +1319,9 @@ bool DistanceVectorFlood::State::collectRoutes()
     // covers a key by its classful network.
     std::vector<Address> majors;
     std::vector<int> majorOf(width, -1);
-    // A key can be a router's own major network only where it is a classful network itself.
+    // A key can be a router's own major network only where it is a classful
+    // network itself, under its classful mask: a summary of the address under
+    // another mask is learned by a router addressed in it.
     std::vector<bool> maybeMajor(width, false);
     for (std::size_t n = 0; n < destinations.size(); ++n) {
         if (byKey[n] < 0)
@@ -1329,7 +1341,8 @@ bool DistanceVectorFlood::State::collectRoutes()
             majorOf[k] = int(at - majors.begin());
             if (at == majors.end())
                 majors.push_back(*info.classful);
-            maybeMajor[k] = *info.classful == info.destination;
+            maybeMajor[k] = *info.classful == info.destination
+                && destinations[n].second == summaryOf(info.destination).second;
         }
     }
     takeSpare(entries, spare.entries, members.size() * width);
@@ -1446,8 +1459,10 @@ void DistanceVectorFlood::State::collectManualSummaries(const Number& number, st
     manualAt.reserve(edges.size() + 1);
     for (const Edge& edge : edges) {
         manualAt.push_back(std::uint32_t(manual.size()));
-        // Only EIGRP's own sending summarises: RIP hands an EIGRP update on as it is.
-        if (edge.process)
+        // Only EIGRP's own sending summarises: RIP hands an EIGRP update on as
+        // it is, and sends its own so (a RIP router's own summary addresses
+        // only refuse their keys).
+        if (edge.process || rip)
             continue;
         for (const auto& [summary, as] : EigrpProtocol::summariesOf(*members[std::size_t(edge.from)].router, edge.port)) {
             manual.push_back(ManualSummary{summary.first, summary.second, as, 0, 0});
@@ -1538,8 +1553,9 @@ bool DistanceVectorFlood::State::seed(int m)
         if (slot.held == Held::None
             || !((flags[at] & COVERED) || ((flags[at] & DEFAULT_OUT) && slot.held == Held::Table)))
             continue;
-        // A summary of its own leaves only through its port, made afresh from what it covers.
-        if ((flags[at] & OWN_SUMMARY) && slot.held == Held::Table
+        // A summary of its own leaves only through its port, made afresh from
+        // what it covers; RIP advertises it as any table route.
+        if (!rip && (flags[at] & OWN_SUMMARY) && slot.held == Held::Table
             && (slot.made || slot.summary || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
         // IGRP advertises a loopback's network as its classful network, left

@@ -88,16 +88,19 @@ enum class RoutingProtocol;
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version, or one EIGRP process with statements
 // (a further one without them only of a higher AS, and with no summary
-// address of its own), and beside EIGRP a RIP process in one version; no
-// OSPF or IS-IS beside RIP (which hands on the RIP routes it takes in with
-// link-state records of its own), and no EIGRP summary address on a RIP
-// router beside EIGRP; nothing else filters or changes an update (access
-// lists, a summary of a classful network's address under another mask in a
-// table, sub-interfaces other than a lone router on a stick's or a
-// frame-relay port's (those with EIGRP summary addresses or RIP's debug
-// lines, which name the port's address, too), address translation, a blocked
-// port, frame relay on a cable between two routers or a second frame-relay
-// switch on a PVC); a
+// address of its own), beside which RIP may run under either version's flag
+// or both (or have no process, a loaded file's, and hand nothing on); OSPF
+// or IS-IS beside RIP only where no update arrives at a port RIP covers
+// (they take in only what RIP hears, and hand that on with link-state
+// records of their own; elsewhere they take nothing and age the table), and
+// on a RIP router beside EIGRP no summary address on a port EIGRP hands RIP's
+// routes on by (it would summarise them; elsewhere it only refuses its own
+// key in RIP's updates); nothing else
+// filters or changes an update (access lists, sub-interfaces other than a
+// lone router on a stick's or a frame-relay port's (those with EIGRP summary
+// addresses or RIP's debug lines, which name the port's address, too),
+// address translation, a blocked port, frame relay on a cable between two
+// routers or a second frame-relay switch on a PVC); a
 // dead-route scan an update sets off would drop nothing; a router listened
 // to for RIP's debug output lists no route twice (two statements in one
 // classful network, or its default with two statements, whose copies its

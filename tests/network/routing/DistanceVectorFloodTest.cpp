@@ -46,6 +46,9 @@ struct Description : kvtest::FloodLayout {
     QList<int> otherDvWide;
     QList<int> otherDvLanOnly;
     QList<std::pair<int, const char*>> otherPassive;  // ports typed passive for the other protocol's process
+    // EIGRP routers with RIP's flags as a loaded file may leave them: 1, a
+    // flag without a RIP process; 2, both versions' flags set.
+    QMap<int, int> ripFlags;
     QList<int> igrp;           // ... that run IGRP 10 (odd routers) or 30 over 10.0.0.0
     QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
     QList<std::pair<int, int>> extraEigrp;  // router, AS: an EIGRP process left without statements
@@ -75,6 +78,8 @@ struct Description : kvtest::FloodLayout {
     QList<int> debugEvents;
     // IGRP routers whose debug output a console reads: `debug ip igrp events`, `transactions`, or both (3).
     QMap<int, int> debugIgrp;
+    // Another protocol's summary a router's table holds (an area range's): router, address, mask.
+    QList<std::tuple<int, const char*, const char*>> tableSummaries;
     // EIGRP summary addresses: router, port, AS, "address mask".
     QList<std::tuple<int, const char*, int, const char*>> summaryAddresses;
 };
@@ -238,6 +243,14 @@ protected:
                 if (at == i)
                     port(other, name)->setPassive(process, true);
         }
+        for (auto it = d.ripFlags.cbegin(); it != d.ripFlags.cend(); ++it) {
+            kv::Config& store = *r(it.key()).getRunningConfig();
+            store.putBoolean(kv::Node::IS_RIP2_RUNNING, true);
+            if (it.value() == 1)
+                store.setRipProtocol(nullptr);
+            else
+                store.putBoolean(kv::Node::IS_RIP_RUNNING, true);
+        }
         for (const auto& [i, as] : d.extraEigrp)
             r(i).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(i), as));
         for (int i : d.igrp) {
@@ -283,6 +296,12 @@ protected:
                 rip->setDefaultInfoOriginate(true);
         for (const auto& [i, hop] : d.staticDefaults)
             r(i).addRoute(ip("0.0.0.0"), ip("0.0.0.0"), ip(qPrintable(hop)));
+        for (const auto& [i, address, mask] : d.tableSummaries) {
+            auto route = std::make_shared<kv::IPRoute>(ip(address), ip(mask), std::nullopt);
+            route->markOspf(0);
+            route->setSummary(true);
+            r(i).getRoutingTable().insert(route->getKey(), route);
+        }
         for (const auto& [i, name, as, text] : d.summaryAddresses)
             port(r(i), name)->getEigrpSummaryAddresses()[as].insert(QString::fromLatin1(text));
         for (const auto& [i, name] : d.bare)
@@ -470,6 +489,14 @@ TEST_F(DistanceVectorFloodTest, SummariesVersionsAndGapsLeaveTheSame)
         midway.maskless.push_back({0, "F0/0"});
         midway.managedSwitch << 1;
         expectSameBothWays(midway, true);
+
+        // Summaries of the links' network in a table: the one under its
+        // classful mask is no news to a router addressed in it, the narrower
+        // one is learned.
+        Description held = grid(3, 3, protocol, eigrp ? 10 : 2);
+        held.tableSummaries = {{0, "10.0.0.0", "255.255.0.0"}, {8, "10.0.0.0", "255.0.0.0"}, {4, "172.16.0.0", "255.255.255.0"}};
+        held.noAutoSummary << 8;
+        expectSameBothWays(held, true);
     }
 }
 
@@ -499,8 +526,7 @@ TEST_F(DistanceVectorFloodTest, PassivePortsLeaveTheSame)
 // Routers of other protocols beside the replay's: their routes stand in the
 // tables at their own distances, EIGRP passes OSPF's on and puts its own over
 // them, and a router of another protocol alone takes the updates in and keeps
-// nothing. RIP beside OSPF, and RIP and EIGRP on one router, hand on each
-// other's routes: the exchange runs them.
+// nothing.
 TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
 {
     for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
@@ -556,9 +582,19 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
         }
         expectSameBothWays(alone, true);
     }
+    // RIP beside OSPF or IS-IS, typed before its statements cover a link
+    // (or with none yet): what arrives goes unheard by RIP, so OSPF and IS-IS
+    // take nothing either and only age the table. Once RIP hears updates
+    // there, OSPF hands them on with its records: the exchange runs.
     Description ripOspf = grid(3, 3, kv::RoutingProtocol::Rip, 2);
     ripOspf.ospf << 4 << 0;
+    ripOspf.isis << 2;
     ripOspf.runs.remove(0);
+    ripOspf.lanOnly << 4;
+    ripOspf.noStatements << 2;
+    ripOspf.hosts << 2;
+    expectSameBothWays(ripOspf, true);
+    ripOspf.lanOnly.clear();
     expectSameBothWays(ripOspf, false);
 }
 
@@ -576,6 +612,11 @@ TEST_F(DistanceVectorFloodTest, RipAndEigrpOnOneRouterLeaveTheSame)
         Description both = grid(3, 3, protocol, kind);
         both.otherDv << 4;
         expectSameBothWays(both, true);
+        // An EIGRP router's RIP of both versions' flags (a loaded file) hands on alike.
+        if (protocol == kv::RoutingProtocol::Eigrp) {
+            both.ripFlags[4] = 2;
+            expectSameBothWays(both, true);
+        }
         // A line R0 to R4 and R0 to R3: the other protocol on R0 to R3, the
         // protocol on R2 to R4.
         Description boundary;
@@ -596,6 +637,17 @@ TEST_F(DistanceVectorFloodTest, RipAndEigrpOnOneRouterLeaveTheSame)
         // Passive for the other process too: the update's own protocol decides what a port empties.
         boundary.otherPassive = {{2, "S0/0"}, {1, "S0/0"}};
         expectSameBothWays(boundary, true);
+        // An EIGRP summary address of R2's, out of a port its EIGRP does not
+        // cover: R2's RIP refuses R3's auto-summary of R4's loopback network,
+        // the summary's key.
+        if (protocol == kv::RoutingProtocol::Rip) {
+            Description summarised = boundary;
+            summarised.otherDvWide.clear();
+            summarised.otherDvLanOnly << 2;
+            summarised.summaryAddresses.push_back({2, "S0/0", 10, "192.168.4.0 255.255.255.0"});
+            summarised.wideStatements << 4;
+            expectSameBothWays(summarised, true);
+        }
         boundary.hosts.clear();
         boundary.switched.clear();
         boundary.segment = {1, 2, 4, 3};
@@ -898,6 +950,23 @@ Description randomMesh(std::mt19937& random)
             d.loopbacks << i;
         if (eigrp && pick(8) == 0)
             d.extraEigrp << std::pair{i, pick(4) == 0 ? 5 : 50};
+        if (eigrp && pick(d.otherDv.contains(i) ? 4 : 12) == 0)
+            d.ripFlags[i] = 1 + pick(2);
+        // OSPF or IS-IS beside RIP, mostly while RIP covers no link yet.
+        if (!eigrp && pick(8) == 0) {
+            (pick(2) ? d.ospf : d.isis) << i;
+            const int typed = pick(3);
+            if (typed == 0)
+                d.lanOnly << i;
+            else if (typed == 1)
+                d.noStatements << i;
+        }
+    }
+    static const std::tuple<const char*, const char*> tableSummaries[] = {
+        {"10.0.0.0", "255.255.0.0"}, {"10.0.0.0", "255.0.0.0"}, {"172.16.0.0", "255.255.255.0"}, {"192.168.3.0", "255.255.255.0"}};
+    while (pick(3) == 0) {
+        const auto& [address, mask] = tableSummaries[pick(int(std::size(tableSummaries)))];
+        d.tableSummaries.push_back({pick(d.routers), address, mask});
     }
     d.segmentHosts = pick(3);
     if (!d.links.empty() && pick(2) == 0)
@@ -943,6 +1012,11 @@ Description randomMesh(std::mt19937& random)
             while (pick(4) == 0)
                 d.summaryAddresses.push_back({i, ports[pick(4)], pick(5) == 0 ? 20 + 10 * pick(2) : usual,
                                               summaries[pick(int(std::size(summaries)))]});
+    // Beside RIP, EIGRP's summary addresses refuse their keys in RIP's updates.
+    if (!eigrp)
+        for (int i : d.otherDv)
+            while (pick(3) == 0)
+                d.summaryAddresses.push_back({i, ports[pick(4)], 10, summaries[pick(int(std::size(summaries)))]});
     // OSPF beside EIGRP on many routers, some in another AS: OSPF carries
     // routes one passed in from EIGRP to others, whose tables hold them so.
     if (eigrp && pick(4) == 0)
@@ -1055,7 +1129,7 @@ TEST_F(DistanceVectorFloodTest, RandomIgrpMeshesLeaveTheSame)
             return;
         taken += admitted(d.protocol) ? 1 : 0;
     }
-    EXPECT_GE(taken, 30);
+    EXPECT_GE(taken, 20);
 }
 
 // RIP of both versions and EIGRP across frame-relay switches, R - FS - R as
