@@ -228,6 +228,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         // advertised as its classful network (`loopKeys`: their places in `keys`).
         QStringList loopbacks;
         std::vector<std::uint32_t> loopKeys;
+        // IGRP: its default networks, whose routes go out flagged as candidates.
+        QStringList defaults;
     };
     // RIP and EIGRP or IGRP on one router: the other's processes that hand
     // on what an arriving update leaves, each out of the ports it covers
@@ -371,7 +373,11 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<std::int64_t> loopOrigins;
     // IGRP's loopbacks: their keys in `keys`, and the route each goes out as.
     bool placeLoopbacks();
-    std::uint32_t loopOrigin(std::uint32_t key);
+    std::uint32_t loopOrigin(std::uint32_t key, bool candidate);
+    // The route `origin` goes out as where its network is a default network: flagged a candidate.
+    std::uint32_t candidateOrigin(std::uint32_t origin);
+    std::vector<std::int64_t> loopCandidates;
+    std::map<std::uint32_t, std::uint32_t> candidates;
     int distance = 0;
     std::vector<Member> members;
     std::vector<Hand> hands;
@@ -687,8 +693,7 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         // would too. A default network, or a loopback's network, goes out as
         // a classful route of its own, and an EIGRP summary address of the
         // router refuses what it covers: all left to the exchange.
-        if (igrps->size() != 1 || ripRuns || eigrpRuns || ospfRuns || isis || !config->getDefaultNetworks().isEmpty()
-            || !EigrpProtocol::ownSummaries(*router).isEmpty())
+        if (igrps->size() != 1 || ripRuns || eigrpRuns || ospfRuns || isis || !EigrpProtocol::ownSummaries(*router).isEmpty())
             return false;
         IPProtocol* process = igrps->begin()->second.get();
         if (!process || process->getAsNumber() < 1 || process->getAsNumber() > 65535)
@@ -699,6 +704,7 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         member.kind = process->getAsNumber();
         member.takes = !process->getNetworks().isEmpty();
         member.timerTells = process->isTimerRunning();
+        member.defaults = config->getDefaultNetworks();
         for (const auto& statement : process->getNetworks())
             if (const std::optional<Address> classful = statement.network.getClassfulAddress()) {
                 // A statement of the default route's network would advertise it.
@@ -765,17 +771,31 @@ bool DistanceVectorFlood::State::placeLoopbacks()
     return true;
 }
 
-std::uint32_t DistanceVectorFlood::State::loopOrigin(std::uint32_t key)
+std::uint32_t DistanceVectorFlood::State::loopOrigin(std::uint32_t key, bool candidate)
 {
-    if (loopOrigins.empty())
-        loopOrigins.assign(std::size_t(keys.size()), -1);
-    std::int64_t& held = loopOrigins[key];
+    std::vector<std::int64_t>& made = candidate ? loopCandidates : loopOrigins;
+    if (made.empty())
+        made.assign(std::size_t(keys.size()), -1);
+    std::int64_t& held = made[key];
     if (held < 0) {
         const Key& info = keyInfo[key];
         held = std::int64_t(origins.size());
-        origins.push_back(std::make_shared<IPRoute>(info.destination, summaryOf(info.destination).second, std::nullopt, std::nullopt));
+        auto route = std::make_shared<IPRoute>(info.destination, summaryOf(info.destination).second, std::nullopt, std::nullopt);
+        route->setCandidateDefault(candidate);
+        origins.push_back(std::move(route));
     }
     return std::uint32_t(held);
+}
+
+std::uint32_t DistanceVectorFlood::State::candidateOrigin(std::uint32_t origin)
+{
+    const auto [at, added] = candidates.try_emplace(origin, std::uint32_t(origins.size()));
+    if (added) {
+        auto route = origins[origin]->clone();
+        route->setCandidateDefault(true);
+        origins.push_back(std::move(route));
+    }
+    return at->second;
 }
 
 bool DistanceVectorFlood::State::admitDebugged()
@@ -1568,7 +1588,17 @@ bool DistanceVectorFlood::State::seed(int m)
             const std::uint8_t on = there.held == Held::Learned ? edges[std::size_t(there.edge)].farBit
                 : there.held == Held::Table                     ? there.via
                                                                 : 0;
-            items.push_back(Item{major, loopOrigin(major), 0, false, on, -1});
+            const QStringList& defaults = members[std::size_t(m)].defaults;
+            items.push_back(Item{major, loopOrigin(major, !defaults.isEmpty() && defaults.contains(keyInfo[major].destination.toString())),
+                                 0, false, on, -1});
+            continue;
+        }
+        // IGRP flags a route to one of the router's default networks a candidate.
+        if (!members[std::size_t(m)].defaults.isEmpty() && members[std::size_t(m)].defaults.contains(keyInfo[k].destination.toString()))
+            [[unlikely]] {
+            const std::uint8_t on = slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
+            items.push_back(Item{k, candidateOrigin(slot.origin), slot.metric, slot.made || (slot.held == Held::Table && slot.summary),
+                                 on, slot.redist});
             continue;
         }
         const std::uint8_t on = !refreshes ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;

@@ -112,12 +112,12 @@ enum class RoutingProtocol;
 // IGRP is replayed as RIP is (split horizon on its own updates, a route
 // heard again through the same port handed on unless its timer advertises
 // it, an empty update not sent), never auto-summarised; a loopback's route
-// its statements cover goes out as its classful network; a passive port
+// its statements cover goes out as its classful network, and a route to one
+// of the router's default networks goes out flagged a candidate; a passive port
 // empties the update as it leaves, noted only where it held routes, and the
 // process's debug lines are written as each port's copy leaves. It takes a
 // network whose IGRP routers each run one IGRP process and no other routing
-// protocol, with no default network (whose route goes out as a candidate)
-// and no two statements in one classful network where its debug lines are
+// protocol, and no two statements in one classful network where its debug lines are
 // read (they count each copy), the other conditions as above. Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {
 public:

@@ -78,6 +78,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> debugEvents;
     // IGRP routers whose debug output a console reads: `debug ip igrp events`, `transactions`, or both (3).
     QMap<int, int> debugIgrp;
+    QList<std::pair<int, QString>> defaultNetworks;  // router, network: `ip default-network`
     // Another protocol's summary a router's table holds (an area range's): router, address, mask.
     QList<std::tuple<int, const char*, const char*>> tableSummaries;
     // EIGRP summary addresses: router, port, AS, "address mask".
@@ -291,6 +292,8 @@ protected:
             process->setEventDebugRunning(it.value() & 1);
             process->setTransactionDebugRunning(it.value() & 2);
         }
+        for (const auto& [i, net] : d.defaultNetworks)
+            r(i).getRunningConfig()->getDefaultNetworks() << net;
         for (int i : d.defaultOriginate)
             if (auto* rip = dynamic_cast<kv::RipProtocol*>(r(i).getRipProtocol()))
                 rip->setDefaultInfoOriginate(true);
@@ -1073,6 +1076,11 @@ TEST_F(DistanceVectorFloodTest, IgrpLeavesTheSame)
     loops.passive = {{4, "S0/0"}};
     loops.debugIgrp = {{4, 3}};
     expectSameBothWays(loops, true);
+    // Default networks: a loopback's, a LAN's, a link's and one learned from afar.
+    loops.defaultNetworks = {{4, QStringLiteral("192.168.4.0")}, {8, QStringLiteral("172.16.8.0")},
+                             {0, QStringLiteral("10.0.0.0")}, {2, QStringLiteral("192.168.8.0")},
+                             {6, QStringLiteral("10.0.1.0")}};
+    expectSameBothWays(loops, true);
     Description line = lab(igrp, 10, false);
     line.loopbacks.clear();
     line.wideStatements = {0};
@@ -1114,6 +1122,11 @@ Description asIgrp(Description d)
         d.debugIgrp[i] = (d.debugRip.contains(i) ? 2 : 0) | (d.debugEvents.contains(i) ? 1 : 0);
     d.debugRip.clear();
     d.debugEvents.clear();
+    // Default networks drawn apart, so that the meshes stay as they are.
+    std::mt19937 defaults(unsigned(d.routers * 7 + int(d.links.size())));
+    static const char* networks[] = {"10.0.0.0", "10.0.1.0", "172.16.1.0", "192.168.2.0", "192.168.101.0", "172.30.0.0"};
+    while (defaults() % 3u == 0)
+        d.defaultNetworks.push_back({int(defaults() % unsigned(d.routers)), QString::fromLatin1(networks[defaults() % 6u])});
     return d;
 }
 
@@ -1211,8 +1224,8 @@ TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
 
 // What the replay leaves to the exchange still ends the same, since the
 // exchange runs: a second EIGRP process with statements, or one without
-// them handed the update first, IS-IS beside RIP, another protocol beside
-// IGRP and a default network keep the replay out.
+// them handed the update first, IS-IS beside RIP, and another protocol
+// beside IGRP keep the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -1235,15 +1248,10 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     r(4).getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, true);
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
 
-    // IGRP beside RIP on one router, and a default network, whose route goes
-    // out flagged as a candidate.
+    // IGRP beside RIP on one router.
     Description beside = grid(3, 3, kv::RoutingProtocol::Igrp, 10);
     beside.otherDv << 4;
     expectSameBothWays(beside, false);
-    build(grid(3, 3, kv::RoutingProtocol::Igrp, 10), true);
-    EXPECT_TRUE(admitted(kv::RoutingProtocol::Igrp));
-    r(4).getRunningConfig()->getDefaultNetworks() << QStringLiteral("10.0.0.0");
-    EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Igrp).admits());
 }
 
 }  // namespace
