@@ -468,8 +468,6 @@ bool DistanceVectorFlood::State::admitRouters()
         Config* config = router->getRunningConfig();
         if (!config)
             return false;
-        if (holdsSecondaryAddress(*router))
-            return false;
         const bool igrp = config->getBoolean(Node::IS_IGRP_RUNNING);
         const bool isis = config->getBoolean(Node::IS_ISIS_RUNNING);
         const bool v1 = config->getBoolean(Node::IS_RIP_RUNNING);

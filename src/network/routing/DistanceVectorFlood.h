@@ -73,6 +73,12 @@ enum class RoutingProtocol;
 // own update as each port's copy leaves and every update it hears, into its
 // process's buffer in the exchange's order.
 //
+// A secondary address adds a second subnet to its port, whose connected
+// route goes out with the rest; the port still sends one update, from its
+// primary address (the sender record, auto-summary and whether a statement
+// covers the port all go by that address), and an addressed far end takes
+// it whichever of the two subnets its address is on.
+//
 // Through a frame-relay switch (a router running no routing) an update goes
 // as across a switch of one port, along the PVC of the sending port's first
 // DLCI (its own or its first sub-interface's) to the router at its far end,

@@ -80,6 +80,8 @@ struct Description : kvtest::FloodLayout {
     QList<std::tuple<int, const char*, const char*>> tableSummaries;
     // EIGRP summary addresses: router, port, AS, "address mask".
     QList<std::tuple<int, const char*, int, const char*>> summaryAddresses;
+    // Secondary addresses: router, port, address, mask.
+    QList<std::tuple<int, const char*, QString, const char*>> secondaries;
 };
 
 // What a console that asked for a router's debug output has shown.
@@ -288,6 +290,11 @@ protected:
             port(r(i), name)->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
         for (const auto& [i, name] : d.maskless)
             port(r(i), name)->getIPConfig().setSubnetMask(std::nullopt);
+        for (const auto& [i, name, address, mask] : d.secondaries) {
+            kv::NodeInterface* at = port(r(i), name);
+            at->getSecondaryIPConfig().setIPAddress(ip(qPrintable(address)), ip(mask));
+            r(i).notifyNetworkChanged(at);
+        }
         endBuild(d);
         if (!d.ospf.isEmpty())
             network->startOspfElectionProcess();
@@ -740,6 +747,30 @@ TEST_F(DistanceVectorFloodTest, RoutersOnASwitchLeaveTheSame)
     }
 }
 
+// A secondary address adds a second subnet to its port: the router
+// advertises it like the primary one, and still sends each update once, from
+// the primary address, which the far end takes whatever the secondary holds.
+// As a lab has it: a second LAN subnet, another major network on a link, a
+// neighbour link's own subnet on a third router's port.
+TEST_F(DistanceVectorFloodTest, SecondaryAddressesLeaveTheSame)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
+                                         std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        SCOPED_TRACE(kind);
+        Description d = lab(protocol, kind, true);
+        d.secondaries.push_back({0, "F0/1", QStringLiteral("192.168.100.129"), "255.255.255.128"});
+        d.secondaries.push_back({1, "S0/0", QStringLiteral("172.30.1.1"), "255.255.255.0"});
+        expectSameBothWays(d, true);
+        Description g = grid(3, 3, protocol, kind);
+        g.hosts << 1;
+        g.secondaries.push_back({1, "F0/1", QStringLiteral("192.168.101.129"), "255.255.255.128"});
+        g.secondaries.push_back({2, "F0/0", QStringLiteral("10.0.0.50"), "255.255.255.0"});
+        g.secondaries.push_back({6, "S0/0", QStringLiteral("10.200.0.1"), "255.255.255.0"});
+        g.noAutoSummary << 6;
+        expectSameBothWays(g, true);
+    }
+}
+
 // RIP's default-information originate advertises a router's static default
 // route with its statements, whichever networks they cover; a router without
 // a default, or without statements, advertises none, and the default learned
@@ -1003,6 +1034,26 @@ Description randomMesh(std::mt19937& random)
                 if (pick(3) == 0)
                     d.runs[i] = 20;
             }
+    // Secondary addresses on most meshes, drawn apart so that the rest stays
+    // as it was: another subnet of 10.0.0.0, another major network, a second
+    // subnet on the LAN port, or a link's own subnet on another port.
+    std::mt19937 seconds(unsigned(d.routers * 71 + int(d.links.size())));
+    const bool secondaries = seconds() % 3u != 0;
+    for (int i = 0; secondaries && i < d.routers; ++i) {
+        static const char* ports[] = {"S0/0", "S0/1", "F0/0", "F0/1"};
+        switch (seconds() % 8u) {
+        case 0: d.secondaries.push_back({i, ports[seconds() % 4u], QStringLiteral("10.%1.0.1").arg(200 + i), "255.255.255.0"}); break;
+        case 1: d.secondaries.push_back({i, ports[seconds() % 4u], QStringLiteral("172.30.%1.1").arg(i), "255.255.255.0"}); break;
+        case 2: d.secondaries.push_back({i, "F0/1", QStringLiteral("192.168.%1.129").arg(100 + i), "255.255.255.128"}); break;
+        case 3: // a link's subnet on another port
+            if (!d.links.empty())
+                d.secondaries.push_back({i, ports[seconds() % 4u],
+                                         QStringLiteral("10.0.%1.%2").arg(seconds() % unsigned(d.links.size())).arg(50 + i),
+                                         "255.255.255.0"});
+            break;
+        default: break;
+        }
+    }
     // Serial links through frame-relay switches, drawn apart so that the
     // rest of the meshes stays as it was.
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
