@@ -79,6 +79,11 @@ enum class RoutingProtocol;
 // covers the port all go by that address), and an addressed far end takes
 // it whichever of the two subnets its address is on.
 //
+// A static route a loaded file keeps under another key than its own (its
+// exit port's name added) goes out under its own key; should one come back
+// to its router, which the exchange would install beside it, the replay
+// gives the network to the exchange before it writes anything.
+//
 // Through a frame-relay switch (a router running no routing) an update goes
 // as across a switch of one port, along the PVC of the sending port's first
 // DLCI (its own or its first sub-interface's) to the router at its far end,
@@ -107,8 +112,10 @@ enum class RoutingProtocol;
 // addresses or RIP's debug lines, which name the port's address, too),
 // address translation, a blocked port, frame relay on a cable between two
 // routers or a second frame-relay switch on a PVC); a
-// dead-route scan an update sets off would drop nothing; a router listened
-// to for RIP's debug output lists no route twice (two statements in one
+// dead-route scan an update sets off would drop nothing; a route under
+// another key than its own is a static one, its own key free in its table
+// and next to the other in key order, with no RIP debug output listened
+// to; a router listened to for RIP's debug output lists no route twice (two statements in one
 // classful network, or its default with two statements, whose copies its
 // lines would show); and the update ports are addressed and cabled to
 // addressed routers or hosts, or to a switch whose other ports lead to them.

@@ -82,6 +82,11 @@ struct Description : kvtest::FloodLayout {
     QList<std::tuple<int, const char*, int, const char*>> summaryAddresses;
     // Secondary addresses: router, port, address, mask.
     QList<std::tuple<int, const char*, QString, const char*>> secondaries;
+    // Routers whose table holds, as an older file loads it, a static route to
+    // 10.9.0.0/16 out of a port the router lacks under the key "10.9.0.0
+    // 255.255.0.0 S0/9"; with `misKeyedTwice` its own key holds one too.
+    QList<int> misKeyed;
+    QList<int> misKeyedTwice;
 };
 
 // What a console that asked for a router's debug output has shown.
@@ -290,6 +295,14 @@ protected:
             port(r(i), name)->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
         for (const auto& [i, name] : d.maskless)
             port(r(i), name)->getIPConfig().setSubnetMask(std::nullopt);
+        for (int i : d.misKeyed + d.misKeyedTwice) {
+            auto route = std::make_shared<kv::IPRoute>(ip("10.9.0.0"), ip("255.255.0.0"), std::nullopt,
+                                                       kv::IPRoute::InterfaceMap{{QStringLiteral("S0/9"), nullptr}});
+            route->setAdminDistance(1);
+            r(i).getRoutingTable().insert(QStringLiteral("10.9.0.0 255.255.0.0 S0/9"), route);
+            if (d.misKeyedTwice.contains(i))
+                r(i).addRoute(ip("10.9.0.0"), ip("255.255.0.0"), ip("10.0.0.2"));
+        }
         for (const auto& [i, name, address, mask] : d.secondaries) {
             kv::NodeInterface* at = port(r(i), name);
             at->getSecondaryIPConfig().setIPAddress(ip(qPrintable(address)), ip(mask));
@@ -771,6 +784,25 @@ TEST_F(DistanceVectorFloodTest, SecondaryAddressesLeaveTheSame)
     }
 }
 
+// A static route an older file keeps under another key than its own: the
+// router advertises it under its own key, and one coming back to it through
+// a loop of the mesh is installed beside it, as the exchange has it.
+TEST_F(DistanceVectorFloodTest, AStaticRouteUnderAnotherKeyLeavesTheSame)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
+                                         std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        SCOPED_TRACE(kind);
+        Description line = lab(protocol, kind, false);
+        line.misKeyed << 0;
+        expectSameBothWays(line, true);
+        Description g = grid(3, 3, protocol, kind);
+        g.misKeyed << 4;
+        expectSameBothWays(g, true);
+        g.misKeyedTwice << 0;
+        expectSameBothWays(g, false);
+    }
+}
+
 // RIP's default-information originate advertises a router's static default
 // route with its statements, whichever networks they cover; a router without
 // a default, or without statements, advertises none, and the default learned
@@ -1054,6 +1086,8 @@ Description randomMesh(std::mt19937& random)
         default: break;
         }
     }
+    if (seconds() % 4u == 0)
+        d.misKeyed << int(seconds() % unsigned(d.routers));
     // Serial links through frame-relay switches, drawn apart so that the
     // rest of the meshes stays as it was.
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
