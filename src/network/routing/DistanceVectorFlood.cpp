@@ -408,6 +408,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<std::pair<int, std::uint32_t>> heldSummaries;
     // Per member: whether its RIP process has debug listeners; empty where none has.
     std::vector<std::uint8_t> debugged;
+    // The classful networks of further EIGRP processes' statements, which
+    // cover no port of their router (see quietProcess): no key may lie in them.
+    std::vector<Address> quietStatements;
+    bool quietProcess(const Router& router, const IPProtocol& process);
 
     // Table routes already passed in from another protocol: each set of the
     // members that passed one in, with the member that advertises it (one of
@@ -576,7 +580,7 @@ bool DistanceVectorFlood::State::admitRouters()
                     member.process = process.get();
                     continue;
                 }
-                if (!process->getNetworks().isEmpty())
+                if (!process->getNetworks().isEmpty() && !quietProcess(*router, *process))
                     return false;
                 for (NodeInterface* port : router->getInterfaces())
                     if (port && port->getEigrpSummaryAddresses().count(process->getAsNumber()))
@@ -615,6 +619,24 @@ bool DistanceVectorFlood::State::admitRouters()
         handOf.push_back(handIndex);
     }
     return admitDebugged();
+}
+
+// A further EIGRP process whose statements cover no port of its router
+// sends nothing: it takes each update after the first, as one without
+// statements does, and its own advertisement leaves nothing, not even its
+// mark, while its networks hold no route (collectRoutes checks every key).
+bool DistanceVectorFlood::State::quietProcess(const Router& router, const IPProtocol& process)
+{
+    for (const NodeInterface* port : router.getInterfaces())
+        if (port && process.coversPort(port))
+            return false;
+    for (const auto& statement : process.getNetworks()) {
+        const std::optional<Address> classful = statement.network.getClassfulAddress();
+        if (!classful)
+            return false;
+        quietStatements.push_back(*classful);
+    }
+    return true;
 }
 
 bool DistanceVectorFlood::State::admitDebugged()
@@ -1208,6 +1230,9 @@ bool DistanceVectorFlood::State::collectRoutes()
                 && destinations[n].second == summaryOf(info.destination).second;
         }
     }
+    for (const Key& info : keyInfo)
+        if (info.classful && std::find(quietStatements.begin(), quietStatements.end(), *info.classful) != quietStatements.end())
+            return false;
     takeSpare(entries, spare.entries, members.size() * width);
     takeSpare(hot, spare.hot, members.size() * width);
     takeSpare(flags, spare.flags, members.size() * width);

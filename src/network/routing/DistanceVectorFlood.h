@@ -42,7 +42,8 @@ enum class RoutingProtocol;
 // EIGRP and only age the table), and a router may run OSPF, IGRP, IS-IS or the
 // other of RIP and EIGRP instead of the protocol: its processes take the
 // updates in, keep nothing and age the table. So does a further EIGRP process
-// without statements, typed after the first. A port no statement of its
+// typed after the first, without statements or with statements covering none
+// of its router's ports. A port no statement of its
 // router covers sends nothing, and what arrives there goes unheard: the
 // router only ages its table, as while a lab is typed.
 //
@@ -98,8 +99,9 @@ enum class RoutingProtocol;
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version, or one EIGRP process with statements
-// (a further one without them only of a higher AS, and with no summary
-// address of its own), beside which RIP may run under either version's flag
+// (a further one only of a higher AS, with no summary address of its own,
+// and without statements or with statements that cover no port of its
+// router and whose networks no table holds a route in: it sends nothing), beside which RIP may run under either version's flag
 // or both (or have no process, a loaded file's, and hand nothing on); OSPF
 // or IS-IS beside RIP only where no update arrives at a port RIP covers
 // (they take in only what RIP hears, and hand that on with link-state

@@ -87,6 +87,8 @@ struct Description : kvtest::FloodLayout {
     // 255.255.0.0 S0/9"; with `misKeyedTwice` its own key holds one too.
     QList<int> misKeyed;
     QList<int> misKeyedTwice;
+    // router, AS, statement: a further EIGRP process whose statement covers no port
+    QList<std::tuple<int, int, const char*>> quietEigrp;
 };
 
 // What a console that asked for a router's debug output has shown.
@@ -251,6 +253,10 @@ protected:
         }
         for (const auto& [i, as] : d.extraEigrp)
             r(i).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(i), as));
+        for (const auto& [i, as, statement] : d.quietEigrp) {
+            r(i).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(i), as));
+            r(i).findEigrpProtocol(as)->addNetworkStatement(QString::fromLatin1(statement), {ip(statement), std::nullopt, 0});
+        }
         for (int i : d.igrp) {
             kv::IgrpProtocol(&r(i), i % 2 ? 10 : 30).addNetwork(ip("10.0.0.0"));
             r(i).setIgrpRunning(true);
@@ -803,6 +809,25 @@ TEST_F(DistanceVectorFloodTest, AStaticRouteUnderAnotherKeyLeavesTheSame)
     }
 }
 
+// A second EIGRP process with a statement of a network its router has no
+// port in, as a lab has it while typed: it sends nothing, and takes each
+// update after the first. One whose network holds a route announces it to
+// no port, which the exchange marks.
+TEST_F(DistanceVectorFloodTest, ASecondEigrpProcessCoveringNoPortLeavesTheSame)
+{
+    Description d = lab(kv::RoutingProtocol::Eigrp, 10, true);
+    d.quietEigrp.push_back({0, 20, "172.31.0.0"});
+    expectSameBothWays(d, true);
+    Description g = grid(3, 3, kv::RoutingProtocol::Eigrp, 10);
+    g.quietEigrp.push_back({4, 20, "172.31.0.0"});
+    g.quietEigrp.push_back({4, 30, "192.168.7.0"});
+    g.extraEigrp << std::pair{4, 50};
+    expectSameBothWays(g, true);
+    g.statics.push_back({4, QStringLiteral("10.0.3.1")});
+    g.quietEigrp.push_back({4, 40, "172.30.0.0"});
+    expectSameBothWays(g, false);
+}
+
 // RIP's default-information originate advertises a router's static default
 // route with its statements, whichever networks they cover; a router without
 // a default, or without statements, advertises none, and the default learned
@@ -1088,6 +1113,10 @@ Description randomMesh(std::mt19937& random)
     }
     if (seconds() % 4u == 0)
         d.misKeyed << int(seconds() % unsigned(d.routers));
+    // A second EIGRP process typed with a statement of a network the router
+    // has no port in, some holding a route in it.
+    if (eigrp && seconds() % 3u == 0)
+        d.quietEigrp.push_back({int(seconds() % unsigned(d.routers)), 60, seconds() % 3u ? "172.31.0.0" : "172.16.0.0"});
     // Serial links through frame-relay switches, drawn apart so that the
     // rest of the meshes stays as it was.
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
