@@ -1141,7 +1141,7 @@ bool DistanceVectorFlood::State::collectRoutes()
                 || (rip ? route->isRIP() || route->isRIP2() : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
                 return false;
             int held = id;
-            if (QString own = route->getKey(); it.key() != own) [[unlikely]] {
+            if (const QString& own = route->getKey(); it.key() != own) [[unlikely]] {
                 held = misKeyed(table, *route, own);
                 if (held < 0)
                     return false;
