@@ -71,6 +71,9 @@ struct Hot {
 };
 static_assert(sizeof(Hot) == 4);
 static_assert(Router::MAX_HOP_COUNT < 0xFFFF);
+// Hot::metric of a route held under another key than its own (at distance 0,
+// which every update yields to): one arriving there runs the exchange.
+constexpr std::uint16_t kMisKeyed = 0xFFFF;
 
 // One route of an update in flight.
 struct Item {
@@ -429,6 +432,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<std::pair<int, std::uint32_t>> heldSummaries;
     // Per member: whether its RIP process has debug listeners; empty where none has.
     std::vector<std::uint8_t> debugged;
+    // The classful networks of further EIGRP processes' statements, which
+    // cover no port of their router (see quietProcess): no key may lie in them.
+    std::vector<Address> quietStatements;
+    bool quietProcess(const Router& router, const IPProtocol& process);
 
     // Table routes already passed in from another protocol: each set of the
     // members that passed one in, with the member that advertises it (one of
@@ -493,8 +500,6 @@ bool DistanceVectorFlood::State::admitRouters()
             continue;  // a device only an edge could reach, which refuses it
         Config* config = router->getRunningConfig();
         if (!config)
-            return false;
-        if (holdsSecondaryAddress(*router))
             return false;
         const bool igrp = config->getBoolean(Node::IS_IGRP_RUNNING);
         const bool isis = config->getBoolean(Node::IS_ISIS_RUNNING);
@@ -601,7 +606,7 @@ bool DistanceVectorFlood::State::admitRouters()
                     member.process = process.get();
                     continue;
                 }
-                if (!process->getNetworks().isEmpty())
+                if (!process->getNetworks().isEmpty() && !quietProcess(*router, *process))
                     return false;
                 for (NodeInterface* port : router->getInterfaces())
                     if (port && port->getEigrpSummaryAddresses().count(process->getAsNumber()))
@@ -655,7 +660,7 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         if (!router)
             continue;  // a device only an edge could reach, which refuses it
         Config* config = router->getRunningConfig();
-        if (!config || holdsSecondaryAddress(*router))
+        if (!config)
             return false;
         const bool isis = config->getBoolean(Node::IS_ISIS_RUNNING);
         const bool ripRuns = config->getBoolean(Node::IS_RIP_RUNNING) || config->getBoolean(Node::IS_RIP2_RUNNING);
@@ -754,6 +759,24 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
         handOf.push_back(-1);
+    }
+    return true;
+}
+
+// A further EIGRP process whose statements cover no port of its router
+// sends nothing: it takes each update after the first, as one without
+// statements does, and its own advertisement leaves nothing, not even its
+// mark, while its networks hold no route (collectRoutes checks every key).
+bool DistanceVectorFlood::State::quietProcess(const Router& router, const IPProtocol& process)
+{
+    for (const NodeInterface* port : router.getInterfaces())
+        if (port && process.coversPort(port))
+            return false;
+    for (const auto& statement : process.getNetworks()) {
+        const std::optional<Address> classful = statement.network.getClassfulAddress();
+        if (!classful)
+            return false;
+        quietStatements.push_back(*classful);
     }
     return true;
 }
@@ -1250,6 +1273,22 @@ bool DistanceVectorFlood::State::collectRoutes()
     const auto sameText = [](const QString& a, const QString& b) {
         return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
     };
+    // A static route a loaded file keeps under another key than its own
+    // (its exit port's name added): the router advertises it under its own
+    // key, which its table leaves free, so one coming back there would be
+    // installed beside it. The replay holds it at its own key, at a distance
+    // no update beats, and gives the network to the exchange should one
+    // arrive (kMisKeyed); the two keys must follow each other in the
+    // order every table walks, as the update lists it at the other key's place.
+    struct MisKey {
+        std::size_t member;
+        int table;  // the key it stands under
+        int own;
+    };
+    std::vector<MisKey> misKeys;
+    const auto misKeyed = [&](const Config::RoutingTable& table, const IPRoute& route, const QString& own) {
+        return route.isIpProtocol() || table.contains(own) ? -1 : number(own);
+    };
     for (Member& member : members) {
         const Config::RoutingTable& table = member.router->getRoutingTable();
         member.placed.reserve(std::size_t(table.size()));
@@ -1279,18 +1318,24 @@ bool DistanceVectorFlood::State::collectRoutes()
             // The scan an update sets off must drop nothing, which the replay does not write.
             if (route && agesOut(*route, now))
                 return false;
-            // These take paths of the exchange the replay leaves out: an entry
-            // under another key than its own, a route of no routing protocol
-            // that yet was passed in from one, and one of this protocol the
-            // refresh does not drop.
-            if (!route || it.key() != route->getKey() || (route->hasRedistributors() && !route->isIpProtocol())
+            // These take paths of the exchange the replay leaves out: a route
+            // of no routing protocol that yet was passed in from one, and one
+            // of this protocol the refresh does not drop.
+            if (!route || (route->hasRedistributors() && !route->isIpProtocol())
                 || (rip    ? route->isRIP() || route->isRIP2()
                     : igrp ? route->isIgrp()
                            : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
                 return false;
-            entryKeys.push_back(id);
+            int held = id;
+            if (const QString& own = route->getKey(); it.key() != own) [[unlikely]] {
+                held = misKeyed(table, *route, own);
+                if (held < 0)
+                    return false;
+                misKeys.push_back({std::size_t(&member - members.data()), id, held});
+            }
+            entryKeys.push_back(held);
             const Address& destination = route->getDestinationNetwork();
-            if (take(id, {destination, route->getDestinationSubnet()}) && classOf(destination) != 0
+            if (take(held, {destination, route->getDestinationSubnet()}) && classOf(destination) != 0
                 && destination != Address::ZERO_ADDRESS) {
                 const auto summary = summaryOf(destination);
                 take(number(IPRoute(summary.first, summary.second, std::nullopt).getKey()), summary);
@@ -1329,6 +1374,13 @@ bool DistanceVectorFlood::State::collectRoutes()
             keyRank.push_back(std::uint32_t(r));
         }
     }
+    // Giving up on the way would leave RIP's debug lines written twice.
+    if (!misKeys.empty() && !debugged.empty())
+        return false;
+    for (const MisKey& mis : misKeys)
+        if (std::max(rankOfId[std::size_t(mis.table)], rankOfId[std::size_t(mis.own)])
+            != std::min(rankOfId[std::size_t(mis.table)], rankOfId[std::size_t(mis.own)]) + 1)
+            return false;
     for (Member& member : members)
         for (Placed& placed : member.placed)
             placed.rank = rankOfId[placed.rank];
@@ -1365,6 +1417,9 @@ bool DistanceVectorFlood::State::collectRoutes()
                 && destinations[n].second == summaryOf(info.destination).second;
         }
     }
+    for (const Key& info : keyInfo)
+        if (info.classful && std::find(quietStatements.begin(), quietStatements.end(), *info.classful) != quietStatements.end())
+            return false;
     takeSpare(entries, spare.entries, members.size() * width);
     takeSpare(hot, spare.hot, members.size() * width);
     takeSpare(flags, spare.flags, members.size() * width);
@@ -1453,6 +1508,10 @@ bool DistanceVectorFlood::State::collectRoutes()
                 row[k] |= OWN_SUMMARY;
                 ownFlagged.push_back(k);
             }
+    }
+    for (const MisKey& mis : misKeys) {
+        const auto k = std::size_t(byKey[std::size_t(mis.own)]);
+        hot[judged(mis.member, k)] = Hot{kMisKeyed, 0, Held::Table};
     }
     return true;
 }
@@ -1834,6 +1893,9 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
         }
         Hot& held = hot[judged(to, item.key)];
         if (keeps(held, distance, item.metric)) {
+            // A route under another key than its own, whose own key the exchange would fill.
+            if (held.metric == kMisKeyed && held.distance == 0) [[unlikely]]
+                return false;
             // RIP hands on the same route heard again through the same port,
             // unless its own timer tells the routers behind it.
             if (refreshes && held.held == Held::Learned && held.distance == distance && held.metric == item.metric

@@ -42,7 +42,8 @@ enum class RoutingProtocol;
 // EIGRP and only age the table), and a router may run OSPF, IGRP, IS-IS or the
 // other of RIP and EIGRP instead of the protocol: its processes take the
 // updates in, keep nothing and age the table. So does a further EIGRP process
-// without statements, typed after the first. A port no statement of its
+// typed after the first, without statements or with statements covering none
+// of its router's ports. A port no statement of its
 // router covers sends nothing, and what arrives there goes unheard: the
 // router only ages its table, as while a lab is typed.
 //
@@ -73,6 +74,17 @@ enum class RoutingProtocol;
 // own update as each port's copy leaves and every update it hears, into its
 // process's buffer in the exchange's order.
 //
+// A secondary address adds a second subnet to its port, whose connected
+// route goes out with the rest; the port still sends one update, from its
+// primary address (the sender record, auto-summary and whether a statement
+// covers the port all go by that address), and an addressed far end takes
+// it whichever of the two subnets its address is on.
+//
+// A static route a loaded file keeps under another key than its own (its
+// exit port's name added) goes out under its own key; should one come back
+// to its router, which the exchange would install beside it, the replay
+// gives the network to the exchange before it writes anything.
+//
 // Through a frame-relay switch (a router running no routing) an update goes
 // as across a switch of one port, along the PVC of the sending port's first
 // DLCI (its own or its first sub-interface's) to the router at its far end,
@@ -87,8 +99,9 @@ enum class RoutingProtocol;
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version, or one EIGRP process with statements
-// (a further one without them only of a higher AS, and with no summary
-// address of its own), beside which RIP may run under either version's flag
+// (a further one only of a higher AS, with no summary address of its own,
+// and without statements or with statements that cover no port of its
+// router and whose networks no table holds a route in: it sends nothing), beside which RIP may run under either version's flag
 // or both (or have no process, a loaded file's, and hand nothing on); OSPF
 // or IS-IS beside RIP only where no update arrives at a port RIP covers
 // (they take in only what RIP hears, and hand that on with link-state
@@ -101,8 +114,10 @@ enum class RoutingProtocol;
 // addresses or RIP's debug lines, which name the port's address, too),
 // address translation, a blocked port, frame relay on a cable between two
 // routers or a second frame-relay switch on a PVC); a
-// dead-route scan an update sets off would drop nothing; a router listened
-// to for RIP's debug output lists no route twice (two statements in one
+// dead-route scan an update sets off would drop nothing; a route under
+// another key than its own is a static one, its own key free in its table
+// and next to the other in key order, with no RIP debug output listened
+// to; a router listened to for RIP's debug output lists no route twice (two statements in one
 // classful network, or its default with two statements, whose copies its
 // lines would show); and the update ports are addressed and cabled to
 // addressed routers or hosts, or to a switch whose other ports lead to them.

@@ -83,6 +83,15 @@ struct Description : kvtest::FloodLayout {
     QList<std::tuple<int, const char*, const char*>> tableSummaries;
     // EIGRP summary addresses: router, port, AS, "address mask".
     QList<std::tuple<int, const char*, int, const char*>> summaryAddresses;
+    // Secondary addresses: router, port, address, mask.
+    QList<std::tuple<int, const char*, QString, const char*>> secondaries;
+    // Routers whose table holds, as an older file loads it, a static route to
+    // 10.9.0.0/16 out of a port the router lacks under the key "10.9.0.0
+    // 255.255.0.0 S0/9"; with `misKeyedTwice` its own key holds one too.
+    QList<int> misKeyed;
+    QList<int> misKeyedTwice;
+    // router, AS, statement: a further EIGRP process whose statement covers no port
+    QList<std::tuple<int, int, const char*>> quietEigrp;
 };
 
 // What a console that asked for a router's debug output has shown.
@@ -254,6 +263,10 @@ protected:
         }
         for (const auto& [i, as] : d.extraEigrp)
             r(i).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(i), as));
+        for (const auto& [i, as, statement] : d.quietEigrp) {
+            r(i).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(i), as));
+            r(i).findEigrpProtocol(as)->addNetworkStatement(QString::fromLatin1(statement), {ip(statement), std::nullopt, 0});
+        }
         for (int i : d.igrp) {
             kv::IgrpProtocol(&r(i), i % 2 ? 10 : 30).addNetwork(ip("10.0.0.0"));
             r(i).setIgrpRunning(true);
@@ -311,6 +324,19 @@ protected:
             port(r(i), name)->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
         for (const auto& [i, name] : d.maskless)
             port(r(i), name)->getIPConfig().setSubnetMask(std::nullopt);
+        for (int i : d.misKeyed + d.misKeyedTwice) {
+            auto route = std::make_shared<kv::IPRoute>(ip("10.9.0.0"), ip("255.255.0.0"), std::nullopt,
+                                                       kv::IPRoute::InterfaceMap{{QStringLiteral("S0/9"), nullptr}});
+            route->setAdminDistance(1);
+            r(i).getRoutingTable().insert(QStringLiteral("10.9.0.0 255.255.0.0 S0/9"), route);
+            if (d.misKeyedTwice.contains(i))
+                r(i).addRoute(ip("10.9.0.0"), ip("255.255.0.0"), ip("10.0.0.2"));
+        }
+        for (const auto& [i, name, address, mask] : d.secondaries) {
+            kv::NodeInterface* at = port(r(i), name);
+            at->getSecondaryIPConfig().setIPAddress(ip(qPrintable(address)), ip(mask));
+            r(i).notifyNetworkChanged(at);
+        }
         endBuild(d);
         if (!d.ospf.isEmpty())
             network->startOspfElectionProcess();
@@ -766,6 +792,68 @@ TEST_F(DistanceVectorFloodTest, RoutersOnASwitchLeaveTheSame)
     }
 }
 
+// A secondary address adds a second subnet to its port: the router
+// advertises it like the primary one, and still sends each update once, from
+// the primary address, which the far end takes whatever the secondary holds.
+// As a lab has it: a second LAN subnet, another major network on a link, a
+// neighbour link's own subnet on a third router's port.
+TEST_F(DistanceVectorFloodTest, SecondaryAddressesLeaveTheSame)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
+                                         std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        SCOPED_TRACE(kind);
+        Description d = lab(protocol, kind, true);
+        d.secondaries.push_back({0, "F0/1", QStringLiteral("192.168.100.129"), "255.255.255.128"});
+        d.secondaries.push_back({1, "S0/0", QStringLiteral("172.30.1.1"), "255.255.255.0"});
+        expectSameBothWays(d, true);
+        Description g = grid(3, 3, protocol, kind);
+        g.hosts << 1;
+        g.secondaries.push_back({1, "F0/1", QStringLiteral("192.168.101.129"), "255.255.255.128"});
+        g.secondaries.push_back({2, "F0/0", QStringLiteral("10.0.0.50"), "255.255.255.0"});
+        g.secondaries.push_back({6, "S0/0", QStringLiteral("10.200.0.1"), "255.255.255.0"});
+        g.noAutoSummary << 6;
+        expectSameBothWays(g, true);
+    }
+}
+
+// A static route an older file keeps under another key than its own: the
+// router advertises it under its own key, and one coming back to it through
+// a loop of the mesh is installed beside it, as the exchange has it.
+TEST_F(DistanceVectorFloodTest, AStaticRouteUnderAnotherKeyLeavesTheSame)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
+                                         std::pair{kv::RoutingProtocol::Eigrp, 10}}) {
+        SCOPED_TRACE(kind);
+        Description line = lab(protocol, kind, false);
+        line.misKeyed << 0;
+        expectSameBothWays(line, true);
+        Description g = grid(3, 3, protocol, kind);
+        g.misKeyed << 4;
+        expectSameBothWays(g, true);
+        g.misKeyedTwice << 0;
+        expectSameBothWays(g, false);
+    }
+}
+
+// A second EIGRP process with a statement of a network its router has no
+// port in, as a lab has it while typed: it sends nothing, and takes each
+// update after the first. One whose network holds a route announces it to
+// no port, which the exchange marks.
+TEST_F(DistanceVectorFloodTest, ASecondEigrpProcessCoveringNoPortLeavesTheSame)
+{
+    Description d = lab(kv::RoutingProtocol::Eigrp, 10, true);
+    d.quietEigrp.push_back({0, 20, "172.31.0.0"});
+    expectSameBothWays(d, true);
+    Description g = grid(3, 3, kv::RoutingProtocol::Eigrp, 10);
+    g.quietEigrp.push_back({4, 20, "172.31.0.0"});
+    g.quietEigrp.push_back({4, 30, "192.168.7.0"});
+    g.extraEigrp << std::pair{4, 50};
+    expectSameBothWays(g, true);
+    g.statics.push_back({4, QStringLiteral("10.0.3.1")});
+    g.quietEigrp.push_back({4, 40, "172.30.0.0"});
+    expectSameBothWays(g, false);
+}
+
 // RIP's default-information originate advertises a router's static default
 // route with its statements, whichever networks they cover; a router without
 // a default, or without statements, advertises none, and the default learned
@@ -1029,6 +1117,32 @@ Description randomMesh(std::mt19937& random)
                 if (pick(3) == 0)
                     d.runs[i] = 20;
             }
+    // Secondary addresses on most meshes, drawn apart so that the rest stays
+    // as it was: another subnet of 10.0.0.0, another major network, a second
+    // subnet on the LAN port, or a link's own subnet on another port.
+    std::mt19937 seconds(unsigned(d.routers * 71 + int(d.links.size())));
+    const bool secondaries = seconds() % 3u != 0;
+    for (int i = 0; secondaries && i < d.routers; ++i) {
+        static const char* ports[] = {"S0/0", "S0/1", "F0/0", "F0/1"};
+        switch (seconds() % 8u) {
+        case 0: d.secondaries.push_back({i, ports[seconds() % 4u], QStringLiteral("10.%1.0.1").arg(200 + i), "255.255.255.0"}); break;
+        case 1: d.secondaries.push_back({i, ports[seconds() % 4u], QStringLiteral("172.30.%1.1").arg(i), "255.255.255.0"}); break;
+        case 2: d.secondaries.push_back({i, "F0/1", QStringLiteral("192.168.%1.129").arg(100 + i), "255.255.255.128"}); break;
+        case 3: // a link's subnet on another port
+            if (!d.links.empty())
+                d.secondaries.push_back({i, ports[seconds() % 4u],
+                                         QStringLiteral("10.0.%1.%2").arg(seconds() % unsigned(d.links.size())).arg(50 + i),
+                                         "255.255.255.0"});
+            break;
+        default: break;
+        }
+    }
+    if (seconds() % 4u == 0)
+        d.misKeyed << int(seconds() % unsigned(d.routers));
+    // A second EIGRP process typed with a statement of a network the router
+    // has no port in, some holding a route in it.
+    if (eigrp && seconds() % 3u == 0)
+        d.quietEigrp.push_back({int(seconds() % unsigned(d.routers)), 60, seconds() % 3u ? "172.31.0.0" : "172.16.0.0"});
     // Serial links through frame-relay switches, drawn apart so that the
     // rest of the meshes stays as it was.
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
