@@ -14,8 +14,8 @@
 //   ospf_joined    the grid with every router in area 0, and a new router
 //                  cabled to R9's free S0/0
 //   ospf_400       the 20 x 20 grid, as ospf
-//   eigrp, rip     the 10 x 10 grid running EIGRP 1 or RIP on 10.0.0.0 and
-//                  11.0.0.0, R55 without the protocol
+//   eigrp, rip, igrp   the 10 x 10 grid running EIGRP 1, RIP or IGRP 1 on
+//                  10.0.0.0 and 11.0.0.0, R55 without the protocol
 //   isis_torus_60, isis_torus_100   a 6 x 10 and a 10 x 10 torus (the grid's
 //                  edges cabled round) running IS-IS on every port
 //   ospf_25, eigrp_25, rip_25   5 x 5 grids as ospf, eigrp and rip (R12 the
@@ -112,7 +112,7 @@ struct RouterConsole : kv::bench::TimedRouterConsole {
 
 Address ip(const QString& text) { return Address(text); }
 
-enum class Protocol { Ospf, Eigrp, Rip, Isis };
+enum class Protocol { Ospf, Eigrp, Rip, Isis, Igrp };
 enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Redistribution, Ring, Tree };
 
 struct Shape {
@@ -133,6 +133,7 @@ const Shape kShapes[] = {
     {"ospf_joined", 10, 10, Protocol::Ospf, Variant::Joined},
     {"eigrp", 10, 10, Protocol::Eigrp, Variant::Plain},
     {"rip", 10, 10, Protocol::Rip, Variant::Plain},
+    {"igrp", 10, 10, Protocol::Igrp, Variant::Plain},
     {"isis_torus_60", 6, 10, Protocol::Isis, Variant::Torus},
     {"isis_torus_100", 10, 10, Protocol::Isis, Variant::Torus},
     {"ospf_400", 20, 20, Protocol::Ospf, Variant::Plain},
@@ -170,6 +171,10 @@ void runDistanceVector(kv::Router& r, Protocol protocol)
         r.addEigrpProtocol(r.newProcess(kv::RoutingProtocol::Eigrp, 1));
         process = r.getEigrpProtocols().at(1).get();
         r.getRunningConfig()->putBoolean(kv::Node::IS_EIGRP_RUNNING, true);
+    } else if (protocol == Protocol::Igrp) {
+        r.addIgrpProtocol(r.newProcess(kv::RoutingProtocol::Igrp, 1));
+        process = r.getIgrpProtocols().at(1).get();
+        r.getRunningConfig()->putBoolean(kv::Node::IS_IGRP_RUNNING, true);
     } else {
         process = r.getRipProtocol();
         r.getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
@@ -314,6 +319,10 @@ std::vector<Line> freshLines(const Shape& shape)
         return {{"router eigrp 1", "router eigrp 1"}, {"network 10.0.0.0", "first network", 60000},
                 {"network 11.0.0.0", "later network", 60000}, {"exit"},
                 {"no router eigrp 1", "no router eigrp 1", 60000}};
+    case Protocol::Igrp:
+        return {{"router igrp 1", "router igrp 1"}, {"network 10.0.0.0", "first network", 60000},
+                {"network 11.0.0.0", "later network", 60000}, {"exit"},
+                {"no router igrp 1", "no router igrp 1", 60000}};
     case Protocol::Rip:
         return {{"router rip", "router rip"}, {"version 2", "version 2", 60000},
                 {"network 10.0.0.0", "first network", 60000}, {"network 11.0.0.0", "later network", 60000},
@@ -531,6 +540,8 @@ QStringList routingLines(Protocol protocol, int index)
                 QStringLiteral("is-type level-2-only")};
     case Protocol::Eigrp:
         return {QStringLiteral("router eigrp 1"), QStringLiteral("network 10.0.0.0"), QStringLiteral("network 11.0.0.0")};
+    case Protocol::Igrp:
+        return {QStringLiteral("router igrp 1"), QStringLiteral("network 10.0.0.0"), QStringLiteral("network 11.0.0.0")};
     case Protocol::Rip:
         return {QStringLiteral("router rip"), QStringLiteral("version 2"), QStringLiteral("network 10.0.0.0"),
                 QStringLiteral("network 11.0.0.0")};

@@ -723,7 +723,8 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
         ospfFlood.emplace(*this);
     else if (protocol == RoutingProtocol::Isis)
         isisFlood.emplace(*this);
-    else if (protocol == RoutingProtocol::Rip || protocol == RoutingProtocol::Eigrp)
+    else if (protocol == RoutingProtocol::Rip || protocol == RoutingProtocol::Eigrp
+             || protocol == RoutingProtocol::Igrp)
         dvFlood.emplace(*this, protocol);
     FloodReplay* replacing = ospfFlood ? static_cast<FloodReplay*>(&*ospfFlood)
         : isisFlood                    ? static_cast<FloodReplay*>(&*isisFlood)

@@ -7,6 +7,7 @@
 #include "network/packet/Packet.h"
 #include "network/port/Connection.h"
 #include "network/port/EthernetInterface.h"
+#include "network/port/LoopbackInterface.h"
 #include "network/port/NodeInterface.h"
 #include "network/port/SerialInterface.h"
 #include "network/port/SubInterface.h"
@@ -223,6 +224,12 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         bool linkStateBeside = false;
         // Its table's entries as admission read them, the protocol's own marked stale.
         Placing placed;
+        // IGRP: the keys of the loopbacks' routes its statements cover, each
+        // advertised as its classful network (`loopKeys`: their places in `keys`).
+        QStringList loopbacks;
+        std::vector<std::uint32_t> loopKeys;
+        // IGRP: its default networks, whose routes go out flagged as candidates.
+        QStringList defaults;
     };
     // RIP and EIGRP or IGRP on one router: the other's processes that hand
     // on what an arriving update leaves, each out of the ports it covers
@@ -284,6 +291,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     int routers() const override { return int(members.size()); }
     void prepare() override;
     bool admitRouters();
+    // IGRP's routers: each runs one IGRP process and nothing else.
+    bool admitIgrpRouters();
     // Which RIP routers' debug output the replay writes; false where it cannot.
     bool admitDebugged();
     // The debug lines of a router's own update as it leaves by the edge's
@@ -354,6 +363,21 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     Network& network;
     RoutingProtocol protocol;
     bool rip = false;
+    bool igrp = false;
+    // RIP and IGRP: split horizon on their own updates, an empty update not
+    // sent, and a route heard again through the same port handed on.
+    bool refreshes = false;
+    // Per member: whether its IGRP process writes debug lines as it sends; empty where none does.
+    std::vector<std::uint8_t> igrpDebugged;
+    // IGRP: per key, the classful route a loopback's route under it goes out as, or -1.
+    std::vector<std::int64_t> loopOrigins;
+    // IGRP's loopbacks: their keys in `keys`, and the route each goes out as.
+    bool placeLoopbacks();
+    std::uint32_t loopOrigin(std::uint32_t key, bool candidate);
+    // The route `origin` goes out as where its network is a default network: flagged a candidate.
+    std::uint32_t candidateOrigin(std::uint32_t origin);
+    std::vector<std::int64_t> loopCandidates;
+    std::map<std::uint32_t, std::uint32_t> candidates;
     int distance = 0;
     std::vector<Member> members;
     std::vector<Hand> hands;
@@ -446,11 +470,13 @@ std::uint8_t updatePortBit(const NodeInterface* port)
 
 bool DistanceVectorFlood::State::admit()
 {
-    if (protocol != RoutingProtocol::Rip && protocol != RoutingProtocol::Eigrp)
+    if (protocol != RoutingProtocol::Rip && protocol != RoutingProtocol::Eigrp && protocol != RoutingProtocol::Igrp)
         return false;
     rip = protocol == RoutingProtocol::Rip;
-    distance = rip ? IPRoute::RIP_DEFAULT_AD : IPRoute::EIGRP_DEFAULT_AD;
-    return admitRouters() && admitEdges() && collectRoutes();
+    igrp = protocol == RoutingProtocol::Igrp;
+    refreshes = rip || igrp;
+    distance = rip ? IPRoute::RIP_DEFAULT_AD : igrp ? IPRoute::IGRP_DEFAULT_AD : IPRoute::EIGRP_DEFAULT_AD;
+    return (igrp ? admitIgrpRouters() : admitRouters()) && admitEdges() && collectRoutes() && (!igrp || placeLoopbacks());
 }
 
 bool DistanceVectorFlood::State::admitRouters()
@@ -614,6 +640,162 @@ bool DistanceVectorFlood::State::admitRouters()
         handOf.push_back(handIndex);
     }
     return admitDebugged();
+}
+
+bool DistanceVectorFlood::State::admitIgrpRouters()
+{
+    for (Node* node : network.getNodes()) {
+        if (node->getModel() == NodeModel::Confluo)
+            return false;
+        if (node->isHost()) {
+            bystanders.insert(node, -1);
+            continue;
+        }
+        auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+        if (!router)
+            continue;  // a device only an edge could reach, which refuses it
+        Config* config = router->getRunningConfig();
+        if (!config || holdsSecondaryAddress(*router))
+            return false;
+        const bool isis = config->getBoolean(Node::IS_ISIS_RUNNING);
+        const bool ripRuns = config->getBoolean(Node::IS_RIP_RUNNING) || config->getBoolean(Node::IS_RIP2_RUNNING);
+        const bool eigrpRuns = config->getBoolean(Node::IS_EIGRP_RUNNING);
+        const bool ospfRuns = config->getBoolean(Node::IS_OSPF_RUNNING);
+        const Config::ProtocolMap* igrps = config->findIgrpProtocols();
+        const bool runs = config->getBoolean(Node::IS_IGRP_RUNNING) && igrps && !igrps->empty();
+        if (!runs) {
+            // The processes an update is handed to, in the router's order:
+            // none takes an IGRP route, each ages its table.
+            std::vector<IPProtocol*> others;
+            if (IPProtocol* process = config->getRipProtocol(); process && ripRuns)
+                others.push_back(process);
+            for (auto [on, processes] : {std::pair{eigrpRuns, config->findEigrpProtocols()},
+                                         std::pair{ospfRuns, config->findOspfProtocols()}})
+                if (on && processes)
+                    for (const auto& [number, process] : *processes)
+                        if (process)
+                            others.push_back(process.get());
+            // The router makes its IS-IS process as an update first reaches it, which the replay does not.
+            if (isis && !config->getIsisProtocol())
+                return false;
+            if (IPProtocol* process = config->getIsisProtocol(); process && isis)
+                others.push_back(process);
+            if (others.empty()) {
+                bystanders.insert(router, -1);
+                continue;
+            }
+            bystanders.insert(router, int(scans.size()));
+            scans.push_back(Scan{router, std::move(others), false, false});
+            continue;
+        }
+        // Another protocol on the router takes IGRP's routes in beside it
+        // and hands them on under its own rules; a second IGRP process
+        // would too. A default network, or a loopback's network, goes out as
+        // a classful route of its own, and an EIGRP summary address of the
+        // router refuses what it covers: all left to the exchange.
+        if (igrps->size() != 1 || ripRuns || eigrpRuns || ospfRuns || isis || !EigrpProtocol::ownSummaries(*router).isEmpty())
+            return false;
+        IPProtocol* process = igrps->begin()->second.get();
+        if (!process || process->getAsNumber() < 1 || process->getAsNumber() > 65535)
+            return false;
+        Member member;
+        member.router = router;
+        member.process = process;
+        member.kind = process->getAsNumber();
+        member.takes = !process->getNetworks().isEmpty();
+        member.timerTells = process->isTimerRunning();
+        member.defaults = config->getDefaultNetworks();
+        for (const auto& statement : process->getNetworks())
+            if (const std::optional<Address> classful = statement.network.getClassfulAddress()) {
+                // A statement of the default route's network would advertise it.
+                if (*classful == Address::ZERO_ADDRESS)
+                    return false;
+                member.statements.push_back(*classful);
+            }
+        const Config::RoutingTable& table = router->getRoutingTable();
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            const IPRoute* route = it->get();
+            if (!route || stale(*route) || !route->getInterfaces() || route->getInterfaces()->isEmpty()
+                || !dynamic_cast<LoopbackInterface*>(route->getInterfaces()->first()))
+                continue;
+            const std::optional<Address> classful = route->getDestinationNetwork().getClassfulAddress();
+            if (classful && std::find(member.statements.begin(), member.statements.end(), *classful) != member.statements.end())
+                member.loopbacks << it.key();
+        }
+        // Its own debug lines count each route the update lists: two
+        // statements in one classful network would list its routes twice.
+        if (!process->getDebugListeners().isEmpty()) {
+            std::vector<Address> statements = member.statements;
+            std::sort(statements.begin(), statements.end(),
+                      [](const Address& a, const Address& b) { return a.toString() < b.toString(); });
+            if (std::adjacent_find(statements.begin(), statements.end()) != statements.end())
+                return false;
+            if (igrpDebugged.empty())
+                igrpDebugged.assign(members.size(), 0);
+            igrpDebugged.push_back(1);
+        } else if (!igrpDebugged.empty()) {
+            igrpDebugged.push_back(0);
+        }
+        for (NodeInterface* port : router->getConnectedInterfaces())
+            if (const auto& own = port->getIPConfig().getIPAddress())
+                member.boundary[classOf(*own)] = true;
+        const auto addMajor = [&member](const IPConfig& portConfig) {
+            if (portConfig.getIPAddress())
+                if (const auto major = portConfig.getIPAddress()->getClassfulAddress())
+                    member.majors.push_back(*major);
+        };
+        for (NodeInterface* port : router->getInterfaces()) {
+            if (!port)
+                continue;
+            addMajor(port->getIPConfig());
+            for (const SubInterface* sub : port->getSubInterfaces())
+                addMajor(sub->getIPConfig());
+        }
+        memberOf.insert(router, int(members.size()));
+        members.push_back(std::move(member));
+        handOf.push_back(-1);
+    }
+    return true;
+}
+
+bool DistanceVectorFlood::State::placeLoopbacks()
+{
+    for (Member& member : members)
+        for (const QString& key : member.loopbacks) {
+            const auto at = std::lower_bound(keys.cbegin(), keys.cend(), key);
+            // Only a class A, B or C network has a classful route to go out as.
+            if (at == keys.cend() || *at != key || keyInfo[std::size_t(at - keys.cbegin())].cls == 0)
+                return false;
+            member.loopKeys.push_back(std::uint32_t(at - keys.cbegin()));
+        }
+    return true;
+}
+
+std::uint32_t DistanceVectorFlood::State::loopOrigin(std::uint32_t key, bool candidate)
+{
+    std::vector<std::int64_t>& made = candidate ? loopCandidates : loopOrigins;
+    if (made.empty())
+        made.assign(std::size_t(keys.size()), -1);
+    std::int64_t& held = made[key];
+    if (held < 0) {
+        const Key& info = keyInfo[key];
+        held = std::int64_t(origins.size());
+        auto route = std::make_shared<IPRoute>(info.destination, summaryOf(info.destination).second, std::nullopt, std::nullopt);
+        route->setCandidateDefault(candidate);
+        origins.push_back(std::move(route));
+    }
+    return std::uint32_t(held);
+}
+
+std::uint32_t DistanceVectorFlood::State::candidateOrigin(std::uint32_t origin)
+{
+    const auto [at, added] = candidates.try_emplace(origin, std::uint32_t(origins.size()));
+    if (added) {
+        auto route = origins[origin]->clone();
+        route->setCandidateDefault(true);
+        origins.push_back(std::move(route));
+    }
+    return at->second;
 }
 
 bool DistanceVectorFlood::State::admitDebugged()
@@ -900,8 +1082,10 @@ bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface*
     if (const auto peer = memberOf.constFind(far->getNode()); peer != memberOf.cend()) {
         to = *peer;
         const Member& peerMember = members[std::size_t(to)];
-        // A port its process does not run on hears the update and takes none of it.
-        edge.unheard = peerMember.takes && hears && !peerMember.process->coversPort(far);
+        // A port its process does not run on hears the update and takes none
+        // of it; so does one without its mask behind a frame-relay switch,
+        // which has no mask to refuse it by.
+        edge.unheard = peerMember.takes && !peerMember.process->coversPort(far);
     } else if (const auto by = bystanders.constFind(far->getNode()); by != bystanders.cend()) {
         edge.scan = *by;
         // Its scan must drop nothing, which the replay does not write.
@@ -912,7 +1096,7 @@ bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface*
         return false;
     }
     edge.to = to;
-    edge.passiveIn = !rip && passiveFor(far, members[std::size_t(edge.from)].kind);
+    edge.passiveIn = !refreshes && passiveFor(far, members[std::size_t(edge.from)].kind);
     refuseShut(edge);
     return true;
 }
@@ -1100,7 +1284,9 @@ bool DistanceVectorFlood::State::collectRoutes()
             // that yet was passed in from one, and one of this protocol the
             // refresh does not drop.
             if (!route || it.key() != route->getKey() || (route->hasRedistributors() && !route->isIpProtocol())
-                || (rip ? route->isRIP() || route->isRIP2() : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
+                || (rip    ? route->isRIP() || route->isRIP2()
+                    : igrp ? route->isIgrp()
+                           : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
                 return false;
             entryKeys.push_back(id);
             const Address& destination = route->getDestinationNetwork();
@@ -1113,7 +1299,8 @@ bool DistanceVectorFlood::State::collectRoutes()
     }
     std::vector<int> summaryKeys;
     std::vector<int> ownKeys;
-    {
+    // IGRP's routers hold no summary address (admitIgrpRouters).
+    if (!igrp) {
         const auto ownNumber = [&](const QString& key, const std::pair<Address, Address>& destination) {
             const int id = number(key);
             take(id, destination);
@@ -1224,7 +1411,7 @@ bool DistanceVectorFlood::State::collectRoutes()
             // and RIP leaves it out of the ports it goes through.
             if (route->isIpProtocol()) {
                 slot.redist = route->hasRedistributors() ? passIn(int(m), *route) : std::int32_t(m);
-                if (rip && route->getInterfaces())
+                if (refreshes && route->getInterfaces())
                     for (qsizetype b = 0; b < IPProtocol::UPDATE_PORTS.size(); ++b) {
                         const QString& name = IPProtocol::UPDATE_PORTS[b];
                         if (NodeInterface* port = members[m].router->getInterface(name);
@@ -1391,7 +1578,30 @@ bool DistanceVectorFlood::State::seed(int m)
         if (!rip && (flags[at] & OWN_SUMMARY) && slot.held == Held::Table
             && (slot.made || slot.summary || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
-        const std::uint8_t on = !rip ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
+        // IGRP advertises a loopback's network as its classful network, left
+        // out of a port only where the table's entry of that network goes through it.
+        if (!members[std::size_t(m)].loopKeys.empty() && slot.held == Held::Table
+            && std::find(members[std::size_t(m)].loopKeys.begin(), members[std::size_t(m)].loopKeys.end(), k)
+                != members[std::size_t(m)].loopKeys.end()) [[unlikely]] {
+            const std::uint32_t major = keyInfo[k].summary;
+            const Slot& there = entries[place(std::size_t(m), major)];
+            const std::uint8_t on = there.held == Held::Learned ? edges[std::size_t(there.edge)].farBit
+                : there.held == Held::Table                     ? there.via
+                                                                : 0;
+            const QStringList& defaults = members[std::size_t(m)].defaults;
+            items.push_back(Item{major, loopOrigin(major, !defaults.isEmpty() && defaults.contains(keyInfo[major].destination.toString())),
+                                 0, false, on, -1});
+            continue;
+        }
+        // IGRP flags a route to one of the router's default networks a candidate.
+        if (!members[std::size_t(m)].defaults.isEmpty() && members[std::size_t(m)].defaults.contains(keyInfo[k].destination.toString()))
+            [[unlikely]] {
+            const std::uint8_t on = slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
+            items.push_back(Item{k, candidateOrigin(slot.origin), slot.metric, slot.made || (slot.held == Held::Table && slot.summary),
+                                 on, slot.redist});
+            continue;
+        }
+        const std::uint8_t on = !refreshes ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
         // A learned entry keeps the summary flag of the table route it replaced, unread.
         const bool summary = slot.made || (slot.held == Held::Table && slot.summary);
         items.push_back(Item{k, slot.origin, slot.metric, summary, on, slot.redist});
@@ -1469,6 +1679,8 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         // Its own update's lines, written as each port's copy is made.
         if (!receivedOn && !debugged.empty() && debugged[std::size_t(from)])
             debugSent(from, edges[std::size_t(e)], sent);
+        if (!receivedOn && !igrpDebugged.empty() && igrpDebugged[std::size_t(from)]) [[unlikely]]
+            debugSent(from, edges[std::size_t(e)], sent);
         const Edge* special = way.special ? &edges[std::size_t(e)] : nullptr;
         if (special && special->refusedBeforeSend) [[unlikely]] {
             note(e, REFUSED);
@@ -1479,6 +1691,12 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
             // loses its routes and goes out empty, refused only as it leaves.
             if (rip) {
                 note(e, PASSIVE_OUT);
+                continue;
+            }
+            // IGRP's loses its routes, noted only where it had some, and is not sent.
+            if (igrp) {
+                if (!sent.empty())
+                    note(e, PASSIVE_OUT);
                 continue;
             }
             if (!sent.empty())
@@ -1492,10 +1710,10 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         // An empty RIP update is not sent; an empty EIGRP one goes out and is
         // dropped where it arrives.
         if (sent.empty()) {
-            if (!rip && recording)
+            if (!refreshes && recording)
                 events.push_back(Event::sent(way.port));
             // Refused as it leaves, or as it meets the next port, all the same.
-            if (!rip && special && special->refusedAtSend)
+            if (!refreshes && special && special->refusedAtSend)
                 note(e, REFUSED);
             continue;
         }
@@ -1618,7 +1836,7 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
         if (keeps(held, distance, item.metric)) {
             // RIP hands on the same route heard again through the same port,
             // unless its own timer tells the routers behind it.
-            if (rip && held.held == Held::Learned && held.distance == distance && held.metric == item.metric
+            if (refreshes && held.held == Held::Learned && held.distance == distance && held.metric == item.metric
                 && edges[std::size_t(entries[at].edge)].far == way.far
                 && !(member.timerTells && (flags[at] & COVERED)))
                 out.push_back(item);
@@ -1701,6 +1919,8 @@ void DistanceVectorFlood::State::commit()
                 route.markRIP();
             else
                 route.markRIP2();
+        } else if (igrp) {
+            route.markIgrp(slot.kind);
         } else {
             route.markEigrp(slot.kind);
         }
@@ -1765,7 +1985,7 @@ void DistanceVectorFlood::State::commit()
             QVariantList{port->getName(), port->getNode()->getName()}));
     }
     if (recording) {
-        fire(network, events, rip ? Packet::RIP_UPDATE : Packet::EIGRP_UPDATE);
+        fire(network, events, rip ? Packet::RIP_UPDATE : igrp ? Packet::IGRP_UPDATE : Packet::EIGRP_UPDATE);
         keepEventBuffer(std::move(events));
     }
 }

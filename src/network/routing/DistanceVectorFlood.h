@@ -6,7 +6,7 @@ namespace kv {
 
 enum class RoutingProtocol;
 
-// A network-wide RIP or EIGRP refresh (every router drops the protocol's
+// A network-wide RIP, EIGRP or IGRP refresh (every router drops the protocol's
 // routes; each, in the network's order, then advertises what its statements
 // cover), computed in compact form and written at the end. It drops nothing
 // first: it reads the tables as if the protocol's routes (those of its
@@ -107,10 +107,21 @@ enum class RoutingProtocol;
 // lines would show); and the update ports are addressed and cabled to
 // addressed routers or hosts, or to a switch whose other ports lead to them.
 // A port shut at the far end refuses the update there, which the replay
-// records as the exchange does. Anything else runs the exchange.
+// records as the exchange does.
+//
+// IGRP is replayed as RIP is (split horizon on its own updates, a route
+// heard again through the same port handed on unless its timer advertises
+// it, an empty update not sent), never auto-summarised; a loopback's route
+// its statements cover goes out as its classful network, and a route to one
+// of the router's default networks goes out flagged a candidate; a passive port
+// empties the update as it leaves, noted only where it held routes, and the
+// process's debug lines are written as each port's copy leaves. It takes a
+// network whose IGRP routers each run one IGRP process and no other routing
+// protocol, and no two statements in one classful network where its debug lines are
+// read (they count each copy), the other conditions as above. Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {
 public:
-    // RIP or EIGRP; any other protocol is never admitted.
+    // RIP, EIGRP or IGRP; any other protocol is never admitted.
     DistanceVectorFlood(Network& network, RoutingProtocol protocol);
 
 private:

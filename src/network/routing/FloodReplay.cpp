@@ -76,8 +76,10 @@ bool FloodReplay::serialRefuses(NodeInterface* a, NodeInterface* b)
     auto* sb = dynamic_cast<SerialInterface*>(b);
     if (!sa && !sb)
         return false;
-    // A clocking end without a clock rate refuses what arrives before anything else.
-    const bool farWithoutClock = sb && sb->getConnection()->getClockingInterface() == sb && sb->getClockRate() == 0;
+    // A clocking end without a clock rate refuses what arrives before anything
+    // else; a far end being cabled has no connection of its own yet.
+    const bool farWithoutClock = sb && sb->getConnection() && sb->getConnection()->getClockingInterface() == sb
+        && sb->getClockRate() == 0;
     return !sa || !sb || sa->getEncapsulationProtocol() != sb->getEncapsulationProtocol() || sa->isFrameRelay()
         || sb->isFrameRelay() || farWithoutClock || !sa->chapAuthenticates();
 }
@@ -312,6 +314,11 @@ void FloodReplay::noteAgeScan(IPProtocol& process, qint64 now)
 void FloodReplay::scanForDeadRoutes(IPProtocol& process)
 {
     process.removeDeadRoutes();
+}
+
+bool FloodReplay::advertisesOnItsTimer(const IPProtocol& process, const IPRoute& route)
+{
+    return process.advertisesOnItsTimer(route);
 }
 
 bool FloodReplay::agesOut(const RoutingTable& table, qint64 now)

@@ -144,6 +144,9 @@ protected:
     static void noteAgeScan(IPProtocol& process, qint64 now);
     // The process's own dead-route scan, as a received update starts it.
     static void scanForDeadRoutes(IPProtocol& process);
+    // Whether the process's own timer tells its neighbours of the route, so
+    // that a refresh of it does not travel on.
+    static bool advertisesOnItsTimer(const IPProtocol& process, const IPRoute& route);
     // Whether the dead-route scan a received update sets off at `now` would
     // drop a route of the table.
     static bool agesOut(const RoutingTable& table, qint64 now);

@@ -69,7 +69,7 @@ struct Item {
 // An update port of an IS-IS router towards an IS-IS router, sending once per
 // NET of its router. A dead edge is refused on the way, for the reasons the
 // sender's errors then record: the update leaves no trace (framings that
-// differ), goes out only (no address of its own, a clocking far end without a
+// differ, CHAP unanswered), goes out only (no address of its own, a clocking far end without a
 // clock rate), or goes out and arrives at a port without an address or shut
 // down.
 struct Edge {
@@ -189,6 +189,10 @@ struct IsisFlood::State : FloodReplay::Steps {
     // it; false where the replay leaves the way to the exchange.
     // `to`: the far router's IS-IS process, if it has one.
     static bool wayOf(Edge& edge, IsisProtocol& from, IsisProtocol* to);
+    // The same across a frame-relay switch, `edge.far` the PVC's far end: the
+    // switch's checks on the way, then the far port's of the packet as the
+    // switch's port signed it, and last the DLCI it came on.
+    static bool framedWay(Edge& edge, const FrameWay& way, IsisProtocol& from, IsisProtocol* to);
     bool collectRoutes();
     int internLink(const QString& key, NodeInterface* port);
     bool seed(int member) override;
@@ -243,8 +247,14 @@ struct IsisFlood::State : FloodReplay::Steps {
         int transmissions;
         bool dead;
         Edge::Reach reach;
+        int frame;  // its way through a frame-relay switch in `frames`, or -1
     };
     std::vector<Way> ways;
+    // The ways through frame-relay switches, and per edge its own (-1: a cable).
+    std::vector<FrameWay> frames;
+    std::vector<int> edgeFrames;
+    // The packet events of one transmission across a frame-relay switch, as far as it gets.
+    void recordFramed(const FrameWay& way, NodeInterface* port);
     // Per member, its edges' range in `ways` (each member's edges are listed together).
     std::vector<std::pair<int, int>> edgeRange;
     bool recording = false;
@@ -312,7 +322,8 @@ bool IsisFlood::State::admitRouters()
                 NodeInterface* port = router->getInterface(name);
                 if (!(process->adjacencyLevels(port) & IsisProtocol::ADJ_L2))
                     continue;
-                auto* neighbour = dynamic_cast<Router*>(farEnd(port)->getNode());
+                // Across a frame-relay switch, the router at the PVC's far end.
+                auto* neighbour = dynamic_cast<Router*>(SerialInterface::frameDestination(port)->getNode());
                 auto* other = neighbour && neighbour->getRunningConfig()
                     ? dynamic_cast<IsisProtocol*>(neighbour->getRunningConfig()->getIsisProtocol())
                     : nullptr;
@@ -365,6 +376,14 @@ bool IsisFlood::State::admitEdges()
             if (!port || !port->isRunning())
                 continue;
             NodeInterface* far = farEnd(port);
+            // Across a frame-relay switch the update goes to the PVC's far end.
+            std::optional<FrameWay> frame;
+            if (far && far != SerialInterface::frameDestination(port)) {
+                frame = frameWay(port);
+                if (!frame || frame->far != SerialInterface::frameDestination(port))
+                    return false;
+                far = frame->far;
+            }
             auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
             if (!neighbour)
                 continue;  // the update goes to routers only
@@ -378,8 +397,13 @@ bool IsisFlood::State::admitEdges()
                 return false;
             const Member& to = members[std::size_t(*peer)];
             Edge edge{i, port, *peer, far, member.process->adjacencyLevels(port), transmissions, false, Edge::Arrives, {}};
-            if (!wayOf(edge, *member.process, to.process))
+            if (frame ? !framedWay(edge, *frame, *member.process, to.process) : !wayOf(edge, *member.process, to.process))
                 return false;
+            if (frame) {
+                edgeFrames.resize(edges.size(), -1);
+                edgeFrames.push_back(int(frames.size()));
+                frames.push_back(std::move(*frame));
+            }
             member.edges.push_back(int(edges.size()));
             edges.push_back(std::move(edge));
         }
@@ -407,11 +431,15 @@ bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol* to)
     auto* sa = dynamic_cast<SerialInterface*>(port);
     auto* sb = dynamic_cast<SerialInterface*>(far);
     if (sa || sb) {
-        if (!sa || !sb || sa->isFrameRelay() || sb->isFrameRelay() || !sa->chapAuthenticates())
+        if (!sa || !sb || sa->isFrameRelay() || sb->isFrameRelay())
             return false;
         if (sa->getEncapsulationProtocol() != sb->getEncapsulationProtocol())
             return refuse(Edge::Nowhere, {texts.getFormattedString(QStringLiteral("encapsdontmatch"),
                                                                    QVariantList{far->getName()})});
+        // An unanswered challenge stops the update before it leaves.
+        if (!sa->chapAuthenticates())
+            return refuse(Edge::Nowhere, {texts.getFormattedString(QStringLiteral("chapfailed"),
+                                                                   QVariantList{port->getName()})});
     }
     // The sending port's own checks, then the far end's, in the order each looks.
     if (!addressed(port)) {
@@ -439,6 +467,35 @@ bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol* to)
         reasons << texts.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
     if (!reasons.isEmpty())
         return refuse(Edge::Arrives, reasons);
+    return true;
+}
+
+bool IsisFlood::State::framedWay(Edge& edge, const FrameWay& way, IsisProtocol& from, IsisProtocol* to)
+{
+    NodeInterface* port = edge.port;
+    NodeInterface* far = edge.far;
+    if (!port->getSubInterfaces().isEmpty() || port->isPassive(&from) || !far->getSubInterfaces().isEmpty()
+        || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside() || (to && far->isPassive(to)))
+        return false;
+    QStringList reasons = way.refusal;
+    if (way.reached == 4) {
+        auto& texts = NetworkResources::getInstance();
+        if (!addressed(far)) {
+            const auto& mask = way.out->getIPConfig().getSubnetMask();
+            if (mask && far->getIPConfig().getSubnetMask() != mask)
+                reasons << texts.get(QStringLiteral("notsamesub"));
+            if (!far->getIPConfig().getIPAddress())
+                reasons << texts.get(QStringLiteral("missingipadd"));
+        }
+        if (far->isShutDown())
+            reasons << texts.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+        if (reasons.isEmpty() && !way.wrongDlci.isEmpty())
+            reasons << way.wrongDlci;
+    }
+    if (way.reached < 4 || !reasons.isEmpty()) {
+        edge.dead = true;
+        edge.refusal = std::move(reasons);
+    }
     return true;
 }
 
@@ -624,7 +681,9 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
         if (mergedVersion[std::size_t(e)] <= version)
             here.snapshot = sender.links;
         for (int t = 0; t < edge.transmissions; ++t) {
-            if (recording && edge.reach != Edge::Nowhere) {
+            if (recording && edge.frame >= 0) [[unlikely]] {
+                recordFramed(frames[std::size_t(edge.frame)], edge.port);
+            } else if (recording && edge.reach != Edge::Nowhere) {
                 events.push_back(Event::sent(edge.port));
                 if (edge.reach == Edge::Arrives)
                     events.push_back(Event::received(edge.far));
@@ -639,6 +698,18 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
         }
     }
     return true;
+}
+
+void IsisFlood::State::recordFramed(const FrameWay& way, NodeInterface* port)
+{
+    if (way.reached > 0)
+        events.push_back(Event::sent(port));
+    if (way.reached > 1)
+        events.push_back(Event::received(way.in));
+    if (way.reached > 2)
+        events.push_back(Event::sent(way.out));
+    if (way.reached > 3)
+        events.push_back(Event::received(way.far));
 }
 
 bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits* links, std::uint32_t version, int depth)
@@ -881,8 +952,12 @@ void IsisFlood::State::prepare()
 {
     levels.resize(std::size_t(kMaxDepth) + 1);
     ways.reserve(edges.size());
-    for (const Edge& edge : edges)
-        ways.push_back(Way{edge.port, edge.far, edge.to, edge.adjacency, edge.transmissions, edge.dead, edge.reach});
+    edgeFrames.resize(edges.size(), -1);
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        const Edge& edge = edges[e];
+        ways.push_back(Way{edge.port, edge.far, edge.to, edge.adjacency, edge.transmissions, edge.dead, edge.reach,
+                           edgeFrames[e]});
+    }
     edgeRange.assign(members.size(), {0, 0});
     for (std::size_t m = 0; m < members.size(); ++m) {
         const std::vector<int>& own = members[m].edges;
@@ -964,6 +1039,7 @@ bool IsisFlood::refresh(IsisProtocol& process)
         IsisProtocol* to = nullptr;
         bool dead = false;
         Edge::Reach reach = Edge::Arrives;
+        std::optional<FrameWay> frame;
         QStringList refusal;
         bool carries = false;  // a route reaches the receiver's checks
         std::vector<IPRoute*> refreshed;
@@ -977,9 +1053,14 @@ bool IsisFlood::refresh(IsisProtocol& process)
         Port& out = ports.emplace_back();
         out.port = port;
         NodeInterface* far = farEnd(port);
-        // Across a frame-relay switch the update goes to the circuit's far end: left to the exchange.
-        if (far && far != SerialInterface::frameDestination(port))
-            return false;
+        // Across a frame-relay switch the update goes to the PVC's far end.
+        std::optional<FrameWay> frame;
+        if (far && far != SerialInterface::frameDestination(port)) {
+            frame = frameWay(port);
+            if (!frame || frame->far != SerialInterface::frameDestination(port))
+                return false;
+            far = frame->far;
+        }
         auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
         if (!neighbour || !neighbour->isIsisRunning() || !port->isIsisEnabled())
             continue;  // nothing is sent
@@ -990,8 +1071,9 @@ bool IsisFlood::refresh(IsisProtocol& process)
         if (!to || to != neighbour->getIsisProtocol() || !EigrpProtocol::ownSummaries(*neighbour).isEmpty())
             return false;
         Edge way{0, port, 0, far, 0, 0, false, Edge::Arrives, {}};
-        if (!State::wayOf(way, process, to))
+        if (frame ? !State::framedWay(way, *frame, process, to) : !State::wayOf(way, process, to))
             return false;
+        out.frame = std::move(frame);
         out.far = far;
         out.to = to;
         out.dead = way.dead;
@@ -1060,10 +1142,18 @@ bool IsisFlood::refresh(IsisProtocol& process)
         // The database goes as the sender holds it when the update leaves.
         const IsisLsaMap database = process.getLsaDb();
         for (qsizetype t = 0; t < transmissions; ++t) {
-            if (out.reach != Edge::Nowhere)
-                network->firePacketUpdate(PacketEvent(router, out.port->getName(), &update, true));
-            if (out.reach == Edge::Arrives)
-                network->firePacketUpdate(PacketEvent(out.far->getNode(), out.far->getName(), &update, false));
+            if (out.frame) {
+                // Sent, taken in by the switch, sent on, taken in by the far router: as far as it got.
+                const std::pair<NodeInterface*, bool> hops[] = {
+                    {out.port, true}, {out.frame->in, false}, {out.frame->out, true}, {out.far, false}};
+                for (int h = 0; h < out.frame->reached; ++h)
+                    network->firePacketUpdate(PacketEvent(hops[h].first->getNode(), hops[h].first->getName(), &update, hops[h].second));
+            } else {
+                if (out.reach != Edge::Nowhere)
+                    network->firePacketUpdate(PacketEvent(router, out.port->getName(), &update, true));
+                if (out.reach == Edge::Arrives)
+                    network->firePacketUpdate(PacketEvent(out.far->getNode(), out.far->getName(), &update, false));
+            }
             if (out.dead) {
                 router->setErrors(out.refusal);
                 continue;

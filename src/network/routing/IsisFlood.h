@@ -32,15 +32,19 @@ class IsisProtocol;
 // two protocols; or no port at all, as while `router rip` waits for its
 // `network`). Where that install would take the default route a level-1-2
 // router refuses, the exchange runs. Further: router-to-router cables, and
-// nothing on a path that filters an update (passive ports, sub-interfaces,
-// address translation, a blocked port, frame relay, a CHAP failure, a summary,
-// a route of another protocol or one passed on from one, save a RIP, IGRP or
-// EIGRP route of a router beside IS-IS that no IS-IS route can replace, two
-// ports with one address). The ways a half-typed lab refuses an update are recorded as the
-// exchange records them, events and the sender's errors alike: framings that
-// differ, a sending port without an address, a clocking far end without its
-// rate, a far port without an address or shut down. Anything else runs the
-// exchange.
+// serial ports through one frame-relay switch, the update going along the
+// PVC of the port's first DLCI to the router at its far end (each switch
+// port an event; the switch's checks, then the far port's of the packet as
+// the switch's port sent it, then the DLCI it came on); nothing on a path
+// that filters an update (passive ports, sub-interfaces, address translation,
+// a blocked port, a summary, a route of another protocol or one passed on
+// from one, save a RIP, IGRP or EIGRP route of a router beside IS-IS that no
+// IS-IS route can replace, two ports with one address). The ways a half-typed
+// lab refuses an update are recorded as the exchange records them, events and
+// the sender's errors alike: framings that differ, CHAP unanswered, a sending
+// port without an address, a clocking far end without its rate, a far port
+// without an address or shut down, and each step of a PVC not yet switched.
+// Anything else runs the exchange.
 class IsisFlood : public FloodReplay, public FloodSwitch<IsisFlood> {
 public:
     explicit IsisFlood(Network& network);
@@ -52,8 +56,8 @@ public:
     // IS-IS debugging writes from its own timers and changes nothing here; an
     // update that lists nothing, or of a router no longer running IS-IS, sends
     // nothing. False, with nothing changed, where the update would change a
-    // table or meets anything the replay does not reproduce (frame relay, a
-    // protocol beside IS-IS on the router or a neighbour).
+    // table or meets anything the replay does not reproduce (a protocol
+    // beside IS-IS on the router or a neighbour, a frame-relay sub-interface).
     static bool refresh(IsisProtocol& process);
 
 private:

@@ -168,10 +168,15 @@ struct RipRefresh::Walk {
         return &summaries.back()->route;
     }
 
-    // The router's update out of each running port but `receivedOn`: its
-    // periodic one (none), with split horizon, or a refresh it hands on.
-    bool broadcast(RipProtocol& process, Router& router, const std::vector<Entry>& listed, NodeInterface* receivedOn)
+    // The router's update out of each running port `process` covers but
+    // `receivedOn`: RIP's periodic one (none), with split horizon, or a
+    // refresh RIP or a process beside it hands on. It stays a RIP update, so
+    // RIP's passive ports empty it whoever sends it.
+    bool broadcast(IPProtocol& process, Router& router, const std::vector<Entry>& listed, NodeInterface* receivedOn)
     {
+        auto* rip = dynamic_cast<RipProtocol*>(router.getRipProtocol());
+        if (!rip)
+            return false;
         steps.push_back(Step{Step::Kind::Mark, &router});
         const bool summarises = !v1 && router.isAutoSummary();
         std::vector<Entry> entries;
@@ -179,7 +184,7 @@ struct RipRefresh::Walk {
             NodeInterface* port = router.getInterface(name);
             if (!port || !port->isRunning() || port == receivedOn || !process.coversPort(port))
                 continue;
-            const bool passive = port->isPassive(&process);
+            const bool passive = port->isPassive(rip);
             const std::optional<Address>& portAddress = port->getIPConfig().getIPAddress();
             entries.clear();
             for (const Entry& entry : listed) {
@@ -188,7 +193,7 @@ struct RipRefresh::Walk {
                 if (!receivedOn && route->isIpProtocol() && heldThrough(*route, port))
                     continue;
                 const auto major = summarises && !route->isSummary()
-                    ? process.summaryFor(route->getDestinationNetwork(), portAddress)
+                    ? rip->summaryFor(route->getDestinationNetwork(), portAddress)
                     : std::nullopt;
                 if (!major) {
                     entries.push_back(entry);
@@ -200,7 +205,8 @@ struct RipRefresh::Walk {
                 entries.push_back(Entry{summary, 0, nullptr});
             }
             // The router's own update writes its sending lines, a passive port's and an empty one's too.
-            if (!receivedOn && process.isDebugRunning() && !process.getDebugListeners().isEmpty()) {
+            if (auto* own = dynamic_cast<RipProtocol*>(&process);
+                !receivedOn && own && own->isDebugRunning() && !own->getDebugListeners().isEmpty()) {
                 RouteList sent;
                 for (const Entry& entry : entries) {
                     auto route = entry.route->clone();
@@ -212,6 +218,24 @@ struct RipRefresh::Walk {
             }
             steps.push_back(Step{Step::Kind::Sender, nullptr, port, nullptr, &process});
             ++senders;
+            // EIGRP's summary addresses on the port would replace what they
+            // cover outside the port's own major network, and enter the
+            // table: left to the exchange.
+            if (process.getKind() == RoutingProtocol::Eigrp && summarisesAny(router, port, entries))
+                return false;
+            // OSPF sends what it hands on only to routers that run OSPF, each
+            // with its own filtered copy: a port without such a peer sends
+            // nothing, and one with it, or a switch, is left to the exchange.
+            if (process.getKind() == RoutingProtocol::Ospf) {
+                const NodeInterface* far = SerialInterface::frameDestination(port);
+                if (!far || !far->getNode() || port->isPassive(&process))
+                    continue;
+                if (far->getNode()->isSwitch())
+                    return false;
+                if (auto* peer = dynamic_cast<Router*>(far->getNode()); peer && peer->isOspfRunning())
+                    return false;
+                continue;
+            }
             // A serial port's own checks come first, a passive or an empty
             // update's too: a refusal there sends nothing.
             std::optional<FrameWay> frame;
@@ -240,6 +264,24 @@ struct RipRefresh::Walk {
                 return false;
         }
         return true;
+    }
+
+    // Whether an EIGRP summary address on the port covers a route that
+    // leaves by it from outside the port's own major network.
+    static bool summarisesAny(const Router& router, NodeInterface* port, const std::vector<Entry>& entries)
+    {
+        if (port->getEigrpSummaryAddresses().empty())
+            return false;
+        const auto& own = port->getIPConfig().getIPAddress();
+        const std::optional<Address> ownClassful = own ? own->getClassfulAddress() : std::nullopt;
+        for (const auto& [summary, as] : EigrpProtocol::summariesOf(router, port))
+            for (const Entry& entry : entries) {
+                const Address& destination = entry.route->getDestinationNetwork();
+                if ((!ownClassful || destination.getClassfulAddress() != ownClassful)
+                    && Address::getNetwork(destination, summary.second) == Address::getNetwork(summary.first, summary.second))
+                    return true;
+            }
+        return false;
     }
 
     // What a serial port refuses to send with, before anything leaves it:
@@ -433,12 +475,36 @@ struct RipRefresh::Walk {
         steps.push_back(Step{Step::Kind::Sent, nullptr, sentBy, far});
         // Every other process the neighbour runs takes the update after RIP:
         // each starts with its own dead-route scan and meets the same routes
-        // held as RIP found them. A refresh RIP stamps there it passes on under
-        // its own protocol's rules, which the walk leaves to the exchange.
+        // held as RIP found them, once RIP's own hand-on has run its course.
+        // EIGRP, IGRP and OSPF hand on every refresh RIP stamped, out of the
+        // ports they cover, whatever RIP's own timer tells (IGRP leaves out
+        // what its own timer tells); what IS-IS would pass on is left to the
+        // exchange.
         const std::vector<IPProtocol*> others = besideRip(*neighbour);
+        bool othersHandOn = false;  // a process beside RIP the walk does not follow
+        for (IPProtocol* other : others)
+            othersHandOn = othersHandOn || other->getKind() == RoutingProtocol::Isis;
+        std::vector<Entry> stamped;
+        std::vector<const IPRoute*> stampedAs;  // each stamped entry's table route
+        std::vector<Entry> handed;
         const auto othersTake = [&] {
-            for (IPProtocol* other : others)
+            for (IPProtocol* other : others) {
                 steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, other});
+                if (stamped.empty())
+                    continue;
+                const std::vector<Entry>* out = &stamped;
+                if (other->getKind() == RoutingProtocol::Igrp) {
+                    handed.clear();
+                    for (std::size_t k = 0; k < stamped.size(); ++k)
+                        if (!advertisesOnItsTimer(*other, *stampedAs[k]))
+                            handed.push_back(stamped[k]);
+                    if (handed.empty())
+                        continue;
+                    out = &handed;
+                }
+                if (!broadcast(*other, *neighbour, *out, far))
+                    return false;
+            }
             return true;
         };
         if (!neighbour->isRIPRunning() && !neighbour->isRIP2Running())
@@ -456,8 +522,14 @@ struct RipRefresh::Walk {
             heard();
             return othersTake();
         }
-        if (!EigrpProtocol::ownSummaries(*neighbour).isEmpty())
+        // Its EIGRP summary addresses take back nothing of their own keys.
+        const QList<std::pair<Address, Address>> ownSummaries = EigrpProtocol::ownSummaries(*neighbour);
+        const auto isOwnSummary = [&ownSummaries](const IPRoute& route) {
+            for (const auto& [address, mask] : ownSummaries)
+                if (address == route.getDestinationNetwork() && mask == route.getDestinationSubnet())
+                    return true;
             return false;
+        };
         steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, to});
         if (!(v1 ? neighbour->isRIPRunning() : neighbour->isRIP2Running()) || to->getNetworks().isEmpty()) {
             heard();
@@ -472,7 +544,7 @@ struct RipRefresh::Walk {
                 continue;
             const IPRoute& route = *entry.route;
             if (route.isRedistributedBy(neighbour) || entry.redistributor == neighbour
-                || to->isMajorNetworkSummaryOfOwn(route))
+                || to->isMajorNetworkSummaryOfOwn(route) || (!ownSummaries.isEmpty() && isOwnSummary(route)))
                 continue;
             carries = true;
             const auto held = lookup.find(route.getKey());
@@ -487,9 +559,13 @@ struct RipRefresh::Walk {
                 return false;
             if (kept.getMetric() != metric || !heldThrough(kept, far))
                 continue;
-            if (!others.empty())
+            if (othersHandOn)
                 return false;
             steps.push_back(Step{Step::Kind::Stamp, nullptr, nullptr, nullptr, nullptr, &kept});
+            if (!others.empty()) {
+                stamped.push_back(Entry{entry.route, metric, entry.redistributor});
+                stampedAs.push_back(&kept);
+            }
             // A refresh the neighbour's own timer does not cover travels on.
             if (RipProtocol::expires(kept) && !to->advertisesOnItsTimer(kept))
                 onward.push_back(Entry{entry.route, metric, entry.redistributor});
@@ -497,9 +573,7 @@ struct RipRefresh::Walk {
         if (carries)
             steps.push_back(Step{Step::Kind::Record, nullptr, nullptr, nullptr, to, nullptr, sentAs});
         heard();
-        if (onward.empty())
-            return othersTake();
-        return broadcast(*to, *neighbour, onward, far);
+        return (onward.empty() || broadcast(*to, *neighbour, onward, far)) && othersTake();
     }
 };
 

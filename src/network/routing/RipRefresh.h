@@ -37,9 +37,17 @@ class RipProtocol;
 // `debug ip rip` writes the sender's lines as each port's copy leaves and each
 // receiver's of what it heard. An update that lists nothing sends nothing. A
 // neighbour's other routing processes take the update after RIP, each with
-// its own dead-route scan; a refresh RIP stamps there they would pass on under
-// their own protocol's rules, which is left to the exchange, as are other
-// VLANs, switches beyond a switch and frame-relay sub-interfaces. Anything else, and every update that would
+// its own dead-route scan, once RIP's own hand-on has run its course. EIGRP
+// hands on every refresh RIP stamped there, out of the ports it covers, as a
+// RIP update with its own sender records, whatever RIP's timer tells; IGRP
+// alike, but what its own timer tells; OSPF alike, but only to routers that
+// run OSPF, so one without such a neighbour sends nothing. A neighbour's
+// EIGRP summary addresses take back nothing of their own keys. An OSPF
+// neighbour (or a switch) that would take a hand-on, one EIGRP would
+// summarise (a summary address on its port covering a route from outside
+// the port's major network), and what IS-IS would pass on of such a refresh
+// are left to the exchange, as are other VLANs, switches beyond a switch and
+// frame-relay sub-interfaces. Anything else, and every update that would
 // change a table, runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {
 public:

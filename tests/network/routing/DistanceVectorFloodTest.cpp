@@ -1,4 +1,4 @@
-// A network-wide RIP or EIGRP refresh run as the compact replay leaves exactly
+// A network-wide RIP, EIGRP or IGRP refresh run as the compact replay leaves exactly
 // what the update exchange leaves: every table entry with its metric, sender,
 // ports and time stamp, the sender records, the troubleshooting texts and the
 // packet events, after loading, over simulated time, and after a port is
@@ -31,7 +31,7 @@ namespace {
 // What one test network is made of; the same description builds the same network.
 struct Description : kvtest::FloodLayout {
     kv::RoutingProtocol protocol = kv::RoutingProtocol::Rip;
-    // The routers of the protocol: RIP's version (1 or 2) or the EIGRP AS.
+    // The routers of the protocol: RIP's version (1 or 2), or the EIGRP or IGRP AS.
     QMap<int, int> runs;
     QList<int> hosts;          // routers whose F0/1 meets a host on 192.168.<100 + router>.0/24
     QList<int> hostShut;       // ... whose host's port is shut
@@ -76,6 +76,9 @@ struct Description : kvtest::FloodLayout {
     // RIP routers whose debug output a console reads: `debug ip rip`, or with `events` too.
     QList<int> debugRip;
     QList<int> debugEvents;
+    // IGRP routers whose debug output a console reads: `debug ip igrp events`, `transactions`, or both (3).
+    QMap<int, int> debugIgrp;
+    QList<std::pair<int, QString>> defaultNetworks;  // router, network: `ip default-network`
     // Another protocol's summary a router's table holds (an area range's): router, address, mask.
     QList<std::tuple<int, const char*, const char*>> tableSummaries;
     // EIGRP summary addresses: router, port, AS, "address mask".
@@ -195,6 +198,11 @@ protected:
                     r.setRipRunning(true);
                 for (const kv::Address& s : statements)
                     r.getRipProtocol()->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
+            } else if (d.protocol == kv::RoutingProtocol::Igrp) {
+                r.addIgrpProtocol(std::make_unique<kv::IgrpProtocol>(&r, it.value()));
+                r.setIgrpRunning(true);
+                for (const kv::Address& s : statements)
+                    r.findIgrpProtocol(it.value())->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
             } else {
                 r.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r, it.value()));
                 r.setEigrpRunning(true);
@@ -206,7 +214,9 @@ protected:
             kv::IPProtocol* process = nullptr;
             if (d.protocol == kv::RoutingProtocol::Rip)
                 process = r(i).getRipProtocol();
-            else if (!r(i).getEigrpProtocols().empty())
+            else if (d.protocol == kv::RoutingProtocol::Igrp && !r(i).getIgrpProtocols().empty())
+                process = r(i).getIgrpProtocols().begin()->second.get();
+            else if (d.protocol != kv::RoutingProtocol::Igrp && !r(i).getEigrpProtocols().empty())
                 process = r(i).getEigrpProtocols().begin()->second.get();
             if (process)
                 port(r(i), name)->setPassive(process, true);
@@ -271,6 +281,19 @@ protected:
             process->setDebugFacility(kv::DebugFacility::Rip, d.debugRip.contains(i));
             process->setDebugFacility(kv::DebugFacility::RipEvents, d.debugEvents.contains(i));
         }
+        for (auto it = d.debugIgrp.cbegin(); it != d.debugIgrp.cend(); ++it) {
+            auto* process = r(it.key()).getIgrpProtocols().empty()
+                ? nullptr
+                : dynamic_cast<kv::IgrpProtocol*>(r(it.key()).getIgrpProtocols().begin()->second.get());
+            if (!process || debugTexts.contains(it.key()))
+                continue;
+            debugTexts[it.key()] = std::make_unique<DebugText>();
+            process->addDebugListener(debugTexts[it.key()].get());
+            process->setEventDebugRunning(it.value() & 1);
+            process->setTransactionDebugRunning(it.value() & 2);
+        }
+        for (const auto& [i, net] : d.defaultNetworks)
+            r(i).getRunningConfig()->getDefaultNetworks() << net;
         for (int i : d.defaultOriginate)
             if (auto* rip = dynamic_cast<kv::RipProtocol*>(r(i).getRipProtocol()))
                 rip->setDefaultInfoOriginate(true);
@@ -318,7 +341,8 @@ protected:
             if (protocol == kv::RoutingProtocol::Rip)
                 processes << router.getRipProtocol();
             else
-                for (const auto& [as, process] : router.getEigrpProtocols())
+                for (const auto& [as, process] :
+                     protocol == kv::RoutingProtocol::Igrp ? router.getIgrpProtocols() : router.getEigrpProtocols())
                     processes << process.get();
             for (kv::IPProtocol* process : processes)
                 if (process)
@@ -346,6 +370,8 @@ protected:
         time->advance(1000);
         if (d.protocol == kv::RoutingProtocol::Rip)
             network->requestRIPUpdates();
+        else if (d.protocol == kv::RoutingProtocol::Igrp)
+            network->requestIgrpUpdates();
         else
             network->requestEigrpUpdates();
         states << dump();
@@ -1028,6 +1054,97 @@ TEST_F(DistanceVectorFloodTest, RandomMeshesLeaveTheSame)
     EXPECT_GE(taken, 50);
 }
 
+// IGRP's refresh: the grid and labs as the other protocols have them, two AS
+// and a router without statements splitting a grid, passive ports (an update
+// emptied as it leaves is not sent), a route heard again handed on down a
+// line, loopbacks' networks advertised as classful networks, and consoles
+// reading its debug output.
+TEST_F(DistanceVectorFloodTest, IgrpLeavesTheSame)
+{
+    const auto igrp = kv::RoutingProtocol::Igrp;
+    Description plain = grid(3, 4, igrp, 10);
+    plain.loopbacks << 5 << 11;
+    plain.lans << 3;
+    plain.statics.push_back({6, QStringLiteral("10.0.0.2")});
+    plain.staticDefaults.push_back({2, QStringLiteral("10.0.0.5")});
+    expectSameBothWays(plain, true);
+    expectSameBothWays(lab(igrp, 10, true), true);
+    Description loops = grid(3, 3, igrp, 10);
+    loops.loopbacks << 0 << 4 << 8;
+    loops.wideStatements << 4 << 8 << 6;
+    loops.lans << 8;
+    loops.passive = {{4, "S0/0"}};
+    loops.debugIgrp = {{4, 3}};
+    expectSameBothWays(loops, true);
+    // Default networks: a loopback's, a LAN's, a link's and one learned from afar.
+    loops.defaultNetworks = {{4, QStringLiteral("192.168.4.0")}, {8, QStringLiteral("172.16.8.0")},
+                             {0, QStringLiteral("10.0.0.0")}, {2, QStringLiteral("192.168.8.0")},
+                             {6, QStringLiteral("10.0.1.0")}};
+    expectSameBothWays(loops, true);
+    Description line = lab(igrp, 10, false);
+    line.loopbacks.clear();
+    line.wideStatements = {0};
+    expectSameBothWays(line, true);
+
+    Description mixed = grid(3, 3, igrp, 10);
+    mixed.runs[4] = mixed.runs[5] = 20;
+    mixed.runs.remove(7);
+    mixed.noStatements << 2;
+    mixed.hosts << 2;
+    mixed.hostShut << 2;
+    mixed.passive = {{0, "S0/0"}, {4, "F0/0"}, {1, "F0/1"}};
+    mixed.lans << 1;
+    mixed.shutPorts.push_back({6, "S0/0"});
+    expectSameBothWays(mixed, true);
+
+    Description debugged = lab(igrp, 10, true);
+    debugged.debugIgrp = {{0, 1}, {1, 2}, {2, 3}};
+    debugged.passive = {{2, "F0/0"}};
+    expectSameBothWays(debugged, true);
+}
+
+// The same meshes under IGRP: what it runs beside is left where the router
+// does not run IGRP, as is what only RIP or EIGRP reads.
+Description asIgrp(Description d)
+{
+    d.protocol = kv::RoutingProtocol::Igrp;
+    for (auto it = d.runs.begin(); it != d.runs.end(); ++it)
+        it.value() = it.value() == 20 || it.value() == 3 - 1 ? 20 : 10;
+    const auto alone = [&d](QList<int>& list) { list.removeIf([&d](int i) { return d.runs.contains(i); }); };
+    alone(d.ospf);
+    alone(d.isis);
+    alone(d.otherDv);
+    alone(d.igrp);
+    d.extraEigrp.clear();
+    d.summaryAddresses.clear();
+    d.defaultOriginate.clear();
+    for (int i : d.debugRip + d.debugEvents)
+        d.debugIgrp[i] = (d.debugRip.contains(i) ? 2 : 0) | (d.debugEvents.contains(i) ? 1 : 0);
+    d.debugRip.clear();
+    d.debugEvents.clear();
+    // Default networks drawn apart, so that the meshes stay as they are.
+    std::mt19937 defaults(unsigned(d.routers * 7 + int(d.links.size())));
+    static const char* networks[] = {"10.0.0.0", "10.0.1.0", "172.16.1.0", "192.168.2.0", "192.168.101.0", "172.30.0.0"};
+    while (defaults() % 3u == 0)
+        d.defaultNetworks.push_back({int(defaults() % unsigned(d.routers)), QString::fromLatin1(networks[defaults() % 6u])});
+    return d;
+}
+
+TEST_F(DistanceVectorFloodTest, RandomIgrpMeshesLeaveTheSame)
+{
+    std::mt19937 random(20261230);
+    int taken = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const Description d = asIgrp(randomMesh(random));
+        compareSessions([&](bool replay) { return session(d, replay); }, "dv-");
+        if (HasFailure())
+            return;
+        taken += admitted(d.protocol) ? 1 : 0;
+    }
+    EXPECT_GE(taken, 20);
+}
+
 // RIP of both versions and EIGRP across frame-relay switches, R - FS - R as
 // a lab cables them: the update follows the PVC of the port's first DLCI
 // through the switch's checks. Each case leaves one step of the lab undone
@@ -1107,7 +1224,8 @@ TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
 
 // What the replay leaves to the exchange still ends the same, since the
 // exchange runs: a second EIGRP process with statements, or one without
-// them handed the update first, IS-IS beside RIP keeps the replay out.
+// them handed the update first, IS-IS beside RIP, and another protocol
+// beside IGRP keep the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -1129,6 +1247,11 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     r(4).getIsisProtocol();
     r(4).getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, true);
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
+
+    // IGRP beside RIP on one router.
+    Description beside = grid(3, 3, kv::RoutingProtocol::Igrp, 10);
+    beside.otherDv << 4;
+    expectSameBothWays(beside, false);
 }
 
 }  // namespace

@@ -378,6 +378,10 @@ Description randomMesh(std::mt19937& random)
         else if (pick(12) == 0)
             d.ppp << std::pair{pick(2) ? link.a : link.b, pick(2) ? link.pa : link.pb};
     }
+    // Serial links through frame-relay switches, and others that refuse what crosses them.
+    if (pick(2) == 0)
+        kvtest::addFrameLinks(d, random);
+    kvtest::addRefusingLinks(d, random);
     return d;
 }
 
@@ -486,6 +490,28 @@ TEST_F(IsisFloodTest, ABoundaryHandsIsisUpdatesToTheOtherSide)
                             [](const auto& route) { return route && route->isRIP(); }));
 }
 
+// Serial links through a frame-relay switch, each way a PVC being typed
+// stops the update (the switch's checks, the far port's, the DLCI), beside a
+// sound PVC, and serial links that refuse what crosses them.
+TEST_F(IsisFloodTest, FrameRelayAndRefusingSerialsLeaveTheSame)
+{
+    using Frame = kvtest::FloodLayout::FrameLink;
+    for (int fault = 0; fault < Frame::Faults; ++fault) {
+        SCOPED_TRACE(fault);
+        Description framed = grid(3, 3);
+        framed.frameLinks = {{0, Frame::Fault(fault)}, {10, Frame::None}};
+        framed.refusingLinks = {{5, fault % 3}, {11, (fault + 1) % 3}};
+        framed.bare = {{fault % 2 ? 1 : 0, fault % 2 ? "S0/1" : "S0/0"}};
+        expectSameBothWays(framed, true);
+    }
+    // A PVC ending on a sub-interface is left to the exchange.
+    for (const bool atA : {false, true}) {
+        Description sub = grid(3, 3);
+        sub.frameLinks = {{7, Frame::None, atA, !atA}};
+        expectSameBothWays(sub, false);
+    }
+}
+
 // The periodic updates of a converged network refresh what the neighbours hold
 // without running the exchange; period by period they leave what it leaves:
 // with a new network between two periods, a router cabled on and configured,
@@ -566,6 +592,25 @@ TEST_F(IsisFloodTest, PeriodicUpdatesLeaveTheSame)
     mixed.beside[4] = {{kv::RoutingProtocol::Igrp, {}}};
     mixed.beside[1] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("10.0.0.0")}};
     compareSessions([&](bool replay) { return session(mixed, replay); }, "isis-periodic-mixed-");
+
+    // Frame relay, each way a PVC being typed stops the update, beside a
+    // sound PVC, one with a sub-interface and a serial link that refuses.
+    using Frame = kvtest::FloodLayout::FrameLink;
+    for (int fault = 0; fault < Frame::Faults; ++fault) {
+        SCOPED_TRACE(fault);
+        Description framed = grid(3, 3);
+        framed.frameLinks = {{0, Frame::Fault(fault)}, {10, Frame::None}, {7, Frame::None, fault % 2 == 0, fault % 2 == 1}};
+        framed.refusingLinks = {{5, fault % 3}};
+        compareSessions([&](bool replay) { return session(framed, replay); }, "isis-periodic-frame-");
+    }
+    // Converged, the update across a sound PVC and a refusing link is the shortcut's.
+    Description framed = grid(3, 3);
+    framed.frameLinks = {{0, Frame::None}, {2, Frame::SwitchPortShut}};
+    framed.refusingLinks = {{5, 2}};
+    build(framed, true);
+    time->advance(60 * 1000);
+    for (int i : {0, 1, 3})
+        EXPECT_TRUE(kv::IsisFlood::refresh(process(*routers[i]))) << i;
 }
 
 // The shortcut takes a converged router's update and leaves any update that

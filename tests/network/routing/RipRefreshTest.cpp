@@ -8,7 +8,9 @@
 #include "network/device/DebugListener.h"
 #include "network/device/Host.h"
 #include "network/port/SerialInterface.h"
+#include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
+#include "network/routing/IgrpProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
 #include "network/switch/Switch2950.h"
@@ -29,6 +31,10 @@ struct Description : kvtest::FloodLayout {
     QList<int> version1;     // routers left at version 1 in a version 2 network
     QList<std::pair<int, const char*>> passive;  // ports passive for RIP
     QList<int> ospf;         // routers that run OSPF on every port too (RIP or not)
+    // Routers that run EIGRP 1 too (RIP or not), on every network or only the links'.
+    QList<std::pair<int, bool>> eigrp;
+    QList<int> igrp;         // routers that run IGRP 10 on the links too
+    QList<std::tuple<int, const char*, const char*>> summaries;  // EIGRP 1 summary addresses: router, port, "address mask"
     // Cabled ports still without their address, as while a lab is typed: the
     // mask kept or not.
     QList<std::tuple<int, const char*, bool>> bare;
@@ -145,6 +151,24 @@ protected:
             if (what & 2)
                 process(*routers[i]).setEventDebugRunning(true);
         }
+        for (const auto& [i, everywhere] : d.eigrp) {
+            kv::Router2600& r = *routers[i];
+            r.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r, 1));
+            r.setEigrpRunning(true);
+            kv::IPProtocol& eigrp = *r.findEigrpProtocol(1);
+            for (kv::NodeInterface* p : r.getInterfaces())
+                if (const auto& address = p->getIPConfig().getIPAddress()) {
+                    const kv::Address network = *address->getClassfulAddress();
+                    if (everywhere || network == ip("10.0.0.0"))
+                        eigrp.addNetworkStatement(network.toString(), {network, std::nullopt, 0});
+                }
+        }
+        for (int i : d.igrp) {
+            kv::IgrpProtocol(routers[i], 10).addNetwork(ip("10.0.0.0"));
+            routers[i]->setIgrpRunning(true);
+        }
+        for (const auto& [i, name, text] : d.summaries)
+            port(*routers[i], name)->getEigrpSummaryAddresses()[1].insert(QString::fromLatin1(text));
         for (int i : d.ospf) {
             auto ospf = std::make_unique<kv::OspfProtocol>(routers[i], 1);
             const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
@@ -312,6 +336,75 @@ TEST_F(RipRefreshTest, PassivePortsAndOtherProtocolsLeaveTheSame)
     }
 }
 
+// EIGRP or OSPF beside RIP hands on every refresh RIP stamps, out of the
+// ports it covers: RIP's routes of the LANs go on through EIGRP's links; an
+// OSPF without an OSPF neighbour sends nothing of them.
+TEST_F(RipRefreshTest, EigrpOrOspfBesideRipLeaveTheSame)
+{
+    for (const bool everywhere : {false, true}) {
+        SCOPED_TRACE(everywhere);
+        Description d = grid(3, 3);
+        d.lans << 0 << 4 << 8;
+        d.loopbacks << 2;
+        d.eigrp = {{1, everywhere}, {3, everywhere}, {4, false}, {7, everywhere}};
+        d.passive = {{4, "S0/0"}};
+        expectSame(d, "rip-eigrp-");
+        d.version = 1;
+        expectSame(d, "rip-eigrp-v1-");
+    }
+
+    Description d = grid(2, 3);
+    d.lans << 0;
+    d.eigrp = {{1, false}, {2, false}};
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    // R1 hands R0's LAN on twice: by RIP, then by EIGRP.
+    EXPECT_EQ(dump().count(QStringLiteral("2600 Router B mark")), 2);
+
+    // A summary address takes back nothing of its own key, on the port a
+    // refresh arrives at, which EIGRP does not hand it on by, or elsewhere;
+    // one in the port's own major network summarises nothing there.
+    for (const char* name : {"S0/1", "S0/0"}) {
+        SCOPED_TRACE(name);
+        Description summarised = d;
+        summarised.summaries = {{1, name, "172.16.0.0 255.255.0.0"}, {2, "F0/0", "10.0.0.0 255.0.0.0"}};
+        expectSame(summarised, "rip-eigrp-summary-");
+    }
+    Description summarised = d;
+    summarised.summaries = {{1, "S0/1", "172.16.0.0 255.255.0.0"}, {2, "F0/0", "10.0.0.0 255.0.0.0"}};
+    build(summarised, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+
+    // IGRP beside RIP hands on alike, but what its own timer tells.
+    Description igrp = d;
+    igrp.igrp = {1, 4};
+    igrp.loopbacks << 3;
+    expectSame(igrp, "rip-igrp-");
+    build(igrp, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+
+    // OSPF alone at R1 and at R5, which RIP reaches only at version 1 and
+    // then over R4; R4 runs EIGRP too.
+    Description lone = grid(2, 3);
+    lone.lans << 0 << 5;
+    lone.ospf = {1, 5};
+    lone.version1 = {5};
+    lone.eigrp = {{4, true}};
+    lone.hosts = {1};
+    expectSame(lone, "rip-ospf-lone-");
+    build(lone, true);
+    time->advance(120 * 1000);
+    dump();
+    for (int i : {0, 3, 4})
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
+}
+
 // A far port without its address (the mask kept or not), or shut down,
 // refuses the update with the far end's troubleshooting texts, and nothing is
 // heard; given its address, it learns at the next period.
@@ -459,8 +552,8 @@ TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
 // and loopbacks, hosts, passive ports, ports without their address or shut,
 // RIP without the links' statement, `debug ip rip` and its events, serial
-// links half typed, routers on switches, frame-relay switches, OSPF beside
-// RIP or alone.
+// links half typed, routers on switches, frame-relay switches, OSPF or
+// EIGRP beside RIP or alone.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -526,6 +619,18 @@ Description randomMesh(std::mt19937& random)
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
     if (frames() % 3u == 0)
         kvtest::addFrameLinks(d, frames);
+    std::mt19937 beside(unsigned(d.routers * 71 + int(d.links.size()) * 7 + 3));
+    if (beside() % 2u == 0)
+        for (int i = 0; i < d.routers; ++i)
+            if (beside() % 3u == 0) {
+                d.eigrp.push_back({i, beside() % 3u == 0});
+                static const char* const texts[] = {"172.16.0.0 255.255.0.0", "10.0.0.0 255.0.0.0", "172.16.0.0 255.255.252.0"};
+                for (const auto& link : d.links)
+                    if (link.a == i && beside() % 4u == 0)
+                        d.summaries.push_back({i, link.pa, texts[beside() % 3u]});
+            } else if (beside() % 5u == 0) {
+                d.igrp << i;
+            }
     return d;
 }
 
