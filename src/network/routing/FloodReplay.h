@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace kv {
@@ -265,17 +266,36 @@ protected:
     template <class State, class Mark, class Rest, class RankOf, class Stale>
     static void replaceTables(State& s, Mark mark, Rest rest, RankOf rankOf, Stale stale)
     {
+        // Entries laid out key by key are gathered router by router first: a
+        // router's row read at a key's stride waits on memory at every key.
+        if (s.members.size() > 1 && s.keys.size() > 1 && s.place(1, 0) == 1)
+            replaceTablesOf<true>(s, mark, rest, rankOf, stale);
+        else
+            replaceTablesOf<false>(s, mark, rest, rankOf, stale);
+    }
+    template <bool keyMajor, class State, class Mark, class Rest, class RankOf, class Stale>
+    static void replaceTablesOf(State& s, Mark& mark, Rest& rest, RankOf& rankOf, Stale& stale)
+    {
+        using Slot = std::decay_t<decltype(s.entries[0])>;
         SentAs sentAs(s.edges.size());
         const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
             return sentAs.of(e, sendingProcess(s, e), s.edges[std::size_t(e)].port);
         };
         const std::size_t width = std::size_t(s.keys.size());
+        Learned<Slot>* gathered = nullptr;
+        if constexpr (keyMajor) {
+            gathered = &learnedBuffer<Slot>();
+            gather(s, *gathered);
+        }
         for (std::size_t m = 0; m < s.members.size(); ++m) {
             auto& member = s.members[m];
             auto& table = member.router->getRoutingTable();
             bool learned = false;
-            for (std::size_t k = 0; k < width && !learned; ++k)
-                learned = s.entries[s.place(m, k)].held == Held::Learned;
+            if constexpr (keyMajor)
+                learned = gathered->start[m] < gathered->start[m + 1];
+            else
+                for (std::size_t k = 0; k < width && !learned; ++k)
+                    learned = s.entries[s.place(m, k)].held == Held::Learned;
             // A table with nothing to change is not detached from its copies.
             if (learned || std::any_of(member.placed.cbegin(), member.placed.cend(), [](const Placed& p) { return p.stale; })) {
                 Placing& placed = member.placed;
@@ -291,20 +311,19 @@ protected:
                         if (placed[p].stale)
                             table.erase(placed[p].at);
                 };
-                for (std::size_t k = 0; k < width; ++k) {
-                    const auto& slot = s.entries[s.place(m, k)];
-                    if (slot.held != Held::Learned)
-                        continue;
+                const auto write = [&](std::size_t k, const Slot& slot, const Slot* ahead) {
                     const QString& key = s.keys[qsizetype(k)];
                     const std::uint32_t rank = s.keyRank[k];
                     dropStaleBefore(rank);
                     // The entries and routes some places on are asked for now:
                     // each lies apart from the last, and the walk would wait on
-                    // each in turn.
+                    // each in turn; so do the advertised routes they copy.
                     if (p + 16 < placed.size())
                         __builtin_prefetch(&*placed[p + 16].at);
                     if (p + 8 < placed.size() && *placed[p + 8].at)
                         prefetchRoute(placed[p + 8].at->get());
+                    if (ahead)
+                        prefetchRoute(s.origins[ahead->origin].get());
                     const auto& origin = *s.origins[slot.origin];
                     const auto& sender = senderOf(slot.edge);
                     const auto& ports = s.edges[std::size_t(slot.edge)].far->getRouteMap();
@@ -312,19 +331,85 @@ protected:
                     // Detached above.
                     if (there && placed[p].stale && renewInPlace(*placed[p].at, origin, slot, mark, sender, ports)) {
                         ++p;
-                        continue;
+                        return;
                     }
                     // In the place of the entry there, or just before the next one.
                     table.insert(p < placed.size() ? placed[p].at : table.cend(), key,
                                  learnedCopy(origin, slot, mark, sender, ports));
                     if (there)
                         ++p;
+                };
+                if constexpr (keyMajor) {
+                    const std::uint32_t end = gathered->start[m + 1];
+                    for (std::uint32_t i = gathered->start[m]; i < end; ++i)
+                        write(gathered->keys[i], gathered->entries[i], i + 8 < end ? &gathered->entries[i + 8] : nullptr);
+                } else {
+                    for (std::size_t k = 0; k < width; ++k)
+                        if (const auto& slot = s.entries[s.place(m, k)]; slot.held == Held::Learned)
+                            write(k, slot, nullptr);
                 }
                 dropStaleBefore(~std::uint32_t(0));
             }
             for (int e : member.senders)
                 recordSender(*member.process, senderOf(e));
             rest(member);
+        }
+        if constexpr (keyMajor)
+            keepLearnedBuffer(*gathered);
+    }
+    // Every router's learned entries, router by router (from `start[m]` to
+    // `start[m + 1]`), each in key order.
+    template <class Slot>
+    struct Learned {
+        std::vector<std::uint32_t> start;
+        std::vector<std::uint32_t> keys;
+        std::vector<Slot> entries;
+    };
+    // Kept from one refresh to the next (UI thread): fresh pages cost more
+    // to fill than the walk saves.
+    template <class Slot>
+    static Learned<Slot>& learnedBuffer()
+    {
+        thread_local Learned<Slot> buffer;
+        return buffer;
+    }
+    // A 400-router refresh learns about 200,000 entries; a larger one's
+    // buffers are let go.
+    template <class Slot>
+    static void keepLearnedBuffer(Learned<Slot>& buffer)
+    {
+        constexpr std::size_t kKeep = std::size_t(1) << 19;
+        if (buffer.entries.capacity() > kKeep) {
+            buffer.keys = {};
+            buffer.entries = {};
+        }
+    }
+    // Reads a key-major layout straight through: counted first, then each
+    // router's share filled in key order.
+    template <class State, class Slot>
+    static void gather(const State& s, Learned<Slot>& out)
+    {
+        const std::size_t members = s.members.size();
+        const std::size_t width = std::size_t(s.keys.size());
+        out.start.assign(members + 1, 0);
+        for (std::size_t k = 0; k < width; ++k) {
+            const Slot* row = &s.entries[s.place(0, k)];
+            for (std::size_t m = 0; m < members; ++m)
+                out.start[m + 1] += row[m].held == Held::Learned;
+        }
+        for (std::size_t m = 0; m < members; ++m)
+            out.start[m + 1] += out.start[m];
+        out.keys.resize(out.start[members]);
+        out.entries.resize(out.start[members]);
+        std::vector<std::uint32_t> next(out.start.cbegin(), out.start.cend() - 1);
+        for (std::size_t k = 0; k < width; ++k) {
+            const Slot* row = &s.entries[s.place(0, k)];
+            for (std::size_t m = 0; m < members; ++m)
+                if (row[m].held == Held::Learned) {
+                    const std::uint32_t at = next[m]++;
+                    out.keys[at] = std::uint32_t(k);
+                    out.entries[at] = row[m];
+                }
         }
     }
     // Asks for every line of a route a walk is about to read, its use count
