@@ -105,7 +105,7 @@ struct Edge {
     // Refused before it leaves the port (its framing and the far end's
     // differ): no packet event, and the reasons even for an empty update.
     bool refusedBeforeSend = false;
-    QStringList refusal;
+    QStringList refusal{};
     // To a switch: the range of `flood` the switch floods the update on to,
     // in its order.
     bool switched = false;
@@ -296,6 +296,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitRouters();
     // IGRP's routers: each runs one IGRP process and nothing else.
     bool admitIgrpRouters();
+    // The classes of network a router borders on and the major networks of
+    // its ports' addresses, sub-interfaces' included.
+    void notePorts(Member& member, Router& router);
     // Which RIP routers' debug output the replay writes; false where it cannot.
     bool admitDebugged();
     // The debug lines of a router's own update as it leaves by the edge's
@@ -625,26 +628,31 @@ bool DistanceVectorFlood::State::admitRouters()
         for (const auto& statement : member.process->getNetworks())
             if (const std::optional<Address> classful = statement.network.getClassfulAddress())
                 member.statements.push_back(*classful);
-        for (NodeInterface* port : router->getConnectedInterfaces())
-            if (const auto& own = port->getIPConfig().getIPAddress())
-                member.boundary[classOf(*own)] = true;
-        const auto addMajor = [&member](const IPConfig& config) {
-            if (config.getIPAddress())
-                if (const auto major = config.getIPAddress()->getClassfulAddress())
-                    member.majors.push_back(*major);
-        };
-        for (NodeInterface* port : router->getInterfaces()) {
-            if (!port)
-                continue;
-            addMajor(port->getIPConfig());
-            for (const SubInterface* sub : port->getSubInterfaces())
-                addMajor(sub->getIPConfig());
-        }
+        notePorts(member, *router);
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
         handOf.push_back(handIndex);
     }
     return admitDebugged();
+}
+
+void DistanceVectorFlood::State::notePorts(Member& member, Router& router)
+{
+    for (NodeInterface* port : router.getConnectedInterfaces())
+        if (const auto& own = port->getIPConfig().getIPAddress())
+            member.boundary[classOf(*own)] = true;
+    const auto addMajor = [&member](const IPConfig& config) {
+        if (config.getIPAddress())
+            if (const auto major = config.getIPAddress()->getClassfulAddress())
+                member.majors.push_back(*major);
+    };
+    for (NodeInterface* port : router.getInterfaces()) {
+        if (!port)
+            continue;
+        addMajor(port->getIPConfig());
+        for (const SubInterface* sub : port->getSubInterfaces())
+            addMajor(sub->getIPConfig());
+    }
 }
 
 bool DistanceVectorFlood::State::admitIgrpRouters()
@@ -741,21 +749,7 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         } else if (!igrpDebugged.empty()) {
             igrpDebugged.push_back(0);
         }
-        for (NodeInterface* port : router->getConnectedInterfaces())
-            if (const auto& own = port->getIPConfig().getIPAddress())
-                member.boundary[classOf(*own)] = true;
-        const auto addMajor = [&member](const IPConfig& portConfig) {
-            if (portConfig.getIPAddress())
-                if (const auto major = portConfig.getIPAddress()->getClassfulAddress())
-                    member.majors.push_back(*major);
-        };
-        for (NodeInterface* port : router->getInterfaces()) {
-            if (!port)
-                continue;
-            addMajor(port->getIPConfig());
-            for (const SubInterface* sub : port->getSubInterfaces())
-                addMajor(sub->getIPConfig());
-        }
+        notePorts(member, *router);
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
         handOf.push_back(-1);

@@ -62,6 +62,35 @@ bool FloodReplay::addressed(const NodeInterface* port)
     return port->getIPConfig().getIPAddress() && port->getIPConfig().getSubnetMask();
 }
 
+QStringList FloodReplay::bareRefusal(const NodeInterface* sender, const NodeInterface* port)
+{
+    auto& texts = NetworkResources::getInstance();
+    QStringList out;
+    const auto& mask = sender->getIPConfig().getSubnetMask();
+    if (mask && port->getIPConfig().getSubnetMask() != mask)
+        out << texts.get(QStringLiteral("notsamesub"));
+    if (!port->getIPConfig().getIPAddress())
+        out << texts.get(QStringLiteral("missingipadd"));
+    return out;
+}
+
+QStringList FloodReplay::arrivalRefusal(const NodeInterface* sender, const NodeInterface* far)
+{
+    QStringList out = addressed(far) ? QStringList() : bareRefusal(sender, far);
+    if (far->isShutDown())
+        out << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+    return out;
+}
+
+QStringList FloodReplay::noClockTexts(const SerialInterface& port)
+{
+    auto& texts = NetworkResources::getInstance();
+    return {texts.get(QStringLiteral("noclockrate")),
+            texts.getFormattedString(port.getName() == QLatin1String("S0/0") ? QStringLiteral("noclockrate1")
+                                                                            : QStringLiteral("noclockrate2"),
+                                     QVariantList{port.getNode() ? port.getNode()->getName() : QString()})};
+}
+
 bool FloodReplay::holdsSecondaryAddress(const Router& router)
 {
     for (const NodeInterface* port : router.getInterfaces())
@@ -89,16 +118,6 @@ namespace {
 bool clockless(const SerialInterface& port)
 {
     return port.getConnection() && port.getConnection()->getClockingInterface() == &port && port.getClockRate() == 0;
-}
-
-// What a clocking end without its clock rate throws as a frame meets it.
-QStringList noClockTexts(const SerialInterface& port)
-{
-    auto& texts = NetworkResources::getInstance();
-    return {texts.get(QStringLiteral("noclockrate")),
-            texts.getFormattedString(port.getName() == QLatin1String("S0/0") ? QStringLiteral("noclockrate1")
-                                                                            : QStringLiteral("noclockrate2"),
-                                     QVariantList{port.getNode() ? port.getNode()->getName() : QString()})};
 }
 
 QString shutText(const NodeInterface& port)

@@ -27,6 +27,7 @@ class Network;
 class Node;
 class Router;
 class NodeInterface;
+class SerialInterface;
 
 // What the compact replays of a network-wide update exchange share: each is
 // admitted once, then seeds every router's update in the network's order and
@@ -84,6 +85,14 @@ protected:
 
     static NodeInterface* farEnd(NodeInterface* port);
     static bool addressed(const NodeInterface* port);
+    // What `port`, without its address or mask, says of an update from
+    // `sender`'s address: another subnet's mask, no address, in that order.
+    static QStringList bareRefusal(const NodeInterface* sender, const NodeInterface* port);
+    // What `far` refuses an update from `sender` with as it arrives: the bare
+    // port's texts where it lacks its address or mask, then its shut text.
+    static QStringList arrivalRefusal(const NodeInterface* sender, const NodeInterface* far);
+    // What a clocking end without its clock rate throws as a frame meets it.
+    static QStringList noClockTexts(const SerialInterface& port);
     // Whether a port of the router has a secondary address: a second subnet
     // on one port, which the replays leave to the exchange.
     static bool holdsSecondaryAddress(const Router& router);
@@ -116,8 +125,8 @@ protected:
         NodeInterface* out = nullptr;
         NodeInterface* far = nullptr;
         int reached = 4;
-        QStringList refusal;
-        QString wrongDlci;
+        QStringList refusal{};
+        QString wrongDlci{};
     };
     // The way out of `port` where its cable ends at a frame-relay switch that
     // runs no routing, the port being a router's frame-relay port (with or

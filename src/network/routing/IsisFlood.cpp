@@ -450,21 +450,8 @@ bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol* to)
         return refuse(Edge::Out, reasons);
     }
     if (sb && sb->getConnection()->getClockingInterface() == sb && sb->getClockRate() == 0)
-        return refuse(Edge::Out, {texts.get(QStringLiteral("noclockrate")),
-                                  texts.getFormattedString(far->getName() == QLatin1String("S0/0")
-                                                               ? QStringLiteral("noclockrate1")
-                                                               : QStringLiteral("noclockrate2"),
-                                                           QVariantList{far->getNode()->getName()})});
-    QStringList reasons;
-    if (!addressed(far)) {
-        const auto& mask = port->getIPConfig().getSubnetMask();
-        if (mask && far->getIPConfig().getSubnetMask() != mask)
-            reasons << texts.get(QStringLiteral("notsamesub"));
-        if (!far->getIPConfig().getIPAddress())
-            reasons << texts.get(QStringLiteral("missingipadd"));
-    }
-    if (far->isShutDown())
-        reasons << texts.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+        return refuse(Edge::Out, noClockTexts(*sb));
+    const QStringList reasons = arrivalRefusal(port, far);
     if (!reasons.isEmpty())
         return refuse(Edge::Arrives, reasons);
     return true;
@@ -479,16 +466,7 @@ bool IsisFlood::State::framedWay(Edge& edge, const FrameWay& way, IsisProtocol& 
         return false;
     QStringList reasons = way.refusal;
     if (way.reached == 4) {
-        auto& texts = NetworkResources::getInstance();
-        if (!addressed(far)) {
-            const auto& mask = way.out->getIPConfig().getSubnetMask();
-            if (mask && far->getIPConfig().getSubnetMask() != mask)
-                reasons << texts.get(QStringLiteral("notsamesub"));
-            if (!far->getIPConfig().getIPAddress())
-                reasons << texts.get(QStringLiteral("missingipadd"));
-        }
-        if (far->isShutDown())
-            reasons << texts.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+        reasons << arrivalRefusal(way.out, far);
         if (reasons.isEmpty() && !way.wrongDlci.isEmpty())
             reasons << way.wrongDlci;
     }

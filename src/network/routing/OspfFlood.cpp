@@ -367,29 +367,6 @@ bool clocklessFar(NodeInterface* port, NodeInterface* far)
         && !theirs->isFrameRelay() && !own->isSwitching() && !theirs->isSwitching() && own->chapAuthenticates()
         && far->getNode() && far->getNode()->getModel() != NodeModel::Confluo;
 }
-
-// What a clocking end without its clock rate throws as an update meets it.
-QStringList noClockRefusal(const SerialInterface& port)
-{
-    auto& texts = NetworkResources::getInstance();
-    return {texts.get(QStringLiteral("noclockrate")),
-            texts.getFormattedString(port.getName() == QLatin1String("S0/0") ? QStringLiteral("noclockrate1")
-                                                                            : QStringLiteral("noclockrate2"),
-                                     QVariantList{port.getNode() ? port.getNode()->getName() : QString()})};
-}
-
-// What a router's port without its address or mask refuses an update from
-// `sender` with, in the order it looks.
-QStringList bareRefusal(const NodeInterface* sender, const NodeInterface* port)
-{
-    QStringList texts;
-    const auto& mask = sender->getIPConfig().getSubnetMask();
-    if (mask && port->getIPConfig().getSubnetMask() != mask)
-        texts << NetworkResources::getInstance().get(QStringLiteral("notsamesub"));
-    if (!port->getIPConfig().getIPAddress())
-        texts << NetworkResources::getInstance().get(QStringLiteral("missingipadd"));
-    return texts;
-}
 }  // namespace
 
 struct OspfFlood::State : FloodReplay::Steps {
@@ -985,7 +962,7 @@ bool OspfFlood::State::admitEdges()
                 // errors, no packet event at the far end, nothing else looked at.
                 edgeFrames.resize(std::size_t(e) + 1);
                 edgeFrames[std::size_t(e)].way = FrameWay{.in = far, .far = far, .reached = 1,
-                                                          .refusal = noClockRefusal(*static_cast<SerialInterface*>(far))};
+                                                          .refusal = noClockTexts(*static_cast<SerialInterface*>(far))};
                 continue;
             }
             edge.dead = far->isShutDown();

@@ -76,24 +76,6 @@ std::vector<IPProtocol*> besideRip(Router& router)
     return out;
 }
 
-// What a far end without its address or mask, or shut down, refuses an
-// update from `port` with, in the order it looks.
-QStringList refusalAt(const NodeInterface* port, const NodeInterface* far)
-{
-    auto& texts = NetworkResources::getInstance();
-    QStringList out;
-    if (!far->getIPConfig().getIPAddress() || !far->getIPConfig().getSubnetMask()) {
-        const auto& mask = port->getIPConfig().getSubnetMask();
-        if (mask && far->getIPConfig().getSubnetMask() != mask)
-            out << texts.get(QStringLiteral("notsamesub"));
-        if (!far->getIPConfig().getIPAddress())
-            out << texts.get(QStringLiteral("missingipadd"));
-    }
-    if (far->isShutDown())
-        out << texts.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
-    return out;
-}
-
 // Whether the sending port's own checks let an update out towards `far`
 // (the far end's are the caller's to judge).
 bool sendsOn(const NodeInterface* port, const NodeInterface* far)
@@ -360,7 +342,7 @@ struct RipRefresh::Walk {
         // port all the same.
         if (!addressed(far) || far->isShutDown()) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
-            refusals.push_back(refusalAt(port, far));
+            refusals.push_back(arrivalRefusal(port, far));
             steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
             return true;
         }
@@ -455,7 +437,7 @@ struct RipRefresh::Walk {
         // The far port's own checks, then the circuit's DLCI.
         if (!addressed(far) || far->isShutDown()) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
-            return refuse(refusalAt(way.out, far));
+            return refuse(arrivalRefusal(way.out, far));
         }
         if (!way.wrongDlci.isEmpty()) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
