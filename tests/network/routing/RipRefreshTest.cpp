@@ -620,7 +620,7 @@ Description randomMesh(std::mt19937& random)
     if (frames() % 3u == 0)
         kvtest::addFrameLinks(d, frames);
     std::mt19937 beside(unsigned(d.routers * 71 + int(d.links.size()) * 7 + 3));
-    if (beside() % 2u == 0)
+    if (beside() % 2u == 0) {
         for (int i = 0; i < d.routers; ++i)
             if (beside() % 3u == 0) {
                 d.eigrp.push_back({i, beside() % 3u == 0});
@@ -631,6 +631,7 @@ Description randomMesh(std::mt19937& random)
             } else if (beside() % 5u == 0) {
                 d.igrp << i;
             }
+    }
     return d;
 }
 
