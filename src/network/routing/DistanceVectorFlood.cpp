@@ -305,6 +305,16 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // port, and of an update as it arrives at the edge's far router.
     void debugSent(int from, const Edge& edge, const std::vector<Item>& sent);
     void debugReceived(const Edge& edge, const std::vector<Item>& items);
+    // The debug lines of this refresh, in the exchange's order: written as
+    // it commits, so that a replay given up on the way leaves none behind
+    // for the exchange to write again.
+    struct PendingDebug {
+        IPProtocol* process;
+        NodeInterface* port;
+        RouteList routes;
+        bool sent;
+    };
+    std::vector<PendingDebug> pendingDebug;
     bool admitEdges();
     bool admitSwitch(NodeInterface* arrival, Edge& edge);
     // What a router's port `far` does with an update arriving from `toward`,
@@ -856,7 +866,7 @@ void DistanceVectorFlood::State::debugSent(int from, const Edge& edge, const std
         route->setMetric(item.metric);
         routes << route;
     }
-    process.updateDebugListeners(edge.port, routes, true);
+    pendingDebug.push_back(PendingDebug{&process, edge.port, std::move(routes), true});
 }
 
 void DistanceVectorFlood::State::debugReceived(const Edge& edge, const std::vector<Item>& items)
@@ -876,7 +886,7 @@ void DistanceVectorFlood::State::debugReceived(const Edge& edge, const std::vect
         heard << route;
     }
     if (!heard.isEmpty())
-        members[std::size_t(edge.to)].process->updateDebugListeners(edge.far, heard, false);
+        pendingDebug.push_back(PendingDebug{members[std::size_t(edge.to)].process, edge.far, std::move(heard), false});
 }
 
 bool DistanceVectorFlood::State::admitEdges()
@@ -1368,9 +1378,6 @@ bool DistanceVectorFlood::State::collectRoutes()
             keyRank.push_back(std::uint32_t(r));
         }
     }
-    // Giving up on the way would leave RIP's debug lines written twice.
-    if (!misKeys.empty() && !debugged.empty())
-        return false;
     for (const MisKey& mis : misKeys)
         if (std::max(rankOfId[std::size_t(mis.table)], rankOfId[std::size_t(mis.own)])
             != std::min(rankOfId[std::size_t(mis.table)], rankOfId[std::size_t(mis.own)]) + 1)
@@ -1614,6 +1621,8 @@ std::int32_t DistanceVectorFlood::State::passIn(int m, const IPRoute& route)
 
 bool DistanceVectorFlood::State::seed(int m)
 {
+    if (m == 0)
+        pendingDebug.clear();
     // Advertising lists the table's routes that the statements cover.
     std::vector<Item>& items = levels[0].accepted;
     items.clear();
@@ -1963,6 +1972,9 @@ bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<I
 
 void DistanceVectorFlood::State::commit()
 {
+    for (PendingDebug& lines : pendingDebug)
+        lines.process->updateDebugListeners(lines.port, lines.routes, lines.sent);
+    pendingDebug.clear();
     const qint64 now = RoutingClock::nowMillis();
     const bool ripRoutes = rip;
     const auto mark = [now, ripRoutes, this](IPRoute& route, const Slot& slot) {

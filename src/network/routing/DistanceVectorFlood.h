@@ -72,7 +72,8 @@ enum class RoutingProtocol;
 // router advertises its table's default route (a static default) with its
 // statements. So is RIP's debug output: each router listened to lists its
 // own update as each port's copy leaves and every update it hears, into its
-// process's buffer in the exchange's order.
+// process's buffer in the exchange's order, once the replay commits (one
+// given up on the way leaves the lines to the exchange alone).
 //
 // A secondary address adds a second subnet to its port, whose connected
 // route goes out with the rest; the port still sends one update, from its
@@ -116,8 +117,8 @@ enum class RoutingProtocol;
 // routers or a second frame-relay switch on a PVC); a
 // dead-route scan an update sets off would drop nothing; a route under
 // another key than its own is a static one, its own key free in its table
-// and next to the other in key order, with no RIP debug output listened
-// to; a router listened to for RIP's debug output lists no route twice (two statements in one
+// and next to the other in key order; a router listened to for RIP's debug
+// output lists no route twice (two statements in one
 // classful network, or its default with two statements, whose copies its
 // lines would show); and the update ports are addressed and cabled to
 // addressed routers or hosts, or to a switch whose other ports lead to them.

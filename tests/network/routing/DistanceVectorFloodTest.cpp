@@ -830,6 +830,13 @@ TEST_F(DistanceVectorFloodTest, AStaticRouteUnderAnotherKeyLeavesTheSame)
         Description g = grid(3, 3, protocol, kind);
         g.misKeyed << 4;
         expectSameBothWays(g, true);
+        // The route comes back round the grid's loop and the replay gives
+        // up on the way: the debug lines it had made are the exchange's to write.
+        if (protocol == kv::RoutingProtocol::Rip) {
+            Description heard = g;
+            heard.debugRip << 4 << 1;
+            expectSameBothWays(heard, true);
+        }
         g.misKeyedTwice << 0;
         expectSameBothWays(g, false);
     }
