@@ -159,23 +159,7 @@ protected:
             }
         }
         for (int i : d.sticks) {
-            auto& sw = *network->add(std::make_unique<kv::Switch2950>());
-            cable(*routers[i], "F0/1", sw, "F0/1");
-            dynamic_cast<kv::FastEthernetInterface*>(port(sw, "F0/1"))->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
-            kv::NodeInterface* stick = port(*routers[i], "F0/1");
-            stick->setShutdown(false);
-            for (int vlan : {10, 20}) {
-                kv::SubInterface* sub = routers[i]->getOrCreateSubInterface(QStringLiteral("F0/1.%1").arg(vlan));
-                sub->setVlanId(vlan);
-                sub->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("172.%1.%2.1").arg(40 + i).arg(vlan))),
-                                                ip("255.255.255.0"));
-                routers[i]->notifyNetworkChanged(stick, sub);
-                kv::Node& host = *network->add(std::make_unique<kv::Host>());
-                const QByteArray access = QStringLiteral("F0/%1").arg(vlan / 10 + 1).toLatin1();
-                cable(host, "E0/0", sw, access.constData());
-                up(host, "E0/0", qPrintable(QStringLiteral("172.%1.%2.10").arg(40 + i).arg(vlan)));
-                dynamic_cast<kv::EthernetInterface*>(port(sw, access.constData()))->setVlanId(vlan);
-            }
+            auto& sw = layStick(*routers[i], 40 + i);
             if (d.stickVlan1Host.contains(i)) {
                 kv::Node& host = *network->add(std::make_unique<kv::Host>());
                 cable(host, "E0/0", sw, "F0/4");

@@ -2,10 +2,12 @@
 // What the tests of the compact replays share: a described network built as a
 // file loads it, everything the refresh leaves dumped as text, and a student's
 // session compared with the replay on and off.
+#include "network/device/Host.h"
 #include "network/packet/PacketEvent.h"
 #include "network/port/LoopbackInterface.h"
 #include "network/port/SubInterface.h"
 #include "network/routing/RoutingFixture.h"
+#include "network/switch/Switch2950.h"
 
 #include <gtest/gtest.h>
 
@@ -384,6 +386,30 @@ protected:
         }
         for (const auto& [i, hop] : d.statics)
             routers[i]->addRoute(ip(qPrintable(QStringLiteral("172.30.%1.0").arg(i))), ip("255.255.255.0"), ip(qPrintable(hop)));
+    }
+
+    // A router on a stick: its F0/1 trunks to a 2950 of its own, sub-interfaces
+    // F0/1.10 and F0/1.20 address 172.<octet>.<vlan>.1/24, and a host on each
+    // VLAN's access port (F0/2, F0/3) at .10.
+    kv::Node& layStick(kv::Router2600& router, int octet)
+    {
+        auto& sw = *network->add(std::make_unique<kv::Switch2950>());
+        cable(router, "F0/1", sw, "F0/1");
+        dynamic_cast<kv::FastEthernetInterface*>(port(sw, "F0/1"))->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
+        kv::NodeInterface* stick = port(router, "F0/1");
+        stick->setShutdown(false);
+        for (int vlan : {10, 20}) {
+            kv::SubInterface* sub = router.getOrCreateSubInterface(QStringLiteral("F0/1.%1").arg(vlan));
+            sub->setVlanId(vlan);
+            sub->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("172.%1.%2.1").arg(octet).arg(vlan))), ip("255.255.255.0"));
+            router.notifyNetworkChanged(stick, sub);
+            kv::Node& host = *network->add(std::make_unique<kv::Host>());
+            const QByteArray access = QStringLiteral("F0/%1").arg(vlan / 10 + 1).toLatin1();
+            cable(host, "E0/0", sw, access.constData());
+            up(host, "E0/0", qPrintable(QStringLiteral("172.%1.%2.10").arg(octet).arg(vlan)));
+            dynamic_cast<kv::EthernetInterface*>(port(sw, access.constData()))->setVlanId(vlan);
+        }
+        return sw;
     }
 
     // The serial links made to refuse, the ports shut, and the load ended: the refresh runs.

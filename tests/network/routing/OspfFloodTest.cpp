@@ -185,25 +185,8 @@ protected:
             if (auto* serial = dynamic_cast<kv::SerialInterface*>(port(*routers[link.a], link.pa)))
                 dynamic_cast<kv::SerialInterface*>(serial->getConnection()->getClockingInterface())->setClockRate(0);
         }
-        for (int r : d.sticks) {
-            auto& sw = *network->add(std::make_unique<kv::Switch2950>());
-            cable(*routers[r], "F0/1", sw, "F0/1");
-            dynamic_cast<kv::FastEthernetInterface*>(port(sw, "F0/1"))->setTrunkMode(QString(kv::FastEthernetInterface::TRUNK_ON));
-            kv::NodeInterface* stick = port(*routers[r], "F0/1");
-            stick->setShutdown(false);
-            for (int vlan : {10, 20}) {
-                kv::SubInterface* sub = routers[r]->getOrCreateSubInterface(QStringLiteral("F0/1.%1").arg(vlan));
-                sub->setVlanId(vlan);
-                sub->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("172.%1.%2.1").arg(20 + r).arg(vlan))),
-                                                ip("255.255.255.0"));
-                routers[r]->notifyNetworkChanged(stick, sub);
-                kv::Node& host = *network->add(std::make_unique<kv::Host>());
-                const QByteArray access = QStringLiteral("F0/%1").arg(vlan / 10 + 1).toLatin1();
-                cable(host, "E0/0", sw, access.constData());
-                up(host, "E0/0", qPrintable(QStringLiteral("172.%1.%2.10").arg(20 + r).arg(vlan)));
-                dynamic_cast<kv::EthernetInterface*>(port(sw, access.constData()))->setVlanId(vlan);
-            }
-        }
+        for (int r : d.sticks)
+            layStick(*routers[r], 20 + r);
         for (const Description::PortKeys& keys : d.portKeys) {
             kv::NodeInterface* p = port(*routers[keys.router], keys.port);
             if (!keys.simple.isEmpty())
