@@ -233,6 +233,19 @@ void PacketTableModel::push(Row row)
     noteDropped();
 }
 
+inline void PacketTableModel::pushRunRow(const Row& row)
+{
+    if (count_ == ring_.size()) [[unlikely]] {
+        push(row);
+        return;
+    }
+    std::size_t at = head_ + count_;
+    if (at >= ring_.size())
+        at -= ring_.size();
+    ++count_;
+    ring_[at] = row;
+}
+
 void PacketTableModel::append(const Row& row)
 {
     push(row);
@@ -399,7 +412,7 @@ void PacketTableModel::addRun(const PortReportRun& reports, std::uint8_t type, b
                 if (unkept > 0)
                     --unkept;
                 else
-                    push(Row{0, 0, kSeparator, true});
+                    pushRunRow(Row{0, 0, kSeparator, true});
                 continue;
             }
             if (!rows)
@@ -417,7 +430,7 @@ void PacketTableModel::addRun(const PortReportRun& reports, std::uint8_t type, b
                 const std::uint32_t null = intern(QStringLiteral("null"));
                 return placeOf(Place{null, null, intern(port->getName())});
             });
-            push(Row{time, place, type, r.transmit()});
+            pushRunRow(Row{time, place, type, r.transmit()});
         }
     }
     if (added && appendHook_)

@@ -169,6 +169,8 @@ private:
     void reserveRows(std::size_t rows);
     // A row at the end, the oldest dropped beyond the bound; no notice.
     void push(Row row);
+    // push() inlined into a run's loop of up to the whole bound of rows, where the ring has room.
+    void pushRunRow(const Row& row);
     // `count` rows that the bound would drop as soon as they came: counted, never kept.
     void dropUnkept(std::uint64_t count);
     void noteDropped();
