@@ -294,15 +294,20 @@ std::vector<RoutingTable::const_iterator> RoutingTable::unsparedEntries(int spar
     }
     std::sort(kept.keys.begin(), kept.keys.end());
     kept.keys.erase(std::unique(kept.keys.begin(), kept.keys.end()), kept.keys.end());
-    QStringList still;
-    for (const QString& key : std::as_const(kept.keys)) {
-        const auto entry = constFind(key);
-        if (entry != cend() && unspared(entry.value().get(), spared)) {
-            entries.push_back(entry);
-            still << key;
-        }
+    // The keys still unspared stay, moved up in place: a walk asks once per
+    // port, and a list made anew each time cost more than its few lookups.
+    entries.reserve(std::size_t(kept.keys.size()));
+    qsizetype still = 0;
+    for (qsizetype i = 0; i < kept.keys.size(); ++i) {
+        const auto entry = constFind(kept.keys.at(i));
+        if (entry == cend() || !unspared(entry.value().get(), spared))
+            continue;
+        entries.push_back(entry);
+        if (still != i)
+            kept.keys.swapItemsAt(still, i);
+        ++still;
     }
-    kept.keys = std::move(still);
+    kept.keys.resize(still);
     return entries;
 }
 
