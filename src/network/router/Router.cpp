@@ -507,7 +507,12 @@ QString Router::routeKey(const Address& destination, const Address& mask)
 void Router::addRoute(const Address& destination, const Address& mask, const std::optional<Address>& nextHop,
                       const std::optional<InterfaceMap>& interfaces)
 {
-    const QString key = routeKey(destination, mask);
+    addRoute(routeKey(destination, mask), destination, mask, nextHop, interfaces);
+}
+
+void Router::addRoute(const QString& key, const Address& destination, const Address& mask,
+                      const std::optional<Address>& nextHop, const std::optional<InterfaceMap>& interfaces)
+{
     RoutingTable& table = getRoutingTable();
     if (table.contains(key)) {
         table.remove(key);
@@ -734,7 +739,7 @@ void Router::addConnectedRoute(const Address& network, const Address& mask, Node
             map = *existing->getInterfaces();
     }
     map.insert(port->getName(), port);
-    addRoute(network, mask, map);
+    addRoute(key, network, mask, std::nullopt, std::optional<InterfaceMap>(std::move(map)));
 }
 
 void Router::notifyNetworkChanged(NodeInterface* port)

@@ -301,6 +301,9 @@ private:
     bool flag(const QString& key) const { return getRunningConfig()->getBoolean(key); }
     bool flag(QLatin1String key) const { return getRunningConfig()->getBoolean(key); }
     static QString routeKey(const Address& destination, const Address& mask);
+    // addRoute() under `key`, routeKey(destination, mask) made by the caller already.
+    void addRoute(const QString& key, const Address& destination, const Address& mask,
+                  const std::optional<Address>& nextHop, const std::optional<InterfaceMap>& interfaces);
     void removeRoute(NodeInterface* port);
     void addConnectedRoute(const Address& network, const Address& mask, NodeInterface* port);
     // Takes the port out of the connected route of `network`, and the route out
