@@ -240,11 +240,15 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // one is handed the update first, installs it as EIGRP would and hands on
     // what it took, and EIGRP finds nothing left; otherwise each EIGRP or
     // IGRP process after RIP hands on every route RIP then holds as it arrived.
+    // With `before` (an IGRP router's RIP and EIGRP) the first hander takes
+    // the update as with `first`, then each further hander and IGRP itself
+    // hands on what it finds held as it came.
     struct Hand {
         std::vector<IPProtocol*> handers;
         std::vector<std::vector<int>> edges;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ways;
         bool first = false;
+        bool before = false;
         // Per hander: the classful networks its own timer advertises, whose routes it does not hand on.
         std::vector<std::vector<Address>> told;
         // The handers whose auto-summaries made their Null0 port.
@@ -353,6 +357,12 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // hosts keep nothing, each router takes it in turn and hands on what it took.
     bool floodSwitch(const Edge& edge, const std::vector<Item>& items, int depth);
     std::uint32_t summaryOrigin(std::uint32_t key);
+    // Whether a route under the key lies in a classful network of `told`.
+    bool toldBy(const std::vector<Address>& told, std::uint32_t key) const
+    {
+        return !told.empty() && keyInfo[key].classful
+            && std::find(told.begin(), told.end(), *keyInfo[key].classful) != told.end();
+    }
     // Reads the ports' EIGRP summary addresses, each numbered by `number`.
     template <class Number>
     void collectManualSummaries(const Number& number, std::vector<int>& summaryKeys, std::vector<int>& ownKeys);
@@ -412,7 +422,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // Per member: an update reached it, so it aged its table at this instant.
     std::vector<std::uint8_t> reached;
     // Per member: whether processes beside the protocol hand updates on, first or after it (Hand).
-    enum : std::uint8_t { HANDS_NONE, HANDS_FIRST, HANDS_AFTER };
+    enum : std::uint8_t { HANDS_NONE, HANDS_FIRST, HANDS_AFTER, HANDS_BEFORE };
     std::vector<std::uint8_t> handMode;
     std::vector<Hop> flood;
     QStringList keys;
@@ -711,17 +721,56 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
             scans.push_back(Scan{router, std::move(others), false, false});
             continue;
         }
-        // Another protocol on the router takes IGRP's routes in beside it
-        // and hands them on under its own rules; a second IGRP process
-        // would too. A default network, or a loopback's network, goes out as
-        // a classful route of its own, and an EIGRP summary address of the
-        // router refuses what it covers: all left to the exchange.
-        if (igrps->size() != 1 || ripRuns || eigrpRuns || ospfRuns || isis || !EigrpProtocol::ownSummaries(*router).isEmpty())
+        // A second IGRP process would take the update beside the first and
+        // hand it on under its own AS's rules, and an EIGRP summary address
+        // of the router refuses what it covers: both left to the exchange.
+        if (igrps->size() != 1 || !EigrpProtocol::ownSummaries(*router).isEmpty())
             return false;
         IPProtocol* process = igrps->begin()->second.get();
         if (!process || process->getAsNumber() < 1 || process->getAsNumber() > 65535)
             return false;
+        // The router hands an update to RIP, then to each EIGRP process,
+        // before IGRP: the first installs what IGRP would and hands it on by
+        // its own ports, each after it hands on what it finds held as it
+        // came (see Hand). OSPF and IS-IS follow IGRP and age the table.
+        std::vector<IPProtocol*> handers;
+        if (IPProtocol* rip = config->getRipProtocol(); rip && ripRuns) {
+            // Its timer would tell a default route it originates, which the replay does not judge.
+            if (const auto* own = dynamic_cast<const RipProtocol*>(rip); own && own->isDefaultInfoOriginate() && rip->isTimerRunning())
+                return false;
+            handers.push_back(rip);
+        }
+        if (const Config::ProtocolMap* eigrps = config->findEigrpProtocols(); eigrps && eigrpRuns)
+            for (const auto& [as, eigrp] : *eigrps)
+                if (eigrp)
+                    handers.push_back(eigrp.get());
+        std::vector<IPProtocol*> others = handers;
+        if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && ospfRuns)
+            for (const auto& [number, ospf] : *ospfs)
+                if (ospf)
+                    others.push_back(ospf.get());
+        if (isis && !config->getIsisProtocol())
+            return false;
+        if (IPProtocol* isisProcess = config->getIsisProtocol(); isisProcess && isis)
+            others.push_back(isisProcess);
         Member member;
+        member.linkStateBeside = others.size() > handers.size();
+        member.others = std::move(others);
+        int handIndex = -1;
+        if (!handers.empty()) {
+            handIndex = int(hands.size());
+            Hand& hand = hands.emplace_back();
+            hand.before = true;
+            hand.handers = std::move(handers);
+            // RIP's timer tells the routers behind it what its statements cover (RipProtocol::advertisesOnItsTimer).
+            for (IPProtocol* hander : hand.handers) {
+                std::vector<Address>& told = hand.told.emplace_back();
+                if (dynamic_cast<const RipProtocol*>(hander) && hander->isTimerRunning())
+                    for (const auto& statement : hander->getNetworks())
+                        if (const std::optional<Address> classful = statement.network.getClassfulAddress())
+                            told.push_back(*classful);
+            }
+        }
         member.router = router;
         member.process = process;
         member.kind = process->getAsNumber();
@@ -762,7 +811,7 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         notePorts(member, *router);
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
-        handOf.push_back(-1);
+        handOf.push_back(handIndex);
     }
     return true;
 }
@@ -1844,7 +1893,7 @@ bool DistanceVectorFlood::State::floodSwitch(const Edge& edge, const std::vector
 bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& items, int depth)
 {
     // Apart, so that the usual delivery keeps no more than it reads live.
-    if (way.hands == HANDS_AFTER) [[unlikely]]
+    if (way.hands >= HANDS_AFTER) [[unlikely]]
         return deliverBeside(way, items, depth);
     return deliverAs<false>(way, items, depth);
 }
@@ -1873,6 +1922,12 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
     const std::size_t to = std::size_t(way.to);
     const int e = way.edge;
     bool recorded = false;
+    // Where another process takes the update before IGRP, its own timer
+    // decides what it hands on heard again.
+    const std::vector<Address>* firstTold = nullptr;
+    if constexpr (Beside)
+        if (way.hands == HANDS_BEFORE)
+            firstTold = &hands[std::size_t(handOf[to])].told.front();
     for (const Item& arrived : items) {
         if (arrived.metric >= Router::MAX_HOP_COUNT)
             continue;
@@ -1903,7 +1958,7 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
             // unless its own timer tells the routers behind it.
             if (refreshes && held.held == Held::Learned && held.distance == distance && held.metric == item.metric
                 && edges[std::size_t(entries[at].edge)].far == way.far
-                && !(member.timerTells && (flags[at] & COVERED)))
+                && (firstTold ? !toldBy(*firstTold, item.key) : !(member.timerTells && (flags[at] & COVERED))))
                 out.push_back(item);
             continue;
         }
@@ -1933,14 +1988,18 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
 bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<Item>& items, int depth)
 {
     const std::size_t to = std::size_t(way.to);
-    if (!send(way.to, way.far, levels[std::size_t(depth)].accepted, depth, wayRange[to]))
-        return false;
     const Hand& hand = hands[std::size_t(handOf[to])];
-    // Each EIGRP or IGRP process beside RIP then takes the update as it
-    // arrived and finds each route RIP holds as it came, through this port,
-    // heard again: a RIP route ages, so it hands that on, as the table stands
-    // once RIP's own hand-on has run its course.
-    for (std::size_t h = 0; h < hand.handers.size(); ++h) {
+    const bool before = way.hands == HANDS_BEFORE;
+    if (!send(way.to, way.far, levels[std::size_t(depth)].accepted, depth, before ? hand.ways.front() : wayRange[to]))
+        return false;
+    // Each process after the one that took the update (each EIGRP or IGRP
+    // process beside RIP; beside IGRP, the further handers and IGRP itself)
+    // then takes it as it arrived and finds each route held as it came,
+    // through this port, heard again: the route ages, so it hands that on,
+    // as the table stands once the hand-ons before it have run their course.
+    const Member& member = members[to];
+    for (std::size_t h = before ? 1 : 0; h < hand.handers.size() + (before ? 1 : 0); ++h) {
+        const bool own = h == hand.handers.size();
         std::vector<Item>& handed = handedAt[std::size_t(depth)];
         handed.clear();
         for (const Item& arrived : items) {
@@ -1950,9 +2009,7 @@ bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<I
             const std::size_t at = place(to, arrived.key);
             if ((arrived.summary && (flags[at] & OWN_MAJOR)) || (flags[at] & OWN_SUMMARY))
                 continue;
-            const std::vector<Address>& told = hand.told[h];
-            if (!told.empty() && keyInfo[arrived.key].classful
-                && std::find(told.begin(), told.end(), *keyInfo[arrived.key].classful) != told.end())
+            if (own ? member.timerTells && (flags[at] & COVERED) : toldBy(hand.told[h], arrived.key))
                 continue;
             const Hot& held = hot[judged(to, arrived.key)];
             if (held.held == Held::Learned && held.distance == distance && held.metric == arrived.metric + 1
@@ -1962,7 +2019,7 @@ bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<I
                 handed.push_back(item);
             }
         }
-        if (!send(way.to, way.far, handed, depth, hand.ways[h]))
+        if (!send(way.to, way.far, handed, depth, own ? wayRange[to] : hand.ways[h]))
             return false;
     }
     return true;
@@ -2071,7 +2128,9 @@ void DistanceVectorFlood::State::prepare()
     // Read by the ways into each router.
     for (std::size_t m = 0; m < members.size(); ++m)
         if (handOf[m] >= 0)
-            handMode[m] = hands[std::size_t(handOf[m])].first ? HANDS_FIRST : HANDS_AFTER;
+            handMode[m] = hands[std::size_t(handOf[m])].first ? HANDS_FIRST
+                : hands[std::size_t(handOf[m])].before        ? HANDS_BEFORE
+                                                               : HANDS_AFTER;
     edgeProcesses.clear();
     if (!hands.empty())
         for (const Edge& edge : edges)
