@@ -482,8 +482,7 @@ TEST_F(DistanceVectorFloodTest, GridsAndLabsLeaveTheSame)
         Description typing = grid(3, 3, protocol, kind);
         typing.lanOnly << 4;
         typing.lans << 4;
-        SCOPED_TRACE("typing");
-    expectSameBothWays(typing, true);
+        expectSameBothWays(typing, true);
     }
 }
 
@@ -1241,16 +1240,15 @@ TEST_F(DistanceVectorFloodTest, IgrpBesideOtherProtocolsLeavesTheSame)
     g.eigrpBeside = {{4, 0}, {1, 2}, {5, 1}, {7, 0}};
     g.loopbacks << 4 << 8;
     g.wideStatements << 4 << 1;
-    g.lans << 5 << 2;
+    g.lans << 0 << 2;
     g.passive = {{1, "S0/0"}};
     g.otherPassive = {{4, "F0/0"}};
     SCOPED_TRACE("grid");
     expectSameBothWays(g, true);
-    // Half typed: R4's IGRP covers its LAN only, OSPF beside it.
+    // Half typed: R4's IGRP covers none of its links yet, OSPF beside it.
     Description typing = g;
     typing.lanOnly << 4;
     typing.wideStatements.removeAll(4);
-    typing.lans << 4;
     typing.ospf << 4;
     expectSameBothWays(typing, true);
     // IGRP on the serial links, EIGRP on the LAN and the triangle's Ethernet link.
