@@ -85,8 +85,12 @@ struct Item {
     // IPProtocol::UPDATE_PORTS) it holds the route through, which the route
     // does not go out of.
     std::uint8_t heldOn;
+    // The RIP version or the EIGRP or IGRP AS it carries: a router of two
+    // IGRP processes hands on routes of either AS.
+    std::uint16_t kind;
     std::int32_t redist;  // as Slot::redist
 };
+static_assert(sizeof(Item) == 20);
 
 // An update port of a router of the protocol, cabled to a router or a host.
 // A dead edge ends at a port shut down: the update arrives there and is
@@ -117,6 +121,13 @@ struct Edge {
     // EIGRP: the far router's port is passive for a process of the sender's
     // AS, which empties the update as it arrives: it goes no further.
     bool passiveIn = false;
+    // A router of two IGRP processes: the port is passive for its second
+    // (the update leaves without that AS's routes), and the far router's
+    // second process takes its AS's routes by the far port (its AS, or 0),
+    // whose sender it records once it heard one (`heard2`).
+    bool passive2 = false;
+    std::uint16_t takes2 = 0;
+    bool heard2 = false;
     // The notes already recorded, by Note: the network keeps each text once.
     std::uint8_t noted = 0;
     // The port's and the far port's bits by IPProtocol::UPDATE_PORTS (0: none of them).
@@ -207,6 +218,17 @@ std::pair<Address, Address> summaryOf(const Address& destination)
 }  // namespace
 
 struct DistanceVectorFlood::State : FloodReplay::Steps {
+    // A router's second IGRP process, which takes each update after the
+    // first and hands on what it finds held as it came, and advertises after it.
+    struct SecondIgrp {
+        IPProtocol* process = nullptr;
+        int kind = 0;
+        bool takes = false;
+        std::vector<Address> statements;  // classful
+        QStringList loopbacks;
+        std::vector<std::uint32_t> loopKeys;
+        std::size_t hander = 0;  // its place among its router's Hand::handers
+    };
     struct Member {
         Router* router = nullptr;
         IPProtocol* process = nullptr;
@@ -233,6 +255,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         std::vector<std::uint32_t> loopKeys;
         // IGRP: its default networks, whose routes go out flagged as candidates.
         QStringList defaults;
+        // IGRP: a second process, of a higher AS.
+        std::optional<SecondIgrp> second;
+        std::vector<int> senders2;  // as `senders`, for the second process
     };
     // RIP and EIGRP or IGRP on one router: the other's processes that hand
     // on what an arriving update leaves, each out of the ports it covers
@@ -249,6 +274,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ways;
         bool first = false;
         bool before = false;
+        // Beside IGRP: the place of its own (first) process among the
+        // handers, in the order the router hands an update on.
+        std::size_t ownAt = 0;
         // Per hander: the classful networks its own timer advertises, whose routes it does not hand on.
         std::vector<std::vector<Address>> told;
         // The handers whose auto-summaries made their Null0 port.
@@ -265,6 +293,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     struct Level {
         std::vector<Item> sent;
         std::vector<Item> accepted;
+        std::vector<Item> passed;  // what a port passive for one of two IGRP processes lets through
     };
     // What the replay reads of each destination.
     struct Key {
@@ -338,6 +367,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // Whether the dead-route scan an update sets off would drop a route the refresh leaves.
     bool agesOutBeyondStale(const RoutingTable& table, qint64 now) const;
     bool seed(int member) override;
+    // Router m's advertisement by its first process, or by its second IGRP process.
+    bool seedAs(int m, bool second);
+    // A second IGRP process's advertisement is under way: it writes no debug lines of the first's.
+    bool quietSeed = false;
     // Router `from` sends `items` by the ways `range` holds (its own: wayRange).
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth,
               std::pair<std::uint32_t, std::uint32_t> range);
@@ -390,6 +423,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     RoutingProtocol protocol;
     bool rip = false;
     bool igrp = false;
+    // A router runs two IGRP processes: an update may carry routes of either
+    // AS, each judged by the receiver's process of its own (Edge::takes2).
+    bool multiKind = false;
     // RIP and IGRP: split horizon on their own updates, an empty update not
     // sent, and a route heard again through the same port handed on.
     bool refreshes = false;
@@ -721,14 +757,50 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
             scans.push_back(Scan{router, std::move(others), false, false});
             continue;
         }
-        // A second IGRP process would take the update beside the first and
-        // hand it on under its own AS's rules, and an EIGRP summary address
-        // of the router refuses what it covers: both left to the exchange.
-        if (igrps->size() != 1 || !EigrpProtocol::ownSummaries(*router).isEmpty())
+        // A third IGRP process, and an EIGRP summary address of the router,
+        // which refuses what it covers, are left to the exchange.
+        if (igrps->size() > 2 || !EigrpProtocol::ownSummaries(*router).isEmpty())
             return false;
         IPProtocol* process = igrps->begin()->second.get();
         if (!process || process->getAsNumber() < 1 || process->getAsNumber() > 65535)
             return false;
+        // The classful networks of a process's statements, and the keys of
+        // the loopbacks' routes they cover; false for a statement of the
+        // default route's network, which would advertise it.
+        const auto statementsOf = [this, router](const IPProtocol& p, std::vector<Address>& statements, QStringList& loopbacks) {
+            for (const auto& statement : p.getNetworks())
+                if (const std::optional<Address> classful = statement.network.getClassfulAddress()) {
+                    if (*classful == Address::ZERO_ADDRESS)
+                        return false;
+                    statements.push_back(*classful);
+                }
+            const Config::RoutingTable& table = router->getRoutingTable();
+            for (auto it = table.cbegin(); it != table.cend(); ++it) {
+                const IPRoute* route = it->get();
+                if (!route || stale(*route) || !route->getInterfaces() || route->getInterfaces()->isEmpty()
+                    || !dynamic_cast<LoopbackInterface*>(route->getInterfaces()->first()))
+                    continue;
+                const std::optional<Address> classful = route->getDestinationNetwork().getClassfulAddress();
+                if (classful && std::find(statements.begin(), statements.end(), *classful) != statements.end())
+                    loopbacks << it.key();
+            }
+            return true;
+        };
+        // A second process takes each update after the first and hands on
+        // what it finds held as it came, as a process beside it does; its
+        // own debug lines are left to the exchange.
+        std::optional<SecondIgrp> second;
+        if (igrps->size() == 2) {
+            IPProtocol* next = std::next(igrps->begin())->second.get();
+            if (!next || next->getAsNumber() < 1 || next->getAsNumber() > 65535 || !next->getDebugListeners().isEmpty())
+                return false;
+            second.emplace();
+            second->process = next;
+            second->kind = next->getAsNumber();
+            second->takes = !next->getNetworks().isEmpty();
+            if (!statementsOf(*next, second->statements, second->loopbacks))
+                return false;
+        }
         // The router hands an update to RIP, then to each EIGRP process,
         // before IGRP: the first installs what IGRP would and hands it on by
         // its own ports, each after it hands on what it finds held as it
@@ -744,6 +816,12 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
             for (const auto& [as, eigrp] : *eigrps)
                 if (eigrp)
                     handers.push_back(eigrp.get());
+        // The processes before IGRP's first; the second comes after it.
+        const std::size_t ownAt = handers.size();
+        if (second) {
+            second->hander = handers.size();
+            handers.push_back(second->process);
+        }
         std::vector<IPProtocol*> others = handers;
         if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && ospfRuns)
             for (const auto& [number, ospf] : *ospfs)
@@ -760,12 +838,15 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         if (!handers.empty()) {
             handIndex = int(hands.size());
             Hand& hand = hands.emplace_back();
-            hand.before = true;
+            hand.before = ownAt > 0;
+            hand.ownAt = ownAt;
             hand.handers = std::move(handers);
-            // RIP's timer tells the routers behind it what its statements cover (RipProtocol::advertisesOnItsTimer).
+            // RIP's and IGRP's timers tell the routers behind them what their
+            // statements cover (RipProtocol and IgrpProtocol::advertisesOnItsTimer).
             for (IPProtocol* hander : hand.handers) {
                 std::vector<Address>& told = hand.told.emplace_back();
-                if (dynamic_cast<const RipProtocol*>(hander) && hander->isTimerRunning())
+                if ((dynamic_cast<const RipProtocol*>(hander) || hander->getKind() == RoutingProtocol::Igrp)
+                    && hander->isTimerRunning())
                     for (const auto& statement : hander->getNetworks())
                         if (const std::optional<Address> classful = statement.network.getClassfulAddress())
                             told.push_back(*classful);
@@ -777,23 +858,11 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         member.takes = !process->getNetworks().isEmpty();
         member.timerTells = process->isTimerRunning();
         member.defaults = config->getDefaultNetworks();
-        for (const auto& statement : process->getNetworks())
-            if (const std::optional<Address> classful = statement.network.getClassfulAddress()) {
-                // A statement of the default route's network would advertise it.
-                if (*classful == Address::ZERO_ADDRESS)
-                    return false;
-                member.statements.push_back(*classful);
-            }
-        const Config::RoutingTable& table = router->getRoutingTable();
-        for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            const IPRoute* route = it->get();
-            if (!route || stale(*route) || !route->getInterfaces() || route->getInterfaces()->isEmpty()
-                || !dynamic_cast<LoopbackInterface*>(route->getInterfaces()->first()))
-                continue;
-            const std::optional<Address> classful = route->getDestinationNetwork().getClassfulAddress();
-            if (classful && std::find(member.statements.begin(), member.statements.end(), *classful) != member.statements.end())
-                member.loopbacks << it.key();
-        }
+        if (!statementsOf(*process, member.statements, member.loopbacks))
+            return false;
+        if (second)
+            multiKind = true;
+        member.second = std::move(second);
         // Its own debug lines count each route the update lists: two
         // statements in one classful network would list its routes twice.
         if (!process->getDebugListeners().isEmpty()) {
@@ -836,14 +905,19 @@ bool DistanceVectorFlood::State::quietProcess(const Router& router, const IPProt
 
 bool DistanceVectorFlood::State::placeLoopbacks()
 {
-    for (Member& member : members)
-        for (const QString& key : member.loopbacks) {
+    const auto placeAll = [this](const QStringList& loopbacks, std::vector<std::uint32_t>& placed) {
+        for (const QString& key : loopbacks) {
             const auto at = std::lower_bound(keys.cbegin(), keys.cend(), key);
             // Only a class A, B or C network has a classful route to go out as.
             if (at == keys.cend() || *at != key || keyInfo[std::size_t(at - keys.cbegin())].cls == 0)
                 return false;
-            member.loopKeys.push_back(std::uint32_t(at - keys.cbegin()));
+            placed.push_back(std::uint32_t(at - keys.cbegin()));
         }
+        return true;
+    };
+    for (Member& member : members)
+        if (!placeAll(member.loopbacks, member.loopKeys) || (member.second && !placeAll(member.second->loopbacks, member.second->loopKeys)))
+            return false;
     return true;
 }
 
@@ -951,7 +1025,11 @@ bool DistanceVectorFlood::State::admitEdges()
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = member.router->getInterface(name);
             // A port no statement covers carries none of the process's updates.
-            if (!port || !port->isRunning() || (process ? !process->coversPort(port) : member.takes && !member.process->coversPort(port)))
+            // (A process without statements covers none; a second IGRP process
+            // hands its routes to the first, whose hand-on reaches no port.)
+            if (!port || !port->isRunning()
+                || (process ? !process->coversPort(port)
+                            : (member.takes || member.second) && !member.process->coversPort(port)))
                 continue;
             NodeInterface* far = farEnd(port);
             if (!far || far->getNode() == member.router)
@@ -981,6 +1059,7 @@ bool DistanceVectorFlood::State::admitEdges()
             Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
             // The update's type decides what a passive port empties: the protocol's own.
             edge.passiveOut = port->isPassive(member.process);
+            edge.passive2 = member.second && port->isPassive(member.second->process);
             edge.bit = bitOf(port);
             edge.farBit = bitOf(far);
             edge.process = process;
@@ -1045,7 +1124,7 @@ bool DistanceVectorFlood::State::admitEdges()
             return false;
         if (edge.to >= 0 && !edge.dead) {
             const Member& to = members[std::size_t(edge.to)];
-            if (to.linkStateBeside && to.process->coversPort(edge.far))
+            if (to.linkStateBeside && (to.process->coversPort(edge.far) || edge.takes2))
                 return false;
         }
     }
@@ -1075,6 +1154,7 @@ bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port, IPPro
     const auto& own = port->getIPConfig().getIPAddress();
     Edge edge{from, port, -1, way->in, own ? classOf(*own) : -1, false, false, {}};
     edge.passiveOut = port->isPassive(member.process);
+    edge.passive2 = member.second && port->isPassive(member.second->process);
     edge.bit = updatePortBit(port);
     edge.farBit = updatePortBit(way->in);
     edge.process = process;
@@ -1162,6 +1242,8 @@ bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface*
         // of it; so does one without its mask behind a frame-relay switch,
         // which has no mask to refuse it by.
         edge.unheard = peerMember.takes && !peerMember.process->coversPort(far);
+        if (peerMember.second && peerMember.second->takes && peerMember.second->process->coversPort(far))
+            edge.takes2 = std::uint16_t(peerMember.second->kind);
     } else if (const auto by = bystanders.constFind(far->getNode()); by != bystanders.cend()) {
         edge.scan = *by;
         // Its scan must drop nothing, which the replay does not write.
@@ -1649,7 +1731,8 @@ void DistanceVectorFlood::State::summarise(int from, int e, std::vector<Item>& s
     std::sort(made.begin(), made.end(), [this](std::uint32_t a, std::uint32_t b) { return manual[a].key < manual[b].key; });
     for (std::size_t i = 0; i < made.size(); ++i)
         if (i == 0 || manual[made[i]].key != manual[made[i - 1]].key)
-            kept.push_back(Item{manual[made[i]].key, manual[made[i]].origin, 0, false, 0, -1});
+            kept.push_back(Item{manual[made[i]].key, manual[made[i]].origin, 0, false, 0,
+                                std::uint16_t(members[std::size_t(from)].kind), -1});
     sent = std::move(kept);
 }
 
@@ -1672,6 +1755,18 @@ bool DistanceVectorFlood::State::seed(int m)
 {
     if (m == 0)
         pendingDebug.clear();
+    if (!seedAs(m, false))
+        return false;
+    // A second IGRP process advertises after the first, by its own ports.
+    return !members[std::size_t(m)].second || seedAs(m, true);
+}
+
+bool DistanceVectorFlood::State::seedAs(int m, bool second)
+{
+    const Member& member = members[std::size_t(m)];
+    const SecondIgrp* other = second ? &*member.second : nullptr;
+    const int kind = second ? other->kind : member.kind;
+    const std::vector<std::uint32_t>& loopKeys = second ? other->loopKeys : member.loopKeys;
     // Advertising lists the table's routes that the statements cover.
     std::vector<Item>& items = levels[0].accepted;
     items.clear();
@@ -1682,42 +1777,55 @@ bool DistanceVectorFlood::State::seed(int m)
         // Each statement lists the default route again; the copies, in the
         // same packets, repeat what the first does.
         if (slot.held == Held::None
-            || !((flags[at] & COVERED) || ((flags[at] & DEFAULT_OUT) && slot.held == Held::Table)))
+            || !(second ? toldBy(other->statements, k)
+                        : (flags[at] & COVERED) || ((flags[at] & DEFAULT_OUT) && slot.held == Held::Table)))
             continue;
         // A summary of its own leaves only through its port, made afresh from
         // what it covers; RIP advertises it as any table route.
         if (!rip && (flags[at] & OWN_SUMMARY) && slot.held == Held::Table
             && (slot.made || slot.summary || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
+        // A route learned under the other IGRP process's AS goes out marked
+        // as passed in by this router; one passed in already, whose routers
+        // the table route it copies does not name, is left to the exchange.
+        std::int32_t redist = slot.redist;
+        if (member.second && slot.held == Held::Learned && slot.kind != kind) [[unlikely]] {
+            if (redist >= 0)
+                return false;
+            redist = m;
+        }
         // IGRP advertises a loopback's network as its classful network, left
         // out of a port only where the table's entry of that network goes through it.
-        if (!members[std::size_t(m)].loopKeys.empty() && slot.held == Held::Table
-            && std::find(members[std::size_t(m)].loopKeys.begin(), members[std::size_t(m)].loopKeys.end(), k)
-                != members[std::size_t(m)].loopKeys.end()) [[unlikely]] {
+        if (!loopKeys.empty() && slot.held == Held::Table && std::find(loopKeys.begin(), loopKeys.end(), k) != loopKeys.end())
+            [[unlikely]] {
             const std::uint32_t major = keyInfo[k].summary;
             const Slot& there = entries[place(std::size_t(m), major)];
             const std::uint8_t on = there.held == Held::Learned ? edges[std::size_t(there.edge)].farBit
                 : there.held == Held::Table                     ? there.via
                                                                 : 0;
-            const QStringList& defaults = members[std::size_t(m)].defaults;
+            const QStringList& defaults = member.defaults;
             items.push_back(Item{major, loopOrigin(major, !defaults.isEmpty() && defaults.contains(keyInfo[major].destination.toString())),
-                                 0, false, on, -1});
+                                 0, false, on, std::uint16_t(kind), -1});
             continue;
         }
         // IGRP flags a route to one of the router's default networks a candidate.
-        if (!members[std::size_t(m)].defaults.isEmpty() && members[std::size_t(m)].defaults.contains(keyInfo[k].destination.toString()))
-            [[unlikely]] {
+        if (!member.defaults.isEmpty() && member.defaults.contains(keyInfo[k].destination.toString())) [[unlikely]] {
             const std::uint8_t on = slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
             items.push_back(Item{k, candidateOrigin(slot.origin), slot.metric, slot.made || (slot.held == Held::Table && slot.summary),
-                                 on, slot.redist});
+                                 on, std::uint16_t(kind), redist});
             continue;
         }
         const std::uint8_t on = !refreshes ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
         // A learned entry keeps the summary flag of the table route it replaced, unread.
         const bool summary = slot.made || (slot.held == Held::Table && slot.summary);
-        items.push_back(Item{k, slot.origin, slot.metric, summary, on, slot.redist});
+        items.push_back(Item{k, slot.origin, slot.metric, summary, on, std::uint16_t(kind), redist});
     }
-    return send(m, nullptr, items, 0, wayRange[std::size_t(m)]);
+    if (!second)
+        return send(m, nullptr, items, 0, wayRange[std::size_t(m)]);
+    quietSeed = true;
+    const bool sent = send(m, nullptr, items, 0, hands[std::size_t(handOf[std::size_t(m)])].ways[other->hander]);
+    quietSeed = false;
+    return sent;
 }
 
 std::uint32_t DistanceVectorFlood::State::summaryOrigin(std::uint32_t key)
@@ -1778,26 +1886,44 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                                std::find(made.begin(), made.end(), edge.process) == made.end()) {
                         made.push_back(edge.process);
                     }
-                    here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, -1});
+                    here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, std::uint16_t(sender.kind), -1});
                     continue;
                 }
-                here.sent.push_back(Item{item.key, item.origin, item.metric, item.summary, 0, item.redist});
+                here.sent.push_back(Item{item.key, item.origin, item.metric, item.summary, 0, item.kind, item.redist});
             }
         }
         if (summarising)
             summarise(from, e, here.sent);
-        const std::vector<Item>& sent = asItIs && !summarising ? items : here.sent;
+        const std::vector<Item>* out = asItIs && !summarising ? &items : &here.sent;
         // Its own update's lines, written as each port's copy is made.
         if (!receivedOn && !debugged.empty() && debugged[std::size_t(from)])
-            debugSent(from, edges[std::size_t(e)], sent);
-        if (!receivedOn && !igrpDebugged.empty() && igrpDebugged[std::size_t(from)]) [[unlikely]]
-            debugSent(from, edges[std::size_t(e)], sent);
+            debugSent(from, edges[std::size_t(e)], *out);
+        if (!receivedOn && !quietSeed && !igrpDebugged.empty() && igrpDebugged[std::size_t(from)]) [[unlikely]]
+            debugSent(from, edges[std::size_t(e)], *out);
         const Edge* special = way.special ? &edges[std::size_t(e)] : nullptr;
         if (special && special->refusedBeforeSend) [[unlikely]] {
             note(e, REFUSED);
             continue;
         }
-        if (special && special->passiveOut) {
+        bool passiveOut = special && special->passiveOut;
+        // A router of two IGRP processes: a port passive for one leaves out
+        // only that AS's routes; emptied, the update is not sent.
+        if (multiKind && special && (special->passiveOut || special->passive2)) [[unlikely]] {
+            const int first = sender.kind;
+            const int second = sender.second ? sender.second->kind : 0;
+            here.passed.clear();
+            for (const Item& item : *out)
+                if (!((special->passiveOut && item.kind == first) || (special->passive2 && item.kind == second)))
+                    here.passed.push_back(item);
+            if (here.passed.size() < out->size())
+                note(e, PASSIVE_OUT);
+            if (here.passed.empty())
+                continue;
+            out = &here.passed;
+            passiveOut = false;
+        }
+        const std::vector<Item>& sent = *out;
+        if (passiveOut) {
             // RIP's update is emptied and not sent, whatever it held; EIGRP's
             // loses its routes and goes out empty, refused only as it leaves.
             if (rip) {
@@ -1922,6 +2048,7 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
     const std::size_t to = std::size_t(way.to);
     const int e = way.edge;
     bool recorded = false;
+    bool recorded2 = false;
     // Where another process takes the update before IGRP, its own timer
     // decides what it hands on heard again.
     const std::vector<Address>* firstTold = nullptr;
@@ -1934,6 +2061,9 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
         // A router that passed it in never takes it back.
         if (arrived.redist >= 0 && (arrived.redist == way.to || passedInBy(arrived.redist, way.to)))
             continue;
+        // Only routes of an AS whose process takes them by this port go in.
+        if (multiKind && arrived.kind != way.kind && arrived.kind != edges[std::size_t(e)].takes2) [[unlikely]]
+            continue;
         Item item = arrived;
         ++item.metric;
         // A major network's summary is not learned back by a router addressed in it.
@@ -1943,7 +2073,11 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
         // Nor is a summary address of its own.
         if (flags[at] & OWN_SUMMARY)
             continue;
-        if (!recorded) {
+        // Each process records the senders of its own AS's routes.
+        if (multiKind && item.kind != member.kind) [[unlikely]] {
+            if (!std::exchange(recorded2, true) && !std::exchange(edges[std::size_t(e)].heard2, true))
+                member.senders2.push_back(e);
+        } else if (!recorded) {
             recorded = true;
             // Each edge's sender once, in the order first heard.
             if (!std::exchange(way.heard, true))
@@ -1967,7 +2101,7 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
         slot.metric = item.metric;
         slot.origin = item.origin;
         slot.edge = e;
-        slot.kind = way.kind;
+        slot.kind = item.kind;
         slot.distance = std::uint8_t(distance);
         slot.held = Held::Learned;
         slot.made = false;
@@ -1989,8 +2123,9 @@ bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<I
 {
     const std::size_t to = std::size_t(way.to);
     const Hand& hand = hands[std::size_t(handOf[to])];
-    const bool before = way.hands == HANDS_BEFORE;
-    if (!send(way.to, way.far, levels[std::size_t(depth)].accepted, depth, before ? hand.ways.front() : wayRange[to]))
+    // The processes in the router's order, its own at hand.ownAt: the first took the update.
+    const std::size_t own = way.hands == HANDS_BEFORE ? hand.ownAt : 0;
+    if (!send(way.to, way.far, levels[std::size_t(depth)].accepted, depth, own == 0 ? wayRange[to] : hand.ways.front()))
         return false;
     // Each process after the one that took the update (each EIGRP or IGRP
     // process beside RIP; beside IGRP, the further handers and IGRP itself)
@@ -1998,18 +2133,22 @@ bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<I
     // through this port, heard again: the route ages, so it hands that on,
     // as the table stands once the hand-ons before it have run their course.
     const Member& member = members[to];
-    for (std::size_t h = before ? 1 : 0; h < hand.handers.size() + (before ? 1 : 0); ++h) {
-        const bool own = h == hand.handers.size();
+    const std::uint16_t kind2 = edges[std::size_t(way.edge)].takes2;
+    for (std::size_t p = 1; p <= hand.handers.size(); ++p) {
+        const bool self = p == own;
+        const std::size_t h = p < own ? p : p - 1;
         std::vector<Item>& handed = handedAt[std::size_t(depth)];
         handed.clear();
         for (const Item& arrived : items) {
             if (arrived.metric >= Router::MAX_HOP_COUNT
                 || (arrived.redist >= 0 && (arrived.redist == way.to || passedInBy(arrived.redist, way.to))))
                 continue;
+            if (multiKind && arrived.kind != way.kind && arrived.kind != kind2)
+                continue;
             const std::size_t at = place(to, arrived.key);
             if ((arrived.summary && (flags[at] & OWN_MAJOR)) || (flags[at] & OWN_SUMMARY))
                 continue;
-            if (own ? member.timerTells && (flags[at] & COVERED) : toldBy(hand.told[h], arrived.key))
+            if (self ? member.timerTells && (flags[at] & COVERED) : toldBy(hand.told[h], arrived.key))
                 continue;
             const Hot& held = hot[judged(to, arrived.key)];
             if (held.held == Held::Learned && held.distance == distance && held.metric == arrived.metric + 1
@@ -2019,7 +2158,7 @@ bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<I
                 handed.push_back(item);
             }
         }
-        if (!send(way.to, way.far, handed, depth, own ? wayRange[to] : hand.ways[h]))
+        if (!send(way.to, way.far, handed, depth, self ? wayRange[to] : hand.ways[h]))
             return false;
     }
     return true;
@@ -2057,8 +2196,17 @@ void DistanceVectorFlood::State::commit()
         return std::uint32_t(std::lower_bound(ranked.cbegin(), ranked.cend(), key) - ranked.cbegin());
     };
     const auto dropped = [this](const IPRoute& route) { return stale(route); };
+    std::optional<SentAs> sentAs2;
     replaceTables(*this, mark, [&](Member& member) {
         const int self = int(&member - members.data());
+        // A second IGRP process's sender records, of its own AS's routes.
+        if (member.second && !member.senders2.empty()) {
+            if (!sentAs2)
+                sentAs2.emplace(edges.size());
+            for (int e : member.senders2)
+                recordSender(*member.second->process,
+                             sentAs2->of(e, sendingProcess(*this, e), edges[std::size_t(e)].port));
+        }
         for (const auto& [holder, i] : heldSummaries)
             if (holder == self) {
                 const ManualSummary& summary = manual[i];
@@ -2147,12 +2295,15 @@ void DistanceVectorFlood::State::prepare()
             if (sender.summarises && edge.portClass >= 0)
                 for (int c = 1; c <= 3; ++c)
                     summarises = summarises || (c != edge.portClass && sender.boundary[c]);
-            const bool judges = edge.to >= 0 && !edge.unheard && members[std::size_t(edge.to)].takes
-                && members[std::size_t(edge.to)].kind == sender.kind;
+            const bool judges = edge.to >= 0
+                && ((!edge.unheard && members[std::size_t(edge.to)].takes
+                     && (multiKind || members[std::size_t(edge.to)].kind == sender.kind))
+                    || edge.takes2);
             ways.push_back(Way{edge.port, edge.far, e, edge.to, std::uint8_t(edge.switched ? 2 : 1),
-                               edge.passiveOut || edge.passiveIn || edge.dead, summarises, judges, false,
+                               edge.passiveOut || edge.passiveIn || edge.dead || edge.passive2, summarises, judges, false,
                                judges ? handMode[std::size_t(edge.to)] : std::uint8_t(HANDS_NONE),
-                               std::uint16_t(judges ? members[std::size_t(edge.to)].kind : 0)});
+                               std::uint16_t(judges && !edge.unheard && members[std::size_t(edge.to)].takes
+                                                 ? members[std::size_t(edge.to)].kind : 0)});
         }
         return std::pair{begin, std::uint32_t(ways.size())};
     };
@@ -2173,12 +2324,15 @@ void DistanceVectorFlood::State::prepare()
         if (hop.leg < 0)
             continue;
         const Edge& leg = edges[std::size_t(hop.leg)];
-        const bool judges = leg.to >= 0 && !leg.unheard && members[std::size_t(leg.to)].takes
-            && members[std::size_t(leg.to)].kind == members[std::size_t(leg.from)].kind;
+        const bool judges = leg.to >= 0
+            && ((!leg.unheard && members[std::size_t(leg.to)].takes
+                 && (multiKind || members[std::size_t(leg.to)].kind == members[std::size_t(leg.from)].kind))
+                || leg.takes2);
         hop.way = int(ways.size());
         ways.push_back(Way{leg.port, leg.far, hop.leg, leg.to, 2, leg.passiveOut || leg.passiveIn || leg.dead, false,
                            judges, false, judges ? handMode[std::size_t(leg.to)] : std::uint8_t(HANDS_NONE),
-                           std::uint16_t(judges ? members[std::size_t(leg.to)].kind : 0)});
+                           std::uint16_t(judges && !leg.unheard && members[std::size_t(leg.to)].takes
+                                             ? members[std::size_t(leg.to)].kind : 0)});
     }
     recording = network.hasPacketListeners();
     if (recording)

@@ -53,6 +53,10 @@ struct Description : kvtest::FloodLayout {
     // ... that run EIGRP 40 beside: 0, over 10.0.0.0; 1, over their LANs
     // (172.20.0.0 and 192.168.<100 + router>.0) only; 2, over both
     QMap<int, int> eigrpBeside;
+    // IGRP routers with a second IGRP process of this AS over 10.0.0.0 and
+    // 192.168.<100 + router>.0, and ports passive for it
+    QMap<int, int> secondIgrp;
+    QList<std::pair<int, const char*>> passiveSecond;
     QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
     QList<std::pair<int, int>> extraEigrp;  // router, AS: an EIGRP process left without statements
     // Routers whose F0/1 meets a 2950 with this many hosts behind it on
@@ -251,6 +255,16 @@ protected:
                 statements << ip("172.20.0.0") << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + it.key())));
             for (const kv::Address& s : statements)
                 other.findEigrpProtocol(40)->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
+        }
+        for (auto it = d.secondIgrp.cbegin(); it != d.secondIgrp.cend(); ++it) {
+            kv::Router2600& other = r(it.key());
+            other.addIgrpProtocol(std::make_unique<kv::IgrpProtocol>(&other, it.value()));
+            kv::IPProtocol* process = other.findIgrpProtocol(it.value());
+            for (const kv::Address& s : {ip("10.0.0.0"), ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + it.key())))})
+                process->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
+            for (const auto& [at, name] : d.passiveSecond)
+                if (at == it.key())
+                    port(other, name)->setPassive(process, true);
         }
         for (auto it = d.ripFlags.cbegin(); it != d.ripFlags.cend(); ++it) {
             kv::Config& store = *r(it.key()).getRunningConfig();
@@ -1264,6 +1278,32 @@ TEST_F(DistanceVectorFloodTest, IgrpBesideOtherProtocolsLeavesTheSame)
     expectSameBothWays(ospf, false);
 }
 
+// A second IGRP process of another AS on one router takes each update after
+// the first and hands on what it finds held as it came (unless its own timer
+// tells it), and advertises after the first, the other AS's routes marked as
+// passed in by the router. As a lab joins two AS at one router, with ports
+// passive for one process or the other; in a grid's middle, one of a lower
+// AS than the router's first, beside RIP and EIGRP.
+TEST_F(DistanceVectorFloodTest, ASecondIgrpProcessLeavesTheSame)
+{
+    const auto igrp = kv::RoutingProtocol::Igrp;
+    Description line = lab(igrp, 10, false);
+    line.runs[2] = 20;
+    line.secondIgrp[1] = 20;
+    expectSameBothWays(line, true);
+    line.passive = {{1, "S0/0"}};
+    line.passiveSecond = {{1, "S0/1"}, {1, "F0/1"}};
+    expectSameBothWays(line, true);
+    Description g = grid(3, 3, igrp, 10);
+    g.runs[2] = g.runs[5] = g.runs[8] = 20;
+    g.secondIgrp = {{1, 20}, {4, 20}, {7, 5}};
+    g.loopbacks << 4 << 8;
+    g.otherDv << 4;
+    g.eigrpBeside = {{7, 2}};
+    g.passiveSecond = {{4, "F0/0"}};
+    expectSameBothWays(g, true);
+}
+
 // The same meshes under IGRP: what it runs beside is left where the router
 // does not run IGRP, as is what only RIP or EIGRP reads.
 Description asIgrp(Description d)
@@ -1284,6 +1324,17 @@ Description asIgrp(Description d)
     for (auto it = d.runs.cbegin(); it != d.runs.cend(); ++it)
         if (beside() % 4u == 0)
             d.eigrpBeside[it.key()] = int(beside() % 3u);
+    // On half the meshes a second IGRP process on a few of its routers, of
+    // a higher AS or a lower one (which then takes each update first), some
+    // ports passive for it.
+    static const char* ports[] = {"S0/0", "S0/1", "F0/0", "F0/1"};
+    const bool seconds = beside() % 2u == 0;
+    for (auto it = d.runs.cbegin(); seconds && it != d.runs.cend(); ++it)
+        if (beside() % 4u == 0) {
+            d.secondIgrp[it.key()] = beside() % 3u == 0 ? 5 : it.value() == 10 ? 20 : 10;
+            if (beside() % 3u == 0)
+                d.passiveSecond << std::pair{it.key(), ports[beside() % 4u]};
+        }
     d.extraEigrp.clear();
     d.summaryAddresses.clear();
     d.defaultOriginate.clear();
@@ -1393,7 +1444,7 @@ TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
 
 // What the replay leaves to the exchange still ends the same, since the
 // exchange runs: a second EIGRP process with statements, or one without
-// them handed the update first, IS-IS beside RIP, and a second IGRP
+// them handed the update first, IS-IS beside RIP, and a third IGRP
 // process keep the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
@@ -1417,10 +1468,11 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     r(4).getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, true);
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
 
-    // A second IGRP process on one router.
-    Description second = grid(3, 3, kv::RoutingProtocol::Igrp, 10);
-    second.igrp << 4;
-    expectSameBothWays(second, false);
+    // A third IGRP process on one router.
+    Description third = grid(3, 3, kv::RoutingProtocol::Igrp, 10);
+    third.secondIgrp[4] = 20;
+    third.igrp << 4;
+    expectSameBothWays(third, false);
 }
 
 }  // namespace
