@@ -1025,8 +1025,8 @@ bool DistanceVectorFlood::State::admitEdges()
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = member.router->getInterface(name);
             // A port no statement covers carries none of the process's updates.
-            // (A process without statements covers none; a second IGRP process
-            // hands its routes to the first, whose hand-on reaches no port.)
+            // Beside a second IGRP process the first takes the second's routes
+            // even without statements of its own, and hands them on by no port.
             if (!port || !port->isRunning()
                 || (process ? !process->coversPort(port)
                             : (member.takes || member.second) && !member.process->coversPort(port)))
