@@ -228,6 +228,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         QStringList loopbacks;
         std::vector<std::uint32_t> loopKeys;
         std::size_t hander = 0;  // its place among its router's Hand::handers
+        bool debugged = false;   // its debug lines are read
     };
     struct Member {
         Router* router = nullptr;
@@ -336,7 +337,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitDebugged();
     // The debug lines of a router's own update as it leaves by the edge's
     // port, and of an update as it arrives at the edge's far router.
-    void debugSent(int from, const Edge& edge, const std::vector<Item>& sent);
+    // (`second`: by the router's second IGRP process.)
+    void debugSent(int from, const Edge& edge, const std::vector<Item>& sent, bool second = false);
     void debugReceived(const Edge& edge, const std::vector<Item>& items);
     // The debug lines of this refresh, in the exchange's order: written as
     // it commits, so that a replay given up on the way leaves none behind
@@ -369,8 +371,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool seed(int member) override;
     // Router m's advertisement by its first process, or by its second IGRP process.
     bool seedAs(int m, bool second);
-    // A second IGRP process's advertisement is under way: it writes no debug lines of the first's.
-    bool quietSeed = false;
+    // A second IGRP process's advertisement is under way: its debug lines are its own.
+    bool secondSeed = false;
     // Router `from` sends `items` by the ways `range` holds (its own: wayRange).
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth,
               std::pair<std::uint32_t, std::uint32_t> range);
@@ -786,19 +788,28 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
             }
             return true;
         };
+        // Its own debug lines count each route the update lists: two
+        // statements in one classful network would list its routes twice.
+        const auto listsTwice = [](std::vector<Address> statements) {
+            std::sort(statements.begin(), statements.end(),
+                      [](const Address& a, const Address& b) { return a.toString() < b.toString(); });
+            return std::adjacent_find(statements.begin(), statements.end()) != statements.end();
+        };
         // A second process takes each update after the first and hands on
-        // what it finds held as it came, as a process beside it does; its
-        // own debug lines are left to the exchange.
+        // what it finds held as it came, as a process beside it does.
         std::optional<SecondIgrp> second;
         if (igrps->size() == 2) {
             IPProtocol* next = std::next(igrps->begin())->second.get();
-            if (!next || next->getAsNumber() < 1 || next->getAsNumber() > 65535 || !next->getDebugListeners().isEmpty())
+            if (!next || next->getAsNumber() < 1 || next->getAsNumber() > 65535)
                 return false;
             second.emplace();
             second->process = next;
             second->kind = next->getAsNumber();
             second->takes = !next->getNetworks().isEmpty();
             if (!statementsOf(*next, second->statements, second->loopbacks))
+                return false;
+            second->debugged = !next->getDebugListeners().isEmpty();
+            if (second->debugged && listsTwice(second->statements))
                 return false;
         }
         // The router hands an update to RIP, then to each EIGRP process,
@@ -863,13 +874,8 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         if (second)
             multiKind = true;
         member.second = std::move(second);
-        // Its own debug lines count each route the update lists: two
-        // statements in one classful network would list its routes twice.
         if (!process->getDebugListeners().isEmpty()) {
-            std::vector<Address> statements = member.statements;
-            std::sort(statements.begin(), statements.end(),
-                      [](const Address& a, const Address& b) { return a.toString() < b.toString(); });
-            if (std::adjacent_find(statements.begin(), statements.end()) != statements.end())
+            if (listsTwice(member.statements))
                 return false;
             if (igrpDebugged.empty())
                 igrpDebugged.assign(members.size(), 0);
@@ -977,9 +983,9 @@ bool DistanceVectorFlood::State::admitDebugged()
     return true;
 }
 
-void DistanceVectorFlood::State::debugSent(int from, const Edge& edge, const std::vector<Item>& sent)
+void DistanceVectorFlood::State::debugSent(int from, const Edge& edge, const std::vector<Item>& sent, bool second)
 {
-    IPProtocol& process = *members[std::size_t(from)].process;
+    IPProtocol& process = second ? *members[std::size_t(from)].second->process : *members[std::size_t(from)].process;
     if (!process.isDebugRunning())
         return;
     RouteList routes;
@@ -1822,9 +1828,9 @@ bool DistanceVectorFlood::State::seedAs(int m, bool second)
     }
     if (!second)
         return send(m, nullptr, items, 0, wayRange[std::size_t(m)]);
-    quietSeed = true;
+    secondSeed = true;
     const bool sent = send(m, nullptr, items, 0, hands[std::size_t(handOf[std::size_t(m)])].ways[other->hander]);
-    quietSeed = false;
+    secondSeed = false;
     return sent;
 }
 
@@ -1898,8 +1904,10 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         // Its own update's lines, written as each port's copy is made.
         if (!receivedOn && !debugged.empty() && debugged[std::size_t(from)])
             debugSent(from, edges[std::size_t(e)], *out);
-        if (!receivedOn && !quietSeed && !igrpDebugged.empty() && igrpDebugged[std::size_t(from)]) [[unlikely]]
+        if (!receivedOn && !secondSeed && !igrpDebugged.empty() && igrpDebugged[std::size_t(from)]) [[unlikely]]
             debugSent(from, edges[std::size_t(e)], *out);
+        if (!receivedOn && secondSeed && sender.second->debugged) [[unlikely]]
+            debugSent(from, edges[std::size_t(e)], *out, true);
         const Edge* special = way.special ? &edges[std::size_t(e)] : nullptr;
         if (special && special->refusedBeforeSend) [[unlikely]] {
             note(e, REFUSED);

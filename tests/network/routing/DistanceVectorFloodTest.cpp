@@ -307,16 +307,17 @@ protected:
             process->setDebugFacility(kv::DebugFacility::Rip, d.debugRip.contains(i));
             process->setDebugFacility(kv::DebugFacility::RipEvents, d.debugEvents.contains(i));
         }
+        // As `debug ip igrp` does, every IGRP process of the router writes to the console.
         for (auto it = d.debugIgrp.cbegin(); it != d.debugIgrp.cend(); ++it) {
-            auto* process = r(it.key()).getIgrpProtocols().empty()
-                ? nullptr
-                : dynamic_cast<kv::IgrpProtocol*>(r(it.key()).getIgrpProtocols().begin()->second.get());
-            if (!process || debugTexts.contains(it.key()))
+            if (r(it.key()).getIgrpProtocols().empty() || debugTexts.contains(it.key()))
                 continue;
             debugTexts[it.key()] = std::make_unique<DebugText>();
-            process->addDebugListener(debugTexts[it.key()].get());
-            process->setEventDebugRunning(it.value() & 1);
-            process->setTransactionDebugRunning(it.value() & 2);
+            for (const auto& [as, held] : r(it.key()).getIgrpProtocols())
+                if (auto* process = dynamic_cast<kv::IgrpProtocol*>(held.get())) {
+                    process->addDebugListener(debugTexts[it.key()].get());
+                    process->setEventDebugRunning(it.value() & 1);
+                    process->setTransactionDebugRunning(it.value() & 2);
+                }
         }
         for (const auto& [i, net] : d.defaultNetworks)
             r(i).getRunningConfig()->getDefaultNetworks() << net;
@@ -1301,6 +1302,9 @@ TEST_F(DistanceVectorFloodTest, ASecondIgrpProcessLeavesTheSame)
     g.otherDv << 4;
     g.eigrpBeside = {{7, 2}};
     g.passiveSecond = {{4, "F0/0"}};
+    expectSameBothWays(g, true);
+    // Consoles reading both processes' debug output.
+    g.debugIgrp = {{4, 3}, {7, 1}, {1, 2}};
     expectSameBothWays(g, true);
 }
 
