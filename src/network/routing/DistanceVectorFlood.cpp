@@ -388,6 +388,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // level's `accepted`), then the processes beside it hand on what they
     // find; kept out of deliver, whose every run is spared its code.
     [[gnu::noinline]] bool handOnAfter(const Way& way, const std::vector<Item>& items, int depth);
+    // What the edge's port, passive for one or both of its router's IGRP
+    // processes, lets through of `sent` (into `passed`, or null for nothing).
+    [[gnu::noinline]] const std::vector<Item>* passAs(int from, int e, const std::vector<Item>& sent, std::vector<Item>& passed);
     // The switch at the end of `edge` floods the update on, port by port:
     // hosts keep nothing, each router takes it in turn and hands on what it took.
     bool floodSwitch(const Edge& edge, const std::vector<Item>& items, int depth);
@@ -460,7 +463,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // Per member: an update reached it, so it aged its table at this instant.
     std::vector<std::uint8_t> reached;
     // Per member: whether processes beside the protocol hand updates on, first or after it (Hand).
-    enum : std::uint8_t { HANDS_NONE, HANDS_FIRST, HANDS_AFTER, HANDS_BEFORE };
+    // HANDS_BY_AS: none, but the update may carry routes of two IGRP AS,
+    // sorted on the way in (multiKind); kept off the usual delivery's path.
+    enum : std::uint8_t { HANDS_NONE, HANDS_FIRST, HANDS_AFTER, HANDS_BEFORE, HANDS_BY_AS };
     std::vector<std::uint8_t> handMode;
     std::vector<Hop> flood;
     QStringList keys;
@@ -1917,17 +1922,9 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         // A router of two IGRP processes: a port passive for one leaves out
         // only that AS's routes; emptied, the update is not sent.
         if (multiKind && special && (special->passiveOut || special->passive2)) [[unlikely]] {
-            const int first = sender.kind;
-            const int second = sender.second ? sender.second->kind : 0;
-            here.passed.clear();
-            for (const Item& item : *out)
-                if (!((special->passiveOut && item.kind == first) || (special->passive2 && item.kind == second)))
-                    here.passed.push_back(item);
-            if (here.passed.size() < out->size())
-                note(e, PASSIVE_OUT);
-            if (here.passed.empty())
+            out = passAs(from, e, *out, here.passed);
+            if (!out)
                 continue;
-            out = &here.passed;
             passiveOut = false;
         }
         const std::vector<Item>& sent = *out;
@@ -1987,6 +1984,22 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
             return false;
     }
     return true;
+}
+
+const std::vector<Item>* DistanceVectorFlood::State::passAs(int from, int e, const std::vector<Item>& sent,
+                                                          std::vector<Item>& passed)
+{
+    const Edge& edge = edges[std::size_t(e)];
+    const Member& sender = members[std::size_t(from)];
+    const int first = sender.kind;
+    const int second = sender.second ? sender.second->kind : 0;
+    passed.clear();
+    for (const Item& item : sent)
+        if (!((edge.passiveOut && item.kind == first) || (edge.passive2 && item.kind == second)))
+            passed.push_back(item);
+    if (passed.size() < sent.size())
+        note(e, PASSIVE_OUT);
+    return passed.empty() ? nullptr : &passed;
 }
 
 bool DistanceVectorFlood::State::floodSwitch(const Edge& edge, const std::vector<Item>& items, int depth)
@@ -2070,8 +2083,9 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
         if (arrived.redist >= 0 && (arrived.redist == way.to || passedInBy(arrived.redist, way.to)))
             continue;
         // Only routes of an AS whose process takes them by this port go in.
-        if (multiKind && arrived.kind != way.kind && arrived.kind != edges[std::size_t(e)].takes2) [[unlikely]]
-            continue;
+        if constexpr (Beside)
+            if (multiKind && arrived.kind != way.kind && arrived.kind != edges[std::size_t(e)].takes2)
+                continue;
         Item item = arrived;
         ++item.metric;
         // A major network's summary is not learned back by a router addressed in it.
@@ -2082,7 +2096,7 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
         if (flags[at] & OWN_SUMMARY)
             continue;
         // Each process records the senders of its own AS's routes.
-        if (multiKind && item.kind != member.kind) [[unlikely]] {
+        if (Beside && multiKind && item.kind != member.kind) {
             if (!std::exchange(recorded2, true) && !std::exchange(edges[std::size_t(e)].heard2, true))
                 member.senders2.push_back(e);
         } else if (!recorded) {
@@ -2122,9 +2136,9 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
     // by RIP's where its RIP took the EIGRP update first; a tail call, as the
     // flood recurses deep.
     if constexpr (Beside)
-        return handOnAfter(way, items, depth);
-    else
-        return send(way.to, way.far, out, depth, onward[to]);
+        if (way.hands != HANDS_BY_AS)
+            return handOnAfter(way, items, depth);
+    return send(way.to, way.far, out, depth, onward[to]);
 }
 
 bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<Item>& items, int depth)
@@ -2287,6 +2301,8 @@ void DistanceVectorFlood::State::prepare()
             handMode[m] = hands[std::size_t(handOf[m])].first ? HANDS_FIRST
                 : hands[std::size_t(handOf[m])].before        ? HANDS_BEFORE
                                                                : HANDS_AFTER;
+        else if (multiKind)
+            handMode[m] = HANDS_BY_AS;
     edgeProcesses.clear();
     if (!hands.empty())
         for (const Edge& edge : edges)
