@@ -2123,7 +2123,8 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
         slot.metric = item.metric;
         slot.origin = item.origin;
         slot.edge = e;
-        slot.kind = item.kind;
+        // The usual delivery takes routes of the receiver's own kind alone.
+        slot.kind = Beside ? item.kind : way.kind;
         slot.distance = std::uint8_t(distance);
         slot.held = Held::Learned;
         slot.made = false;
