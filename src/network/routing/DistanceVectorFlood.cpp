@@ -822,12 +822,10 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         // its own ports, each after it hands on what it finds held as it
         // came (see Hand). OSPF and IS-IS follow IGRP and age the table.
         std::vector<IPProtocol*> handers;
-        if (IPProtocol* rip = config->getRipProtocol(); rip && ripRuns) {
-            // Its timer would tell a default route it originates, which the replay does not judge.
-            if (const auto* own = dynamic_cast<const RipProtocol*>(rip); own && own->isDefaultInfoOriginate() && rip->isTimerRunning())
-                return false;
+        // (RIP's timer would also tell a default route it originates, but no
+        // IGRP update carries one: no statement covers 0.0.0.0.)
+        if (IPProtocol* rip = config->getRipProtocol(); rip && ripRuns)
             handers.push_back(rip);
-        }
         if (const Config::ProtocolMap* eigrps = config->findEigrpProtocols(); eigrps && eigrpRuns)
             for (const auto& [as, eigrp] : *eigrps)
                 if (eigrp)

@@ -145,8 +145,8 @@ enum class RoutingProtocol;
 // passive for one process leaves out only that AS's routes. OSPF or IS-IS
 // beside IGRP only where no update arrives at a port IGRP covers, as beside
 // RIP. It takes a network whose IGRP routers each run one or two IGRP
-// processes (each writing its own debug lines), no EIGRP summary address, no
-// RIP originating a default route, no route learned under one AS that was
+// processes (each writing its own debug lines), no EIGRP summary address,
+// no route learned under one AS that was
 // passed in already and would go out under the other, and no two statements
 // in one classful network where its debug lines are read (they count each
 // copy), the other conditions as above. Anything else runs the exchange.

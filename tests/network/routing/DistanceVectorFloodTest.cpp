@@ -1260,6 +1260,11 @@ TEST_F(DistanceVectorFloodTest, IgrpBesideOtherProtocolsLeavesTheSame)
     g.otherPassive = {{4, "F0/0"}};
     SCOPED_TRACE("grid");
     expectSameBothWays(g, true);
+    // R4's RIP originates its static default: no IGRP update carries it.
+    Description originating = g;
+    originating.staticDefaults << std::pair{4, QStringLiteral("10.0.3.1")};
+    originating.defaultOriginate << 4;
+    expectSameBothWays(originating, true);
     // Half typed: R4's IGRP covers none of its links yet, OSPF beside it.
     Description typing = g;
     typing.lanOnly << 4;
@@ -1341,7 +1346,8 @@ Description asIgrp(Description d)
         }
     d.extraEigrp.clear();
     d.summaryAddresses.clear();
-    d.defaultOriginate.clear();
+    // RIP beside IGRP may originate a default route.
+    d.defaultOriginate.removeIf([&d](int i) { return !d.otherDv.contains(i); });
     for (int i : d.debugRip + d.debugEvents)
         d.debugIgrp[i] = (d.debugRip.contains(i) ? 2 : 0) | (d.debugEvents.contains(i) ? 1 : 0);
     d.debugRip.clear();
