@@ -145,11 +145,11 @@ enum class RoutingProtocol;
 // passive for one process leaves out only that AS's routes. OSPF or IS-IS
 // beside IGRP only where no update arrives at a port IGRP covers, as beside
 // RIP. It takes a network whose IGRP routers each run one or two IGRP
-// processes (each writing its own debug lines), no EIGRP summary address,
-// no route learned under one AS that was
-// passed in already and would go out under the other, and no two statements
-// in one classful network where its debug lines are read (they count each
-// copy), the other conditions as above. Anything else runs the exchange.
+// processes (each writing its own debug lines) and hold no EIGRP summary
+// address, where no route learned under one AS and passed in already would
+// go out under the other, and no two statements in one classful network
+// where its debug lines are read (they count each copy), the other
+// conditions as above. Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {
 public:
     // RIP, EIGRP or IGRP; any other protocol is never admitted.
