@@ -1308,6 +1308,15 @@ TEST_F(DistanceVectorFloodTest, ASecondIgrpProcessLeavesTheSame)
     g.eigrpBeside = {{7, 2}};
     g.passiveSecond = {{4, "F0/0"}};
     expectSameBothWays(g, true);
+    // Three AS in a line, joined at R1 and R3: what R1 passed from AS 10
+    // into AS 20, R3 passes on into AS 30, marked by both.
+    Description chain = grid(1, 5, igrp, 20);
+    chain.runs[0] = 10;
+    chain.runs[4] = 30;
+    chain.secondIgrp = {{1, 10}, {3, 30}};
+    chain.loopbacks << 0 << 4;
+    chain.statics.push_back({0, QStringLiteral("10.0.0.2")});
+    expectSameBothWays(chain, true);
     // Consoles reading both processes' debug output.
     g.debugIgrp = {{4, 3}, {7, 1}, {1, 2}};
     expectSameBothWays(g, true);
