@@ -838,8 +838,10 @@ TEST_F(OspfFloodTest, PassivePortsThatRefuseLeaveTheSame)
 // refuses the update with the address's texts, then a shut port's, then its
 // OSPF check's, after the text of a passive port, and the sender keeps the
 // errors. Shut, as a port is until opened; passive, with keys, intervals or
-// area authentication that do not fit as well; open, where its own router
-// sends from it without an address, the exchange runs.
+// area authentication that do not fit as well. Open, its own router sends
+// from it without an address: an Ethernet port's update goes out and no
+// further, the sender keeping the port's texts; from a serial port the
+// exchange runs.
 TEST_F(OspfFloodTest, ANeighboursPortWithoutAddressLeavesTheSame)
 {
     using Keys = Description::PortKeys;
@@ -860,7 +862,8 @@ TEST_F(OspfFloodTest, ANeighboursPortWithoutAddressLeavesTheSame)
         {"passive, keys that differ", {4, "F0/1"}, true, {{4, "F0/1"}}, {Keys{4, "F0/1", QStringLiteral("b")}}},
         {"intervals that differ", {4, "S0/1"}, true, {}, {Keys{4, "S0/1", {}, {}, 5, 20}}},
         {"area authentication on the receiver", {4, "F0/0"}, true, {}, {}, {4}},
-        {"open", {4, "S0/1"}, false, {}, {}, {}, false},
+        {"open, serial", {4, "S0/1"}, false, {}, {}, {}, false},
+        {"open, Ethernet", {4, "F0/1"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1649,9 +1652,8 @@ void addProcessesHandingOn(Description& d, std::mt19937& random)
             continue;
         d.otherProtocol[i] = QString::fromLatin1(d.statements.contains(i) ? beside[random() % 6u] : alone[random() % 3u]);
     }
-    // Half typed: a port without its address, a process without its statements.
-    // (An OSPF router's own open port without one sends from no address, which
-    // runs the exchange: only other routers' ports.)
+    // Half typed: a port without its address, a process without its statements
+    // (other routers' ports only, as these meshes were drawn).
     if (!d.links.empty() && random() % 2u == 0) {
         const auto& link = d.links[random() % d.links.size()];
         const auto end = random() % 2u ? std::pair{link.a, link.pa} : std::pair{link.b, link.pb};
@@ -1708,7 +1710,7 @@ void addBarePorts(Description& d, std::mt19937& random)
             d.shutPorts << end;
     }
     // A router's switch port too, now and then; an OSPF router's is shut (it
-    // would send from no address, which runs the exchange).
+    // would send into the switch from no address, which runs the exchange).
     if (!d.bridges.empty() && random() % 2u == 0) {
         const Description::Bridge& bridge = d.bridges[random() % d.bridges.size()];
         if (!bridge.ports.empty()) {
