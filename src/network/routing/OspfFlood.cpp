@@ -928,8 +928,20 @@ bool OspfFlood::State::admitEdges()
             // switch a router on a stick sends as its first sub-interface.
             const bool stick = bridged && !port->getSubInterfaces().isEmpty();
             const bool cabled = cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far;
-            if (cabled && !bridged && port->getSubInterfaces().isEmpty() && !addressed(port)
-                && !dynamic_cast<SerialInterface*>(port)) {
+            if (cabled && !bridged && port->getSubInterfaces().isEmpty() && !addressed(port)) {
+                // A serial port refuses framings that differ and an unanswered
+                // challenge before its address is looked at; a clockless far end
+                // is never reached.
+                if (dynamic_cast<SerialInterface*>(port) && serialRefuses(port, far)) {
+                    const std::optional<SerialRefusal> refusal = serialRefusal(port, far);
+                    if (!refusal)
+                        return false;
+                    if (refusal->reached == 0) {
+                        if (!admitRefusingSerial(i, *peer, port, far))
+                            return false;
+                        continue;
+                    }
+                }
                 admitUnaddressedSender(i, *peer, port, far);
                 continue;
             }
@@ -1076,9 +1088,9 @@ bool OspfFlood::State::admitRefusingSerial(int m, int to, NodeInterface* port, N
     return true;
 }
 
-// An Ethernet port without its address or mask, as while a lab is typed,
-// sends the update out and no further: the sender keeps the port's texts as
-// its errors, and nothing of the far end is looked at.
+// A port without its address or mask, as while a lab is typed, sends the
+// update out and no further: the sender keeps the port's texts as its
+// errors, and nothing of the far end is looked at.
 void OspfFlood::State::admitUnaddressedSender(int m, int to, NodeInterface* port, NodeInterface* far)
 {
     const int e = int(edges.size());

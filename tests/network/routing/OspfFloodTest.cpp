@@ -839,9 +839,8 @@ TEST_F(OspfFloodTest, PassivePortsThatRefuseLeaveTheSame)
 // OSPF check's, after the text of a passive port, and the sender keeps the
 // errors. Shut, as a port is until opened; passive, with keys, intervals or
 // area authentication that do not fit as well. Open, its own router sends
-// from it without an address: an Ethernet port's update goes out and no
-// further, the sender keeping the port's texts; from a serial port the
-// exchange runs.
+// from it without an address: the update goes out and no further, the
+// sender keeping the port's texts.
 TEST_F(OspfFloodTest, ANeighboursPortWithoutAddressLeavesTheSame)
 {
     using Keys = Description::PortKeys;
@@ -862,7 +861,7 @@ TEST_F(OspfFloodTest, ANeighboursPortWithoutAddressLeavesTheSame)
         {"passive, keys that differ", {4, "F0/1"}, true, {{4, "F0/1"}}, {Keys{4, "F0/1", QStringLiteral("b")}}},
         {"intervals that differ", {4, "S0/1"}, true, {}, {Keys{4, "S0/1", {}, {}, 5, 20}}},
         {"area authentication on the receiver", {4, "F0/0"}, true, {}, {}, {4}},
-        {"open, serial", {4, "S0/1"}, false, {}, {}, {}, false},
+        {"open, serial", {4, "S0/1"}, false},
         {"open, Ethernet", {4, "F0/1"}, false},
     };
     for (const Case& c : cases) {
@@ -2065,24 +2064,31 @@ TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
 
 // A serial cable that refuses what crosses it, as a lab has it while typed
 // (the fixture's serial link changes). The update is refused before it leaves
-// or where it arrives, with the exchange's texts.
+// or where it arrives, with the exchange's texts; from a port not yet
+// addressed, only a refusal before it leaves comes before the port's own.
 TEST_F(OspfFloodTest, SerialLinksThatRefuseLeaveTheSame)
 {
     for (const auto& [name, change] : kvtest::serialLinkChanges()) {
-        SCOPED_TRACE(name);
-        compareSessions([&, change = change](bool replay) {
-            build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), replay);
-            QStringList states{dump()};
-            auto* port = dynamic_cast<kv::SerialInterface*>(this->port(*routers[0], "S0/0"));
-            auto* clocking = dynamic_cast<kv::SerialInterface*>(port->getConnection()->getClockingInterface());
-            change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
-            network->requestOspfUpdates();
-            states << dump();
-            time->advance(60 * 1000);
-            states << dump();
-            return states;
-        }, "clock");
-        EXPECT_TRUE(kv::OspfFlood(*network).admits());
+        for (const bool bare : {false, true}) {
+            SCOPED_TRACE(name);
+            SCOPED_TRACE(bare);
+            compareSessions([&, change = change](bool replay) {
+                Description d = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+                if (bare)
+                    d.bare = {{0, "S0/0"}};
+                build(d, replay);
+                QStringList states{dump()};
+                auto* port = dynamic_cast<kv::SerialInterface*>(this->port(*routers[0], "S0/0"));
+                auto* clocking = dynamic_cast<kv::SerialInterface*>(port->getConnection()->getClockingInterface());
+                change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
+                network->requestOspfUpdates();
+                states << dump();
+                time->advance(60 * 1000);
+                states << dump();
+                return states;
+            }, "clock");
+            EXPECT_TRUE(kv::OspfFlood(*network).admits());
+        }
     }
 }
 
