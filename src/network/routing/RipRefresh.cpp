@@ -76,14 +76,49 @@ std::vector<IPProtocol*> besideRip(Router& router)
     return out;
 }
 
+// Whether the cable from `port` is laid at both ends, to `far`, and the port
+// routes rather than switches.
+bool cabledTo(const NodeInterface* port, const NodeInterface* far)
+{
+    const auto& cable = port->getConnection();
+    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
+        && !port->isSwitching();
+}
+
 // Whether the sending port's own checks let an update out towards `far`
 // (the far end's are the caller's to judge).
 bool sendsOn(const NodeInterface* port, const NodeInterface* far)
 {
-    const auto& cable = port->getConnection();
     const IPConfig& config = port->getIPConfig();
-    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
-        && port->getSubInterfaces().isEmpty() && config.getIPAddress() && config.getSubnetMask() && !port->isSwitching();
+    return cabledTo(port, far) && port->getSubInterfaces().isEmpty() && config.getIPAddress() && config.getSubnetMask();
+}
+
+// Whether a frame-relay port's sub-interfaces are as the walk has them: none,
+// or a router's port without an address of its own (which would auto-summarise
+// under another address than the sender record's) and without EIGRP summary
+// addresses. Such a port sends as its first sub-interface and takes in what
+// arrives by any of them at the port itself.
+bool subInterfacesTaken(NodeInterface* port)
+{
+    return port->getSubInterfaces().isEmpty()
+        || (dynamic_cast<const Router*>(port->getNode()) && !port->getIPConfig().getIPAddress()
+            && port->getEigrpSummaryAddresses().empty());
+}
+
+// Whether a sub-interface of the port has its address and mask: the port hears updates.
+bool subInterfaceAddressed(const NodeInterface* port)
+{
+    for (const SubInterface* sub : port->getSubInterfaces())
+        if (sub && sub->getIPConfig().getIPAddress() && sub->getIPConfig().getSubnetMask())
+            return true;
+    return false;
+}
+
+// The record an update sent out of `port` carries: its first sub-interface's, if it has any.
+const IPConfig& senderConfig(const NodeInterface* port)
+{
+    const QList<SubInterface*> subs = port->getSubInterfaces();
+    return subs.isEmpty() ? port->getIPConfig() : subs.first()->getIPConfig();
 }
 
 // Finds keys in a table in about the order they come: an update lists a
@@ -282,13 +317,16 @@ struct RipRefresh::Walk {
     // within the hop limit, at their arriving metric, but the link's own network.
     void debugHeard(RipProtocol& to, NodeInterface* port, NodeInterface* far, const std::vector<Entry>& entries)
     {
+        // A port heard by its sub-interfaces has no network of its own to leave out.
         const IPConfig& config = far->getIPConfig();
-        const Address link = Address::getNetwork(*config.getIPAddress(), config.getSubnetMask());
-        const IPConfig& from = port->getIPConfig();
+        const std::optional<Address> link = config.getIPAddress()
+            ? std::optional<Address>(Address::getNetwork(*config.getIPAddress(), config.getSubnetMask()))
+            : std::nullopt;
+        const IPConfig& from = senderConfig(port);
         const auto sender = std::make_shared<IPConfig>(from.getIPAddress(), from.getSubnetMask(), nullptr);
         RouteList routes;
         for (const Entry& entry : entries) {
-            if (entry.metric >= Router::MAX_HOP_COUNT || entry.route->getDestinationNetwork() == link)
+            if (entry.metric >= Router::MAX_HOP_COUNT || (link && entry.route->getDestinationNetwork() == *link))
                 continue;
             auto route = entry.route->clone();
             route->setMetric(entry.metric + 1);
@@ -402,13 +440,16 @@ struct RipRefresh::Walk {
 
     // An update through a frame-relay switch to the router at its circuit's
     // far end, with the refusals of the way as the frames meet them; the far
-    // router takes it in as from a cable. Sub-interfaces, and a switch port
-    // passive for the switch's own RIP (which would empty the update), are
-    // left to the exchange.
+    // router takes it in as from a cable. A port with sub-interfaces at either
+    // end goes unchecked for an address of its own and sends as its first one
+    // (frameWay follows that one's DLCI). Sub-interfaces beside the port's own
+    // address, and a switch port passive for the switch's own RIP (which
+    // would empty the update), are left to the exchange.
     bool acrossFrameSwitch(Router& router, NodeInterface* port, const FrameWay& way, const std::vector<Entry>& entries)
     {
         const int sentAs = senders - 1;
-        if (!port->getSubInterfaces().isEmpty() || !sendsOn(port, way.in))
+        if (port->getSubInterfaces().isEmpty() ? !sendsOn(port, way.in)
+                                               : !subInterfacesTaken(port) || !cabledTo(port, way.in))
             return false;
         const Config* switching = way.in->getNode()->getRunningConfig();
         if (!switching || (way.out && way.out->isPassive(switching->getRipProtocol())))
@@ -432,12 +473,16 @@ struct RipRefresh::Walk {
         NodeInterface* far = way.far;
         auto* neighbour = dynamic_cast<Router*>(far->getNode());
         if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo || !neighbour->getRunningConfig()
-            || !far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
+            || !subInterfacesTaken(far) || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
             return false;
-        // The far port's own checks, then the circuit's DLCI.
-        if (!addressed(far) || far->isShutDown()) {
+        // The far port's own checks, then the circuit's DLCI. A port whose
+        // sub-interface has its address hears the update, bare as it is itself.
+        const bool hears = addressed(far) || subInterfaceAddressed(far);
+        if (!hears || far->isShutDown()) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
-            return refuse(arrivalRefusal(way.out, far));
+            return refuse(hears ? QStringList{NetworkResources::getInstance().getFormattedString(
+                                      QStringLiteral("intshutdown"), QVariantList{far->getName()})}
+                                : arrivalRefusal(way.out, far));
         }
         if (!way.wrongDlci.isEmpty()) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
@@ -594,11 +639,7 @@ bool RipRefresh::refresh(RipProtocol& process)
         case Step::Kind::Mark:
             network->firePacketUpdate(PacketEvent(step.router, std::nullopt, nullptr, true));
             break;
-        case Step::Kind::Sender: {
-            const QList<SubInterface*> subs = step.port->getSubInterfaces();
-            sentAs.push_back(sharedSender(*step.process, subs.isEmpty() ? step.port->getIPConfig() : subs.first()->getIPConfig()));
-            break;
-        }
+        case Step::Kind::Sender: sentAs.push_back(sharedSender(*step.process, senderConfig(step.port))); break;
         case Step::Kind::Sent:
             if (recording) {
                 network->firePacketUpdate(PacketEvent(step.port->getNode(), step.port->getName(), &update, true));
@@ -620,7 +661,11 @@ bool RipRefresh::refresh(RipProtocol& process)
                                                step.kind == Step::Kind::DebugSent);
             break;
         case Step::Kind::Scan: scanForDeadRoutes(*step.process); break;
-        case Step::Kind::Record: recordSender(*step.process, sentAs[std::size_t(step.index)]); break;
+        case Step::Kind::Record:
+            // A sub-interface without its address leaves a record nobody notes.
+            if (const auto& sender = sentAs[std::size_t(step.index)]; sender->getIPAddress())
+                recordSender(*step.process, sender);
+            break;
         case Step::Kind::Stamp: step.route->setLastProtocolUpdate(walk.now); break;
         }
     }

@@ -25,7 +25,11 @@ class RipProtocol;
 // the update in the switch's port order, each handing on what it took before
 // the next hears it (a switch with an address floods it nowhere), or through
 // a frame-relay switch to the router at the circuit's far end, each step of
-// the way refusing it as its frames meet it (FloodReplay::frameWay). A passive
+// the way refusing it as its frames meet it (FloodReplay::frameWay). A
+// frame-relay port with sub-interfaces, at either end, sends as its first
+// (its DLCI, its sender record, no auto-summary: the port has no address of
+// its own) and hears by any of them; where none has its address the far port
+// refuses the update as a bare one does. A passive
 // port empties the update on its way out, which a troubleshooting text
 // records; RIP hears on a passive port all the same. A port no statement
 // covers sends nothing; a neighbour whose RIP does not run on the arrival port
@@ -47,8 +51,8 @@ class RipProtocol;
 // summarise (a summary address on its port covering a route from outside
 // the port's major network), and what IS-IS would pass on of such a refresh
 // are left to the exchange, as are other VLANs, switches beyond a switch and
-// frame-relay sub-interfaces. Anything else, and every update that would
-// change a table, runs the exchange.
+// sub-interfaces beside a port's own address or its EIGRP summary addresses.
+// Anything else, and every update that would change a table, runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {
 public:
     // The update of `process` at its periodic tick, after its own dead-route

@@ -38,6 +38,8 @@ struct Description : kvtest::FloodLayout {
     // Cabled ports still without their address, as while a lab is typed: the
     // mask kept or not.
     QList<std::tuple<int, const char*, bool>> bare;
+    // Frame-relay ports whose sub-interfaces are still without their address.
+    QList<std::pair<int, const char*>> bareSubs;
     QList<int> hosts;        // routers with a host cabled to F0/1 (none of `lans`)
     QList<int> linkless;     // routers whose RIP lacks the links' network statement
     QList<std::pair<int, int>> debugged;  // router, and 1: `debug ip rip`, 2: its events, 3: both
@@ -103,6 +105,13 @@ protected:
             bared.push_back({p, *p->getIPConfig().getIPAddress()});
             p->getIPConfig().setIPAddress(std::nullopt, keepMask ? p->getIPConfig().getSubnetMask() : std::nullopt);
             routers[i]->notifyNetworkChanged(p);
+        }
+        for (const auto& [i, name] : d.bareSubs) {
+            kv::NodeInterface* p = port(*routers[i], name);
+            for (kv::SubInterface* sub : p->getSubInterfaces()) {
+                sub->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
+                routers[i]->notifyNetworkChanged(p, sub);
+            }
         }
         for (qsizetype n = 0; n < d.switched.size(); ++n) {
             const Description::Switched& lan = d.switched[n];
@@ -508,6 +517,48 @@ TEST_F(RipRefreshTest, FrameRelaySwitchesLeaveTheSame)
                                                "2600 Router B S0/1 RIP Update rx")));
 }
 
+// Point-to-point sub-interfaces at either end of a circuit: the port sends as
+// its first, without auto-summary, and takes in what arrives by any of them;
+// `debug ip rip` at both ends. One still without its address hears nothing
+// and says so; one that sends leaves a record without an address, which no
+// neighbour notes.
+TEST_F(RipRefreshTest, FrameRelaySubInterfacesLeaveTheSame)
+{
+    using Frame = kvtest::FloodLayout::FrameLink;
+    for (const auto& [atA, atB] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        for (const Frame::Fault fault : {Frame::None, Frame::WrongDlci, Frame::SwitchPortShut}) {
+            SCOPED_TRACE(testing::Message() << atA << atB << " fault " << fault);
+            Description d = small(true);
+            d.lans << 1;
+            d.frameLinks = {{0, fault, atA, atB}};
+            d.debugged = {{0, 3}, {1, 1}};
+            expectSame(d, "rip-frame-subs-");
+        }
+        for (int bare : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << atA << atB << " bare " << bare);
+            Description d = small(false);
+            d.lans << 1;
+            d.frameLinks = {{0, Frame::None, atA, atB}};
+            d.bareSubs = {{bare, bare == 0 ? "S0/0" : "S0/1"}};
+            d.debugged = {{0, 1}, {1, 1}};
+            expectSame(d, "rip-frame-subs-bare-");
+        }
+    }
+
+    Description d = small(true);
+    d.lans << 0 << 1;
+    d.frameLinks = {{0, Frame::None, true, true}};
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    for (int i : {0, 1})
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
+    const QString after = dump();
+    EXPECT_TRUE(after.contains(QStringLiteral("2600 Router A S0/0 RIP Update tx\n2600 Router D S0/0 RIP Update rx\n"
+                                              "2600 Router D S0/1 RIP Update tx\n2600 Router B S0/1 RIP Update rx")));
+    EXPECT_TRUE(after.contains(QStringLiteral("senders 10.0.0.1/24")));
+}
+
 // A host hears the update and drops it; a neighbour whose RIP does not run
 // on the arrival port only ages its table, and so do its other processes.
 TEST_F(RipRefreshTest, HostsAndUncoveredPortsLeaveTheSame)
@@ -552,7 +603,8 @@ TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
 // and loopbacks, hosts, passive ports, ports without their address or shut,
 // RIP without the links' statement, `debug ip rip` and its events, serial
-// links half typed, routers on switches, frame-relay switches, OSPF or
+// links half typed, routers on switches, frame-relay switches (sub-interfaces
+// at either end, some still without their address), OSPF or
 // EIGRP beside RIP or alone.
 Description randomMesh(std::mt19937& random)
 {
@@ -617,8 +669,14 @@ Description randomMesh(std::mt19937& random)
     }
     // Drawn apart, so that the meshes above stay as they were.
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
-    if (frames() % 3u == 0)
+    if (frames() % 3u == 0) {
         kvtest::addFrameLinks(d, frames);
+        for (const auto& frame : d.frameLinks) {
+            const auto& link = d.links[std::size_t(frame.link)];
+            if ((frame.subAtA || frame.subAtB) && frames() % 5u == 0)
+                d.bareSubs.push_back(frame.subAtA ? std::pair{link.a, link.pa} : std::pair{link.b, link.pb});
+        }
+    }
     std::mt19937 beside(unsigned(d.routers * 71 + int(d.links.size()) * 7 + 3));
     if (beside() % 2u == 0) {
         for (int i = 0; i < d.routers; ++i)
