@@ -13,11 +13,14 @@
 #include "network/router/Router.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPRoute.h"
+#include "network/routing/LsaDatabase.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/routing/RoutingClock.h"
 #include "network/switch/SpanningTreeProtocol.h"
 #include "network/switch/Switch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -241,15 +244,18 @@ struct RipRefresh::Walk {
             if (process.getKind() == RoutingProtocol::Eigrp && summarisesAny(router, port, entries))
                 return false;
             // OSPF sends what it hands on only to routers that run OSPF, each
-            // with its own filtered copy: a port without such a peer sends
-            // nothing, and one with it, or a switch, is left to the exchange.
+            // with its own filtered copy of the link-state database: a port
+            // without such a peer sends nothing; one with it, by cable, where
+            // the peer runs OSPF alone, is taken (toOspfPeer); a switch, or
+            // such a peer behind a frame-relay switch, is left to the exchange.
             if (process.getKind() == RoutingProtocol::Ospf) {
-                const NodeInterface* far = SerialInterface::frameDestination(port);
+                NodeInterface* far = SerialInterface::frameDestination(port);
                 if (!far || !far->getNode() || port->isPassive(&process))
                     continue;
                 if (far->getNode()->isSwitch())
                     return false;
-                if (auto* peer = dynamic_cast<Router*>(far->getNode()); peer && peer->isOspfRunning())
+                if (auto* peer = dynamic_cast<Router*>(far->getNode()); peer && peer->isOspfRunning()
+                    && (farEnd(port) != far || passive || !toOspfPeer(router, port, far, *peer)))
                     return false;
                 continue;
             }
@@ -279,6 +285,82 @@ struct RipRefresh::Walk {
                 continue;  // nothing leaves the port
             if (!(frame ? acrossFrameSwitch(router, port, *frame, entries) : deliver(router, port, entries)))
                 return false;
+        }
+        return true;
+    }
+
+    // OSPF's copy of a RIP refresh to a peer that runs OSPF and no other
+    // protocol, by cable: the peer's processes hear no RIP route on a port
+    // no RIP statement covers, so each only scans its table and merges the
+    // database that came with the copy. That merge must add nothing: the
+    // peer holds every link of each area the copy carries already, as on a
+    // converged network. Border routers (which write summary links as they
+    // merge), virtual links, area ranges, the backbone rule that drops
+    // routes from a router outside area 0, and areas taken differently are
+    // left to the exchange, as are copies the way refuses (the sender's
+    // errors go elsewhere there).
+    bool toOspfPeer(Router& router, NodeInterface* port, NodeInterface* far, Router& peer)
+    {
+        if (&peer == &router || peer.getModel() == NodeModel::Confluo || !peer.getRunningConfig() || peer.isRIPRunning()
+            || peer.isRIP2Running() || peer.isEigrpRunning() || peer.isIgrpRunning() || peer.isIsisRunning()
+            || peer.isOspfBorderRouter() || !plainCable(port, far) || far->isShutDown()
+            || !peer.getRunningPorts()->getList().contains(far))
+            return false;
+        if (IPProtocol* idle = peer.getRipProtocol(); idle && (idle->coversPort(far) || far->isPassive(idle)))
+            return false;
+        const auto quiet = [](const Config::ProtocolMap& processes) {
+            for (const auto& [number, ospf] : processes) {
+                const auto* own = dynamic_cast<const OspfProtocol*>(ospf.get());
+                if (!own || !own->getVirtualLinks().isEmpty() || !own->getRanges().isEmpty())
+                    return false;
+            }
+            return true;
+        };
+        if (!quiet(router.getOspfProtocols()) || !quiet(peer.getOspfProtocols()))
+            return false;
+        const Router::OspfAreaList areas = router.ospfAreaList();
+        if (peer.hasOspfArea(0) && !router.hasOspfArea(0))
+            return false;
+        // The copy's database is made before it looks for an area to go in.
+        LsaDatabase* own = router.getOspfLsaDb();
+        // The copy goes in the first area both have; none, and nothing leaves.
+        const auto common = std::find_if(areas.cbegin(), areas.cend(), [&peer](qint64 area) { return peer.hasOspfArea(area); });
+        if (common == areas.cend())
+            return true;
+        if (!router.agreesOnOspfStubArea(peer, *common))
+            return false;
+        LsaDatabase* theirs = peer.getOspfLsaDb();
+        if (own && theirs)
+            for (qint64 area : areas) {
+                if (!peer.hasOspfArea(area) || !router.agreesOnOspfStubArea(peer, area) || own->isAreaTotallyStub(area)
+                    || theirs->isAreaTotallyStub(area))
+                    continue;
+                if (!holdsAll(theirs->getArea(area), own->getArea(area)))
+                    return false;
+            }
+        steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
+        for (const auto& [number, ospf] : peer.getOspfProtocols())
+            if (ospf)
+                steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, ospf.get()});
+        return true;
+    }
+
+    // Whether merging `given` into `held` leaves it as it is: both link maps
+    // there already, each holding every given link as given.
+    static bool holdsAll(const LsaDatabase::AreaRecord& held, const LsaDatabase::AreaRecord& given)
+    {
+        for (int type : {LsaDatabase::RLA, LsaDatabase::SLA}) {
+            const auto into = held.constFind(type);
+            if (into == held.cend())
+                return false;
+            const auto from = given.constFind(type);
+            if (from == given.cend() || from->isSharedWith(*into))
+                continue;
+            if (from->size() > into->size())
+                return false;
+            for (auto it = from->cbegin(); it != from->cend(); ++it)
+                if (const auto at = into->constFind(it.key()); at == into->cend() || !(at.value() == it.value()))
+                    return false;
         }
         return true;
     }

@@ -11,6 +11,7 @@
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
 #include "network/routing/IgrpProtocol.h"
+#include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
 #include "network/switch/Switch2950.h"
@@ -195,6 +196,10 @@ protected:
         return FloodTest::dump(columns, [this](kv::Router2600& r) {
             QString out = QStringLiteral("  senders ") + QStringList(process(r).getSenders().keys()).join(QLatin1Char(','))
                 + QLatin1Char('\n');
+            // What OSPF merged of the databases its peers handed on with RIP's refreshes.
+            if (r.isOspfRunning())
+                if (kv::LsaDatabase* db = r.getOspfLsaDb())
+                    out += QStringLiteral("  lsdb ") + db->print();
             if (const auto it = debugLines.find(&r); it != debugLines.end()) {
                 out += QStringLiteral("  debug ") + it->second->lines.join(QLatin1Char('|')) + QLatin1Char('\n');
                 it->second->lines.clear();
@@ -414,6 +419,38 @@ TEST_F(RipRefreshTest, EigrpOrOspfBesideRipLeaveTheSame)
         EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
 }
 
+// OSPF beside RIP hands RIP's refreshes on to a router that runs OSPF alone,
+// which only scans its table and merges the database that came with them;
+// the peer with a RIP statement on the port, or a border router, runs the
+// exchange.
+TEST_F(RipRefreshTest, OspfPeersOfRipRoutersLeaveTheSame)
+{
+    Description d = small(false);
+    d.rip = {0, 1};
+    d.ospf = {1, 2};
+    d.lans << 0 << 2;
+    expectSame(d, "rip-ospf-peer-");
+    Description grid23 = grid(2, 3);
+    grid23.rip = {0, 1, 3, 4};
+    grid23.ospf = {1, 2, 4, 5};
+    grid23.lans << 0 << 3 << 5;
+    grid23.loopbacks << 2;
+    expectSame(grid23, "rip-ospf-peers-");
+
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router B S0/0 RIP Update tx\n2600 Router C S0/1 RIP Update rx")));
+
+    // A link R1 holds and R2 lacks reaches R2 with the next refresh.
+    const kv::Address link = ip("10.99.0.1");
+    routers[1]->getOspfLsaDb()->getRouterLinks(0).insert(link, link);
+    ASSERT_FALSE(routers[2]->getOspfLsaDb()->getRouterLinks(0).contains(link));
+    time->advance(kv::RipProtocol::UPDATE_TIME_INTERVAL);
+    EXPECT_TRUE(routers[2]->getOspfLsaDb()->getRouterLinks(0).contains(link));
+}
+
 // A far port without its address (the mask kept or not), or shut down,
 // refuses the update with the far end's troubleshooting texts, and nothing is
 // heard; given its address, it learns at the next period.
@@ -605,7 +642,7 @@ TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
 // RIP without the links' statement, `debug ip rip` and its events, serial
 // links half typed, routers on switches, frame-relay switches (sub-interfaces
 // at either end, some still without their address), OSPF or
-// EIGRP beside RIP or alone.
+// EIGRP beside RIP or alone, OSPF peers of RIP's neighbours.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -677,6 +714,13 @@ Description randomMesh(std::mt19937& random)
                 d.bareSubs.push_back(frame.subAtA ? std::pair{link.a, link.pa} : std::pair{link.b, link.pb});
         }
     }
+    // OSPF beside some RIP routers, and alone on some routers without RIP:
+    // the peers OSPF hands RIP's refreshes on to.
+    std::mt19937 peers(unsigned(d.routers * 53 + int(d.links.size()) * 11 + 5));
+    if (peers() % 3u != 0)
+        for (int i = 0; i < d.routers; ++i)
+            if (!d.ospf.contains(i) && (!d.rip.contains(i) || peers() % 3u == 0))
+                d.ospf << i;
     std::mt19937 beside(unsigned(d.routers * 71 + int(d.links.size()) * 7 + 3));
     if (beside() % 2u == 0) {
         for (int i = 0; i < d.routers; ++i)
