@@ -245,17 +245,17 @@ struct RipRefresh::Walk {
                 return false;
             // OSPF sends what it hands on only to routers that run OSPF, each
             // with its own filtered copy of the link-state database: a port
-            // without such a peer sends nothing; one with it, by cable, where
-            // the peer runs OSPF alone, is taken (toOspfPeer); a switch, or
-            // such a peer behind a frame-relay switch, is left to the exchange.
+            // without such a peer sends nothing; one with it, by cable or
+            // across a frame-relay switch, where the peer runs OSPF alone, is
+            // taken (toOspfPeer); a switch is left to the exchange.
             if (process.getKind() == RoutingProtocol::Ospf) {
                 NodeInterface* far = SerialInterface::frameDestination(port);
                 if (!far || !far->getNode() || port->isPassive(&process))
                     continue;
                 if (far->getNode()->isSwitch())
                     return false;
-                if (auto* peer = dynamic_cast<Router*>(far->getNode()); peer && peer->isOspfRunning()
-                    && (farEnd(port) != far || passive || !toOspfPeer(router, port, far, *peer)))
+                if (auto* peer = dynamic_cast<Router*>(far->getNode());
+                    peer && peer->isOspfRunning() && (passive || !toOspfPeer(router, port, far, *peer)))
                     return false;
                 continue;
             }
@@ -290,21 +290,37 @@ struct RipRefresh::Walk {
     }
 
     // OSPF's copy of a RIP refresh to a peer that runs OSPF and no other
-    // protocol, by cable: the peer's processes hear no RIP route on a port
-    // no RIP statement covers, so each only scans its table and merges the
-    // database that came with the copy. That merge must add nothing: the
-    // peer holds every link of each area the copy carries already, as on a
-    // converged network. Border routers (which write summary links as they
-    // merge), virtual links, area ranges, the backbone rule that drops
-    // routes from a router outside area 0, and areas taken differently are
-    // left to the exchange, as are copies the way refuses (the sender's
-    // errors go elsewhere there).
+    // protocol, by cable or along the PVC of the port's first DLCI through
+    // one frame-relay switch: the peer's processes hear no RIP route on a
+    // port no RIP statement covers, so each only scans its table and merges
+    // the database that came with the copy (where its own port's way leads
+    // back to a router it credits the merge to). That merge must add
+    // nothing: the peer holds every link of each area the copy carries
+    // already, as on a converged network. Border routers (which write
+    // summary links as they merge), virtual links, area ranges, the backbone
+    // rule that drops routes from a router outside area 0, areas taken
+    // differently and sub-interfaces on a PVC are left to the exchange, as
+    // are copies the way refuses (the sender's errors go elsewhere there).
     bool toOspfPeer(Router& router, NodeInterface* port, NodeInterface* far, Router& peer)
     {
+        std::optional<FrameWay> way;
+        if (farEnd(port) == far) {
+            if (!plainCable(port, far) || far->isShutDown())
+                return false;
+        } else {
+            way = frameWay(port);
+            if (!way || way->reached != 4 || !way->wrongDlci.isEmpty() || way->far != far
+                || !port->getSubInterfaces().isEmpty() || !far->getSubInterfaces().isEmpty() || !addressed(port)
+                || !addressed(far) || far->isShutDown() || far->getSTPState() != 1 || far->isNatInside()
+                || far->isNatOutside())
+                return false;
+            const Config* switching = way->in->getNode()->getRunningConfig();
+            if (!switching || way->out->isPassive(switching->getRipProtocol()))
+                return false;
+        }
         if (&peer == &router || peer.getModel() == NodeModel::Confluo || !peer.getRunningConfig() || peer.isRIPRunning()
             || peer.isRIP2Running() || peer.isEigrpRunning() || peer.isIgrpRunning() || peer.isIsisRunning()
-            || peer.isOspfBorderRouter() || !plainCable(port, far) || far->isShutDown()
-            || !peer.getRunningPorts()->getList().contains(far))
+            || peer.isOspfBorderRouter() || !peer.getRunningPorts()->getList().contains(far))
             return false;
         if (IPProtocol* idle = peer.getRipProtocol(); idle && (idle->coversPort(far) || far->isPassive(idle)))
             return false;
@@ -330,7 +346,8 @@ struct RipRefresh::Walk {
         if (!router.agreesOnOspfStubArea(peer, *common))
             return false;
         LsaDatabase* theirs = peer.getOspfLsaDb();
-        if (own && theirs)
+        const NodeInterface* credited = SerialInterface::frameDestination(far);
+        if (own && theirs && credited && dynamic_cast<const Router*>(credited->getNode()))
             for (qint64 area : areas) {
                 if (!peer.hasOspfArea(area) || !router.agreesOnOspfStubArea(peer, area) || own->isAreaTotallyStub(area)
                     || theirs->isAreaTotallyStub(area))
@@ -338,7 +355,12 @@ struct RipRefresh::Walk {
                 if (!holdsAll(theirs->getArea(area), own->getArea(area)))
                     return false;
             }
-        steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
+        if (way) {
+            steps.push_back(Step{Step::Kind::Sent, nullptr, port, way->in});
+            steps.push_back(Step{Step::Kind::Sent, nullptr, way->out, far});
+        } else {
+            steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
+        }
         for (const auto& [number, ospf] : peer.getOspfProtocols())
             if (ospf)
                 steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, ospf.get()});

@@ -46,16 +46,17 @@ class RipProtocol;
 // RIP update with its own sender records, whatever RIP's timer tells; IGRP
 // alike, but what its own timer tells; OSPF alike, but only to routers that
 // run OSPF, so one without such a neighbour sends nothing, and one whose
-// peer by cable runs OSPF alone hands it a copy that peer's processes hear
-// nothing of: each scans its table and merges the copy's link-state
-// database, which must add nothing (a border router there, virtual links,
-// area ranges, areas taken differently or a way that refuses the copy are
-// left to the exchange). A neighbour's EIGRP summary addresses take back
-// nothing of their own keys. An OSPF peer that runs another protocol too or
-// sits behind a frame-relay switch, a switch that would take a hand-on, one
-// EIGRP would summarise (a summary address on its port covering a route from
-// outside the port's major network), and what IS-IS would pass on of such a refresh
-// are left to the exchange, as are other VLANs, switches beyond a switch and
+// peer (by cable, or along a frame-relay switch's PVC) runs OSPF alone hands
+// it a copy that peer's processes hear nothing of: each scans its table and
+// merges the copy's link-state database, which must add nothing (a border
+// router there, virtual links, area ranges, areas taken differently,
+// sub-interfaces on the PVC or a way that refuses the copy are left to the
+// exchange). A neighbour's EIGRP summary addresses take back nothing of
+// their own keys. An OSPF peer that runs another protocol too, a switch
+// that would take a hand-on, one EIGRP would summarise (a summary address on
+// its port covering a route from outside the port's major network), and
+// what IS-IS would pass on of such a refresh are left to the exchange, as
+// are other VLANs, switches beyond a switch and
 // sub-interfaces beside a port's own address or its EIGRP summary addresses.
 // Anything else, and every update that would change a table, runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {

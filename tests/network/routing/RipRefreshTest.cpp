@@ -420,9 +420,8 @@ TEST_F(RipRefreshTest, EigrpOrOspfBesideRipLeaveTheSame)
 }
 
 // OSPF beside RIP hands RIP's refreshes on to a router that runs OSPF alone,
-// which only scans its table and merges the database that came with them;
-// the peer with a RIP statement on the port, or a border router, runs the
-// exchange.
+// by cable or across a frame-relay switch, which only scans its table and
+// merges the database that came with them; a link it lacks there reaches it.
 TEST_F(RipRefreshTest, OspfPeersOfRipRoutersLeaveTheSame)
 {
     Description d = small(false);
@@ -430,6 +429,13 @@ TEST_F(RipRefreshTest, OspfPeersOfRipRoutersLeaveTheSame)
     d.ospf = {1, 2};
     d.lans << 0 << 2;
     expectSame(d, "rip-ospf-peer-");
+    using Frame = kvtest::FloodLayout::FrameLink;
+    for (const Frame::Fault fault : {Frame::None, Frame::WrongDlci, Frame::SwitchPortShut, Frame::Ietf}) {
+        SCOPED_TRACE(fault);
+        Description framed = d;
+        framed.frameLinks = {{1, fault}};
+        expectSame(framed, "rip-ospf-peer-frame-");
+    }
     Description grid23 = grid(2, 3);
     grid23.rip = {0, 1, 3, 4};
     grid23.ospf = {1, 2, 4, 5};
@@ -442,6 +448,14 @@ TEST_F(RipRefreshTest, OspfPeersOfRipRoutersLeaveTheSame)
     dump();
     EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
     EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router B S0/0 RIP Update tx\n2600 Router C S0/1 RIP Update rx")));
+    Description framed = d;
+    framed.frameLinks = {{1, Frame::None}};
+    build(framed, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router B S0/0 RIP Update tx\n2600 Router D S0/0 RIP Update rx\n"
+                                               "2600 Router D S0/1 RIP Update tx\n2600 Router C S0/1 RIP Update rx")));
 
     // A link R1 holds and R2 lacks reaches R2 with the next refresh.
     const kv::Address link = ip("10.99.0.1");
