@@ -168,6 +168,9 @@ struct RipRefresh::Walk {
     std::vector<QStringList> refusals;
     std::vector<RouteList> debugLists;  // the routes debug lines list, as the exchange's copies hold them
     int senders = 0;                    // the Sender steps so far
+    // The link-state database an OSPF copy on the way put on the update: the
+    // router it came from and the peer it was filtered for (none at first).
+    std::pair<Router*, Router*> carried{nullptr, nullptr};
 
     // The summary the router sends for a major network, if it holds it already:
     // a summary it does not hold yet goes into its table. Its own summary ages
@@ -246,8 +249,8 @@ struct RipRefresh::Walk {
             // OSPF sends what it hands on only to routers that run OSPF, each
             // with its own filtered copy of the link-state database: a port
             // without such a peer sends nothing; one with it, by cable or
-            // across a frame-relay switch, where the peer runs OSPF alone, is
-            // taken (toOspfPeer); a switch is left to the exchange.
+            // across a frame-relay switch, is taken (toOspfPeer); a switch is
+            // left to the exchange.
             if (process.getKind() == RoutingProtocol::Ospf) {
                 NodeInterface* far = SerialInterface::frameDestination(port);
                 if (!far || !far->getNode() || port->isPassive(&process))
@@ -255,7 +258,7 @@ struct RipRefresh::Walk {
                 if (far->getNode()->isSwitch())
                     return false;
                 if (auto* peer = dynamic_cast<Router*>(far->getNode());
-                    peer && peer->isOspfRunning() && (passive || !toOspfPeer(router, port, far, *peer)))
+                    peer && peer->isOspfRunning() && (passive || !toOspfPeer(router, port, far, *peer, entries)))
                     return false;
                 continue;
             }
@@ -289,19 +292,21 @@ struct RipRefresh::Walk {
         return true;
     }
 
-    // OSPF's copy of a RIP refresh to a peer that runs OSPF and no other
-    // protocol, by cable or along the PVC of the port's first DLCI through
-    // one frame-relay switch: the peer's processes hear no RIP route on a
-    // port no RIP statement covers, so each only scans its table and merges
-    // the database that came with the copy (where its own port's way leads
-    // back to a router it credits the merge to). That merge must add
-    // nothing: the peer holds every link of each area the copy carries
-    // already, as on a converged network. Border routers (which write
-    // summary links as they merge), virtual links, area ranges, the backbone
-    // rule that drops routes from a router outside area 0, areas taken
-    // differently and sub-interfaces on a PVC are left to the exchange, as
-    // are copies the way refuses (the sender's errors go elsewhere there).
-    bool toOspfPeer(Router& router, NodeInterface* port, NodeInterface* far, Router& peer)
+    // OSPF's copy of a RIP refresh to a peer that runs OSPF, by cable or
+    // along the PVC of the port's first DLCI through one frame-relay switch,
+    // with the router's link-state database filtered for the peer. A peer
+    // that runs OSPF alone hears no RIP route on a port no RIP statement
+    // covers, so each of its processes only scans its table and merges the
+    // database; one that runs RIP too takes the copy as any RIP update, and
+    // the database rides on with what it hands on (`carried`). Every merge
+    // must add nothing: the peer holds every link of each area the copy
+    // carries already, as on a converged network. Border routers (which
+    // write summary links as they merge), virtual links, area ranges, the
+    // backbone rule that drops routes from a router outside area 0, areas
+    // taken differently and sub-interfaces on a PVC are left to the
+    // exchange, as are copies the way refuses (the sender's errors go
+    // elsewhere there).
+    bool toOspfPeer(Router& router, NodeInterface* port, NodeInterface* far, Router& peer, const std::vector<Entry>& entries)
     {
         std::optional<FrameWay> way;
         if (farEnd(port) == far) {
@@ -318,52 +323,75 @@ struct RipRefresh::Walk {
             if (!switching || way->out->isPassive(switching->getRipProtocol()))
                 return false;
         }
-        if (&peer == &router || peer.getModel() == NodeModel::Confluo || !peer.getRunningConfig() || peer.isRIPRunning()
-            || peer.isRIP2Running() || peer.isEigrpRunning() || peer.isIgrpRunning() || peer.isIsisRunning()
-            || peer.isOspfBorderRouter() || !peer.getRunningPorts()->getList().contains(far))
+        if (&peer == &router || peer.getModel() == NodeModel::Confluo || !peer.getRunningConfig() || peer.isIsisRunning()
+            || !peer.getRunningPorts()->getList().contains(far))
             return false;
-        if (IPProtocol* idle = peer.getRipProtocol(); idle && (idle->coversPort(far) || far->isPassive(idle)))
+        const bool alone = !peer.isRIPRunning() && !peer.isRIP2Running() && !peer.isEigrpRunning() && !peer.isIgrpRunning();
+        if (IPProtocol* idle = peer.getRipProtocol(); alone && idle && (idle->coversPort(far) || far->isPassive(idle)))
             return false;
-        const auto quiet = [](const Config::ProtocolMap& processes) {
-            for (const auto& [number, ospf] : processes) {
-                const auto* own = dynamic_cast<const OspfProtocol*>(ospf.get());
-                if (!own || !own->getVirtualLinks().isEmpty() || !own->getRanges().isEmpty())
-                    return false;
-            }
-            return true;
-        };
-        if (!quiet(router.getOspfProtocols()) || !quiet(peer.getOspfProtocols()))
+        if (!quiet(router))
             return false;
         const Router::OspfAreaList areas = router.ospfAreaList();
         if (peer.hasOspfArea(0) && !router.hasOspfArea(0))
             return false;
         // The copy's database is made before it looks for an area to go in.
-        LsaDatabase* own = router.getOspfLsaDb();
+        router.getOspfLsaDb();
         // The copy goes in the first area both have; none, and nothing leaves.
         const auto common = std::find_if(areas.cbegin(), areas.cend(), [&peer](qint64 area) { return peer.hasOspfArea(area); });
         if (common == areas.cend())
             return true;
         if (!router.agreesOnOspfStubArea(peer, *common))
             return false;
-        LsaDatabase* theirs = peer.getOspfLsaDb();
-        const NodeInterface* credited = SerialInterface::frameDestination(far);
-        if (own && theirs && credited && dynamic_cast<const Router*>(credited->getNode()))
-            for (qint64 area : areas) {
-                if (!peer.hasOspfArea(area) || !router.agreesOnOspfStubArea(peer, area) || own->isAreaTotallyStub(area)
-                    || theirs->isAreaTotallyStub(area))
-                    continue;
-                if (!holdsAll(theirs->getArea(area), own->getArea(area)))
-                    return false;
-            }
-        if (way) {
+        if (way)
             steps.push_back(Step{Step::Kind::Sent, nullptr, port, way->in});
-            steps.push_back(Step{Step::Kind::Sent, nullptr, way->out, far});
-        } else {
-            steps.push_back(Step{Step::Kind::Sent, nullptr, port, far});
+        NodeInterface* sentBy = way ? way->out : port;
+        if (!alone) {
+            const auto saved = carried;
+            carried = {&router, &peer};
+            const bool took = takeIn(&peer, sentBy, port, senders - 1, far, entries);
+            carried = saved;
+            return took;
         }
+        if (!mergesNothing(router, peer, peer, far))
+            return false;
+        steps.push_back(Step{Step::Kind::Sent, nullptr, sentBy, far});
         for (const auto& [number, ospf] : peer.getOspfProtocols())
             if (ospf)
                 steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, ospf.get()});
+        return true;
+    }
+
+    // Whether the router's OSPF processes filter and merge databases as the
+    // walk has them: no virtual links, no area ranges.
+    static bool quiet(Router& router)
+    {
+        for (const auto& [number, ospf] : router.getOspfProtocols()) {
+            const auto* own = dynamic_cast<const OspfProtocol*>(ospf.get());
+            if (!own || !own->getVirtualLinks().isEmpty() || !own->getRanges().isEmpty())
+                return false;
+        }
+        return true;
+    }
+
+    // Whether `into`, taking at `arrival` a copy of `from`'s database filtered
+    // for `filteredFor`, merges nothing new. It merges only where its port's
+    // way leads back to a router, which it credits with the merge.
+    static bool mergesNothing(Router& from, Router& filteredFor, Router& into, NodeInterface* arrival)
+    {
+        if (into.isOspfBorderRouter() || !quiet(into))
+            return false;
+        LsaDatabase* own = from.getOspfLsaDb();
+        LsaDatabase* theirs = into.getOspfLsaDb();
+        const NodeInterface* credited = SerialInterface::frameDestination(arrival);
+        if (!own || !theirs || !credited || !dynamic_cast<const Router*>(credited->getNode()))
+            return true;
+        for (qint64 area : from.ospfAreaList()) {
+            if (!filteredFor.hasOspfArea(area) || !from.agreesOnOspfStubArea(filteredFor, area) || own->isAreaTotallyStub(area)
+                || theirs->isAreaTotallyStub(area))
+                continue;
+            if (!holdsAll(theirs->getArea(area), own->getArea(area)))
+                return false;
+        }
         return true;
     }
 
@@ -620,6 +648,10 @@ struct RipRefresh::Walk {
         std::vector<Entry> handed;
         const auto othersTake = [&] {
             for (IPProtocol* other : others) {
+                // OSPF merges the database an OSPF copy on the way left riding on the update.
+                if (other->getKind() == RoutingProtocol::Ospf && carried.first
+                    && !mergesNothing(*carried.first, *carried.second, *neighbour, far))
+                    return false;
                 steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, other});
                 if (stamped.empty())
                     continue;

@@ -45,20 +45,23 @@ class RipProtocol;
 // hands on every refresh RIP stamped there, out of the ports it covers, as a
 // RIP update with its own sender records, whatever RIP's timer tells; IGRP
 // alike, but what its own timer tells; OSPF alike, but only to routers that
-// run OSPF, so one without such a neighbour sends nothing, and one whose
-// peer (by cable, or along a frame-relay switch's PVC) runs OSPF alone hands
-// it a copy that peer's processes hear nothing of: each scans its table and
-// merges the copy's link-state database, which must add nothing (a border
-// router there, virtual links, area ranges, areas taken differently,
-// sub-interfaces on the PVC or a way that refuses the copy are left to the
-// exchange). A neighbour's EIGRP summary addresses take back nothing of
-// their own keys. An OSPF peer that runs another protocol too, a switch
-// that would take a hand-on, one EIGRP would summarise (a summary address on
-// its port covering a route from outside the port's major network), and
-// what IS-IS would pass on of such a refresh are left to the exchange, as
-// are other VLANs, switches beyond a switch and
-// sub-interfaces beside a port's own address or its EIGRP summary addresses.
-// Anything else, and every update that would change a table, runs the exchange.
+// run OSPF, so one without such a neighbour sends nothing. The copy to an
+// OSPF peer (by cable, or along a frame-relay switch's PVC) carries the
+// router's link-state database filtered for it: a peer that runs OSPF alone
+// hears nothing of its routes, and each of its processes scans its table and
+// merges the database; one that runs RIP too takes it in as any RIP update,
+// the database riding on with what it hands on, merged wherever OSPF runs.
+// Every merge must add nothing (a border router, virtual links, area ranges,
+// areas taken differently, sub-interfaces on the PVC or a way that refuses
+// the copy are left to the exchange). A neighbour's EIGRP summary addresses
+// take back nothing of their own keys. An OSPF peer that runs IS-IS, or
+// EIGRP or IGRP without RIP, a switch that would take a hand-on, one EIGRP
+// would summarise (a summary address on its port covering a route from
+// outside the port's major network), and what IS-IS would pass on of such a
+// refresh are left to the exchange, as are other VLANs, switches beyond a
+// switch and sub-interfaces beside a port's own address or its EIGRP summary
+// addresses. Anything else, and every update that would change a table,
+// runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {
 public:
     // The update of `process` at its periodic tick, after its own dead-route

@@ -419,9 +419,10 @@ TEST_F(RipRefreshTest, EigrpOrOspfBesideRipLeaveTheSame)
         EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
 }
 
-// OSPF beside RIP hands RIP's refreshes on to a router that runs OSPF alone,
-// by cable or across a frame-relay switch, which only scans its table and
-// merges the database that came with them; a link it lacks there reaches it.
+// OSPF beside RIP hands RIP's refreshes on to a router that runs OSPF, by
+// cable or across a frame-relay switch: one that runs OSPF alone only scans
+// its table and merges the database that came with them, one that runs RIP
+// too takes them in as well; a link it lacks there reaches it.
 TEST_F(RipRefreshTest, OspfPeersOfRipRoutersLeaveTheSame)
 {
     Description d = small(false);
@@ -458,11 +459,26 @@ TEST_F(RipRefreshTest, OspfPeersOfRipRoutersLeaveTheSame)
                                                "2600 Router D S0/1 RIP Update tx\n2600 Router C S0/1 RIP Update rx")));
 
     // A link R1 holds and R2 lacks reaches R2 with the next refresh.
-    const kv::Address link = ip("10.99.0.1");
-    routers[1]->getOspfLsaDb()->getRouterLinks(0).insert(link, link);
-    ASSERT_FALSE(routers[2]->getOspfLsaDb()->getRouterLinks(0).contains(link));
-    time->advance(kv::RipProtocol::UPDATE_TIME_INTERVAL);
-    EXPECT_TRUE(routers[2]->getOspfLsaDb()->getRouterLinks(0).contains(link));
+    const auto learnsLink = [this] {
+        const kv::Address link = ip("10.99.0.1");
+        routers[1]->getOspfLsaDb()->getRouterLinks(0).insert(link, link);
+        ASSERT_FALSE(routers[2]->getOspfLsaDb()->getRouterLinks(0).contains(link));
+        time->advance(kv::RipProtocol::UPDATE_TIME_INTERVAL);
+        EXPECT_TRUE(routers[2]->getOspfLsaDb()->getRouterLinks(0).contains(link));
+    };
+    learnsLink();
+
+    // A peer that runs RIP too takes the copy as a RIP update, and so learns
+    // the link; the database rides on with what RIP hands on.
+    Description both = d;
+    both.rip = {0, 1, 2};
+    expectSame(both, "rip-ospf-peer-rip-");
+    build(both, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router B S0/0 RIP Update tx\n2600 Router C S0/1 RIP Update rx")));
+    learnsLink();
 }
 
 // A far port without its address (the mask kept or not), or shut down,
