@@ -99,6 +99,11 @@ bool sameKey(const QString& a, const QString& b)
     return sameText(a, b) || a == b;
 }
 
+bool isDefaultRoute(const IPRoute& route)
+{
+    return route.getDestinationSubnet() == Address::ZERO_ADDRESS && route.getDestinationNetwork() == Address::ZERO_ADDRESS;
+}
+
 void set(Bits& bits, int i)
 {
     bits[std::size_t(i) / 64] |= std::uint64_t(1) << (i % 64);
@@ -962,8 +967,6 @@ bool IsisFlood::refresh(IsisProtocol& process)
     // A router without IS-IS running advertises nothing.
     if (!router->isIsisRunning())
         return true;
-    if (process.getNets().isEmpty())
-        return false;
 
     // What the update lists, in table order, as the exchange builds it; the
     // default route of a level-1-2 exit has no table route.
@@ -971,7 +974,9 @@ bool IsisFlood::refresh(IsisProtocol& process)
         const IPRoute* route;
         int metric;
         int level;
+        bool isDefault;
     };
+    static const QString defaultRoute = IPRoute(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt).getKey();
     std::vector<Listed> listed;
     std::vector<std::pair<QString, NodeInterface*>> ownLinks;
     bool holdsLevel2Route = false;
@@ -995,10 +1000,11 @@ bool IsisFlood::refresh(IsisProtocol& process)
         if (route->isSummary())
             return false;
         ownKeys = ownKeys && sameKey(it.key(), route->getKey());
-        listed.push_back(Listed{route.get(), route->getMetric(), route->getIsisLevel()});
+        listed.push_back(Listed{route.get(), route->getMetric(), route->getIsisLevel(),
+                                isDefaultRoute(*route)});
     }
     if (process.isAttached(holdsLevel2Route))
-        listed.push_back(Listed{nullptr, 0, IsisProtocol::L1});
+        listed.push_back(Listed{nullptr, 0, IsisProtocol::L1, true});
     // Nothing listed, nothing is sent (as while a lab is typed process first).
     if (listed.empty())
         return true;
@@ -1007,7 +1013,6 @@ bool IsisFlood::refresh(IsisProtocol& process)
     // Its RIP process would write the "received" lines of what it sends.
     if (const IPProtocol* rip = router->getRunningConfig()->getRipProtocol(); rip && !rip->getDebugListeners().isEmpty())
         return false;
-    static const QString defaultRoute = IPRoute(Address::ZERO_ADDRESS, Address::ZERO_ADDRESS, std::nullopt).getKey();
 
     // Each running update port, and where it reaches an IS-IS router, what the
     // update refreshes there; any route it would take in ends the shortcut.
@@ -1024,12 +1029,16 @@ bool IsisFlood::refresh(IsisProtocol& process)
     };
     std::vector<Port> ports;
     const bool exit = process.actingLevel() == IsisProtocol::L1L2;
+    const qsizetype transmissions = process.getNets().size();
     for (const QString& name : IPProtocol::UPDATE_PORTS) {
         NodeInterface* port = router->getInterface(name);
         if (!port || !port->isRunning())
             continue;
         Port& out = ports.emplace_back();
         out.port = port;
+        // A process without a NET lists the update and transmits it nowhere.
+        if (transmissions == 0)
+            continue;
         NodeInterface* far = farEnd(port);
         // Across a frame-relay switch the update goes to the PVC's far end.
         std::optional<FrameWay> frame;
@@ -1079,15 +1088,20 @@ bool IsisFlood::refresh(IsisProtocol& process)
             }
             return table.cend();
         };
+        const bool neighbourExits = to->actingLevel() == IsisProtocol::L1L2;
         for (const Listed& item : listed) {
             int level = item.level;
-            if (!crosses(level, item.metric, !item.route, adjacency, exit) || item.metric >= Router::MAX_HOP_COUNT)
+            if (!crosses(level, item.metric, item.isDefault, adjacency, exit) || item.metric >= Router::MAX_HOP_COUNT)
                 continue;
             out.carries = true;
             if (item.route && item.route->isRedistributedBy(neighbour))
                 return false;
             const auto held = item.route ? heldUnder(item.route->getKey()) : table.constFind(defaultRoute);
             const int metric = item.metric + 1;
+            // A level-1-2 neighbour reaches other areas itself and refuses a
+            // level-1 default route, as its area's routers send it back.
+            if (held == table.cend() && item.isDefault && level == IsisProtocol::L1 && neighbourExits)
+                continue;
             if (held == table.cend() || !*held)
                 return false;
             IPRoute& kept = **held;
@@ -1110,7 +1124,6 @@ bool IsisFlood::refresh(IsisProtocol& process)
     network->firePacketUpdate(PacketEvent(router, std::nullopt, nullptr, true));
     Packet update(Packet::ISIS_UPDATE);
     const qint64 now = RoutingClock::nowMillis();
-    const qsizetype transmissions = process.getNets().size();
     for (const Port& out : ports) {
         const QList<SubInterface*> subs = out.port->getSubInterfaces();
         const std::shared_ptr<IPConfig> sender =

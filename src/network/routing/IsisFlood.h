@@ -54,10 +54,12 @@ public:
     // refusals and database merges the exchange leaves, without copying the
     // routes; each neighbour's table is walked once beside the listed routes.
     // IS-IS debugging writes from its own timers and changes nothing here; an
-    // update that lists nothing, or of a router no longer running IS-IS, sends
-    // nothing. False, with nothing changed, where the update would change a
-    // table or meets anything the replay does not reproduce (a protocol
-    // beside IS-IS on the router or a neighbour, a frame-relay sub-interface).
+    // update that lists nothing, or of a router no longer running IS-IS or
+    // left without a NET, sends nothing. A level-1-2 neighbour refuses the
+    // level-1 default route its area's routers send back to it. False, with
+    // nothing changed, where the update would change a table or meets
+    // anything the replay does not reproduce (a protocol beside IS-IS on the
+    // router or a neighbour, a frame-relay sub-interface).
     static bool refresh(IsisProtocol& process);
 
 private:

@@ -481,6 +481,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     bool reachesOspfRouter(Switch& node, NodeInterface* in) const;
     bool admitFramed(int member, NodeInterface* port);
     bool admitRefusingSerial(int member, int to, NodeInterface* port, NodeInterface* far);
+    void admitUnaddressedSender(int member, int to, NodeInterface* port, NodeInterface* far);
     // Edge e's way through a frame-relay switch, if it takes one.
     const FrameWay* frameWayOf(int e) const
     {
@@ -926,8 +927,25 @@ bool OspfFlood::State::admitEdges()
             // Every check a sent and a received update meets must pass; into a
             // switch a router on a stick sends as its first sub-interface.
             const bool stick = bridged && !port->getSubInterfaces().isEmpty();
-            if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
-                || (stick ? !sendsAsSubInterface(port) : !port->getSubInterfaces().isEmpty() || !addressed(port)))
+            const bool cabled = cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far;
+            if (cabled && !bridged && port->getSubInterfaces().isEmpty() && !addressed(port)) {
+                // A serial port refuses framings that differ and an unanswered
+                // challenge before its address is looked at; a clockless far end
+                // is never reached.
+                if (dynamic_cast<SerialInterface*>(port) && serialRefuses(port, far)) {
+                    const std::optional<SerialRefusal> refusal = serialRefusal(port, far);
+                    if (!refusal)
+                        return false;
+                    if (refusal->reached == 0) {
+                        if (!admitRefusingSerial(i, *peer, port, far))
+                            return false;
+                        continue;
+                    }
+                }
+                admitUnaddressedSender(i, *peer, port, far);
+                continue;
+            }
+            if (!cabled || (stick ? !sendsAsSubInterface(port) : !port->getSubInterfaces().isEmpty() || !addressed(port)))
                 return false;
             if (bridged) {
                 member.outlets.push_back(Outlet{port, -1, int(segments.size())});
@@ -1068,6 +1086,22 @@ bool OspfFlood::State::admitRefusingSerial(int m, int to, NodeInterface* port, N
     edgeFrames.resize(std::size_t(e) + 1);
     edgeFrames[std::size_t(e)] = Framed{std::move(way), true};
     return true;
+}
+
+// A port without its address or mask, as while a lab is typed, sends the
+// update out and no further: the sender keeps the port's texts as its
+// errors, and nothing of the far end is looked at.
+void OspfFlood::State::admitUnaddressedSender(int m, int to, NodeInterface* port, NodeInterface* far)
+{
+    const int e = int(edges.size());
+    members[std::size_t(m)].outlets.push_back(Outlet{port, e, -1});
+    edges.push_back(Edge{.from = m, .to = to, .port = port, .far = far});
+    QStringList missing;
+    for (bool without : {!port->getIPConfig().getIPAddress(), !port->getIPConfig().getSubnetMask()})
+        if (without)
+            missing << NetworkResources::getInstance().get(QStringLiteral("sleuthixnoinfomsg"));
+    edgeFrames.resize(std::size_t(e) + 1);
+    edgeFrames[std::size_t(e)].way = FrameWay{.in = far, .far = far, .reached = 1, .refusal = std::move(missing)};
 }
 
 // A RIP, IGRP or EIGRP process beside OSPF takes each update the router

@@ -85,9 +85,12 @@ namespace kv {
 // A serial far end that clocks the cable without its clock rate (`clock rate`
 // not yet typed) throws the update back before anything looks at it: the
 // sender keeps the texts as its errors, and no packet event is left there.
-// A port shut at the far end refuses the update there, and so do one without
-// its address or mask (as while a lab is typed; the sender's own port must
-// have both) and one whose check finds other hello or dead intervals, or keys
+// A router's own port without its address or mask (as while a lab is
+// typed) sends the update out and no further: the sender keeps the port's
+// texts as its errors, a serial port's refusal of framings that differ or an
+// unanswered challenge coming first. A port shut at the far end refuses the
+// update there, and so do one without its address or mask (the sender's own
+// port into a switch must have both) and one whose check finds other hello or dead intervals, or keys
 // or area authentication that do not fit: the replay records the refusal as
 // the exchange does (the address's texts first, then the shut port's, then
 // the check's), and

@@ -13,11 +13,14 @@
 #include "network/router/Router.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPRoute.h"
+#include "network/routing/LsaDatabase.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/routing/RoutingClock.h"
 #include "network/switch/SpanningTreeProtocol.h"
 #include "network/switch/Switch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -76,14 +79,49 @@ std::vector<IPProtocol*> besideRip(Router& router)
     return out;
 }
 
+// Whether the cable from `port` is laid at both ends, to `far`, and the port
+// routes rather than switches.
+bool cabledTo(const NodeInterface* port, const NodeInterface* far)
+{
+    const auto& cable = port->getConnection();
+    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
+        && !port->isSwitching();
+}
+
 // Whether the sending port's own checks let an update out towards `far`
 // (the far end's are the caller's to judge).
 bool sendsOn(const NodeInterface* port, const NodeInterface* far)
 {
-    const auto& cable = port->getConnection();
     const IPConfig& config = port->getIPConfig();
-    return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
-        && port->getSubInterfaces().isEmpty() && config.getIPAddress() && config.getSubnetMask() && !port->isSwitching();
+    return cabledTo(port, far) && port->getSubInterfaces().isEmpty() && config.getIPAddress() && config.getSubnetMask();
+}
+
+// Whether a frame-relay port's sub-interfaces are as the walk has them: none,
+// or a router's port without an address of its own (which would auto-summarise
+// under another address than the sender record's) and without EIGRP summary
+// addresses. Such a port sends as its first sub-interface and takes in what
+// arrives by any of them at the port itself.
+bool subInterfacesTaken(NodeInterface* port)
+{
+    return port->getSubInterfaces().isEmpty()
+        || (dynamic_cast<const Router*>(port->getNode()) && !port->getIPConfig().getIPAddress()
+            && port->getEigrpSummaryAddresses().empty());
+}
+
+// Whether a sub-interface of the port has its address and mask: the port hears updates.
+bool subInterfaceAddressed(const NodeInterface* port)
+{
+    for (const SubInterface* sub : port->getSubInterfaces())
+        if (sub && sub->getIPConfig().getIPAddress() && sub->getIPConfig().getSubnetMask())
+            return true;
+    return false;
+}
+
+// The record an update sent out of `port` carries: its first sub-interface's, if it has any.
+const IPConfig& senderConfig(const NodeInterface* port)
+{
+    const QList<SubInterface*> subs = port->getSubInterfaces();
+    return subs.isEmpty() ? port->getIPConfig() : subs.first()->getIPConfig();
 }
 
 // Finds keys in a table in about the order they come: an update lists a
@@ -130,6 +168,9 @@ struct RipRefresh::Walk {
     std::vector<QStringList> refusals;
     std::vector<RouteList> debugLists;  // the routes debug lines list, as the exchange's copies hold them
     int senders = 0;                    // the Sender steps so far
+    // The link-state database an OSPF copy on the way put on the update: the
+    // router it came from and the peer it was filtered for (none at first).
+    std::pair<Router*, Router*> carried{nullptr, nullptr};
 
     // The summary the router sends for a major network, if it holds it already:
     // a summary it does not hold yet goes into its table. Its own summary ages
@@ -206,15 +247,18 @@ struct RipRefresh::Walk {
             if (process.getKind() == RoutingProtocol::Eigrp && summarisesAny(router, port, entries))
                 return false;
             // OSPF sends what it hands on only to routers that run OSPF, each
-            // with its own filtered copy: a port without such a peer sends
-            // nothing, and one with it, or a switch, is left to the exchange.
+            // with its own filtered copy of the link-state database: a port
+            // without such a peer sends nothing; one with it, by cable or
+            // across a frame-relay switch, is taken (toOspfPeer); a switch is
+            // left to the exchange.
             if (process.getKind() == RoutingProtocol::Ospf) {
-                const NodeInterface* far = SerialInterface::frameDestination(port);
+                NodeInterface* far = SerialInterface::frameDestination(port);
                 if (!far || !far->getNode() || port->isPassive(&process))
                     continue;
                 if (far->getNode()->isSwitch())
                     return false;
-                if (auto* peer = dynamic_cast<Router*>(far->getNode()); peer && peer->isOspfRunning())
+                if (auto* peer = dynamic_cast<Router*>(far->getNode());
+                    peer && peer->isOspfRunning() && (passive || !toOspfPeer(router, port, far, *peer, entries)))
                     return false;
                 continue;
             }
@@ -244,6 +288,129 @@ struct RipRefresh::Walk {
                 continue;  // nothing leaves the port
             if (!(frame ? acrossFrameSwitch(router, port, *frame, entries) : deliver(router, port, entries)))
                 return false;
+        }
+        return true;
+    }
+
+    // OSPF's copy of a RIP refresh to a peer that runs OSPF, by cable or
+    // along the PVC of the port's first DLCI through one frame-relay switch,
+    // with the router's link-state database filtered for the peer. A peer
+    // that runs OSPF alone hears no RIP route on a port no RIP statement
+    // covers, so each of its processes only scans its table and merges the
+    // database; one that runs RIP too takes the copy as any RIP update, and
+    // the database rides on with what it hands on (`carried`). Every merge
+    // must add nothing: the peer holds every link of each area the copy
+    // carries already, as on a converged network. Border routers (which
+    // write summary links as they merge), virtual links, area ranges, the
+    // backbone rule that drops routes from a router outside area 0, areas
+    // taken differently and sub-interfaces on a PVC are left to the
+    // exchange, as are copies the way refuses (the sender's errors go
+    // elsewhere there).
+    bool toOspfPeer(Router& router, NodeInterface* port, NodeInterface* far, Router& peer, const std::vector<Entry>& entries)
+    {
+        std::optional<FrameWay> way;
+        if (farEnd(port) == far) {
+            if (!plainCable(port, far) || far->isShutDown())
+                return false;
+        } else {
+            way = frameWay(port);
+            if (!way || way->reached != 4 || !way->wrongDlci.isEmpty() || way->far != far
+                || !port->getSubInterfaces().isEmpty() || !far->getSubInterfaces().isEmpty() || !addressed(port)
+                || !addressed(far) || far->isShutDown() || far->getSTPState() != 1 || far->isNatInside()
+                || far->isNatOutside())
+                return false;
+            const Config* switching = way->in->getNode()->getRunningConfig();
+            if (!switching || way->out->isPassive(switching->getRipProtocol()))
+                return false;
+        }
+        if (&peer == &router || peer.getModel() == NodeModel::Confluo || !peer.getRunningConfig() || peer.isIsisRunning()
+            || !peer.getRunningPorts()->getList().contains(far))
+            return false;
+        const bool alone = !peer.isRIPRunning() && !peer.isRIP2Running() && !peer.isEigrpRunning() && !peer.isIgrpRunning();
+        if (IPProtocol* idle = peer.getRipProtocol(); alone && idle && (idle->coversPort(far) || far->isPassive(idle)))
+            return false;
+        if (!quiet(router))
+            return false;
+        const Router::OspfAreaList areas = router.ospfAreaList();
+        if (peer.hasOspfArea(0) && !router.hasOspfArea(0))
+            return false;
+        // The copy's database is made before it looks for an area to go in.
+        router.getOspfLsaDb();
+        // The copy goes in the first area both have; none, and nothing leaves.
+        const auto common = std::find_if(areas.cbegin(), areas.cend(), [&peer](qint64 area) { return peer.hasOspfArea(area); });
+        if (common == areas.cend())
+            return true;
+        if (!router.agreesOnOspfStubArea(peer, *common))
+            return false;
+        if (way)
+            steps.push_back(Step{Step::Kind::Sent, nullptr, port, way->in});
+        NodeInterface* sentBy = way ? way->out : port;
+        if (!alone) {
+            const auto saved = carried;
+            carried = {&router, &peer};
+            const bool took = takeIn(&peer, sentBy, port, senders - 1, far, entries);
+            carried = saved;
+            return took;
+        }
+        if (!mergesNothing(router, peer, peer, far))
+            return false;
+        steps.push_back(Step{Step::Kind::Sent, nullptr, sentBy, far});
+        for (const auto& [number, ospf] : peer.getOspfProtocols())
+            if (ospf)
+                steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, ospf.get()});
+        return true;
+    }
+
+    // Whether the router's OSPF processes filter and merge databases as the
+    // walk has them: no virtual links, no area ranges.
+    static bool quiet(Router& router)
+    {
+        for (const auto& [number, ospf] : router.getOspfProtocols()) {
+            const auto* own = dynamic_cast<const OspfProtocol*>(ospf.get());
+            if (!own || !own->getVirtualLinks().isEmpty() || !own->getRanges().isEmpty())
+                return false;
+        }
+        return true;
+    }
+
+    // Whether `into`, taking at `arrival` a copy of `from`'s database filtered
+    // for `filteredFor`, merges nothing new. It merges only where its port's
+    // way leads back to a router, which it credits with the merge.
+    static bool mergesNothing(Router& from, Router& filteredFor, Router& into, NodeInterface* arrival)
+    {
+        if (into.isOspfBorderRouter() || !quiet(into))
+            return false;
+        LsaDatabase* own = from.getOspfLsaDb();
+        LsaDatabase* theirs = into.getOspfLsaDb();
+        const NodeInterface* credited = SerialInterface::frameDestination(arrival);
+        if (!own || !theirs || !credited || !dynamic_cast<const Router*>(credited->getNode()))
+            return true;
+        for (qint64 area : from.ospfAreaList()) {
+            if (!filteredFor.hasOspfArea(area) || !from.agreesOnOspfStubArea(filteredFor, area) || own->isAreaTotallyStub(area)
+                || theirs->isAreaTotallyStub(area))
+                continue;
+            if (!holdsAll(theirs->getArea(area), own->getArea(area)))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether merging `given` into `held` leaves it as it is: both link maps
+    // there already, each holding every given link as given.
+    static bool holdsAll(const LsaDatabase::AreaRecord& held, const LsaDatabase::AreaRecord& given)
+    {
+        for (int type : {LsaDatabase::RLA, LsaDatabase::SLA}) {
+            const auto into = held.constFind(type);
+            if (into == held.cend())
+                return false;
+            const auto from = given.constFind(type);
+            if (from == given.cend() || from->isSharedWith(*into))
+                continue;
+            if (from->size() > into->size())
+                return false;
+            for (auto it = from->cbegin(); it != from->cend(); ++it)
+                if (const auto at = into->constFind(it.key()); at == into->cend() || !(at.value() == it.value()))
+                    return false;
         }
         return true;
     }
@@ -282,13 +449,16 @@ struct RipRefresh::Walk {
     // within the hop limit, at their arriving metric, but the link's own network.
     void debugHeard(RipProtocol& to, NodeInterface* port, NodeInterface* far, const std::vector<Entry>& entries)
     {
+        // A port heard by its sub-interfaces has no network of its own to leave out.
         const IPConfig& config = far->getIPConfig();
-        const Address link = Address::getNetwork(*config.getIPAddress(), config.getSubnetMask());
-        const IPConfig& from = port->getIPConfig();
+        const std::optional<Address> link = config.getIPAddress()
+            ? std::optional<Address>(Address::getNetwork(*config.getIPAddress(), config.getSubnetMask()))
+            : std::nullopt;
+        const IPConfig& from = senderConfig(port);
         const auto sender = std::make_shared<IPConfig>(from.getIPAddress(), from.getSubnetMask(), nullptr);
         RouteList routes;
         for (const Entry& entry : entries) {
-            if (entry.metric >= Router::MAX_HOP_COUNT || entry.route->getDestinationNetwork() == link)
+            if (entry.metric >= Router::MAX_HOP_COUNT || (link && entry.route->getDestinationNetwork() == *link))
                 continue;
             auto route = entry.route->clone();
             route->setMetric(entry.metric + 1);
@@ -402,13 +572,16 @@ struct RipRefresh::Walk {
 
     // An update through a frame-relay switch to the router at its circuit's
     // far end, with the refusals of the way as the frames meet them; the far
-    // router takes it in as from a cable. Sub-interfaces, and a switch port
-    // passive for the switch's own RIP (which would empty the update), are
-    // left to the exchange.
+    // router takes it in as from a cable. A port with sub-interfaces at either
+    // end goes unchecked for an address of its own and sends as its first one
+    // (frameWay follows that one's DLCI). Sub-interfaces beside the port's own
+    // address, and a switch port passive for the switch's own RIP (which
+    // would empty the update), are left to the exchange.
     bool acrossFrameSwitch(Router& router, NodeInterface* port, const FrameWay& way, const std::vector<Entry>& entries)
     {
         const int sentAs = senders - 1;
-        if (!port->getSubInterfaces().isEmpty() || !sendsOn(port, way.in))
+        if (port->getSubInterfaces().isEmpty() ? !sendsOn(port, way.in)
+                                               : !subInterfacesTaken(port) || !cabledTo(port, way.in))
             return false;
         const Config* switching = way.in->getNode()->getRunningConfig();
         if (!switching || (way.out && way.out->isPassive(switching->getRipProtocol())))
@@ -432,12 +605,16 @@ struct RipRefresh::Walk {
         NodeInterface* far = way.far;
         auto* neighbour = dynamic_cast<Router*>(far->getNode());
         if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo || !neighbour->getRunningConfig()
-            || !far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
+            || !subInterfacesTaken(far) || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
             return false;
-        // The far port's own checks, then the circuit's DLCI.
-        if (!addressed(far) || far->isShutDown()) {
+        // The far port's own checks, then the circuit's DLCI. A port whose
+        // sub-interface has its address hears the update, bare as it is itself.
+        const bool hears = addressed(far) || subInterfaceAddressed(far);
+        if (!hears || far->isShutDown()) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
-            return refuse(arrivalRefusal(way.out, far));
+            return refuse(hears ? QStringList{NetworkResources::getInstance().getFormattedString(
+                                      QStringLiteral("intshutdown"), QVariantList{far->getName()})}
+                                : arrivalRefusal(way.out, far));
         }
         if (!way.wrongDlci.isEmpty()) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
@@ -471,6 +648,10 @@ struct RipRefresh::Walk {
         std::vector<Entry> handed;
         const auto othersTake = [&] {
             for (IPProtocol* other : others) {
+                // OSPF merges the database an OSPF copy on the way left riding on the update.
+                if (other->getKind() == RoutingProtocol::Ospf && carried.first
+                    && !mergesNothing(*carried.first, *carried.second, *neighbour, far))
+                    return false;
                 steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, other});
                 if (stamped.empty())
                     continue;
@@ -594,11 +775,7 @@ bool RipRefresh::refresh(RipProtocol& process)
         case Step::Kind::Mark:
             network->firePacketUpdate(PacketEvent(step.router, std::nullopt, nullptr, true));
             break;
-        case Step::Kind::Sender: {
-            const QList<SubInterface*> subs = step.port->getSubInterfaces();
-            sentAs.push_back(sharedSender(*step.process, subs.isEmpty() ? step.port->getIPConfig() : subs.first()->getIPConfig()));
-            break;
-        }
+        case Step::Kind::Sender: sentAs.push_back(sharedSender(*step.process, senderConfig(step.port))); break;
         case Step::Kind::Sent:
             if (recording) {
                 network->firePacketUpdate(PacketEvent(step.port->getNode(), step.port->getName(), &update, true));
@@ -620,7 +797,11 @@ bool RipRefresh::refresh(RipProtocol& process)
                                                step.kind == Step::Kind::DebugSent);
             break;
         case Step::Kind::Scan: scanForDeadRoutes(*step.process); break;
-        case Step::Kind::Record: recordSender(*step.process, sentAs[std::size_t(step.index)]); break;
+        case Step::Kind::Record:
+            // A sub-interface without its address leaves a record nobody notes.
+            if (const auto& sender = sentAs[std::size_t(step.index)]; sender->getIPAddress())
+                recordSender(*step.process, sender);
+            break;
         case Step::Kind::Stamp: step.route->setLastProtocolUpdate(walk.now); break;
         }
     }

@@ -25,7 +25,11 @@ class RipProtocol;
 // the update in the switch's port order, each handing on what it took before
 // the next hears it (a switch with an address floods it nowhere), or through
 // a frame-relay switch to the router at the circuit's far end, each step of
-// the way refusing it as its frames meet it (FloodReplay::frameWay). A passive
+// the way refusing it as its frames meet it (FloodReplay::frameWay). A
+// frame-relay port with sub-interfaces, at either end, sends as its first
+// (its DLCI, its sender record, no auto-summary: the port has no address of
+// its own) and hears by any of them; where none has its address the far port
+// refuses the update as a bare one does. A passive
 // port empties the update on its way out, which a troubleshooting text
 // records; RIP hears on a passive port all the same. A port no statement
 // covers sends nothing; a neighbour whose RIP does not run on the arrival port
@@ -41,14 +45,23 @@ class RipProtocol;
 // hands on every refresh RIP stamped there, out of the ports it covers, as a
 // RIP update with its own sender records, whatever RIP's timer tells; IGRP
 // alike, but what its own timer tells; OSPF alike, but only to routers that
-// run OSPF, so one without such a neighbour sends nothing. A neighbour's
-// EIGRP summary addresses take back nothing of their own keys. An OSPF
-// neighbour (or a switch) that would take a hand-on, one EIGRP would
-// summarise (a summary address on its port covering a route from outside
-// the port's major network), and what IS-IS would pass on of such a refresh
-// are left to the exchange, as are other VLANs, switches beyond a switch and
-// frame-relay sub-interfaces. Anything else, and every update that would
-// change a table, runs the exchange.
+// run OSPF, so one without such a neighbour sends nothing. The copy to an
+// OSPF peer (by cable, or along a frame-relay switch's PVC) carries the
+// router's link-state database filtered for it: a peer that runs OSPF alone
+// hears nothing of its routes, and each of its processes scans its table and
+// merges the database; one that runs RIP too takes it in as any RIP update,
+// the database riding on with what it hands on, merged wherever OSPF runs.
+// Every merge must add nothing (a border router, virtual links, area ranges,
+// areas taken differently, sub-interfaces on the PVC or a way that refuses
+// the copy are left to the exchange). A neighbour's EIGRP summary addresses
+// take back nothing of their own keys. An OSPF peer that runs IS-IS, or
+// EIGRP or IGRP without RIP, a switch that would take a hand-on, one EIGRP
+// would summarise (a summary address on its port covering a route from
+// outside the port's major network), and what IS-IS would pass on of such a
+// refresh are left to the exchange, as are other VLANs, switches beyond a
+// switch and sub-interfaces beside a port's own address or its EIGRP summary
+// addresses. Anything else, and every update that would change a table,
+// runs the exchange.
 class RipRefresh : public FloodReplay, public FloodSwitch<RipRefresh> {
 public:
     // The update of `process` at its periodic tick, after its own dead-route

@@ -218,6 +218,30 @@ protected:
         return states;
     }
 
+    // One router loses a learned route, as a table that was cleared: the
+    // default route of the first router from `from` on that holds one, or
+    // else the first learned route of router `from`.
+    void loseALearnedRoute(int from)
+    {
+        const auto learned = [](const std::shared_ptr<kv::IPRoute>& route) {
+            return route && route->isIsis() && route->getAdministrativeDistance() > 0;
+        };
+        const int n = int(routers.size());
+        for (int k = 0; k < n; ++k) {
+            kv::Config::RoutingTable& table = routers[(from + k) % n]->getRoutingTable();
+            if (learned(table.value(QStringLiteral("0.0.0.0/0")))) {
+                table.remove(QStringLiteral("0.0.0.0/0"));
+                return;
+            }
+        }
+        kv::Config::RoutingTable& table = routers[from % n]->getRoutingTable();
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            if (learned(*it)) {
+                table.remove(it.key());
+                return;
+            }
+    }
+
     void expectSameBothWays(const Description& d, bool admitted)
     {
         compareSessions([&](bool replay) { return session(d, replay); }, "isis-");
@@ -404,6 +428,34 @@ TEST_F(IsisFloodTest, RandomMeshesLeaveTheSame)
     EXPECT_GE(besideAdmitted, 20);
 }
 
+// The periodic updates of random meshes, converged and as a link goes down and
+// comes back, leave what the exchange leaves, whether the shortcut takes them
+// or not: area borders whose level-1 neighbours send the default route back,
+// routers whose NET was taken away, and each feature of the meshes above; a
+// route lost from a table between two periods is brought back by the exchange.
+TEST_F(IsisFloodTest, RandomMeshesPeriodicUpdatesLeaveTheSame)
+{
+    std::mt19937 random(20261230);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const Description d = randomMesh(random);
+        compareSessions(
+            [&](bool replay) {
+                build(d, replay);
+                QStringList states;
+                for (int i = 0; i < 4; ++i) {
+                    time->advance(kv::IsisProtocol::UPDATE_TIME_INTERVAL);
+                    states << dump();
+                    if (i == 1)
+                        loseALearnedRoute(round);
+                }
+                shutAndReopen(*port(*routers[1], "S0/0"), states, [&] { return dump(); });
+                return states;
+            },
+            "isis-periodic-random-");
+    }
+}
+
 // A refresh over tables and databases that still hold what it drops (no port
 // walk dropped them first) leaves what the exchange leaves, time stamps
 // included: a route that comes back is the same object where its table alone
@@ -558,6 +610,21 @@ TEST_F(IsisFloodTest, PeriodicUpdatesLeaveTheSame)
     borders.isis[2].level = kv::IsisProtocol::L2;
     borders.isis[0].level = kv::IsisProtocol::L1;
     compareSessions([&](bool replay) { return session(borders, replay); }, "isis-periodic-borders-");
+    // Converged, R0 sends the exit's default route back to it, which the exit
+    // refuses; R3, whose NET was taken away, lists its update and sends it nowhere.
+    borders.isis[3].areas = {};
+    compareSessions([&](bool replay) { return session(borders, replay); }, "isis-periodic-borders-");
+    build(borders, true);
+    time->advance(60 * 1000);
+    ASSERT_TRUE(routers[0]->getRoutingTable().contains(QStringLiteral("0.0.0.0/0")));
+    ASSERT_FALSE(routers[1]->getRoutingTable().contains(QStringLiteral("0.0.0.0/0")));
+    dump();
+    for (int i : {0, 3})
+        EXPECT_TRUE(kv::IsisFlood::refresh(process(*routers[i]))) << i;
+    const QString sent = dump();
+    EXPECT_TRUE(sent.contains(QStringLiteral("2600 Router A S0/0 ISIS Update tx")));
+    EXPECT_TRUE(sent.contains(QStringLiteral("2600 Router D mark")));
+    EXPECT_FALSE(sent.contains(QStringLiteral("2600 Router D S0/0 ISIS Update tx")));
 
     Description typing = grid(3, 3);
     typing.bare = {{4, "S0/0"}};

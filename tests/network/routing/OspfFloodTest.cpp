@@ -838,8 +838,9 @@ TEST_F(OspfFloodTest, PassivePortsThatRefuseLeaveTheSame)
 // refuses the update with the address's texts, then a shut port's, then its
 // OSPF check's, after the text of a passive port, and the sender keeps the
 // errors. Shut, as a port is until opened; passive, with keys, intervals or
-// area authentication that do not fit as well; open, where its own router
-// sends from it without an address, the exchange runs.
+// area authentication that do not fit as well. Open, its own router sends
+// from it without an address: the update goes out and no further, the
+// sender keeping the port's texts.
 TEST_F(OspfFloodTest, ANeighboursPortWithoutAddressLeavesTheSame)
 {
     using Keys = Description::PortKeys;
@@ -860,7 +861,8 @@ TEST_F(OspfFloodTest, ANeighboursPortWithoutAddressLeavesTheSame)
         {"passive, keys that differ", {4, "F0/1"}, true, {{4, "F0/1"}}, {Keys{4, "F0/1", QStringLiteral("b")}}},
         {"intervals that differ", {4, "S0/1"}, true, {}, {Keys{4, "S0/1", {}, {}, 5, 20}}},
         {"area authentication on the receiver", {4, "F0/0"}, true, {}, {}, {4}},
-        {"open", {4, "S0/1"}, false, {}, {}, {}, false},
+        {"open, serial", {4, "S0/1"}, false},
+        {"open, Ethernet", {4, "F0/1"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1649,9 +1651,8 @@ void addProcessesHandingOn(Description& d, std::mt19937& random)
             continue;
         d.otherProtocol[i] = QString::fromLatin1(d.statements.contains(i) ? beside[random() % 6u] : alone[random() % 3u]);
     }
-    // Half typed: a port without its address, a process without its statements.
-    // (An OSPF router's own open port without one sends from no address, which
-    // runs the exchange: only other routers' ports.)
+    // Half typed: a port without its address, a process without its statements
+    // (other routers' ports only, as these meshes were drawn).
     if (!d.links.empty() && random() % 2u == 0) {
         const auto& link = d.links[random() % d.links.size()];
         const auto end = random() % 2u ? std::pair{link.a, link.pa} : std::pair{link.b, link.pb};
@@ -1708,7 +1709,7 @@ void addBarePorts(Description& d, std::mt19937& random)
             d.shutPorts << end;
     }
     // A router's switch port too, now and then; an OSPF router's is shut (it
-    // would send from no address, which runs the exchange).
+    // would send into the switch from no address, which runs the exchange).
     if (!d.bridges.empty() && random() % 2u == 0) {
         const Description::Bridge& bridge = d.bridges[random() % d.bridges.size()];
         if (!bridge.ports.empty()) {
@@ -2063,24 +2064,31 @@ TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
 
 // A serial cable that refuses what crosses it, as a lab has it while typed
 // (the fixture's serial link changes). The update is refused before it leaves
-// or where it arrives, with the exchange's texts.
+// or where it arrives, with the exchange's texts; from a port not yet
+// addressed, only a refusal before it leaves comes before the port's own.
 TEST_F(OspfFloodTest, SerialLinksThatRefuseLeaveTheSame)
 {
     for (const auto& [name, change] : kvtest::serialLinkChanges()) {
-        SCOPED_TRACE(name);
-        compareSessions([&, change = change](bool replay) {
-            build(grid(3, QStringLiteral("0.0.0.0 255.255.255.255")), replay);
-            QStringList states{dump()};
-            auto* port = dynamic_cast<kv::SerialInterface*>(this->port(*routers[0], "S0/0"));
-            auto* clocking = dynamic_cast<kv::SerialInterface*>(port->getConnection()->getClockingInterface());
-            change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
-            network->requestOspfUpdates();
-            states << dump();
-            time->advance(60 * 1000);
-            states << dump();
-            return states;
-        }, "clock");
-        EXPECT_TRUE(kv::OspfFlood(*network).admits());
+        for (const bool bare : {false, true}) {
+            SCOPED_TRACE(name);
+            SCOPED_TRACE(bare);
+            compareSessions([&, change = change](bool replay) {
+                Description d = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
+                if (bare)
+                    d.bare = {{0, "S0/0"}};
+                build(d, replay);
+                QStringList states{dump()};
+                auto* port = dynamic_cast<kv::SerialInterface*>(this->port(*routers[0], "S0/0"));
+                auto* clocking = dynamic_cast<kv::SerialInterface*>(port->getConnection()->getClockingInterface());
+                change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
+                network->requestOspfUpdates();
+                states << dump();
+                time->advance(60 * 1000);
+                states << dump();
+                return states;
+            }, "clock");
+            EXPECT_TRUE(kv::OspfFlood(*network).admits());
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/FloodFixture.h"
 #include "network/routing/IgrpProtocol.h"
+#include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipRefresh.h"
 #include "network/switch/Switch2950.h"
@@ -38,6 +39,8 @@ struct Description : kvtest::FloodLayout {
     // Cabled ports still without their address, as while a lab is typed: the
     // mask kept or not.
     QList<std::tuple<int, const char*, bool>> bare;
+    // Frame-relay ports whose sub-interfaces are still without their address.
+    QList<std::pair<int, const char*>> bareSubs;
     QList<int> hosts;        // routers with a host cabled to F0/1 (none of `lans`)
     QList<int> linkless;     // routers whose RIP lacks the links' network statement
     QList<std::pair<int, int>> debugged;  // router, and 1: `debug ip rip`, 2: its events, 3: both
@@ -103,6 +106,13 @@ protected:
             bared.push_back({p, *p->getIPConfig().getIPAddress()});
             p->getIPConfig().setIPAddress(std::nullopt, keepMask ? p->getIPConfig().getSubnetMask() : std::nullopt);
             routers[i]->notifyNetworkChanged(p);
+        }
+        for (const auto& [i, name] : d.bareSubs) {
+            kv::NodeInterface* p = port(*routers[i], name);
+            for (kv::SubInterface* sub : p->getSubInterfaces()) {
+                sub->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
+                routers[i]->notifyNetworkChanged(p, sub);
+            }
         }
         for (qsizetype n = 0; n < d.switched.size(); ++n) {
             const Description::Switched& lan = d.switched[n];
@@ -186,6 +196,10 @@ protected:
         return FloodTest::dump(columns, [this](kv::Router2600& r) {
             QString out = QStringLiteral("  senders ") + QStringList(process(r).getSenders().keys()).join(QLatin1Char(','))
                 + QLatin1Char('\n');
+            // What OSPF merged of the databases its peers handed on with RIP's refreshes.
+            if (r.isOspfRunning())
+                if (kv::LsaDatabase* db = r.getOspfLsaDb())
+                    out += QStringLiteral("  lsdb ") + db->print();
             if (const auto it = debugLines.find(&r); it != debugLines.end()) {
                 out += QStringLiteral("  debug ") + it->second->lines.join(QLatin1Char('|')) + QLatin1Char('\n');
                 it->second->lines.clear();
@@ -405,6 +419,68 @@ TEST_F(RipRefreshTest, EigrpOrOspfBesideRipLeaveTheSame)
         EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
 }
 
+// OSPF beside RIP hands RIP's refreshes on to a router that runs OSPF, by
+// cable or across a frame-relay switch: one that runs OSPF alone only scans
+// its table and merges the database that came with them, one that runs RIP
+// too takes them in as well; a link it lacks there reaches it.
+TEST_F(RipRefreshTest, OspfPeersOfRipRoutersLeaveTheSame)
+{
+    Description d = small(false);
+    d.rip = {0, 1};
+    d.ospf = {1, 2};
+    d.lans << 0 << 2;
+    expectSame(d, "rip-ospf-peer-");
+    using Frame = kvtest::FloodLayout::FrameLink;
+    for (const Frame::Fault fault : {Frame::None, Frame::WrongDlci, Frame::SwitchPortShut, Frame::Ietf}) {
+        SCOPED_TRACE(fault);
+        Description framed = d;
+        framed.frameLinks = {{1, fault}};
+        expectSame(framed, "rip-ospf-peer-frame-");
+    }
+    Description grid23 = grid(2, 3);
+    grid23.rip = {0, 1, 3, 4};
+    grid23.ospf = {1, 2, 4, 5};
+    grid23.lans << 0 << 3 << 5;
+    grid23.loopbacks << 2;
+    expectSame(grid23, "rip-ospf-peers-");
+
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router B S0/0 RIP Update tx\n2600 Router C S0/1 RIP Update rx")));
+    Description framed = d;
+    framed.frameLinks = {{1, Frame::None}};
+    build(framed, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router B S0/0 RIP Update tx\n2600 Router D S0/0 RIP Update rx\n"
+                                               "2600 Router D S0/1 RIP Update tx\n2600 Router C S0/1 RIP Update rx")));
+
+    // A link R1 holds and R2 lacks reaches R2 with the next refresh.
+    const auto learnsLink = [this] {
+        const kv::Address link = ip("10.99.0.1");
+        routers[1]->getOspfLsaDb()->getRouterLinks(0).insert(link, link);
+        ASSERT_FALSE(routers[2]->getOspfLsaDb()->getRouterLinks(0).contains(link));
+        time->advance(kv::RipProtocol::UPDATE_TIME_INTERVAL);
+        EXPECT_TRUE(routers[2]->getOspfLsaDb()->getRouterLinks(0).contains(link));
+    };
+    learnsLink();
+
+    // A peer that runs RIP too takes the copy as a RIP update, and so learns
+    // the link; the database rides on with what RIP hands on.
+    Description both = d;
+    both.rip = {0, 1, 2};
+    expectSame(both, "rip-ospf-peer-rip-");
+    build(both, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router B S0/0 RIP Update tx\n2600 Router C S0/1 RIP Update rx")));
+    learnsLink();
+}
+
 // A far port without its address (the mask kept or not), or shut down,
 // refuses the update with the far end's troubleshooting texts, and nothing is
 // heard; given its address, it learns at the next period.
@@ -508,6 +584,48 @@ TEST_F(RipRefreshTest, FrameRelaySwitchesLeaveTheSame)
                                                "2600 Router B S0/1 RIP Update rx")));
 }
 
+// Point-to-point sub-interfaces at either end of a circuit: the port sends as
+// its first, without auto-summary, and takes in what arrives by any of them;
+// `debug ip rip` at both ends. One still without its address hears nothing
+// and says so; one that sends leaves a record without an address, which no
+// neighbour notes.
+TEST_F(RipRefreshTest, FrameRelaySubInterfacesLeaveTheSame)
+{
+    using Frame = kvtest::FloodLayout::FrameLink;
+    for (const auto& [atA, atB] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        for (const Frame::Fault fault : {Frame::None, Frame::WrongDlci, Frame::SwitchPortShut}) {
+            SCOPED_TRACE(testing::Message() << atA << atB << " fault " << fault);
+            Description d = small(true);
+            d.lans << 1;
+            d.frameLinks = {{0, fault, atA, atB}};
+            d.debugged = {{0, 3}, {1, 1}};
+            expectSame(d, "rip-frame-subs-");
+        }
+        for (int bare : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << atA << atB << " bare " << bare);
+            Description d = small(false);
+            d.lans << 1;
+            d.frameLinks = {{0, Frame::None, atA, atB}};
+            d.bareSubs = {{bare, bare == 0 ? "S0/0" : "S0/1"}};
+            d.debugged = {{0, 1}, {1, 1}};
+            expectSame(d, "rip-frame-subs-bare-");
+        }
+    }
+
+    Description d = small(true);
+    d.lans << 0 << 1;
+    d.frameLinks = {{0, Frame::None, true, true}};
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    for (int i : {0, 1})
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
+    const QString after = dump();
+    EXPECT_TRUE(after.contains(QStringLiteral("2600 Router A S0/0 RIP Update tx\n2600 Router D S0/0 RIP Update rx\n"
+                                              "2600 Router D S0/1 RIP Update tx\n2600 Router B S0/1 RIP Update rx")));
+    EXPECT_TRUE(after.contains(QStringLiteral("senders 10.0.0.1/24")));
+}
+
 // A host hears the update and drops it; a neighbour whose RIP does not run
 // on the arrival port only ages its table, and so do its other processes.
 TEST_F(RipRefreshTest, HostsAndUncoveredPortsLeaveTheSame)
@@ -552,8 +670,9 @@ TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
 // Random meshes of 3 to 12 routers: some without RIP, some at version 1, LANs
 // and loopbacks, hosts, passive ports, ports without their address or shut,
 // RIP without the links' statement, `debug ip rip` and its events, serial
-// links half typed, routers on switches, frame-relay switches, OSPF or
-// EIGRP beside RIP or alone.
+// links half typed, routers on switches, frame-relay switches (sub-interfaces
+// at either end, some still without their address), OSPF or
+// EIGRP beside RIP or alone, OSPF peers of RIP's neighbours.
 Description randomMesh(std::mt19937& random)
 {
     Description d;
@@ -617,8 +736,21 @@ Description randomMesh(std::mt19937& random)
     }
     // Drawn apart, so that the meshes above stay as they were.
     std::mt19937 frames(unsigned(d.routers * 131 + int(d.links.size())));
-    if (frames() % 3u == 0)
+    if (frames() % 3u == 0) {
         kvtest::addFrameLinks(d, frames);
+        for (const auto& frame : d.frameLinks) {
+            const auto& link = d.links[std::size_t(frame.link)];
+            if ((frame.subAtA || frame.subAtB) && frames() % 5u == 0)
+                d.bareSubs.push_back(frame.subAtA ? std::pair{link.a, link.pa} : std::pair{link.b, link.pb});
+        }
+    }
+    // OSPF beside some RIP routers, and alone on some routers without RIP:
+    // the peers OSPF hands RIP's refreshes on to.
+    std::mt19937 peers(unsigned(d.routers * 53 + int(d.links.size()) * 11 + 5));
+    if (peers() % 3u != 0)
+        for (int i = 0; i < d.routers; ++i)
+            if (!d.ospf.contains(i) && (!d.rip.contains(i) || peers() % 3u == 0))
+                d.ospf << i;
     std::mt19937 beside(unsigned(d.routers * 71 + int(d.links.size()) * 7 + 3));
     if (beside() % 2u == 0) {
         for (int i = 0; i < d.routers; ++i)
