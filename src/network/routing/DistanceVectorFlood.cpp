@@ -85,8 +85,12 @@ struct Item {
     // IPProtocol::UPDATE_PORTS) it holds the route through, which the route
     // does not go out of.
     std::uint8_t heldOn;
+    // The RIP version or the EIGRP or IGRP AS it carries: a router of two
+    // IGRP processes hands on routes of either AS.
+    std::uint16_t kind;
     std::int32_t redist;  // as Slot::redist
 };
+static_assert(sizeof(Item) == 20);
 
 // An update port of a router of the protocol, cabled to a router or a host.
 // A dead edge ends at a port shut down: the update arrives there and is
@@ -117,6 +121,13 @@ struct Edge {
     // EIGRP: the far router's port is passive for a process of the sender's
     // AS, which empties the update as it arrives: it goes no further.
     bool passiveIn = false;
+    // A router of two IGRP processes: the port is passive for its second
+    // (the update leaves without that AS's routes), and the far router's
+    // second process takes its AS's routes by the far port (its AS, or 0),
+    // whose sender it records once it heard one (`heard2`).
+    bool passive2 = false;
+    std::uint16_t takes2 = 0;
+    bool heard2 = false;
     // The notes already recorded, by Note: the network keeps each text once.
     std::uint8_t noted = 0;
     // The port's and the far port's bits by IPProtocol::UPDATE_PORTS (0: none of them).
@@ -207,6 +218,18 @@ std::pair<Address, Address> summaryOf(const Address& destination)
 }  // namespace
 
 struct DistanceVectorFlood::State : FloodReplay::Steps {
+    // A router's second IGRP process, which takes each update after the
+    // first and hands on what it finds held as it came, and advertises after it.
+    struct SecondIgrp {
+        IPProtocol* process = nullptr;
+        int kind = 0;
+        bool takes = false;
+        std::vector<Address> statements;  // classful
+        QStringList loopbacks;
+        std::vector<std::uint32_t> loopKeys;
+        std::size_t hander = 0;  // its place among its router's Hand::handers
+        bool debugged = false;   // its debug lines are read
+    };
     struct Member {
         Router* router = nullptr;
         IPProtocol* process = nullptr;
@@ -233,6 +256,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         std::vector<std::uint32_t> loopKeys;
         // IGRP: its default networks, whose routes go out flagged as candidates.
         QStringList defaults;
+        // IGRP: a second process, of a higher AS.
+        std::optional<SecondIgrp> second;
+        std::vector<int> senders2;  // as `senders`, for the second process
     };
     // RIP and EIGRP or IGRP on one router: the other's processes that hand
     // on what an arriving update leaves, each out of the ports it covers
@@ -240,11 +266,18 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // one is handed the update first, installs it as EIGRP would and hands on
     // what it took, and EIGRP finds nothing left; otherwise each EIGRP or
     // IGRP process after RIP hands on every route RIP then holds as it arrived.
+    // With `before` (an IGRP router's RIP and EIGRP) the first hander takes
+    // the update as with `first`, then each further hander and IGRP itself
+    // hands on what it finds held as it came.
     struct Hand {
         std::vector<IPProtocol*> handers;
         std::vector<std::vector<int>> edges;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ways;
         bool first = false;
+        bool before = false;
+        // Beside IGRP: the place of its own (first) process among the
+        // handers, in the order the router hands an update on.
+        std::size_t ownAt = 0;
         // Per hander: the classful networks its own timer advertises, whose routes it does not hand on.
         std::vector<std::vector<Address>> told;
         // The handers whose auto-summaries made their Null0 port.
@@ -261,6 +294,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     struct Level {
         std::vector<Item> sent;
         std::vector<Item> accepted;
+        std::vector<Item> passed;  // what a port passive for one of two IGRP processes lets through
     };
     // What the replay reads of each destination.
     struct Key {
@@ -303,7 +337,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitDebugged();
     // The debug lines of a router's own update as it leaves by the edge's
     // port, and of an update as it arrives at the edge's far router.
-    void debugSent(int from, const Edge& edge, const std::vector<Item>& sent);
+    // (`second`: by the router's second IGRP process.)
+    void debugSent(int from, const Edge& edge, const std::vector<Item>& sent, bool second = false);
     void debugReceived(const Edge& edge, const std::vector<Item>& items);
     // The debug lines of this refresh, in the exchange's order: written as
     // it commits, so that a replay given up on the way leaves none behind
@@ -334,6 +369,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // Whether the dead-route scan an update sets off would drop a route the refresh leaves.
     bool agesOutBeyondStale(const RoutingTable& table, qint64 now) const;
     bool seed(int member) override;
+    // Router m's advertisement by its first process, or by its second IGRP process.
+    bool seedAs(int m, bool second);
+    // A second IGRP process's advertisement is under way: its debug lines are its own.
+    bool secondSeed = false;
     // Router `from` sends `items` by the ways `range` holds (its own: wayRange).
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth,
               std::pair<std::uint32_t, std::uint32_t> range);
@@ -349,10 +388,19 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // level's `accepted`), then the processes beside it hand on what they
     // find; kept out of deliver, whose every run is spared its code.
     [[gnu::noinline]] bool handOnAfter(const Way& way, const std::vector<Item>& items, int depth);
+    // What the edge's port, passive for one or both of its router's IGRP
+    // processes, lets through of `sent` (into `passed`, or null for nothing).
+    [[gnu::noinline]] const std::vector<Item>* passAs(int from, int e, const std::vector<Item>& sent, std::vector<Item>& passed);
     // The switch at the end of `edge` floods the update on, port by port:
     // hosts keep nothing, each router takes it in turn and hands on what it took.
     bool floodSwitch(const Edge& edge, const std::vector<Item>& items, int depth);
     std::uint32_t summaryOrigin(std::uint32_t key);
+    // Whether a route under the key lies in a classful network of `told`.
+    bool toldBy(const std::vector<Address>& told, std::uint32_t key) const
+    {
+        return !told.empty() && keyInfo[key].classful
+            && std::find(told.begin(), told.end(), *keyInfo[key].classful) != told.end();
+    }
     // Reads the ports' EIGRP summary addresses, each numbered by `number`.
     template <class Number>
     void collectManualSummaries(const Number& number, std::vector<int>& summaryKeys, std::vector<int>& ownKeys);
@@ -380,6 +428,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     RoutingProtocol protocol;
     bool rip = false;
     bool igrp = false;
+    // A router runs two IGRP processes: an update may carry routes of either
+    // AS, each judged by the receiver's process of its own (Edge::takes2).
+    bool multiKind = false;
     // RIP and IGRP: split horizon on their own updates, an empty update not
     // sent, and a route heard again through the same port handed on.
     bool refreshes = false;
@@ -412,7 +463,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // Per member: an update reached it, so it aged its table at this instant.
     std::vector<std::uint8_t> reached;
     // Per member: whether processes beside the protocol hand updates on, first or after it (Hand).
-    enum : std::uint8_t { HANDS_NONE, HANDS_FIRST, HANDS_AFTER };
+    // HANDS_BY_AS: none, but the update may carry routes of two IGRP AS,
+    // sorted on the way in (multiKind); kept off the usual delivery's path.
+    enum : std::uint8_t { HANDS_NONE, HANDS_FIRST, HANDS_AFTER, HANDS_BEFORE, HANDS_BY_AS };
     std::vector<std::uint8_t> handMode;
     std::vector<Hop> flood;
     QStringList keys;
@@ -711,47 +764,123 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
             scans.push_back(Scan{router, std::move(others), false, false});
             continue;
         }
-        // Another protocol on the router takes IGRP's routes in beside it
-        // and hands them on under its own rules; a second IGRP process
-        // would too. A default network, or a loopback's network, goes out as
-        // a classful route of its own, and an EIGRP summary address of the
-        // router refuses what it covers: all left to the exchange.
-        if (igrps->size() != 1 || ripRuns || eigrpRuns || ospfRuns || isis || !EigrpProtocol::ownSummaries(*router).isEmpty())
+        // A third IGRP process, and an EIGRP summary address of the router,
+        // which refuses what it covers, are left to the exchange.
+        if (igrps->size() > 2 || !EigrpProtocol::ownSummaries(*router).isEmpty())
             return false;
         IPProtocol* process = igrps->begin()->second.get();
         if (!process || process->getAsNumber() < 1 || process->getAsNumber() > 65535)
             return false;
+        // The classful networks of a process's statements, and the keys of
+        // the loopbacks' routes they cover; false for a statement of the
+        // default route's network, which would advertise it.
+        const auto statementsOf = [this, router](const IPProtocol& p, std::vector<Address>& statements, QStringList& loopbacks) {
+            for (const auto& statement : p.getNetworks())
+                if (const std::optional<Address> classful = statement.network.getClassfulAddress()) {
+                    if (*classful == Address::ZERO_ADDRESS)
+                        return false;
+                    statements.push_back(*classful);
+                }
+            const Config::RoutingTable& table = router->getRoutingTable();
+            for (auto it = table.cbegin(); it != table.cend(); ++it) {
+                const IPRoute* route = it->get();
+                if (!route || stale(*route) || !route->getInterfaces() || route->getInterfaces()->isEmpty()
+                    || !dynamic_cast<LoopbackInterface*>(route->getInterfaces()->first()))
+                    continue;
+                const std::optional<Address> classful = route->getDestinationNetwork().getClassfulAddress();
+                if (classful && std::find(statements.begin(), statements.end(), *classful) != statements.end())
+                    loopbacks << it.key();
+            }
+            return true;
+        };
+        // Its own debug lines count each route the update lists: two
+        // statements in one classful network would list its routes twice.
+        const auto listsTwice = [](std::vector<Address> statements) {
+            std::sort(statements.begin(), statements.end(),
+                      [](const Address& a, const Address& b) { return a.toString() < b.toString(); });
+            return std::adjacent_find(statements.begin(), statements.end()) != statements.end();
+        };
+        // A second process takes each update after the first and hands on
+        // what it finds held as it came, as a process beside it does.
+        std::optional<SecondIgrp> second;
+        if (igrps->size() == 2) {
+            IPProtocol* next = std::next(igrps->begin())->second.get();
+            if (!next || next->getAsNumber() < 1 || next->getAsNumber() > 65535)
+                return false;
+            second.emplace();
+            second->process = next;
+            second->kind = next->getAsNumber();
+            second->takes = !next->getNetworks().isEmpty();
+            if (!statementsOf(*next, second->statements, second->loopbacks))
+                return false;
+            second->debugged = !next->getDebugListeners().isEmpty();
+            if (second->debugged && listsTwice(second->statements))
+                return false;
+        }
+        // The router hands an update to RIP, then to each EIGRP process,
+        // before IGRP: the first installs what IGRP would and hands it on by
+        // its own ports, each after it hands on what it finds held as it
+        // came (see Hand). OSPF and IS-IS follow IGRP and age the table.
+        std::vector<IPProtocol*> handers;
+        if (IPProtocol* rip = config->getRipProtocol(); rip && ripRuns) {
+            // Its timer would tell a default route it originates, which the replay does not judge.
+            if (const auto* own = dynamic_cast<const RipProtocol*>(rip); own && own->isDefaultInfoOriginate() && rip->isTimerRunning())
+                return false;
+            handers.push_back(rip);
+        }
+        if (const Config::ProtocolMap* eigrps = config->findEigrpProtocols(); eigrps && eigrpRuns)
+            for (const auto& [as, eigrp] : *eigrps)
+                if (eigrp)
+                    handers.push_back(eigrp.get());
+        // The processes before IGRP's first; the second comes after it.
+        const std::size_t ownAt = handers.size();
+        if (second) {
+            second->hander = handers.size();
+            handers.push_back(second->process);
+        }
+        std::vector<IPProtocol*> others = handers;
+        if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && ospfRuns)
+            for (const auto& [number, ospf] : *ospfs)
+                if (ospf)
+                    others.push_back(ospf.get());
+        if (isis && !config->getIsisProtocol())
+            return false;
+        if (IPProtocol* isisProcess = config->getIsisProtocol(); isisProcess && isis)
+            others.push_back(isisProcess);
         Member member;
+        member.linkStateBeside = others.size() > handers.size();
+        member.others = std::move(others);
+        int handIndex = -1;
+        if (!handers.empty()) {
+            handIndex = int(hands.size());
+            Hand& hand = hands.emplace_back();
+            hand.before = ownAt > 0;
+            hand.ownAt = ownAt;
+            hand.handers = std::move(handers);
+            // RIP's and IGRP's timers tell the routers behind them what their
+            // statements cover (RipProtocol and IgrpProtocol::advertisesOnItsTimer).
+            for (IPProtocol* hander : hand.handers) {
+                std::vector<Address>& told = hand.told.emplace_back();
+                if ((dynamic_cast<const RipProtocol*>(hander) || hander->getKind() == RoutingProtocol::Igrp)
+                    && hander->isTimerRunning())
+                    for (const auto& statement : hander->getNetworks())
+                        if (const std::optional<Address> classful = statement.network.getClassfulAddress())
+                            told.push_back(*classful);
+            }
+        }
         member.router = router;
         member.process = process;
         member.kind = process->getAsNumber();
         member.takes = !process->getNetworks().isEmpty();
         member.timerTells = process->isTimerRunning();
         member.defaults = config->getDefaultNetworks();
-        for (const auto& statement : process->getNetworks())
-            if (const std::optional<Address> classful = statement.network.getClassfulAddress()) {
-                // A statement of the default route's network would advertise it.
-                if (*classful == Address::ZERO_ADDRESS)
-                    return false;
-                member.statements.push_back(*classful);
-            }
-        const Config::RoutingTable& table = router->getRoutingTable();
-        for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            const IPRoute* route = it->get();
-            if (!route || stale(*route) || !route->getInterfaces() || route->getInterfaces()->isEmpty()
-                || !dynamic_cast<LoopbackInterface*>(route->getInterfaces()->first()))
-                continue;
-            const std::optional<Address> classful = route->getDestinationNetwork().getClassfulAddress();
-            if (classful && std::find(member.statements.begin(), member.statements.end(), *classful) != member.statements.end())
-                member.loopbacks << it.key();
-        }
-        // Its own debug lines count each route the update lists: two
-        // statements in one classful network would list its routes twice.
+        if (!statementsOf(*process, member.statements, member.loopbacks))
+            return false;
+        if (second)
+            multiKind = true;
+        member.second = std::move(second);
         if (!process->getDebugListeners().isEmpty()) {
-            std::vector<Address> statements = member.statements;
-            std::sort(statements.begin(), statements.end(),
-                      [](const Address& a, const Address& b) { return a.toString() < b.toString(); });
-            if (std::adjacent_find(statements.begin(), statements.end()) != statements.end())
+            if (listsTwice(member.statements))
                 return false;
             if (igrpDebugged.empty())
                 igrpDebugged.assign(members.size(), 0);
@@ -762,7 +891,7 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         notePorts(member, *router);
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
-        handOf.push_back(-1);
+        handOf.push_back(handIndex);
     }
     return true;
 }
@@ -787,14 +916,19 @@ bool DistanceVectorFlood::State::quietProcess(const Router& router, const IPProt
 
 bool DistanceVectorFlood::State::placeLoopbacks()
 {
-    for (Member& member : members)
-        for (const QString& key : member.loopbacks) {
+    const auto placeAll = [this](const QStringList& loopbacks, std::vector<std::uint32_t>& placed) {
+        for (const QString& key : loopbacks) {
             const auto at = std::lower_bound(keys.cbegin(), keys.cend(), key);
             // Only a class A, B or C network has a classful route to go out as.
             if (at == keys.cend() || *at != key || keyInfo[std::size_t(at - keys.cbegin())].cls == 0)
                 return false;
-            member.loopKeys.push_back(std::uint32_t(at - keys.cbegin()));
+            placed.push_back(std::uint32_t(at - keys.cbegin()));
         }
+        return true;
+    };
+    for (Member& member : members)
+        if (!placeAll(member.loopbacks, member.loopKeys) || (member.second && !placeAll(member.second->loopbacks, member.second->loopKeys)))
+            return false;
     return true;
 }
 
@@ -854,9 +988,9 @@ bool DistanceVectorFlood::State::admitDebugged()
     return true;
 }
 
-void DistanceVectorFlood::State::debugSent(int from, const Edge& edge, const std::vector<Item>& sent)
+void DistanceVectorFlood::State::debugSent(int from, const Edge& edge, const std::vector<Item>& sent, bool second)
 {
-    IPProtocol& process = *members[std::size_t(from)].process;
+    IPProtocol& process = second ? *members[std::size_t(from)].second->process : *members[std::size_t(from)].process;
     if (!process.isDebugRunning())
         return;
     RouteList routes;
@@ -902,7 +1036,11 @@ bool DistanceVectorFlood::State::admitEdges()
         for (const QString& name : IPProtocol::UPDATE_PORTS) {
             NodeInterface* port = member.router->getInterface(name);
             // A port no statement covers carries none of the process's updates.
-            if (!port || !port->isRunning() || (process ? !process->coversPort(port) : member.takes && !member.process->coversPort(port)))
+            // Beside a second IGRP process the first takes the second's routes
+            // even without statements of its own, and hands them on by no port.
+            if (!port || !port->isRunning()
+                || (process ? !process->coversPort(port)
+                            : (member.takes || member.second) && !member.process->coversPort(port)))
                 continue;
             NodeInterface* far = farEnd(port);
             if (!far || far->getNode() == member.router)
@@ -932,6 +1070,7 @@ bool DistanceVectorFlood::State::admitEdges()
             Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
             // The update's type decides what a passive port empties: the protocol's own.
             edge.passiveOut = port->isPassive(member.process);
+            edge.passive2 = member.second && port->isPassive(member.second->process);
             edge.bit = bitOf(port);
             edge.farBit = bitOf(far);
             edge.process = process;
@@ -996,7 +1135,7 @@ bool DistanceVectorFlood::State::admitEdges()
             return false;
         if (edge.to >= 0 && !edge.dead) {
             const Member& to = members[std::size_t(edge.to)];
-            if (to.linkStateBeside && to.process->coversPort(edge.far))
+            if (to.linkStateBeside && (to.process->coversPort(edge.far) || edge.takes2))
                 return false;
         }
     }
@@ -1026,6 +1165,7 @@ bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port, IPPro
     const auto& own = port->getIPConfig().getIPAddress();
     Edge edge{from, port, -1, way->in, own ? classOf(*own) : -1, false, false, {}};
     edge.passiveOut = port->isPassive(member.process);
+    edge.passive2 = member.second && port->isPassive(member.second->process);
     edge.bit = updatePortBit(port);
     edge.farBit = updatePortBit(way->in);
     edge.process = process;
@@ -1113,6 +1253,8 @@ bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface*
         // of it; so does one without its mask behind a frame-relay switch,
         // which has no mask to refuse it by.
         edge.unheard = peerMember.takes && !peerMember.process->coversPort(far);
+        if (peerMember.second && peerMember.second->takes && peerMember.second->process->coversPort(far))
+            edge.takes2 = std::uint16_t(peerMember.second->kind);
     } else if (const auto by = bystanders.constFind(far->getNode()); by != bystanders.cend()) {
         edge.scan = *by;
         // Its scan must drop nothing, which the replay does not write.
@@ -1600,7 +1742,8 @@ void DistanceVectorFlood::State::summarise(int from, int e, std::vector<Item>& s
     std::sort(made.begin(), made.end(), [this](std::uint32_t a, std::uint32_t b) { return manual[a].key < manual[b].key; });
     for (std::size_t i = 0; i < made.size(); ++i)
         if (i == 0 || manual[made[i]].key != manual[made[i - 1]].key)
-            kept.push_back(Item{manual[made[i]].key, manual[made[i]].origin, 0, false, 0, -1});
+            kept.push_back(Item{manual[made[i]].key, manual[made[i]].origin, 0, false, 0,
+                                std::uint16_t(members[std::size_t(from)].kind), -1});
     sent = std::move(kept);
 }
 
@@ -1623,6 +1766,18 @@ bool DistanceVectorFlood::State::seed(int m)
 {
     if (m == 0)
         pendingDebug.clear();
+    if (!seedAs(m, false))
+        return false;
+    // A second IGRP process advertises after the first, by its own ports.
+    return !members[std::size_t(m)].second || seedAs(m, true);
+}
+
+bool DistanceVectorFlood::State::seedAs(int m, bool second)
+{
+    const Member& member = members[std::size_t(m)];
+    const SecondIgrp* other = second ? &*member.second : nullptr;
+    const int kind = second ? other->kind : member.kind;
+    const std::vector<std::uint32_t>& loopKeys = second ? other->loopKeys : member.loopKeys;
     // Advertising lists the table's routes that the statements cover.
     std::vector<Item>& items = levels[0].accepted;
     items.clear();
@@ -1633,42 +1788,55 @@ bool DistanceVectorFlood::State::seed(int m)
         // Each statement lists the default route again; the copies, in the
         // same packets, repeat what the first does.
         if (slot.held == Held::None
-            || !((flags[at] & COVERED) || ((flags[at] & DEFAULT_OUT) && slot.held == Held::Table)))
+            || !(second ? toldBy(other->statements, k)
+                        : (flags[at] & COVERED) || ((flags[at] & DEFAULT_OUT) && slot.held == Held::Table)))
             continue;
         // A summary of its own leaves only through its port, made afresh from
         // what it covers; RIP advertises it as any table route.
         if (!rip && (flags[at] & OWN_SUMMARY) && slot.held == Held::Table
             && (slot.made || slot.summary || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
+        // A route learned under the other IGRP process's AS goes out marked
+        // as passed in by this router; one passed in already, whose routers
+        // the table route it copies does not name, is left to the exchange.
+        std::int32_t redist = slot.redist;
+        if (member.second && slot.held == Held::Learned && slot.kind != kind) [[unlikely]] {
+            if (redist >= 0)
+                return false;
+            redist = m;
+        }
         // IGRP advertises a loopback's network as its classful network, left
         // out of a port only where the table's entry of that network goes through it.
-        if (!members[std::size_t(m)].loopKeys.empty() && slot.held == Held::Table
-            && std::find(members[std::size_t(m)].loopKeys.begin(), members[std::size_t(m)].loopKeys.end(), k)
-                != members[std::size_t(m)].loopKeys.end()) [[unlikely]] {
+        if (!loopKeys.empty() && slot.held == Held::Table && std::find(loopKeys.begin(), loopKeys.end(), k) != loopKeys.end())
+            [[unlikely]] {
             const std::uint32_t major = keyInfo[k].summary;
             const Slot& there = entries[place(std::size_t(m), major)];
             const std::uint8_t on = there.held == Held::Learned ? edges[std::size_t(there.edge)].farBit
                 : there.held == Held::Table                     ? there.via
                                                                 : 0;
-            const QStringList& defaults = members[std::size_t(m)].defaults;
+            const QStringList& defaults = member.defaults;
             items.push_back(Item{major, loopOrigin(major, !defaults.isEmpty() && defaults.contains(keyInfo[major].destination.toString())),
-                                 0, false, on, -1});
+                                 0, false, on, std::uint16_t(kind), -1});
             continue;
         }
         // IGRP flags a route to one of the router's default networks a candidate.
-        if (!members[std::size_t(m)].defaults.isEmpty() && members[std::size_t(m)].defaults.contains(keyInfo[k].destination.toString()))
-            [[unlikely]] {
+        if (!member.defaults.isEmpty() && member.defaults.contains(keyInfo[k].destination.toString())) [[unlikely]] {
             const std::uint8_t on = slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
             items.push_back(Item{k, candidateOrigin(slot.origin), slot.metric, slot.made || (slot.held == Held::Table && slot.summary),
-                                 on, slot.redist});
+                                 on, std::uint16_t(kind), redist});
             continue;
         }
         const std::uint8_t on = !refreshes ? 0 : slot.held == Held::Learned ? edges[std::size_t(slot.edge)].farBit : slot.via;
         // A learned entry keeps the summary flag of the table route it replaced, unread.
         const bool summary = slot.made || (slot.held == Held::Table && slot.summary);
-        items.push_back(Item{k, slot.origin, slot.metric, summary, on, slot.redist});
+        items.push_back(Item{k, slot.origin, slot.metric, summary, on, std::uint16_t(kind), redist});
     }
-    return send(m, nullptr, items, 0, wayRange[std::size_t(m)]);
+    if (!second)
+        return send(m, nullptr, items, 0, wayRange[std::size_t(m)]);
+    secondSeed = true;
+    const bool sent = send(m, nullptr, items, 0, hands[std::size_t(handOf[std::size_t(m)])].ways[other->hander]);
+    secondSeed = false;
+    return sent;
 }
 
 std::uint32_t DistanceVectorFlood::State::summaryOrigin(std::uint32_t key)
@@ -1729,26 +1897,38 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                                std::find(made.begin(), made.end(), edge.process) == made.end()) {
                         made.push_back(edge.process);
                     }
-                    here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, -1});
+                    here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, std::uint16_t(sender.kind), -1});
                     continue;
                 }
-                here.sent.push_back(Item{item.key, item.origin, item.metric, item.summary, 0, item.redist});
+                here.sent.push_back(Item{item.key, item.origin, item.metric, item.summary, 0, item.kind, item.redist});
             }
         }
         if (summarising)
             summarise(from, e, here.sent);
-        const std::vector<Item>& sent = asItIs && !summarising ? items : here.sent;
+        const std::vector<Item>* out = asItIs && !summarising ? &items : &here.sent;
         // Its own update's lines, written as each port's copy is made.
         if (!receivedOn && !debugged.empty() && debugged[std::size_t(from)])
-            debugSent(from, edges[std::size_t(e)], sent);
-        if (!receivedOn && !igrpDebugged.empty() && igrpDebugged[std::size_t(from)]) [[unlikely]]
-            debugSent(from, edges[std::size_t(e)], sent);
+            debugSent(from, edges[std::size_t(e)], *out);
+        if (!receivedOn && !secondSeed && !igrpDebugged.empty() && igrpDebugged[std::size_t(from)]) [[unlikely]]
+            debugSent(from, edges[std::size_t(e)], *out);
+        if (!receivedOn && secondSeed && sender.second->debugged) [[unlikely]]
+            debugSent(from, edges[std::size_t(e)], *out, true);
         const Edge* special = way.special ? &edges[std::size_t(e)] : nullptr;
         if (special && special->refusedBeforeSend) [[unlikely]] {
             note(e, REFUSED);
             continue;
         }
-        if (special && special->passiveOut) {
+        bool passiveOut = special && special->passiveOut;
+        // A router of two IGRP processes: a port passive for one leaves out
+        // only that AS's routes; emptied, the update is not sent.
+        if (multiKind && special && (special->passiveOut || special->passive2)) [[unlikely]] {
+            out = passAs(from, e, *out, here.passed);
+            if (!out)
+                continue;
+            passiveOut = false;
+        }
+        const std::vector<Item>& sent = *out;
+        if (passiveOut) {
             // RIP's update is emptied and not sent, whatever it held; EIGRP's
             // loses its routes and goes out empty, refused only as it leaves.
             if (rip) {
@@ -1806,6 +1986,22 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
     return true;
 }
 
+const std::vector<Item>* DistanceVectorFlood::State::passAs(int from, int e, const std::vector<Item>& sent,
+                                                          std::vector<Item>& passed)
+{
+    const Edge& edge = edges[std::size_t(e)];
+    const Member& sender = members[std::size_t(from)];
+    const int first = sender.kind;
+    const int second = sender.second ? sender.second->kind : 0;
+    passed.clear();
+    for (const Item& item : sent)
+        if (!((edge.passiveOut && item.kind == first) || (edge.passive2 && item.kind == second)))
+            passed.push_back(item);
+    if (passed.size() < sent.size())
+        note(e, PASSIVE_OUT);
+    return passed.empty() ? nullptr : &passed;
+}
+
 bool DistanceVectorFlood::State::floodSwitch(const Edge& edge, const std::vector<Item>& items, int depth)
 {
     for (std::uint32_t f = edge.floodBegin; f < edge.floodEnd; ++f) {
@@ -1844,7 +2040,7 @@ bool DistanceVectorFlood::State::floodSwitch(const Edge& edge, const std::vector
 bool DistanceVectorFlood::State::deliver(Way& way, const std::vector<Item>& items, int depth)
 {
     // Apart, so that the usual delivery keeps no more than it reads live.
-    if (way.hands == HANDS_AFTER) [[unlikely]]
+    if (way.hands >= HANDS_AFTER) [[unlikely]]
         return deliverBeside(way, items, depth);
     return deliverAs<false>(way, items, depth);
 }
@@ -1873,12 +2069,23 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
     const std::size_t to = std::size_t(way.to);
     const int e = way.edge;
     bool recorded = false;
+    bool recorded2 = false;
+    // Where another process takes the update before IGRP, its own timer
+    // decides what it hands on heard again.
+    const std::vector<Address>* firstTold = nullptr;
+    if constexpr (Beside)
+        if (way.hands == HANDS_BEFORE)
+            firstTold = &hands[std::size_t(handOf[to])].told.front();
     for (const Item& arrived : items) {
         if (arrived.metric >= Router::MAX_HOP_COUNT)
             continue;
         // A router that passed it in never takes it back.
         if (arrived.redist >= 0 && (arrived.redist == way.to || passedInBy(arrived.redist, way.to)))
             continue;
+        // Only routes of an AS whose process takes them by this port go in.
+        if constexpr (Beside)
+            if (multiKind && arrived.kind != way.kind && arrived.kind != edges[std::size_t(e)].takes2)
+                continue;
         Item item = arrived;
         ++item.metric;
         // A major network's summary is not learned back by a router addressed in it.
@@ -1888,7 +2095,11 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
         // Nor is a summary address of its own.
         if (flags[at] & OWN_SUMMARY)
             continue;
-        if (!recorded) {
+        // Each process records the senders of its own AS's routes.
+        if (Beside && multiKind && item.kind != member.kind) {
+            if (!std::exchange(recorded2, true) && !std::exchange(edges[std::size_t(e)].heard2, true))
+                member.senders2.push_back(e);
+        } else if (!recorded) {
             recorded = true;
             // Each edge's sender once, in the order first heard.
             if (!std::exchange(way.heard, true))
@@ -1903,7 +2114,7 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
             // unless its own timer tells the routers behind it.
             if (refreshes && held.held == Held::Learned && held.distance == distance && held.metric == item.metric
                 && edges[std::size_t(entries[at].edge)].far == way.far
-                && !(member.timerTells && (flags[at] & COVERED)))
+                && (firstTold ? !toldBy(*firstTold, item.key) : !(member.timerTells && (flags[at] & COVERED))))
                 out.push_back(item);
             continue;
         }
@@ -1912,7 +2123,8 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
         slot.metric = item.metric;
         slot.origin = item.origin;
         slot.edge = e;
-        slot.kind = way.kind;
+        // The usual delivery takes routes of the receiver's own kind alone.
+        slot.kind = Beside ? item.kind : way.kind;
         slot.distance = std::uint8_t(distance);
         slot.held = Held::Learned;
         slot.made = false;
@@ -1925,34 +2137,41 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
     // by RIP's where its RIP took the EIGRP update first; a tail call, as the
     // flood recurses deep.
     if constexpr (Beside)
-        return handOnAfter(way, items, depth);
-    else
-        return send(way.to, way.far, out, depth, onward[to]);
+        if (way.hands != HANDS_BY_AS)
+            return handOnAfter(way, items, depth);
+    return send(way.to, way.far, out, depth, onward[to]);
 }
 
 bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<Item>& items, int depth)
 {
     const std::size_t to = std::size_t(way.to);
-    if (!send(way.to, way.far, levels[std::size_t(depth)].accepted, depth, wayRange[to]))
-        return false;
     const Hand& hand = hands[std::size_t(handOf[to])];
-    // Each EIGRP or IGRP process beside RIP then takes the update as it
-    // arrived and finds each route RIP holds as it came, through this port,
-    // heard again: a RIP route ages, so it hands that on, as the table stands
-    // once RIP's own hand-on has run its course.
-    for (std::size_t h = 0; h < hand.handers.size(); ++h) {
+    // The processes in the router's order, its own at hand.ownAt: the first took the update.
+    const std::size_t own = way.hands == HANDS_BEFORE ? hand.ownAt : 0;
+    if (!send(way.to, way.far, levels[std::size_t(depth)].accepted, depth, own == 0 ? wayRange[to] : hand.ways.front()))
+        return false;
+    // Each process after the one that took the update (each EIGRP or IGRP
+    // process beside RIP; beside IGRP, the further handers and IGRP itself)
+    // then takes it as it arrived and finds each route held as it came,
+    // through this port, heard again: the route ages, so it hands that on,
+    // as the table stands once the hand-ons before it have run their course.
+    const Member& member = members[to];
+    const std::uint16_t kind2 = edges[std::size_t(way.edge)].takes2;
+    for (std::size_t p = 1; p <= hand.handers.size(); ++p) {
+        const bool self = p == own;
+        const std::size_t h = p < own ? p : p - 1;
         std::vector<Item>& handed = handedAt[std::size_t(depth)];
         handed.clear();
         for (const Item& arrived : items) {
             if (arrived.metric >= Router::MAX_HOP_COUNT
                 || (arrived.redist >= 0 && (arrived.redist == way.to || passedInBy(arrived.redist, way.to))))
                 continue;
+            if (multiKind && arrived.kind != way.kind && arrived.kind != kind2)
+                continue;
             const std::size_t at = place(to, arrived.key);
             if ((arrived.summary && (flags[at] & OWN_MAJOR)) || (flags[at] & OWN_SUMMARY))
                 continue;
-            const std::vector<Address>& told = hand.told[h];
-            if (!told.empty() && keyInfo[arrived.key].classful
-                && std::find(told.begin(), told.end(), *keyInfo[arrived.key].classful) != told.end())
+            if (self ? member.timerTells && (flags[at] & COVERED) : toldBy(hand.told[h], arrived.key))
                 continue;
             const Hot& held = hot[judged(to, arrived.key)];
             if (held.held == Held::Learned && held.distance == distance && held.metric == arrived.metric + 1
@@ -1962,7 +2181,7 @@ bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<I
                 handed.push_back(item);
             }
         }
-        if (!send(way.to, way.far, handed, depth, hand.ways[h]))
+        if (!send(way.to, way.far, handed, depth, self ? wayRange[to] : hand.ways[h]))
             return false;
     }
     return true;
@@ -2000,8 +2219,17 @@ void DistanceVectorFlood::State::commit()
         return std::uint32_t(std::lower_bound(ranked.cbegin(), ranked.cend(), key) - ranked.cbegin());
     };
     const auto dropped = [this](const IPRoute& route) { return stale(route); };
+    std::optional<SentAs> sentAs2;
     replaceTables(*this, mark, [&](Member& member) {
         const int self = int(&member - members.data());
+        // A second IGRP process's sender records, of its own AS's routes.
+        if (member.second && !member.senders2.empty()) {
+            if (!sentAs2)
+                sentAs2.emplace(edges.size());
+            for (int e : member.senders2)
+                recordSender(*member.second->process,
+                             sentAs2->of(e, sendingProcess(*this, e), edges[std::size_t(e)].port));
+        }
         for (const auto& [holder, i] : heldSummaries)
             if (holder == self) {
                 const ManualSummary& summary = manual[i];
@@ -2071,7 +2299,11 @@ void DistanceVectorFlood::State::prepare()
     // Read by the ways into each router.
     for (std::size_t m = 0; m < members.size(); ++m)
         if (handOf[m] >= 0)
-            handMode[m] = hands[std::size_t(handOf[m])].first ? HANDS_FIRST : HANDS_AFTER;
+            handMode[m] = hands[std::size_t(handOf[m])].first ? HANDS_FIRST
+                : hands[std::size_t(handOf[m])].before        ? HANDS_BEFORE
+                                                               : HANDS_AFTER;
+        else if (multiKind)
+            handMode[m] = HANDS_BY_AS;
     edgeProcesses.clear();
     if (!hands.empty())
         for (const Edge& edge : edges)
@@ -2088,12 +2320,15 @@ void DistanceVectorFlood::State::prepare()
             if (sender.summarises && edge.portClass >= 0)
                 for (int c = 1; c <= 3; ++c)
                     summarises = summarises || (c != edge.portClass && sender.boundary[c]);
-            const bool judges = edge.to >= 0 && !edge.unheard && members[std::size_t(edge.to)].takes
-                && members[std::size_t(edge.to)].kind == sender.kind;
+            const bool judges = edge.to >= 0
+                && ((!edge.unheard && members[std::size_t(edge.to)].takes
+                     && (multiKind || members[std::size_t(edge.to)].kind == sender.kind))
+                    || edge.takes2);
             ways.push_back(Way{edge.port, edge.far, e, edge.to, std::uint8_t(edge.switched ? 2 : 1),
-                               edge.passiveOut || edge.passiveIn || edge.dead, summarises, judges, false,
+                               edge.passiveOut || edge.passiveIn || edge.dead || edge.passive2, summarises, judges, false,
                                judges ? handMode[std::size_t(edge.to)] : std::uint8_t(HANDS_NONE),
-                               std::uint16_t(judges ? members[std::size_t(edge.to)].kind : 0)});
+                               std::uint16_t(judges && !edge.unheard && members[std::size_t(edge.to)].takes
+                                                 ? members[std::size_t(edge.to)].kind : 0)});
         }
         return std::pair{begin, std::uint32_t(ways.size())};
     };
@@ -2114,12 +2349,15 @@ void DistanceVectorFlood::State::prepare()
         if (hop.leg < 0)
             continue;
         const Edge& leg = edges[std::size_t(hop.leg)];
-        const bool judges = leg.to >= 0 && !leg.unheard && members[std::size_t(leg.to)].takes
-            && members[std::size_t(leg.to)].kind == members[std::size_t(leg.from)].kind;
+        const bool judges = leg.to >= 0
+            && ((!leg.unheard && members[std::size_t(leg.to)].takes
+                 && (multiKind || members[std::size_t(leg.to)].kind == members[std::size_t(leg.from)].kind))
+                || leg.takes2);
         hop.way = int(ways.size());
         ways.push_back(Way{leg.port, leg.far, hop.leg, leg.to, 2, leg.passiveOut || leg.passiveIn || leg.dead, false,
                            judges, false, judges ? handMode[std::size_t(leg.to)] : std::uint8_t(HANDS_NONE),
-                           std::uint16_t(judges ? members[std::size_t(leg.to)].kind : 0)});
+                           std::uint16_t(judges && !leg.unheard && members[std::size_t(leg.to)].takes
+                                             ? members[std::size_t(leg.to)].kind : 0)});
     }
     recording = network.hasPacketListeners();
     if (recording)

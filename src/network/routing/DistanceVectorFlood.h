@@ -131,10 +131,25 @@ enum class RoutingProtocol;
 // its statements cover goes out as its classful network, and a route to one
 // of the router's default networks goes out flagged a candidate; a passive port
 // empties the update as it leaves, noted only where it held routes, and the
-// process's debug lines are written as each port's copy leaves. It takes a
-// network whose IGRP routers each run one IGRP process and no other routing
-// protocol, and no two statements in one classful network where its debug lines are
-// read (they count each copy), the other conditions as above. Anything else runs the exchange.
+// process's debug lines are written as each port's copy leaves. RIP and
+// EIGRP beside IGRP take its update before it, as the router hands it on:
+// the first of them installs it as IGRP would and hands it on by its own
+// ports in the same packet (its sender record; passive ports still judged by
+// IGRP's processes, the update's own), then each after it, IGRP itself
+// among them, hands on by its ports what it finds held as it came, RIP and
+// IGRP leaving out the networks their timers advertise. A second IGRP
+// process (of either AS order) takes each update after the first in the
+// same way and advertises after it, a route learned under the other AS going
+// out marked as passed in by the router; an update then carries routes of
+// both AS, each taken only by a receiver's process of its own AS, and a port
+// passive for one process leaves out only that AS's routes. OSPF or IS-IS
+// beside IGRP only where no update arrives at a port IGRP covers, as beside
+// RIP. It takes a network whose IGRP routers each run one or two IGRP
+// processes (each writing its own debug lines), no EIGRP summary address, no
+// RIP originating a default route, no route learned under one AS that was
+// passed in already and would go out under the other, and no two statements
+// in one classful network where its debug lines are read (they count each
+// copy), the other conditions as above. Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {
 public:
     // RIP, EIGRP or IGRP; any other protocol is never admitted.

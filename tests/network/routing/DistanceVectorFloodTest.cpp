@@ -50,6 +50,13 @@ struct Description : kvtest::FloodLayout {
     // flag without a RIP process; 2, both versions' flags set.
     QMap<int, int> ripFlags;
     QList<int> igrp;           // ... that run IGRP 10 (odd routers) or 30 over 10.0.0.0
+    // ... that run EIGRP 40 beside: 0, over 10.0.0.0; 1, over their LANs
+    // (172.20.0.0 and 192.168.<100 + router>.0) only; 2, over both
+    QMap<int, int> eigrpBeside;
+    // IGRP routers with a second IGRP process of this AS over 10.0.0.0 and
+    // 192.168.<100 + router>.0, and ports passive for it
+    QMap<int, int> secondIgrp;
+    QList<std::pair<int, const char*>> passiveSecond;
     QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
     QList<std::pair<int, int>> extraEigrp;  // router, AS: an EIGRP process left without statements
     // Routers whose F0/1 meets a 2950 with this many hosts behind it on
@@ -237,6 +244,28 @@ protected:
                 if (at == i)
                     port(other, name)->setPassive(process, true);
         }
+        for (auto it = d.eigrpBeside.cbegin(); it != d.eigrpBeside.cend(); ++it) {
+            kv::Router2600& other = r(it.key());
+            other.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&other, 40));
+            other.setEigrpRunning(true);
+            QList<kv::Address> statements;
+            if (it.value() != 1)
+                statements << ip("10.0.0.0");
+            if (it.value() != 0)
+                statements << ip("172.20.0.0") << ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + it.key())));
+            for (const kv::Address& s : statements)
+                other.findEigrpProtocol(40)->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
+        }
+        for (auto it = d.secondIgrp.cbegin(); it != d.secondIgrp.cend(); ++it) {
+            kv::Router2600& other = r(it.key());
+            other.addIgrpProtocol(std::make_unique<kv::IgrpProtocol>(&other, it.value()));
+            kv::IPProtocol* process = other.findIgrpProtocol(it.value());
+            for (const kv::Address& s : {ip("10.0.0.0"), ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + it.key())))})
+                process->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
+            for (const auto& [at, name] : d.passiveSecond)
+                if (at == it.key())
+                    port(other, name)->setPassive(process, true);
+        }
         for (auto it = d.ripFlags.cbegin(); it != d.ripFlags.cend(); ++it) {
             kv::Config& store = *r(it.key()).getRunningConfig();
             store.putBoolean(kv::Node::IS_RIP2_RUNNING, true);
@@ -278,16 +307,17 @@ protected:
             process->setDebugFacility(kv::DebugFacility::Rip, d.debugRip.contains(i));
             process->setDebugFacility(kv::DebugFacility::RipEvents, d.debugEvents.contains(i));
         }
+        // As `debug ip igrp` does, every IGRP process of the router writes to the console.
         for (auto it = d.debugIgrp.cbegin(); it != d.debugIgrp.cend(); ++it) {
-            auto* process = r(it.key()).getIgrpProtocols().empty()
-                ? nullptr
-                : dynamic_cast<kv::IgrpProtocol*>(r(it.key()).getIgrpProtocols().begin()->second.get());
-            if (!process || debugTexts.contains(it.key()))
+            if (r(it.key()).getIgrpProtocols().empty() || debugTexts.contains(it.key()))
                 continue;
             debugTexts[it.key()] = std::make_unique<DebugText>();
-            process->addDebugListener(debugTexts[it.key()].get());
-            process->setEventDebugRunning(it.value() & 1);
-            process->setTransactionDebugRunning(it.value() & 2);
+            for (const auto& [as, held] : r(it.key()).getIgrpProtocols())
+                if (auto* process = dynamic_cast<kv::IgrpProtocol*>(held.get())) {
+                    process->addDebugListener(debugTexts[it.key()].get());
+                    process->setEventDebugRunning(it.value() & 1);
+                    process->setTransactionDebugRunning(it.value() & 2);
+                }
         }
         for (const auto& [i, net] : d.defaultNetworks)
             r(i).getRunningConfig()->getDefaultNetworks() << net;
@@ -1208,6 +1238,76 @@ TEST_F(DistanceVectorFloodTest, IgrpLeavesTheSame)
     expectSameBothWays(debugged, true);
 }
 
+// IGRP beside RIP and EIGRP on one router: the router hands an IGRP update
+// to RIP, then to EIGRP, before IGRP. The first installs it and hands it on
+// by its own ports; each after it hands on what it finds held as it came,
+// IGRP (and RIP, handed it second) leaving out what its own timer tells. In
+// a grid's middle, where the other processes cover the links, the LANs too
+// or only them, with ports passive for one process or the other; OSPF beside
+// IGRP where nothing reaches a port IGRP covers only ages the table.
+TEST_F(DistanceVectorFloodTest, IgrpBesideOtherProtocolsLeavesTheSame)
+{
+    const auto igrp = kv::RoutingProtocol::Igrp;
+    Description g = grid(3, 3, igrp, 10);
+    g.otherDv << 4 << 2 << 7;
+    g.otherDvLanOnly << 7;
+    g.otherDvWide << 2;
+    g.eigrpBeside = {{4, 0}, {1, 2}, {5, 1}, {7, 0}};
+    g.loopbacks << 4 << 8;
+    g.wideStatements << 4 << 1;
+    g.lans << 0 << 2;
+    g.passive = {{1, "S0/0"}};
+    g.otherPassive = {{4, "F0/0"}};
+    SCOPED_TRACE("grid");
+    expectSameBothWays(g, true);
+    // Half typed: R4's IGRP covers none of its links yet, OSPF beside it.
+    Description typing = g;
+    typing.lanOnly << 4;
+    typing.wideStatements.removeAll(4);
+    typing.ospf << 4;
+    expectSameBothWays(typing, true);
+    // IGRP on the serial links, EIGRP on the LAN and the triangle's Ethernet link.
+    Description lab3 = lab(igrp, 10, true);
+    lab3.wideStatements.clear();
+    lab3.eigrpBeside = {{0, 2}, {1, 1}, {2, 2}};
+    lab3.passive = {{2, "F0/0"}};
+    SCOPED_TRACE("lab");
+    expectSameBothWays(lab3, true);
+    // OSPF beside IGRP, where IGRP hears updates: the exchange runs.
+    Description ospf = grid(3, 3, igrp, 10);
+    ospf.ospf << 4;
+    expectSameBothWays(ospf, false);
+}
+
+// A second IGRP process of another AS on one router takes each update after
+// the first and hands on what it finds held as it came (unless its own timer
+// tells it), and advertises after the first, the other AS's routes marked as
+// passed in by the router. As a lab joins two AS at one router, with ports
+// passive for one process or the other; in a grid's middle, one of a lower
+// AS than the router's first, beside RIP and EIGRP.
+TEST_F(DistanceVectorFloodTest, ASecondIgrpProcessLeavesTheSame)
+{
+    const auto igrp = kv::RoutingProtocol::Igrp;
+    Description line = lab(igrp, 10, false);
+    line.runs[2] = 20;
+    line.secondIgrp[1] = 20;
+    expectSameBothWays(line, true);
+    line.passive = {{1, "S0/0"}};
+    line.passiveSecond = {{1, "S0/1"}, {1, "F0/1"}};
+    expectSameBothWays(line, true);
+    Description g = grid(3, 3, igrp, 10);
+    g.runs[2] = g.runs[5] = g.runs[8] = 20;
+    g.secondIgrp = {{1, 20}, {4, 20}, {7, 5}};
+    g.loopbacks << 4 << 8;
+    g.otherDv << 4;
+    g.eigrpBeside = {{7, 2}};
+    g.passiveSecond = {{4, "F0/0"}};
+    expectSameBothWays(g, true);
+    // Consoles reading both processes' debug output.
+    g.debugIgrp = {{4, 3}, {7, 1}, {1, 2}};
+    expectSameBothWays(g, true);
+}
+
 // The same meshes under IGRP: what it runs beside is left where the router
 // does not run IGRP, as is what only RIP or EIGRP reads.
 Description asIgrp(Description d)
@@ -1215,11 +1315,30 @@ Description asIgrp(Description d)
     d.protocol = kv::RoutingProtocol::Igrp;
     for (auto it = d.runs.begin(); it != d.runs.end(); ++it)
         it.value() = it.value() == 20 || it.value() == 3 - 1 ? 20 : 10;
-    const auto alone = [&d](QList<int>& list) { list.removeIf([&d](int i) { return d.runs.contains(i); }); };
-    alone(d.ospf);
-    alone(d.isis);
-    alone(d.otherDv);
-    alone(d.igrp);
+    // Beside IGRP, drawn apart so that the meshes stay as they are: RIP,
+    // OSPF or IS-IS on a few of its routers, EIGRP on others.
+    std::mt19937 beside(unsigned(d.routers * 13 + int(d.links.size())));
+    const auto alone = [&d](QList<int>& list, std::mt19937* keep) {
+        list.removeIf([&d, keep](int i) { return d.runs.contains(i) && !(keep && (*keep)() % 3u == 0); });
+    };
+    alone(d.ospf, &beside);
+    alone(d.isis, &beside);
+    alone(d.otherDv, &beside);
+    alone(d.igrp, nullptr);
+    for (auto it = d.runs.cbegin(); it != d.runs.cend(); ++it)
+        if (beside() % 4u == 0)
+            d.eigrpBeside[it.key()] = int(beside() % 3u);
+    // On half the meshes a second IGRP process on a few of its routers, of
+    // a higher AS or a lower one (which then takes each update first), some
+    // ports passive for it.
+    static const char* ports[] = {"S0/0", "S0/1", "F0/0", "F0/1"};
+    const bool seconds = beside() % 2u == 0;
+    for (auto it = d.runs.cbegin(); seconds && it != d.runs.cend(); ++it)
+        if (beside() % 4u == 0) {
+            d.secondIgrp[it.key()] = beside() % 3u == 0 ? 5 : it.value() == 10 ? 20 : 10;
+            if (beside() % 3u == 0)
+                d.passiveSecond << std::pair{it.key(), ports[beside() % 4u]};
+        }
     d.extraEigrp.clear();
     d.summaryAddresses.clear();
     d.defaultOriginate.clear();
@@ -1329,8 +1448,8 @@ TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
 
 // What the replay leaves to the exchange still ends the same, since the
 // exchange runs: a second EIGRP process with statements, or one without
-// them handed the update first, IS-IS beside RIP, and another protocol
-// beside IGRP keep the replay out.
+// them handed the update first, IS-IS beside RIP, and a third IGRP
+// process keep the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -1353,10 +1472,11 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
     r(4).getRunningConfig()->putBoolean(kv::Node::IS_ISIS_RUNNING, true);
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Rip).admits());
 
-    // IGRP beside RIP on one router.
-    Description beside = grid(3, 3, kv::RoutingProtocol::Igrp, 10);
-    beside.otherDv << 4;
-    expectSameBothWays(beside, false);
+    // A third IGRP process on one router.
+    Description third = grid(3, 3, kv::RoutingProtocol::Igrp, 10);
+    third.secondIgrp[4] = 20;
+    third.igrp << 4;
+    expectSameBothWays(third, false);
 }
 
 }  // namespace
