@@ -1205,7 +1205,8 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
         const auto common = std::find_if(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); });
         if (common == areas.cend())
             continue;
-        if (!router.agreesOnOspfStubArea(*peer, *common))
+        // The backbone rule filters what goes to a backbone router from outside it.
+        if (!router.agreesOnOspfStubArea(*peer, *common) || (peer->hasOspfArea(0) && !router.hasOspfArea(0)))
             return false;
         LsaDatabase* own = router.getOspfLsaDb();
         LsaDatabase* theirs = peer->getOspfLsaDb();
@@ -1228,7 +1229,7 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
 }
 
 // Whether a peer of an OSPF copy runs OSPF alone, as the replay takes it: no
-// border router, area ranges, virtual links or backbone rule at either end.
+// border router, and no area ranges or virtual links at either end.
 bool DistanceVectorFlood::State::ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far)
 {
     if (&peer == &router || peer.getModel() == NodeModel::Confluo || !peer.getRunningConfig() || peer.isRIPRunning()
@@ -1245,7 +1246,7 @@ bool DistanceVectorFlood::State::ospfPeerQuiet(Router& router, Router& peer, Nod
         }
         return true;
     };
-    return quiet(router.getOspfProtocols()) && quiet(peer.getOspfProtocols()) && !(peer.hasOspfArea(0) && !router.hasOspfArea(0));
+    return quiet(router.getOspfProtocols()) && quiet(peer.getOspfProtocols());
 }
 
 // Whether merging `given` into `held` leaves it as it is.

@@ -42,6 +42,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> twice;          // ... with a second statement in 10.0.0.0 (10.1.0.0)
     QList<int> lanOnly;        // ... whose one statement is 172.16.0.0: no link port is covered, as while a lab is typed
     QList<int> ospf;           // routers that run OSPF over every network, beside the protocol or instead
+    QList<int> ospfBare;       // of those, routers whose OSPF process has no statement yet
     QList<int> otherDv;        // ... that run the other of RIP (version 2) and EIGRP (AS 10) so
     // ... whose other protocol covers their LANs (172.20.0.0 and 192.168.<100 + router>.0) too, or only them
     QList<int> otherDvWide;
@@ -294,7 +295,8 @@ protected:
             auto process = std::make_unique<kv::OspfProtocol>(&r(i), 1);
             for (const kv::OspfNetwork& n : {kv::OspfNetwork{ip("10.0.0.0"), ip("0.255.255.255"), 0},
                                              kv::OspfNetwork{ip("192.168.0.0"), ip("0.0.255.255"), 0}})
-                process->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
+                if (!d.ospfBare.contains(i))
+                    process->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
             r(i).addOspfProtocol(std::move(process));
             r(i).getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
@@ -674,6 +676,10 @@ TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
     network->requestRIPUpdates();
     EXPECT_TRUE(r(3).getOspfLsaDb()->getRouterLinks(0).contains(link));
 
+    // R2's OSPF typed without its statements: it holds no area, so no copy leaves.
+    Description bare = line;
+    bare.ospfBare << 2;
+    expectSameBothWays(bare, true);
     // A peer that runs RIP too.
     Description both = line;
     both.runs[3] = 1;
@@ -1027,7 +1033,8 @@ TEST_F(DistanceVectorFloodTest, SummaryAddressesLeaveTheSame)
 // IGRP and IS-IS alone or beside EIGRP, routes passed in from EIGRP to OSPF
 // and held so in EIGRP routers' tables,
 // some routers of every kind on one switch with hosts,
-// OSPF beside EIGRP or RIP (which it hands RIP's routes on from), other protocols alone, routers without routing or statements or whose statement covers
+// OSPF beside EIGRP or RIP (which it hands RIP's routes on from, its statements
+// typed or not yet), other protocols alone, routers without routing or statements or whose statement covers
 // no link, LANs, hosts cabled or behind a
 // switch, loopbacks, static routes, wide statements, auto-summary on and off,
 // ports shut, passive or left without an address or mask.
@@ -1051,8 +1058,11 @@ Description randomMesh(std::mt19937& random)
         }
         // OSPF beside the protocol, or alone; the other distance-vector protocol alone.
         const int other = pick(10);
-        if (other == 0 || other == 1)
+        if (other == 0 || (other == 1 && (eigrp || pick(2) == 0))) {
             d.ospf << i;
+            if (other == 1 && !eigrp && pick(4) == 0)
+                d.ospfBare << i;
+        }
         if (other == 0)
             continue;
         if (other == 2) {
