@@ -110,8 +110,9 @@ enum class RoutingProtocol;
 // each router it would hand RIP's routes on to runs OSPF alone, by cable,
 // and would learn nothing from the copy's link-state database (the copy
 // goes out and is received, the peer's processes scanning their tables; a
-// router without such a peer sends nothing), no area range, virtual link,
-// border router at the peer or backbone rule at either end, and OSPF would
+// router without such a peer, or holding no area yet, sends nothing), no
+// area range, virtual link, border router at the peer or backbone peer of a
+// router outside the backbone, and OSPF would
 // carry none of RIP's auto-summaries out of a port of another class, or
 // else only where no update arrives at a port RIP covers; and
 // on a RIP router beside EIGRP no summary address on a port EIGRP hands RIP's
