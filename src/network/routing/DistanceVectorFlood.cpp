@@ -509,17 +509,23 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool quietProcess(const Router& router, const IPProtocol& process);
 
     // Table routes already passed in from another protocol: each set of the
-    // members that passed one in, with the member that advertises it (one of
-    // them), numbered once; Slot::redist names set i as members.size() + i.
+    // members that passed one in, with those that mark the table route's copy
+    // as they advertise it (`added`, in that order: its advertiser, or the
+    // routers of two IGRP processes that passed it on under another AS in
+    // turn), numbered once; Slot::redist names set i as members.size() + i.
     struct PassedIn {
-        int advertiser;
+        std::vector<int> added;
         std::vector<int> by;  // ascending
     };
     std::vector<PassedIn> passedIn;
-    std::map<std::pair<int, std::vector<int>>, std::int32_t> passedInIds;
+    std::map<std::pair<std::vector<int>, std::vector<int>>, std::int32_t> passedInIds;
     // The id of the set a route of member m's table goes out with: the
     // routers it holds, m added.
     std::int32_t passIn(int m, const IPRoute& route);
+    // The id of the set a route that went out with `redist` goes out with
+    // once member m passes it on under its other IGRP AS.
+    std::int32_t passOnIn(std::int32_t redist, int m);
+    std::int32_t numberPassedIn(std::vector<int> added, std::vector<int> by);
     bool passedInBy(std::int32_t redist, int member) const
     {
         if (std::size_t(redist) < members.size())
@@ -527,9 +533,15 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         const std::vector<int>& by = passedIn[std::size_t(redist) - members.size()].by;
         return std::binary_search(by.cbegin(), by.cend(), member);
     }
-    int advertiserOf(std::int32_t redist) const
+    // The routers that mark the copy of the table route a learned entry with `redist` holds.
+    template <class Each>
+    void eachAdder(std::int32_t redist, const Each& each) const
     {
-        return std::size_t(redist) < members.size() ? int(redist) : passedIn[std::size_t(redist) - members.size()].advertiser;
+        if (std::size_t(redist) < members.size())
+            each(int(redist));
+        else
+            for (int m : passedIn[std::size_t(redist) - members.size()].added)
+                each(m);
     }
 };
 
@@ -834,12 +846,10 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         // its own ports, each after it hands on what it finds held as it
         // came (see Hand). OSPF and IS-IS follow IGRP and age the table.
         std::vector<IPProtocol*> handers;
-        if (IPProtocol* rip = config->getRipProtocol(); rip && ripRuns) {
-            // Its timer would tell a default route it originates, which the replay does not judge.
-            if (const auto* own = dynamic_cast<const RipProtocol*>(rip); own && own->isDefaultInfoOriginate() && rip->isTimerRunning())
-                return false;
+        // (RIP's timer would also tell a default route it originates, but no
+        // IGRP update carries one: no statement covers 0.0.0.0.)
+        if (IPProtocol* rip = config->getRipProtocol(); rip && ripRuns)
             handers.push_back(rip);
-        }
         if (const Config::ProtocolMap* eigrps = config->findEigrpProtocols(); eigrps && eigrpRuns)
             for (const auto& [as, eigrp] : *eigrps)
                 if (eigrp)
@@ -1880,9 +1890,29 @@ std::int32_t DistanceVectorFlood::State::passIn(int m, const IPRoute& route)
     for (std::size_t r = 0; r < members.size(); ++r)
         if (int(r) == m || route.isRedistributedBy(members[r].router))
             by.push_back(int(r));
-    const auto [at, added] = passedInIds.try_emplace({m, by}, std::int32_t(members.size() + passedIn.size()));
-    if (added)
-        passedIn.push_back(PassedIn{m, std::move(by)});
+    return numberPassedIn({m}, std::move(by));
+}
+
+std::int32_t DistanceVectorFlood::State::passOnIn(std::int32_t redist, int m)
+{
+    std::vector<int> added;
+    std::vector<int> by;
+    if (std::size_t(redist) < members.size()) {
+        added = by = {int(redist)};
+    } else {
+        added = passedIn[std::size_t(redist) - members.size()].added;
+        by = passedIn[std::size_t(redist) - members.size()].by;
+    }
+    added.push_back(m);
+    by.insert(std::lower_bound(by.begin(), by.end(), m), m);
+    return numberPassedIn(std::move(added), std::move(by));
+}
+
+std::int32_t DistanceVectorFlood::State::numberPassedIn(std::vector<int> added, std::vector<int> by)
+{
+    const auto [at, fresh] = passedInIds.try_emplace({added, by}, std::int32_t(members.size() + passedIn.size()));
+    if (fresh)
+        passedIn.push_back(PassedIn{std::move(added), std::move(by)});
     return at->second;
 }
 
@@ -1923,14 +1953,10 @@ bool DistanceVectorFlood::State::seedAs(int m, bool second)
             && (slot.made || slot.summary || (!manualOrigins.empty() && std::int64_t(slot.origin) == manualOrigins[k])))
             continue;
         // A route learned under the other IGRP process's AS goes out marked
-        // as passed in by this router; one passed in already, whose routers
-        // the table route it copies does not name, is left to the exchange.
+        // as passed in by this router too.
         std::int32_t redist = slot.redist;
-        if (member.second && slot.held == Held::Learned && slot.kind != kind) [[unlikely]] {
-            if (redist >= 0)
-                return false;
-            redist = m;
-        }
+        if (member.second && slot.held == Held::Learned && slot.kind != kind) [[unlikely]]
+            redist = redist < 0 ? m : passOnIn(redist, m);
         // IGRP advertises a loopback's network as its classful network, left
         // out of a port only where the table's entry of that network goes through it.
         if (!loopKeys.empty() && slot.held == Held::Table && std::find(loopKeys.begin(), loopKeys.end(), k) != loopKeys.end())
@@ -2325,7 +2351,7 @@ void DistanceVectorFlood::State::commit()
     const auto mark = [now, ripRoutes, this](IPRoute& route, const Slot& slot) {
         // The table route's own routers come with its copy; its advertiser follows them.
         if (slot.redist >= 0)
-            route.addRedistributor(members[std::size_t(advertiserOf(slot.redist))].router);
+            eachAdder(slot.redist, [&](int m) { route.addRedistributor(members[std::size_t(m)].router); });
         if (ripRoutes) {
             route.clearNextHop();
             if (slot.kind == 1)

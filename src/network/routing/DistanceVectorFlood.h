@@ -148,16 +148,16 @@ enum class RoutingProtocol;
 // IGRP leaving out the networks their timers advertise. A second IGRP
 // process (of either AS order) takes each update after the first in the
 // same way and advertises after it, a route learned under the other AS going
-// out marked as passed in by the router; an update then carries routes of
+// out marked as passed in by the router (and by each router that passed it
+// on so before, as AS follow AS along a line); an update then carries routes of
 // both AS, each taken only by a receiver's process of its own AS, and a port
 // passive for one process leaves out only that AS's routes. OSPF or IS-IS
 // beside IGRP only where no update arrives at a port IGRP covers, as beside
 // RIP. It takes a network whose IGRP routers each run one or two IGRP
-// processes (each writing its own debug lines), no EIGRP summary address, no
-// RIP originating a default route, no route learned under one AS that was
-// passed in already and would go out under the other, and no two statements
-// in one classful network where its debug lines are read (they count each
-// copy), the other conditions as above. Anything else runs the exchange.
+// processes (each writing its own debug lines) and hold no EIGRP summary
+// address, and no two statements in one classful network where its debug
+// lines are read (they count each copy), the other conditions as above.
+// Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {
 public:
     // RIP, EIGRP or IGRP; any other protocol is never admitted.

@@ -1317,6 +1317,11 @@ TEST_F(DistanceVectorFloodTest, IgrpBesideOtherProtocolsLeavesTheSame)
     g.otherPassive = {{4, "F0/0"}};
     SCOPED_TRACE("grid");
     expectSameBothWays(g, true);
+    // R4's RIP originates its static default: no IGRP update carries it.
+    Description originating = g;
+    originating.staticDefaults << std::pair{4, QStringLiteral("10.0.3.1")};
+    originating.defaultOriginate << 4;
+    expectSameBothWays(originating, true);
     // Half typed: R4's IGRP covers none of its links yet, OSPF beside it.
     Description typing = g;
     typing.lanOnly << 4;
@@ -1360,6 +1365,15 @@ TEST_F(DistanceVectorFloodTest, ASecondIgrpProcessLeavesTheSame)
     g.eigrpBeside = {{7, 2}};
     g.passiveSecond = {{4, "F0/0"}};
     expectSameBothWays(g, true);
+    // Three AS in a line, joined at R1 and R3: what R1 passed from AS 10
+    // into AS 20, R3 passes on into AS 30, marked by both.
+    Description chain = grid(1, 5, igrp, 20);
+    chain.runs[0] = 10;
+    chain.runs[4] = 30;
+    chain.secondIgrp = {{1, 10}, {3, 30}};
+    chain.loopbacks << 0 << 4;
+    chain.statics.push_back({0, QStringLiteral("10.0.0.2")});
+    expectSameBothWays(chain, true);
     // Consoles reading both processes' debug output.
     g.debugIgrp = {{4, 3}, {7, 1}, {1, 2}};
     expectSameBothWays(g, true);
@@ -1398,7 +1412,8 @@ Description asIgrp(Description d)
         }
     d.extraEigrp.clear();
     d.summaryAddresses.clear();
-    d.defaultOriginate.clear();
+    // RIP beside IGRP may originate a default route.
+    d.defaultOriginate.removeIf([&d](int i) { return !d.otherDv.contains(i); });
     for (int i : d.debugRip + d.debugEvents)
         d.debugIgrp[i] = (d.debugRip.contains(i) ? 2 : 0) | (d.debugEvents.contains(i) ? 1 : 0);
     d.debugRip.clear();
