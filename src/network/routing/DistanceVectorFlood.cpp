@@ -15,6 +15,8 @@
 #include "network/switch/SpanningTreeProtocol.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
+#include "network/routing/LsaDatabase.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/routing/RoutingClock.h"
 
@@ -357,6 +359,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitFarRouter(Edge& edge, const NodeInterface* toward, bool subInterfaces = false);
     bool admitsSubInterfaces(NodeInterface* port) const;
     bool admitFrame(int from, NodeInterface* port, IPProtocol* process, std::vector<int>& into);
+    bool admitOspfCopies(int from, IPProtocol* ospf, std::vector<int>& into);
+    static bool ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far);
+    static bool holdsAllLinks(const LsaDatabase::AreaRecord& held, const LsaDatabase::AreaRecord& given);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
     // Whether an EIGRP update of AS `as` arriving at `far` is emptied there.
@@ -613,8 +618,14 @@ bool DistanceVectorFlood::State::admitRouters()
                 }
         if (const Config::ProtocolMap* ospfs = config->findOspfProtocols(); ospfs && config->getBoolean(Node::IS_OSPF_RUNNING))
             for (const auto& [number, process] : *ospfs)
-                if (process)
+                if (process) {
                     others.push_back(process.get());
+                    // Beside RIP, OSPF hands RIP's routes on to its peers
+                    // last, each with its copy of the link-state database
+                    // (admitOspfCopies).
+                    if (rip)
+                        handers.push_back(process.get());
+                }
         // The router makes its IS-IS process as an update first reaches it,
         // which the replay does not.
         if (isis && !config->getIsisProtocol())
@@ -632,10 +643,11 @@ bool DistanceVectorFlood::State::admitRouters()
             scans.push_back(Scan{router, std::move(others), false, false});
             continue;
         }
-        // OSPF or IS-IS beside RIP hands on the RIP routes RIP took with
-        // link-state records of its own, which this does not (admitEdges
-        // leaves such a router to the exchange where RIP hears an update).
-        // Beside EIGRP they find nothing left to take: EIGRP's routes do not age.
+        // IS-IS beside RIP hands on the RIP routes RIP took with link-state
+        // records of its own, which this does not (admitEdges leaves such a
+        // router to the exchange where RIP hears an update; so it does with
+        // OSPF where admitOspfCopies cannot take its copies). Beside EIGRP
+        // they find nothing left to take: EIGRP's routes do not age.
         const bool linkStateBeside = rip && others.size() > handers.size();
         // RIP handed an EIGRP update first hands it on whatever its version
         // flags; a router left without a RIP process (a loaded file) hands
@@ -1133,12 +1145,14 @@ bool DistanceVectorFlood::State::admitEdges()
         Hand& hand = hands[std::size_t(handOf[std::size_t(i)])];
         hand.edges.resize(hand.handers.size());
         for (std::size_t h = 0; h < hand.handers.size(); ++h)
-            if (!addEdges(i, hand.handers[h], hand.edges[h]))
+            if (hand.handers[h]->getKind() == RoutingProtocol::Ospf
+                    ? !admitOspfCopies(i, hand.handers[h], hand.edges[h])
+                    : !addEdges(i, hand.handers[h], hand.edges[h]))
                 return false;
     }
-    // OSPF and IS-IS take in only what RIP hears, by the ports RIP covers
-    // (IPProtocol::update): where no update arrives at such a port, they
-    // take nothing and only age the table.
+    // IS-IS (and OSPF whose copies are not taken) take in only what RIP
+    // hears, by the ports RIP covers (IPProtocol::update): where no update
+    // arrives at such a port, they take nothing and only age the table.
     for (const Edge& edge : edges) {
         if (rip && edge.process && edge.process->getKind() == RoutingProtocol::Eigrp
             && !EigrpProtocol::summariesOf(*members[std::size_t(edge.from)].router, edge.port).isEmpty())
@@ -1148,6 +1162,118 @@ bool DistanceVectorFlood::State::admitEdges()
             if (to.linkStateBeside && (to.process->coversPort(edge.far) || edge.takes2))
                 return false;
         }
+    }
+    return true;
+}
+
+// OSPF beside RIP hands on what RIP took of an update to each router on its
+// ports that runs OSPF, in a copy of its own carrying the link-state database
+// filtered for that peer, in the first area both hold (OspfProtocol::
+// broadcastNetworks). Taken only where each such peer runs OSPF alone, by
+// cable: it hears none of the routes, its processes scan their tables (the
+// edge's scan) and merge a database that must add nothing. Any other peer, a
+// switch, a frame-relay PVC, a copy the way refuses (whose errors go to the
+// sender's own), a port passive for RIP (which empties the copy), a border
+// router, virtual links and ranges are left to the exchange.
+bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std::vector<int>& into)
+{
+    Member& member = members[std::size_t(from)];
+    Router& router = *member.router;
+    const std::size_t firstEdge = edges.size();
+    for (const QString& name : IPProtocol::UPDATE_PORTS) {
+        NodeInterface* port = router.getInterface(name);
+        if (!port || !port->isRunning())
+            continue;
+        const auto& address = port->getIPConfig().getIPAddress();
+        const int portClass = address ? classOf(*address) : -1;
+        // OSPF summarises RIP's routes by RIP's auto-summary out of every
+        // port, whether a peer is there or not, each summary entering the
+        // router's table under OSPF's records, which the replay does not
+        // write: RIP beside it is then taken only where it hears nothing
+        // (admitEdges), as though OSPF handed nothing on.
+        if (member.summarises && portClass >= 0)
+            for (int c = 1; c <= 3; ++c)
+                if (c != portClass && member.boundary[c]) {
+                    edges.resize(firstEdge);
+                    into.clear();
+                    member.linkStateBeside = true;
+                    return true;
+                }
+        NodeInterface* far = SerialInterface::frameDestination(port);
+        if (!far || !far->getNode() || port->isPassive(ospf))
+            continue;
+        if (far->getNode()->isSwitch())
+            return false;
+        auto* peer = dynamic_cast<Router*>(far->getNode());
+        if (!peer || !peer->isOspfRunning())
+            continue;
+        if (farEnd(port) != far || !plainCable(port, far) || far->isShutDown() || port->isPassive(member.process)
+            || !ospfPeerQuiet(router, *peer, far))
+            return false;
+        // The copy goes in the first area both hold; with none, nothing leaves.
+        const Router::OspfAreaList areas = router.ospfAreaList();
+        const auto common = std::find_if(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); });
+        if (common == areas.cend())
+            continue;
+        // The backbone rule filters what goes to a backbone router from outside it.
+        if (!router.agreesOnOspfStubArea(*peer, *common) || (peer->hasOspfArea(0) && !router.hasOspfArea(0)))
+            return false;
+        LsaDatabase* own = router.getOspfLsaDb();
+        LsaDatabase* theirs = peer->getOspfLsaDb();
+        if (own && theirs)
+            for (qint64 area : areas) {
+                if (!peer->hasOspfArea(area) || !router.agreesOnOspfStubArea(*peer, area) || theirs->isAreaTotallyStub(area))
+                    continue;
+                if (!holdsAllLinks(theirs->getArea(area), own->getArea(area)))
+                    return false;
+            }
+        Edge edge{from, port, -1, far, portClass, false, false, {}};
+        edge.process = ospf;
+        if (!admitFarRouter(edge, port) || edge.to >= 0 || edge.scan < 0 || edge.dead || !edge.refusal.isEmpty()
+            || edge.passiveIn)
+            return false;
+        into.push_back(int(edges.size()));
+        edges.push_back(edge);
+    }
+    return true;
+}
+
+// Whether a peer of an OSPF copy runs OSPF alone, as the replay takes it: no
+// border router, and no area ranges or virtual links at either end.
+bool DistanceVectorFlood::State::ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far)
+{
+    if (&peer == &router || peer.getModel() == NodeModel::Confluo || !peer.getRunningConfig() || peer.isRIPRunning()
+        || peer.isRIP2Running() || peer.isEigrpRunning() || peer.isIgrpRunning() || peer.isIsisRunning()
+        || peer.isOspfBorderRouter() || !peer.getRunningPorts()->getList().contains(far))
+        return false;
+    if (IPProtocol* idle = peer.getRipProtocol(); idle && (idle->coversPort(far) || far->isPassive(idle)))
+        return false;
+    const auto quiet = [](const Config::ProtocolMap& processes) {
+        for (const auto& [number, process] : processes) {
+            const auto* ospf = dynamic_cast<const OspfProtocol*>(process.get());
+            if (!ospf || !ospf->getVirtualLinks().isEmpty() || !ospf->getRanges().isEmpty())
+                return false;
+        }
+        return true;
+    };
+    return quiet(router.getOspfProtocols()) && quiet(peer.getOspfProtocols());
+}
+
+// Whether merging `given` into `held` leaves it as it is.
+bool DistanceVectorFlood::State::holdsAllLinks(const LsaDatabase::AreaRecord& held, const LsaDatabase::AreaRecord& given)
+{
+    for (int type : {LsaDatabase::RLA, LsaDatabase::SLA}) {
+        const auto into = held.constFind(type);
+        if (into == held.cend())
+            return false;
+        const auto from = given.constFind(type);
+        if (from == given.cend() || from->isSharedWith(*into))
+            continue;
+        if (from->size() > into->size())
+            return false;
+        for (auto it = from->cbegin(); it != from->cend(); ++it)
+            if (const auto at = into->constFind(it.key()); at == into->cend() || !(at.value() == it.value()))
+                return false;
     }
     return true;
 }

@@ -103,10 +103,18 @@ enum class RoutingProtocol;
 // (a further one only of a higher AS, with no summary address of its own,
 // and without statements or with statements that cover no port of its
 // router and whose networks no table holds a route in: it sends nothing), beside which RIP may run under either version's flag
-// or both (or have no process, a loaded file's, and hand nothing on); OSPF
-// or IS-IS beside RIP only where no update arrives at a port RIP covers
-// (they take in only what RIP hears, and hand that on with link-state
-// records of their own; elsewhere they take nothing and age the table), and
+// or both (or have no process, a loaded file's, and hand nothing on); IS-IS
+// beside RIP only where no update arrives at a port RIP covers (it takes in
+// only what RIP hears, and hands that on with link-state records of its
+// own; elsewhere it takes nothing and ages the table); OSPF beside RIP where
+// each router it would hand RIP's routes on to runs OSPF alone, by cable,
+// and would learn nothing from the copy's link-state database (the copy
+// goes out and is received, the peer's processes scanning their tables; a
+// router without such a peer, or holding no area yet, sends nothing), no
+// area range, virtual link, border router at the peer or backbone peer of a
+// router outside the backbone, and OSPF would
+// carry none of RIP's auto-summaries out of a port of another class, or
+// else only where no update arrives at a port RIP covers; and
 // on a RIP router beside EIGRP no summary address on a port EIGRP hands RIP's
 // routes on by (it would summarise them; elsewhere it only refuses its own
 // key in RIP's updates); nothing else

@@ -13,6 +13,7 @@
 #include "network/routing/FloodFixture.h"
 #include "network/routing/IgrpProtocol.h"
 #include "network/routing/IsisProtocol.h"
+#include "network/routing/LsaDatabase.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RipProtocol.h"
 #include "network/routing/RoutingClock.h"
@@ -41,6 +42,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> twice;          // ... with a second statement in 10.0.0.0 (10.1.0.0)
     QList<int> lanOnly;        // ... whose one statement is 172.16.0.0: no link port is covered, as while a lab is typed
     QList<int> ospf;           // routers that run OSPF over every network, beside the protocol or instead
+    QList<int> ospfBare;       // of those, routers whose OSPF process has no statement yet
     QList<int> otherDv;        // ... that run the other of RIP (version 2) and EIGRP (AS 10) so
     // ... whose other protocol covers their LANs (172.20.0.0 and 192.168.<100 + router>.0) too, or only them
     QList<int> otherDvWide;
@@ -293,7 +295,8 @@ protected:
             auto process = std::make_unique<kv::OspfProtocol>(&r(i), 1);
             for (const kv::OspfNetwork& n : {kv::OspfNetwork{ip("10.0.0.0"), ip("0.255.255.255"), 0},
                                              kv::OspfNetwork{ip("192.168.0.0"), ip("0.0.255.255"), 0}})
-                process->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
+                if (!d.ospfBare.contains(i))
+                    process->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
             r(i).addOspfProtocol(std::move(process));
             r(i).getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
@@ -388,6 +391,10 @@ protected:
                 if (process)
                     out += QStringLiteral("  senders ") + QStringList(process->getSenders().keys()).join(QLatin1Char(','))
                         + QLatin1Char('\n');
+            // What OSPF merged of the databases its peers handed on with RIP's updates.
+            if (router.isOspfRunning())
+                if (kv::LsaDatabase* db = router.getOspfLsaDb())
+                    out += QStringLiteral("  lsdb ") + db->print();
             for (auto it = debugTexts.cbegin(); it != debugTexts.cend(); ++it)
                 if (routers[it->first] == &router) {
                     out += QStringLiteral("  debug ") + it->second->text + QLatin1Char('\n');
@@ -628,7 +635,8 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
     // RIP beside OSPF or IS-IS, typed before its statements cover a link
     // (or with none yet): what arrives goes unheard by RIP, so OSPF and IS-IS
     // take nothing either and only age the table. Once RIP hears updates
-    // there, OSPF hands them on with its records: the exchange runs.
+    // there, OSPF hands them on to its peer that runs OSPF alone; IS-IS hands
+    // them on with its records, and the exchange runs.
     Description ripOspf = grid(3, 3, kv::RoutingProtocol::Rip, 2);
     ripOspf.ospf << 4 << 0;
     ripOspf.isis << 2;
@@ -638,7 +646,52 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
     ripOspf.hosts << 2;
     expectSameBothWays(ripOspf, true);
     ripOspf.lanOnly.clear();
+    expectSameBothWays(ripOspf, true);
+    ripOspf.noStatements.clear();
     expectSameBothWays(ripOspf, false);
+}
+
+// OSPF beside RIP hands what RIP takes of an update on to each router on its
+// ports that runs OSPF, with a copy of its link-state database: one that runs
+// OSPF alone hears none of the routes and merges the copy. A link the copy
+// would add, a peer that runs RIP too and RIP's auto-summaries across a
+// boundary (which OSPF's copies carry) are left to the exchange.
+TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
+{
+    const auto rip = kv::RoutingProtocol::Rip;
+    Description line = grid(1, 4, rip, 1);
+    line.runs.remove(3);
+    line.ospf << 2 << 3;
+    line.lans << 0 << 3;
+    line.loopbacks << 1;
+    expectSameBothWays(line, true);
+
+    // A link R2 holds and R3 lacks: R3 learns it, by the exchange.
+    build(line, true);
+    const kv::Address link = ip("10.99.0.1");
+    r(2).getOspfLsaDb()->getRouterLinks(0).insert(link, link);
+    EXPECT_FALSE(admitted(rip));
+    build(line, true);
+    r(2).getOspfLsaDb()->getRouterLinks(0).insert(link, link);
+    network->requestRIPUpdates();
+    EXPECT_TRUE(r(3).getOspfLsaDb()->getRouterLinks(0).contains(link));
+
+    // R2's OSPF typed without its statements: it holds no area, so no copy leaves.
+    Description bare = line;
+    bare.ospfBare << 2;
+    expectSameBothWays(bare, true);
+    // A peer that runs RIP too.
+    Description both = line;
+    both.runs[3] = 1;
+    expectSameBothWays(both, false);
+    // RIP's auto-summary of 10.0.0.0 out of R2's host port, which RIP does
+    // not cover: OSPF's copy there enters it into R2's table.
+    Description summarised = grid(1, 4, rip, 2);
+    summarised.runs.remove(3);
+    summarised.ospf << 2 << 3;
+    summarised.lans << 0;
+    summarised.hosts << 2;
+    expectSameBothWays(summarised, false);
 }
 
 // RIP and EIGRP on one router: an EIGRP update goes to RIP first, which takes
@@ -980,7 +1033,8 @@ TEST_F(DistanceVectorFloodTest, SummaryAddressesLeaveTheSame)
 // IGRP and IS-IS alone or beside EIGRP, routes passed in from EIGRP to OSPF
 // and held so in EIGRP routers' tables,
 // some routers of every kind on one switch with hosts,
-// OSPF beside EIGRP, other protocols alone, routers without routing or statements or whose statement covers
+// OSPF beside EIGRP or RIP (which it hands RIP's routes on from, its statements
+// typed or not yet), other protocols alone, routers without routing or statements or whose statement covers
 // no link, LANs, hosts cabled or behind a
 // switch, loopbacks, static routes, wide statements, auto-summary on and off,
 // ports shut, passive or left without an address or mask.
@@ -1002,10 +1056,13 @@ Description randomMesh(std::mt19937& random)
             if (pick(8) == 0)
                 d.segmentShut << i;
         }
-        // OSPF beside EIGRP, or alone; the other distance-vector protocol alone.
+        // OSPF beside the protocol, or alone; the other distance-vector protocol alone.
         const int other = pick(10);
-        if (other == 0 || (other == 1 && eigrp))
+        if (other == 0 || (other == 1 && (eigrp || pick(2) == 0))) {
             d.ospf << i;
+            if (other == 1 && !eigrp && pick(4) == 0)
+                d.ospfBare << i;
+        }
         if (other == 0)
             continue;
         if (other == 2) {
