@@ -361,7 +361,6 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitFrame(int from, NodeInterface* port, IPProtocol* process, std::vector<int>& into);
     bool admitOspfCopies(int from, IPProtocol* ospf, std::vector<int>& into);
     static bool ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far);
-    static bool holdsAllLinks(const LsaDatabase::AreaRecord& held, const LsaDatabase::AreaRecord& given);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
     // Whether an EIGRP update of AS `as` arriving at `far` is emptied there.
@@ -1257,25 +1256,6 @@ bool DistanceVectorFlood::State::ospfPeerQuiet(Router& router, Router& peer, Nod
         return true;
     };
     return quiet(router.getOspfProtocols()) && quiet(peer.getOspfProtocols());
-}
-
-// Whether merging `given` into `held` leaves it as it is.
-bool DistanceVectorFlood::State::holdsAllLinks(const LsaDatabase::AreaRecord& held, const LsaDatabase::AreaRecord& given)
-{
-    for (int type : {LsaDatabase::RLA, LsaDatabase::SLA}) {
-        const auto into = held.constFind(type);
-        if (into == held.cend())
-            return false;
-        const auto from = given.constFind(type);
-        if (from == given.cend() || from->isSharedWith(*into))
-            continue;
-        if (from->size() > into->size())
-            return false;
-        for (auto it = from->cbegin(); it != from->cend(); ++it)
-            if (const auto at = into->constFind(it.key()); at == into->cend() || !(at.value() == it.value()))
-                return false;
-    }
-    return true;
 }
 
 // The update goes out on the port's first DLCI into a frame-relay switch,

@@ -99,6 +99,24 @@ bool FloodReplay::holdsSecondaryAddress(const Router& router)
     return false;
 }
 
+bool FloodReplay::holdsAllLinks(const LsaDatabase::AreaRecord& held, const LsaDatabase::AreaRecord& given)
+{
+    for (int type : {LsaDatabase::RLA, LsaDatabase::SLA}) {
+        const auto into = held.constFind(type);
+        if (into == held.cend())
+            return false;
+        const auto from = given.constFind(type);
+        if (from == given.cend() || from->isSharedWith(*into))
+            continue;
+        if (from->size() > into->size())
+            return false;
+        for (auto it = from->cbegin(); it != from->cend(); ++it)
+            if (const auto at = into->constFind(it.key()); at == into->cend() || !(at.value() == it.value()))
+                return false;
+    }
+    return true;
+}
+
 bool FloodReplay::serialRefuses(NodeInterface* a, NodeInterface* b)
 {
     auto* sa = dynamic_cast<SerialInterface*>(a);

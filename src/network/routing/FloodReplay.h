@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/packet/PacketEvent.h"
+#include "network/routing/LsaDatabase.h"
 #include "network/routing/RoutingTable.h"
 
 #include <QLatin1String>
@@ -96,6 +97,9 @@ protected:
     // Whether a port of the router has a secondary address: a second subnet
     // on one port, which the replays leave to the exchange.
     static bool holdsSecondaryAddress(const Router& router);
+    // Whether merging `given` into `held` leaves it as it is: both link maps
+    // there already, each holding every given link as given.
+    static bool holdsAllLinks(const LsaDatabase::AreaRecord& held, const LsaDatabase::AreaRecord& given);
     // Whether a serial cable from a to b refuses what crosses it before
     // anything else (framing, frame relay, a clocking end without a clock
     // rate, CHAP whose passwords do not answer).

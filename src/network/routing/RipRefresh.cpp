@@ -389,28 +389,8 @@ struct RipRefresh::Walk {
             if (!filteredFor.hasOspfArea(area) || !from.agreesOnOspfStubArea(filteredFor, area) || own->isAreaTotallyStub(area)
                 || theirs->isAreaTotallyStub(area))
                 continue;
-            if (!holdsAll(theirs->getArea(area), own->getArea(area)))
+            if (!FloodReplay::holdsAllLinks(theirs->getArea(area), own->getArea(area)))
                 return false;
-        }
-        return true;
-    }
-
-    // Whether merging `given` into `held` leaves it as it is: both link maps
-    // there already, each holding every given link as given.
-    static bool holdsAll(const LsaDatabase::AreaRecord& held, const LsaDatabase::AreaRecord& given)
-    {
-        for (int type : {LsaDatabase::RLA, LsaDatabase::SLA}) {
-            const auto into = held.constFind(type);
-            if (into == held.cend())
-                return false;
-            const auto from = given.constFind(type);
-            if (from == given.cend() || from->isSharedWith(*into))
-                continue;
-            if (from->size() > into->size())
-                return false;
-            for (auto it = from->cbegin(); it != from->cend(); ++it)
-                if (const auto at = into->constFind(it.key()); at == into->cend() || !(at.value() == it.value()))
-                    return false;
         }
         return true;
     }
