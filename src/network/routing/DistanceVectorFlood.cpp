@@ -830,7 +830,7 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
             IPProtocol* next = std::next(igrps->begin())->second.get();
             if (!next || next->getAsNumber() < 1 || next->getAsNumber() > 65535)
                 return false;
-            second.emplace();
+            second = SecondIgrp{};
             second->process = next;
             second->kind = next->getAsNumber();
             second->takes = !next->getNetworks().isEmpty();
