@@ -380,15 +380,10 @@ bool IsisFlood::State::admitEdges()
             NodeInterface* port = member.router->getInterface(name);
             if (!port || !port->isRunning())
                 continue;
-            NodeInterface* far = farEnd(port);
-            // Across a frame-relay switch the update goes to the PVC's far end.
+            NodeInterface* far = nullptr;
             std::optional<FrameWay> frame;
-            if (far && far != SerialInterface::frameDestination(port)) {
-                frame = frameWay(port);
-                if (!frame || frame->far != SerialInterface::frameDestination(port))
-                    return false;
-                far = frame->far;
-            }
+            if (!reachedEnd(port, far, frame))
+                return false;
             auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
             if (!neighbour)
                 continue;  // the update goes to routers only
@@ -957,6 +952,20 @@ void IsisFlood::State::prepare()
 
 // ---- a periodic update that changes no table ----
 
+// The port an update out of `port` reaches: across a frame-relay switch, the
+// PVC's far end, with the way in `frame`. False where the way does not end there.
+bool IsisFlood::reachedEnd(NodeInterface* port, NodeInterface*& far, std::optional<FrameWay>& frame)
+{
+    far = farEnd(port);
+    if (far && far != SerialInterface::frameDestination(port)) {
+        frame = frameWay(port);
+        if (!frame || frame->far != SerialInterface::frameDestination(port))
+            return false;
+        far = frame->far;
+    }
+    return true;
+}
+
 bool IsisFlood::refresh(IsisProtocol& process)
 {
     Router* router = process.getRouter();
@@ -1039,15 +1048,10 @@ bool IsisFlood::refresh(IsisProtocol& process)
         // A process without a NET lists the update and transmits it nowhere.
         if (transmissions == 0)
             continue;
-        NodeInterface* far = farEnd(port);
-        // Across a frame-relay switch the update goes to the PVC's far end.
+        NodeInterface* far = nullptr;
         std::optional<FrameWay> frame;
-        if (far && far != SerialInterface::frameDestination(port)) {
-            frame = frameWay(port);
-            if (!frame || frame->far != SerialInterface::frameDestination(port))
-                return false;
-            far = frame->far;
-        }
+        if (!reachedEnd(port, far, frame))
+            return false;
         auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
         if (!neighbour || !neighbour->isIsisRunning() || !port->isIsisEnabled())
             continue;  // nothing is sent

@@ -63,6 +63,7 @@ public:
     static bool refresh(IsisProtocol& process);
 
 private:
+    static bool reachedEnd(NodeInterface* port, NodeInterface*& far, std::optional<FrameWay>& frame);
     struct State;
 };
 
