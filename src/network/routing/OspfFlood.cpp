@@ -270,6 +270,8 @@ struct AreaLinks {
     std::vector<std::uint16_t> summaryLinks;
     std::uint32_t version = 0;  // counts the changes
 };
+// What a sender without records of an area sends.
+const AreaLinks kNoLinks;
 
 // The link-state records an OSPF update carries as it was sent: a process
 // beside OSPF hands the update on with the first sender's records, as they
@@ -522,7 +524,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
                     const std::vector<AreaLinks>* given = nullptr, bool again = false);
-    static void replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged);
+    void mergeArea(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged);
+    void replaceLinks(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged);
     void summariseHeard(Member& member, const Member& sender, int from, std::size_t to, std::uint8_t a,
                         const AreaLinks& given);
     bool admitRanges();
@@ -566,6 +569,16 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::vector<std::uint8_t> holding;
     bool holdsLinks(const Member& member) const { return holding[std::size_t(&member - members.data())] != 0; }
     void holdLinks(Member& member) { holding[std::size_t(&member - members.data())] = 1; }
+    // Per member and area, apart for the same reason: its records' version,
+    // as its `links` count it; every delivery compares two.
+    std::vector<std::uint32_t> linkVersions;
+    std::uint32_t versionOf(std::size_t member, std::size_t a) const { return linkVersions[member * areas.size() + a]; }
+    // The member's records of area `a` changed.
+    void bump(const Member& member, std::size_t a)
+    {
+        const auto m = std::size_t(&member - members.data());
+        linkVersions[m * areas.size() + a] = ++members[m].links[a].version;
+    }
     QHash<const Node*, int> memberOf;
     std::vector<Edge> edges;
     // Per edge refused by its far end's check (others may lie past the end): the texts.
@@ -628,6 +641,11 @@ struct OspfFlood::State : FloodReplay::Steps {
         bool plain = false;
         bool sendsPlain = false;
         bool remerges = false;  // the receiver's further processes merge the records again
+        // A plain hop's one area whose records it carries and the receiver
+        // merges, and nothing more (-1: mergeLinks does it); the versions as
+        // they last met, kept here, in the line the delivery reads.
+        std::int8_t area = -1;
+        std::uint32_t merged[2] = {~std::uint32_t(0), ~std::uint32_t(0)};
     };
     std::vector<Hop> hops;
     std::vector<std::int32_t> hopOutlets;  // the edges, by outlet
@@ -1715,6 +1733,7 @@ int OspfFlood::State::keySummary(int a, std::uint32_t key)
 bool OspfFlood::State::collectLinks()
 {
     holding.assign(members.size(), 0);
+    linkVersions.assign(members.size() * areas.size(), 0);
     for (Member& member : members) {
         // The router's id is the same for each of its routes: looked up once.
         // Beside its own links, only a border router writes records as itself.
@@ -1781,7 +1800,7 @@ void OspfFlood::State::write(Member& member, const Write& w)
     holdLinks(member);
     AreaLinks& links = member.links[w.area];
     if (put(w.summary ? links.summaryLinks : links.routerLinks, w.id, w.router))
-        ++links.version;
+        bump(member, w.area);
 }
 
 // A border router (with an id) that takes a route through a port of one area
@@ -1813,28 +1832,28 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
                                   const std::vector<AreaLinks>* sent, bool again)
 {
     holdLinks(member);
+    const auto to = std::size_t(&member - members.data());
     // Ascending, as the update's database lists them.
-    static const AreaLinks none;
     for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
         const auto a = std::uint8_t(std::countr_zero(rest));
-        const AreaLinks& given = edge.cleared ? none : sent ? (*sent)[a] : sender.links[a];
         std::uint32_t* merged = &mergedVersions[(std::size_t(&edge - edges.data()) * areas.size() + a) * 2];
-        AreaLinks& held = member.links[a];
-        if (((edge.mergeSet >> a) & 1u) && (merged[0] != given.version || merged[1] != held.version)) {
-            const bool routers = mergeInto(held.routerLinks, given.routerLinks);
-            if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
-                ++held.version;
-            merged[0] = given.version;
-            merged[1] = held.version;
+        // Most merges find both versions as they last met: only the
+        // versions are read, not the records.
+        if (((edge.mergeSet >> a) & 1u)) {
+            const std::uint32_t givenVersion = edge.cleared ? kNoLinks.version
+                                               : sent        ? (*sent)[a].version
+                                                             : versionOf(std::size_t(from), a);
+            if (merged[0] != givenVersion || merged[1] != versionOf(to, a))
+                mergeArea(member, a, edge.cleared ? kNoLinks : sent ? (*sent)[a] : sender.links[a], merged);
         }
-        if (!member.border || !member.routerId) {
-            if (edge.replaces && !again && ((edge.mergeSet >> a) & 1u))
-                replaceLinks(held, given, merged);
+        const bool replacing = edge.replaces && !again && ((edge.mergeSet >> a) & 1u);
+        if (!replacing && (!member.border || !member.routerId))
             continue;
-        }
-        summariseHeard(member, sender, from, std::size_t(edge.to), a, given);
-        if (edge.replaces && !again && ((edge.mergeSet >> a) & 1u))
-            replaceLinks(held, given, merged);
+        const AreaLinks& given = edge.cleared ? kNoLinks : sent ? (*sent)[a] : sender.links[a];
+        if (member.border && member.routerId)
+            summariseHeard(member, sender, from, std::size_t(edge.to), a, given);
+        if (replacing)
+            replaceLinks(member, a, given, merged);
     }
 }
 
@@ -1891,8 +1910,20 @@ void OspfFlood::State::summariseHeard(Member& member, const Member& sender, int 
 }
 
 // The area's records become the sender's, as they came.
-void OspfFlood::State::replaceLinks(AreaLinks& held, const AreaLinks& given, std::uint32_t* merged)
+// Every record of `given` in the member's of area `a`; `merged` keeps both versions.
+void OspfFlood::State::mergeArea(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged)
 {
+    AreaLinks& held = member.links[a];
+    const bool routers = mergeInto(held.routerLinks, given.routerLinks);
+    if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
+        bump(member, a);
+    merged[0] = given.version;
+    merged[1] = held.version;
+}
+
+void OspfFlood::State::replaceLinks(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged)
+{
+    AreaLinks& held = member.links[a];
     const auto same = [](const std::vector<std::uint16_t>& a, const std::vector<std::uint16_t>& b) {
         for (std::size_t id = 0, n = std::max(a.size(), b.size()); id < n; ++id)
             if (at(a, id) != at(b, id))
@@ -1903,7 +1934,7 @@ void OspfFlood::State::replaceLinks(AreaLinks& held, const AreaLinks& given, std
         return;
     held.routerLinks = given.routerLinks;
     held.summaryLinks = given.summaryLinks;
-    ++held.version;
+    bump(member, a);
     merged[1] = held.version;
 }
 
@@ -2272,7 +2303,7 @@ bool OspfFlood::State::deliverPlain(int e, const std::vector<Item>& items, int d
 // The taking in: whether anything was taken, to hand on from accepted[depth].
 bool OspfFlood::State::receivePlain(int e, const std::vector<Item>& items, int depth)
 {
-    const Hop& hop = hops[std::size_t(e)];
+    Hop& hop = hops[std::size_t(e)];
     const auto to = std::size_t(hop.to);
     std::vector<Item>& out = accepted[std::size_t(depth)];
     out.clear();
@@ -2299,8 +2330,16 @@ bool OspfFlood::State::receivePlain(int e, const std::vector<Item>& items, int d
     }
     // The routes go in first; then the update's link-state records.
     if (holding[std::size_t(hop.from)]) [[unlikely]] {
-        Edge& edge = edges[std::size_t(e)];
-        mergeLinks(members[to], members[std::size_t(edge.from)], edge.from, edge);
+        if (hop.area >= 0) {
+            holding[to] = 1;
+            const auto a = std::uint8_t(hop.area);
+            const auto from = std::size_t(hop.from);
+            if (hop.merged[0] != versionOf(from, a) || hop.merged[1] != versionOf(to, a))
+                mergeArea(members[to], a, members[from].links[a], hop.merged);
+        } else {
+            Edge& edge = edges[std::size_t(e)];
+            mergeLinks(members[to], members[std::size_t(edge.from)], edge.from, edge);
+        }
     }
     return !out.empty();
 }
@@ -2380,6 +2419,9 @@ void OspfFlood::State::prepareHops()
         hop.plain = !edge.unusual && !edge.bridged && !edge.summarises && !edge.replaces && !receiver.absorbs
                     && receiver.handOnPorts.empty() && !receiver.remerges && !anyRanges;
         hop.remerges = receiver.remerges && !edge.bridged && merges(int(e));
+        if (hop.plain && std::popcount(edge.sentSet) == 1 && (edge.mergeSet & edge.sentSet) && !edge.cleared
+            && !(receiver.border && receiver.routerId))
+            hop.area = std::int8_t(std::countr_zero(edge.sentSet));
     }
 }
 
@@ -2397,11 +2439,10 @@ bool OspfFlood::State::handOn(int e, const std::vector<Item>& received, const st
     records.holds = holdsLinks(sender);
     if (records.links.size() < areas.size())
         records.links.resize(areas.size());
-    static const AreaLinks none;
     if (records.holds)
         for (std::uint64_t rest = edge.sentSet; rest; rest &= rest - 1) {
             const auto a = std::size_t(std::countr_zero(rest));
-            const AreaLinks& given = edge.cleared ? none : sender.links[a];
+            const AreaLinks& given = edge.cleared ? kNoLinks : sender.links[a];
             records.links[a].routerLinks = given.routerLinks;
             records.links[a].summaryLinks = given.summaryLinks;
             records.links[a].version = given.version;
@@ -2572,7 +2613,7 @@ void OspfFlood::State::mergeSnapshot(Member& member, const Snapshot& records, in
             AreaLinks& held = member.links[a];
             const bool routers = mergeInto(held.routerLinks, given.routerLinks);
             if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
-                ++held.version;
+                bump(member, a);
         }
         if (summarises && ((peer.areaSet >> a) & 1u))
             summariseHeard(member, peer, from, std::size_t(&member - members.data()), a, given);
@@ -2653,8 +2694,7 @@ void OspfFlood::State::commit()
             if (!((member.initiallyPresent >> a) & 1u))
                 db->getRouterLinks(number);
             const AreaLinks& now = member.links[a];
-            static const AreaLinks none;
-            const AreaLinks& before = member.initialLinks.empty() ? none : member.initialLinks[a];
+            const AreaLinks& before = member.initialLinks.empty() ? kNoLinks : member.initialLinks[a];
             const auto writeChanged = [&](const std::vector<std::uint16_t>& held, const std::vector<std::uint16_t>& was,
                                           const std::vector<Address>& ids, bool summary) {
                 LsaDatabase::LinkMap* links = nullptr;
