@@ -1532,9 +1532,6 @@ bool DistanceVectorFlood::State::collectRoutes()
         return true;
     };
     int first = none;
-    const auto sameText = [](const QString& a, const QString& b) {
-        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-    };
     // A static route a loaded file keeps under another key than its own
     // (its exit port's name added): the router advertises it under its own
     // key, which its table leaves free, so one coming back there would be
@@ -1555,15 +1552,9 @@ bool DistanceVectorFlood::State::collectRoutes()
         const Config::RoutingTable& table = member.router->getRoutingTable();
         member.placed.reserve(std::size_t(table.size()));
         int previous = none;
-        // Each route is asked for a few entries ahead: the walk would wait on each in turn.
-        auto ahead = table.cbegin();
-        for (int n = 0; n < 4 && ahead != table.cend(); ++n)
-            ++ahead;
+        WalkAhead walk(table);
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            if (ahead != table.cend()) {
-                prefetchRoute(ahead->get());
-                ++ahead;
-            }
+            walk.step(it);
             const std::shared_ptr<IPRoute>& route = *it;
             int id = previous == none ? first : after[std::size_t(previous)];
             if (id == none || !textOf[std::size_t(id)] || !sameText(*textOf[std::size_t(id)], it.key())) {

@@ -425,6 +425,56 @@ protected:
                 }
         }
     }
+    // Two keys' texts alike, most often by sharing one.
+    static bool sameText(const QString& a, const QString& b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+    // A walk of a routing table in key order that asks, some entries ahead,
+    // for the entries and routes the table's last such walk met there: a
+    // table much as it was then is walked without waiting on each entry in
+    // turn (its entries lie apart, each found through the last). step() is
+    // called with each entry before it is read; a walk left early keeps
+    // what it met.
+    class WalkAhead {
+    public:
+        explicit WalkAhead(const RoutingTable& table) : trace_(table.walkTrace()), known_(trace_.size()) {}
+        ~WalkAhead()
+        {
+            trace_.resize(2 * met_);
+            if (trace_.capacity() > 4 * trace_.size() + 64)
+                trace_.shrink_to_fit();
+        }
+        WalkAhead(const WalkAhead&) = delete;
+        WalkAhead& operator=(const WalkAhead&) = delete;
+        void step(RoutingTable::const_iterator it)
+        {
+            if (const std::size_t ahead = 2 * (met_ + kAhead); ahead + 1 < known_) {
+                const char* entry = static_cast<const char*>(trace_[ahead]);
+                __builtin_prefetch(entry - 32);
+                __builtin_prefetch(entry + 32);
+                if (trace_[ahead + 1])
+                    prefetchRoute(static_cast<const IPRoute*>(trace_[ahead + 1]));
+            }
+            const void* entry = &it.key();
+            const void* route = it->get();
+            if (const std::size_t at = 2 * met_; at + 1 < trace_.size()) {
+                trace_[at] = entry;
+                trace_[at + 1] = route;
+            } else {
+                trace_.resize(at);
+                trace_.push_back(entry);
+                trace_.push_back(route);
+            }
+            ++met_;
+        }
+
+    private:
+        static constexpr std::size_t kAhead = 8;
+        std::vector<const void*>& trace_;
+        const std::size_t known_;
+        std::size_t met_ = 0;
+    };
     // Asks for every line of a route a walk is about to read, its use count
     // (just before it, where the table made it) included: a renewal reads
     // and writes across the whole of it.

@@ -1442,9 +1442,11 @@ bool OspfFlood::State::collectRoutes()
         const Config::RoutingTable& table = member.router->getRoutingTable();
         member.placed.reserve(std::size_t(table.size()));
         std::uint32_t previous = none;
+        WalkAhead walk(table);
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            walk.step(it);
             std::uint32_t id = previous == none ? first : after[previous];
-            if (id == none || metKeys[qsizetype(id)] != it.key()) {
+            if (id == none || !sameText(metKeys[qsizetype(id)], it.key())) {
                 const auto found = met.constFind(it.key());
                 if (found != met.cend()) {
                     id = *found;

@@ -69,6 +69,12 @@ public:
     // A route typed with `ip route` to a next hop: configuration, not learned.
     static bool typedStatic(const IPRoute* route);
 
+    // Where a walk in key order last met each entry and its route, two
+    // places per entry, kept by that walk for the next one (FloodReplay's
+    // WalkAhead): only ever asked for ahead of a walk, never read, so one
+    // stale since costs a wasted fetch. A copy of the table starts without.
+    std::vector<const void*>& walkTrace() const { return walkTrace_.places; }
+
     // False only when the table holds no route of that administrative distance.
     bool holdsDistance(int distance) const;
     // False only when the table holds no route with a next hop.
@@ -153,6 +159,18 @@ private:
     mutable Census census_;
     mutable bool counted_ = false;
     mutable quint64 countedAt_ = 0;
+
+    struct WalkTrace {
+        std::vector<const void*> places;
+        WalkTrace() = default;
+        WalkTrace(const WalkTrace&) {}
+        WalkTrace& operator=(const WalkTrace&)
+        {
+            places = {};
+            return *this;
+        }
+    };
+    mutable WalkTrace walkTrace_;
 };
 
 }  // namespace kv
