@@ -480,6 +480,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::vector<Key> keyInfo;
     std::vector<Slot> entries;  // by place()
     std::vector<Hot> hot;       // by place(): each entry's metric, distance and holding, as in `entries`
+    // Per edge, apart: the port it arrives by, which a RIP or IGRP route
+    // heard again is compared by (the edges lie far apart, each a line).
+    std::vector<const NodeInterface*> farOf;
     std::vector<std::uint8_t> flags;  // by place(): COVERED, OWN_MAJOR
     std::vector<std::shared_ptr<IPRoute>> origins;
     std::vector<std::int64_t> summaries;  // per key: the origin of its auto-summary, or -1
@@ -2236,7 +2239,7 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
             // RIP hands on the same route heard again through the same port,
             // unless its own timer tells the routers behind it.
             if (refreshes && held.held == Held::Learned && held.distance == distance && held.metric == item.metric
-                && edges[std::size_t(entries[at].edge)].far == way.far
+                && farOf[std::size_t(entries[at].edge)] == way.far
                 && (firstTold ? !toldBy(*firstTold, item.key) : !(member.timerTells && (flags[at] & COVERED))))
                 out.push_back(item);
             continue;
@@ -2298,7 +2301,7 @@ bool DistanceVectorFlood::State::handOnAfter(const Way& way, const std::vector<I
                 continue;
             const Hot& held = hot[judged(to, arrived.key)];
             if (held.held == Held::Learned && held.distance == distance && held.metric == arrived.metric + 1
-                && edges[std::size_t(entries[at].edge)].far == way.far) {
+                && farOf[std::size_t(entries[at].edge)] == way.far) {
                 Item item = arrived;
                 ++item.metric;
                 handed.push_back(item);
@@ -2418,6 +2421,9 @@ void DistanceVectorFlood::State::prepare()
     ways.reserve(edges.size());
     wayRange.assign(members.size(), {0, 0});
     reached.assign(members.size(), false);
+    farOf.clear();
+    for (const Edge& edge : edges)
+        farOf.push_back(edge.far);
     handMode.assign(members.size(), HANDS_NONE);
     // Read by the ways into each router.
     for (std::size_t m = 0; m < members.size(); ++m)
