@@ -449,15 +449,14 @@ protected:
         WalkAhead& operator=(const WalkAhead&) = delete;
         void step(RoutingTable::const_iterator it)
         {
+            // Addresses, not pointers: what they named may be gone.
             if (const std::size_t ahead = 2 * (met_ + kAhead); ahead + 1 < known_) {
-                const char* entry = static_cast<const char*>(trace_[ahead]);
-                __builtin_prefetch(entry - 32);
-                __builtin_prefetch(entry + 32);
+                prefetchAt(trace_[ahead] - 32, 128);
                 if (trace_[ahead + 1])
-                    prefetchRoute(static_cast<const IPRoute*>(trace_[ahead + 1]));
+                    prefetchAt(trace_[ahead + 1] - 16, sizeof(IPRoute) + 16);
             }
-            const void* entry = &it.key();
-            const void* route = it->get();
+            const auto entry = reinterpret_cast<std::uintptr_t>(&it.key());
+            const auto route = reinterpret_cast<std::uintptr_t>(it->get());
             if (const std::size_t at = 2 * met_; at + 1 < trace_.size()) {
                 trace_[at] = entry;
                 trace_[at + 1] = route;
@@ -470,8 +469,14 @@ protected:
         }
 
     private:
+        static void prefetchAt(std::uintptr_t from, std::size_t bytes)
+        {
+            for (std::size_t line = 0; line < bytes; line += 64)
+                __builtin_prefetch(reinterpret_cast<const void*>(from + line));
+        }
+
         static constexpr std::size_t kAhead = 8;
-        std::vector<const void*>& trace_;
+        std::vector<std::uintptr_t>& trace_;
         const std::size_t known_;
         std::size_t met_ = 0;
     };

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -73,7 +74,7 @@ public:
     // places per entry, kept by that walk for the next one (FloodReplay's
     // WalkAhead): only ever asked for ahead of a walk, never read, so one
     // stale since costs a wasted fetch. A copy of the table starts without.
-    std::vector<const void*>& walkTrace() const { return walkTrace_.places; }
+    std::vector<std::uintptr_t>& walkTrace() const { return walkTrace_.places; }
 
     // False only when the table holds no route of that administrative distance.
     bool holdsDistance(int distance) const;
@@ -161,7 +162,7 @@ private:
     mutable quint64 countedAt_ = 0;
 
     struct WalkTrace {
-        std::vector<const void*> places;
+        std::vector<std::uintptr_t> places;
         WalkTrace() = default;
         WalkTrace(const WalkTrace&) {}
         WalkTrace& operator=(const WalkTrace&)
