@@ -2237,10 +2237,12 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
             if (held.metric == kMisKeyed && held.distance == 0) [[unlikely]]
                 return false;
             // RIP hands on the same route heard again through the same port,
-            // unless its own timer tells the routers behind it.
+            // unless its own timer tells the routers behind it; the timer is
+            // asked first, from the byte read above, as the port would wait
+            // on the entry's far end.
             if (refreshes && held.held == Held::Learned && held.distance == distance && held.metric == item.metric
-                && farOf[std::size_t(entries[at].edge)] == way.far
-                && (firstTold ? !toldBy(*firstTold, item.key) : !(member.timerTells && (flags[at] & COVERED))))
+                && (firstTold ? !toldBy(*firstTold, item.key) : !(member.timerTells && (flags[at] & COVERED)))
+                && farOf[std::size_t(entries[at].edge)] == way.far)
                 out.push_back(item);
             continue;
         }
