@@ -1911,7 +1911,6 @@ void OspfFlood::State::summariseHeard(Member& member, const Member& sender, int 
     }
 }
 
-// The area's records become the sender's, as they came.
 // Every record of `given` in the member's of area `a`; `merged` keeps both versions.
 void OspfFlood::State::mergeArea(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged)
 {
@@ -1923,6 +1922,7 @@ void OspfFlood::State::mergeArea(Member& member, std::uint8_t a, const AreaLinks
     merged[1] = held.version;
 }
 
+// The area's records become the sender's, as they came.
 void OspfFlood::State::replaceLinks(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged)
 {
     AreaLinks& held = member.links[a];
