@@ -89,6 +89,9 @@ public:
     explicit Packet(const QString& type);
 
     const QString& getType() const { return type_; }
+    // A routing protocol's own update or hello, addressed to the routers that
+    // hear it: address translation never rewrites one.
+    bool isRoutingUpdate() const;
     const std::optional<Address>& getSource() const { return source_; }
     void setSource(const std::optional<Address>& source) { source_ = source; }
     const std::optional<Address>& getDestination() const { return destination_; }

@@ -697,7 +697,9 @@ void NodeInterface::receivePacket(Packet& p)
     QStringList reasons;
     setContext();
     checkAccessList(reasons, p, true);
-    if ((isNatInside() || isNatOutside()) && thisNode_)
+    // Translation applies to what the router passes between inside and
+    // outside; a routing update ends at the router that hears it.
+    if ((isNatInside() || isNatOutside()) && thisNode_ && !p.isRoutingUpdate())
         thisNode_->translateAddresses(*this, p);
     p.decrementTTL();
     if (p.getTTL() <= 0) {

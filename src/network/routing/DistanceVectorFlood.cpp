@@ -1352,8 +1352,7 @@ static bool subInterfaceAddressed(const NodeInterface* port)
 bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface* toward, bool subInterfaces)
 {
     NodeInterface* far = edge.far;
-    if ((!subInterfaces && !far->getSubInterfaces().isEmpty()) || far->getSTPState() != 1 || far->isNatInside()
-        || far->isNatOutside() || far->isSwitching())
+    if ((!subInterfaces && !far->getSubInterfaces().isEmpty()) || far->getSTPState() != 1 || far->isSwitching())
         return false;
     const bool hears = addressed(far) || (subInterfaces && subInterfaceAddressed(far));
     // What the far end refuses the update for, in the order it looks.
@@ -1459,8 +1458,7 @@ bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
             return false;
         Node* node = far->getNode();
         if (node->isHost()) {
-            if (!addressed(far) || far->isShutDown() || far->getSTPState() != 1 || far->isNatInside()
-                || far->isNatOutside() || !far->getSubInterfaces().isEmpty())
+            if (!addressed(far) || far->isShutDown() || far->getSTPState() != 1 || !far->getSubInterfaces().isEmpty())
                 return false;
             flood.push_back(Hop{out, far, -1});
             continue;

@@ -200,8 +200,7 @@ std::optional<FloodReplay::FrameWay> FloodReplay::frameWay(NodeInterface* port)
     if (!own || !in || !in->isSwitching() || !own->isFrameRelay() || own->isSwitching() || !cabledTogether(port, in))
         return std::nullopt;
     Node* node = in->getNode();
-    if (!routesNothing(node) || !in->getSubInterfaces().isEmpty() || in->getSTPState() != 1 || in->isNatInside()
-        || in->isNatOutside())
+    if (!routesNothing(node) || !in->getSubInterfaces().isEmpty() || in->getSTPState() != 1)
         return std::nullopt;
     FrameWay way;
     way.in = in;
@@ -212,8 +211,7 @@ std::optional<FloodReplay::FrameWay> FloodReplay::frameWay(NodeInterface* port)
     if (out) {
         // A second switch on the way, or a far end the update would not reach as a router's port.
         if (!far || !cabledTogether(out, far) || !out->isSwitching() || !out->isFrameRelay() || far->isSwitching()
-            || !far->getNode() || !far->getNode()->isRouter() || !out->getSubInterfaces().isEmpty()
-            || out->isNatInside() || out->isNatOutside())
+            || !far->getNode() || !far->getNode()->isRouter() || !out->getSubInterfaces().isEmpty())
             return std::nullopt;
         way.out = out;
         way.far = far;
@@ -408,18 +406,16 @@ bool FloodReplay::plainCable(NodeInterface* port, NodeInterface* far)
     // Every check a sent and a received update meets must pass.
     const auto& cable = port->getConnection();
     return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
-        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching()
-        && !serialRefuses(port, far) && far->getSubInterfaces().isEmpty() && addressed(far) && far->getSTPState() == 1
-        && !far->isNatInside() && !far->isNatOutside() && !far->isSwitching();
+        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching() && !serialRefuses(port, far)
+        && far->getSubInterfaces().isEmpty() && addressed(far) && far->getSTPState() == 1 && !far->isSwitching();
 }
 
 bool FloodReplay::cableReaches(NodeInterface* port, NodeInterface* far)
 {
     const auto& cable = port->getConnection();
     return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
-        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching()
-        && !serialRefuses(port, far) && far->getSubInterfaces().isEmpty() && far->getSTPState() == 1
-        && !far->isNatInside() && !far->isNatOutside() && !far->isSwitching();
+        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching() && !serialRefuses(port, far)
+        && far->getSubInterfaces().isEmpty() && far->getSTPState() == 1 && !far->isSwitching();
 }
 
 bool FloodReplay::heldThrough(const IPRoute& route, const NodeInterface* port)

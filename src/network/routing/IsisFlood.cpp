@@ -418,8 +418,8 @@ bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol* to)
     const auto& cable = port->getConnection();
     if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far
         || !port->getSubInterfaces().isEmpty() || port->isPassive(&from) || port->isSwitching()
-        || !far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
-        || (to && far->isPassive(to)) || far->isSwitching())
+        || !far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || (to && far->isPassive(to))
+        || far->isSwitching())
         return false;
     auto& texts = NetworkResources::getInstance();
     const auto refuse = [&edge](Edge::Reach reach, QStringList reasons) {
@@ -462,7 +462,7 @@ bool IsisFlood::State::framedWay(Edge& edge, const FrameWay& way, IsisProtocol& 
     NodeInterface* port = edge.port;
     NodeInterface* far = edge.far;
     if (!port->getSubInterfaces().isEmpty() || port->isPassive(&from) || !far->getSubInterfaces().isEmpty()
-        || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside() || (to && far->isPassive(to)))
+        || far->getSTPState() != 1 || (to && far->isPassive(to)))
         return false;
     QStringList reasons = way.refusal;
     if (way.reached == 4) {

@@ -986,8 +986,8 @@ bool OspfFlood::State::admitEdges()
             // refuses otherwise (framings that differ) is left to the exchange.
             const bool serialPair = dynamic_cast<SerialInterface*>(port) && dynamic_cast<SerialInterface*>(far);
             const bool unclocked = serialPair && clocklessFar(port, far);
-            if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1 || far->isNatInside()
-                || far->isNatOutside() || (serialPair && !unclocked && serialRefuses(port, far))
+            if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1
+                || (serialPair && !unclocked && serialRefuses(port, far))
                 || (bare && (far->isSwitching() || far->getOtherEnd() != port)))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
@@ -1043,7 +1043,7 @@ bool OspfFlood::State::admitFramed(int m, NodeInterface* port)
     if (!way || way->far != far)
         return false;
     Member& to = members[std::size_t(*peer)];
-    if (far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
+    if (far->getSTPState() != 1)
         return false;
     // Where the receiver's own first DLCI leads nowhere, it merges nothing.
     NodeInterface* mergedFrom = SerialInterface::frameDestination(far);
@@ -1143,10 +1143,9 @@ bool OspfFlood::State::admitHandOn()
     const auto bareCable = [](NodeInterface* port, NodeInterface* far) {
         const auto& cable = port->getConnection();
         return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
-            && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching() && !serialRefuses(port, far)
-            && far->getSubInterfaces().isEmpty() && !far->getIPConfig().getIPAddress()
-            && !far->getIPConfig().getSubnetMask() && far->getSTPState() == 1 && !far->isNatInside()
-            && !far->isNatOutside() && !far->isSwitching();
+            && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching()
+            && !serialRefuses(port, far) && far->getSubInterfaces().isEmpty() && !far->getIPConfig().getIPAddress()
+            && !far->getIPConfig().getSubnetMask() && far->getSTPState() == 1 && !far->isSwitching();
     };
     const int count = int(members.size());
     for (int b = 0; b < count; ++b) {
@@ -1267,8 +1266,7 @@ bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* i
 {
     const auto* entry = dynamic_cast<const EthernetInterface*>(in);
     const auto& cable = in->getConnection();
-    if (!entry || !entry->carriesVlan(1) || in->getSTPState() != 1
-        || !in->getSubInterfaces().isEmpty() || in->isNatInside() || in->isNatOutside() || !cable
+    if (!entry || !entry->carriesVlan(1) || in->getSTPState() != 1 || !in->getSubInterfaces().isEmpty() || !cable
         || !cable->getDestinationInterface() || !cable->getSourceInterface() || in->getOtherEnd() != port)
         return false;
     Segment segment{&node, in, 0, {}, {}};
@@ -1316,12 +1314,11 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         const auto& cable = out->getConnection();
         NodeInterface* far = out->getOtherEnd();
         Node* device = far ? far->getNode() : nullptr;
-        if (!out->getSubInterfaces().isEmpty() || out->isNatInside() || out->isNatOutside() || !cable
-            || !cable->getDestinationInterface() || !cable->getSourceInterface() || !device || far->getOtherEnd() != out)
+        if (!out->getSubInterfaces().isEmpty() || !cable || !cable->getDestinationInterface()
+            || !cable->getSourceInterface() || !device || far->getOtherEnd() != out)
             return std::nullopt;
         const auto* ethernet = dynamic_cast<const EthernetInterface*>(far);
-        if (!ethernet || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside()
-            || (!device->isRouter() && !far->getSubInterfaces().isEmpty()))
+        if (!ethernet || far->getSTPState() != 1 || (!device->isRouter() && !far->getSubInterfaces().isEmpty()))
             return std::nullopt;
         if (auto* next = device->isSwitch() ? dynamic_cast<Switch*>(device) : nullptr) {
             Segment::Target hop{out, device, far, -1, false, far->isShutDown()};

@@ -75,8 +75,7 @@ namespace kv {
 // a key's route out and may put none in, which IS-IS on a router would put
 // back), and into a switch only where no range summarises a copy, cables
 // router to router or to switches of the 2950 family, and
-// nothing on a path that filters an update (address translation,
-// sub-interfaces on a cable between routers, a summary or a route aged out at
+// nothing on a path that filters an update (sub-interfaces on a cable between routers, a summary or a route aged out at
 // this instant in a table; RIP's and IGRP's routes still alive are table
 // routes like any other). A default route in a table (a next hop, or out of a
 // loopback) goes out only where its process originates one (`default-information

@@ -316,8 +316,7 @@ struct RipRefresh::Walk {
             way = frameWay(port);
             if (!way || way->reached != 4 || !way->wrongDlci.isEmpty() || way->far != far
                 || !port->getSubInterfaces().isEmpty() || !far->getSubInterfaces().isEmpty() || !addressed(port)
-                || !addressed(far) || far->isShutDown() || far->getSTPState() != 1 || far->isNatInside()
-                || far->isNatOutside())
+                || !addressed(far) || far->isShutDown() || far->getSTPState() != 1)
                 return false;
             const Config* switching = way->in->getNode()->getRunningConfig();
             if (!switching || way->out->isPassive(switching->getRipProtocol()))
@@ -535,8 +534,7 @@ struct RipRefresh::Walk {
             auto* arrival = dynamic_cast<EthernetInterface*>(far);
             Node* node = far ? far->getNode() : nullptr;
             if (!leg || !arrival || !node || arrival->getVlanId() > 1 || !far->getSubInterfaces().isEmpty()
-                || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside() || far->isSwitching()
-                || !addressed(far) || far->isShutDown())
+                || far->getSTPState() != 1 || far->isSwitching() || !addressed(far) || far->isShutDown())
                 return false;
             if (node->isHost()) {
                 steps.push_back(Step{Step::Kind::Sent, nullptr, out, far});
@@ -584,8 +582,8 @@ struct RipRefresh::Walk {
         }
         NodeInterface* far = way.far;
         auto* neighbour = dynamic_cast<Router*>(far->getNode());
-        if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo || !neighbour->getRunningConfig()
-            || !subInterfacesTaken(far) || far->getSTPState() != 1 || far->isNatInside() || far->isNatOutside())
+        if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
+            || !neighbour->getRunningConfig() || !subInterfacesTaken(far) || far->getSTPState() != 1)
             return false;
         // The far port's own checks, then the circuit's DLCI. A port whose
         // sub-interface has its address hears the update, bare as it is itself.

@@ -422,6 +422,40 @@ TEST_F(NatNetwork, OverloadOnAPortUsesItsAddressAndRecordsTheDestination)
     EXPECT_EQ(table.at(ip("10.0.0.3"))[1], ip("192.168.1.2"));
 }
 
+// A routing update ends at the router that hears it: arriving on an inside
+// or an outside port it is not translated and leaves no troubleshooting
+// text (it names no source an access list could permit), with the rule
+// complete or without one; a host's ping by the same port still is.
+TEST_F(NatNetwork, RoutingUpdatesArriveUntranslated)
+{
+    const auto hear = [this](const QString& type, const char* port) {
+        SCOPED_TRACE(qPrintable(type + QLatin1Char(' ') + str(port)));
+        Packet update(type);
+        try {
+            router->getInterface(str(port))->receivePacket(update);
+        } catch (const kv::RouteException&) {
+            // What the router makes of the bare update is not asked here.
+        }
+        EXPECT_FALSE(update.getSource());
+        EXPECT_FALSE(update.getDestination());
+    };
+    const QString types[] = {Packet::RIP_UPDATE, Packet::IGRP_UPDATE, Packet::EIGRP_UPDATE, Packet::OSPF_UPDATE,
+                             Packet::ISIS_UPDATE};
+    for (const QString& type : types)
+        hear(type, "F0/0");
+    permitAll(1);
+    nat->addNatPool(str("P"), ip("200.0.0.1"), ip("200.0.0.1"), ip("255.255.255.0"));
+    nat->defineInsideTranslation(NetworkAddressTranslator::SOURCE, 1, str("P"));
+    for (const QString& type : types)
+        for (const char* port : {"F0/0", "F0/1"})
+            hear(type, port);
+    EXPECT_EQ(nat->getStatistics(), 0);
+    EXPECT_EQ(b.network().getSleuthixMessages(), QStringList());
+
+    EXPECT_EQ(pingOutside(*insideA), ip("200.0.0.1"));
+    EXPECT_EQ(nat->getStatisticsTranslationMap().size(), 1u);
+}
+
 TEST_F(NatNetwork, AccessListDecidesByTheFirstMatchingPermit)
 {
     auto list = std::make_unique<kv::AccessList>(router->getRunningConfig(), 1);

@@ -1227,6 +1227,9 @@ Description randomMesh(std::mt19937& random)
     if (frames() % 3u == 0)
         kvtest::addFrameLinks(d, frames);
     kvtest::addRefusingLinks(d, frames);
+    // Address translation on a few ports, drawn apart as well.
+    std::mt19937 nat(unsigned(d.routers * 173 + int(d.links.size()) * 3 + 1));
+    kvtest::addNatPorts(d, nat);
     return d;
 }
 
@@ -1522,6 +1525,20 @@ TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
 // exchange runs: a second EIGRP process with statements, or one without
 // them handed the update first, IS-IS beside RIP, and a third IGRP
 // process keep the replay out.
+// A border router's ports typed for address translation, inside and
+// outside: updates cross them as any other port, and translate nothing.
+TEST_F(DistanceVectorFloodTest, TranslatedPortsLeaveTheSame)
+{
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Eigrp, 10},
+                                         std::pair{kv::RoutingProtocol::Igrp, 10}}) {
+        SCOPED_TRACE(int(protocol));
+        Description d = grid(3, 3, protocol, kind);
+        d.lans << 4;
+        d.natPorts = {{4, "S0/0", false}, {4, "F0/0", true}, {4, "F0/1", true}, {5, "S0/1", true}};
+        expectSameBothWays(d, true);
+    }
+}
+
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);

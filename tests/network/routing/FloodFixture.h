@@ -117,6 +117,13 @@ struct FloodLayout {
     QList<int> lans;                    // routers whose uncabled F0/1 carries a LAN
     QList<std::pair<int, QString>> statics;  // router, next hop
     QList<std::pair<int, const char*>> shutPorts;
+    // Ports typed `ip nat inside` or `ip nat outside`, as a border router's are.
+    struct NatPort {
+        int router;
+        const char* port;
+        bool inside;
+    };
+    std::vector<NatPort> natPorts;
     // A serial link (by index) laid through a frame-relay switch of its own
     // instead, the n-th of them a router "FS<n>": a's port to its S0/0, its
     // S0/1 to b's, one PVC between them, DLCI 100 + n at a and 200 + n at b.
@@ -203,6 +210,19 @@ inline void addRefusingLinks(FloodLayout& d, std::mt19937& random)
     for (int l = 0; l < int(d.links.size()); ++l)
         if (d.links[std::size_t(l)].pa[0] == 'S' && !d.frameLinkOf(l) && random() % 8u == 0)
             d.refusingLinks << std::pair{l, int(random() % 3u)};
+}
+
+// A few cabled ports typed for address translation, inside or outside;
+// routing updates cross them as any other port.
+inline void addNatPorts(FloodLayout& d, std::mt19937& random)
+{
+    for (const auto& link : d.links) {
+        if (random() % 6u != 0)
+            continue;
+        const bool atA = random() % 2u == 0;
+        const bool inside = random() % 2u == 0;
+        d.natPorts.push_back({atA ? link.a : link.b, atA ? link.pa : link.pb, inside});
+    }
 }
 
 // Some serial links laid through frame-relay switches, a few with a fault.
@@ -427,6 +447,8 @@ protected:
             if (kind == 2)
                 a->setUsingChapAuth(true);
         }
+        for (const auto& nat : d.natPorts)
+            port(*routers[nat.router], nat.port)->setNat(nat.inside);
         for (const auto& [i, name] : d.shutPorts)
             port(*routers[i], name)->setShutdown(true);
         network->setBuildInProgress(false);

@@ -269,6 +269,15 @@ TEST_F(IsisFloodTest, MeshesLeaveTheSame)
     expectSameBothWays(lans, true);
 }
 
+// A border router's ports typed for address translation: updates cross
+// them as any other port.
+TEST_F(IsisFloodTest, TranslatedPortsLeaveTheSame)
+{
+    Description d = grid(3, 3);
+    d.natPorts = {{4, "S0/0", false}, {4, "F0/0", true}, {5, "S0/1", true}};
+    expectSameBothWays(d, true);
+}
+
 // A torus (the grid's edges cabled round) of every kind of router, with a
 // second NET at some: most deliveries there bring a database the receiver
 // holds all of already, which it merges or skips alike.
@@ -406,6 +415,9 @@ Description randomMesh(std::mt19937& random)
     if (pick(2) == 0)
         kvtest::addFrameLinks(d, random);
     kvtest::addRefusingLinks(d, random);
+    // Address translation on a few ports, drawn apart as well.
+    std::mt19937 nat(unsigned(d.routers * 173 + int(d.links.size()) * 3 + 1));
+    kvtest::addNatPorts(d, nat);
     return d;
 }
 

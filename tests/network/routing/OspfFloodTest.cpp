@@ -400,6 +400,15 @@ TEST_F(OspfFloodTest, GridsWithAndWithoutRouterLinksLeaveTheSame)
     expectSameBothWays(grid(5, QStringLiteral("10.0.0.0 0.255.255.255")), true);
 }
 
+// A border router's ports typed for address translation, inside and
+// outside: updates cross them as any other port, and translate nothing.
+TEST_F(OspfFloodTest, TranslatedPortsLeaveTheSame)
+{
+    Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
+    d.natPorts = {{4, "S0/0", false}, {4, "F0/0", true}, {5, "S0/1", true}};
+    expectSameBothWays(d, true);
+}
+
 // A router whose process has no statement yet, as `router ospf 1` leaves it,
 // in the middle of a grid and at its corner.
 TEST_F(OspfFloodTest, AProcessWithoutStatementsLeavesTheSame)
@@ -964,6 +973,9 @@ Description randomMesh(std::mt19937& random)
     }
     if (!d.links.empty() && pick(2) == 0)
         d.statics << std::pair{d.links.front().a, QStringLiteral("10.0.0.2")};
+    // Address translation on a few ports, drawn apart as well.
+    std::mt19937 nat(unsigned(d.routers * 173 + int(d.links.size()) * 3 + 1));
+    kvtest::addNatPorts(d, nat);
     return d;
 }
 

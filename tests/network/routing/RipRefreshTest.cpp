@@ -645,6 +645,22 @@ TEST_F(RipRefreshTest, HostsAndUncoveredPortsLeaveTheSame)
     EXPECT_TRUE(dump().contains(QStringLiteral("Host A E0/0 RIP Update rx")));
 }
 
+// A border router's ports typed for address translation, inside and
+// outside: the periodic updates cross them as any other port.
+TEST_F(RipRefreshTest, TranslatedPortsLeaveTheSame)
+{
+    Description d = grid(3, 3);
+    d.lans << 4;
+    d.natPorts = {{4, "S0/0", false}, {4, "F0/0", true}, {4, "F0/1", true}, {5, "S0/1", true}};
+    expectSame(d, "rip-nat-");
+
+    build(d, true);
+    time->advance(120 * 1000);
+    dump();
+    for (int i : {1, 3, 4, 5, 7})
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i])));
+}
+
 // `debug ip rip` writes the sending router's lines and each receiver's, its
 // events their counts, period by period as the exchange does.
 TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
@@ -764,6 +780,9 @@ Description randomMesh(std::mt19937& random)
                 d.igrp << i;
             }
     }
+    // Address translation on a few ports, drawn apart as well.
+    std::mt19937 nat(unsigned(d.routers * 173 + int(d.links.size()) * 3 + 1));
+    kvtest::addNatPorts(d, nat);
     return d;
 }
 
