@@ -963,6 +963,17 @@ bool OspfFlood::State::admitEdges()
                 admitUnaddressedSender(i, *peer, port, far);
                 continue;
             }
+            // Into a switch, such a port fails alike once for each OSPF router
+            // with an area the switch reaches (each time met), as the exchange
+            // sends to each; nothing of the switch is looked at.
+            if (cabled && bridged && port->getSubInterfaces().isEmpty() && !addressed(port)) {
+                if (const std::optional<QList<Node*>> routers = static_cast<Switch&>(*node).getConnectedRouters2(far))
+                    for (const Node* router : *routers)
+                        if (const int listener = memberOf.value(router, -1);
+                            listener >= 0 && members[std::size_t(listener)].statements > 0)
+                            admitUnaddressedSender(i, listener, port, far);
+                continue;
+            }
             if (!cabled || (stick ? !sendsAsSubInterface(port) : !port->getSubInterfaces().isEmpty() || !addressed(port)))
                 return false;
             if (bridged) {

@@ -571,6 +571,11 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         {"a router without OSPF, its port without an address, shut", {topRow}, {{9, "F0/0"}}, true, {}, {{9, "F0/0"}}},
         {"a router without OSPF, its port without an address", {topRow}, {}, true, {}, {{9, "F0/0"}}},
         {"an OSPF router's port without an address, shut", {topRow}, {{1, "F0/1"}}, false, {}, {{1, "F0/1"}}},
+        // It fails once for each OSPF router the switch reaches.
+        {"an OSPF router's port without an address", {topRow}, {}, false, {}, {{1, "F0/1"}}},
+        {"an OSPF router's port without an address, two switches",
+         {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .hosts = 1, .uplinks = {0}}}, {}, false, {},
+         {{0, "F0/1"}}},
         {"a process without statements, its port without an address", {topRow}, {}, false, {1}, {{1, "F0/1"}}},
         {"two on sticks, two switches",
          {Bridge{.ports = {{0, "F0/1"}, {1, "F0/1"}}, .sticks = {0}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .trunks = true, .sticks = {0}}}},
