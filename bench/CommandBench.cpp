@@ -23,6 +23,8 @@
 //   eigrp_400, rip_400   the 20 x 20 grid, as eigrp and rip
 //   ospf_passive, eigrp_passive   the grid as ospf and eigrp, with a switch's
 //                  LAN on R99's F0/0, typed passive before the lines
+//   ospf_nat, rip_nat   the grid as ospf and rip, R99 a border translating
+//                  that LAN (inside) to its Serial0/1 (outside), typed before
 //   ospf_eigrp     the grid with OSPF left of the middle column (column 5),
 //                  EIGRP right of it and both on it (R53 the fresh router)
 //   ospf_ring_100  100 routers in a ring of serial cables under OSPF
@@ -113,7 +115,7 @@ struct RouterConsole : kv::bench::TimedRouterConsole {
 Address ip(const QString& text) { return Address(text); }
 
 enum class Protocol { Ospf, Eigrp, Rip, Isis, Igrp };
-enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Redistribution, Ring, Tree };
+enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Nat, Redistribution, Ring, Tree };
 
 struct Shape {
     const char* name;
@@ -141,6 +143,8 @@ const Shape kShapes[] = {
     {"rip_400", 20, 20, Protocol::Rip, Variant::Plain},
     {"ospf_passive", 10, 10, Protocol::Ospf, Variant::Passive},
     {"eigrp_passive", 10, 10, Protocol::Eigrp, Variant::Passive},
+    {"ospf_nat", 10, 10, Protocol::Ospf, Variant::Nat},
+    {"rip_nat", 10, 10, Protocol::Rip, Variant::Nat},
     // The fresh router on the OSPF side.
     {"ospf_eigrp", 10, 10, Protocol::Ospf, Variant::Redistribution, 53},
     {"ospf_ring_100", 10, 10, Protocol::Ospf, Variant::Ring},
@@ -272,8 +276,9 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
         else
             runOspf(*r[i], {{all, 1}});
     }
-    if (shape.variant == Variant::Passive) {
-        // A LAN on the last router's free F0/0, within the protocols' networks; made passive when typed.
+    if (shape.variant == Variant::Passive || shape.variant == Variant::Nat) {
+        // A LAN on the last router's free F0/0, within the protocols' networks; made passive or
+        // translated when typed.
         auto* lan = network.add(std::make_unique<kv::Switch2950>());
         kv::bench::cable(*r[n - 1], QStringLiteral("F0/0"), *lan, QStringLiteral("F0/1"));
         portUp(*r[n - 1], QStringLiteral("F0/0"), QStringLiteral("11.200.0.1"));
@@ -343,7 +348,7 @@ std::vector<Line> freshLines(const Shape& shape)
 // thread, or plain counts (a detail: only its median is reported, as for a
 // detail given in wall seconds).
 // What a shape's lab types before it is measured, router by router: the
-// passive LAN port.
+// passive LAN port, or the border's translated ports and its rule.
 std::vector<std::pair<int, QStringList>> setupLines(const Shape& shape, int rows, int columns)
 {
     std::vector<std::pair<int, QStringList>> out;
@@ -353,6 +358,13 @@ std::vector<std::pair<int, QStringList>> setupLines(const Shape& shape, int rows
                                                                                              : QStringLiteral("router ospf 1"),
                                                           QStringLiteral("passive-interface FastEthernet0/0"),
                                                           QStringLiteral("end")}});
+    if (shape.variant == Variant::Nat)
+        out.push_back({rows * columns - 1,
+                       start + QStringList{QStringLiteral("interface FastEthernet0/0"), QStringLiteral("ip nat inside"),
+                                           QStringLiteral("interface Serial0/1"), QStringLiteral("ip nat outside"),
+                                           QStringLiteral("exit"), QStringLiteral("access-list 1 permit 11.200.0.0 0.0.0.255"),
+                                           QStringLiteral("ip nat inside source list 1 interface serial0/1 overload"),
+                                           QStringLiteral("end")}});
     return out;
 }
 
@@ -861,7 +873,7 @@ int main(int argc, char** argv)
     for (const Shape& shape : kShapes) {
         // The smoke run takes one shape of each protocol, at a tiny size.
         if (smoke && (shape.variant == Variant::Switch || shape.variant == Variant::Areas
-                      || shape.variant == Variant::Joined || shape.rows < 10))
+                      || shape.variant == Variant::Joined || shape.variant == Variant::Nat || shape.rows < 10))
             continue;
         for (const bool shown : {true, false})
             benchmark::RegisterBenchmark((std::string("commands/") + shape.name + (shown ? "/shown" : "/hidden")).c_str(),
