@@ -121,8 +121,8 @@ enum class RoutingProtocol;
 // filters or changes an update (access lists, sub-interfaces other than a
 // lone router on a stick's or a frame-relay port's (those with EIGRP summary
 // addresses or RIP's debug lines, which name the port's address, too),
-// a blocked port, frame relay on a cable between two
-// routers or a second frame-relay switch on a PVC); a
+// a blocked port, frame relay on a cable between two routers or a second
+// frame-relay switch on a PVC); a
 // dead-route scan an update sets off would drop nothing; a route under
 // another key than its own is a static one, its own key free in its table
 // and next to the other in key order; a router listened to for RIP's debug

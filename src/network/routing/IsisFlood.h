@@ -36,8 +36,8 @@ class IsisProtocol;
 // PVC of the port's first DLCI to the router at its far end (each switch
 // port an event; the switch's checks, then the far port's of the packet as
 // the switch's port sent it, then the DLCI it came on); nothing on a path
-// that filters an update (passive ports, sub-interfaces,
-// a blocked port, a summary, a route of another protocol or one passed on
+// that filters an update (passive ports, sub-interfaces, a blocked port,
+// a summary, a route of another protocol or one passed on
 // from one, save a RIP, IGRP or EIGRP route of a router beside IS-IS that no
 // IS-IS route can replace, two ports with one address). The ways a half-typed
 // lab refuses an update are recorded as the exchange records them, events and

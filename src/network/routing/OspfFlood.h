@@ -75,11 +75,12 @@ namespace kv {
 // a key's route out and may put none in, which IS-IS on a router would put
 // back), and into a switch only where no range summarises a copy, cables
 // router to router or to switches of the 2950 family, and
-// nothing on a path that filters an update (sub-interfaces on a cable between routers, a summary or a route aged out at
-// this instant in a table; RIP's and IGRP's routes still alive are table
-// routes like any other). A default route in a table (a next hop, or out of a
-// loopback) goes out only where its process originates one (`default-information
-// originate`), and is taken where OSPF alone carries it: no range, and no
+// nothing on a path that filters an update (sub-interfaces on a cable
+// between routers, a summary or a route aged out at this instant in a table;
+// RIP's and IGRP's routes still alive are table routes like any other). A
+// default route in a table (a next hop, or out of a loopback) goes out only
+// where its process originates one (`default-information originate`), and is
+// taken where OSPF alone carries it: no range, and no
 // process beside OSPF on any router, which would treat it by rules of its own.
 // A serial far end that clocks the cable without its clock rate (`clock rate`
 // not yet typed) throws the update back before anything looks at it: the
