@@ -1521,12 +1521,8 @@ TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
         }
 }
 
-// What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a second EIGRP process with statements, or one without
-// them handed the update first, IS-IS beside RIP, and a third IGRP
-// process keep the replay out.
 // A border router's ports typed for address translation, inside and
-// outside: updates cross them as any other port, and translate nothing.
+// outside: updates cross them as any other port.
 TEST_F(DistanceVectorFloodTest, TranslatedPortsLeaveTheSame)
 {
     for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Eigrp, 10},
@@ -1539,6 +1535,10 @@ TEST_F(DistanceVectorFloodTest, TranslatedPortsLeaveTheSame)
     }
 }
 
+// What the replay leaves to the exchange still ends the same, since the
+// exchange runs: a second EIGRP process with statements, or one without
+// them handed the update first, IS-IS beside RIP, and a third IGRP
+// process keep the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);

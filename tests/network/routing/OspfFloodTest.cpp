@@ -401,7 +401,7 @@ TEST_F(OspfFloodTest, GridsWithAndWithoutRouterLinksLeaveTheSame)
 }
 
 // A border router's ports typed for address translation, inside and
-// outside: updates cross them as any other port, and translate nothing.
+// outside: updates cross them as any other port.
 TEST_F(OspfFloodTest, TranslatedPortsLeaveTheSame)
 {
     Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
