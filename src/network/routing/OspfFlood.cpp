@@ -968,10 +968,14 @@ bool OspfFlood::State::admitEdges()
             // sends to each; nothing of the switch is looked at.
             if (cabled && bridged && port->getSubInterfaces().isEmpty() && !addressed(port)) {
                 if (const std::optional<QList<Node*>> routers = static_cast<Switch&>(*node).getConnectedRouters2(far))
-                    for (const Node* router : *routers)
+                    for (const Node* router : *routers) {
+                        // The sender's own other port on the switch: left to the exchange.
+                        if (router == member.router)
+                            return false;
                         if (const int listener = memberOf.value(router, -1);
                             listener >= 0 && members[std::size_t(listener)].statements > 0)
                             admitUnaddressedSender(i, listener, port, far);
+                    }
                 continue;
             }
             if (!cabled || (stick ? !sendsAsSubInterface(port) : !port->getSubInterfaces().isEmpty() || !addressed(port)))
