@@ -367,6 +367,27 @@ TEST_F(NatNetwork, StaticTranslationRewritesInsideSourcesAndRepliesComeBack)
     nat->setDebugRunning(false);
 }
 
+// A ping an inside host sends to one of the router's own addresses ends at
+// the router: nothing is translated and the reply comes back, the gateway's
+// own address and the outside port's alike; a ping through to the outside
+// host is still translated.
+TEST_F(NatNetwork, APingToTheRouterItselfIsNotTranslated)
+{
+    nat->defineInsideTranslation(NetworkAddressTranslator::SOURCE, ip("10.0.0.2"), ip("200.0.0.1"));
+    for (const char* own : {"10.0.0.1", "192.168.1.1", "200.0.0.250"}) {
+        SCOPED_TRACE(own);
+        packets.seen.clear();
+        Packet request(Packet::ECHO_REQUEST, ip("10.0.0.2"), ip(own));
+        insideA->getInterface(str("E0/0"))->transmitPacket(request);
+        EXPECT_EQ(request.getSource(), ip("10.0.0.2"));
+        EXPECT_TRUE(packets.seen.contains(str("Host A E0/0 REC Echo Reply")));
+    }
+    EXPECT_EQ(nat->getStatistics(), 0);
+
+    EXPECT_EQ(pingOutside(*insideA), ip("200.0.0.1"));
+    EXPECT_EQ(nat->getStatistics(), 2);
+}
+
 TEST_F(NatNetwork, PoolTranslationGivesEachHostItsOwnAddressUntilThePoolRunsOut)
 {
     permitAll(1);
