@@ -375,6 +375,28 @@ void NetworkAddressTranslator::NatPoolAddressRange::releaseAll()
     used_.clear();
 }
 
+bool NetworkAddressTranslator::givesOut(const Address& address)
+{
+    for (const auto& [local, pair] : translationTable_)
+        if (pair[0] && *pair[0] == address)
+            return true;
+    if (staticLocalOf(address))
+        return true;
+    for (const QString& entry : insideSourceTranslations_.value(QString(DYNAMIC))) {
+        const QStringList parts = entry.split(QLatin1Char('&'));
+        if (parts.size() < 2)
+            continue;
+        if (parts.size() == 4 && parts.at(2) == kOverload) {
+            const NodeInterface* overloaded = router_ ? router_->getInterface(getPortName(parts.at(1))) : nullptr;
+            if (overloaded && overloaded->getIPConfig().getIPAddress() == address)
+                return true;
+        } else if (const NatPoolAddressRange* range = rangeFor(parts.at(1)); range && range->inRange(address)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 NetworkAddressTranslator::NatPoolAddressRange* NetworkAddressTranslator::rangeFor(const QString& pool)
 {
     const auto pools = natPool_.constFind(pool);
@@ -486,6 +508,12 @@ bool NetworkAddressTranslator::accessListPermits(int number, const std::optional
 
 Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
 {
+    // What ends at the router itself is not translated: what an inside port
+    // brings to one of its addresses, and what an outside port brings to one
+    // that no translation or rule gives an inside host.
+    if (const std::optional<Address>& to = p.getDestination();
+        port.iAmDestination(to) && (port.isNatInside() || !givesOut(*to)))
+        return p;
     const std::optional<Address> arrivalSource = p.getSource();
     const std::optional<Address> arrivalDestination = p.getDestination();
     KV_LOG_DEBUG(logger_, QStringLiteral("TRANSLATE #1 origSource=") + text(arrivalSource)

@@ -171,6 +171,10 @@ private:
     // Removes the first entry with the entry's key; empties the table when found.
     void removeByKey(QStringList& list, const QString& entry);
     NatPoolAddressRange* rangeFor(const QString& pool);
+    // Whether an inside host's traffic may leave with `address` as its source:
+    // a translation holds it, a static rule names it, a pool of a rule holds
+    // it, or an overload rule uses a port that has it.
+    bool givesOut(const Address& address);
     bool accessListPermits(int number, const std::optional<Address>& source) const;
     void record(const QString& key, const QVariantList& arguments) const;
     QString routerName() const;

@@ -698,10 +698,8 @@ void NodeInterface::receivePacket(Packet& p)
     setContext();
     checkAccessList(reasons, p, true);
     // Translation applies to what the router passes between inside and
-    // outside: a routing update ends at the router that hears it, and so
-    // does what an inside host sends to one of the router's own addresses.
-    if ((isNatInside() || isNatOutside()) && thisNode_ && !p.isRoutingUpdate()
-        && !(isNatInside() && iAmDestination(p.getDestination())))
+    // outside; a routing update ends at the router that hears it.
+    if ((isNatInside() || isNatOutside()) && thisNode_ && !p.isRoutingUpdate())
         thisNode_->translateAddresses(*this, p);
     p.decrementTTL();
     if (p.getTTL() <= 0) {

@@ -179,6 +179,8 @@ public:
     void setNat(const std::optional<bool>& inside) { natInside_ = inside; }
     bool isNatInside() const { return natInside_.has_value() && *natInside_; }
     bool isNatOutside() const { return natInside_.has_value() && !*natInside_; }
+    // Whether the address is one of the device's own, as a packet it answers itself.
+    bool iAmDestination(const std::optional<Address>& address) const;
     const std::optional<QString>& getIpInAccessList() const { return ipInAccessList_; }
     void setIpInAccessList(const std::optional<QString>& name) { ipInAccessList_ = name; }
     const std::optional<QString>& getIpOutAccessList() const { return ipOutAccessList_; }
@@ -271,7 +273,6 @@ protected:
     // Text of the network bundle, formatted with the arguments.
     static QString text(const QString& key, const QVariantList& arguments = {});
     bool hasAddressOrSwitching() const;
-    bool iAmDestination(const std::optional<Address>& address) const;
     void checkAccessList(QStringList& reasons, const Packet& packet, bool inbound) const;
     void addTroubleshooting(const QStringList& texts) const;
 

@@ -388,6 +388,32 @@ TEST_F(NatNetwork, APingToTheRouterItselfIsNotTranslated)
     EXPECT_EQ(nat->getStatistics(), 2);
 }
 
+// From outside too, a ping to an address of the router that no rule gives an
+// inside host is the router's own and answered; an address an overload rule
+// uses is the inside hosts' and translated as before (no translation holds
+// it here, so the ping goes nowhere).
+TEST_F(NatNetwork, APingFromOutsideToTheRoutersOwnAddressIsAnswered)
+{
+    permitAll(1);
+    nat->addNatPool(str("P"), ip("200.0.0.1"), ip("200.0.0.3"), ip("255.255.255.0"));
+    nat->defineInsideTranslation(NetworkAddressTranslator::SOURCE, 1, str("P"));
+    const auto ping = [this](const char* to) {
+        packets.seen.clear();
+        Packet request(Packet::ECHO_REQUEST, ip("192.168.1.2"), ip(to));
+        outside->getInterface(str("E0/0"))->transmitPacket(request);
+        return packets.seen.contains(str("Host C E0/0 REC Echo Reply"));
+    };
+    for (const char* own : {"192.168.1.1", "10.0.0.1", "200.0.0.250"}) {
+        SCOPED_TRACE(own);
+        EXPECT_TRUE(ping(own));
+    }
+    EXPECT_EQ(nat->getStatistics(), 0);
+
+    nat->definePatTranslation(1, NetworkAddressTranslator::getLongPortName(str("F0/1")), true);
+    EXPECT_THROW(ping("192.168.1.1"), kv::RouteException);
+    EXPECT_EQ(nat->getStatistics(), 1);
+}
+
 TEST_F(NatNetwork, PoolTranslationGivesEachHostItsOwnAddressUntilThePoolRunsOut)
 {
     permitAll(1);
