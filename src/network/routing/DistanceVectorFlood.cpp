@@ -144,6 +144,9 @@ struct Edge {
     // The process beside the protocol that hands updates on by this edge
     // (its sender record, its Null0), or null for the sender's own.
     IPProtocol* process = nullptr;
+    // OSPF's hand-on by a port where no copy leaves: it auto-summarises
+    // there all the same, and sends nothing.
+    bool silent = false;
 };
 
 // One port a switch floods an update on to: to a host, which keeps nothing,
@@ -1181,7 +1184,6 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
 {
     Member& member = members[std::size_t(from)];
     Router& router = *member.router;
-    const std::size_t firstEdge = edges.size();
     for (const QString& name : IPProtocol::UPDATE_PORTS) {
         NodeInterface* port = router.getInterface(name);
         if (!port || !port->isRunning())
@@ -1189,34 +1191,44 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
         const auto& address = port->getIPConfig().getIPAddress();
         const int portClass = address ? classOf(*address) : -1;
         // OSPF summarises RIP's routes by RIP's auto-summary out of every
-        // port, whether a peer is there or not, each summary entering the
-        // router's table under OSPF's records, which the replay does not
-        // write: RIP beside it is then taken only where it hears nothing
-        // (admitEdges), as though OSPF handed nothing on.
+        // port, whether a copy leaves there or not, each summary entering the
+        // router's table under OSPF's records: where none leaves, a silent
+        // edge makes them.
+        bool summarises = false;
         if (member.summarises && portClass >= 0)
             for (int c = 1; c <= 3; ++c)
-                if (c != portClass && member.boundary[c]) {
-                    edges.resize(firstEdge);
-                    into.clear();
-                    member.linkStateBeside = true;
-                    return true;
-                }
+                summarises = summarises || (c != portClass && member.boundary[c]);
+        const auto silent = [&] {
+            if (!summarises)
+                return;
+            Edge edge{from, port, -1, nullptr, portClass, false, false, {}};
+            edge.process = ospf;
+            edge.silent = true;
+            into.push_back(int(edges.size()));
+            edges.push_back(edge);
+        };
         NodeInterface* far = SerialInterface::frameDestination(port);
-        if (!far || !far->getNode() || port->isPassive(ospf))
+        if (!far || !far->getNode() || port->isPassive(ospf)) {
+            silent();
             continue;
+        }
         if (far->getNode()->isSwitch())
             return false;
         auto* peer = dynamic_cast<Router*>(far->getNode());
-        if (!peer || !peer->isOspfRunning())
+        if (!peer || !peer->isOspfRunning()) {
+            silent();
             continue;
+        }
         if (farEnd(port) != far || !plainCable(port, far) || far->isShutDown() || port->isPassive(member.process)
             || !ospfPeerQuiet(router, *peer, far))
             return false;
         // The copy goes in the first area both hold; with none, nothing leaves.
         const Router::OspfAreaList areas = router.ospfAreaList();
         const auto common = std::find_if(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); });
-        if (common == areas.cend())
+        if (common == areas.cend()) {
+            silent();
             continue;
+        }
         // The backbone rule filters what goes to a backbone router from outside it.
         if (!router.agreesOnOspfStubArea(*peer, *common) || (peer->hasOspfArea(0) && !router.hasOspfArea(0)))
             return false;
@@ -2038,6 +2050,8 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         if (!receivedOn && secondSeed && sender.second->debugged) [[unlikely]]
             debugSent(from, edges[std::size_t(e)], *out, true);
         const Edge* special = way.special ? &edges[std::size_t(e)] : nullptr;
+        if (special && special->silent)
+            continue;
         if (special && special->refusedBeforeSend) [[unlikely]] {
             note(e, REFUSED);
             continue;
@@ -2454,7 +2468,8 @@ void DistanceVectorFlood::State::prepare()
                      && (multiKind || members[std::size_t(edge.to)].kind == sender.kind))
                     || edge.takes2);
             ways.push_back(Way{edge.port, edge.far, e, edge.to, std::uint8_t(edge.switched ? 2 : 1),
-                               edge.passiveOut || edge.passiveIn || edge.dead || edge.passive2, summarises, judges, false,
+                               edge.passiveOut || edge.passiveIn || edge.dead || edge.passive2 || edge.silent, summarises,
+                               judges, false,
                                judges ? handMode[std::size_t(edge.to)] : std::uint8_t(HANDS_NONE),
                                std::uint16_t(judges && !edge.unheard && members[std::size_t(edge.to)].takes
                                                  ? members[std::size_t(edge.to)].kind : 0)});

@@ -685,13 +685,14 @@ TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
     both.runs[3] = 1;
     expectSameBothWays(both, false);
     // RIP's auto-summary of 10.0.0.0 out of R2's host port, which RIP does
-    // not cover: OSPF's copy there enters it into R2's table.
+    // not cover: OSPF's hand-on there enters it into R2's table, though no
+    // copy leaves for the host.
     Description summarised = grid(1, 4, rip, 2);
     summarised.runs.remove(3);
     summarised.ospf << 2 << 3;
     summarised.lans << 0;
     summarised.hosts << 2;
-    expectSameBothWays(summarised, false);
+    expectSameBothWays(summarised, true);
 }
 
 // RIP and EIGRP on one router: an EIGRP update goes to RIP first, which takes
