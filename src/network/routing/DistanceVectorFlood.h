@@ -112,9 +112,8 @@ enum class RoutingProtocol;
 // goes out and is received, the peer's processes scanning their tables; a
 // router without such a peer, or holding no area yet, sends nothing), no
 // area range, virtual link, border router at the peer or backbone peer of a
-// router outside the backbone, and OSPF would
-// carry none of RIP's auto-summaries out of a port of another class, or
-// else only where no update arrives at a port RIP covers; and
+// router outside the backbone (OSPF's hand-on enters RIP's auto-summaries
+// into its router's table by every port, a copy leaving there or not); and
 // on a RIP router beside EIGRP no summary address on a port EIGRP hands RIP's
 // routes on by (it would summarise them; elsewhere it only refuses its own
 // key in RIP's updates); nothing else
