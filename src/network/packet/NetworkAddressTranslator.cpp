@@ -508,9 +508,12 @@ bool NetworkAddressTranslator::accessListPermits(int number, const std::optional
 
 Packet& NetworkAddressTranslator::natTranslator(NodeInterface& port, Packet& p)
 {
-    // What ends at the router itself is not translated: what an inside port
-    // brings to one of its addresses, and what an outside port brings to one
-    // that no translation or rule gives an inside host.
+    // Translation applies to what the router passes between inside and
+    // outside. What ends at the router itself is left alone: a routing
+    // update, what an inside port brings to one of its addresses, and what an
+    // outside port brings to one that no translation or rule gives an inside host.
+    if (p.isRoutingUpdate())
+        return p;
     if (const std::optional<Address>& to = p.getDestination();
         port.iAmDestination(to) && (port.isNatInside() || !givesOut(*to)))
         return p;

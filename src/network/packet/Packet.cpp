@@ -369,7 +369,7 @@ Packet::Packet(const QString& type) : type_(type) {}
 bool Packet::isRoutingUpdate() const
 {
     return type_ == RIP_UPDATE || type_ == IGRP_UPDATE || type_ == EIGRP_UPDATE || type_ == OSPF_UPDATE
-        || type_ == OSPF_HELLO || type_ == ISIS_UPDATE;
+        || type_ == ISIS_UPDATE;
 }
 
 const PacketValue* Packet::getData(const QString& key) const

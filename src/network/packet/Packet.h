@@ -89,8 +89,7 @@ public:
     explicit Packet(const QString& type);
 
     const QString& getType() const { return type_; }
-    // A routing protocol's own update or hello, addressed to the routers that
-    // hear it: address translation never rewrites one.
+    // A routing protocol's update, addressed to the routers that hear it.
     bool isRoutingUpdate() const;
     const std::optional<Address>& getSource() const { return source_; }
     void setSource(const std::optional<Address>& source) { source_ = source; }

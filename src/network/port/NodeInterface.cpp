@@ -596,12 +596,6 @@ bool emptyRouteTable(const Packet& p)
     return !routes || routes->isEmpty();
 }
 
-bool isRoutingUpdate(const QString& type)
-{
-    return type == Packet::RIP_UPDATE || type == Packet::IGRP_UPDATE || type == Packet::EIGRP_UPDATE
-        || type == Packet::OSPF_UPDATE || type == Packet::ISIS_UPDATE;
-}
-
 void firePacketEvent(Node* node, const QString& port, Packet& p, bool transmit)
 {
     if (node && node->getNetwork() && node->getNetwork()->hasPacketListeners())
@@ -631,7 +625,7 @@ bool NodeInterface::send(Packet& packet, QStringList& failures)
 {
     // The sender hands one update to all its ports; each port filters and signs its own copy.
     std::optional<Packet> own;
-    if (isRoutingUpdate(packet.getType()))
+    if (packet.isRoutingUpdate())
         own.emplace(packet);
     Packet& p = own ? *own : packet;
     checkPassive(p, TRANSMIT_MODE);
@@ -697,9 +691,7 @@ void NodeInterface::receivePacket(Packet& p)
     QStringList reasons;
     setContext();
     checkAccessList(reasons, p, true);
-    // Translation applies to what the router passes between inside and
-    // outside; a routing update ends at the router that hears it.
-    if ((isNatInside() || isNatOutside()) && thisNode_ && !p.isRoutingUpdate())
+    if ((isNatInside() || isNatOutside()) && thisNode_)
         thisNode_->translateAddresses(*this, p);
     p.decrementTTL();
     if (p.getTTL() <= 0) {
@@ -849,9 +841,7 @@ void NodeInterface::processReceivedPacket(Packet& p, QStringList& reasons)
             throw RouteException(reasons);
         return;
     }
-    const QString& type = p.getType();
-    if (type == Packet::RIP_UPDATE || type == Packet::IGRP_UPDATE || type == Packet::EIGRP_UPDATE
-        || type == Packet::OSPF_UPDATE || type == Packet::ISIS_UPDATE)
+    if (p.isRoutingUpdate())
         return;
     reasons << text(QStringLiteral("addressnotfound"),
                     {p.getDestination() ? p.getDestination()->toString() : QStringLiteral("null")});

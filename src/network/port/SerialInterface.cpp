@@ -270,9 +270,7 @@ void SerialInterface::transmitPacket(Packet& packet)
         if (const std::optional<int> dlci = firstDlci()) {
             // A router hands one routing update to all its ports: the DLCI
             // goes on this port's frames alone.
-            const QString& type = packet.getType();
-            if (type == Packet::RIP_UPDATE || type == Packet::IGRP_UPDATE || type == Packet::EIGRP_UPDATE
-                || type == Packet::OSPF_UPDATE || type == Packet::ISIS_UPDATE) {
+            if (packet.isRoutingUpdate()) {
                 Packet own(packet);
                 own.setData(QStringLiteral("dlciNumber"), qint32(*dlci));
                 return NodeInterface::transmitPacket(own);

@@ -39,12 +39,6 @@ namespace kv {
 namespace {
 const Address kZero = Address(0, 0, 0, 0);
 
-bool isRoutingUpdate(const QString& type)
-{
-    return type == Packet::RIP_UPDATE || type == Packet::IGRP_UPDATE || type == Packet::EIGRP_UPDATE
-        || type == Packet::OSPF_UPDATE || type == Packet::ISIS_UPDATE;
-}
-
 QString hopLabel(int hop)
 {
     return (hop < 10 ? QStringLiteral(" ") : QString()) + QString::number(hop) + QLatin1Char(' ');
@@ -1333,7 +1327,7 @@ bool Router::broadcastPacket(Packet& packet, const QList<NodeInterface*>& ports)
         }
     }
     try {
-        if (isRoutingUpdate(packet.getType()))
+        if (packet.isRoutingUpdate())
             return ipRoutingUpdate(packet, arrival);
         // A tagged packet on a trunk is offered back to its arrival port; a
         // traceroute still names this router by the sub-interface of its VLAN.
