@@ -300,13 +300,15 @@ protected:
         router->getRunningConfig()->getAccessLists().push_back(std::move(list));
     }
 
-    std::optional<Address> pingOutside(kvtest::TestDevice& from)
+    // An echo request from the device's own address to `to`, as it left.
+    Packet echo(kvtest::TestDevice& from, const char* to)
     {
-        Packet request(Packet::ECHO_REQUEST, from.getInterface(str("E0/0"))->getIPConfig().getIPAddress(),
-                       ip("192.168.1.2"));
+        Packet request(Packet::ECHO_REQUEST, from.getInterface(str("E0/0"))->getIPConfig().getIPAddress(), ip(to));
         from.getInterface(str("E0/0"))->transmitPacket(request);
-        return request.getSource();
+        return request;
     }
+
+    std::optional<Address> pingOutside(kvtest::TestDevice& from) { return echo(from, "192.168.1.2").getSource(); }
 
     int count(const QString& key)
     {
@@ -377,9 +379,7 @@ TEST_F(NatNetwork, APingToTheRouterItselfIsNotTranslated)
     for (const char* own : {"10.0.0.1", "192.168.1.1", "200.0.0.250"}) {
         SCOPED_TRACE(own);
         packets.seen.clear();
-        Packet request(Packet::ECHO_REQUEST, ip("10.0.0.2"), ip(own));
-        insideA->getInterface(str("E0/0"))->transmitPacket(request);
-        EXPECT_EQ(request.getSource(), ip("10.0.0.2"));
+        EXPECT_EQ(echo(*insideA, own).getSource(), ip("10.0.0.2"));
         EXPECT_TRUE(packets.seen.contains(str("Host A E0/0 REC Echo Reply")));
     }
     EXPECT_EQ(nat->getStatistics(), 0);
@@ -399,8 +399,7 @@ TEST_F(NatNetwork, APingFromOutsideToTheRoutersOwnAddressIsAnswered)
     nat->defineInsideTranslation(NetworkAddressTranslator::SOURCE, 1, str("P"));
     const auto ping = [this](const char* to) {
         packets.seen.clear();
-        Packet request(Packet::ECHO_REQUEST, ip("192.168.1.2"), ip(to));
-        outside->getInterface(str("E0/0"))->transmitPacket(request);
+        echo(*outside, to);
         return packets.seen.contains(str("Host C E0/0 REC Echo Reply"));
     };
     for (const char* own : {"192.168.1.1", "10.0.0.1", "200.0.0.250"}) {
