@@ -328,11 +328,14 @@ RouteList IPProtocol::update(const RouteList& routes, NodeInterface* port)
             heard = process && process->coversPort(port);
             return heard;
         };
+        // Each EIGRP autonomous system is a process of its own: one never takes
+        // another's routes, which would leave them unadvertised by their own.
+        const bool eigrp = getKind() == RoutingProtocol::Eigrp;
         for (const auto& route : received) {
             // A copy of what this router passed into another protocol never replaces
             // the route it came from: the two routers would point it at each other.
             if (!route || !validateRoute(*route, flags) || isSummaryOf(*route, port) || route->isRedistributedBy(router_)
-                || !heardOn(*route))
+                || !heardOn(*route) || (eigrp && route->isEigrp() && route->getAutonomousSystemNumber() != getAsNumber()))
                 continue;
             // Nor does a summary this router advertises, whichever port it comes back on.
             if (!ownSummaries.isEmpty() && isOwnSummary(*route))
