@@ -224,7 +224,9 @@ std::pair<Address, Address> summaryOf(const Address& destination)
 
 struct DistanceVectorFlood::State : FloodReplay::Steps {
     // A router's second IGRP process, which takes each update after the
-    // first and hands on what it finds held as it came, and advertises after it.
+    // first and hands on what it finds held as it came, and advertises after
+    // it; or its second EIGRP process, which takes only its own AS's updates
+    // and hands them on by its own ports (`edges2`), and advertises after the first.
     struct SecondIgrp {
         IPProtocol* process = nullptr;
         int kind = 0;
@@ -261,9 +263,11 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         std::vector<std::uint32_t> loopKeys;
         // IGRP: its default networks, whose routes go out flagged as candidates.
         QStringList defaults;
-        // IGRP: a second process, of a higher AS.
+        // IGRP or EIGRP: a second process, of a higher AS.
         std::optional<SecondIgrp> second;
         std::vector<int> senders2;  // as `senders`, for the second process
+        std::vector<int> edges2;    // EIGRP: the second process's
+        bool null0Second = false;   // EIGRP: as `null0`, for the second process
     };
     // RIP and EIGRP or IGRP on one router: the other's processes that hand
     // on what an arriving update leaves, each out of the ports it covers
@@ -368,6 +372,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     static void refuseShut(Edge& edge);
     // Whether an EIGRP update of AS `as` arriving at `far` is emptied there.
     static bool passiveFor(NodeInterface* far, int as);
+    // What a passive port empties of the updates the edge's process sends by it.
+    void notePassive(Edge& edge, const Member& member) const;
     // Records what the edge leaves in the troubleshooting texts, once.
     void note(int edge, Note what);
     bool collectRoutes();
@@ -430,13 +436,40 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // empty where no process beside hands updates on.
     IPProtocol* edgeProcess(int e) const { return edgeProcesses.empty() ? nullptr : edgeProcesses[std::size_t(e)]; }
     std::vector<IPProtocol*> edgeProcesses;
+    // Whether the far router's processes look at what the edge brings: one
+    // covering the far port takes routes of its own kind (IGRP's routers of
+    // two processes, any kind, sorted on the way in); an EIGRP update
+    // carries its sender's AS alone.
+    bool judgedBy(const Edge& edge) const
+    {
+        if (edge.to < 0)
+            return false;
+        const Member& to = members[std::size_t(edge.to)];
+        if (multiKind && !igrp) {
+            const int kind = sendKind(edge);
+            return (!edge.unheard && to.takes && to.kind == kind) || edge.takes2 == kind;
+        }
+        return (!edge.unheard && to.takes && (multiKind || to.kind == members[std::size_t(edge.from)].kind)) || edge.takes2;
+    }
+    // Whether `process` is an EIGRP router's second process.
+    bool eigrpSecond(const Member& member, const IPProtocol* process) const
+    {
+        return !igrp && process && member.second && member.second->process == process;
+    }
+    // The AS (or RIP version) the edge's updates carry: its sending process's.
+    int sendKind(const Edge& edge) const
+    {
+        const Member& sender = members[std::size_t(edge.from)];
+        return eigrpSecond(sender, edge.process) ? sender.second->kind : sender.kind;
+    }
 
     Network& network;
     RoutingProtocol protocol;
     bool rip = false;
     bool igrp = false;
-    // A router runs two IGRP processes: an update may carry routes of either
-    // AS, each judged by the receiver's process of its own (Edge::takes2).
+    // A router runs two IGRP or EIGRP processes: an update may carry routes
+    // of either AS, each judged by the receiver's process of its own
+    // (Edge::takes2); EIGRP's carry one AS each, their sender's.
     bool multiKind = false;
     // RIP and IGRP: split horizon on their own updates, an empty update not
     // sent, and a route heard again through the same port handed on.
@@ -465,6 +498,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // The edges' ways, each member's together (`wayRange`), made before the first update.
     std::vector<Way> ways;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> wayRange;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wayRange2;  // EIGRP: the second process's
     // Per member: the ways it hands a received update on by (its own, or its first hander's).
     std::vector<std::pair<std::uint32_t, std::uint32_t>> onward;
     // Per member: an update reached it, so it aged its table at this instant.
@@ -689,11 +723,12 @@ bool DistanceVectorFlood::State::admitRouters()
             member.kind = v1 ? 1 : 2;
             member.timerTells = process->isTimerRunning();
         } else {
-            // A further process without statements takes each update after
-            // the first and finds nothing left to take; one handed it first
-            // would install it without handing it on, and a summary address
-            // of a further process would change the first's update: both are
-            // left to the exchange.
+            // Each process takes only its own AS's updates. A further one
+            // without statements, or whose statements cover no port, takes
+            // none; one more that covers ports is the router's second (one
+            // at most, on a router without RIP and summary addresses); a
+            // summary address of a further process would change the first's
+            // update. The rest are left to the exchange.
             for (const auto& [as, process] : *eigrps) {
                 if (!process)
                     return false;
@@ -701,15 +736,29 @@ bool DistanceVectorFlood::State::admitRouters()
                     member.process = process.get();
                     continue;
                 }
-                if (!process->getNetworks().isEmpty() && !quietProcess(*router, *process))
-                    return false;
+                if (!process->getNetworks().isEmpty() && !quietProcess(*router, *process)) {
+                    if (member.second || handIndex >= 0 || !EigrpProtocol::ownSummaries(*router).isEmpty()
+                        || process->getAsNumber() < 1 || process->getAsNumber() > 65535)
+                        return false;
+                    SecondIgrp& second = member.second.emplace();
+                    second.process = process.get();
+                    second.kind = process->getAsNumber();
+                    second.takes = true;
+                    for (const auto& statement : process->getNetworks())
+                        if (const std::optional<Address> classful = statement.network.getClassfulAddress())
+                            second.statements.push_back(*classful);
+                    // It ages the table as each update reaches the router.
+                    member.others.push_back(process.get());
+                    multiKind = true;
+                    continue;
+                }
                 for (NodeInterface* port : router->getInterfaces())
                     if (port && port->getEigrpSummaryAddresses().count(process->getAsNumber()))
                         return false;
                 member.others.push_back(process.get());
             }
             member.kind = member.process->getAsNumber();
-            if (member.kind < 1 || member.kind > 65535)
+            if (member.kind < 1 || member.kind > 65535 || (member.second && member.second->kind == member.kind))
                 return false;
         }
         member.takes = !member.process->getNetworks().isEmpty();
@@ -1095,12 +1144,10 @@ bool DistanceVectorFlood::State::admitEdges()
                 return false;
             const auto& own = port->getIPConfig().getIPAddress();
             Edge edge{i, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
-            // The update's type decides what a passive port empties: the protocol's own.
-            edge.passiveOut = port->isPassive(member.process);
-            edge.passive2 = member.second && port->isPassive(member.second->process);
+            edge.process = process;
+            notePassive(edge, member);
             edge.bit = bitOf(port);
             edge.farBit = bitOf(far);
-            edge.process = process;
             // Refused before it leaves, or where it arrives: after the port's own check below.
             if (refused && (refused->reached == 0 || addressed(port))) {
                 edge.dead = true;
@@ -1144,6 +1191,9 @@ bool DistanceVectorFlood::State::admitEdges()
     for (int i = 0; i < int(members.size()); ++i) {
         Member& member = members[std::size_t(i)];
         if (!addEdges(i, nullptr, member.edges))
+            return false;
+        if (eigrpSecond(member, member.second ? member.second->process : nullptr)
+            && !addEdges(i, member.second->process, member.edges2))
             return false;
         if (handOf[std::size_t(i)] < 0)
             continue;
@@ -1295,11 +1345,10 @@ bool DistanceVectorFlood::State::admitFrame(int from, NodeInterface* port, IPPro
     const Member& member = members[std::size_t(from)];
     const auto& own = port->getIPConfig().getIPAddress();
     Edge edge{from, port, -1, way->in, own ? classOf(*own) : -1, false, false, {}};
-    edge.passiveOut = port->isPassive(member.process);
-    edge.passive2 = member.second && port->isPassive(member.second->process);
+    edge.process = process;
+    notePassive(edge, member);
     edge.bit = updatePortBit(port);
     edge.farBit = updatePortBit(way->in);
-    edge.process = process;
     if (way->reached == 0) {
         edge.dead = edge.refusedBeforeSend = true;
         edge.refusal = way->refusal;
@@ -1395,9 +1444,19 @@ bool DistanceVectorFlood::State::admitFarRouter(Edge& edge, const NodeInterface*
         return false;
     }
     edge.to = to;
-    edge.passiveIn = !refreshes && passiveFor(far, members[std::size_t(edge.from)].kind);
+    edge.passiveIn = !refreshes && passiveFor(far, sendKind(edge));
     refuseShut(edge);
     return true;
+}
+
+void DistanceVectorFlood::State::notePassive(Edge& edge, const Member& member) const
+{
+    // The update's type decides what a passive port empties: the protocol's
+    // own, and with two IGRP processes either AS's routes. An EIGRP
+    // router's second process sends updates of its own AS only.
+    const bool second = eigrpSecond(member, edge.process);
+    edge.passiveOut = edge.port->isPassive(second ? member.second->process : member.process);
+    edge.passive2 = igrp && member.second && edge.port->isPassive(member.second->process);
 }
 
 bool DistanceVectorFlood::State::passiveFor(NodeInterface* far, int as)
@@ -1590,7 +1649,9 @@ bool DistanceVectorFlood::State::collectRoutes()
             if (!route || (route->hasRedistributors() && !route->isIpProtocol())
                 || (rip    ? route->isRIP() || route->isRIP2()
                     : igrp ? route->isIgrp()
-                           : route->isEigrp() && route->getAutonomousSystemNumber() == member.kind))
+                           : route->isEigrp()
+                               && (route->getAutonomousSystemNumber() == member.kind
+                                   || (member.second && route->getAutonomousSystemNumber() == member.second->kind))))
                 return false;
             int held = id;
             if (const QString& own = route->getKey(); it.key() != own) [[unlikely]] {
@@ -1970,7 +2031,8 @@ bool DistanceVectorFlood::State::seedAs(int m, bool second)
     if (!second)
         return send(m, nullptr, items, 0, wayRange[std::size_t(m)]);
     secondSeed = true;
-    const bool sent = send(m, nullptr, items, 0, hands[std::size_t(handOf[std::size_t(m)])].ways[other->hander]);
+    const bool sent = send(m, nullptr, items, 0,
+                           igrp ? hands[std::size_t(handOf[std::size_t(m)])].ways[other->hander] : wayRange2[std::size_t(m)]);
     secondSeed = false;
     return sent;
 }
@@ -2009,6 +2071,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         const bool summarising = !manualAt.empty() && manualAt[std::size_t(e)] < manualAt[std::size_t(e) + 1];
         if (!asItIs || summarising) {
             const Edge& edge = edges[std::size_t(e)];
+            const auto kind = std::uint16_t(sendKind(edge));
             here.sent.clear();
             for (const Item& item : items) {
                 if (item.heldOn & edge.bit)
@@ -2021,19 +2084,20 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                     && sender.boundary[info.cls]) {
                     // The summary enters the sender's table unless it holds that key.
                     if (entries[place(std::size_t(from), info.summary)].held == Held::None) {
-                        Slot own{0, summaryOrigin(info.summary), e, std::uint16_t(sender.kind), std::uint8_t(distance),
-                                 Held::Table};
+                        Slot own{0, summaryOrigin(info.summary), e, kind, std::uint8_t(distance), Held::Table};
                         own.made = true;
                         hold(std::size_t(from), info.summary, own);
                     }
                     // The summary points at the sending process's Null0.
                     if (!edge.process) {
                         sender.null0 = true;
+                    } else if (eigrpSecond(sender, edge.process)) {
+                        sender.null0Second = true;
                     } else if (std::vector<IPProtocol*>& made = hands[std::size_t(handOf[std::size_t(from)])].null0s;
                                std::find(made.begin(), made.end(), edge.process) == made.end()) {
                         made.push_back(edge.process);
                     }
-                    here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, std::uint16_t(sender.kind), -1});
+                    here.sent.push_back(Item{info.summary, summaryOrigin(info.summary), 0, true, 0, kind, -1});
                     continue;
                 }
                 here.sent.push_back(Item{item.key, item.origin, item.metric, item.summary, 0, item.kind, item.redist});
@@ -2059,7 +2123,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         bool passiveOut = special && special->passiveOut;
         // A router of two IGRP processes: a port passive for one leaves out
         // only that AS's routes; emptied, the update is not sent.
-        if (multiKind && special && (special->passiveOut || special->passive2)) [[unlikely]] {
+        if (multiKind && igrp && special && (special->passiveOut || special->passive2)) [[unlikely]] {
             out = passAs(from, e, *out, here.passed);
             if (!out)
                 continue;
@@ -2276,9 +2340,14 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
     // What improved the table goes on at once, by the router's own ways or
     // by RIP's where its RIP took the EIGRP update first; a tail call, as the
     // flood recurses deep.
-    if constexpr (Beside)
+    if constexpr (Beside) {
         if (way.hands != HANDS_BY_AS)
             return handOnAfter(way, items, depth);
+        // An EIGRP router's second process hands its own AS's update on by its own ports.
+        if (!out.empty() && eigrpSecond(member, member.second ? member.second->process : nullptr)
+            && out.front().kind == member.second->kind)
+            return send(way.to, way.far, out, depth, wayRange2[to]);
+    }
     return send(way.to, way.far, out, depth, onward[to]);
 }
 
@@ -2385,10 +2454,12 @@ void DistanceVectorFlood::State::commit()
         if (handIndex >= 0)
             for (IPProtocol* process : hands[std::size_t(handIndex)].null0s)
                 makeNull0(*process);
-        if (!member.null0 && (handIndex < 0 || hands[std::size_t(handIndex)].null0s.empty()))
+        if (!member.null0 && !member.null0Second && (handIndex < 0 || hands[std::size_t(handIndex)].null0s.empty()))
             return;
         if (member.null0)
             makeNull0(*member.process);
+        if (member.null0Second)
+            makeNull0(*member.second->process);
         auto& table = member.router->getRoutingTable();
         const auto m = std::size_t(&member - members.data());
         for (std::size_t k = 0; k < width; ++k) {
@@ -2445,10 +2516,10 @@ void DistanceVectorFlood::State::prepare()
             handMode[m] = hands[std::size_t(handOf[m])].first ? HANDS_FIRST
                 : hands[std::size_t(handOf[m])].before        ? HANDS_BEFORE
                                                                : HANDS_AFTER;
-        else if (multiKind)
+        else if (multiKind && (igrp || members[m].second))
             handMode[m] = HANDS_BY_AS;
     edgeProcesses.clear();
-    if (!hands.empty())
+    if (!hands.empty() || multiKind)
         for (const Edge& edge : edges)
             edgeProcesses.push_back(edge.process);
     // Router m's ways of the edges `list`.
@@ -2463,10 +2534,7 @@ void DistanceVectorFlood::State::prepare()
             if (sender.summarises && edge.portClass >= 0)
                 for (int c = 1; c <= 3; ++c)
                     summarises = summarises || (c != edge.portClass && sender.boundary[c]);
-            const bool judges = edge.to >= 0
-                && ((!edge.unheard && members[std::size_t(edge.to)].takes
-                     && (multiKind || members[std::size_t(edge.to)].kind == sender.kind))
-                    || edge.takes2);
+            const bool judges = judgedBy(edge);
             ways.push_back(Way{edge.port, edge.far, e, edge.to, std::uint8_t(edge.switched ? 2 : 1),
                                edge.passiveOut || edge.passiveIn || edge.dead || edge.passive2 || edge.silent, summarises,
                                judges, false,
@@ -2477,8 +2545,11 @@ void DistanceVectorFlood::State::prepare()
         return std::pair{begin, std::uint32_t(ways.size())};
     };
     onward.assign(members.size(), {0, 0});
+    wayRange2.assign(members.size(), {0, 0});
     for (std::size_t m = 0; m < members.size(); ++m) {
         wayRange[m] = onward[m] = addWays(m, members[m].edges);
+        if (!members[m].edges2.empty())
+            wayRange2[m] = addWays(m, members[m].edges2);
         if (handOf[m] < 0)
             continue;
         Hand& hand = hands[std::size_t(handOf[m])];
@@ -2493,10 +2564,7 @@ void DistanceVectorFlood::State::prepare()
         if (hop.leg < 0)
             continue;
         const Edge& leg = edges[std::size_t(hop.leg)];
-        const bool judges = leg.to >= 0
-            && ((!leg.unheard && members[std::size_t(leg.to)].takes
-                 && (multiKind || members[std::size_t(leg.to)].kind == members[std::size_t(leg.from)].kind))
-                || leg.takes2);
+        const bool judges = judgedBy(leg);
         hop.way = int(ways.size());
         ways.push_back(Way{leg.port, leg.far, hop.leg, leg.to, 2, leg.passiveOut || leg.passiveIn || leg.dead, false,
                            judges, false, judges ? handMode[std::size_t(leg.to)] : std::uint8_t(HANDS_NONE),

@@ -59,6 +59,11 @@ struct Description : kvtest::FloodLayout {
     // 192.168.<100 + router>.0, and ports passive for it
     QMap<int, int> secondIgrp;
     QList<std::pair<int, const char*>> passiveSecond;
+    // EIGRP routers with a second EIGRP process of this AS over 10.0.0.0 and
+    // 192.168.<100 + router>.0, or (`secondEigrpLanOnly`) over their LANs
+    // (172.20.0.0 and 192.168.<100 + router>.0) only; passiveSecond applies.
+    QMap<int, int> secondEigrp;
+    QList<int> secondEigrpLanOnly;
     QList<int> isis;           // ... that run IS-IS (a NET, no port enabled)
     QList<std::pair<int, int>> extraEigrp;  // router, AS: an EIGRP process left without statements
     // Routers whose F0/1 meets a 2950 with this many hosts behind it on
@@ -275,6 +280,19 @@ protected:
                 store.setRipProtocol(nullptr);
             else
                 store.putBoolean(kv::Node::IS_RIP_RUNNING, true);
+        }
+        for (auto it = d.secondEigrp.cbegin(); it != d.secondEigrp.cend(); ++it) {
+            kv::Router2600& other = r(it.key());
+            other.addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&other, it.value()));
+            other.setEigrpRunning(true);
+            kv::IPProtocol* process = other.findEigrpProtocol(it.value());
+            const kv::Address lan = ip(qPrintable(QStringLiteral("192.168.%1.0").arg(100 + it.key())));
+            for (const kv::Address& s : d.secondEigrpLanOnly.contains(it.key()) ? QList{ip("172.20.0.0"), lan}
+                                                                                  : QList{ip("10.0.0.0"), lan})
+                process->addNetworkStatement(s.toString(), {s, std::nullopt, 0});
+            for (const auto& [at, name] : d.passiveSecond)
+                if (at == it.key())
+                    port(other, name)->setPassive(process, true);
         }
         for (const auto& [i, as] : d.extraEigrp)
             r(i).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(i), as));
@@ -1231,6 +1249,18 @@ Description randomMesh(std::mt19937& random)
     // Address translation on a few ports, drawn apart as well.
     std::mt19937 nat(unsigned(d.routers * 173 + int(d.links.size()) * 3 + 1));
     kvtest::addNatPorts(d, nat);
+    // Under EIGRP, a second process of another AS (a lower one too) on a few
+    // routers, over the links or the LANs only, some ports passive for it;
+    // drawn apart as well.
+    std::mt19937 twoAs(unsigned(d.routers * 191 + int(d.links.size()) * 5 + 2));
+    for (auto it = d.runs.cbegin(); eigrp && twoAs() % 2u == 0 && it != d.runs.cend(); ++it)
+        if (twoAs() % 3u == 0) {
+            d.secondEigrp[it.key()] = twoAs() % 3u == 0 ? 7 : it.value() == 10 ? 20 : 10;
+            if (twoAs() % 3u == 0)
+                d.secondEigrpLanOnly << it.key();
+            if (twoAs() % 3u == 0)
+                d.passiveSecond << std::pair{it.key(), ports[twoAs() % 4u]};
+        }
     return d;
 }
 
@@ -1407,6 +1437,7 @@ Description asIgrp(Description d)
     // a higher AS or a lower one (which then takes each update first), some
     // ports passive for it.
     static const char* ports[] = {"S0/0", "S0/1", "F0/0", "F0/1"};
+    d.passiveSecond.clear();
     const bool seconds = beside() % 2u == 0;
     for (auto it = d.runs.cbegin(); seconds && it != d.runs.cend(); ++it)
         if (beside() % 4u == 0) {
@@ -1415,6 +1446,8 @@ Description asIgrp(Description d)
                 d.passiveSecond << std::pair{it.key(), ports[beside() % 4u]};
         }
     d.extraEigrp.clear();
+    d.secondEigrp.clear();
+    d.secondEigrpLanOnly.clear();
     d.summaryAddresses.clear();
     // RIP beside IGRP may originate a default route.
     d.defaultOriginate.removeIf([&d](int i) { return !d.otherDv.contains(i); });
@@ -1536,10 +1569,55 @@ TEST_F(DistanceVectorFloodTest, TranslatedPortsLeaveTheSame)
     }
 }
 
+// Two EIGRP AS meet at a router that runs a process of each: each takes
+// only its own AS's updates and hands them on by its own ports, and each
+// advertises in turn, the other AS's routes it covers marked as passed in
+// by the router. As a lab joins two AS, the second process over the links
+// or over its LANs only, ports passive for either; in a grid's middle, one
+// of a lower AS than the router's first, and one without statements first;
+// three AS in a line.
+TEST_F(DistanceVectorFloodTest, ASecondEigrpProcessLeavesTheSame)
+{
+    const auto eigrp = kv::RoutingProtocol::Eigrp;
+    Description line = lab(eigrp, 10, false);
+    line.runs[2] = 20;
+    line.secondEigrp[1] = 20;
+    expectSameBothWays(line, true);
+    line.passive = {{1, "S0/0"}};
+    line.passiveSecond = {{1, "S0/1"}, {1, "F0/1"}};
+    expectSameBothWays(line, true);
+    // The second over R1's LAN alone: the switch's hosts' network goes to neither neighbour.
+    Description lanOnly = lab(eigrp, 10, true);
+    lanOnly.secondEigrp[1] = 20;
+    lanOnly.secondEigrpLanOnly << 1;
+    lanOnly.noAutoSummary.clear();
+    expectSameBothWays(lanOnly, true);
+    Description g = grid(3, 3, eigrp, 10);
+    g.runs[2] = g.runs[5] = g.runs[8] = 20;
+    g.secondEigrp = {{1, 20}, {4, 20}, {7, 5}};
+    g.secondEigrpLanOnly << 7;
+    g.loopbacks << 4 << 8;
+    g.lans << 7;
+    g.passiveSecond = {{4, "F0/0"}};
+    expectSameBothWays(g, true);
+    // A process without statements first takes nothing: the second is the router's own.
+    Description first = grid(3, 3, eigrp, 10);
+    first.extraEigrp << std::pair{4, 5};
+    expectSameBothWays(first, true);
+    // Three AS in a line, joined at R1 and R3: what R1 passed from AS 10
+    // into AS 20, R3 passes on into AS 30, marked by both.
+    Description chain = grid(1, 5, eigrp, 20);
+    chain.runs[0] = 10;
+    chain.runs[4] = 30;
+    chain.secondEigrp = {{1, 10}, {3, 30}};
+    chain.loopbacks << 0 << 4;
+    chain.statics.push_back({0, QStringLiteral("10.0.0.2")});
+    expectSameBothWays(chain, true);
+}
+
 // What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a second EIGRP process with statements, or one without
-// them handed the update first, IS-IS beside RIP, and a third IGRP
-// process keep the replay out.
+// exchange runs: a third EIGRP process with statements, a second beside
+// RIP, IS-IS beside RIP, and a third IGRP process keep the replay out.
 TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
 {
     build(grid(3, 3, kv::RoutingProtocol::Eigrp, 10), true);
@@ -1547,12 +1625,15 @@ TEST_F(DistanceVectorFloodTest, NetworksOutsideTheReplayRunTheExchange)
         router->removeProtocolRoutes(kv::RoutingProtocol::Eigrp);
     EXPECT_TRUE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Ospf).admits());
-    r(4).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(4), 20));
-    r(4).findEigrpProtocol(20)->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
+    for (int as : {20, 30}) {
+        r(4).addEigrpProtocol(std::make_unique<kv::EigrpProtocol>(&r(4), as));
+        r(4).findEigrpProtocol(as)->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
+    }
     EXPECT_FALSE(kv::DistanceVectorFlood(*network, kv::RoutingProtocol::Eigrp).admits());
-    Description first = grid(3, 3, kv::RoutingProtocol::Eigrp, 10);
-    first.extraEigrp << std::pair{4, 5};
-    expectSameBothWays(first, false);
+    Description beside = grid(3, 3, kv::RoutingProtocol::Eigrp, 10);
+    beside.secondEigrp[4] = 20;
+    beside.otherDv << 4;
+    expectSameBothWays(beside, false);
 
     build(grid(3, 3, kv::RoutingProtocol::Rip, 1), true);
     for (kv::Router2600* router : routers)
