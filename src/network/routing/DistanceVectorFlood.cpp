@@ -227,7 +227,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // first and hands on what it finds held as it came, and advertises after
     // it; or its second EIGRP process, which takes only its own AS's updates
     // and hands them on by its own ports (`edges2`), and advertises after the first.
-    struct SecondIgrp {
+    struct SecondProcess {
         IPProtocol* process = nullptr;
         int kind = 0;
         bool takes = false;
@@ -264,7 +264,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
         // IGRP: its default networks, whose routes go out flagged as candidates.
         QStringList defaults;
         // IGRP or EIGRP: a second process, of a higher AS.
-        std::optional<SecondIgrp> second;
+        std::optional<SecondProcess> second;
         std::vector<int> senders2;  // as `senders`, for the second process
         std::vector<int> edges2;    // EIGRP: the second process's
         bool null0Second = false;   // EIGRP: as `null0`, for the second process
@@ -740,7 +740,8 @@ bool DistanceVectorFlood::State::admitRouters()
                     if (member.second || handIndex >= 0 || !EigrpProtocol::ownSummaries(*router).isEmpty()
                         || process->getAsNumber() < 1 || process->getAsNumber() > 65535)
                         return false;
-                    SecondIgrp& second = member.second.emplace();
+                    member.second = SecondProcess{};
+                    SecondProcess& second = *member.second;
                     second.process = process.get();
                     second.kind = process->getAsNumber();
                     second.takes = true;
@@ -758,7 +759,7 @@ bool DistanceVectorFlood::State::admitRouters()
                 member.others.push_back(process.get());
             }
             member.kind = member.process->getAsNumber();
-            if (member.kind < 1 || member.kind > 65535 || (member.second && member.second->kind == member.kind))
+            if (member.kind < 1 || member.kind > 65535)
                 return false;
         }
         member.takes = !member.process->getNetworks().isEmpty();
@@ -880,12 +881,12 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
         };
         // A second process takes each update after the first and hands on
         // what it finds held as it came, as a process beside it does.
-        std::optional<SecondIgrp> second;
+        std::optional<SecondProcess> second;
         if (igrps->size() == 2) {
             IPProtocol* next = std::next(igrps->begin())->second.get();
             if (!next || next->getAsNumber() < 1 || next->getAsNumber() > 65535)
                 return false;
-            second = SecondIgrp{};
+            second = SecondProcess{};
             second->process = next;
             second->kind = next->getAsNumber();
             second->takes = !next->getNetworks().isEmpty();
@@ -1976,7 +1977,7 @@ bool DistanceVectorFlood::State::seed(int m)
 bool DistanceVectorFlood::State::seedAs(int m, bool second)
 {
     const Member& member = members[std::size_t(m)];
-    const SecondIgrp* other = second ? &*member.second : nullptr;
+    const SecondProcess* other = second ? &*member.second : nullptr;
     const int kind = second ? other->kind : member.kind;
     const std::vector<std::uint32_t>& loopKeys = second ? other->loopKeys : member.loopKeys;
     // Advertising lists the table's routes that the statements cover.
