@@ -13,6 +13,7 @@
 #include "network/port/SubInterface.h"
 #include "network/router/Router.h"
 #include "network/switch/SpanningTreeProtocol.h"
+#include "network/switch/Switch.h"
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/LsaDatabase.h"
@@ -367,6 +368,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitsSubInterfaces(NodeInterface* port) const;
     bool admitFrame(int from, NodeInterface* port, IPProtocol* process, std::vector<int>& into);
     bool admitOspfCopies(int from, IPProtocol* ospf, std::vector<int>& into);
+    bool admitOspfSwitch(int from, IPProtocol* ospf, NodeInterface* port, NodeInterface* far, std::vector<int>& into);
     static bool ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
@@ -1263,8 +1265,14 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
             silent();
             continue;
         }
-        if (far->getNode()->isSwitch())
-            return false;
+        if (far->getNode()->isSwitch()) {
+            if (!admitOspfSwitch(from, ospf, port, far, into))
+                return false;
+            if (!into.empty() && edges[std::size_t(into.back())].port == port)
+                continue;
+            silent();
+            continue;
+        }
         auto* peer = dynamic_cast<Router*>(far->getNode());
         if (!peer || !peer->isOspfRunning()) {
             silent();
@@ -1297,6 +1305,63 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
         if (!admitFarRouter(edge, port) || edge.to >= 0 || edge.scan < 0 || edge.dead || !edge.refusal.isEmpty()
             || edge.passiveIn)
             return false;
+        into.push_back(int(edges.size()));
+        edges.push_back(edge);
+    }
+    return true;
+}
+
+// Into a switch OSPF sends its copy once for each router with an area in
+// common that the switch reaches (Switch::getConnectedRouters2, each time
+// met), every copy flooded to every device on the switch: a router there
+// merges no link-state records from it (it comes from no router) and hears
+// none of RIP's routes, so it only scans its table. Taken where every router
+// on the switch runs no RIP and takes the copy without a fault, and the
+// sender has no area ranges or virtual links; none sent leaves the port to
+// a silent edge.
+bool DistanceVectorFlood::State::admitOspfSwitch(int from, IPProtocol* ospf, NodeInterface* port, NodeInterface* far,
+                                                 std::vector<int>& into)
+{
+    Router& router = *members[std::size_t(from)].router;
+    if (port->isPassive(members[std::size_t(from)].process) || far->isShutDown() || !port->getSubInterfaces().isEmpty())
+        return false;
+    const auto quiet = [](const Config::ProtocolMap& processes) {
+        for (const auto& [number, process] : processes) {
+            const auto* own = dynamic_cast<const OspfProtocol*>(process.get());
+            if (!own || !own->getVirtualLinks().isEmpty() || !own->getRanges().isEmpty())
+                return false;
+        }
+        return true;
+    };
+    if (!quiet(router.getOspfProtocols()))
+        return false;
+    const auto& cable = port->getConnection();
+    if (!cable || !cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far)
+        return false;
+    const Router::OspfAreaList areas = router.ospfAreaList();
+    int copies = 0;
+    if (const std::optional<QList<Node*>> reached = static_cast<Switch&>(*far->getNode()).getConnectedRouters2(far))
+        for (const Node* node : *reached) {
+            const auto* peer = dynamic_cast<const Router*>(node);
+            if (peer && peer->isOspfRunning()
+                && std::any_of(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); }))
+                ++copies;
+        }
+    if (copies == 0)
+        return true;
+    const auto& own = port->getIPConfig().getIPAddress();
+    Edge edge{from, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
+    edge.process = ospf;
+    if (!admitSwitch(far, edge))
+        return false;
+    for (std::uint32_t f = edge.floodBegin; f < edge.floodEnd; ++f) {
+        if (flood[f].leg < 0)
+            continue;
+        const Edge& leg = edges[std::size_t(flood[f].leg)];
+        if (leg.to >= 0 || leg.scan < 0 || leg.dead || leg.refusedAtSend || leg.passiveIn || !leg.refusal.isEmpty())
+            return false;
+    }
+    for (int c = 0; c < copies; ++c) {
         into.push_back(int(edges.size()));
         edges.push_back(edge);
     }

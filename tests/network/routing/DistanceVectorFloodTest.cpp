@@ -702,6 +702,28 @@ TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
     Description both = line;
     both.runs[3] = 1;
     expectSameBothWays(both, false);
+    // Into a switch, with R3 and a host behind it: a copy for R3, which
+    // scans its table, flooded to both; RIP's own update there too, or
+    // (its statements leaving the switch out) OSPF's copy alone.
+    Description switched = line;
+    switched.segment = {2, 3};
+    switched.segmentHosts = 1;
+    expectSameBothWays(switched, true);
+    switched.segmentUncovered << 2;
+    expectSameBothWays(switched, true);
+    // R1 on the switch as well, which runs RIP: it would take the routes.
+    Description ripOnSwitch = switched;
+    ripOnSwitch.segment = {2, 1, 3};
+    expectSameBothWays(ripOnSwitch, false);
+    // A switch that reaches no other OSPF router: no copy leaves, and the
+    // auto-summary OSPF's hand-on makes by that port enters R2's table.
+    Description alone = grid(1, 4, rip, 2);
+    alone.runs.remove(3);
+    alone.ospf << 2 << 3;
+    alone.segment = {2};
+    alone.segmentUncovered << 2;
+    alone.segmentHosts = 2;
+    expectSameBothWays(alone, true);
     // RIP's auto-summary of 10.0.0.0 out of R2's host port, which RIP does
     // not cover: OSPF's hand-on there enters it into R2's table, though no
     // copy leaves for the host.
@@ -1249,6 +1271,23 @@ Description randomMesh(std::mt19937& random)
     // Address translation on a few ports, drawn apart as well.
     std::mt19937 nat(unsigned(d.routers * 173 + int(d.links.size()) * 3 + 1));
     kvtest::addNatPorts(d, nat);
+    // Under RIP, a border router on the shared switch whose OSPF hands RIP's
+    // routes on into it, the other routers there running OSPF alone or
+    // nothing; drawn apart as well.
+    std::mt19937 lan(unsigned(d.routers * 211 + int(d.links.size()) * 7 + 3));
+    if (!eigrp && !d.segment.isEmpty() && lan() % 2u == 0) {
+        const int border = d.segment[int(lan() % unsigned(d.segment.size()))];
+        d.runs[border] = usual;
+        if (!d.ospf.contains(border))
+            d.ospf << border;
+        for (int i : d.segment)
+            if (i != border) {
+                d.runs.remove(i);
+                d.otherDv.removeAll(i);
+                if (lan() % 3u != 0 && !d.ospf.contains(i))
+                    d.ospf << i;
+            }
+    }
     // Under EIGRP, a second process of another AS (a lower one too) on a few
     // routers, over the links or the LANs only, some ports passive for it;
     // drawn apart as well.
