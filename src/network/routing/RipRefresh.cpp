@@ -249,14 +249,17 @@ struct RipRefresh::Walk {
             // OSPF sends what it hands on only to routers that run OSPF, each
             // with its own filtered copy of the link-state database: a port
             // without such a peer sends nothing; one with it, by cable or
-            // across a frame-relay switch, is taken (toOspfPeer); a switch is
-            // left to the exchange.
+            // across a frame-relay switch, is taken (toOspfPeer), and a
+            // switch's OSPF routers each get a copy (toOspfSwitch).
             if (process.getKind() == RoutingProtocol::Ospf) {
                 NodeInterface* far = SerialInterface::frameDestination(port);
                 if (!far || !far->getNode() || port->isPassive(&process))
                     continue;
-                if (far->getNode()->isSwitch())
-                    return false;
+                if (far->getNode()->isSwitch()) {
+                    if (passive || !toOspfSwitch(router, port, far))
+                        return false;
+                    continue;
+                }
                 if (auto* peer = dynamic_cast<Router*>(far->getNode());
                     peer && peer->isOspfRunning() && (passive || !toOspfPeer(router, port, far, *peer, entries)))
                     return false;
@@ -357,6 +360,84 @@ struct RipRefresh::Walk {
         for (const auto& [number, ospf] : peer.getOspfProtocols())
             if (ospf)
                 steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, ospf.get()});
+        return true;
+    }
+
+    // OSPF's copies of a RIP refresh into a switch's access port of the
+    // default VLAN: one for each router with an area in common that the
+    // switch reaches (each time met), each flooded out of the switch's other
+    // ports of that VLAN the spanning tree forwards, in port order. A router
+    // there merges no link-state records from it (it comes from no router)
+    // and, running OSPF alone or nothing, hears none of RIP's routes: its
+    // processes only scan their tables; a host drops it. Any other device
+    // there, other VLANs and switches beyond are left to the exchange.
+    bool toOspfSwitch(Router& router, NodeInterface* port, NodeInterface* in)
+    {
+        auto* sw = dynamic_cast<Switch*>(in->getNode());
+        auto* access = dynamic_cast<EthernetInterface*>(in);
+        if (!sw || sw->getModel() != NodeModel::Switch2950 || !access || !dynamic_cast<EthernetInterface*>(port)
+            || !port->getSubInterfaces().isEmpty() || !sendsOn(port, in)
+            || (access->isTrunkLink() ? !access->trunkAllows(1) : access->getVlanId() > 1) || in->isShutDown()
+            || in->getSTPState() != 1 || !sw->getRunningConfig() || !quiet(router))
+            return false;
+        const Router::OspfAreaList areas = router.ospfAreaList();
+        int copies = 0;
+        if (const std::optional<QList<Node*>> reached = sw->getConnectedRouters2(in))
+            for (const Node* node : *reached) {
+                const auto* peer = dynamic_cast<const Router*>(node);
+                if (peer && peer->isOspfRunning()
+                    && std::any_of(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); }))
+                    ++copies;
+            }
+        if (copies == 0)
+            return true;
+        // The copy's database is made as the first one leaves.
+        router.getOspfLsaDb();
+        // A switch with an address floods an update nowhere.
+        Config& store = *sw->getRunningConfig();
+        const bool floods = !(store.hasIPConfig() && store.getIPConfig().getIPAddress() && store.getIPConfig().getSubnetMask());
+        struct Target {
+            NodeInterface* out;
+            NodeInterface* far;
+            Router* router;  // null: a host
+        };
+        std::vector<Target> targets;
+        QList<NodeInterface*> offered = sw->getConnectedInterfaces();
+        offered.removeAll(in);
+        const Packet probe(Packet::RIP_UPDATE);
+        for (NodeInterface* out : floods ? sw->getSpanningTreeProtocol().forwardingPorts(probe, offered) : QList<NodeInterface*>{}) {
+            auto* leg = dynamic_cast<EthernetInterface*>(out);
+            if ((leg && !leg->carriesVlan(1)) || out->isShutDown() || !out->getConnection())
+                continue;
+            NodeInterface* far = out->getOtherEnd();
+            auto* arrival = dynamic_cast<EthernetInterface*>(far);
+            Node* node = far ? far->getNode() : nullptr;
+            if (!leg || !arrival || !node || arrival->getVlanId() > 1 || !far->getSubInterfaces().isEmpty()
+                || far->getSTPState() != 1 || far->isSwitching() || !addressed(far) || far->isShutDown())
+                return false;
+            if (node->isHost()) {
+                targets.push_back({out, far, nullptr});
+                continue;
+            }
+            auto* peer = dynamic_cast<Router*>(node);
+            if (!peer || peer == &router || peer->getModel() == NodeModel::Confluo || !peer->getRunningConfig()
+                || peer->isRIPRunning() || peer->isRIP2Running() || peer->isEigrpRunning() || peer->isIgrpRunning()
+                || peer->isIsisRunning() || !peer->getRunningPorts()->getList().contains(far))
+                return false;
+            if (IPProtocol* idle = peer->getRipProtocol(); idle && (idle->coversPort(far) || far->isPassive(idle)))
+                return false;
+            targets.push_back({out, far, peer});
+        }
+        for (int c = 0; c < copies; ++c) {
+            steps.push_back(Step{Step::Kind::Sent, nullptr, port, in});
+            for (const Target& target : targets) {
+                steps.push_back(Step{Step::Kind::Sent, nullptr, target.out, target.far});
+                if (target.router && target.router->isOspfRunning())
+                    for (const auto& [number, ospf] : target.router->getOspfProtocols())
+                        if (ospf)
+                            steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, ospf.get()});
+            }
+        }
         return true;
     }
 

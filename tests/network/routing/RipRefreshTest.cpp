@@ -443,6 +443,11 @@ TEST_F(RipRefreshTest, OspfPeersOfRipRoutersLeaveTheSame)
     grid23.lans << 0 << 3 << 5;
     grid23.loopbacks << 2;
     expectSame(grid23, "rip-ospf-peers-");
+    // Into a switch with R2 and a host: a copy for each OSPF router there,
+    // each flooded to every device; R2 only scans its table.
+    Description lan = d;
+    lan.switched = {{{1, 2}, true, false}};
+    expectSame(lan, "rip-ospf-peer-switch-");
 
     build(d, true);
     time->advance(120 * 1000);
@@ -457,6 +462,12 @@ TEST_F(RipRefreshTest, OspfPeersOfRipRoutersLeaveTheSame)
     EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
     EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router B S0/0 RIP Update tx\n2600 Router D S0/0 RIP Update rx\n"
                                                "2600 Router D S0/1 RIP Update tx\n2600 Router C S0/1 RIP Update rx")));
+
+    build(lan, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
+    EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router B F0/0 RIP Update tx\n2950 Switch A F0/1 RIP Update rx")));
 
     // A link R1 holds and R2 lacks reaches R2 with the next refresh.
     const auto learnsLink = [this] {
