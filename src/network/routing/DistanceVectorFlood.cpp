@@ -148,6 +148,9 @@ struct Edge {
     // OSPF's hand-on by a port where no copy leaves: it auto-summarises
     // there all the same, and sends nothing.
     bool silent = false;
+    // A way the replay does not follow: an update sent by it gives the
+    // network to the exchange, before anything is written.
+    bool abandons = false;
 };
 
 // One port a switch floods an update on to: to a host, which keeps nothing,
@@ -1291,6 +1294,17 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
         // The backbone rule filters what goes to a backbone router from outside it.
         if (!router.agreesOnOspfStubArea(*peer, *common) || (peer->hasOspfArea(0) && !router.hasOspfArea(0)))
             return false;
+        // A peer whose RIP runs on the far port takes the copy in as a RIP
+        // update, the database riding on with what it hands on: should a
+        // copy go there, the network is the exchange's.
+        if (IPProtocol* rip = peer->getRipProtocol(); rip && (rip->coversPort(far) || far->isPassive(rip))) {
+            Edge edge{from, port, -1, far, portClass, false, false, {}};
+            edge.process = ospf;
+            edge.abandons = true;
+            into.push_back(int(edges.size()));
+            edges.push_back(edge);
+            continue;
+        }
         LsaDatabase* own = router.getOspfLsaDb();
         LsaDatabase* theirs = peer->getOspfLsaDb();
         if (own && theirs)
@@ -1302,8 +1316,11 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
             }
         Edge edge{from, port, -1, far, portClass, false, false, {}};
         edge.process = ospf;
-        if (!admitFarRouter(edge, port) || edge.to >= 0 || edge.scan < 0 || edge.dead || !edge.refusal.isEmpty()
-            || edge.passiveIn)
+        // A peer that runs RIP too, where its RIP does not run on the far
+        // port (the links of OSPF's side of a two-protocol lab), takes
+        // nothing of the copy and only ages its table.
+        if (!admitFarRouter(edge, port) || (edge.to >= 0 ? judgedBy(edge) : edge.scan < 0) || edge.dead
+            || !edge.refusal.isEmpty() || edge.passiveIn)
             return false;
         into.push_back(int(edges.size()));
         edges.push_back(edge);
@@ -1368,15 +1385,14 @@ bool DistanceVectorFlood::State::admitOspfSwitch(int from, IPProtocol* ospf, Nod
     return true;
 }
 
-// Whether a peer of an OSPF copy runs OSPF alone, as the replay takes it: no
-// border router, and no area ranges or virtual links at either end.
+// Whether a peer of an OSPF copy runs OSPF alone, or beside RIP, as the
+// replay takes it: no border router, and no area ranges or virtual links at
+// either end.
 bool DistanceVectorFlood::State::ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far)
 {
-    if (&peer == &router || peer.getModel() == NodeModel::Confluo || !peer.getRunningConfig() || peer.isRIPRunning()
-        || peer.isRIP2Running() || peer.isEigrpRunning() || peer.isIgrpRunning() || peer.isIsisRunning()
-        || peer.isOspfBorderRouter() || !peer.getRunningPorts()->getList().contains(far))
-        return false;
-    if (IPProtocol* idle = peer.getRipProtocol(); idle && (idle->coversPort(far) || far->isPassive(idle)))
+    if (&peer == &router || peer.getModel() == NodeModel::Confluo || !peer.getRunningConfig() || peer.isEigrpRunning()
+        || peer.isIgrpRunning() || peer.isIsisRunning() || peer.isOspfBorderRouter()
+        || !peer.getRunningPorts()->getList().contains(far))
         return false;
     const auto quiet = [](const Config::ProtocolMap& processes) {
         for (const auto& [number, process] : processes) {
@@ -2180,6 +2196,8 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
         if (!receivedOn && secondSeed && sender.second->debugged) [[unlikely]]
             debugSent(from, edges[std::size_t(e)], *out, true);
         const Edge* special = way.special ? &edges[std::size_t(e)] : nullptr;
+        if (special && special->abandons) [[unlikely]]
+            return false;
         if (special && special->silent)
             continue;
         if (special && special->refusedBeforeSend) [[unlikely]] {
@@ -2602,7 +2620,9 @@ void DistanceVectorFlood::State::prepare()
                     summarises = summarises || (c != edge.portClass && sender.boundary[c]);
             const bool judges = judgedBy(edge);
             ways.push_back(Way{edge.port, edge.far, e, edge.to, std::uint8_t(edge.switched ? 2 : 1),
-                               edge.passiveOut || edge.passiveIn || edge.dead || edge.passive2 || edge.silent, summarises,
+                               edge.passiveOut || edge.passiveIn || edge.dead || edge.passive2 || edge.silent
+                                   || edge.abandons,
+                               summarises,
                                judges, false,
                                judges ? handMode[std::size_t(edge.to)] : std::uint8_t(HANDS_NONE),
                                std::uint16_t(judges && !edge.unheard && members[std::size_t(edge.to)].takes

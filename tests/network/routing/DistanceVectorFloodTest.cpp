@@ -457,6 +457,14 @@ protected:
             router->removeProtocolRoutes(protocol);
         return kv::DistanceVectorFlood(*network, protocol).admits();
     }
+    // ... and carries the refresh through, not giving up on the way.
+    bool replayed(const Description& d)
+    {
+        build(d, true);
+        for (kv::Router2600* router : routers)
+            router->removeProtocolRoutes(d.protocol);
+        return kv::DistanceVectorFlood(*network, d.protocol).run();
+    }
 
     void expectSameBothWays(const Description& d, bool admits)
     {
@@ -698,10 +706,16 @@ TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
     Description bare = line;
     bare.ospfBare << 2;
     expectSameBothWays(bare, true);
-    // A peer that runs RIP too.
+    // A peer that runs RIP too: on the link, it would take the copy (the
+    // replay gives up as it sends one); on its LAN alone, it hears nothing
+    // of it and only ages its table.
     Description both = line;
     both.runs[3] = 1;
-    expectSameBothWays(both, false);
+    expectSameBothWays(both, true);
+    EXPECT_FALSE(replayed(both));
+    both.lanOnly << 3;
+    expectSameBothWays(both, true);
+    EXPECT_TRUE(replayed(both));
     // Into a switch, with R3 and a host behind it: a copy for R3, which
     // scans its table, flooded to both; RIP's own update there too, or
     // (its statements leaving the switch out) OSPF's copy alone.
