@@ -102,15 +102,23 @@ enum class RoutingProtocol;
 // the protocol runs RIP in one version, or one EIGRP process with statements
 // (a further one only of a higher AS, with no summary address of its own,
 // and without statements or with statements that cover no port of its
-// router and whose networks no table holds a route in: it sends nothing), beside which RIP may run under either version's flag
+// router and whose networks no table holds a route in: it sends nothing;
+// or one more whose statements cover ports, on a router without RIP and
+// without summary addresses: each process takes only its own AS's updates,
+// hands them on by its own ports and advertises in turn, the other AS's
+// routes it covers going out passed in by the router), beside which RIP may run under either version's flag
 // or both (or have no process, a loaded file's, and hand nothing on); IS-IS
 // beside RIP only where no update arrives at a port RIP covers (it takes in
 // only what RIP hears, and hands that on with link-state records of its
 // own; elsewhere it takes nothing and ages the table); OSPF beside RIP where
-// each router it would hand RIP's routes on to runs OSPF alone, by cable,
-// and would learn nothing from the copy's link-state database (the copy
-// goes out and is received, the peer's processes scanning their tables; a
-// router without such a peer, or holding no area yet, sends nothing), no
+// each router it would hand RIP's routes on to runs OSPF alone or beside a
+// RIP that does not run on the far port, by cable, and would learn nothing
+// from the copy's link-state database (the copy goes out and is received,
+// the peer's processes scanning their tables; a router without such a peer,
+// or holding no area yet, sends nothing; one whose RIP runs there gives the
+// refresh to the exchange should a copy go there), or into a switch where
+// each router runs no RIP (one copy for each OSPF router there with an area
+// in common, each flooded to every device, merging no records), no
 // area range, virtual link, border router at the peer or backbone peer of a
 // router outside the backbone (OSPF's hand-on enters RIP's auto-summaries
 // into its router's table by every port, a copy leaving there or not); and

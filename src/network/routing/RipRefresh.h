@@ -45,7 +45,10 @@ class RipProtocol;
 // hands on every refresh RIP stamped there, out of the ports it covers, as a
 // RIP update with its own sender records, whatever RIP's timer tells; IGRP
 // alike, but what its own timer tells; OSPF alike, but only to routers that
-// run OSPF, so one without such a neighbour sends nothing. The copy to an
+// run OSPF, so one without such a neighbour sends nothing; into a switch,
+// one copy for each such router there, each flooded to every device, the
+// routers there running OSPF alone or nothing and only scanning their
+// tables (a copy merges no records behind a switch). The copy to an
 // OSPF peer (by cable, or along a frame-relay switch's PVC) carries the
 // router's link-state database filtered for it: a peer that runs OSPF alone
 // hears nothing of its routes, and each of its processes scans its table and
@@ -55,7 +58,7 @@ class RipProtocol;
 // areas taken differently, sub-interfaces on the PVC or a way that refuses
 // the copy are left to the exchange). A neighbour's EIGRP summary addresses
 // take back nothing of their own keys. An OSPF peer that runs IS-IS, or
-// EIGRP or IGRP without RIP, a switch that would take a hand-on, one EIGRP
+// EIGRP or IGRP without RIP, a switch whose routers would take a hand-on, one EIGRP
 // would summarise (a summary address on its port covering a route from
 // outside the port's major network), and what IS-IS would pass on of such a
 // refresh are left to the exchange, as are other VLANs, switches beyond a
