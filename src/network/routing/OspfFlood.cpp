@@ -1149,8 +1149,8 @@ void OspfFlood::State::admitUnaddressedSender(int m, int to, NodeInterface* port
 // process has no statement yet joins as a listener), or one of other
 // protocols alone, which keeps nothing and scans for aged routes; a far port
 // without an address or mask refuses the update. No port of the router may
-// be passive for OSPF, no update reach it across a switch, and no router
-// have a virtual link.
+// be passive for OSPF, no update reach it across a switch where it hands on
+// to an OSPF router, and no router have a virtual link.
 bool OspfFlood::State::admitHandOn()
 {
     // A far port without an address or mask, as a lab being typed has it,
@@ -1242,10 +1242,14 @@ bool OspfFlood::State::admitHandOn()
     for (const Member& member : members)
         if (member.process && !member.process->getVirtualLinks().isEmpty())
             return false;
-    // Across a switch an update carries the sender's whole database.
+    // Across a switch an update carries the sender's whole database, which
+    // the hand-on carries on: where it reaches an OSPF router, left to the
+    // exchange. A router of other protocols alone merges none of it.
     for (const Edge& edge : edges)
-        if (edge.bridged && !members[std::size_t(edge.to)].handOnPorts.empty())
-            return false;
+        if (edge.bridged)
+            for (const HandOnPort& out : members[std::size_t(edge.to)].handOnPorts)
+                if (out.edge >= 0)
+                    return false;
     handingProcess.assign(edges.size(), nullptr);
     for (const Member& member : members)
         for (const HandOnPort& out : member.handOnPorts)

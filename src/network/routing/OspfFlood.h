@@ -66,8 +66,9 @@ namespace kv {
 // replay (a border router there summarises as from any neighbour) or one of
 // other protocols alone that only scans for aged routes, whose port has an
 // address or none at all (refused, as while a lab is typed), no port of it
-// is passive for OSPF, no update reaches it across a switch and no router
-// has a virtual link; one covering none of its ports leaves the router
+// is passive for OSPF, no update reaches it across a switch where it hands
+// on to an OSPF router (the update carries the sender's whole database
+// there) and no router has a virtual link; one covering none of its ports leaves the router
 // taking OSPF's updates and handing nothing on), IS-IS beside it (it takes
 // an update after OSPF and finds nothing to change, but on a router whose
 // routes a refusal may drop, where it puts them back), area ranges only

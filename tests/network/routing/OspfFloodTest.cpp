@@ -1860,6 +1860,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         QList<int> withoutStatements{};
         QList<int> borders{};  // routers with a loopback in area 1 besides area 0
         std::vector<Description::PortKeys> keys{};
+        std::vector<Description::Bridge> bridges{};
     };
     // 4 x 4: columns 0-1 OSPF, column 2 both, column 3 EIGRP alone.
     QMap<int, QString> middle;
@@ -1884,6 +1885,10 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         // routes it had just installed, which OSPF then takes again and hands on.
         {"refusing for authentication", {{5, "eigrp"}, {9, "eigrp"}}, {}, {}, {}, {}, {}, {6},
          {{5, "S0/0", QStringLiteral("cisco")}, {6, "S0/1", QStringLiteral("ccna")}, {9, "F0/0", QStringLiteral("cisco")}}},
+        // R2 hears OSPF across a switch, with R0 and R1, and its EIGRP hands
+        // the updates on to R3 alone, which runs EIGRP only.
+        {"arriving across a switch", {{2, "eigrp eleven"}, {3, "eigrp eleven"}}, {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14},
+         {4}, {}, {}, {}, {}, {}, {Description::Bridge{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}, {}, 0, false, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1897,6 +1902,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         d.shutPorts = c.shut;
         d.bare = c.bare;
         d.portKeys = c.keys;
+        d.bridges = c.bridges;
         for (int i : c.withoutStatements)
             d.statements[i].clear();
         for (int i : c.borders) {
