@@ -27,6 +27,8 @@
 //                  that LAN (inside) to its Serial0/1 (outside), typed before
 //   ospf_eigrp     the grid with OSPF left of the middle column (column 5),
 //                  EIGRP right of it and both on it (R53 the fresh router)
+//   eigrp_two_as   the grid with EIGRP 1 left of the middle column, EIGRP 2
+//                  right of it and both on it, as a lab joins two AS
 //   ospf_ring_100  100 routers in a ring of serial cables under OSPF
 //   eigrp_tree_100 100 routers in a binary tree under EIGRP (the left child
 //                  on its parent's F0/0, the right one on its S0/0)
@@ -115,7 +117,7 @@ struct RouterConsole : kv::bench::TimedRouterConsole {
 Address ip(const QString& text) { return Address(text); }
 
 enum class Protocol { Ospf, Eigrp, Rip, Isis, Igrp };
-enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Nat, Redistribution, Ring, Tree };
+enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Nat, Redistribution, TwoAs, Ring, Tree };
 
 struct Shape {
     const char* name;
@@ -147,6 +149,7 @@ const Shape kShapes[] = {
     {"rip_nat", 10, 10, Protocol::Rip, Variant::Nat},
     // The fresh router on the OSPF side.
     {"ospf_eigrp", 10, 10, Protocol::Ospf, Variant::Redistribution, 53},
+    {"eigrp_two_as", 10, 10, Protocol::Eigrp, Variant::TwoAs},
     {"ospf_ring_100", 10, 10, Protocol::Ospf, Variant::Ring},
     {"eigrp_tree_100", 10, 10, Protocol::Eigrp, Variant::Tree},
     // A quarter of the size, for the growth from 25 routers to 100.
@@ -167,13 +170,13 @@ void runOspf(kv::Router& r, const QList<std::pair<QString, qint64>>& statements)
     r.getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
 }
 
-// EIGRP 1 or RIP on the two classful networks of the grid, as a file sets them.
-void runDistanceVector(kv::Router& r, Protocol protocol)
+// EIGRP (AS 1 unless given) or RIP on the two classful networks of the grid, as a file sets them.
+void runDistanceVector(kv::Router& r, Protocol protocol, int as = 1)
 {
     kv::IPProtocol* process = nullptr;
     if (protocol == Protocol::Eigrp) {
-        r.addEigrpProtocol(r.newProcess(kv::RoutingProtocol::Eigrp, 1));
-        process = r.getEigrpProtocols().at(1).get();
+        r.addEigrpProtocol(r.newProcess(kv::RoutingProtocol::Eigrp, as));
+        process = r.getEigrpProtocols().at(as).get();
         r.getRunningConfig()->putBoolean(kv::Node::IS_EIGRP_RUNNING, true);
     } else if (protocol == Protocol::Igrp) {
         r.addIgrpProtocol(r.newProcess(kv::RoutingProtocol::Igrp, 1));
@@ -263,6 +266,15 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
                 runOspf(*r[i], {{all, 0}});
             if (column >= columns / 2)
                 runDistanceVector(*r[i], Protocol::Eigrp);
+            continue;
+        }
+        if (shape.variant == Variant::TwoAs) {
+            // EIGRP 1 left of the middle column, EIGRP 2 right of it, both on it.
+            const int column = i % columns;
+            if (column <= columns / 2)
+                runDistanceVector(*r[i], Protocol::Eigrp, 1);
+            if (column >= columns / 2)
+                runDistanceVector(*r[i], Protocol::Eigrp, 2);
             continue;
         }
         if (shape.protocol != Protocol::Ospf) {
@@ -873,7 +885,8 @@ int main(int argc, char** argv)
     for (const Shape& shape : kShapes) {
         // The smoke run takes one shape of each protocol, at a tiny size.
         if (smoke && (shape.variant == Variant::Switch || shape.variant == Variant::Areas
-                      || shape.variant == Variant::Joined || shape.variant == Variant::Nat || shape.rows < 10))
+                      || shape.variant == Variant::Joined || shape.variant == Variant::Nat
+                      || shape.variant == Variant::TwoAs || shape.rows < 10))
             continue;
         for (const bool shown : {true, false})
             benchmark::RegisterBenchmark((std::string("commands/") + shape.name + (shown ? "/shown" : "/hidden")).c_str(),
