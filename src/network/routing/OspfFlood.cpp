@@ -216,6 +216,10 @@ struct HandOnPort {
     bool passive = false;
     int peer = -1;
     bool scans = false;
+    // The packet events before the refusal: the update sent and received
+    // (2), sent alone (1: a clocking far end without its clock rate throws it
+    // back), or none (0: a serial link refuses it as it leaves).
+    int events = 2;
 };
 
 // What a switch does with an update a router sends into it. The sender
@@ -1178,8 +1182,19 @@ bool OspfFlood::State::admitHandOn()
             if (!router || router == self || !router->getRunningConfig() || far->getConnection() != port->getConnection())
                 return false;
             const bool plain = plainCable(port, far);
-            if (!plain && !bareCable(port, far))
-                return false;
+            if (!plain && !bareCable(port, far)) {
+                // A serial link that refuses what crosses it, as a lab being
+                // typed has it, does so with the exchange's texts, before the
+                // far end looks at anything.
+                const std::optional<SerialRefusal> thrown = serialRefuses(port, far) ? serialRefusal(port, far) : std::nullopt;
+                if (!thrown)
+                    return false;
+                HandOnPort out{port, far, router};
+                out.refused = thrown->texts;
+                out.events = thrown->reached;
+                members[std::size_t(b)].handOnPorts.push_back(std::move(out));
+                continue;
+            }
             int peer = memberOf.value(router, -1);
             const Config::ProtocolMap* ospf = router->getRunningConfig()->findOspfProtocols();
             if (peer < 0 && router->isOspfRunning()) {
@@ -2519,10 +2534,10 @@ bool OspfFlood::State::handOnFrom(int m, const NodeInterface* receivedOn, const 
             continue;
         if (depth + 1 > kMaxDepth)
             return false;
-        if (recording) {
+        if (recording && out.events > 0)
             events.push_back(Event::sent(out.port));
+        if (recording && out.events > 1)
             events.push_back(Event::received(out.far));
-        }
         if (out.edge >= 0) {
             if (!deliverHandedOn(out.edge, items, records, depth + 1))
                 return false;

@@ -65,7 +65,9 @@ namespace kv {
 // replay takes it where each such port is a cable to a router, one of the
 // replay (a border router there summarises as from any neighbour) or one of
 // other protocols alone that only scans for aged routes, whose port has an
-// address or none at all (refused, as while a lab is typed), no port of it
+// address or none at all (refused, as while a lab is typed), or a serial
+// link that refuses what crosses it (a far end clocking without its rate,
+// framings that differ, CHAP unanswered), no port of it
 // is passive for OSPF, no update reaches it across a switch where it hands
 // on to an OSPF router (the update carries the sender's whole database
 // there) and no router has a virtual link; one covering none of its ports leaves the router

@@ -1861,6 +1861,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         QList<int> borders{};  // routers with a loopback in area 1 besides area 0
         std::vector<Description::PortKeys> keys{};
         std::vector<Description::Bridge> bridges{};
+        QList<int> unclocked{};
     };
     // 4 x 4: columns 0-1 OSPF, column 2 both, column 3 EIGRP alone.
     QMap<int, QString> middle;
@@ -1889,6 +1890,9 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         // the updates on to R3 alone, which runs EIGRP only.
         {"arriving across a switch", {{2, "eigrp eleven"}, {3, "eigrp eleven"}}, {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14},
          {4}, {}, {}, {}, {}, {}, {Description::Bridge{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}, {}, 0, false, 1}}},
+        // R6 hands on to R5, which clocks the link between them without its
+        // clock rate, as a lab being typed has it: the update is thrown back.
+        {"handing on to a far end clocking without its rate", {{6, "eigrp"}}, {}, {}, {}, {}, {}, {}, {}, {}, {9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1903,6 +1907,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         d.bare = c.bare;
         d.portKeys = c.keys;
         d.bridges = c.bridges;
+        d.unclocked = c.unclocked;
         for (int i : c.withoutStatements)
             d.statements[i].clear();
         for (int i : c.borders) {
