@@ -1340,30 +1340,13 @@ bool DistanceVectorFlood::State::admitOspfSwitch(int from, IPProtocol* ospf, Nod
                                                  std::vector<int>& into)
 {
     Router& router = *members[std::size_t(from)].router;
-    if (port->isPassive(members[std::size_t(from)].process) || far->isShutDown() || !port->getSubInterfaces().isEmpty())
-        return false;
-    const auto quiet = [](const Config::ProtocolMap& processes) {
-        for (const auto& [number, process] : processes) {
-            const auto* own = dynamic_cast<const OspfProtocol*>(process.get());
-            if (!own || !own->getVirtualLinks().isEmpty() || !own->getRanges().isEmpty())
-                return false;
-        }
-        return true;
-    };
-    if (!quiet(router.getOspfProtocols()))
+    if (port->isPassive(members[std::size_t(from)].process) || far->isShutDown() || !port->getSubInterfaces().isEmpty()
+        || !ospfQuiet(router))
         return false;
     const auto& cable = port->getConnection();
     if (!cable || !cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far)
         return false;
-    const Router::OspfAreaList areas = router.ospfAreaList();
-    int copies = 0;
-    if (const std::optional<QList<Node*>> reached = static_cast<Switch&>(*far->getNode()).getConnectedRouters2(far))
-        for (const Node* node : *reached) {
-            const auto* peer = dynamic_cast<const Router*>(node);
-            if (peer && peer->isOspfRunning()
-                && std::any_of(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); }))
-                ++copies;
-        }
+    const int copies = ospfCopiesInto(router, static_cast<Switch&>(*far->getNode()), far);
     if (copies == 0)
         return true;
     const auto& own = port->getIPConfig().getIPAddress();
@@ -1394,15 +1377,7 @@ bool DistanceVectorFlood::State::ospfPeerQuiet(Router& router, Router& peer, Nod
         || peer.isIgrpRunning() || peer.isIsisRunning() || peer.isOspfBorderRouter()
         || !peer.getRunningPorts()->getList().contains(far))
         return false;
-    const auto quiet = [](const Config::ProtocolMap& processes) {
-        for (const auto& [number, process] : processes) {
-            const auto* ospf = dynamic_cast<const OspfProtocol*>(process.get());
-            if (!ospf || !ospf->getVirtualLinks().isEmpty() || !ospf->getRanges().isEmpty())
-                return false;
-        }
-        return true;
-    };
-    return quiet(router.getOspfProtocols()) && quiet(peer.getOspfProtocols());
+    return ospfQuiet(router) && ospfQuiet(peer);
 }
 
 // The update goes out on the port's first DLCI into a frame-relay switch,

@@ -13,6 +13,8 @@
 #include "network/router/Router.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/IPRoute.h"
+#include "network/routing/OspfProtocol.h"
+#include "network/switch/Switch.h"
 #include "util/Clock.h"
 
 namespace kv {
@@ -97,6 +99,30 @@ bool FloodReplay::holdsSecondaryAddress(const Router& router)
         if (port && port->getSecondaryIPConfig().getIPAddress())
             return true;
     return false;
+}
+
+bool FloodReplay::ospfQuiet(Router& router)
+{
+    for (const auto& [number, process] : router.getOspfProtocols()) {
+        const auto* ospf = dynamic_cast<const OspfProtocol*>(process.get());
+        if (!ospf || !ospf->getVirtualLinks().isEmpty() || !ospf->getRanges().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+int FloodReplay::ospfCopiesInto(Router& router, Switch& sw, NodeInterface* in)
+{
+    const Router::OspfAreaList areas = router.ospfAreaList();
+    int copies = 0;
+    if (const std::optional<QList<Node*>> reached = sw.getConnectedRouters2(in))
+        for (const Node* node : *reached) {
+            const auto* peer = dynamic_cast<const Router*>(node);
+            if (peer && peer->isOspfRunning()
+                && std::any_of(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); }))
+                ++copies;
+        }
+    return copies;
 }
 
 bool FloodReplay::holdsAllLinks(const LsaDatabase::AreaRecord& held, const LsaDatabase::AreaRecord& given)

@@ -29,6 +29,7 @@ class Node;
 class Router;
 class NodeInterface;
 class SerialInterface;
+class Switch;
 
 // What the compact replays of a network-wide update exchange share: each is
 // admitted once, then seeds every router's update in the network's order and
@@ -100,6 +101,13 @@ protected:
     // Whether merging `given` into `held` leaves it as it is: both link maps
     // there already, each holding every given link as given.
     static bool holdsAllLinks(const LsaDatabase::AreaRecord& held, const LsaDatabase::AreaRecord& given);
+    // Whether the router's OSPF processes filter and merge as the replays
+    // have them: no virtual links, no area ranges.
+    static bool ospfQuiet(Router& router);
+    // How many copies of what it hands on the router's OSPF sends into the
+    // switch at `in`: one for each router there with an area in common
+    // (Switch::getConnectedRouters2, each time met).
+    static int ospfCopiesInto(Router& router, Switch& sw, NodeInterface* in);
     // Whether a serial cable from a to b refuses what crosses it before
     // anything else (framing, frame relay, a clocking end without a clock
     // rate, CHAP whose passwords do not answer).

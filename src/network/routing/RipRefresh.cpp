@@ -331,7 +331,7 @@ struct RipRefresh::Walk {
         const bool alone = !peer.isRIPRunning() && !peer.isRIP2Running() && !peer.isEigrpRunning() && !peer.isIgrpRunning();
         if (IPProtocol* idle = peer.getRipProtocol(); alone && idle && (idle->coversPort(far) || far->isPassive(idle)))
             return false;
-        if (!quiet(router))
+        if (!ospfQuiet(router))
             return false;
         const Router::OspfAreaList areas = router.ospfAreaList();
         if (peer.hasOspfArea(0) && !router.hasOspfArea(0))
@@ -374,81 +374,38 @@ struct RipRefresh::Walk {
     bool toOspfSwitch(Router& router, NodeInterface* port, NodeInterface* in)
     {
         auto* sw = dynamic_cast<Switch*>(in->getNode());
-        auto* access = dynamic_cast<EthernetInterface*>(in);
-        if (!sw || sw->getModel() != NodeModel::Switch2950 || !access || !dynamic_cast<EthernetInterface*>(port)
-            || !port->getSubInterfaces().isEmpty() || !sendsOn(port, in)
-            || (access->isTrunkLink() ? !access->trunkAllows(1) : access->getVlanId() > 1) || in->isShutDown()
-            || in->getSTPState() != 1 || !sw->getRunningConfig() || !quiet(router))
+        const std::optional<std::vector<Flooded>> flooded =
+            sw && sw->getModel() == NodeModel::Switch2950 && port->getSubInterfaces().isEmpty() && ospfQuiet(router)
+            ? floodOf(port, in)
+            : std::nullopt;
+        if (!flooded)
             return false;
-        const Router::OspfAreaList areas = router.ospfAreaList();
-        int copies = 0;
-        if (const std::optional<QList<Node*>> reached = sw->getConnectedRouters2(in))
-            for (const Node* node : *reached) {
-                const auto* peer = dynamic_cast<const Router*>(node);
-                if (peer && peer->isOspfRunning()
-                    && std::any_of(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); }))
-                    ++copies;
-            }
+        const int copies = ospfCopiesInto(router, *sw, in);
         if (copies == 0)
             return true;
         // The copy's database is made as the first one leaves.
         router.getOspfLsaDb();
-        // A switch with an address floods an update nowhere.
-        Config& store = *sw->getRunningConfig();
-        const bool floods = !(store.hasIPConfig() && store.getIPConfig().getIPAddress() && store.getIPConfig().getSubnetMask());
-        struct Target {
-            NodeInterface* out;
-            NodeInterface* far;
-            Router* router;  // null: a host
-        };
-        std::vector<Target> targets;
-        QList<NodeInterface*> offered = sw->getConnectedInterfaces();
-        offered.removeAll(in);
-        const Packet probe(Packet::RIP_UPDATE);
-        for (NodeInterface* out : floods ? sw->getSpanningTreeProtocol().forwardingPorts(probe, offered) : QList<NodeInterface*>{}) {
-            auto* leg = dynamic_cast<EthernetInterface*>(out);
-            if ((leg && !leg->carriesVlan(1)) || out->isShutDown() || !out->getConnection())
+        for (const Flooded& target : *flooded) {
+            auto* peer = dynamic_cast<Router*>(target.node);
+            if (target.node->isHost())
                 continue;
-            NodeInterface* far = out->getOtherEnd();
-            auto* arrival = dynamic_cast<EthernetInterface*>(far);
-            Node* node = far ? far->getNode() : nullptr;
-            if (!leg || !arrival || !node || arrival->getVlanId() > 1 || !far->getSubInterfaces().isEmpty()
-                || far->getSTPState() != 1 || far->isSwitching() || !addressed(far) || far->isShutDown())
-                return false;
-            if (node->isHost()) {
-                targets.push_back({out, far, nullptr});
-                continue;
-            }
-            auto* peer = dynamic_cast<Router*>(node);
             if (!peer || peer == &router || peer->getModel() == NodeModel::Confluo || !peer->getRunningConfig()
                 || peer->isRIPRunning() || peer->isRIP2Running() || peer->isEigrpRunning() || peer->isIgrpRunning()
-                || peer->isIsisRunning() || !peer->getRunningPorts()->getList().contains(far))
+                || peer->isIsisRunning() || !peer->getRunningPorts()->getList().contains(target.far))
                 return false;
-            if (IPProtocol* idle = peer->getRipProtocol(); idle && (idle->coversPort(far) || far->isPassive(idle)))
+            if (IPProtocol* idle = peer->getRipProtocol(); idle && (idle->coversPort(target.far) || target.far->isPassive(idle)))
                 return false;
-            targets.push_back({out, far, peer});
         }
         for (int c = 0; c < copies; ++c) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, port, in});
-            for (const Target& target : targets) {
+            for (const Flooded& target : *flooded) {
                 steps.push_back(Step{Step::Kind::Sent, nullptr, target.out, target.far});
-                if (target.router && target.router->isOspfRunning())
-                    for (const auto& [number, ospf] : target.router->getOspfProtocols())
+                auto* peer = dynamic_cast<Router*>(target.node);
+                if (peer && peer->isOspfRunning())
+                    for (const auto& [number, ospf] : peer->getOspfProtocols())
                         if (ospf)
                             steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, ospf.get()});
             }
-        }
-        return true;
-    }
-
-    // Whether the router's OSPF processes filter and merge databases as the
-    // walk has them: no virtual links, no area ranges.
-    static bool quiet(Router& router)
-    {
-        for (const auto& [number, ospf] : router.getOspfProtocols()) {
-            const auto* own = dynamic_cast<const OspfProtocol*>(ospf.get());
-            if (!own || !own->getVirtualLinks().isEmpty() || !own->getRanges().isEmpty())
-                return false;
         }
         return true;
     }
@@ -458,7 +415,7 @@ struct RipRefresh::Walk {
     // way leads back to a router, which it credits with the merge.
     static bool mergesNothing(Router& from, Router& filteredFor, Router& into, NodeInterface* arrival)
     {
-        if (into.isOspfBorderRouter() || !quiet(into))
+        if (into.isOspfBorderRouter() || !ospfQuiet(into))
             return false;
         LsaDatabase* own = from.getOspfLsaDb();
         LsaDatabase* theirs = into.getOspfLsaDb();
@@ -591,19 +548,47 @@ struct RipRefresh::Walk {
     // other VLANs and switches beyond.
     bool acrossSwitch(Router& router, NodeInterface* port, int sentAs, NodeInterface* in, const std::vector<Entry>& entries)
     {
+        const std::optional<std::vector<Flooded>> flooded = floodOf(port, in);
+        if (!flooded)
+            return false;
+        steps.push_back(Step{Step::Kind::Sent, nullptr, port, in});
+        for (const Flooded& target : *flooded) {
+            if (target.node->isHost()) {
+                steps.push_back(Step{Step::Kind::Sent, nullptr, target.out, target.far});
+                continue;
+            }
+            auto* neighbour = dynamic_cast<Router*>(target.node);
+            if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
+                || !neighbour->getRunningConfig() || !takeIn(neighbour, target.out, port, sentAs, target.far, entries))
+                return false;
+        }
+        return true;
+    }
+
+    // Where a switch floods what `port` sends into its port `in`: an access
+    // port of the default VLAN (one facing a router may trunk; what arrives
+    // untagged there is VLAN 1's) floods it out of the switch's other ports
+    // of that VLAN the spanning tree forwards, in port order, each to an
+    // addressed device; a switch with an address floods it nowhere, since a
+    // routing update names no destination. None where the walk does not
+    // follow it: other VLANs, and switches beyond.
+    struct Flooded {
+        NodeInterface* out;
+        NodeInterface* far;
+        Node* node;
+    };
+    static std::optional<std::vector<Flooded>> floodOf(NodeInterface* port, NodeInterface* in)
+    {
         auto* sw = dynamic_cast<Switch*>(in->getNode());
         auto* access = dynamic_cast<EthernetInterface*>(in);
-        // A port facing a router may trunk; what arrives untagged there is VLAN 1's.
         if (!sw || !access || !dynamic_cast<EthernetInterface*>(port) || !sendsOn(port, in)
             || (access->isTrunkLink() ? !access->trunkAllows(1) : access->getVlanId() > 1) || in->isShutDown()
             || in->getSTPState() != 1 || !sw->getRunningConfig())
-            return false;
-        steps.push_back(Step{Step::Kind::Sent, nullptr, port, in});
-        // A switch with an address floods only towards what matches the
-        // update's destination, and a routing update has none.
+            return std::nullopt;
+        std::vector<Flooded> flooded;
         Config& store = *sw->getRunningConfig();
         if (store.hasIPConfig() && store.getIPConfig().getIPAddress() && store.getIPConfig().getSubnetMask())
-            return true;
+            return flooded;
         QList<NodeInterface*> offered = sw->getConnectedInterfaces();
         offered.removeAll(in);
         const Packet probe(Packet::RIP_UPDATE);
@@ -616,17 +601,10 @@ struct RipRefresh::Walk {
             Node* node = far ? far->getNode() : nullptr;
             if (!leg || !arrival || !node || arrival->getVlanId() > 1 || !far->getSubInterfaces().isEmpty()
                 || far->getSTPState() != 1 || far->isSwitching() || !addressed(far) || far->isShutDown())
-                return false;
-            if (node->isHost()) {
-                steps.push_back(Step{Step::Kind::Sent, nullptr, out, far});
-                continue;
-            }
-            auto* neighbour = dynamic_cast<Router*>(node);
-            if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
-                || !neighbour->getRunningConfig() || !takeIn(neighbour, out, port, sentAs, far, entries))
-                return false;
+                return std::nullopt;
+            flooded.push_back({out, far, node});
         }
-        return true;
+        return flooded;
     }
 
     // An update through a frame-relay switch to the router at its circuit's
