@@ -1639,7 +1639,7 @@ TEST_F(DistanceVectorFloodTest, ASecondEigrpProcessLeavesTheSame)
     line.passive = {{1, "S0/0"}};
     line.passiveSecond = {{1, "S0/1"}, {1, "F0/1"}};
     expectSameBothWays(line, true);
-    // The second over R1's LAN alone: the switch's hosts' network goes to neither neighbour.
+    // The second over R1's LAN alone, where no neighbour runs it.
     Description lanOnly = lab(eigrp, 10, true);
     lanOnly.secondEigrp[1] = 20;
     lanOnly.secondEigrpLanOnly << 1;
