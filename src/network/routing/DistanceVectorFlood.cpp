@@ -373,6 +373,7 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitOspfCopies(int from, IPProtocol* ospf, std::vector<int>& into);
     bool admitOspfSwitch(int from, IPProtocol* ospf, NodeInterface* port, NodeInterface* far, std::vector<int>& into);
     static bool ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far);
+    static bool framedTo(NodeInterface* port, NodeInterface* far);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
     // Whether an EIGRP update of AS `as` arriving at `far` is emptied there.
@@ -1281,7 +1282,9 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
             silent();
             continue;
         }
-        if (farEnd(port) != far || !plainCable(port, far) || far->isShutDown() || port->isPassive(member.process)
+        // By cable, or along a frame-relay switch's PVC to the router at its far end.
+        const bool framed = farEnd(port) != far;
+        if ((framed ? !framedTo(port, far) : !plainCable(port, far)) || far->isShutDown() || port->isPassive(member.process)
             || !ospfPeerQuiet(router, *peer, far))
             return false;
         // The copy goes in the first area both hold; with none, nothing leaves.
@@ -1314,6 +1317,23 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
                 if (!holdsAllLinks(theirs->getArea(area), own->getArea(area)))
                     return false;
             }
+        if (framed) {
+            // The copy's way through the switch, its events and checks, as
+            // an update of the router's own takes it; the far router must
+            // take it in without a fault, as by cable.
+            const std::size_t before = into.size();
+            if (!admitFrame(from, port, ospf, into) || into.size() != before + 1)
+                return false;
+            const Edge& way = edges[std::size_t(into.back())];
+            if (way.dead || !way.refusal.isEmpty() || !way.switched || way.floodEnd != way.floodBegin + 1
+                || flood[way.floodBegin].leg < 0)
+                return false;
+            const Edge& leg = edges[std::size_t(flood[way.floodBegin].leg)];
+            if ((leg.to >= 0 ? judgedBy(leg) : leg.scan < 0) || leg.dead || leg.refusedAtSend || !leg.refusal.isEmpty()
+                || leg.passiveIn)
+                return false;
+            continue;
+        }
         Edge edge{from, port, -1, far, portClass, false, false, {}};
         edge.process = ospf;
         // A peer that runs RIP too, where its RIP does not run on the far
@@ -1366,6 +1386,20 @@ bool DistanceVectorFlood::State::admitOspfSwitch(int from, IPProtocol* ospf, Nod
         edges.push_back(edge);
     }
     return true;
+}
+
+// Whether OSPF's copy goes out of `port` along a frame-relay switch's PVC
+// to `far` and arrives: its first DLCI routed through one switch, whose
+// RIP does not empty it, to an addressed port without sub-interfaces that
+// takes that DLCI.
+bool DistanceVectorFlood::State::framedTo(NodeInterface* port, NodeInterface* far)
+{
+    const std::optional<FrameWay> way = frameWay(port);
+    if (!way || way->reached != 4 || !way->wrongDlci.isEmpty() || way->far != far || !port->getSubInterfaces().isEmpty()
+        || !far->getSubInterfaces().isEmpty() || !addressed(port) || !addressed(far) || far->getSTPState() != 1)
+        return false;
+    const Config* switching = way->in->getNode()->getRunningConfig();
+    return switching && !way->out->isPassive(switching->getRipProtocol());
 }
 
 // Whether a peer of an OSPF copy runs OSPF alone, or beside RIP, as the

@@ -112,7 +112,8 @@ enum class RoutingProtocol;
 // only what RIP hears, and hands that on with link-state records of its
 // own; elsewhere it takes nothing and ages the table); OSPF beside RIP where
 // each router it would hand RIP's routes on to runs OSPF alone or beside a
-// RIP that does not run on the far port, by cable, and would learn nothing
+// RIP that does not run on the far port, by cable or along a frame-relay
+// switch's PVC that carries it to them, and would learn nothing
 // from the copy's link-state database (the copy goes out and is received,
 // the peer's processes scanning their tables; a router without such a peer,
 // or holding no area yet, sends nothing; one whose RIP runs there gives the

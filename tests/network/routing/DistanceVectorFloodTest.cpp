@@ -702,6 +702,15 @@ TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
     network->requestRIPUpdates();
     EXPECT_TRUE(r(3).getOspfLsaDb()->getRouterLinks(0).contains(link));
 
+    // Along a frame-relay switch's PVC, the copy crosses the switch to R3;
+    // a fault on the way is left to the exchange.
+    using Frame = kvtest::FloodLayout::FrameLink;
+    for (const Frame::Fault fault : {Frame::None, Frame::WrongDlci, Frame::SwitchPortShut}) {
+        SCOPED_TRACE(fault);
+        Description framed = line;
+        framed.frameLinks = {{2, fault}};
+        expectSameBothWays(framed, fault == Frame::None);
+    }
     // R2's OSPF typed without its statements: it holds no area, so no copy leaves.
     Description bare = line;
     bare.ospfBare << 2;
