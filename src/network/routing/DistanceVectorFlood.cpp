@@ -371,7 +371,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool admitsSubInterfaces(NodeInterface* port) const;
     bool admitFrame(int from, NodeInterface* port, IPProtocol* process, std::vector<int>& into);
     bool admitOspfCopies(int from, IPProtocol* ospf, std::vector<int>& into);
-    bool admitOspfSwitch(int from, IPProtocol* ospf, NodeInterface* port, NodeInterface* far, std::vector<int>& into);
+    // The copies OSPF sends into the switch at `far`, as edges into `into`:
+    // how many, or none where the replay does not take them.
+    std::optional<int> admitOspfSwitch(int from, IPProtocol* ospf, NodeInterface* port, NodeInterface* far,
+                                       std::vector<int>& into);
     static bool ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far);
     static bool framedTo(NodeInterface* port, NodeInterface* far);
     // Appends the far end's refusal of a shut port.
@@ -1270,11 +1273,11 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
             continue;
         }
         if (far->getNode()->isSwitch()) {
-            if (!admitOspfSwitch(from, ospf, port, far, into))
+            const std::optional<int> copies = admitOspfSwitch(from, ospf, port, far, into);
+            if (!copies)
                 return false;
-            if (!into.empty() && edges[std::size_t(into.back())].port == port)
-                continue;
-            silent();
+            if (*copies == 0)
+                silent();
             continue;
         }
         auto* peer = dynamic_cast<Router*>(far->getNode());
@@ -1356,36 +1359,36 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
 // on the switch runs no RIP and takes the copy without a fault, and the
 // sender has no area ranges or virtual links; none sent leaves the port to
 // a silent edge.
-bool DistanceVectorFlood::State::admitOspfSwitch(int from, IPProtocol* ospf, NodeInterface* port, NodeInterface* far,
-                                                 std::vector<int>& into)
+std::optional<int> DistanceVectorFlood::State::admitOspfSwitch(int from, IPProtocol* ospf, NodeInterface* port,
+                                                               NodeInterface* far, std::vector<int>& into)
 {
     Router& router = *members[std::size_t(from)].router;
     if (port->isPassive(members[std::size_t(from)].process) || far->isShutDown() || !port->getSubInterfaces().isEmpty()
         || !ospfQuiet(router))
-        return false;
+        return std::nullopt;
     const auto& cable = port->getConnection();
     if (!cable || !cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far)
-        return false;
+        return std::nullopt;
     const int copies = ospfCopiesInto(router, static_cast<Switch&>(*far->getNode()), far);
     if (copies == 0)
-        return true;
+        return 0;
     const auto& own = port->getIPConfig().getIPAddress();
     Edge edge{from, port, -1, far, own ? classOf(*own) : -1, false, false, {}};
     edge.process = ospf;
     if (!admitSwitch(far, edge))
-        return false;
+        return std::nullopt;
     for (std::uint32_t f = edge.floodBegin; f < edge.floodEnd; ++f) {
         if (flood[f].leg < 0)
             continue;
         const Edge& leg = edges[std::size_t(flood[f].leg)];
         if (leg.to >= 0 || leg.scan < 0 || leg.dead || leg.refusedAtSend || leg.passiveIn || !leg.refusal.isEmpty())
-            return false;
+            return std::nullopt;
     }
     for (int c = 0; c < copies; ++c) {
         into.push_back(int(edges.size()));
         edges.push_back(edge);
     }
-    return true;
+    return copies;
 }
 
 // Whether OSPF's copy goes out of `port` along a frame-relay switch's PVC
