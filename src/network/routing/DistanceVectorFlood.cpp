@@ -1143,9 +1143,12 @@ bool DistanceVectorFlood::State::admitEdges()
                     return false;
                 continue;
             }
-            // A serial link that refuses what crosses it does so with the exchange's texts.
+            // A serial link that refuses what crosses it does so with the
+            // exchange's texts; frame relay straight to the far router is a
+            // cable where it lets the update through.
             std::optional<SerialRefusal> refused;
-            if (!stick && serialRefuses(port, far) && !(refused = serialRefusal(port, far)))
+            if (!stick && serialRefuses(port, far) && !framedStraight(port, far)
+                && !(refused = serialRefusal(port, far)) && !(refused = framedRefusal(port, far)))
                 return false;
             // Every check a sent and a received update meets must pass.
             if (!cable->getDestinationInterface() || !cable->getSourceInterface() || port->getOtherEnd() != far

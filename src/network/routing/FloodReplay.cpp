@@ -219,6 +219,51 @@ std::optional<FloodReplay::SerialRefusal> FloodReplay::serialRefusal(NodeInterfa
     return SerialRefusal{1, noClockTexts(*end)};
 }
 
+namespace {
+
+// The two frame-relay ends of a cable straight between routers, framed alike.
+std::pair<SerialInterface*, SerialInterface*> straightFrame(NodeInterface* port, NodeInterface* far)
+{
+    auto* own = dynamic_cast<SerialInterface*>(port);
+    auto* end = dynamic_cast<SerialInterface*>(far);
+    if (!own || !end || !own->isFrameRelay() || own->getEncapsulationProtocol() != end->getEncapsulationProtocol()
+        || own->isSwitching() || end->isSwitching() || !cabledTogether(port, far))
+        return {nullptr, nullptr};
+    return {own, end};
+}
+
+// SerialInterface::transmitPacket's refusal of a frame without a DLCI to go on.
+std::optional<QStringList> noDlci(const SerialInterface& own)
+{
+    if (own.getEncapsulationProtocol() != SerialInterface::ENCAPSULATION_FRAME)
+        return std::nullopt;
+    const auto* source = dynamic_cast<const SerialInterface*>(own.getConnection()->getSourceInterface());
+    if (!own.getDlcisAndSubs().empty() && (!source || !source->getDlcisAndSubs().empty() || source->isSwitching()))
+        return std::nullopt;
+    return QStringList{NetworkResources::getInstance().getFormattedString(
+        QStringLiteral("nodlci"), QVariantList{own.getName(), source ? source->getName() : QString()})};
+}
+
+}  // namespace
+
+bool FloodReplay::framedStraight(NodeInterface* port, NodeInterface* far)
+{
+    const auto [own, end] = straightFrame(port, far);
+    return own && !noDlci(*own) && !clockless(*end);
+}
+
+std::optional<FloodReplay::SerialRefusal> FloodReplay::framedRefusal(NodeInterface* port, NodeInterface* far)
+{
+    const auto [own, end] = straightFrame(port, far);
+    if (!own)
+        return std::nullopt;
+    if (std::optional<QStringList> texts = noDlci(*own))
+        return SerialRefusal{0, std::move(*texts)};
+    if (clockless(*end))
+        return SerialRefusal{1, noClockTexts(*end)};
+    return std::nullopt;
+}
+
 std::optional<FloodReplay::FrameWay> FloodReplay::frameWay(NodeInterface* port)
 {
     auto* own = dynamic_cast<SerialInterface*>(port);
@@ -440,7 +485,8 @@ bool FloodReplay::cableReaches(NodeInterface* port, NodeInterface* far)
 {
     const auto& cable = port->getConnection();
     return cable->getDestinationInterface() && cable->getSourceInterface() && port->getOtherEnd() == far
-        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching() && !serialRefuses(port, far)
+        && port->getSubInterfaces().isEmpty() && addressed(port) && !port->isSwitching()
+        && (!serialRefuses(port, far) || framedStraight(port, far))
         && far->getSubInterfaces().isEmpty() && far->getSTPState() == 1 && !far->isSwitching();
 }
 

@@ -123,6 +123,17 @@ protected:
         QStringList texts;
     };
     static std::optional<SerialRefusal> serialRefusal(NodeInterface* port, NodeInterface* far);
+    // Frame relay on a cable straight between two routers' serial ports, no
+    // switch on it, both ends framed alike: each frame leaves with its port's
+    // first DLCI, which the far end takes as its sender's own, so the link
+    // carries an update as any cable does. `framedStraight` is whether it
+    // lets one from `port` through; `framedRefusal` what it refuses one with,
+    // in the exchange's order: before it leaves where the sending port, or
+    // the cable's first end, has no DLCI to frame by (the IETF's framing asks
+    // for none), or as it meets `far` clocking without its clock rate. None
+    // where the two ends are not so, or nothing is refused.
+    static bool framedStraight(NodeInterface* port, NodeInterface* far);
+    static std::optional<SerialRefusal> framedRefusal(NodeInterface* port, NodeInterface* far);
     // An update's way out of a router's serial port through one frame-relay
     // switch, as its frames go: on the port's first DLCI into the switch at
     // `in`, out by the switch's route for it at `out`, to the router's port
@@ -190,6 +201,8 @@ protected:
     static bool plainCable(NodeInterface* port, NodeInterface* far);
     // plainCable but for the far end's address and mask: an update that
     // crosses it reaches the far port, which may refuse it for lacking them.
+    // A frame-relay cable straight between routers that lets it through
+    // (framedStraight) is a cable here.
     static bool cableReaches(NodeInterface* port, NodeInterface* far);
     // IPProtocol::heldThrough, for the replays.
     static bool heldThrough(const IPRoute& route, const NodeInterface* port);

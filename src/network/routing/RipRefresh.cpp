@@ -269,7 +269,10 @@ struct RipRefresh::Walk {
             // update's too: a refusal there sends nothing.
             std::optional<FrameWay> frame;
             if (auto* serial = dynamic_cast<SerialInterface*>(port)) {
-                if (serial->isFrameRelay() && !(frame = frameWay(port)))
+                // Frame relay into a switch goes along the PVC; straight to a
+                // router, as by cable.
+                auto* in = dynamic_cast<SerialInterface*>(farEnd(port));
+                if (serial->isFrameRelay() && (!in || in->isSwitching()) && !(frame = frameWay(port)))
                     return false;
                 const std::optional<QStringList> refused =
                     frame ? std::optional<QStringList>(frame->reached == 0 ? frame->refusal : QStringList{})
@@ -456,9 +459,14 @@ struct RipRefresh::Walk {
     static std::optional<QStringList> serialRefusal(SerialInterface& port)
     {
         auto* far = dynamic_cast<SerialInterface*>(farEnd(&port));
-        if (!far || port.isFrameRelay() || far->isFrameRelay())
+        if (!far || far->isSwitching())
             return std::nullopt;
-        const std::optional<SerialRefusal> refusal = FloodReplay::serialRefusal(&port, far);
+        std::optional<SerialRefusal> refusal = FloodReplay::serialRefusal(&port, far);
+        if (!refusal && (port.isFrameRelay() || far->isFrameRelay())) {
+            // Framed alike, straight to a router: a cable once the frames have their DLCI.
+            if (!framedStraight(&port, far) && !(refusal = framedRefusal(&port, far)))
+                return std::nullopt;
+        }
         return refusal && refusal->reached == 0 ? refusal->texts : QStringList{};
     }
 

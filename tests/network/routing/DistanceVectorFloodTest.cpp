@@ -1589,12 +1589,17 @@ TEST_F(DistanceVectorFloodTest, FrameRelaySwitchesLeaveTheSame)
 }
 
 // A serial link that refuses what crosses it, as a lab has it while typed
-// (the fixture's serial link changes). The update is refused before it leaves
-// or where it arrives, with the exchange's texts.
+// (the fixture's serial link changes), and frame relay on a cable straight
+// between two routers. The update is refused before it leaves or where it
+// arrives, with the exchange's texts, or crosses as by any cable.
 TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
 {
-    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10}})
-        for (const auto& [name, change] : kvtest::serialLinkChanges()) {
+    auto changes = kvtest::serialLinkChanges();
+    for (auto& change : kvtest::straightFrameChanges())
+        changes.push_back(std::move(change));
+    for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10},
+                                         std::pair{kv::RoutingProtocol::Igrp, 10}})
+        for (const auto& [name, change] : changes) {
             SCOPED_TRACE(name);
             protocol_ = protocol;
             compareSessions([&, protocol = protocol, kind = kind, change = change](bool replay) {
@@ -1604,10 +1609,7 @@ TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
                 change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
                 states << dump();
                 time->advance(1000);
-                if (protocol == kv::RoutingProtocol::Rip)
-                    network->requestRIPUpdates();
-                else
-                    network->requestEigrpUpdates();
+                network->requestUpdates(protocol);
                 states << dump();
                 time->advance(60 * 1000);
                 states << dump();

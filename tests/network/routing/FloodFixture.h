@@ -204,6 +204,38 @@ inline std::vector<std::pair<const char*, SerialChange>> serialLinkChanges()
     };
 }
 
+// Frame relay typed at both ends of a serial cable straight between two
+// routers, no switch on it, done to the cable's clocking (and first) end and
+// the other: with a DLCI at each end it carries an update as any cable
+// does; a port without one refuses to send, and so does every port of a
+// cable whose first end has none; the IETF's framing needs none.
+inline std::vector<std::pair<const char*, SerialChange>> straightFrameChanges()
+{
+    const auto framed = [](kv::SerialInterface& a, kv::SerialInterface& b, int dlciA, int dlciB,
+                           const char* encapsulation = "frame-relay") {
+        for (auto [end, dlci] : {std::pair{&a, dlciA}, std::pair{&b, dlciB}}) {
+            end->setEncapsulationProtocol(QString::fromLatin1(encapsulation));
+            if (dlci)
+                end->addDlci(dlci);
+        }
+    };
+    return {
+        {"frame relay, a DLCI at each end", [framed](kv::SerialInterface& a, kv::SerialInterface& b) { framed(a, b, 102, 201); }},
+        {"frame relay, the first end without a DLCI",
+         [framed](kv::SerialInterface& a, kv::SerialInterface& b) { framed(a, b, 0, 201); }},
+        {"frame relay, the other end without a DLCI",
+         [framed](kv::SerialInterface& a, kv::SerialInterface& b) { framed(a, b, 102, 0); }},
+        {"frame relay without DLCIs", [framed](kv::SerialInterface& a, kv::SerialInterface& b) { framed(a, b, 0, 0); }},
+        {"the IETF's frame relay without DLCIs",
+         [framed](kv::SerialInterface& a, kv::SerialInterface& b) { framed(a, b, 0, 0, "frame-relay ietf"); }},
+        {"frame relay, the clocking end without its rate",
+         [framed](kv::SerialInterface& a, kv::SerialInterface& b) {
+             framed(a, b, 102, 201);
+             a.setClockRate(0);
+         }},
+    };
+}
+
 // A few serial links, not through a frame-relay switch, that refuse what crosses them.
 inline void addRefusingLinks(FloodLayout& d, std::mt19937& random)
 {
