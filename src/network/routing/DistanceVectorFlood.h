@@ -96,7 +96,11 @@ enum class RoutingProtocol;
 // own) sends as its first, without auto-summary, and takes in what arrives
 // at the port. A serial link that refuses what crosses it (framings that
 // differ, CHAP unanswered, a far end clocking without its clock rate) refuses
-// the update before it leaves, even an empty one, or where it arrives.
+// the update before it leaves, even an empty one, or where it arrives. Frame
+// relay on a cable straight between two routers, no switch on it, carries it
+// as any cable, once the sending port and the cable's first end have a DLCI
+// to frame by (the IETF's framing needs none); without, it refuses the update
+// before it leaves.
 //
 // It takes only networks whose exchange it reproduces exactly: a router of
 // the protocol runs RIP in one version, or one EIGRP process with statements
@@ -129,8 +133,8 @@ enum class RoutingProtocol;
 // filters or changes an update (access lists, sub-interfaces other than a
 // lone router on a stick's or a frame-relay port's (those with EIGRP summary
 // addresses or RIP's debug lines, which name the port's address, too),
-// a blocked port, frame relay on a cable between two routers or a second
-// frame-relay switch on a PVC); a
+// a blocked port, sub-interfaces on frame relay straight between two
+// routers or a second frame-relay switch on a PVC); a
 // dead-route scan an update sets off would drop nothing; a route under
 // another key than its own is a static one, its own key free in its table
 // and next to the other in key order; a router listened to for RIP's debug

@@ -25,8 +25,10 @@ class RipProtocol;
 // the update in the switch's port order, each handing on what it took before
 // the next hears it (a switch with an address floods it nowhere), or through
 // a frame-relay switch to the router at the circuit's far end, each step of
-// the way refusing it as its frames meet it (FloodReplay::frameWay). A
-// frame-relay port with sub-interfaces, at either end, sends as its first
+// the way refusing it as its frames meet it (FloodReplay::frameWay), or
+// over frame relay straight to another router, a cable once the frames have
+// their DLCI (FloodReplay::framedStraight; without one the port sends
+// nothing, with the exchange's text). A frame-relay port with sub-interfaces, at either end, sends as its first
 // (its DLCI, its sender record, no auto-summary: the port has no address of
 // its own) and hears by any of them; where none has its address the far port
 // refuses the update as a bare one does. A passive

@@ -152,6 +152,9 @@ struct FloodLayout {
     // Serial links (by index) that refuse what crosses them: 0 the clocking
     // end without its clock rate, 1 PPP at one end, 2 PPP with CHAP unanswered.
     QList<std::pair<int, int>> refusingLinks;
+    // Serial links (by index) framed for frame relay straight between their
+    // routers, each as the entry of straightFrameChanges() it names.
+    QList<std::pair<int, int>> straightFrames;
     const FrameLink* frameLinkOf(int link) const
     {
         for (const FrameLink& frame : frameLinks)
@@ -255,6 +258,19 @@ inline void addNatPorts(FloodLayout& d, std::mt19937& random)
         const bool inside = random() % 2u == 0;
         d.natPorts.push_back({atA ? link.a : link.b, atA ? link.pa : link.pb, inside});
     }
+}
+
+// A few serial links, neither through a frame-relay switch nor refusing
+// otherwise, framed for frame relay straight between their routers.
+inline void addStraightFrames(FloodLayout& d, std::mt19937& random)
+{
+    const auto refusing = [&d](int l) {
+        return std::any_of(d.refusingLinks.cbegin(), d.refusingLinks.cend(), [l](const auto& r) { return r.first == l; });
+    };
+    const auto changes = unsigned(straightFrameChanges().size());
+    for (int l = 0; l < int(d.links.size()); ++l)
+        if (d.links[std::size_t(l)].pa[0] == 'S' && !d.frameLinkOf(l) && !refusing(l) && random() % 6u == 0)
+            d.straightFrames << std::pair{l, int(random() % changes)};
 }
 
 // Some serial links laid through frame-relay switches, a few with a fault.
@@ -467,6 +483,12 @@ protected:
     // The serial links made to refuse, the ports shut, and the load ended: the refresh runs.
     void endBuild(const FloodLayout& d)
     {
+        const auto framings = straightFrameChanges();
+        for (const auto& [l, change] : d.straightFrames) {
+            const auto& link = d.links[std::size_t(l)];
+            framings[std::size_t(change)].second(*dynamic_cast<kv::SerialInterface*>(port(*routers[link.a], link.pa)),
+                                                 *dynamic_cast<kv::SerialInterface*>(port(*routers[link.b], link.pb)));
+        }
         for (const auto& [l, kind] : d.refusingLinks) {
             const auto& link = d.links[std::size_t(l)];
             auto* a = dynamic_cast<kv::SerialInterface*>(port(*routers[link.a], link.pa));

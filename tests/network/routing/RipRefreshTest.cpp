@@ -536,6 +536,28 @@ TEST_F(RipRefreshTest, HalfTypedSerialLinksLeaveTheSame)
     EXPECT_FALSE(after.contains(QStringLiteral("2600 Router A S0/0 RIP Update rx")));
 }
 
+// Frame relay at both ends of a cable straight between two routers: with
+// its DLCIs it carries the update as any cable; a port without one, or any
+// port of a cable whose first end has none, sends nothing, and a clocking
+// end without its rate takes nothing.
+TEST_F(RipRefreshTest, FrameRelayStraightBetweenRoutersLeavesTheSame)
+{
+    const auto changes = kvtest::straightFrameChanges();
+    for (int c = 0; c < int(changes.size()); ++c) {
+        SCOPED_TRACE(changes[std::size_t(c)].first);
+        Description d = grid(2, 3);
+        d.lans << 0 << 4;
+        d.straightFrames = {{0, c}};
+        expectSame(d, "rip-framed-");
+
+        build(d, true);
+        time->advance(120 * 1000);
+        dump();
+        for (int i = 0; i < d.routers; ++i)
+            EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[i]))) << i;
+    }
+}
+
 // Routers on a switch take the update in the switch's port order, each
 // handing on what it took before the next hears it; a host there drops it,
 // and a switch with an address floods it nowhere.
@@ -794,6 +816,9 @@ Description randomMesh(std::mt19937& random)
     // Address translation on a few ports, drawn apart as well.
     std::mt19937 nat(unsigned(d.routers * 173 + int(d.links.size()) * 3 + 1));
     kvtest::addNatPorts(d, nat);
+    // Frame relay straight between two routers on a few serial links, apart too.
+    std::mt19937 straight(unsigned(d.routers * 229 + int(d.links.size()) * 13 + 7));
+    kvtest::addStraightFrames(d, straight);
     return d;
 }
 
