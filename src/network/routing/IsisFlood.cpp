@@ -431,7 +431,7 @@ bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol* to)
     auto* sa = dynamic_cast<SerialInterface*>(port);
     auto* sb = dynamic_cast<SerialInterface*>(far);
     if (sa || sb) {
-        if (!sa || !sb || sa->isFrameRelay() || sb->isFrameRelay())
+        if (!sa || !sb)
             return false;
         if (sa->getEncapsulationProtocol() != sb->getEncapsulationProtocol())
             return refuse(Edge::Nowhere, {texts.getFormattedString(QStringLiteral("encapsdontmatch"),
@@ -440,6 +440,16 @@ bool IsisFlood::State::wayOf(Edge& edge, IsisProtocol& from, IsisProtocol* to)
         if (!sa->chapAuthenticates())
             return refuse(Edge::Nowhere, {texts.getFormattedString(QStringLiteral("chapfailed"),
                                                                    QVariantList{port->getName()})});
+        // Frame relay straight to the far router is a cable once its frames
+        // have a DLCI to go on; without one nothing leaves.
+        if (sa->isFrameRelay()) {
+            std::optional<SerialRefusal> refusal = framedRefusal(port, far);
+            if (refusal && refusal->reached == 0)
+                return refuse(Edge::Nowhere, std::move(refusal->texts));
+            // A clocking far end without its rate is the checks' below.
+            if (!refusal && !framedStraight(port, far))
+                return false;
+        }
     }
     // The sending port's own checks, then the far end's, in the order each looks.
     if (!addressed(port)) {

@@ -35,7 +35,10 @@ class IsisProtocol;
 // serial ports through one frame-relay switch, the update going along the
 // PVC of the port's first DLCI to the router at its far end (each switch
 // port an event; the switch's checks, then the far port's of the packet as
-// the switch's port sent it, then the DLCI it came on); nothing on a path
+// the switch's port sent it, then the DLCI it came on), and frame relay on a
+// cable straight between two routers, a cable once the sending port and the
+// cable's first end have a DLCI to frame by (without, nothing leaves the
+// port); nothing on a path
 // that filters an update (passive ports, sub-interfaces, a blocked port,
 // a summary, a route of another protocol or one passed on
 // from one, save a RIP, IGRP or EIGRP route of a router beside IS-IS that no

@@ -418,6 +418,9 @@ Description randomMesh(std::mt19937& random)
     // Address translation on a few ports, drawn apart as well.
     std::mt19937 nat(unsigned(d.routers * 173 + int(d.links.size()) * 3 + 1));
     kvtest::addNatPorts(d, nat);
+    // Frame relay straight between two routers on a few serial links, apart too.
+    std::mt19937 straight(unsigned(d.routers * 229 + int(d.links.size()) * 13 + 7));
+    kvtest::addStraightFrames(d, straight);
     return d;
 }
 
@@ -568,6 +571,14 @@ TEST_F(IsisFloodTest, FrameRelayAndRefusingSerialsLeaveTheSame)
         framed.bare = {{fault % 2 ? 1 : 0, fault % 2 ? "S0/1" : "S0/0"}};
         expectSameBothWays(framed, true);
     }
+    // Frame relay straight between two routers, each way it is typed.
+    const int changes = int(kvtest::straightFrameChanges().size());
+    for (int c = 0; c < changes; ++c) {
+        SCOPED_TRACE(kvtest::straightFrameChanges()[std::size_t(c)].first);
+        Description straight = grid(3, 3);
+        straight.straightFrames = {{5, c}, {11, (c + 1) % changes}};
+        expectSameBothWays(straight, true);
+    }
     // A PVC ending on a sub-interface is left to the exchange.
     for (const bool atA : {false, true}) {
         Description sub = grid(3, 3);
@@ -682,13 +693,21 @@ TEST_F(IsisFloodTest, PeriodicUpdatesLeaveTheSame)
         framed.refusingLinks = {{5, fault % 3}};
         compareSessions([&](bool replay) { return session(framed, replay); }, "isis-periodic-frame-");
     }
-    // Converged, the update across a sound PVC and a refusing link is the shortcut's.
+    // Frame relay straight between two routers, with its DLCIs and without.
+    for (const auto& [first, second] : {std::pair{0, 2}, std::pair{4, 5}}) {
+        Description straight = grid(3, 3);
+        straight.straightFrames = {{5, first}, {11, second}};
+        compareSessions([&](bool replay) { return session(straight, replay); }, "isis-periodic-straight-");
+    }
+    // Converged, the update across a sound PVC, a refusing link and frame
+    // relay straight to a router, with a DLCI or without, is the shortcut's.
     Description framed = grid(3, 3);
     framed.frameLinks = {{0, Frame::None}, {2, Frame::SwitchPortShut}};
     framed.refusingLinks = {{5, 2}};
+    framed.straightFrames = {{11, 0}, {10, 2}};
     build(framed, true);
     time->advance(60 * 1000);
-    for (int i : {0, 1, 3})
+    for (int i : {0, 1, 3, 6, 7})
         EXPECT_TRUE(kv::IsisFlood::refresh(process(*routers[i]))) << i;
 }
 
