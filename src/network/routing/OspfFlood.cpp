@@ -487,6 +487,9 @@ struct OspfFlood::State : FloodReplay::Steps {
     bool reachesOspfRouter(Switch& node, NodeInterface* in) const;
     bool admitFramed(int member, NodeInterface* port);
     bool admitRefusingSerial(int member, int to, NodeInterface* port, NodeInterface* far);
+    // What a serial cable refuses an update with: its framings or challenge,
+    // or frame relay straight to the far router without a DLCI to frame by.
+    static std::optional<SerialRefusal> refusalOf(NodeInterface* port, NodeInterface* far);
     void admitUnaddressedSender(int member, int to, NodeInterface* port, NodeInterface* far);
     // Edge e's way through a frame-relay switch, if it takes one.
     const FrameWay* frameWayOf(int e) const
@@ -954,8 +957,8 @@ bool OspfFlood::State::admitEdges()
                 // A serial port refuses framings that differ and an unanswered
                 // challenge before its address is looked at; a clockless far end
                 // is never reached.
-                if (dynamic_cast<SerialInterface*>(port) && serialRefuses(port, far)) {
-                    const std::optional<SerialRefusal> refusal = serialRefusal(port, far);
+                if (dynamic_cast<SerialInterface*>(port) && serialRefuses(port, far) && !framedStraight(port, far)) {
+                    const std::optional<SerialRefusal> refusal = refusalOf(port, far);
                     if (!refusal)
                         return false;
                     if (refusal->reached == 0) {
@@ -990,8 +993,11 @@ bool OspfFlood::State::admitEdges()
                     return false;
                 continue;
             }
-            // A serial link that refuses what crosses it does so with the exchange's texts.
-            if (dynamic_cast<SerialInterface*>(port) && dynamic_cast<SerialInterface*>(far) && serialRefuses(port, far)) {
+            // A serial link that refuses what crosses it does so with the
+            // exchange's texts; frame relay straight to the far router is a
+            // cable where it lets the update through.
+            if (dynamic_cast<SerialInterface*>(port) && dynamic_cast<SerialInterface*>(far) && serialRefuses(port, far)
+                && !framedStraight(port, far)) {
                 if (!admitRefusingSerial(i, *peer, port, far))
                     return false;
                 continue;
@@ -1006,7 +1012,7 @@ bool OspfFlood::State::admitEdges()
             const bool serialPair = dynamic_cast<SerialInterface*>(port) && dynamic_cast<SerialInterface*>(far);
             const bool unclocked = serialPair && clocklessFar(port, far);
             if (!far->getSubInterfaces().isEmpty() || far->getSTPState() != 1
-                || (serialPair && !unclocked && serialRefuses(port, far))
+                || (serialPair && !unclocked && serialRefuses(port, far) && !framedStraight(port, far))
                 || (bare && (far->isSwitching() || far->getOtherEnd() != port)))
                 return false;
             member.outlets.push_back(Outlet{port, int(edges.size()), -1});
@@ -1108,9 +1114,15 @@ bool OspfFlood::State::admitFramed(int m, NodeInterface* port)
 // A serial link whose framings differ, whose CHAP goes unanswered or whose
 // far end clocks without its clock rate: the update is refused before it
 // leaves, or after, where it meets the far end, the reasons the sender's.
-bool OspfFlood::State::admitRefusingSerial(int m, int to, NodeInterface* port, NodeInterface* far)
+std::optional<FloodReplay::SerialRefusal> OspfFlood::State::refusalOf(NodeInterface* port, NodeInterface* far)
 {
     std::optional<SerialRefusal> refusal = serialRefusal(port, far);
+    return refusal ? refusal : framedRefusal(port, far);
+}
+
+bool OspfFlood::State::admitRefusingSerial(int m, int to, NodeInterface* port, NodeInterface* far)
+{
+    std::optional<SerialRefusal> refusal = refusalOf(port, far);
     if (!refusal)
         return false;
     const int e = int(edges.size());

@@ -1813,13 +1813,23 @@ void mixEverything(Description& d, std::mt19937& random)
     if (frames() % 3u == 0)
         kvtest::addFrameLinks(d, frames);
     kvtest::addRefusingLinks(d, frames);
+    // Frame relay straight between two routers on a few serial links, apart too.
+    std::mt19937 straight(unsigned(d.routers * 229 + int(d.links.size()) * 13 + 7));
+    kvtest::addStraightFrames(d, straight);
 }
 
-// Links through frame-relay switches among the rest, some with a step undone.
+// Links through frame-relay switches among the rest, some with a step
+// undone, and frame relay straight between two routers on a few more.
 TEST_F(OspfFloodTest, RandomMeshesWithFrameRelayLeaveTheSame)
 {
     Taken taken;
-    compareRandomMeshes(20261241, 60, kvtest::addFrameLinks, taken);
+    compareRandomMeshes(20261241, 60,
+                        [](Description& d, std::mt19937& random) {
+                            kvtest::addFrameLinks(d, random);
+                            std::mt19937 straight(unsigned(d.routers * 229 + int(d.links.size()) * 13 + 7));
+                            kvtest::addStraightFrames(d, straight);
+                        },
+                        taken);
     EXPECT_GE(taken.admitted, 40);
     compareRandomMeshes(20261242, 30,
                         [](Description& d, std::mt19937& random) {
@@ -2091,12 +2101,17 @@ TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
 }
 
 // A serial cable that refuses what crosses it, as a lab has it while typed
-// (the fixture's serial link changes). The update is refused before it leaves
-// or where it arrives, with the exchange's texts; from a port not yet
-// addressed, only a refusal before it leaves comes before the port's own.
+// (the fixture's serial link changes), and frame relay on a cable straight
+// between two routers. The update is refused before it leaves or where it
+// arrives, with the exchange's texts, or crosses as by any cable; from a
+// port not yet addressed, only a refusal before it leaves comes before the
+// port's own.
 TEST_F(OspfFloodTest, SerialLinksThatRefuseLeaveTheSame)
 {
-    for (const auto& [name, change] : kvtest::serialLinkChanges()) {
+    auto changes = kvtest::serialLinkChanges();
+    for (auto& change : kvtest::straightFrameChanges())
+        changes.push_back(std::move(change));
+    for (const auto& [name, change] : changes) {
         for (const bool bare : {false, true}) {
             SCOPED_TRACE(name);
             SCOPED_TRACE(bare);
