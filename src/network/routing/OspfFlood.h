@@ -142,9 +142,12 @@ namespace kv {
 // arrives at the port. A serial link that refuses what crosses it (framings
 // that differ, CHAP unanswered, a far end clocking without its clock rate)
 // refuses the update before it leaves or where it arrives, as the exchange
-// does. A router outside area 0 sending into a switch with one in area 0
-// (copies filtered apart), a second frame-relay switch on a PVC, frame
-// relay on a cable between two routers, and anything else run the exchange.
+// does. Frame relay on a cable straight between two routers carries it as
+// any cable once the sending port and the cable's first end have a DLCI to
+// frame by; without one the update is refused before it leaves. A router
+// outside area 0 sending into a switch with one in area 0 (copies filtered
+// apart), a second frame-relay switch on a PVC, and anything else run the
+// exchange.
 class OspfFlood : public FloodReplay, public FloodSwitch<OspfFlood> {
 public:
     explicit OspfFlood(Network& network);
