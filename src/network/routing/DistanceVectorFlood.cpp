@@ -746,8 +746,7 @@ bool DistanceVectorFlood::State::admitRouters()
                     continue;
                 }
                 if (!process->getNetworks().isEmpty() && !quietProcess(*router, *process)) {
-                    if (member.second || handIndex >= 0 || !EigrpProtocol::ownSummaries(*router).isEmpty()
-                        || process->getAsNumber() < 1 || process->getAsNumber() > 65535)
+                    if (member.second || handIndex >= 0 || process->getAsNumber() < 1 || process->getAsNumber() > 65535)
                         return false;
                     member.second = SecondProcess{};
                     SecondProcess& second = *member.second;
@@ -1959,12 +1958,15 @@ void DistanceVectorFlood::State::collectManualSummaries(const Number& number, st
     manualAt.reserve(edges.size() + 1);
     for (const Edge& edge : edges) {
         manualAt.push_back(std::uint32_t(manual.size()));
-        // Only EIGRP's own sending summarises: RIP hands an EIGRP update on as
-        // it is, and sends its own so (a RIP router's own summary addresses
-        // only refuse their keys).
-        if (edge.process || rip)
+        // Only EIGRP's own sending summarises, each process by its own AS's
+        // summaries: RIP hands an EIGRP update on as it is, and sends its own
+        // so (a RIP router's own summary addresses only refuse their keys).
+        const Member& sender = members[std::size_t(edge.from)];
+        if (rip || (edge.process && !eigrpSecond(sender, edge.process)))
             continue;
-        for (const auto& [summary, as] : EigrpProtocol::summariesOf(*members[std::size_t(edge.from)].router, edge.port)) {
+        for (const auto& [summary, as] : EigrpProtocol::summariesOf(*sender.router, edge.port)) {
+            if (as != sendKind(edge))
+                continue;
             manual.push_back(ManualSummary{summary.first, summary.second, as, 0, 0});
             summaryKeys.push_back(numbered(summary.first, summary.second));
         }
@@ -2021,7 +2023,7 @@ void DistanceVectorFlood::State::summarise(int from, int e, std::vector<Item>& s
     for (std::size_t i = 0; i < made.size(); ++i)
         if (i == 0 || manual[made[i]].key != manual[made[i - 1]].key)
             kept.push_back(Item{manual[made[i]].key, manual[made[i]].origin, 0, false, 0,
-                                std::uint16_t(members[std::size_t(from)].kind), -1});
+                                std::uint16_t(manual[made[i]].as), -1});
     sent = std::move(kept);
 }
 
@@ -2541,8 +2543,12 @@ void DistanceVectorFlood::State::commit()
         for (const auto& [holder, i] : heldSummaries)
             if (holder == self) {
                 const ManualSummary& summary = manual[i];
+                // Each process's summary points at its own Null0.
+                IPProtocol& owner = member.second && summary.as == member.second->kind && summary.as != member.kind
+                    ? *member.second->process
+                    : *member.process;
                 member.router->getRoutingTable().insert(keys[qsizetype(summary.key)],
-                                                        heldSummary(*member.process, summary.address, summary.mask, summary.as));
+                                                        heldSummary(owner, summary.address, summary.mask, summary.as));
             }
         if (reached[std::size_t(&member - members.data())]) {
             noteAgeScan(*member.process, now);

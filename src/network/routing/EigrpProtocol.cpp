@@ -173,6 +173,10 @@ void EigrpProtocol::broadcastNetworks(Packet& packet, NodeInterface* port)
         QMap<QString, std::shared_ptr<IPRoute>> summaries;
         QMap<QString, std::shared_ptr<IPRoute>> covered;
         for (const auto& [summary, as] : relevantSummaries(port)) {
+            // A summary address belongs to its AS: another process's update
+            // leaves the port as it is.
+            if (as != getAsNumber())
+                continue;
             const Address& a = summary.first;
             const Address& m = summary.second;
             for (const auto& r : *routes) {

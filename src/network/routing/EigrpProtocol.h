@@ -46,7 +46,7 @@ public:
     // (summary address, mask, autonomous system) configured on the port, in
     // the order they apply, for processes the router runs.
     static QList<std::pair<std::pair<Address, Address>, int>> summariesOf(const Router& router, NodeInterface* port);
-    // Sends one update out of the port with its summaries applied.
+    // Sends one update out of the port with its summaries of the process's own AS applied.
     void broadcastNetworks(Packet& packet, NodeInterface* port);
     using IPProtocol::broadcastNetworks;
 

@@ -1667,6 +1667,18 @@ TEST_F(DistanceVectorFloodTest, ASecondEigrpProcessLeavesTheSame)
     g.lans << 7;
     g.passiveSecond = {{4, "F0/0"}};
     expectSameBothWays(g, true);
+    // Summary addresses of either AS on a router of both, each summarising
+    // its own process's updates alone: AS 20's on the ports towards AS 10
+    // too, which AS 10's updates leave unsummarised.
+    for (Description* d : {&line, &g}) {
+        Description summarised = *d;
+        summarised.summaryAddresses = {{1, "S0/0", 20, "192.168.0.0 255.255.0.0"},
+                                       {1, "S0/1", 20, "192.168.0.0 255.255.0.0"},
+                                       {1, "S0/1", 10, "10.0.0.0 255.0.0.0"},
+                                       {4, "S0/1", 5, "192.168.0.0 255.255.0.0"},
+                                       {4, "F0/1", 20, "10.0.0.0 255.255.0.0"}};
+        expectSameBothWays(summarised, true);
+    }
     // A process without statements first takes nothing: the second is the router's own.
     Description first = grid(3, 3, eigrp, 10);
     first.extraEigrp << std::pair{4, 5};
