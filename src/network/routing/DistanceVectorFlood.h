@@ -64,7 +64,8 @@ enum class RoutingProtocol;
 // without an address of its own, sub-interfaces on it) sends its update
 // untagged to its switch, where hosts alone hear it.
 //
-// EIGRP summary addresses are replayed: out of their port they replace the
+// EIGRP summary addresses are replayed: out of their port, in the updates of
+// their own AS's process, they replace the
 // routes of other major networks they cover, following the rest in key
 // order; the sender holds each it sent, pointing at Null0 (unless a route of
 // no routing protocol or a summary holds its key), and no router takes one
@@ -107,10 +108,11 @@ enum class RoutingProtocol;
 // (a further one only of a higher AS, with no summary address of its own,
 // and without statements or with statements that cover no port of its
 // router and whose networks no table holds a route in: it sends nothing;
-// or one more whose statements cover ports, on a router without RIP and
-// without summary addresses: each process takes only its own AS's updates,
-// hands them on by its own ports and advertises in turn, the other AS's
-// routes it covers going out passed in by the router), beside which RIP may run under either version's flag
+// or one more whose statements cover ports, on a router without RIP: each
+// process takes only its own AS's updates, hands them on by its own ports
+// and advertises in turn, summarised by its own AS's summary addresses, the
+// other AS's routes it covers going out passed in by the router), beside
+// which RIP may run under either version's flag
 // or both (or have no process, a loaded file's, and hand nothing on); IS-IS
 // beside RIP only where no update arrives at a port RIP covers (it takes in
 // only what RIP hears, and hands that on with link-state records of its

@@ -1674,9 +1674,10 @@ TEST_F(DistanceVectorFloodTest, ASecondEigrpProcessLeavesTheSame)
         Description summarised = *d;
         summarised.summaryAddresses = {{1, "S0/0", 20, "192.168.0.0 255.255.0.0"},
                                        {1, "S0/1", 20, "192.168.0.0 255.255.0.0"},
-                                       {1, "S0/1", 10, "10.0.0.0 255.0.0.0"},
-                                       {4, "S0/1", 5, "192.168.0.0 255.255.0.0"},
-                                       {4, "F0/1", 20, "10.0.0.0 255.255.0.0"}};
+                                       {1, "S0/1", 10, "10.0.0.0 255.0.0.0"}};
+        if (d == &g)
+            summarised.summaryAddresses += {{4, "S0/1", 5, "192.168.0.0 255.255.0.0"},
+                                            {4, "F0/1", 20, "10.0.0.0 255.255.0.0"}};
         expectSameBothWays(summarised, true);
     }
     // A process without statements first takes nothing: the second is the router's own.
