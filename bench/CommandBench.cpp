@@ -117,7 +117,7 @@ struct RouterConsole : kv::bench::TimedRouterConsole {
 Address ip(const QString& text) { return Address(text); }
 
 enum class Protocol { Ospf, Eigrp, Rip, Isis, Igrp };
-enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Nat, Redistribution, TwoAs, Ring, Tree };
+enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Nat, Redistribution, TwoAs, Ring, Tree, Framed };
 
 struct Shape {
     const char* name;
@@ -150,6 +150,8 @@ const Shape kShapes[] = {
     // The fresh router on the OSPF side.
     {"ospf_eigrp", 10, 10, Protocol::Ospf, Variant::Redistribution, 53},
     {"eigrp_two_as", 10, 10, Protocol::Eigrp, Variant::TwoAs},
+    // Every serial link frame relay straight between its two routers.
+    {"eigrp_framed", 10, 10, Protocol::Eigrp, Variant::Framed},
     {"ospf_ring_100", 10, 10, Protocol::Ospf, Variant::Ring},
     {"eigrp_tree_100", 10, 10, Protocol::Eigrp, Variant::Tree},
     // A quarter of the size, for the growth from 25 routers to 100.
@@ -230,6 +232,12 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
                 kv::bench::cable(*at(row, column), QStringLiteral("S0/0"), *at(row, column + 1), QStringLiteral("S0/1"), 64000);
                 portUp(*at(row, column), QStringLiteral("S0/0"), QStringLiteral("10.%1.%2.1").arg(row).arg(column));
                 portUp(*at(row, column + 1), QStringLiteral("S0/1"), QStringLiteral("10.%1.%2.2").arg(row).arg(column));
+                if (shape.variant == Variant::Framed)
+                    for (auto [router, port, dlci] : {std::tuple{at(row, column), "S0/0", 102}, std::tuple{at(row, column + 1), "S0/1", 201}}) {
+                        auto* serial = static_cast<kv::SerialInterface*>(router->getInterface(QString::fromLatin1(port)));
+                        serial->setEncapsulationProtocol(QString(kv::SerialInterface::ENCAPSULATION_FRAME));
+                        serial->addDlci(dlci);
+                    }
             }
             if (row < rows - 1 || torus) {
                 if (shape.variant == Variant::Switch && row == 4 && column == 4) {
@@ -886,7 +894,7 @@ int main(int argc, char** argv)
         // The smoke run takes one shape of each protocol, at a tiny size.
         if (smoke && (shape.variant == Variant::Switch || shape.variant == Variant::Areas
                       || shape.variant == Variant::Joined || shape.variant == Variant::Nat
-                      || shape.variant == Variant::TwoAs || shape.rows < 10))
+                      || shape.variant == Variant::TwoAs || shape.variant == Variant::Framed || shape.rows < 10))
             continue;
         for (const bool shown : {true, false})
             benchmark::RegisterBenchmark((std::string("commands/") + shape.name + (shown ? "/shown" : "/hidden")).c_str(),
