@@ -151,6 +151,9 @@ struct Edge {
     // A way the replay does not follow: an update sent by it gives the
     // network to the exchange, before anything is written.
     bool abandons = false;
+    // OSPF's copy, refused on its way: its router keeps the texts as its
+    // errors, the last refusal standing, not as the network's texts.
+    bool routerErrors = false;
 };
 
 // One port a switch floods an update on to: to a host, which keeps nothing,
@@ -376,6 +379,8 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::optional<int> admitOspfSwitch(int from, IPProtocol* ospf, NodeInterface* port, NodeInterface* far,
                                        std::vector<int>& into);
     static bool ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far);
+    // plainCable but for what a serial link itself refuses.
+    static bool plainButSerial(NodeInterface* port, NodeInterface* far);
     static bool framedTo(NodeInterface* port, NodeInterface* far);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
@@ -539,6 +544,9 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     Events events;
     // The edges' notes, in the order the exchange meets them.
     std::vector<std::pair<int, Note>> notes;
+    // Per member: the edge of the last refused copy whose texts are its
+    // router's errors (routerErrors), or -1; empty where none was refused.
+    std::vector<int> routerErrorOf;
     // EIGRP summary addresses: edge e's are manual[manualAt[e]] up to
     // manual[manualAt[e + 1]]; manualAt is empty where no port has any.
     std::vector<ManualSummary> manual;
@@ -1287,9 +1295,17 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
             silent();
             continue;
         }
-        // By cable, or along a frame-relay switch's PVC to the router at its far end.
+        // By cable, or along a frame-relay switch's PVC to the router at its
+        // far end; a serial cable that refuses the copy keeps it from there.
         const bool framed = farEnd(port) != far;
-        if ((framed ? !framedTo(port, far) : !plainCable(port, far)) || far->isShutDown() || port->isPassive(member.process)
+        std::optional<SerialRefusal> refused;
+        bool cabled = !framed && plainCable(port, far);
+        if (!framed && !cabled && plainButSerial(port, far)) {
+            cabled = framedStraight(port, far);
+            if (!cabled && !(refused = serialRefusal(port, far)) && !(refused = framedRefusal(port, far)))
+                return false;
+        }
+        if ((framed ? !framedTo(port, far) : !cabled && !refused) || far->isShutDown() || port->isPassive(member.process)
             || !ospfPeerQuiet(router, *peer, far))
             return false;
         // The copy goes in the first area both hold; with none, nothing leaves.
@@ -1302,6 +1318,19 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
         // The backbone rule filters what goes to a backbone router from outside it.
         if (!router.agreesOnOspfStubArea(*peer, *common) || (peer->hasOspfArea(0) && !router.hasOspfArea(0)))
             return false;
+        // Refused before it leaves, or thrown back by a far end clocking
+        // without its rate: the router's errors, and nothing arrives.
+        if (refused) {
+            Edge edge{from, port, -1, far, portClass, false, false, {}};
+            edge.process = ospf;
+            edge.dead = true;
+            (refused->reached == 0 ? edge.refusedBeforeSend : edge.refusedAtSend) = true;
+            edge.refusal = std::move(refused->texts);
+            edge.routerErrors = true;
+            into.push_back(int(edges.size()));
+            edges.push_back(std::move(edge));
+            continue;
+        }
         // A peer whose RIP runs on the far port takes the copy in as a RIP
         // update, the database riding on with what it hands on: should a
         // copy go there, the network is the exchange's.
@@ -1405,6 +1434,15 @@ bool DistanceVectorFlood::State::framedTo(NodeInterface* port, NodeInterface* fa
         return false;
     const Config* switching = way->in->getNode()->getRunningConfig();
     return switching && !way->out->isPassive(switching->getRipProtocol());
+}
+
+bool DistanceVectorFlood::State::plainButSerial(NodeInterface* port, NodeInterface* far)
+{
+    const auto& cable = port->getConnection();
+    return dynamic_cast<SerialInterface*>(port) && dynamic_cast<SerialInterface*>(far) && cable->getDestinationInterface()
+        && cable->getSourceInterface() && port->getOtherEnd() == far && port->getSubInterfaces().isEmpty() && addressed(port)
+        && !port->isSwitching() && far->getSubInterfaces().isEmpty() && addressed(far) && far->getSTPState() == 1
+        && !far->isSwitching();
 }
 
 // Whether a peer of an OSPF copy runs OSPF alone, or beside RIP, as the
@@ -1572,6 +1610,12 @@ bool DistanceVectorFlood::State::passiveFor(NodeInterface* far, int as)
 void DistanceVectorFlood::State::note(int e, Note what)
 {
     Edge& edge = edges[std::size_t(e)];
+    if (what == REFUSED && edge.routerErrors) {
+        if (routerErrorOf.empty())
+            routerErrorOf.assign(members.size(), -1);
+        routerErrorOf[std::size_t(edge.from)] = e;
+        return;
+    }
     if (edge.noted & what)
         return;
     edge.noted |= what;
@@ -2596,6 +2640,9 @@ void DistanceVectorFlood::State::commit()
             what == PASSIVE_OUT ? QStringLiteral("passiveTransmit") : QStringLiteral("passiveReceive"),
             QVariantList{port->getName(), port->getNode()->getName()}));
     }
+    for (std::size_t m = 0; m < routerErrorOf.size(); ++m)
+        if (routerErrorOf[m] >= 0)
+            members[m].router->setErrors(edges[std::size_t(routerErrorOf[m])].refusal);
     if (recording) {
         fire(network, events, rip ? Packet::RIP_UPDATE : igrp ? Packet::IGRP_UPDATE : Packet::EIGRP_UPDATE);
         keepEventBuffer(std::move(events));

@@ -1695,6 +1695,43 @@ TEST_F(DistanceVectorFloodTest, ASecondEigrpProcessLeavesTheSame)
     expectSameBothWays(chain, true);
 }
 
+// OSPF's copy of RIP's routes over a serial link that refuses it, as a
+// half-typed lab has it (the fixture's serial link changes, and frame relay
+// straight between the two routers): refused before it leaves, or thrown
+// back by a far end clocking without its rate, it leaves its texts as the
+// router's errors, the last refusal standing, as RIP's own update over the
+// link leaves them as the network's.
+TEST_F(DistanceVectorFloodTest, OspfCopiesOverRefusingSerialLinksLeaveTheSame)
+{
+    const auto rip = kv::RoutingProtocol::Rip;
+    Description line = grid(1, 4, rip, 1);
+    line.runs.remove(3);
+    line.ospf << 2 << 3;
+    line.lans << 0 << 3;
+    line.loopbacks << 1;
+    auto changes = kvtest::serialLinkChanges();
+    for (auto& change : kvtest::straightFrameChanges())
+        changes.push_back(std::move(change));
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        protocol_ = rip;
+        compareSessions([&, change = change](bool replay) {
+            build(line, replay);
+            QStringList states{dump()};
+            auto* clocking = dynamic_cast<kv::SerialInterface*>(port(r(2), "S0/0"));
+            change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
+            states << dump();
+            time->advance(1000);
+            network->requestRIPUpdates();
+            states << dump();
+            time->advance(60 * 1000);
+            states << dump();
+            return states;
+        }, "dv-ospf-refused-");
+        EXPECT_TRUE(admitted(rip));
+    }
+}
+
 // What the replay leaves to the exchange still ends the same, since the
 // exchange runs: a third EIGRP process with statements, a second beside
 // RIP, IS-IS beside RIP, and a third IGRP process keep the replay out.
