@@ -381,6 +381,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     static bool ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far);
     // plainCable but for what a serial link itself refuses.
     static bool plainButSerial(NodeInterface* port, NodeInterface* far);
+    // Whether OSPF's copy out of `port` goes along a frame-relay switch's PVC
+    // towards `far` and is refused on the way or by `far` (framedTo takes
+    // the way that carries it there).
+    static bool framedAway(NodeInterface* port, NodeInterface* far);
     static bool framedTo(NodeInterface* port, NodeInterface* far);
     // Appends the far end's refusal of a shut port.
     static void refuseShut(Edge& edge);
@@ -1305,8 +1309,10 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
             if (!cabled && !(refused = serialRefusal(port, far)) && !(refused = framedRefusal(port, far)))
                 return false;
         }
-        if ((framed ? !framedTo(port, far) : !cabled && !refused) || far->isShutDown() || port->isPassive(member.process)
-            || !ospfPeerQuiet(router, *peer, far))
+        // Along a PVC the way may refuse the copy too, as it refuses RIP's update.
+        const bool framedRefused = framed && !framedTo(port, far) && framedAway(port, far);
+        if ((framed ? !framedTo(port, far) && !framedRefused : !cabled && !refused)
+            || (far->isShutDown() && !framedRefused) || port->isPassive(member.process) || !ospfPeerQuiet(router, *peer, far))
             return false;
         // The copy goes in the first area both hold; with none, nothing leaves.
         const Router::OspfAreaList areas = router.ospfAreaList();
@@ -1329,6 +1335,25 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
             edge.routerErrors = true;
             into.push_back(int(edges.size()));
             edges.push_back(std::move(edge));
+            continue;
+        }
+        // Refused on its way along the PVC, or by the far port, alike.
+        if (framedRefused) {
+            const std::size_t before = into.size();
+            if (!admitFrame(from, port, ospf, into) || into.size() != before + 1)
+                return false;
+            Edge& way = edges[std::size_t(into.back())];
+            way.routerErrors = true;
+            if (way.switched && way.floodEnd > way.floodBegin) {
+                if (way.floodEnd != way.floodBegin + 1 || flood[way.floodBegin].leg < 0)
+                    return false;
+                Edge& leg = edges[std::size_t(flood[way.floodBegin].leg)];
+                if (!leg.dead || leg.passiveIn)
+                    return false;
+                leg.routerErrors = true;
+            } else if (!way.dead) {
+                return false;
+            }
             continue;
         }
         // A peer whose RIP runs on the far port takes the copy in as a RIP
@@ -1431,6 +1456,16 @@ bool DistanceVectorFlood::State::framedTo(NodeInterface* port, NodeInterface* fa
     const std::optional<FrameWay> way = frameWay(port);
     if (!way || way->reached != 4 || !way->wrongDlci.isEmpty() || way->far != far || !port->getSubInterfaces().isEmpty()
         || !far->getSubInterfaces().isEmpty() || !addressed(port) || !addressed(far) || far->getSTPState() != 1)
+        return false;
+    const Config* switching = way->in->getNode()->getRunningConfig();
+    return switching && !way->out->isPassive(switching->getRipProtocol());
+}
+
+bool DistanceVectorFlood::State::framedAway(NodeInterface* port, NodeInterface* far)
+{
+    const std::optional<FrameWay> way = frameWay(port);
+    if (!way || way->far != far || !port->getSubInterfaces().isEmpty() || !far->getSubInterfaces().isEmpty()
+        || !addressed(port) || far->getSTPState() != 1)
         return false;
     const Config* switching = way->in->getNode()->getRunningConfig();
     return switching && !way->out->isPassive(switching->getRipProtocol());

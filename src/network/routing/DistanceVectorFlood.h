@@ -123,9 +123,10 @@ enum class RoutingProtocol;
 // from the copy's link-state database (the copy goes out and is received,
 // the peer's processes scanning their tables; a router without such a peer,
 // or holding no area yet, sends nothing; one whose RIP runs there gives the
-// refresh to the exchange should a copy go there; a serial cable that
-// refuses the copy refuses it as it refuses RIP's update, the texts its
-// router's errors, the last refusal standing), or into a switch where
+// refresh to the exchange should a copy go there; a serial cable, or a
+// PVC's way or far port, that refuses the copy refuses it as it refuses
+// RIP's update, the texts its router's errors, the last refusal standing),
+// or into a switch where
 // each router runs no RIP (one copy for each OSPF router there with an area
 // in common, each flooded to every device, merging no records), no
 // area range, virtual link, border router at the peer or backbone peer of a

@@ -702,14 +702,14 @@ TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
     network->requestRIPUpdates();
     EXPECT_TRUE(r(3).getOspfLsaDb()->getRouterLinks(0).contains(link));
 
-    // Along a frame-relay switch's PVC, the copy crosses the switch to R3;
-    // a fault on the way is left to the exchange.
+    // Along a frame-relay switch's PVC, the copy crosses the switch to R3,
+    // or is refused on the way as RIP's own update is, the texts R2's errors.
     using Frame = kvtest::FloodLayout::FrameLink;
-    for (const Frame::Fault fault : {Frame::None, Frame::WrongDlci, Frame::SwitchPortShut}) {
+    for (int fault = Frame::None; fault < Frame::Faults; ++fault) {
         SCOPED_TRACE(fault);
         Description framed = line;
-        framed.frameLinks = {{2, fault}};
-        expectSameBothWays(framed, fault == Frame::None);
+        framed.frameLinks = {{2, Frame::Fault(fault)}};
+        expectSameBothWays(framed, true);
     }
     // R2's OSPF typed without its statements: it holds no area, so no copy leaves.
     Description bare = line;
