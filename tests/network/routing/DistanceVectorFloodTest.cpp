@@ -508,6 +508,18 @@ Description lab(kv::RoutingProtocol protocol, int kind, bool triangle)
     return d;
 }
 
+// R0 - R1 - R2 - R3 in a line, RIP on the first three, OSPF on the last
+// two: R2 hands RIP's routes on to R3 in OSPF's copies.
+Description ripOspfLine()
+{
+    Description line = grid(1, 4, kv::RoutingProtocol::Rip, 1);
+    line.runs.remove(3);
+    line.ospf << 2 << 3;
+    line.lans << 0 << 3;
+    line.loopbacks << 1;
+    return line;
+}
+
 TEST_F(DistanceVectorFloodTest, GridsAndLabsLeaveTheSame)
 {
     for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 1}, std::pair{kv::RoutingProtocol::Rip, 2},
@@ -685,11 +697,7 @@ TEST_F(DistanceVectorFloodTest, OtherProtocolsBesideLeaveTheSame)
 TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
 {
     const auto rip = kv::RoutingProtocol::Rip;
-    Description line = grid(1, 4, rip, 1);
-    line.runs.remove(3);
-    line.ospf << 2 << 3;
-    line.lans << 0 << 3;
-    line.loopbacks << 1;
+    Description line = ripOspfLine();
     expectSameBothWays(line, true);
 
     // A link R2 holds and R3 lacks: R3 learns it, by the exchange.
@@ -1597,9 +1605,7 @@ TEST_F(DistanceVectorFloodTest, FrameRelaySwitchesLeaveTheSame)
 // arrives, with the exchange's texts, or crosses as by any cable.
 TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
 {
-    auto changes = kvtest::serialLinkChanges();
-    for (auto& change : kvtest::straightFrameChanges())
-        changes.push_back(std::move(change));
+    const auto changes = kvtest::serialAndStraightFrameChanges();
     for (const auto& [protocol, kind] : {std::pair{kv::RoutingProtocol::Rip, 2}, std::pair{kv::RoutingProtocol::Eigrp, 10},
                                          std::pair{kv::RoutingProtocol::Igrp, 10}})
         for (const auto& [name, change] : changes) {
@@ -1704,14 +1710,8 @@ TEST_F(DistanceVectorFloodTest, ASecondEigrpProcessLeavesTheSame)
 TEST_F(DistanceVectorFloodTest, OspfCopiesOverRefusingSerialLinksLeaveTheSame)
 {
     const auto rip = kv::RoutingProtocol::Rip;
-    Description line = grid(1, 4, rip, 1);
-    line.runs.remove(3);
-    line.ospf << 2 << 3;
-    line.lans << 0 << 3;
-    line.loopbacks << 1;
-    auto changes = kvtest::serialLinkChanges();
-    for (auto& change : kvtest::straightFrameChanges())
-        changes.push_back(std::move(change));
+    Description line = ripOspfLine();
+    const auto changes = kvtest::serialAndStraightFrameChanges();
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
         protocol_ = rip;

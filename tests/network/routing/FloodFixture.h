@@ -239,6 +239,15 @@ inline std::vector<std::pair<const char*, SerialChange>> straightFrameChanges()
     };
 }
 
+// Both lists above, one after the other.
+inline std::vector<std::pair<const char*, SerialChange>> serialAndStraightFrameChanges()
+{
+    auto changes = serialLinkChanges();
+    for (auto& change : straightFrameChanges())
+        changes.push_back(std::move(change));
+    return changes;
+}
+
 // A few serial links, not through a frame-relay switch, that refuse what crosses them.
 inline void addRefusingLinks(FloodLayout& d, std::mt19937& random)
 {

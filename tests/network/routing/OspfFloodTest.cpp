@@ -2108,9 +2108,7 @@ TEST_F(OspfFloodTest, FrameRelaySwitchesLeaveTheSame)
 // port's own.
 TEST_F(OspfFloodTest, SerialLinksThatRefuseLeaveTheSame)
 {
-    auto changes = kvtest::serialLinkChanges();
-    for (auto& change : kvtest::straightFrameChanges())
-        changes.push_back(std::move(change));
+    const auto changes = kvtest::serialAndStraightFrameChanges();
     for (const auto& [name, change] : changes) {
         for (const bool bare : {false, true}) {
             SCOPED_TRACE(name);
