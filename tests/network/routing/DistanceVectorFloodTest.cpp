@@ -449,6 +449,23 @@ protected:
         return states;
     }
 
+    // `d` built, then the serial link at router i's S0/0 changed (its
+    // clocking end first), the protocol refreshed, and a minute on.
+    QStringList changedLinkSession(const Description& d, int i, const kvtest::SerialChange& change, bool replay)
+    {
+        build(d, replay);
+        QStringList states{dump()};
+        auto* clocking = dynamic_cast<kv::SerialInterface*>(port(r(i), "S0/0"));
+        change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
+        states << dump();
+        time->advance(1000);
+        network->requestUpdates(d.protocol);
+        states << dump();
+        time->advance(60 * 1000);
+        states << dump();
+        return states;
+    }
+
     // Whether the replay takes the network as a refresh finds it, its
     // protocol's routes dropped (which ends this network's use).
     bool admitted(kv::RoutingProtocol protocol)
@@ -1611,19 +1628,8 @@ TEST_F(DistanceVectorFloodTest, SerialLinksThatRefuseLeaveTheSame)
         for (const auto& [name, change] : changes) {
             SCOPED_TRACE(name);
             protocol_ = protocol;
-            compareSessions([&, protocol = protocol, kind = kind, change = change](bool replay) {
-                build(grid(3, 3, protocol, kind), replay);
-                QStringList states{dump()};
-                auto* clocking = dynamic_cast<kv::SerialInterface*>(port(r(3), "S0/0"));
-                change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
-                states << dump();
-                time->advance(1000);
-                network->requestUpdates(protocol);
-                states << dump();
-                time->advance(60 * 1000);
-                states << dump();
-                return states;
-            }, "dv-");
+            const Description d = grid(3, 3, protocol, kind);
+            compareSessions([&, change = change](bool replay) { return changedLinkSession(d, 3, change, replay); }, "dv-");
             EXPECT_TRUE(admitted(protocol));
         }
 }
@@ -1715,19 +1721,8 @@ TEST_F(DistanceVectorFloodTest, OspfCopiesOverRefusingSerialLinksLeaveTheSame)
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
         protocol_ = rip;
-        compareSessions([&, change = change](bool replay) {
-            build(line, replay);
-            QStringList states{dump()};
-            auto* clocking = dynamic_cast<kv::SerialInterface*>(port(r(2), "S0/0"));
-            change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
-            states << dump();
-            time->advance(1000);
-            network->requestRIPUpdates();
-            states << dump();
-            time->advance(60 * 1000);
-            states << dump();
-            return states;
-        }, "dv-ospf-refused-");
+        compareSessions([&, change = change](bool replay) { return changedLinkSession(line, 2, change, replay); },
+                        "dv-ospf-refused-");
         EXPECT_TRUE(admitted(rip));
     }
 }
