@@ -1454,11 +1454,7 @@ std::optional<int> DistanceVectorFlood::State::admitOspfSwitch(int from, IPProto
 bool DistanceVectorFlood::State::framedTo(NodeInterface* port, NodeInterface* far)
 {
     const std::optional<FrameWay> way = frameWay(port);
-    if (!way || way->reached != 4 || !way->wrongDlci.isEmpty() || way->far != far || !port->getSubInterfaces().isEmpty()
-        || !far->getSubInterfaces().isEmpty() || !addressed(port) || !addressed(far) || far->getSTPState() != 1)
-        return false;
-    const Config* switching = way->in->getNode()->getRunningConfig();
-    return switching && !way->out->isPassive(switching->getRipProtocol());
+    return way && way->reached == 4 && way->wrongDlci.isEmpty() && addressed(far) && framedAway(port, far);
 }
 
 bool DistanceVectorFlood::State::framedAway(NodeInterface* port, NodeInterface* far)
