@@ -270,9 +270,11 @@ inline void addNatPorts(FloodLayout& d, std::mt19937& random)
 }
 
 // A few serial links, neither through a frame-relay switch nor refusing
-// otherwise, framed for frame relay straight between their routers.
-inline void addStraightFrames(FloodLayout& d, std::mt19937& random)
+// otherwise, framed for frame relay straight between their routers; drawn
+// by a generator of their own, so that the rest of a mesh stays as it was.
+inline void addStraightFrames(FloodLayout& d)
 {
+    std::mt19937 random(unsigned(d.routers * 229 + int(d.links.size()) * 13 + 7));
     const auto refusing = [&d](int l) {
         return std::any_of(d.refusingLinks.cbegin(), d.refusingLinks.cend(), [l](const auto& r) { return r.first == l; });
     };

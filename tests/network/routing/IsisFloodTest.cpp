@@ -418,9 +418,8 @@ Description randomMesh(std::mt19937& random)
     // Address translation on a few ports, drawn apart as well.
     std::mt19937 nat(unsigned(d.routers * 173 + int(d.links.size()) * 3 + 1));
     kvtest::addNatPorts(d, nat);
-    // Frame relay straight between two routers on a few serial links, apart too.
-    std::mt19937 straight(unsigned(d.routers * 229 + int(d.links.size()) * 13 + 7));
-    kvtest::addStraightFrames(d, straight);
+    // Frame relay straight between two routers on a few serial links.
+    kvtest::addStraightFrames(d);
     return d;
 }
 
@@ -572,9 +571,10 @@ TEST_F(IsisFloodTest, FrameRelayAndRefusingSerialsLeaveTheSame)
         expectSameBothWays(framed, true);
     }
     // Frame relay straight between two routers, each way it is typed.
-    const int changes = int(kvtest::straightFrameChanges().size());
+    const auto straightChanges = kvtest::straightFrameChanges();
+    const int changes = int(straightChanges.size());
     for (int c = 0; c < changes; ++c) {
-        SCOPED_TRACE(kvtest::straightFrameChanges()[std::size_t(c)].first);
+        SCOPED_TRACE(straightChanges[std::size_t(c)].first);
         Description straight = grid(3, 3);
         straight.straightFrames = {{5, c}, {11, (c + 1) % changes}};
         expectSameBothWays(straight, true);

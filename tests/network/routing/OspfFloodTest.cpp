@@ -1813,9 +1813,8 @@ void mixEverything(Description& d, std::mt19937& random)
     if (frames() % 3u == 0)
         kvtest::addFrameLinks(d, frames);
     kvtest::addRefusingLinks(d, frames);
-    // Frame relay straight between two routers on a few serial links, apart too.
-    std::mt19937 straight(unsigned(d.routers * 229 + int(d.links.size()) * 13 + 7));
-    kvtest::addStraightFrames(d, straight);
+    // Frame relay straight between two routers on a few serial links.
+    kvtest::addStraightFrames(d);
 }
 
 // Links through frame-relay switches among the rest, some with a step
@@ -1826,8 +1825,7 @@ TEST_F(OspfFloodTest, RandomMeshesWithFrameRelayLeaveTheSame)
     compareRandomMeshes(20261241, 60,
                         [](Description& d, std::mt19937& random) {
                             kvtest::addFrameLinks(d, random);
-                            std::mt19937 straight(unsigned(d.routers * 229 + int(d.links.size()) * 13 + 7));
-                            kvtest::addStraightFrames(d, straight);
+                            kvtest::addStraightFrames(d);
                         },
                         taken);
     EXPECT_GE(taken.admitted, 40);

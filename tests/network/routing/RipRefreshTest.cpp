@@ -816,9 +816,8 @@ Description randomMesh(std::mt19937& random)
     // Address translation on a few ports, drawn apart as well.
     std::mt19937 nat(unsigned(d.routers * 173 + int(d.links.size()) * 3 + 1));
     kvtest::addNatPorts(d, nat);
-    // Frame relay straight between two routers on a few serial links, apart too.
-    std::mt19937 straight(unsigned(d.routers * 229 + int(d.links.size()) * 13 + 7));
-    kvtest::addStraightFrames(d, straight);
+    // Frame relay straight between two routers on a few serial links.
+    kvtest::addStraightFrames(d);
     return d;
 }
 
