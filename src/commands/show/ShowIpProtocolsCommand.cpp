@@ -122,9 +122,15 @@ QString ShowIPProtocolsCommand::buildRipOutput(Router& router)
     }
     out += kv::text(9) + kv::text(10) + kv::text(11);
     if (rip) {
+        // RIP's statements are classful: two typed in one network are one network.
+        QStringList listed;
         for (const auto& statement : rip->getNetworks()) {
             const auto classful = statement.network.getClassfulAddress();
-            out += QStringLiteral("\n    ") + (classful ? *classful : statement.network).toString();
+            const QString network = (classful ? *classful : statement.network).toString();
+            if (listed.contains(network))
+                continue;
+            listed << network;
+            out += QStringLiteral("\n    ") + network;
         }
     }
     out = passiveInterfaceStatus(rip, router, out);

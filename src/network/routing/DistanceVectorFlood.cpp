@@ -784,9 +784,7 @@ bool DistanceVectorFlood::State::admitRouters()
         }
         member.takes = !member.process->getNetworks().isEmpty();
         member.summarises = router->isAutoSummary() && (!rip || member.kind == 2);
-        // Two statements of one classful network list its routes twice in an
-        // update; the second copy only repeats what the first did at each
-        // router it reaches, in the same packets, so one copy leaves the same.
+        // An update lists a route once, whichever of its statements cover it.
         for (const auto& statement : member.process->getNetworks())
             if (const std::optional<Address> classful = statement.network.getClassfulAddress())
                 member.statements.push_back(*classful);
@@ -892,13 +890,6 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
             }
             return true;
         };
-        // Its own debug lines count each route the update lists: two
-        // statements in one classful network would list its routes twice.
-        const auto listsTwice = [](std::vector<Address> statements) {
-            std::sort(statements.begin(), statements.end(),
-                      [](const Address& a, const Address& b) { return a.toString() < b.toString(); });
-            return std::adjacent_find(statements.begin(), statements.end()) != statements.end();
-        };
         // A second process takes each update after the first and hands on
         // what it finds held as it came, as a process beside it does.
         std::optional<SecondProcess> second;
@@ -913,8 +904,6 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
             if (!statementsOf(*next, second->statements, second->loopbacks))
                 return false;
             second->debugged = !next->getDebugListeners().isEmpty();
-            if (second->debugged && listsTwice(second->statements))
-                return false;
         }
         // The router hands an update to RIP, then to each EIGRP process,
         // before IGRP: the first installs what IGRP would and hands it on by
@@ -977,8 +966,6 @@ bool DistanceVectorFlood::State::admitIgrpRouters()
             multiKind = true;
         member.second = std::move(second);
         if (!process->getDebugListeners().isEmpty()) {
-            if (listsTwice(member.statements))
-                return false;
             if (igrpDebugged.empty())
                 igrpDebugged.assign(members.size(), 0);
             igrpDebugged.push_back(1);
@@ -1068,19 +1055,6 @@ bool DistanceVectorFlood::State::admitDebugged()
         if (debugged.empty())
             debugged.assign(members.size(), 0);
         debugged[m] = 1;
-    }
-    if (debugged.empty())
-        return true;
-    // The lines list every copy of a route an update holds: a router listing
-    // a network twice (two statements in one classful network, or its default
-    // route with each statement) is left to the exchange.
-    for (const Member& member : members) {
-        std::vector<Address> statements = member.statements;
-        std::sort(statements.begin(), statements.end(), [](const Address& a, const Address& b) { return a.toString() < b.toString(); });
-        if (std::adjacent_find(statements.begin(), statements.end()) != statements.end())
-            return false;
-        if (member.statements.size() > 1 && static_cast<const RipProtocol*>(member.process)->isDefaultInfoOriginate())
-            return false;
     }
     return true;
 }

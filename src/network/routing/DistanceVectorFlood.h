@@ -142,10 +142,7 @@ enum class RoutingProtocol;
 // routers or a second frame-relay switch on a PVC); a
 // dead-route scan an update sets off would drop nothing; a route under
 // another key than its own is a static one, its own key free in its table
-// and next to the other in key order; a router listened to for RIP's debug
-// output lists no route twice (two statements in one
-// classful network, or its default with two statements, whose copies its
-// lines would show); and the update ports are addressed and cabled to
+// and next to the other in key order; and the update ports are addressed and cabled to
 // addressed routers or hosts, or to a switch whose other ports lead to them.
 // A port shut at the far end refuses the update there, which the replay
 // records as the exchange does.
@@ -172,8 +169,7 @@ enum class RoutingProtocol;
 // beside IGRP only where no update arrives at a port IGRP covers, as beside
 // RIP. It takes a network whose IGRP routers each run one or two IGRP
 // processes (each writing its own debug lines) and hold no EIGRP summary
-// address, and no two statements in one classful network where its debug
-// lines are read (they count each copy), the other conditions as above.
+// address, the other conditions as above.
 // Anything else runs the exchange.
 class DistanceVectorFlood : public FloodReplay, public FloodSwitch<DistanceVectorFlood> {
 public:

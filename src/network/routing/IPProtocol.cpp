@@ -14,6 +14,8 @@
 #include "network/routing/RouteException.h"
 #include "network/routing/RoutingClock.h"
 
+#include <QSet>
+
 #include <exception>
 
 namespace kv {
@@ -561,9 +563,24 @@ QList<Address> IPProtocol::statementAddresses() const
 
 void IPProtocol::broadcastNetworks()
 {
+    // A route two statements cover (both in one classful network, or RIP's
+    // originated default beside each) is listed once, by the first.
     RouteList all;
-    for (const Address& network : statementAddresses())
-        all << buildAdvertisedRoutes(network);
+    QSet<QString> listed;
+    const QList<Address> statements = statementAddresses();
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const RouteList routes = buildAdvertisedRoutes(statements[i]);
+        if (statements.size() == 1) {
+            all = routes;
+            break;
+        }
+        const qsizetype before = all.size();
+        for (const auto& route : routes)
+            if (route && !listed.contains(route->getKey()))
+                all << route;
+        for (qsizetype k = before; k < all.size(); ++k)
+            listed.insert(all[k]->getKey());
+    }
     if (!all.isEmpty())
         broadcastNetworks(all, nullptr, nullptr);
 }

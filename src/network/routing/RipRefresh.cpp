@@ -793,15 +793,25 @@ bool RipRefresh::refresh(RipProtocol& process)
         || !process.ripRunning())
         return false;
 
-    // What the update lists, statement by statement, in table order; a route
-    // of another protocol goes out as passed into RIP by this router.
+    // What the update lists, statement by statement, in table order, a route
+    // an earlier statement listed not again; a route of another protocol goes
+    // out as passed into RIP by this router.
     std::vector<Entry> listed;
-    for (const Address& statement : process.statementAddresses()) {
+    const QList<Address> statements = process.statementAddresses();
+    const Config::RoutingTable& table = router->getRoutingTable();
+    std::vector<bool> taken(statements.size() > 1 ? std::size_t(table.size()) : 0);
+    for (const Address& statement : statements) {
         const std::optional<Address> classful = statement.getClassfulAddress();
-        for (const auto& route : std::as_const(router->getRoutingTable()))
-            if (route && process.advertises(*route, classful))
-                listed.push_back(Entry{route.get(), route->getMetric(),
-                                       route->isIpProtocol() && !route->isRIP() && !route->isRIP2() ? router : nullptr});
+        std::size_t at = 0;
+        for (auto it = table.cbegin(); it != table.cend(); ++it, ++at) {
+            const auto& route = *it;
+            if (!route || !process.advertises(*route, classful) || (!taken.empty() && taken[at]))
+                continue;
+            if (!taken.empty())
+                taken[at] = true;
+            listed.push_back(Entry{route.get(), route->getMetric(),
+                                   route->isIpProtocol() && !route->isRIP() && !route->isRIP2() ? router : nullptr});
+        }
     }
     // Nothing listed, nothing is sent (a statement whose network has no port up yet).
     if (listed.empty())

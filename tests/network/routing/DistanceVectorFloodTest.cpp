@@ -1085,11 +1085,20 @@ TEST_F(DistanceVectorFloodTest, DebugOutputLeavesTheSame)
         line.debugRip << 0 << 1 << 2 << 3;
         expectSameBothWays(line, true);
     }
-    // Two statements in one classful network list its routes twice: the exchange runs.
-    Description twice = lab(kv::RoutingProtocol::Rip, 2, false);
-    twice.twice << 1;
-    twice.debugRip << 2;
-    expectSameBothWays(twice, false);
+    // An update lists each route once: with two statements in one classful
+    // network, and with a default route originated beside several statements.
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        Description twice = lab(kv::RoutingProtocol::Rip, version, false);
+        twice.twice << 1;
+        twice.debugRip << 1 << 2;
+        expectSameBothWays(twice, true);
+        twice.wideStatements = {0};
+        twice.staticDefaults << std::pair{0, QStringLiteral("192.168.100.10")};
+        twice.defaultOriginate << 0;
+        twice.debugRip << 0;
+        expectSameBothWays(twice, true);
+    }
 }
 
 // EIGRP summary addresses replace the routes they cover out of their port,

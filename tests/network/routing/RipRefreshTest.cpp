@@ -44,6 +44,9 @@ struct Description : kvtest::FloodLayout {
     QList<int> hosts;        // routers with a host cabled to F0/1 (none of `lans`)
     QList<int> linkless;     // routers whose RIP lacks the links' network statement
     QList<std::pair<int, int>> debugged;  // router, and 1: `debug ip rip`, 2: its events, 3: both
+    QList<int> twice;        // routers with a second statement in 10.0.0.0 (10.1.0.0)
+    // Routers with a static default (to the first link's far end) that they originate.
+    QList<int> originating;
     // Serial links half typed: the clocking end without its clock rate; PPP
     // at the first end only, or at both with CHAP on the first and no users.
     QList<std::pair<int, const char*>> unclocked;
@@ -138,6 +141,13 @@ protected:
         }
         for (int i : d.rip)
             runRip(*routers[i], d.version1.contains(i) ? 1 : d.version, d.autoSummary, !d.linkless.contains(i));
+        for (int i : d.twice)
+            process(*routers[i]).addNetworkStatement(QStringLiteral("10.1.0.0"), {ip("10.1.0.0"), std::nullopt, 0});
+        for (int i : d.originating) {
+            const kv::NodeInterface* far = port(*routers[i], "S0/0")->getOtherEnd();
+            routers[i]->addRoute(ip("0.0.0.0"), ip("0.0.0.0"), *far->getIPConfig().getIPAddress());
+            static_cast<kv::RipProtocol&>(process(*routers[i])).setDefaultInfoOriginate(true);
+        }
         for (const auto& [i, name] : d.passive)
             port(*routers[i], name)->setPassive(routers[i]->getRipProtocol(), true);
         for (const auto& [i, name] : d.unclocked)
@@ -703,6 +713,12 @@ TEST_F(RipRefreshTest, DebugLinesLeaveTheSame)
     d.passive = {{1, "S0/0"}};
     d.debugged = {{1, 1}, {2, 2}, {4, 3}};
     expectSame(d, "rip-debug-");
+    // Each route listed once: a second statement in one classful network, a
+    // default originated beside several statements.
+    Description twice = d;
+    twice.twice << 1 << 4;
+    twice.originating << 1;
+    expectSame(twice, "rip-debug-twice-");
 
     build(d, true);
     time->advance(120 * 1000);
