@@ -1190,6 +1190,21 @@ bool OspfFlood::State::admitHandOn()
             NodeInterface* far = farEnd(port);
             Node* node = far ? far->getNode() : nullptr;
             auto* router = node && node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+            // A host on a LAN the process covers takes the update and keeps
+            // nothing; its port refuses it as a router's port without OSPF does.
+            if (node && node->isHost() && far->getConnection() == port->getConnection()) {
+                const bool plain = plainCable(port, far);
+                if (!plain && !bareCable(port, far))
+                    return false;
+                HandOnPort out{port, far, node};
+                auto& bundle = NetworkResources::getInstance();
+                if (!plain)
+                    out.refused << bundle.get(QStringLiteral("notsamesub")) << bundle.get(QStringLiteral("missingipadd"));
+                if (far->isShutDown())
+                    out.refused << bundle.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+                members[std::size_t(b)].handOnPorts.push_back(std::move(out));
+                continue;
+            }
             // A cable half laid (while it is being connected) is no cable yet.
             if (!router || router == self || !router->getRunningConfig() || far->getConnection() != port->getConnection())
                 return false;

@@ -64,8 +64,9 @@ namespace kv {
 // dropped, merges the records and hands on what it took itself; the
 // replay takes it where each such port is a cable to a router, one of the
 // replay (a border router there summarises as from any neighbour) or one of
-// other protocols alone that only scans for aged routes, whose port has an
-// address or none at all (refused, as while a lab is typed), or a serial
+// other protocols alone that only scans for aged routes, or to a host,
+// which keeps nothing, whose port has an address or none at all (refused,
+// as while a lab is typed; a host's port shut refuses it too), or a serial
 // link that refuses what crosses it (a far end clocking without its rate,
 // framings that differ, CHAP unanswered), no port of it
 // is passive for OSPF, no update reaches it across a switch where it hands

@@ -34,6 +34,10 @@ struct Description : kvtest::FloodLayout {
     QMap<int, QString> otherProtocol;
     QList<int> elevenLinks;  // links (by index) addressed in 11.0.0.0 instead of 10.0.0.0
     QList<std::pair<int, const char*>> bare;  // cabled ports left without an address, as while a lab is typed
+    // router, kind: a host on its F0/1, their LAN 192.168.<100 + router>.0 in
+    // the statements of the process beside OSPF; 0 addressed, 1 the host
+    // without its address, 2 the host's port shut.
+    QList<std::pair<int, int>> hosts;
     // Routers on a stick: F0/1's sub-interfaces for VLANs 10 and 20 on a
     // switch's trunk, a host in each VLAN.
     QList<int> sticks;
@@ -174,6 +178,15 @@ protected:
                     port(*switches[b], here.constData())->setShutdown(true);
             }
         }
+        for (const auto& [r, kind] : d.hosts) {
+            kv::Node& host = *network->add(std::make_unique<kv::Host>());
+            cable(*routers[r], "F0/1", host, "E0/0");
+            up(*routers[r], "F0/1", qPrintable(QStringLiteral("192.168.%1.1").arg(100 + r)));
+            if (kind != 1)
+                up(host, "E0/0", qPrintable(QStringLiteral("192.168.%1.10").arg(100 + r)));
+            if (kind == 2)
+                port(host, "E0/0")->setShutdown(true);
+        }
         for (const auto& [r, name] : d.bare) {
             kv::NodeInterface* p = port(*routers[r], name);
             p->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
@@ -226,7 +239,8 @@ protected:
         for (const auto& [r, name] : d.passive)
             port(*routers[r], name)->setPassive(routers[r]->findOspfProtocol(1), true);
         for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it)
-            runOther(*routers[it.key()], *it, it.key());
+            runOther(*routers[it.key()], *it, it.key(),
+                     std::any_of(d.hosts.cbegin(), d.hosts.cend(), [&](const auto& h) { return h.first == it.key(); }));
         endBuild(d);
         for (const auto& [r, area, peer] : d.virtualLinks)
             if (auto* process = dynamic_cast<kv::OspfProtocol*>(routers[r]->findOspfProtocol(1)))
@@ -286,7 +300,7 @@ protected:
             network->requestOspfUpdates();
     }
 
-    void runOther(kv::Router2600& r, const QString& protocol, int number)
+    void runOther(kv::Router2600& r, const QString& protocol, int number, bool hostLan = false)
     {
         kv::Config& config = *r.getRunningConfig();
         if (protocol == QLatin1String("isis")) {
@@ -314,6 +328,10 @@ protected:
                               : protocol.endsWith(QLatin1String("eleven")) ? QStringLiteral("11.0.0.0")
                                                                             : QStringLiteral("10.0.0.0");
         process->addNetworkStatement(network, {ip(qPrintable(network)), std::nullopt, 0});
+        if (hostLan) {
+            const QString lan = QStringLiteral("192.168.%1.0").arg(100 + number);
+            process->addNetworkStatement(lan, {ip(qPrintable(lan)), std::nullopt, 0});
+        }
         config.putBoolean(running, true);
     }
 
@@ -1656,6 +1674,31 @@ TEST_F(OspfFloodTest, RandomMeshesWithVirtualLinksLeaveTheSame)
 // A RIP, IGRP or EIGRP process beside OSPF on a fifth of the OSPF routers,
 // covering their ports in 10.0.0.0 or those in 11.0.0.0 (a third of the
 // links), and a router of one of those alone here and there.
+// Hosts on the LANs of some RIP and IGRP routers beside OSPF, on a free F0/1,
+// covered by that process (EIGRP would summarise at the LAN's boundary);
+// drawn by a generator of their own, so the rest of each mesh stays as it was.
+void addHostLans(Description& d)
+{
+    std::mt19937 own(unsigned(d.routers) * 7919u + unsigned(d.links.size()));
+    const auto freeLan = [&d](int i) {
+        const auto f01 = [i](int r, const char* name) { return r == i && qstrcmp(name, "F0/1") == 0; };
+        if (d.lans.contains(i) || d.sticks.contains(i))
+            return false;
+        for (const auto& link : d.links)
+            if (f01(link.a, link.pa) || f01(link.b, link.pb))
+                return false;
+        for (const Description::Bridge& bridge : d.bridges)
+            for (const auto& [r, name] : bridge.ports)
+                if (f01(r, name))
+                    return false;
+        return true;
+    };
+    for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it)
+        if ((it->startsWith(QLatin1String("rip")) || it->startsWith(QLatin1String("igrp"))) && own() % 2u == 0
+            && freeLan(it.key()))
+            d.hosts << std::pair{it.key(), int(own() % 3u)};
+}
+
 void addProcessesHandingOn(Description& d, std::mt19937& random)
 {
     for (int i = 0; i < int(d.links.size()); ++i)
@@ -1681,6 +1724,7 @@ void addProcessesHandingOn(Description& d, std::mt19937& random)
         if (d.statements.contains(i) && !d.otherProtocol.contains(i))
             d.statements[i].clear();
     }
+    addHostLans(d);
 }
 
 TEST_F(OspfFloodTest, RandomMeshesWithProcessesHandingUpdatesOnLeaveTheSame)
@@ -1870,6 +1914,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         std::vector<Description::PortKeys> keys{};
         std::vector<Description::Bridge> bridges{};
         QList<int> unclocked{};
+        QList<std::pair<int, int>> hosts{};
     };
     // 4 x 4: columns 0-1 OSPF, column 2 both, column 3 EIGRP alone.
     QMap<int, QString> middle;
@@ -1901,6 +1946,10 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         // R6 hands on to R5, which clocks the link between them without its
         // clock rate, as a lab being typed has it: the update is thrown back.
         {"handing on to a far end clocking without its rate", {{6, "eigrp"}}, {}, {}, {}, {}, {}, {}, {}, {}, {9}},
+        // Hosts on LANs the process beside OSPF covers: one addressed, one
+        // still without its address, one whose port is shut.
+        {"handing on to hosts", {{0, "rip"}, {1, "rip"}, {2, "rip"}}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+         {{0, 2}, {1, 0}, {2, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1916,6 +1965,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         d.portKeys = c.keys;
         d.bridges = c.bridges;
         d.unclocked = c.unclocked;
+        d.hosts = c.hosts;
         for (int i : c.withoutStatements)
             d.statements[i].clear();
         for (int i : c.borders) {
