@@ -738,9 +738,15 @@ bool OspfFlood::State::admitRouters()
             idle.push_back(other);
         }
         // A process with no statement yet advertises nothing and takes in no
-        // update: the exchange passes it by as a router without OSPF.
-        if (bare(process) && router->getOspfStubs().isEmpty())
+        // update: the exchange passes it by as a router without OSPF. But a
+        // process beside it that covers ports takes OSPF's updates in and
+        // hands them on, as `router ospf` typed on a RIP router has it: left
+        // to the exchange.
+        if (bare(process) && router->getOspfStubs().isEmpty()) {
+            if (!handOnPorts(*router).empty())
+                return false;
             continue;
+        }
         // The processes beside OSPF take the update in ways of their own around the further ones.
         if (!idle.empty() && (absorbs || router->isIsisRunning()))
             return false;

@@ -72,7 +72,9 @@ namespace kv {
 // is passive for OSPF, no update reaches it across a switch where it hands
 // on to an OSPF router (the update carries the sender's whole database
 // there) and no router has a virtual link; one covering none of its ports leaves the router
-// taking OSPF's updates and handing nothing on), IS-IS beside it (it takes
+// taking OSPF's updates and handing nothing on; one covering ports beside a
+// process without statements, as `router ospf` typed on a RIP router has
+// it, runs the exchange), IS-IS beside it (it takes
 // an update after OSPF and finds nothing to change, but on a router whose
 // routes a refusal may drop, where it puts them back), area ranges only
 // where no table holds a route of OSPF's distance or over it (a summary takes

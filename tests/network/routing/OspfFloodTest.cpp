@@ -1699,6 +1699,17 @@ void addHostLans(Description& d)
             d.hosts << std::pair{it.key(), int(own() % 3u)};
 }
 
+// Now and then a router whose process beside OSPF hands updates on has
+// `router ospf` typed but no statement yet, as a lab moving to OSPF has it
+// (which runs the exchange); drawn apart as above.
+void addProcessesWithoutStatementsBeside(Description& d)
+{
+    std::mt19937 own(unsigned(d.routers) * 104729u + unsigned(d.links.size()));
+    for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it)
+        if (own() % 6u == 0 && d.statements.contains(it.key()) && *it != QLatin1String("isis"))
+            d.statements[it.key()].clear();
+}
+
 void addProcessesHandingOn(Description& d, std::mt19937& random)
 {
     for (int i = 0; i < int(d.links.size()); ++i)
@@ -1725,6 +1736,7 @@ void addProcessesHandingOn(Description& d, std::mt19937& random)
             d.statements[i].clear();
     }
     addHostLans(d);
+    addProcessesWithoutStatementsBeside(d);
 }
 
 TEST_F(OspfFloodTest, RandomMeshesWithProcessesHandingUpdatesOnLeaveTheSame)
@@ -1915,6 +1927,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         std::vector<Description::Bridge> bridges{};
         QList<int> unclocked{};
         QList<std::pair<int, int>> hosts{};
+        bool admitted = true;
     };
     // 4 x 4: columns 0-1 OSPF, column 2 both, column 3 EIGRP alone.
     QMap<int, QString> middle;
@@ -1950,6 +1963,14 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         // still without its address, one whose port is shut.
         {"handing on to hosts", {{0, "rip"}, {1, "rip"}, {2, "rip"}}, {}, {}, {}, {}, {}, {}, {}, {}, {},
          {{0, 2}, {1, 0}, {2, 1}}},
+        // OSPF typed on RIP routers: R1 and R5 have `router ospf 1` without
+        // its statements yet, and their RIP takes OSPF's updates in and hands
+        // them on, R1's to its host too: the exchange runs.
+        {"a process without statements beside RIP", {{0, "rip"}, {1, "rip"}, {2, "rip"}, {5, "rip"}}, {}, {}, {}, {},
+         {1, 5}, {}, {}, {}, {}, {{1, 0}}, false},
+        // ... R6 so among OSPF routers alone, which send it their updates.
+        {"a process without statements beside RIP among OSPF routers", {{6, "rip"}}, {}, {}, {}, {}, {6}, {}, {}, {},
+         {}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1974,7 +1995,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         }
         d.loopbacks << 0 << 15;
         d.lans << 3;
-        expectSameBothWays(d, true);
+        expectSameBothWays(d, c.admitted);
     }
 }
 
