@@ -379,6 +379,12 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     std::optional<int> admitOspfSwitch(int from, IPProtocol* ospf, NodeInterface* port, NodeInterface* far,
                                        std::vector<int>& into);
     static bool ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far);
+    // Whether every OSPF router holds the same link-state records in every
+    // area, none a border router nor of a stub area (a converged network):
+    // an OSPF copy's database, riding on with what a peer's RIP hands on,
+    // then merges nothing wherever it arrives. Asked once per admission.
+    bool ospfSettled();
+    std::optional<bool> settled;
     // plainCable but for what a serial link itself refuses.
     static bool plainButSerial(NodeInterface* port, NodeInterface* far);
     // Whether OSPF's copy out of `port` goes along a frame-relay switch's PVC
@@ -1330,11 +1336,22 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
             }
             continue;
         }
-        // A peer whose RIP runs on the far port takes the copy in as a RIP
-        // update, the database riding on with what it hands on: should a
-        // copy go there, the network is the exchange's.
+        // A peer whose RIP runs on the far port takes the copy in as any RIP
+        // update, the database riding on with what it hands on: by a plain
+        // cable, unsummarised, on a settled network (where every merge adds
+        // nothing), an edge as RIP's own; elsewhere, should a copy go there,
+        // the network is the exchange's.
         if (IPProtocol* rip = peer->getRipProtocol(); rip && (rip->coversPort(far) || far->isPassive(rip))) {
             Edge edge{from, port, -1, far, portClass, false, false, {}};
+            edge.process = ospf;
+            if (!framed && cabled && !summarises && rip->coversPort(far) && !far->isPassive(rip) && ospfSettled()
+                && admitFarRouter(edge, port) && edge.to >= 0 && judgedBy(edge) && !edge.unheard && !edge.dead
+                && edge.refusal.isEmpty() && !edge.passiveIn) {
+                into.push_back(int(edges.size()));
+                edges.push_back(edge);
+                continue;
+            }
+            edge = Edge{from, port, -1, far, portClass, false, false, {}};
             edge.process = ospf;
             edge.abandons = true;
             into.push_back(int(edges.size()));
@@ -1453,6 +1470,41 @@ bool DistanceVectorFlood::State::plainButSerial(NodeInterface* port, NodeInterfa
 // Whether a peer of an OSPF copy runs OSPF alone, or beside RIP, as the
 // replay takes it: no border router, and no area ranges or virtual links at
 // either end.
+bool DistanceVectorFlood::State::ospfSettled()
+{
+    if (settled)
+        return *settled;
+    settled = false;
+    std::vector<Router*> routers;
+    std::vector<qint64> areas;
+    for (Node* node : network.getNodes()) {
+        auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
+        if (!router || !router->getRunningConfig() || !router->isOspfRunning())
+            continue;
+        if (router->isOspfBorderRouter() || !router->getOspfStubs().isEmpty() || !ospfQuiet(*router)
+            || !router->getOspfLsaDb())
+            return false;
+        routers.push_back(router);
+        for (qint64 area : router->ospfAreaList())
+            if (std::find(areas.cbegin(), areas.cend(), area) == areas.cend())
+                areas.push_back(area);
+    }
+    for (qint64 area : areas) {
+        std::optional<LsaDatabase::AreaRecord> reference;
+        for (Router* router : routers) {
+            if (!router->hasOspfArea(area))
+                return false;
+            const LsaDatabase::AreaRecord held = router->getOspfLsaDb()->getArea(area);
+            if (!reference)
+                reference = held;
+            else if (!holdsAllLinks(held, *reference) || !holdsAllLinks(*reference, held))
+                return false;
+        }
+    }
+    settled = true;
+    return true;
+}
+
 bool DistanceVectorFlood::State::ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far)
 {
     if (&peer == &router || peer.getModel() == NodeModel::Confluo || !peer.getRunningConfig() || peer.isEigrpRunning()

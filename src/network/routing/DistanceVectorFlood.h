@@ -122,8 +122,11 @@ enum class RoutingProtocol;
 // switch's PVC that carries it to them, and would learn nothing
 // from the copy's link-state database (the copy goes out and is received,
 // the peer's processes scanning their tables; a router without such a peer,
-// or holding no area yet, sends nothing; one whose RIP runs there gives the
-// refresh to the exchange should a copy go there; a serial cable, or a
+// or holding no area yet, sends nothing; one whose RIP runs on the far port
+// takes the copy in as any RIP update where a plain cable carries it
+// unsummarised and every OSPF router holds the same link-state records (the
+// database riding on with what it hands on then adds nothing anywhere),
+// and gives the refresh to the exchange elsewhere should a copy go there; a serial cable, or a
 // PVC's way or far port, that refuses the copy refuses it as it refuses
 // RIP's update, the texts its router's errors, the last refusal standing),
 // or into a switch where

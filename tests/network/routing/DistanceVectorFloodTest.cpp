@@ -740,16 +740,32 @@ TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
     Description bare = line;
     bare.ospfBare << 2;
     expectSameBothWays(bare, true);
-    // A peer that runs RIP too: on the link, it would take the copy (the
-    // replay gives up as it sends one); on its LAN alone, it hears nothing
-    // of it and only ages its table.
+    // A peer that runs RIP too: on the link, it takes the copy in as any RIP
+    // update; on its LAN alone, it hears nothing of it and only ages its table.
     Description both = line;
     both.runs[3] = 1;
     expectSameBothWays(both, true);
-    EXPECT_FALSE(replayed(both));
+    EXPECT_TRUE(replayed(both));
     both.lanOnly << 3;
     expectSameBothWays(both, true);
     EXPECT_TRUE(replayed(both));
+    // A lab moving from RIP to OSPF: every router of a grid runs both, or
+    // those of the first two rows, each taking its neighbours' copies as
+    // RIP updates.
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        Description moved = grid(3, 3, rip, version);
+        for (int i = 0; i < 9; ++i)
+            moved.ospf << i;
+        expectSameBothWays(moved, true);
+        EXPECT_TRUE(replayed(moved));
+        Description half = grid(3, 3, rip, version);
+        for (int i = 0; i < 6; ++i)
+            half.ospf << i;
+        half.lans << 8;
+        expectSameBothWays(half, true);
+        EXPECT_TRUE(replayed(half));
+    }
     // Into a switch, with R3 and a host behind it: a copy for R3, which
     // scans its table, flooded to both; RIP's own update there too, or
     // (its statements leaving the switch out) OSPF's copy alone.
