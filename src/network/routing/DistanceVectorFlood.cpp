@@ -1467,9 +1467,6 @@ bool DistanceVectorFlood::State::plainButSerial(NodeInterface* port, NodeInterfa
         && !far->isSwitching();
 }
 
-// Whether a peer of an OSPF copy runs OSPF alone, or beside RIP, as the
-// replay takes it: no border router, and no area ranges or virtual links at
-// either end.
 bool DistanceVectorFlood::State::ospfSettled()
 {
     if (settled)
@@ -1505,6 +1502,9 @@ bool DistanceVectorFlood::State::ospfSettled()
     return true;
 }
 
+// Whether a peer of an OSPF copy runs OSPF alone, or beside RIP, as the
+// replay takes it: no border router, and no area ranges or virtual links at
+// either end.
 bool DistanceVectorFlood::State::ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far)
 {
     if (&peer == &router || peer.getModel() == NodeModel::Confluo || !peer.getRunningConfig() || peer.isEigrpRunning()
