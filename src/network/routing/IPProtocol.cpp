@@ -565,21 +565,20 @@ void IPProtocol::broadcastNetworks()
 {
     // A route two statements cover (both in one classful network, or RIP's
     // originated default beside each) is listed once, by the first.
-    RouteList all;
-    QSet<QString> listed;
     const QList<Address> statements = statementAddresses();
-    for (qsizetype i = 0; i < statements.size(); ++i) {
-        const RouteList routes = buildAdvertisedRoutes(statements[i]);
-        if (statements.size() == 1) {
-            all = routes;
-            break;
+    RouteList all;
+    if (statements.size() == 1) {
+        all = buildAdvertisedRoutes(statements.front());
+    } else {
+        QSet<QString> listed;
+        for (const Address& network : statements) {
+            const qsizetype before = all.size();
+            for (const auto& route : buildAdvertisedRoutes(network))
+                if (route && !listed.contains(route->getKey()))
+                    all << route;
+            for (qsizetype k = before; k < all.size(); ++k)
+                listed.insert(all[k]->getKey());
         }
-        const qsizetype before = all.size();
-        for (const auto& route : routes)
-            if (route && !listed.contains(route->getKey()))
-                all << route;
-        for (qsizetype k = before; k < all.size(); ++k)
-            listed.insert(all[k]->getKey());
     }
     if (!all.isEmpty())
         broadcastNetworks(all, nullptr, nullptr);

@@ -1671,9 +1671,6 @@ TEST_F(OspfFloodTest, RandomMeshesWithVirtualLinksLeaveTheSame)
     EXPECT_GE(taken.several, 20);
 }
 
-// A RIP, IGRP or EIGRP process beside OSPF on a fifth of the OSPF routers,
-// covering their ports in 10.0.0.0 or those in 11.0.0.0 (a third of the
-// links), and a router of one of those alone here and there.
 // Hosts on the LANs of some RIP and IGRP routers beside OSPF, on a free F0/1,
 // covered by that process (EIGRP would summarise at the LAN's boundary);
 // drawn by a generator of their own, so the rest of each mesh stays as it was.
@@ -1710,6 +1707,9 @@ void addProcessesWithoutStatementsBeside(Description& d)
             d.statements[it.key()].clear();
 }
 
+// A RIP, IGRP or EIGRP process beside OSPF on a fifth of the OSPF routers,
+// covering their ports in 10.0.0.0 or those in 11.0.0.0 (a third of the
+// links), and a router of one of those alone here and there.
 void addProcessesHandingOn(Description& d, std::mt19937& random)
 {
     for (int i = 0; i < int(d.links.size()); ++i)

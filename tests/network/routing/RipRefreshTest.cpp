@@ -45,7 +45,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> linkless;     // routers whose RIP lacks the links' network statement
     QList<std::pair<int, int>> debugged;  // router, and 1: `debug ip rip`, 2: its events, 3: both
     QList<int> twice;        // routers with a second statement in 10.0.0.0 (10.1.0.0)
-    // Routers with a static default (to the first link's far end) that they originate.
+    // Routers with a static default (to the far end of their S0/0) that they originate.
     QList<int> originating;
     // Serial links half typed: the clocking end without its clock rate; PPP
     // at the first end only, or at both with CHAP on the first and no users.
