@@ -737,16 +737,11 @@ bool OspfFlood::State::admitRouters()
                 return false;
             idle.push_back(other);
         }
-        // A process with no statement yet advertises nothing and takes in no
-        // update: the exchange passes it by as a router without OSPF. But a
-        // process beside it that covers ports takes OSPF's updates in and
-        // hands them on, as `router ospf` typed on a RIP router has it: left
-        // to the exchange.
-        if (bare(process) && router->getOspfStubs().isEmpty()) {
-            if (!handOnPorts(*router).empty())
-                return false;
+        // A process with no statement yet advertises nothing, and OSPF's own
+        // updates pass it by (no area is shared with it): it joins only where
+        // a process beside OSPF hands it an update (see admitHandOn).
+        if (bare(process) && router->getOspfStubs().isEmpty())
             continue;
-        }
         // The processes beside OSPF take the update in ways of their own around the further ones.
         if (!idle.empty() && (absorbs || router->isIsisRunning()))
             return false;
@@ -1184,9 +1179,10 @@ bool OspfFlood::State::admitHandOn()
             && !serialRefuses(port, far) && far->getSubInterfaces().isEmpty() && !far->getIPConfig().getIPAddress()
             && !far->getIPConfig().getSubnetMask() && far->getSTPState() == 1 && !far->isSwitching();
     };
-    const int count = int(members.size());
-    for (int b = 0; b < count; ++b) {
-        if (!members[std::size_t(b)].absorbs || members[std::size_t(b)].statements == 0)
+    // A listener this walk adds hands on in turn, as `router ospf` typed on
+    // a RIP router has it: the walk goes on over those it adds.
+    for (int b = 0; b < int(members.size()); ++b) {
+        if (!members[std::size_t(b)].absorbs)
             continue;
         Router* self = members[std::size_t(b)].router;
         for (NodeInterface* port : handOnPorts(*self)) {
@@ -1232,9 +1228,10 @@ bool OspfFlood::State::admitHandOn()
             const Config::ProtocolMap* ospf = router->getRunningConfig()->findOspfProtocols();
             if (peer < 0 && router->isOspfRunning()) {
                 // A process without statements (any other the network's check
-                // refused): it takes the update in and hands it on to no area.
+                // refused): it takes the update in and hands it on to no area,
+                // but the process beside it hands it on through its own ports.
                 auto* process = ospf && ospf->size() == 1 ? dynamic_cast<OspfProtocol*>(ospf->begin()->second.get()) : nullptr;
-                if (!process || !process->getNetworks().isEmpty() || !handOnPorts(*router).empty())
+                if (!process || !process->getNetworks().isEmpty())
                     return false;
                 Member listener;
                 listener.router = router;
@@ -2517,9 +2514,13 @@ bool OspfFlood::State::handOn(int e, const std::vector<Item>& received, const st
     if (!handOnFrom(edge.to, edge.far, items, records, depth))
         return false;
     const std::vector<Item>& again = retake(e, received, depth);
-    member.present |= edge.mergeSet;
-    if (records.holds || edge.replaces)
-        mergeLinks(member, sender, edge.from, edges[std::size_t(e)], &records.links);
+    // As in deliver(): across a switch the receiver finds no router at the
+    // far end of its port to have sent the records, and merges none.
+    if (!edge.bridged && merges(e)) {
+        member.present |= edge.mergeSet;
+        if (records.holds || edge.replaces)
+            mergeLinks(member, sender, edge.from, edges[std::size_t(e)], &records.links);
+    }
     return send(edge.to, edge.far, again, depth);
 }
 

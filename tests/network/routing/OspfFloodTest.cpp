@@ -1956,6 +1956,10 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         // the updates on to R3 alone, which runs EIGRP only.
         {"arriving across a switch", {{2, "eigrp eleven"}, {3, "eigrp eleven"}}, {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14},
          {4}, {}, {}, {}, {}, {}, {Description::Bridge{{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}, {}, 0, false, 1}}},
+        // ... and where R0 across the switch is R2's only OSPF neighbour: R2
+        // takes no records from beyond the switch, handing on or not.
+        {"arriving across a switch alone", {{2, "eigrp eleven"}, {3, "eigrp eleven"}}, {0, 2, 4, 5, 8, 9, 10, 12, 13, 14},
+         {4}, {}, {}, {}, {}, {}, {Description::Bridge{{{0, "F0/1"}, {2, "F0/1"}}, {}, 0, false, 1}}},
         // R6 hands on to R5, which clocks the link between them without its
         // clock rate, as a lab being typed has it: the update is thrown back.
         {"handing on to a far end clocking without its rate", {{6, "eigrp"}}, {}, {}, {}, {}, {}, {}, {}, {}, {9}},
@@ -1965,12 +1969,14 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
          {{0, 2}, {1, 0}, {2, 1}}},
         // OSPF typed on RIP routers: R1 and R5 have `router ospf 1` without
         // its statements yet, and their RIP takes OSPF's updates in and hands
-        // them on, R1's to its host too: the exchange runs.
+        // them on, R1's to its host too.
         {"a process without statements beside RIP", {{0, "rip"}, {1, "rip"}, {2, "rip"}, {5, "rip"}}, {}, {}, {}, {},
-         {1, 5}, {}, {}, {}, {}, {{1, 0}}, false},
-        // ... R6 so among OSPF routers alone, which send it their updates.
-        {"a process without statements beside RIP among OSPF routers", {{6, "rip"}}, {}, {}, {}, {}, {6}, {}, {}, {},
-         {}, {}, false},
+         {1, 5}, {}, {}, {}, {}, {{1, 0}}},
+        // ... R1 and R2 side by side, handing on to each other.
+        {"two processes without statements side by side", {{0, "rip"}, {1, "rip"}, {2, "rip"}, {3, "rip"}}, {}, {}, {},
+         {}, {1, 2}},
+        // ... R6 so among OSPF routers alone, which send it nothing.
+        {"a process without statements beside RIP among OSPF routers", {{6, "rip"}}, {}, {}, {}, {}, {6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
