@@ -1473,6 +1473,9 @@ bool DistanceVectorFlood::State::ospfSettled()
         return *settled;
     settled = false;
     std::vector<Router*> routers;
+    // `router ospf` without a statement yet: no copy goes to it (no area is
+    // shared), but one a RIP process hands on to it still merges there.
+    std::vector<Router*> bare;
     std::vector<qint64> areas;
     for (Node* node : network.getNodes()) {
         auto* router = node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
@@ -1481,8 +1484,9 @@ bool DistanceVectorFlood::State::ospfSettled()
         if (router->isOspfBorderRouter() || !router->getOspfStubs().isEmpty() || !ospfQuiet(*router)
             || !router->getOspfLsaDb())
             return false;
-        routers.push_back(router);
-        for (qint64 area : router->ospfAreaList())
+        const Router::OspfAreaList own = router->ospfAreaList();
+        (own.isEmpty() ? bare : routers).push_back(router);
+        for (qint64 area : own)
             if (std::find(areas.cbegin(), areas.cend(), area) == areas.cend())
                 areas.push_back(area);
     }
@@ -1497,6 +1501,10 @@ bool DistanceVectorFlood::State::ospfSettled()
             else if (!holdsAllLinks(held, *reference) || !holdsAllLinks(*reference, held))
                 return false;
         }
+        // Where such a router holds every record already, a merge adds nothing.
+        for (Router* router : bare)
+            if (!holdsAllLinks(router->getOspfLsaDb()->getArea(area), *reference))
+                return false;
     }
     settled = true;
     return true;

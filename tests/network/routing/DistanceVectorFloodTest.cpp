@@ -765,6 +765,12 @@ TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
         half.lans << 8;
         expectSameBothWays(half, true);
         EXPECT_TRUE(replayed(half));
+        // ... the middle router with `router ospf` typed and no statement
+        // yet: no copy goes to it, but those its RIP takes in hand their
+        // records on to it.
+        Description typing = half;
+        typing.ospfBare << 4;
+        expectSameBothWays(typing, true);
     }
     // Into a switch, with R3 and a host behind it: a copy for R3, which
     // scans its table, flooded to both; RIP's own update there too, or
