@@ -74,7 +74,9 @@ namespace kv {
 // there) and no router has a virtual link; one covering none of its ports leaves the router
 // taking OSPF's updates and handing nothing on; one covering ports beside a
 // process without statements, as `router ospf` typed on a RIP router has
-// it, runs the exchange), IS-IS beside it (it takes
+// it, takes what a neighbour's process hands it, merges the records it
+// carried (none where it arrived across a switch) and hands it on in turn,
+// OSPF's own updates passing it by), IS-IS beside it (it takes
 // an update after OSPF and finds nothing to change, but on a router whose
 // routes a refusal may drop, where it puts them back), area ranges only
 // where no table holds a route of OSPF's distance or over it (a summary takes
