@@ -220,6 +220,8 @@ struct HandOnPort {
     // (2), sent alone (1: a clocking far end without its clock rate throws it
     // back), or none (0: a serial link refuses it as it leaves).
     int events = 2;
+    // Into a switch of hosts alone: the switch's flood, which they all take.
+    int segment = -1;
 };
 
 // What a switch does with an update a router sends into it. The sender
@@ -556,6 +558,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     void commit() override;
     // An OSPF update handed on by a process beside OSPF.
     bool admitHandOn();
+    std::optional<int> handOnSwitch(int m, NodeInterface* port, NodeInterface* in, Switch& node);
     bool handOn(int edge, const std::vector<Item>& received, const std::vector<Item>& taken, int depth);
     const std::vector<Item>& retake(int edge, const std::vector<Item>& received, int depth);
     bool handOnFrom(int member, const NodeInterface* receivedOn, const std::vector<Item>& items, const Snapshot& records,
@@ -1207,6 +1210,19 @@ bool OspfFlood::State::admitHandOn()
                 members[std::size_t(b)].handOnPorts.push_back(std::move(out));
                 continue;
             }
+            // A LAN switch with hosts: the process beside OSPF sends the update
+            // into it once, and the switch floods it to every host, each of
+            // which keeps nothing. Taken where all of them are hosts, addressed
+            // and up, on one switch.
+            if (node && node->isSwitch() && far->getConnection() == port->getConnection()) {
+                std::optional<int> segment = handOnSwitch(b, port, far, static_cast<Switch&>(*node));
+                if (!segment)
+                    return false;
+                HandOnPort out{port, far, node};
+                out.segment = *segment;
+                members[std::size_t(b)].handOnPorts.push_back(std::move(out));
+                continue;
+            }
             // A cable half laid (while it is being connected) is no cable yet.
             if (!router || router == self || !router->getRunningConfig() || far->getConnection() != port->getConnection())
                 return false;
@@ -1301,6 +1317,31 @@ bool OspfFlood::State::admitHandOn()
             if (out.edge >= 0)
                 handingProcess[std::size_t(out.edge)] = firstInstaller(*member.router);
     return true;
+}
+
+// The segment a process beside OSPF floods a handed-on update into, where
+// the switch at `in` leads to addressed hosts alone, whose ports are up.
+std::optional<int> OspfFlood::State::handOnSwitch(int m, NodeInterface* port, NodeInterface* in, Switch& node)
+{
+    const auto* entry = dynamic_cast<const EthernetInterface*>(in);
+    const auto& cable = in->getConnection();
+    if (!entry || !entry->carriesVlan(1) || in->getSTPState() != 1 || in->isShutDown()
+        || !in->getSubInterfaces().isEmpty() || !port->getSubInterfaces().isEmpty() || !addressed(port) || !cable
+        || !cable->getDestinationInterface() || !cable->getSourceInterface() || in->getOtherEnd() != port)
+        return std::nullopt;
+    Segment segment{&node, in, 1, {}, {}};
+    QList<const Node*> seen{members[std::size_t(m)].router};
+    const std::size_t before = members.size();
+    const std::optional<bool> sent = floodSwitch(segment, m, port, node, in, 0, seen);
+    if (!sent || !*sent || members.size() != before || segment.levels != 0)
+        return std::nullopt;
+    for (const Segment::Target& target : segment.targets)
+        if (target.bridge || !target.node->isHost() || target.shut || !target.arrives || !target.takes
+            || !target.refused.isEmpty())
+            return std::nullopt;
+    segment.taken = true;
+    segments.push_back(std::move(segment));
+    return int(segments.size()) - 1;
 }
 
 // Whether an update into the switch at `in` is transmitted at all: the sender
@@ -2572,6 +2613,17 @@ bool OspfFlood::State::handOnFrom(int m, const NodeInterface* receivedOn, const 
             events.push_back(Event::sent(out.port));
         if (recording && out.events > 1)
             events.push_back(Event::received(out.far));
+        if (out.segment >= 0) {
+            // The switch took a hop of its life; each host keeps nothing.
+            if (depth + 2 > kMaxDepth)
+                return false;
+            if (recording)
+                for (const Segment::Target& target : segments[std::size_t(out.segment)].targets) {
+                    events.push_back(Event::sent(target.out));
+                    events.push_back(Event::received(target.far));
+                }
+            continue;
+        }
         if (out.edge >= 0) {
             if (!deliverHandedOn(out.edge, items, records, depth + 1))
                 return false;

@@ -1696,6 +1696,29 @@ void addHostLans(Description& d)
             d.hosts << std::pair{it.key(), int(own() % 3u)};
 }
 
+// ... and now and then such a LAN behind a switch, with one or two hosts;
+// drawn apart as above.
+void addSwitchedHostLans(Description& d)
+{
+    std::mt19937 own(unsigned(d.routers) * 6271u + unsigned(d.links.size()));
+    for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it) {
+        const int i = it.key();
+        if (!(it->startsWith(QLatin1String("rip")) || it->startsWith(QLatin1String("igrp"))) || own() % 3u != 0
+            || d.lans.contains(i) || d.sticks.contains(i)
+            || std::any_of(d.hosts.cbegin(), d.hosts.cend(), [i](const auto& host) { return host.first == i; }))
+            continue;
+        const auto f01 = [i](int r, const char* name) { return r == i && qstrcmp(name, "F0/1") == 0; };
+        bool taken = false;
+        for (const auto& link : d.links)
+            taken = taken || f01(link.a, link.pa) || f01(link.b, link.pb);
+        for (const Description::Bridge& bridge : d.bridges)
+            for (const auto& [r, name] : bridge.ports)
+                taken = taken || f01(r, name);
+        if (!taken)
+            d.bridges.push_back(Description::Bridge{{{i, "F0/1"}}, {}, 0, false, 1 + int(own() % 2u)});
+    }
+}
+
 // Now and then a router whose process beside OSPF hands updates on has
 // `router ospf` typed but no statement yet, as a lab moving to OSPF has it
 // (which runs the exchange); drawn apart as above.
@@ -1736,6 +1759,7 @@ void addProcessesHandingOn(Description& d, std::mt19937& random)
             d.statements[i].clear();
     }
     addHostLans(d);
+    addSwitchedHostLans(d);
     addProcessesWithoutStatementsBeside(d);
 }
 
@@ -1967,6 +1991,10 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         // still without its address, one whose port is shut.
         {"handing on to hosts", {{0, "rip"}, {1, "rip"}, {2, "rip"}}, {}, {}, {}, {}, {}, {}, {}, {}, {},
          {{0, 2}, {1, 0}, {2, 1}}},
+        // ... behind a LAN switch: R0's RIP covers the switch's LAN, two
+        // hosts on it, R3's the same with one host; OSPF sends nothing there.
+        {"handing on to hosts behind a switch", {{0, "rip"}, {1, "rip"}, {3, "rip"}}, {}, {}, {}, {}, {}, {}, {},
+         {Description::Bridge{{{0, "F0/1"}}, {}, 0, false, 2}, Description::Bridge{{{3, "F0/1"}}, {}, 0, false, 1}}},
         // OSPF typed on RIP routers: R1 and R5 have `router ospf 1` without
         // its statements yet, and their RIP takes OSPF's updates in and hands
         // them on, R1's to its host too.
