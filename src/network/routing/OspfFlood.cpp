@@ -1167,7 +1167,8 @@ void OspfFlood::State::admitUnaddressedSender(int m, int to, NodeInterface* port
 // where each of those ports is a cable to a router: an OSPF router of the
 // replay (by an edge of its own where its port is addressed; one whose
 // process has no statement yet joins as a listener), or one of other
-// protocols alone, which keeps nothing and scans for aged routes; a far port
+// protocols alone, which keeps nothing and scans for aged routes, or a host
+// (by cable, or on a LAN switch of addressed hosts alone); a far port
 // without an address or mask refuses the update. No port of the router may
 // be passive for OSPF, no update reach it across a switch where it hands on
 // to an OSPF router, and no router have a virtual link.
