@@ -52,7 +52,9 @@
 // is addressed, then net and is-type; ospf_eigrp types the grid with OSPF
 // left of the middle column, EIGRP right of it and both on it;
 // isis_torus_process_first types the torus with each router's process, net and
-// is-type before its ports; ospf_400, eigrp_400 and rip_400 type the
+// is-type before its ports; rip_to_ospf types the RIP lab, then moves it to
+// OSPF router by router (`router ospf 1` and its statements, RIP left
+// running), as a class does; ospf_400, eigrp_400 and rip_400 type the
 // 20 x 20 grid labs (the lines over 100 ms counted too: the goal there).
 
 #include "client/console/ConsoleUI.h"
@@ -588,7 +590,7 @@ QStringList routingLines(Protocol protocol, int index)
 // addresses and no shutdown on each port, then the routing process and its
 // statements. IS-IS types a torus (the grid's edges cabled round), each port
 // put into IS-IS as it is addressed.
-void typedBuildup(benchmark::State& state, Protocol protocol, bool mixed, bool processFirst)
+void typedBuildup(benchmark::State& state, Protocol protocol, bool mixed, bool processFirst, bool toOspf)
 {
     const bool torus = protocol == Protocol::Isis;
     const int n = int(state.range(0));
@@ -608,6 +610,22 @@ void typedBuildup(benchmark::State& state, Protocol protocol, bool mixed, bool p
     refused.clear();
     for (auto _ : state) {
         ManualClock clock;
+        const auto typeAll = [&](RouterConsole& console, const QStringList& typed) {
+            for (const QString& line : typed) {
+                const double cpu = console.type(line);
+                checkAnswer(console);
+                worst = std::max(worst, cpu);
+                sum += cpu;
+                lines += 1;
+                slow += cpu > 0.050 ? 1 : 0;
+                worstWall = std::max(worstWall, console.lastWall);
+                sumWall += console.lastWall;
+                slowWall += console.lastWall > 0.050 ? 1 : 0;
+                slower += cpu > 0.100 ? 1 : 0;
+                slowerWall += console.lastWall > 0.100 ? 1 : 0;
+                worstTurn = std::max(worstTurn, wait(clock, 2000));
+            }
+        };
         kv::Network network(QStringLiteral("bench.pxm"));
         attachMonitor(network, true);
         QList<Router2600*> r;
@@ -658,22 +676,17 @@ void typedBuildup(benchmark::State& state, Protocol protocol, bool mixed, bool p
                 }
                 typed << QStringLiteral("end");
                 RouterConsole console(at(row, column));
-                for (const QString& line : typed) {
-                    const double cpu = console.type(line);
-                    checkAnswer(console);
-                    worst = std::max(worst, cpu);
-                    sum += cpu;
-                    lines += 1;
-                    slow += cpu > 0.050 ? 1 : 0;
-                    worstWall = std::max(worstWall, console.lastWall);
-                    sumWall += console.lastWall;
-                    slowWall += console.lastWall > 0.050 ? 1 : 0;
-                    slower += cpu > 0.100 ? 1 : 0;
-                    slowerWall += console.lastWall > 0.100 ? 1 : 0;
-                    worstTurn = std::max(worstTurn, wait(clock, 2000));
-                }
+                typeAll(console, typed);
             }
         }
+        // The lab moved to OSPF router by router, RIP left running beside it.
+        if (toOspf)
+            for (int i = 0; i < n * n; ++i) {
+                RouterConsole console(r[i]);
+                const QStringList typed = QStringList{QStringLiteral("enable"), QStringLiteral("configure terminal")}
+                    + routingLines(Protocol::Ospf, i) + QStringList{QStringLiteral("end")};
+                typeAll(console, typed);
+            }
         // What the session leaves in memory, the monitor's rows included.
         heap = double(mallinfo2().uordblks) / (1024.0 * 1024.0);
         // The lab converged: the first router learned a route to every other link.
@@ -913,15 +926,21 @@ int main(int argc, char** argv)
                     ->Unit(benchmark::kMillisecond);
     for (const auto& [name, protocol] : {std::pair{"ospf", Protocol::Ospf}, std::pair{"eigrp", Protocol::Eigrp},
                                          std::pair{"rip", Protocol::Rip}, std::pair{"isis_torus", Protocol::Isis}})
-        benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol, false, false)
+        benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol,
+                                     false, false, false)
             ->Arg(smoke ? 3 : 10)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("typed_buildup/ospf_eigrp/shown", typedBuildup, Protocol::Ospf, true, false)
+    benchmark::RegisterBenchmark("typed_buildup/ospf_eigrp/shown", typedBuildup, Protocol::Ospf, true, false, false)
         ->Arg(smoke ? 3 : 10)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("typed_buildup/isis_torus_process_first/shown", typedBuildup, Protocol::Isis, false, true)
+    benchmark::RegisterBenchmark("typed_buildup/isis_torus_process_first/shown", typedBuildup, Protocol::Isis, false,
+                                 true, false)
+        ->Arg(smoke ? 3 : 10)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("typed_buildup/rip_to_ospf/shown", typedBuildup, Protocol::Rip, false, false, true)
         ->Arg(smoke ? 3 : 10)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
@@ -929,7 +948,8 @@ int main(int argc, char** argv)
     if (!smoke)
         for (const auto& [name, protocol] : {std::pair{"ospf_400", Protocol::Ospf}, std::pair{"eigrp_400", Protocol::Eigrp},
                                              std::pair{"rip_400", Protocol::Rip}})
-            benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup, protocol, false, false)
+            benchmark::RegisterBenchmark((std::string("typed_buildup/") + name + "/shown").c_str(), typedBuildup,
+                                         protocol, false, false, false)
                 ->Arg(20)
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
