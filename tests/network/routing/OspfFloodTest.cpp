@@ -1671,28 +1671,36 @@ TEST_F(OspfFloodTest, RandomMeshesWithVirtualLinksLeaveTheSame)
     EXPECT_GE(taken.several, 20);
 }
 
+// Whether router i's F0/1 is free for a LAN: no LAN, stick, cable, switch or host there yet.
+bool freeLan(const Description& d, int i)
+{
+    const auto f01 = [i](int r, const char* name) { return r == i && qstrcmp(name, "F0/1") == 0; };
+    if (d.lans.contains(i) || d.sticks.contains(i)
+        || std::any_of(d.hosts.cbegin(), d.hosts.cend(), [i](const auto& host) { return host.first == i; }))
+        return false;
+    for (const auto& link : d.links)
+        if (f01(link.a, link.pa) || f01(link.b, link.pb))
+            return false;
+    for (const Description::Bridge& bridge : d.bridges)
+        for (const auto& [r, name] : bridge.ports)
+            if (f01(r, name))
+                return false;
+    return true;
+}
+
+bool ripOrIgrp(const QString& protocol)
+{
+    return protocol.startsWith(QLatin1String("rip")) || protocol.startsWith(QLatin1String("igrp"));
+}
+
 // Hosts on the LANs of some RIP and IGRP routers beside OSPF, on a free F0/1,
 // covered by that process (EIGRP would summarise at the LAN's boundary);
 // drawn by a generator of their own, so the rest of each mesh stays as it was.
 void addHostLans(Description& d)
 {
     std::mt19937 own(unsigned(d.routers) * 7919u + unsigned(d.links.size()));
-    const auto freeLan = [&d](int i) {
-        const auto f01 = [i](int r, const char* name) { return r == i && qstrcmp(name, "F0/1") == 0; };
-        if (d.lans.contains(i) || d.sticks.contains(i))
-            return false;
-        for (const auto& link : d.links)
-            if (f01(link.a, link.pa) || f01(link.b, link.pb))
-                return false;
-        for (const Description::Bridge& bridge : d.bridges)
-            for (const auto& [r, name] : bridge.ports)
-                if (f01(r, name))
-                    return false;
-        return true;
-    };
     for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it)
-        if ((it->startsWith(QLatin1String("rip")) || it->startsWith(QLatin1String("igrp"))) && own() % 2u == 0
-            && freeLan(it.key()))
+        if (ripOrIgrp(*it) && own() % 2u == 0 && freeLan(d, it.key()))
             d.hosts << std::pair{it.key(), int(own() % 3u)};
 }
 
@@ -1701,27 +1709,14 @@ void addHostLans(Description& d)
 void addSwitchedHostLans(Description& d)
 {
     std::mt19937 own(unsigned(d.routers) * 6271u + unsigned(d.links.size()));
-    for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it) {
-        const int i = it.key();
-        if (!(it->startsWith(QLatin1String("rip")) || it->startsWith(QLatin1String("igrp"))) || own() % 3u != 0
-            || d.lans.contains(i) || d.sticks.contains(i)
-            || std::any_of(d.hosts.cbegin(), d.hosts.cend(), [i](const auto& host) { return host.first == i; }))
-            continue;
-        const auto f01 = [i](int r, const char* name) { return r == i && qstrcmp(name, "F0/1") == 0; };
-        bool taken = false;
-        for (const auto& link : d.links)
-            taken = taken || f01(link.a, link.pa) || f01(link.b, link.pb);
-        for (const Description::Bridge& bridge : d.bridges)
-            for (const auto& [r, name] : bridge.ports)
-                taken = taken || f01(r, name);
-        if (!taken)
-            d.bridges.push_back(Description::Bridge{{{i, "F0/1"}}, {}, 0, false, 1 + int(own() % 2u)});
-    }
+    for (auto it = d.otherProtocol.cbegin(); it != d.otherProtocol.cend(); ++it)
+        if (ripOrIgrp(*it) && own() % 3u == 0 && freeLan(d, it.key()))
+            d.bridges.push_back(Description::Bridge{{{it.key(), "F0/1"}}, {}, 0, false, 1 + int(own() % 2u)});
 }
 
 // Now and then a router whose process beside OSPF hands updates on has
-// `router ospf` typed but no statement yet, as a lab moving to OSPF has it
-// (which runs the exchange); drawn apart as above.
+// `router ospf` typed but no statement yet, as a lab moving to OSPF has it;
+// drawn apart as above.
 void addProcessesWithoutStatementsBeside(Description& d)
 {
     std::mt19937 own(unsigned(d.routers) * 104729u + unsigned(d.links.size()));
