@@ -380,9 +380,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
                                        std::vector<int>& into);
     static bool ospfPeerQuiet(Router& router, Router& peer, NodeInterface* far);
     // Whether every OSPF router holds the same link-state records in every
-    // area, none a border router nor of a stub area (a converged network):
-    // an OSPF copy's database, riding on with what a peer's RIP hands on,
-    // then merges nothing wherever it arrives. Asked once per admission.
+    // area, none a border router nor of a stub area (a converged network),
+    // and one without a statement yet holds every record too: an OSPF
+    // copy's database, riding on with what a peer's RIP hands on, then
+    // merges nothing wherever it arrives. Asked once per admission.
     bool ospfSettled();
     std::optional<bool> settled;
     // plainCable but for what a serial link itself refuses.
