@@ -409,9 +409,13 @@ std::optional<OspfProtocol::OwnLink> OspfProtocol::ownLink(const IPRoute& route,
     if (!port || !cfg.getIPAddress() || !routerId)
         return std::nullopt;
     const Address net = Address::getNetwork(*cfg.getIPAddress(), cfg.getSubnetMask());
+    // A statement covers the port where it names the port's network, or
+    // where its wildcard takes the port's address in (10.0.0.0 0.255.255.255
+    // covers 10.1.2.1/24 as well): the port runs OSPF and has its link.
     bool covered = false;
     for (const OspfNetwork& n : getOspfNetworks())
-        covered = covered || Address::getNetwork(n.networkNumber, cfg.getSubnetMask()) == net;
+        covered = covered || Address::getNetwork(n.networkNumber, cfg.getSubnetMask()) == net
+            || cfg.getIPAddress()->matches(n.networkNumber, n.wildcardMask);
     if (!covered)
         return std::nullopt;
     const qint64 portArea = getAreaNumber(port);

@@ -214,7 +214,7 @@ TEST_F(ConvergedTablesTest, GridWithASecondAreaIsItsOwnAndStaysForAnHour)
     grid(5, 2);
     EXPECT_TRUE(kv::OspfFlood(*network).admits());
     const QString converged = dump() + ospfDump();
-    EXPECT_EQ(digest(converged), QByteArray("6deadca95070a5be")) << qPrintable(converged);
+    EXPECT_EQ(digest(converged), QByteArray("b87bd887e7d3234c")) << qPrintable(converged);
     clock.advance(3600 * 1000);
     EXPECT_EQ(dump() + ospfDump(), converged);
 }
