@@ -8,6 +8,7 @@ namespace kv {
 
 LsaDatabase::LinkMap& LsaDatabase::linksOf(qint64 area, int type)
 {
+    ++stamp_;
     auto it = areas_.find(area);
     if (it == areas_.end()) {
         AreaRecord record;
@@ -28,6 +29,7 @@ void LsaDatabase::clear(qint64 area)
     auto it = areas_.find(area);
     if (it == areas_.end())
         return;
+    ++stamp_;
     it->insert(RLA, LinkMap());
     it->insert(SLA, LinkMap());
 }
@@ -81,6 +83,7 @@ void LsaDatabase::updateArea(qint64 area, const AreaRecord& links, bool replace)
     if (replace) {
         // A record of exactly the two maps is stored as it is (shared until either side writes).
         const bool exact = links.size() == 2 && links.contains(RLA) && links.contains(SLA);
+        ++stamp_;
         areas_.insert(area, exact ? links : cloneLinks(links));
         return;
     }

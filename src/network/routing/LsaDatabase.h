@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,22 @@ public:
     // The type under which the link id is first found; -1 when nowhere.
     int getType(const Address& linkId) const;
 
+    // A compact copy of the link maps, kept by the code that last wrote them
+    // all, and valid while nothing else changes them: that code reads the
+    // copy in place of walking the maps again.
+    struct Mirror {
+        virtual ~Mirror() = default;
+    };
+    void setMirror(std::shared_ptr<const Mirror> mirror) const
+    {
+        mirror_ = std::move(mirror);
+        mirrorStamp_ = stamp_;
+    }
+    // None once the link maps changed after setMirror.
+    const Mirror* getMirror() const { return mirror_ && mirrorStamp_ == stamp_ ? mirror_.get() : nullptr; }
+    // Changes whenever the link maps may have.
+    std::uint64_t getStamp() const { return stamp_; }
+
     const std::optional<Address>& getDR() const { return dr_; }
     const std::optional<Address>& getBDR() const { return bdr_; }
     void setDR(const std::optional<Address>& dr) { dr_ = dr; }
@@ -83,6 +100,11 @@ private:
     Router* owner_;
     OspfStubMap carriedStubs_;
     QMap<qint64, AreaRecord> areas_;
+    // Counts the calls that may change `areas_` (a live map handed out counts once).
+    std::uint64_t stamp_ = 0;
+    // A cache: set on a database read as const.
+    mutable std::uint64_t mirrorStamp_ = 0;
+    mutable std::shared_ptr<const Mirror> mirror_;
     QMap<QString, QString> ospfNeighbors_;
     QMap<QString, int> ospfNeighborPriorities_;
     std::optional<Address> dr_;

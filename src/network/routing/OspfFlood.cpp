@@ -21,6 +21,9 @@
 #include <QMap>
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -279,6 +282,28 @@ struct AreaLinks {
 // What a sender without records of an area sends.
 const AreaLinks kNoLinks;
 
+// The link ids and advertising routers met, kept from one refresh to the
+// next beside the records each router was left holding (LinkMirror): a
+// database nothing else wrote since is taken from its copy, indices and all,
+// not walked and looked up again. Ids only ever join.
+struct LinkNames {
+    struct Ids {
+        std::vector<Address> ids;
+        QHash<Address, int> index;
+    };
+    std::map<qint64, std::array<Ids, 2>> areas;  // per area number: router links, summary links
+    std::vector<Address> advertisers;             // from 1
+    QHash<Address, std::uint16_t> advertiserIndex;
+    std::size_t size = 0;  // ids of every area
+};
+
+// A router's records as the last refresh left them, per area of that
+// refresh, ascending by number.
+struct LinkMirror final : LsaDatabase::Mirror {
+    std::shared_ptr<LinkNames> names;
+    std::vector<std::pair<qint64, AreaLinks>> areas;
+};
+
 // The link-state records an OSPF update carries as it was sent: a process
 // beside OSPF hands the update on with the first sender's records, as they
 // stood when it sent them.
@@ -288,9 +313,19 @@ struct Snapshot {
     bool holds = false;            // the sender held records
 };
 
-// A merge puts every record the sender holds, replacing one of the same id.
-// Whether anything changed.
-inline bool mergeInto(std::vector<std::uint16_t>& into, const std::vector<std::uint16_t>& from)
+// A change to a member's records: the id (a summary link's with kSummaryChange
+// set) and the version the change made.
+struct LinkChange {
+    std::uint32_t version;
+    std::uint32_t id;
+};
+constexpr std::uint32_t kSummaryChange = std::uint32_t(1) << 31;
+
+// A merge puts every record the sender holds, replacing one of the same id,
+// and notes each id it changes; whether anything changed. Most merges change
+// nothing, so a read-only pass looks first.
+bool mergeNoting(std::vector<std::uint16_t>& into, const std::vector<std::uint16_t>& from, std::uint32_t flag,
+                 std::uint32_t version, std::vector<LinkChange>& log)
 {
     if (from.empty())
         return false;
@@ -298,13 +333,18 @@ inline bool mergeInto(std::vector<std::uint16_t>& into, const std::vector<std::u
         into.resize(from.size(), 0);
     std::uint16_t* to = into.data();
     const std::uint16_t* given = from.data();
-    std::uint16_t changed = 0;
-    for (std::size_t i = 0, n = from.size(); i < n; ++i) {
-        const std::uint16_t now = given[i] ? given[i] : to[i];
-        changed |= std::uint16_t(now ^ to[i]);
-        to[i] = now;
-    }
-    return changed != 0;
+    const std::size_t n = from.size();
+    std::uint16_t differs = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        differs |= std::uint16_t(given[i] ? given[i] ^ to[i] : 0);
+    if (!differs)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (given[i] && given[i] != to[i]) {
+            to[i] = given[i];
+            log.push_back(LinkChange{version, std::uint32_t(i) | flag});
+        }
+    return true;
 }
 
 // Whether it changed.
@@ -318,16 +358,17 @@ bool put(std::vector<std::uint16_t>& links, int id, std::uint16_t router)
     return true;
 }
 
-// The index of a link id among those met, and whether it is new there.
-std::pair<int, bool> intern(std::vector<Address>& ids, QHash<Address, int>& index, const Address& id)
+// The index of a link id among those met.
+int intern(LinkNames& names, LinkNames::Ids& ids, const Address& id)
 {
-    const auto found = index.constFind(id);
-    if (found != index.cend())
-        return {*found, false};
-    const int added = int(ids.size());
-    ids.push_back(id);
-    index.insert(id, added);
-    return {added, true};
+    const auto found = ids.index.constFind(id);
+    if (found != ids.index.cend())
+        return *found;
+    const int added = int(ids.ids.size());
+    ids.ids.push_back(id);
+    ids.index.insert(id, added);
+    ++names.size;
+    return added;
 }
 
 std::uint16_t at(const std::vector<std::uint16_t>& links, std::size_t id)
@@ -404,6 +445,10 @@ struct OspfFlood::State : FloodReplay::Steps {
         std::uint64_t areaSet = 0;
         std::vector<Write> ownLinks;
         std::vector<AreaLinks> initialLinks;  // none when it held no records
+        // Its database's stamp where it was read, and again before the commit
+        // wrote it: a copy is kept only of what nothing else wrote between.
+        std::uint64_t readStamp = 0;
+        bool mirrored = false;
         std::uint64_t initiallyPresent = 0;
         // Lazily: per key, the area of the first statement its destination
         // matches (-2 not yet known, -1 none); per area and router link,
@@ -457,18 +502,20 @@ struct OspfFlood::State : FloodReplay::Steps {
         // by, though it still reads it for the router's own links. -1 for none.
         std::int64_t withheldDefault = -1;
     };
-    // The link ids met in one area, each type apart, with what is derived from them.
+    // The link ids met in one area, each type apart (in `names`), with what
+    // is derived from them.
     struct Area {
         qint64 number = 0;
-        std::vector<Address> routerIds;
-        std::vector<Address> summaryIds;
-        QHash<Address, int> routerIndex;
-        QHash<Address, int> summaryIndex;
-        // Per router link: the keys whose destination is the link id under
-        // their own mask, in table order (the first one held names the network
-        // a border router summarises); per other area, the summary link of the
-        // id itself there (-1 not yet made).
+        LinkNames::Ids* routers = nullptr;
+        LinkNames::Ids* summaries = nullptr;
+        const Address& routerId(std::size_t id) const { return routers->ids[id]; }
+        const Address& summaryId(std::size_t id) const { return summaries->ids[id]; }
+        // Lazily, per router link: the keys whose destination is the link id
+        // under their own mask, in table order (the first one held names the
+        // network a border router summarises); per other area, the summary
+        // link of the id itself there (-1 not yet made).
         std::vector<std::vector<std::uint32_t>> networkKeys;
+        std::vector<std::uint8_t> networkKeysKnown;
         std::vector<std::vector<int>> ownSummary;
         // Per key: its destination's summary link in this area (-1 not yet made).
         std::vector<int> keySummary;
@@ -533,7 +580,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
                     const std::vector<AreaLinks>* given = nullptr, bool again = false);
-    void mergeArea(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged);
+    // `from`: the member whose live records `given` are, or -1 (a snapshot, none).
+    void mergeArea(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged, int from);
     void replaceLinks(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged);
     void summariseHeard(Member& member, const Member& sender, int from, std::size_t to, std::uint8_t a,
                         const AreaLinks& given);
@@ -589,6 +637,20 @@ struct OspfFlood::State : FloodReplay::Steps {
         const auto m = std::size_t(&member - members.data());
         linkVersions[m * areas.size() + a] = ++members[m].links[a].version;
     }
+    // Per member and area: the ids its records changed at, ascending by the
+    // version each change made. A merge along an edge that met both ends
+    // before overlays only the ids either end changed since: every other id
+    // still holds what the last merge left there. One router's new link then
+    // costs each later merge a few ids, not the whole database.
+    std::vector<std::vector<LinkChange>> changeLogs;
+    std::vector<LinkChange>& changesOf(const Member& member, std::size_t a)
+    {
+        return changeLogs[std::size_t(&member - members.data()) * areas.size() + a];
+    }
+    // The version the member's next bump of area `a` makes.
+    std::uint32_t nextVersion(const Member& member, std::size_t a) const { return member.links[a].version + 1; }
+    bool mergeChanged(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged, int from);
+    std::vector<std::uint32_t> changedIds;  // scratch of mergeChanged
     QHash<const Node*, int> memberOf;
     std::vector<Edge> edges;
     // Per edge refused by its far end's check (others may lie past the end): the texts.
@@ -633,8 +695,9 @@ struct OspfFlood::State : FloodReplay::Steps {
             != redistributors[std::size_t(set)].cend();
     }
     std::vector<Area> areas;  // every area of a statement, ascending
-    std::vector<Address> advertisers;  // advertising routers, from 1
-    QHash<Address, std::uint16_t> advertiserIndex;
+    std::shared_ptr<LinkNames> names;  // the areas' link ids, the advertising routers
+    const std::vector<std::uint32_t>& networkKeysOf(Area& area, std::size_t id);
+    int& ownSummaryOf(Area& area, std::size_t id, std::size_t other);
     std::vector<bool> heardOn;  // per edge: whether its receiver lists it among its senders
     // What a delivery over a plain edge reads, apart and small, so that the
     // walk from router to router stays in the first cache level (the edges and
@@ -1793,35 +1856,48 @@ bool OspfFlood::State::admitRanges()
 
 std::uint16_t OspfFlood::State::internRouter(const Address& router)
 {
-    const auto found = advertiserIndex.constFind(router);
-    if (found != advertiserIndex.cend())
+    const auto found = names->advertiserIndex.constFind(router);
+    if (found != names->advertiserIndex.cend())
         return *found;
-    advertisers.push_back(router);
-    const auto id = std::uint16_t(advertisers.size());
-    advertiserIndex.insert(router, id);
+    names->advertisers.push_back(router);
+    const auto id = std::uint16_t(names->advertisers.size());
+    names->advertiserIndex.insert(router, id);
     return id;
 }
 
 int OspfFlood::State::routerLink(int a, const Address& id)
 {
-    Area& area = areas[std::size_t(a)];
-    const auto [index, added] = intern(area.routerIds, area.routerIndex, id);
-    if (!added)
-        return index;
-    // The keys naming the link's network: those whose destination is the id under their mask.
-    std::vector<std::uint32_t> named;
-    for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k)
-        if (keyNetworks[k] == Address::getNetwork(id, keyMasks[k]))
-            named.push_back(k);
-    area.networkKeys.push_back(std::move(named));
-    area.ownSummary.emplace_back(areas.size(), -1);
-    return index;
+    return intern(*names, *areas[std::size_t(a)].routers, id);
 }
 
 int OspfFlood::State::summaryLink(int a, const Address& id)
 {
-    Area& area = areas[std::size_t(a)];
-    return intern(area.summaryIds, area.summaryIndex, id).first;
+    return intern(*names, *areas[std::size_t(a)].summaries, id);
+}
+
+const std::vector<std::uint32_t>& OspfFlood::State::networkKeysOf(Area& area, std::size_t id)
+{
+    if (area.networkKeysKnown.size() <= id) {
+        area.networkKeysKnown.resize(area.routers->ids.size(), 0);
+        area.networkKeys.resize(area.routers->ids.size());
+    }
+    if (!area.networkKeysKnown[id]) {
+        area.networkKeysKnown[id] = 1;
+        const Address& link = area.routerId(id);
+        for (std::uint32_t k = 0; k < std::uint32_t(keys.size()); ++k)
+            if (keyNetworks[k] == Address::getNetwork(link, keyMasks[k]))
+                area.networkKeys[id].push_back(k);
+    }
+    return area.networkKeys[id];
+}
+
+int& OspfFlood::State::ownSummaryOf(Area& area, std::size_t id, std::size_t other)
+{
+    if (area.ownSummary.size() <= id)
+        area.ownSummary.resize(area.routers->ids.size());
+    if (area.ownSummary[id].empty())
+        area.ownSummary[id].assign(areas.size(), -1);
+    return area.ownSummary[id][other];
 }
 
 int OspfFlood::State::keySummary(int a, std::uint32_t key)
@@ -1837,8 +1913,24 @@ int OspfFlood::State::keySummary(int a, std::uint32_t key)
 
 bool OspfFlood::State::collectLinks()
 {
+    // The names the last refresh left, where a router still holds its copy.
+    for (const Member& member : members)
+        if (const LsaDatabase* db = member.router->getRunningConfig()->findOspfLsaDatabase())
+            if (const auto* mirror = dynamic_cast<const LinkMirror*>(db->getMirror())) {
+                names = mirror->names;
+                break;
+            }
+    // Ids only join: a lab retyped for hours starts afresh now and then.
+    if (!names || names->size > 8 * members.size() + 4096 || names->advertisers.size() > 0x8000)
+        names = std::make_shared<LinkNames>();
+    for (Area& area : areas) {
+        auto& both = names->areas[area.number];
+        area.routers = &both[0];
+        area.summaries = &both[1];
+    }
     holding.assign(members.size(), 0);
     linkVersions.assign(members.size() * areas.size(), 0);
+    changeLogs.assign(members.size() * areas.size(), {});
     for (Member& member : members) {
         // The router's id is the same for each of its routes: looked up once.
         // Beside its own links, only a border router writes records as itself.
@@ -1851,11 +1943,24 @@ bool OspfFlood::State::collectLinks()
         }
         // The records held from before; an area no statement names stays as it is.
         if (const LsaDatabase* db = member.router->getRunningConfig()->findOspfLsaDatabase()) {
+            member.readStamp = db->getStamp();
+            const auto* mirror = dynamic_cast<const LinkMirror*>(db->getMirror());
+            if (mirror && mirror->names != names)
+                mirror = nullptr;
             for (qint64 number : db->getAreas()) {
                 const int a = areaIndex(number);
                 if (a < 0)
                     continue;
                 member.present |= std::uint64_t(1) << a;
+                if (mirror) {
+                    const auto copy = std::lower_bound(mirror->areas.begin(), mirror->areas.end(), number,
+                                                       [](const auto& held, qint64 n) { return held.first < n; });
+                    if (copy != mirror->areas.end() && copy->first == number) {
+                        member.links[std::size_t(a)].routerLinks = copy->second.routerLinks;
+                        member.links[std::size_t(a)].summaryLinks = copy->second.summaryLinks;
+                        continue;
+                    }
+                }
                 const LsaDatabase::AreaRecord area = db->getArea(number);
                 for (auto type = area.cbegin(); type != area.cend(); ++type) {
                     if (type.key() != LsaDatabase::RLA && type.key() != LsaDatabase::SLA)
@@ -1896,7 +2001,7 @@ bool OspfFlood::State::collectLinks()
     for (Member& member : members)
         member.view = {};
     // Advertising routers are held in 16 bits.
-    return advertisers.size() < 0xFFFF;
+    return names->advertisers.size() < 0xFFFF;
 }
 
 void OspfFlood::State::write(Member& member, const Write& w)
@@ -1904,8 +2009,11 @@ void OspfFlood::State::write(Member& member, const Write& w)
     member.present |= std::uint64_t(1) << w.area;
     holdLinks(member);
     AreaLinks& links = member.links[w.area];
-    if (put(w.summary ? links.summaryLinks : links.routerLinks, w.id, w.router))
+    if (put(w.summary ? links.summaryLinks : links.routerLinks, w.id, w.router)) {
+        changesOf(member, w.area)
+            .push_back(LinkChange{nextVersion(member, w.area), std::uint32_t(w.id) | (w.summary ? kSummaryChange : 0u)});
         bump(member, w.area);
+    }
 }
 
 // A border router (with an id) that takes a route through a port of one area
@@ -1949,7 +2057,8 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
                                                : sent        ? (*sent)[a].version
                                                              : versionOf(std::size_t(from), a);
             if (merged[0] != givenVersion || merged[1] != versionOf(to, a))
-                mergeArea(member, a, edge.cleared ? kNoLinks : sent ? (*sent)[a] : sender.links[a], merged);
+                mergeArea(member, a, edge.cleared ? kNoLinks : sent ? (*sent)[a] : sender.links[a], merged,
+                          edge.cleared || sent ? -1 : from);
         }
         const bool replacing = edge.replaces && !again && ((edge.mergeSet >> a) & 1u);
         if (!replacing && (!member.border || !member.routerId))
@@ -1982,7 +2091,7 @@ void OspfFlood::State::summariseHeard(Member& member, const Member& sender, int 
         if (covered < 0) {
             covered = 0;
             for (const OspfNetwork& n : sender.process->getOspfNetworks())
-                if (area.routerIds[id].matches(n.networkNumber, n.wildcardMask)) {
+                if (area.routerId(id).matches(n.networkNumber, n.wildcardMask)) {
                     covered = 1;
                     break;
                 }
@@ -1991,7 +2100,7 @@ void OspfFlood::State::summariseHeard(Member& member, const Member& sender, int 
             continue;
         // The network is that of the first table entry naming the link; without one, the id itself.
         std::int64_t key = -1;
-        for (std::uint32_t k : area.networkKeys[id])
+        for (std::uint32_t k : networkKeysOf(area, id))
             if (entries[place(to, k)].held != Held::None) {
                 key = k;
                 break;
@@ -2000,13 +2109,13 @@ void OspfFlood::State::summariseHeard(Member& member, const Member& sender, int 
             const auto b = std::uint8_t(std::countr_zero(rest));
             int summary;
             if (!member.ranges.empty()) {
-                summary = summaryOf(member, b, key >= 0 ? keyNetworks[std::size_t(key)] : areas[a].routerIds[id], areas[a].number);
+                summary = summaryOf(member, b, key >= 0 ? keyNetworks[std::size_t(key)] : area.routerId(id), areas[a].number);
             } else if (key >= 0) {
                 summary = keySummary(b, std::uint32_t(key));
             } else {
-                int& own = areas[a].ownSummary[id][b];
+                int& own = ownSummaryOf(area, id, b);
                 if (own < 0)
-                    own = summaryLink(b, areas[a].routerIds[id]);
+                    own = summaryLink(b, area.routerId(id));
                 summary = own;
             }
             write(member, Write{b, true, summary, member.routerId});
@@ -2015,14 +2124,61 @@ void OspfFlood::State::summariseHeard(Member& member, const Member& sender, int 
 }
 
 // Every record of `given` in the member's of area `a`; `merged` keeps both versions.
-void OspfFlood::State::mergeArea(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged)
+void OspfFlood::State::mergeArea(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged,
+                                 int from)
 {
     AreaLinks& held = member.links[a];
-    const bool routers = mergeInto(held.routerLinks, given.routerLinks);
-    if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
-        bump(member, a);
+    if (!mergeChanged(member, a, given, merged, from)) {
+        std::vector<LinkChange>& log = changesOf(member, a);
+        const std::uint32_t version = nextVersion(member, a);
+        const bool routers = mergeNoting(held.routerLinks, given.routerLinks, 0, version, log);
+        if (mergeNoting(held.summaryLinks, given.summaryLinks, kSummaryChange, version, log) || routers)
+            bump(member, a);
+    }
     merged[0] = given.version;
     merged[1] = held.version;
+}
+
+// The merge over the ids either end changed since the edge's last merge,
+// where `given` is a member's live records, that merge is known, and few
+// changed; false leaves the whole merge to the caller.
+bool OspfFlood::State::mergeChanged(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged,
+                                    int from)
+{
+    if (from < 0 || merged[0] == ~std::uint32_t(0) || merged[1] == ~std::uint32_t(0))
+        return false;
+    const auto after = [](const std::vector<LinkChange>& log, std::uint32_t version) {
+        return std::partition_point(log.begin(), log.end(),
+                                    [version](const LinkChange& c) { return c.version <= version; });
+    };
+    const std::vector<LinkChange>& theirs = changesOf(members[std::size_t(from)], a);
+    std::vector<LinkChange>& ours = changesOf(member, a);
+    const auto theirsFrom = after(theirs, merged[0]);
+    const auto oursFrom = after(ours, merged[1]);
+    const std::size_t count = std::size_t(theirs.end() - theirsFrom) + std::size_t(ours.end() - oursFrom);
+    if (count * 8 > given.routerLinks.size() + given.summaryLinks.size())
+        return false;
+    // Copied first: noting a change here grows `ours`.
+    changedIds.clear();
+    for (auto c = theirsFrom; c != theirs.end(); ++c)
+        changedIds.push_back(c->id);
+    for (auto c = oursFrom; c != ours.end(); ++c)
+        changedIds.push_back(c->id);
+    AreaLinks& held = member.links[a];
+    const std::uint32_t version = nextVersion(member, a);
+    bool changed = false;
+    for (const std::uint32_t change : changedIds) {
+        const bool summary = (change & kSummaryChange) != 0;
+        const std::uint32_t id = change & ~kSummaryChange;
+        const std::uint16_t router = at(summary ? given.summaryLinks : given.routerLinks, id);
+        if (router && put(summary ? held.summaryLinks : held.routerLinks, int(id), router)) {
+            ours.push_back(LinkChange{version, change});
+            changed = true;
+        }
+    }
+    if (changed)
+        bump(member, a);
+    return true;
 }
 
 // The area's records become the sender's, as they came.
@@ -2037,6 +2193,15 @@ void OspfFlood::State::replaceLinks(Member& member, std::uint8_t a, const AreaLi
     };
     if (same(held.routerLinks, given.routerLinks) && same(held.summaryLinks, given.summaryLinks))
         return;
+    std::vector<LinkChange>& log = changesOf(member, a);
+    const std::uint32_t version = nextVersion(member, a);
+    const auto note = [&](const std::vector<std::uint16_t>& was, const std::vector<std::uint16_t>& now, std::uint32_t flag) {
+        for (std::size_t id = 0, n = std::max(was.size(), now.size()); id < n; ++id)
+            if (at(was, id) != at(now, id))
+                log.push_back(LinkChange{version, std::uint32_t(id) | flag});
+    };
+    note(held.routerLinks, given.routerLinks, 0);
+    note(held.summaryLinks, given.summaryLinks, kSummaryChange);
     held.routerLinks = given.routerLinks;
     held.summaryLinks = given.summaryLinks;
     bump(member, a);
@@ -2440,7 +2605,7 @@ bool OspfFlood::State::receivePlain(int e, const std::vector<Item>& items, int d
             const auto a = std::uint8_t(hop.area);
             const auto from = std::size_t(hop.from);
             if (hop.merged[0] != versionOf(from, a) || hop.merged[1] != versionOf(to, a))
-                mergeArea(members[to], a, members[from].links[a], hop.merged);
+                mergeArea(members[to], a, members[from].links[a], hop.merged, int(from));
         } else {
             Edge& edge = edges[std::size_t(e)];
             mergeLinks(members[to], members[std::size_t(edge.from)], edge.from, edge);
@@ -2731,8 +2896,10 @@ void OspfFlood::State::mergeSnapshot(Member& member, const Snapshot& records, in
         const AreaLinks& given = records.links[a];
         if ((merged >> a) & 1u) {
             AreaLinks& held = member.links[a];
-            const bool routers = mergeInto(held.routerLinks, given.routerLinks);
-            if (mergeInto(held.summaryLinks, given.summaryLinks) || routers)
+            std::vector<LinkChange>& log = changesOf(member, a);
+            const std::uint32_t version = nextVersion(member, a);
+            const bool routers = mergeNoting(held.routerLinks, given.routerLinks, 0, version, log);
+            if (mergeNoting(held.summaryLinks, given.summaryLinks, kSummaryChange, version, log) || routers)
                 bump(member, a);
         }
         if (summarises && ((peer.areaSet >> a) & 1u))
@@ -2804,6 +2971,8 @@ void OspfFlood::State::commit()
             }
         if (!member.touched)
             return;
+        const LsaDatabase* held = member.router->getRunningConfig()->findOspfLsaDatabase();
+        member.mirrored = held ? held->getStamp() == member.readStamp : member.readStamp == 0;
         LsaDatabase* db = member.router->getOspfLsaDb();
         if (!db)
             return;
@@ -2815,26 +2984,43 @@ void OspfFlood::State::commit()
                 db->getRouterLinks(number);
             const AreaLinks& now = member.links[a];
             const AreaLinks& before = member.initialLinks.empty() ? kNoLinks : member.initialLinks[a];
-            const auto writeChanged = [&](const std::vector<std::uint16_t>& held, const std::vector<std::uint16_t>& was,
-                                          const std::vector<Address>& ids, bool summary) {
-                LsaDatabase::LinkMap* links = nullptr;
-                // Only an area a virtual link's far end replaced loses records.
-                for (std::size_t id = 0, n = std::max(held.size(), was.size()); id < n; ++id) {
-                    const std::uint16_t router = at(held, id);
-                    if (router == at(was, id))
-                        continue;
-                    if (!links)
-                        links = summary ? &db->getSummaryLinks(number) : &db->getRouterLinks(number);
-                    if (router)
-                        LsaDatabase::addLink(*links, ids[id], advertisers[router - 1u]);
-                    else
-                        links->remove(ids[id]);
-                }
-            };
-            writeChanged(now.routerLinks, before.routerLinks, areas[a].routerIds, false);
-            writeChanged(now.summaryLinks, before.summaryLinks, areas[a].summaryIds, true);
+            // Only an id the area's log names can differ from what was read
+            // (only an area a virtual link's far end replaced loses records).
+            LsaDatabase::LinkMap* written[2] = {nullptr, nullptr};
+            for (const LinkChange& change : changesOf(member, a)) {
+                const bool summary = (change.id & kSummaryChange) != 0;
+                const std::size_t id = change.id & ~kSummaryChange;
+                const std::uint16_t router = at(summary ? now.summaryLinks : now.routerLinks, id);
+                if (router == at(summary ? before.summaryLinks : before.routerLinks, id))
+                    continue;
+                LsaDatabase::LinkMap*& links = written[summary];
+                if (!links)
+                    links = summary ? &db->getSummaryLinks(number) : &db->getRouterLinks(number);
+                const Address& linkId = summary ? areas[a].summaryId(id) : areas[a].routerId(id);
+                if (router)
+                    LsaDatabase::addLink(*links, linkId, names->advertisers[router - 1u]);
+                else
+                    links->remove(linkId);
+            }
         }
     }, rankOfKey, droppedByRefresh);
+    // Each database's copy for the next refresh: what it holds now.
+    for (Member& member : members) {
+        const LsaDatabase* db = member.router->getRunningConfig()->findOspfLsaDatabase();
+        if (!db || !(member.touched ? member.mirrored : db->getStamp() == member.readStamp))
+            continue;
+        auto mirror = std::make_shared<LinkMirror>();
+        mirror->names = names;
+        const std::uint64_t held = member.touched ? member.present : member.initiallyPresent;
+        for (std::uint64_t rest = held; rest; rest &= rest - 1) {
+            const auto a = std::size_t(std::countr_zero(rest));
+            const AreaLinks& links = member.touched             ? member.links[a]
+                                     : member.initialLinks.empty() ? kNoLinks
+                                                                   : member.initialLinks[a];
+            mirror->areas.emplace_back(areas[a].number, AreaLinks{links.routerLinks, links.summaryLinks});
+        }
+        db->setMirror(std::move(mirror));
+    }
     // The routers outside the replay drop theirs as the exchange has them do.
     for (Node* node : network.getNodes())
         if (node->isRouter() && !memberOf.contains(node))

@@ -488,6 +488,33 @@ TEST_F(OspfFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
     watch.expectRenewed(QStringLiteral("172.16.8.0/24"));
 }
 
+// The replay keeps a compact copy of each database it wrote and reads that
+// copy at the next refresh; a database written in between by anything else
+// (here a record dropped and one put in by hand, as the exchange or a
+// process's own install would) is read again. A wide wildcard: each port's
+// link is recorded.
+TEST_F(OspfFloodTest, ADatabaseWrittenBetweenRefreshesIsReadAgain)
+{
+    Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
+    const auto session = [&](bool replay) {
+        build(d, replay);
+        time->advance(5000);
+        network->requestOspfUpdates();
+        QStringList states{dump()};
+        kv::LsaDatabase::LinkMap& links = routers[4]->getOspfLsaDb()->getRouterLinks(0);
+        EXPECT_EQ(links.size(), 24);  // both ends of the twelve cables
+        links.remove(links.firstKey());
+        kv::LsaDatabase::addLink(links, ip("10.99.0.1"), ip("10.99.0.1"));
+        time->advance(5000);
+        port(*routers[8], "F0/1")->setShutdown(true);
+        network->requestOspfUpdates();
+        states << dump();
+        return states;
+    };
+    compareSessions(session, "written");
+    EXPECT_TRUE(kv::OspfFlood(*network).admits());
+}
+
 // Refreshes over tables with every kind of entry the replay writes around:
 // R0 holds R8's LAN by a static route of a larger distance than OSPF's (the
 // refresh replaces it) and R6's by one of a smaller (it stays); R1's table is
