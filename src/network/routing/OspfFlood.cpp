@@ -22,10 +22,10 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <memory>
 #include <bit>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
