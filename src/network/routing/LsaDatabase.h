@@ -46,6 +46,12 @@ public:
     LinkMap& getSummaryLinks(qint64 area) { return linksOf(area, SLA); }
     // Puts one link, replacing a link id equal by value.
     static void addLink(LinkMap& links, const Address& linkId, const Address& advRouter) { links.insert(linkId, advRouter); }
+    // Takes `from`'s record of the area as it stands, shared until either writes.
+    void shareArea(qint64 area, const LsaDatabase& from)
+    {
+        ++stamp_;
+        areas_.insert(area, from.areas_.value(area));
+    }
     // Empties the area's link maps; the area stays listed.
     void clear(qint64 area);
     // clear(area) for every area.

@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -604,6 +606,7 @@ struct OspfFlood::State : FloodReplay::Steps {
     int statementArea(Member& member, std::uint32_t key);
     void refuseRoutes(Member& member, const std::vector<Item>& items);
     void commit() override;
+    std::vector<int> sharedRecords() const;
     // An OSPF update handed on by a process beside OSPF.
     bool admitHandOn();
     std::optional<int> handOnSwitch(int m, NodeInterface* port, NodeInterface* in, Switch& node);
@@ -2945,6 +2948,46 @@ void OspfFlood::State::refuseRoutes(Member& member, const std::vector<Item>& ite
 
 // ---- writing what the exchange leaves ----
 
+// Per member and area, the member before it whose records of the area it
+// takes as they are (-1: it writes its own). Routers left holding the same
+// records share one map of them: a converged network keeps one copy, a
+// change writes it once, and the exchange's merge of one router's records
+// into another's (as hellos carry them) finds the two shared and compares
+// nothing. Only databases that hold what the replay read take part.
+std::vector<int> OspfFlood::State::sharedRecords() const
+{
+    std::vector<int> from(members.size() * areas.size(), -1);
+    const auto trimmed = [](const std::vector<std::uint16_t>& links) {
+        std::size_t n = links.size();
+        while (n && !links[n - 1])
+            --n;
+        return std::u16string_view(reinterpret_cast<const char16_t*>(links.data()), n);
+    };
+    std::vector<std::unordered_multimap<std::size_t, int>> seen(areas.size());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const Member& member = members[m];
+        if (!member.mirrored)
+            continue;
+        for (std::uint64_t rest = member.present; rest; rest &= rest - 1) {
+            const auto a = std::size_t(std::countr_zero(rest));
+            const std::u16string_view routers = trimmed(member.links[a].routerLinks);
+            const std::u16string_view summaries = trimmed(member.links[a].summaryLinks);
+            const std::size_t hash = std::hash<std::u16string_view>()(routers) * 31 + std::hash<std::u16string_view>()(summaries);
+            const auto [first, last] = seen[a].equal_range(hash);
+            for (auto it = first; it != last; ++it) {
+                const AreaLinks& theirs = members[std::size_t(it->second)].links[a];
+                if (trimmed(theirs.routerLinks) == routers && trimmed(theirs.summaryLinks) == summaries) {
+                    from[m * areas.size() + a] = it->second;
+                    break;
+                }
+            }
+            if (from[m * areas.size() + a] < 0)
+                seen[a].emplace(hash, int(m));
+        }
+    }
+    return from;
+}
+
 void OspfFlood::State::commit()
 {
     for (std::size_t e = 0; e < edges.size(); ++e) {
@@ -2961,7 +3004,14 @@ void OspfFlood::State::commit()
         route.markOspf(areas[slot.area].number);
     };
     const auto rankOfKey = [this](const QString& key) { return rankOf.value(key); };
-    replaceTables(*this, mark, [this](Member& member) {
+    // A database nothing else wrote since it was read holds what the replay
+    // read: it is written by the logs, shared and copied.
+    for (Member& member : members) {
+        const LsaDatabase* held = member.router->getRunningConfig()->findOspfLsaDatabase();
+        member.mirrored = member.touched && (held ? held->getStamp() == member.readStamp : member.readStamp == 0);
+    }
+    const std::vector<int> shareFrom = sharedRecords();
+    replaceTables(*this, mark, [this, &shareFrom](Member& member) {
         for (OspfProtocol* idle : member.idle)
             for (int e : member.senders) {
                 const Edge& edge = edges[std::size_t(e)];
@@ -2971,13 +3021,12 @@ void OspfFlood::State::commit()
             }
         if (!member.touched)
             return;
-        const LsaDatabase* held = member.router->getRunningConfig()->findOspfLsaDatabase();
-        member.mirrored = held ? held->getStamp() == member.readStamp : member.readStamp == 0;
         LsaDatabase* db = member.router->getOspfLsaDb();
         if (!db)
             return;
+        const std::size_t m = std::size_t(&member - members.data());
         for (std::size_t a = 0; a < areas.size(); ++a) {
-            if (!((member.present >> a) & 1u))
+            if (!((member.present >> a) & 1u) || shareFrom[m * areas.size() + a] >= 0)
                 continue;
             const qint64 number = areas[a].number;
             if (!((member.initiallyPresent >> a) & 1u))
@@ -3004,6 +3053,12 @@ void OspfFlood::State::commit()
             }
         }
     }, rankOfKey, droppedByRefresh);
+    // The routers that hold what one before them holds take its map.
+    for (std::size_t m = 0; m < members.size(); ++m)
+        for (std::size_t a = 0; a < areas.size(); ++a)
+            if (const int from = shareFrom[m * areas.size() + a]; from >= 0)
+                members[m].router->getOspfLsaDb()->shareArea(
+                    areas[a].number, *members[std::size_t(from)].router->getRunningConfig()->findOspfLsaDatabase());
     // Each database's copy for the next refresh: what it holds now.
     for (Member& member : members) {
         const LsaDatabase* db = member.router->getRunningConfig()->findOspfLsaDatabase();
