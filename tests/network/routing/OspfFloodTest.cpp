@@ -492,7 +492,7 @@ TEST_F(OspfFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
 // copy at the next refresh; a database written in between by anything else
 // (here a record dropped and one put in by hand, as the exchange or a
 // process's own install would) is read again. A wide wildcard: each port's
-// link is recorded.
+// link is recorded. Databases the replay leaves alike share their records.
 TEST_F(OspfFloodTest, ADatabaseWrittenBetweenRefreshesIsReadAgain)
 {
     Description d = grid(3, QStringLiteral("10.0.0.0 0.255.255.255"));
@@ -501,6 +501,12 @@ TEST_F(OspfFloodTest, ADatabaseWrittenBetweenRefreshesIsReadAgain)
         time->advance(5000);
         network->requestOspfUpdates();
         QStringList states{dump()};
+        // Routers that hold the same records hold one map of them.
+        const auto shared = [&](int a, int b) {
+            const auto records = [&](int r) { return routers[r]->getOspfLsaDb()->getArea(0).value(kv::LsaDatabase::RLA); };
+            return records(a).isSharedWith(records(b));
+        };
+        EXPECT_EQ(shared(0, 8), replay);
         kv::LsaDatabase::LinkMap& links = routers[4]->getOspfLsaDb()->getRouterLinks(0);
         EXPECT_EQ(links.size(), 24);  // both ends of the twelve cables
         links.remove(links.firstKey());
@@ -509,6 +515,7 @@ TEST_F(OspfFloodTest, ADatabaseWrittenBetweenRefreshesIsReadAgain)
         port(*routers[8], "F0/1")->setShutdown(true);
         network->requestOspfUpdates();
         states << dump();
+        EXPECT_EQ(shared(4, 0), replay);
         return states;
     };
     compareSessions(session, "written");
