@@ -119,9 +119,19 @@ void LsaDatabase::updateArea(qint64 area, const AreaRecord& links, bool replace)
             if (same)
                 return;
         }
+        // The target's compact copy follows each link that changes.
+        Mirror* following = target->getMirror() ? target->mirror_.held.get() : nullptr;
         LinkMap& written = target->linksOf(area, type);
-        for (auto it = from.cbegin(); it != from.cend(); ++it)
+        for (auto it = from.cbegin(); it != from.cend(); ++it) {
+            const auto held = written.constFind(it.key());
+            if (held != written.cend() && *held == it.value())
+                continue;
             addLink(written, it.key(), it.value());
+            if (following && !following->follow(area, type, it.key(), it.value()))
+                following = nullptr;
+        }
+        if (following)
+            target->mirror_.stamp = target->stamp_;
     };
     merge(RLA);
     merge(SLA);

@@ -71,17 +71,20 @@ public:
 
     // A compact copy of the link maps, kept by the code that last wrote them
     // all, and valid while nothing else changes them: that code reads the
-    // copy in place of walking the maps again.
+    // copy in place of walking the maps again. A merge (updateArea) hands
+    // the copy each link it changes; one the copy cannot follow ends it.
+    // A copy of the database starts without one.
     struct Mirror {
         virtual ~Mirror() = default;
+        virtual bool follow(qint64 area, int type, const Address& linkId, const Address& advRouter) = 0;
     };
-    void setMirror(std::shared_ptr<const Mirror> mirror) const
+    void setMirror(std::shared_ptr<Mirror> mirror) const
     {
-        mirror_ = std::move(mirror);
-        mirrorStamp_ = stamp_;
+        mirror_.held = std::move(mirror);
+        mirror_.stamp = stamp_;
     }
     // None once the link maps changed after setMirror.
-    const Mirror* getMirror() const { return mirror_ && mirrorStamp_ == stamp_ ? mirror_.get() : nullptr; }
+    const Mirror* getMirror() const { return mirror_.held && mirror_.stamp == stamp_ ? mirror_.held.get() : nullptr; }
     // Changes whenever the link maps may have.
     std::uint64_t getStamp() const { return stamp_; }
 
@@ -108,9 +111,22 @@ private:
     QMap<qint64, AreaRecord> areas_;
     // Counts the calls that may change `areas_` (a live map handed out counts once).
     std::uint64_t stamp_ = 0;
-    // A cache: set on a database read as const.
-    mutable std::uint64_t mirrorStamp_ = 0;
-    mutable std::shared_ptr<const Mirror> mirror_;
+    // A cache, set on a database read as const, and never copied.
+    struct MirrorSlot {
+        MirrorSlot() = default;
+        MirrorSlot(const MirrorSlot&) {}
+        MirrorSlot& operator=(const MirrorSlot&)
+        {
+            held.reset();
+            stamp = 0;
+            return *this;
+        }
+        MirrorSlot(MirrorSlot&&) = default;
+        MirrorSlot& operator=(MirrorSlot&&) = default;
+        std::shared_ptr<Mirror> held;
+        std::uint64_t stamp = 0;
+    };
+    mutable MirrorSlot mirror_;
     QMap<QString, QString> ospfNeighbors_;
     QMap<QString, int> ospfNeighborPriorities_;
     std::optional<Address> dr_;

@@ -300,10 +300,12 @@ struct LinkNames {
 };
 
 // A router's records as the last refresh left them, per area of that
-// refresh, ascending by number.
+// refresh, ascending by number, and as merges changed them since (a merge
+// into an area it lacks ends it).
 struct LinkMirror final : LsaDatabase::Mirror {
     std::shared_ptr<LinkNames> names;
     std::vector<std::pair<qint64, AreaLinks>> areas;
+    bool follow(qint64 area, int type, const Address& linkId, const Address& advRouter) override;
 };
 
 // The link-state records an OSPF update carries as it was sent: a process
@@ -371,6 +373,32 @@ int intern(LinkNames& names, LinkNames::Ids& ids, const Address& id)
     ids.index.insert(id, added);
     ++names.size;
     return added;
+}
+
+// The index of an advertising router among those met, from 1.
+std::uint16_t internAdvertiser(LinkNames& names, const Address& router)
+{
+    const auto found = names.advertiserIndex.constFind(router);
+    if (found != names.advertiserIndex.cend())
+        return *found;
+    names.advertisers.push_back(router);
+    const auto id = std::uint16_t(names.advertisers.size());
+    names.advertiserIndex.insert(router, id);
+    return id;
+}
+
+bool LinkMirror::follow(qint64 area, int type, const Address& linkId, const Address& advRouter)
+{
+    const auto held = std::lower_bound(areas.begin(), areas.end(), area,
+                                       [](const auto& links, qint64 n) { return links.first < n; });
+    const auto named = names->areas.find(area);
+    if (held == areas.end() || held->first != area || named == names->areas.end()
+        || (type != LsaDatabase::RLA && type != LsaDatabase::SLA) || names->advertisers.size() >= 0xFFFE)
+        return false;
+    const bool summary = type == LsaDatabase::SLA;
+    put(summary ? held->second.summaryLinks : held->second.routerLinks, intern(*names, named->second[summary], linkId),
+        internAdvertiser(*names, advRouter));
+    return true;
 }
 
 std::uint16_t at(const std::vector<std::uint16_t>& links, std::size_t id)
@@ -1859,13 +1887,7 @@ bool OspfFlood::State::admitRanges()
 
 std::uint16_t OspfFlood::State::internRouter(const Address& router)
 {
-    const auto found = names->advertiserIndex.constFind(router);
-    if (found != names->advertiserIndex.cend())
-        return *found;
-    names->advertisers.push_back(router);
-    const auto id = std::uint16_t(names->advertisers.size());
-    names->advertiserIndex.insert(router, id);
-    return id;
+    return internAdvertiser(*names, router);
 }
 
 int OspfFlood::State::routerLink(int a, const Address& id)

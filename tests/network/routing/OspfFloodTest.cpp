@@ -489,9 +489,9 @@ TEST_F(OspfFloodTest, ARefreshOverHeldRoutesRenewsThemInPlace)
 }
 
 // The replay keeps a compact copy of each database it wrote and reads that
-// copy at the next refresh; a database written in between by anything else
-// (here a record dropped and one put in by hand, as the exchange or a
-// process's own install would) is read again. A wide wildcard: each port's
+// copy at the next refresh. A merge in between (as an update's) changes the
+// copy too; a database written otherwise (here a record dropped and one put
+// in by hand, as a process's own install would) is read again. A wide wildcard: each port's
 // link is recorded. Databases the replay leaves alike share their records.
 TEST_F(OspfFloodTest, ADatabaseWrittenBetweenRefreshesIsReadAgain)
 {
@@ -511,6 +511,11 @@ TEST_F(OspfFloodTest, ADatabaseWrittenBetweenRefreshesIsReadAgain)
         EXPECT_EQ(links.size(), 24);  // both ends of the twelve cables
         links.remove(links.firstKey());
         kv::LsaDatabase::addLink(links, ip("10.99.0.1"), ip("10.99.0.1"));
+        // R2 merges a record it lacks, as from an update: its copy follows.
+        kv::LsaDatabase::AreaRecord heard;
+        heard[kv::LsaDatabase::RLA].insert(ip("10.98.0.1"), ip("10.98.0.1"));
+        routers[2]->getOspfLsaDb()->updateArea(0, heard, false);
+        EXPECT_EQ(routers[2]->getOspfLsaDb()->getMirror() != nullptr, replay);
         time->advance(5000);
         port(*routers[8], "F0/1")->setShutdown(true);
         network->requestOspfUpdates();
