@@ -315,6 +315,7 @@ struct Snapshot {
     std::vector<AreaLinks> links;  // per area of the replay; those of `areas` filled
     std::uint64_t areas = 0;       // the areas the update carries
     bool holds = false;            // the sender held records
+    int source = -1;               // the sender, whose records they are as of each version; -1: none sent
 };
 
 // A change to a member's records: the id (a summary link's with kSummaryChange
@@ -610,7 +611,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     void summariseInstalled(Member& member, const Edge& edge, std::uint32_t key);
     void mergeLinks(Member& member, const Member& sender, int from, Edge& edge,
                     const std::vector<AreaLinks>* given = nullptr, bool again = false);
-    // `from`: the member whose live records `given` are, or -1 (a snapshot, none).
+    // `from`: the member whose records `given` are (live, or as of their
+    // version), or -1 (none).
     void mergeArea(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged, int from);
     void replaceLinks(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged);
     void summariseHeard(Member& member, const Member& sender, int from, std::size_t to, std::uint8_t a,
@@ -682,6 +684,8 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::uint32_t nextVersion(const Member& member, std::size_t a) const { return member.links[a].version + 1; }
     bool mergeChanged(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged, int from);
     std::vector<std::uint32_t> changedIds;  // scratch of mergeChanged
+    // What mergeSnapshot merged last, per receiver, sender and area: both versions.
+    std::unordered_map<std::uint64_t, std::array<std::uint32_t, 2>> snapshotMerges;
     QHash<const Node*, int> memberOf;
     std::vector<Edge> edges;
     // Per edge refused by its far end's check (others may lie past the end): the texts.
@@ -2083,7 +2087,7 @@ void OspfFlood::State::mergeLinks(Member& member, const Member& sender, int from
                                                              : versionOf(std::size_t(from), a);
             if (merged[0] != givenVersion || merged[1] != versionOf(to, a))
                 mergeArea(member, a, edge.cleared ? kNoLinks : sent ? (*sent)[a] : sender.links[a], merged,
-                          edge.cleared || sent ? -1 : from);
+                          edge.cleared ? -1 : from);
         }
         const bool replacing = edge.replaces && !again && ((edge.mergeSet >> a) & 1u);
         if (!replacing && (!member.border || !member.routerId))
@@ -2165,12 +2169,13 @@ void OspfFlood::State::mergeArea(Member& member, std::uint8_t a, const AreaLinks
 }
 
 // The merge over the ids either end changed since the edge's last merge,
-// where `given` is a member's live records, that merge is known, and few
-// changed; false leaves the whole merge to the caller.
+// where `given` are a member's records (live, or as they stood at their
+// version, no older than that merge), that merge is known, and few changed;
+// false leaves the whole merge to the caller.
 bool OspfFlood::State::mergeChanged(Member& member, std::uint8_t a, const AreaLinks& given, std::uint32_t* merged,
                                     int from)
 {
-    if (from < 0 || merged[0] == ~std::uint32_t(0) || merged[1] == ~std::uint32_t(0))
+    if (from < 0 || merged[0] == ~std::uint32_t(0) || merged[1] == ~std::uint32_t(0) || merged[0] > given.version)
         return false;
     const auto after = [](const std::vector<LinkChange>& log, std::uint32_t version) {
         return std::partition_point(log.begin(), log.end(),
@@ -2179,13 +2184,14 @@ bool OspfFlood::State::mergeChanged(Member& member, std::uint8_t a, const AreaLi
     const std::vector<LinkChange>& theirs = changesOf(members[std::size_t(from)], a);
     std::vector<LinkChange>& ours = changesOf(member, a);
     const auto theirsFrom = after(theirs, merged[0]);
+    const auto theirsTo = after(theirs, given.version);
     const auto oursFrom = after(ours, merged[1]);
-    const std::size_t count = std::size_t(theirs.end() - theirsFrom) + std::size_t(ours.end() - oursFrom);
+    const std::size_t count = std::size_t(theirsTo - theirsFrom) + std::size_t(ours.end() - oursFrom);
     if (count * 8 > given.routerLinks.size() + given.summaryLinks.size())
         return false;
     // Copied first: noting a change here grows `ours`.
     changedIds.clear();
-    for (auto c = theirsFrom; c != theirs.end(); ++c)
+    for (auto c = theirsFrom; c != theirsTo; ++c)
         changedIds.push_back(c->id);
     for (auto c = oursFrom; c != ours.end(); ++c)
         changedIds.push_back(c->id);
@@ -2732,6 +2738,7 @@ bool OspfFlood::State::handOn(int e, const std::vector<Item>& received, const st
     Snapshot& records = snapshots[std::size_t(depth)];
     records.areas = edge.sentSet;
     records.holds = holdsLinks(sender);
+    records.source = edge.cleared ? -1 : edge.from;
     if (records.links.size() < areas.size())
         records.links.resize(areas.size());
     if (records.holds)
@@ -2920,12 +2927,18 @@ void OspfFlood::State::mergeSnapshot(Member& member, const Snapshot& records, in
         const auto a = std::uint8_t(std::countr_zero(rest));
         const AreaLinks& given = records.links[a];
         if ((merged >> a) & 1u) {
-            AreaLinks& held = member.links[a];
-            std::vector<LinkChange>& log = changesOf(member, a);
-            const std::uint32_t version = nextVersion(member, a);
-            const bool routers = mergeNoting(held.routerLinks, given.routerLinks, 0, version, log);
-            if (mergeNoting(held.summaryLinks, given.summaryLinks, kSummaryChange, version, log) || routers)
-                bump(member, a);
+            // Per receiver, sender and area, as for an edge: a merge met
+            // before with neither side changed since is skipped.
+            const std::size_t to = std::size_t(&member - members.data());
+            std::array<std::uint32_t, 2> none{~std::uint32_t(0), ~std::uint32_t(0)};
+            std::uint32_t* versions = none.data();
+            if (records.source >= 0)
+                versions = snapshotMerges
+                               .try_emplace((std::uint64_t(to) * members.size() + std::uint64_t(records.source)) * areas.size() + a,
+                                            none)
+                               .first->second.data();
+            if (versions[0] != given.version || versions[1] != versionOf(to, a) || records.source < 0)
+                mergeArea(member, a, given, versions, records.source);
         }
         if (summarises && ((peer.areaSet >> a) & 1u))
             summariseHeard(member, peer, from, std::size_t(&member - members.data()), a, given);
