@@ -2,6 +2,8 @@
 
 #include "network/router/Router.h"
 
+#include <QVarLengthArray>
+
 #include <utility>
 
 namespace kv {
@@ -102,30 +104,31 @@ void LsaDatabase::updateArea(qint64 area, const AreaRecord& links, bool replace)
             const auto map = held->constFind(type);
             into = map == held->cend() ? nullptr : &*map;
         }
-        // Both maps run in key order: one pass over the two says whether every
-        // given link is held as it is, where a look-up per link costs a search.
+        // Both maps run in key order: one pass over the two finds the given
+        // links not held as they are, where a look-up per link costs a search.
         if (into && from.isSharedWith(*into))
             return;
-        if (into && from.size() <= into->size()) {
-            bool same = true;
+        QVarLengthArray<LinkMap::const_iterator, 8> changed;
+        if (into) {
             auto held = into->cbegin();
-            for (auto it = from.cbegin(); same && it != from.cend(); ++it) {
+            for (auto it = from.cbegin(); it != from.cend(); ++it) {
                 while (held != into->cend() && held.key() < it.key())
                     ++held;
-                same = held != into->cend() && held.key() == it.key() && held.value() == it.value();
-                if (same)
+                if (held != into->cend() && held.key() == it.key() && held.value() == it.value())
                     ++held;
+                else
+                    changed.push_back(it);
             }
-            if (same)
+            if (changed.isEmpty())
                 return;
+        } else {
+            for (auto it = from.cbegin(); it != from.cend(); ++it)
+                changed.push_back(it);
         }
         // The target's compact copy follows each link that changes.
         Mirror* following = target->getMirror() ? target->mirror_.held.get() : nullptr;
         LinkMap& written = target->linksOf(area, type);
-        for (auto it = from.cbegin(); it != from.cend(); ++it) {
-            const auto held = written.constFind(it.key());
-            if (held != written.cend() && *held == it.value())
-                continue;
+        for (const auto& it : changed) {
             addLink(written, it.key(), it.value());
             if (following && !following->follow(area, type, it.key(), it.value()))
                 following = nullptr;
