@@ -142,6 +142,9 @@ void IPProtocol::removeDeadRoutes()
     if (lastDeadScan_ == now)
         return;
     lastDeadScan_ = now;
+    // Only RIP's and IGRP's routes age out, and their distances name them.
+    if (!table.holdsDistance(IPRoute::RIP_DEFAULT_AD) && !table.holdsDistance(IPRoute::IGRP_DEFAULT_AD))
+        return;
     QStringList dead;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         const IPRoute* route = it->get();
