@@ -380,6 +380,52 @@ TEST_F(OspfTest, RoutesCrossAnAreaBorderAndGoWithTheirPort)
     EXPECT_FALSE(has(*b, "192.168.3.0/24"));
 }
 
+// A merge writes just the given links the database lacks or holds otherwise,
+// wherever they fall among the held ones; one that brings nothing new leaves
+// the database unwritten and its maps shared with their copies.
+TEST(LsaDatabaseTest, AMergeWritesOnlyWhatItLacks)
+{
+    const auto links = [](std::initializer_list<std::pair<const char*, const char*>> pairs) {
+        LsaDatabase::LinkMap map;
+        for (const auto& [id, router] : pairs)
+            map.insert(ip(id), ip(router));
+        return map;
+    };
+    const LsaDatabase::LinkMap held = links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.4", "4.4.4.4"}, {"10.0.0.6", "6.6.6.6"}});
+    struct Case {
+        const char* name;
+        LsaDatabase::LinkMap given;
+        LsaDatabase::LinkMap expected;
+    };
+    const std::vector<Case> cases = {
+        {"new links before, between and after", links({{"10.0.0.1", "1.1.1.1"}, {"10.0.0.3", "3.3.3.3"}, {"10.0.0.9", "9.9.9.9"}}),
+         links({{"10.0.0.1", "1.1.1.1"}, {"10.0.0.2", "2.2.2.2"}, {"10.0.0.3", "3.3.3.3"}, {"10.0.0.4", "4.4.4.4"},
+                {"10.0.0.6", "6.6.6.6"}, {"10.0.0.9", "9.9.9.9"}})},
+        {"one held otherwise among held ones", links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.4", "7.7.7.7"}, {"10.0.0.6", "6.6.6.6"}}),
+         links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.4", "7.7.7.7"}, {"10.0.0.6", "6.6.6.6"}})},
+        {"more given than held, the last changed", links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.4", "4.4.4.4"}, {"10.0.0.5", "5.5.5.5"},
+                                                          {"10.0.0.6", "8.8.8.8"}}),
+         links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.4", "4.4.4.4"}, {"10.0.0.5", "5.5.5.5"}, {"10.0.0.6", "8.8.8.8"}})},
+        {"nothing new", links({{"10.0.0.4", "4.4.4.4"}}), held},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kv::Router2600 owner;
+        LsaDatabase& db = *owner.getOspfLsaDb();
+        LsaDatabase::LinkMap& rla = db.getRouterLinks(0);
+        rla = held;
+        const LsaDatabase::LinkMap copy = rla;
+        const std::uint64_t stamp = db.getStamp();
+        LsaDatabase::AreaRecord record;
+        record.insert(LsaDatabase::RLA, c.given);
+        db.updateArea(0, record, false);
+        EXPECT_EQ(db.getArea(0).value(LsaDatabase::RLA), c.expected);
+        const bool unchanged = c.expected == held;
+        EXPECT_EQ(db.getStamp() == stamp, unchanged);
+        EXPECT_EQ(db.getArea(0).value(LsaDatabase::RLA).isSharedWith(copy), unchanged);
+    }
+}
+
 TEST(LsaDatabaseTest, AreasLinksAndStubRules)
 {
     kv::Router2600 owner;
