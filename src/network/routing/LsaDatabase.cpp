@@ -109,16 +109,21 @@ void LsaDatabase::updateArea(qint64 area, const AreaRecord& links, bool replace)
         if (into && from.isSharedWith(*into))
             return;
         QVarLengthArray<LinkMap::const_iterator, 8> changed;
+        // Whether every held link is among the given ones: then the merge
+        // leaves exactly the given map, and takes it shared in place of a copy.
+        bool within = true;
         if (into) {
             auto held = into->cbegin();
             for (auto it = from.cbegin(); it != from.cend(); ++it) {
-                while (held != into->cend() && held.key() < it.key())
-                    ++held;
-                if (held != into->cend() && held.key() == it.key() && held.value() == it.value())
-                    ++held;
-                else
+                for (; held != into->cend() && held.key() < it.key(); ++held)
+                    within = false;
+                const bool there = held != into->cend() && held.key() == it.key();
+                if (!there || !(held.value() == it.value()))
                     changed.push_back(it);
+                if (there)
+                    ++held;
             }
+            within = within && held == into->cend();
             if (changed.isEmpty())
                 return;
         } else {
@@ -129,10 +134,13 @@ void LsaDatabase::updateArea(qint64 area, const AreaRecord& links, bool replace)
         Mirror* following = target->getMirror() ? target->mirror_.held.get() : nullptr;
         LinkMap& written = target->linksOf(area, type);
         for (const auto& it : changed) {
-            addLink(written, it.key(), it.value());
+            if (!within)
+                addLink(written, it.key(), it.value());
             if (following && !following->follow(area, type, it.key(), it.value()))
                 following = nullptr;
         }
+        if (within)
+            written = from;
         if (following)
             target->mirror_.stamp = target->stamp_;
     };

@@ -382,7 +382,8 @@ TEST_F(OspfTest, RoutesCrossAnAreaBorderAndGoWithTheirPort)
 
 // A merge writes just the given links the database lacks or holds otherwise,
 // wherever they fall among the held ones; one that brings nothing new leaves
-// the database unwritten and its maps shared with their copies.
+// the database unwritten and its maps shared with their copies, and one that
+// brings every held link takes the given map itself.
 TEST(LsaDatabaseTest, AMergeWritesOnlyWhatItLacks)
 {
     const auto links = [](std::initializer_list<std::pair<const char*, const char*>> pairs) {
@@ -396,17 +397,23 @@ TEST(LsaDatabaseTest, AMergeWritesOnlyWhatItLacks)
         const char* name;
         LsaDatabase::LinkMap given;
         LsaDatabase::LinkMap expected;
+        bool takesGiven;
     };
     const std::vector<Case> cases = {
         {"new links before, between and after", links({{"10.0.0.1", "1.1.1.1"}, {"10.0.0.3", "3.3.3.3"}, {"10.0.0.9", "9.9.9.9"}}),
          links({{"10.0.0.1", "1.1.1.1"}, {"10.0.0.2", "2.2.2.2"}, {"10.0.0.3", "3.3.3.3"}, {"10.0.0.4", "4.4.4.4"},
-                {"10.0.0.6", "6.6.6.6"}, {"10.0.0.9", "9.9.9.9"}})},
+                {"10.0.0.6", "6.6.6.6"}, {"10.0.0.9", "9.9.9.9"}}),
+         false},
         {"one held otherwise among held ones", links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.4", "7.7.7.7"}, {"10.0.0.6", "6.6.6.6"}}),
-         links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.4", "7.7.7.7"}, {"10.0.0.6", "6.6.6.6"}})},
+         links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.4", "7.7.7.7"}, {"10.0.0.6", "6.6.6.6"}}), true},
         {"more given than held, the last changed", links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.4", "4.4.4.4"}, {"10.0.0.5", "5.5.5.5"},
                                                           {"10.0.0.6", "8.8.8.8"}}),
-         links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.4", "4.4.4.4"}, {"10.0.0.5", "5.5.5.5"}, {"10.0.0.6", "8.8.8.8"}})},
-        {"nothing new", links({{"10.0.0.4", "4.4.4.4"}}), held},
+         links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.4", "4.4.4.4"}, {"10.0.0.5", "5.5.5.5"}, {"10.0.0.6", "8.8.8.8"}}), true},
+        {"nothing new", links({{"10.0.0.4", "4.4.4.4"}}), held, false},
+        {"held links after the last given", links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.3", "3.3.3.3"}}),
+         links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.3", "3.3.3.3"}, {"10.0.0.4", "4.4.4.4"}, {"10.0.0.6", "6.6.6.6"}}), false},
+        {"a held link given last, after a new one", links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.3", "3.3.3.3"}, {"10.0.0.6", "6.6.6.6"}}),
+         links({{"10.0.0.2", "2.2.2.2"}, {"10.0.0.3", "3.3.3.3"}, {"10.0.0.4", "4.4.4.4"}, {"10.0.0.6", "6.6.6.6"}}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,6 +430,7 @@ TEST(LsaDatabaseTest, AMergeWritesOnlyWhatItLacks)
         const bool unchanged = c.expected == held;
         EXPECT_EQ(db.getStamp() == stamp, unchanged);
         EXPECT_EQ(db.getArea(0).value(LsaDatabase::RLA).isSharedWith(copy), unchanged);
+        EXPECT_EQ(db.getArea(0).value(LsaDatabase::RLA).isSharedWith(record.value(LsaDatabase::RLA)), c.takesGiven);
     }
 }
 
