@@ -1462,10 +1462,10 @@ bool OspfFlood::State::reachesOspfRouter(Switch& node, NodeInterface* in) const
 // flood the exchange runs from there (an update carries no VLAN mark, so it
 // leaves by the ports that carry VLAN 1 and the spanning tree forwards): each
 // copy crosses further switches depth first, in their port order, to the
-// routers and hosts there, one port each and addressed. Any other device, a
-// loop the tree leaves open, a switch port into another VLAN's flood, or a
-// device that would treat the update otherwise (another protocol, a port
-// without an address), leaves the network to the exchange.
+// routers and hosts there, one port each (one without its address or mask
+// refuses each copy). Any other device, a loop the tree leaves open, a switch
+// port into another VLAN's flood, or a device that would treat the update
+// otherwise (another protocol), leaves the network to the exchange.
 bool OspfFlood::State::admitSegment(int m, NodeInterface* port, NodeInterface* in, Switch& node)
 {
     const auto* entry = dynamic_cast<const EthernetInterface*>(in);
@@ -1551,18 +1551,26 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         auto* router = device->isRouter() ? dynamic_cast<Router*>(device) : nullptr;
         const bool host = device->isHost();
         // A router on a stick takes the untagged copy at its port as any router.
-        // A router's port without its address or mask (a lab being typed)
-        // refuses the copy with the address's texts first.
-        const QStringList bare = router && !hears(far) && far->getSubInterfaces().isEmpty() ? bareRefusal(out, far) : QStringList();
-        if ((!router && !host) || seen.contains(device) || ethernet->getVlanId() != 1
-            || !(router ? hears(far) || !bare.isEmpty() : addressed(far)))
+        // A router's or host's port without its address or mask (a lab being
+        // typed) refuses the copy with the address's texts first.
+        const bool heard = router ? hears(far) : addressed(far);
+        const QStringList bare = !heard && far->getSubInterfaces().isEmpty() ? bareRefusal(out, far) : QStringList();
+        if ((!router && !host) || seen.contains(device) || ethernet->getVlanId() != 1 || !(heard || !bare.isEmpty()))
             return std::nullopt;
         seen << device;
+        // The shut port's text follows the address's: it goes with the refusal.
+        const bool shut = far->isShutDown() && bare.isEmpty();
+        QStringList refused = bare;
+        if (!bare.isEmpty() && far->isShutDown())
+            refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                          QVariantList{far->getName()});
         if (host) {
-            Segment::Target target{out, device, far, -1, true, far->isShutDown()};
+            // A host keeps nothing of a copy it takes.
+            Segment::Target target{out, device, far, -1, refused.isEmpty(), shut};
+            target.refused = std::move(refused);
             target.level = level;
-            segment.targets.push_back(target);
-            sent = sent || !target.shut;
+            sent = sent || (target.takes && !shut);
+            segment.targets.push_back(std::move(target));
             continue;
         }
         int peer = memberOf.value(router, -1);
@@ -1598,13 +1606,7 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         // A process without statements has no networks to be passive for: it takes the flood whole.
         const bool passive = peer >= 0 && members[std::size_t(peer)].statements > 0
             && far->isPassive(members[std::size_t(peer)].process);
-        // The shut port's text follows the address's: it goes with the refusal.
-        const bool shut = far->isShutDown() && bare.isEmpty();
         bool unauthenticated = false;
-        QStringList refused = bare;
-        if (!bare.isEmpty() && far->isShutDown())
-            refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
-                                                                          QVariantList{far->getName()});
         if (peer >= 0)
             refused << far->ospfRefusalOf(*port, &unauthenticated);
         // A passive port empties the copy before the check refuses it: no routes to drop.

@@ -118,8 +118,8 @@ namespace kv {
 // it holds (VLANs, a trunk to the sender's sub-interfaces, hosts): the sender
 // only reads its database for it.
 // On switches it takes routers and hosts alone, one port each, addressed (a
-// router's port without its address or mask refuses the copy with the
-// address's texts, then the shut port's, then the port's OSPF checks), in
+// router's or host's port without its address or mask refuses the copy with
+// the address's texts, then the shut port's, then a router's OSPF checks), in
 // the default VLAN (a router on a stick, its port's sub-interfaces on a trunk,
 // sends as its first sub-interface and takes the untagged copies there), and further switches cabled by access ports or trunks
 // (loops the spanning tree breaks): the sender transmits once per OSPF router

@@ -636,6 +636,13 @@ TEST_F(OspfFloodTest, SwitchSegmentsLeaveTheSame)
         {"a process without statements, its port without an address", {topRow}, {}, false, {1}, {{1, "F0/1"}}},
         {"two on sticks, two switches",
          {Bridge{.ports = {{0, "F0/1"}, {1, "F0/1"}}, .sticks = {0}}, Bridge{.ports = {{2, "F0/1"}}, .uplinks = {0}, .trunks = true, .sticks = {0}}}},
+        // A host cabled before it is addressed refuses each copy with the address's texts.
+        {"a host without an address", {Bridge{.ports = topRow.ports, .hosts = 1, .unaddressedHost = true}}},
+        {"a host without an address, its port shut", {Bridge{.ports = topRow.ports, .unaddressedHost = true, .hostShut = true}}},
+        {"a LAN of a host without an address", {Bridge{.ports = {{0, "F0/1"}}, .unaddressedHost = true}}},
+        {"a host without an address beside the only peer", {Bridge{.ports = between.ports, .shut = {2}, .unaddressedHost = true}}, {{5, "S0/1"}}},
+        {"a host without an address beyond a second switch",
+         {Bridge{{{0, "F0/1"}, {1, "F0/1"}}}, Bridge{.ports = {{2, "F0/1"}}, .unaddressedHost = true, .uplinks = {0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -791,16 +798,12 @@ TEST_F(OspfFloodTest, RefusalsOnASwitchLeaveTheSame)
 }
 
 // What the replay does not reproduce on a switch runs the exchange, with the
-// same result: a port in another VLAN, a host without an address.
+// same result: a port in another VLAN.
 TEST_F(OspfFloodTest, SwitchSegmentsOutsideTheReplayRunTheExchange)
 {
     Description vlan = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
     vlan.bridges.push_back({{{0, "F0/1"}, {1, "F0/1"}, {2, "F0/1"}}, {}, 2});
     expectSameBothWays(vlan, false);
-
-    Description unaddressed = grid(3, QStringLiteral("0.0.0.0 255.255.255.255"));
-    unaddressed.bridges.push_back({{{0, "F0/1"}, {1, "F0/1"}}, {}, 0, false, 1, true});
-    expectSameBothWays(unaddressed, false);
 }
 
 // Passive ports, as `passive-interface` leaves them: the router sends no
@@ -1364,11 +1367,17 @@ void addSwitches(Description& d, std::mt19937& random)
     }
 }
 
-// The random meshes again, with switches.
+// The random meshes again, with switches, now and then a host on one cabled
+// and not yet addressed, as a lab is typed.
 TEST_F(OspfFloodTest, RandomMeshesWithSwitchesLeaveTheSame)
 {
     Taken taken;
-    compareRandomMeshes(20261229, 40, addSwitches, taken);
+    const auto shape = [](Description& d, std::mt19937& random) {
+        addSwitches(d, random);
+        for (Description::Bridge& bridge : d.bridges)
+            bridge.unaddressedHost = random() % 4u == 0;
+    };
+    compareRandomMeshes(20261229, 40, shape, taken);
     EXPECT_GE(taken.admitted, 30);
 }
 
