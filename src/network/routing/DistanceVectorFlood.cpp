@@ -1734,22 +1734,22 @@ bool DistanceVectorFlood::State::admitSwitch(NodeInterface* arrival, Edge& edge)
             || far->getOtherEnd() != out)
             return false;
         Node* node = far->getNode();
-        if (node->isHost()) {
-            if (!addressed(far) || far->isShutDown() || far->getSTPState() != 1 || !far->getSubInterfaces().isEmpty())
-                return false;
+        const bool host = node->isHost();
+        if (host && addressed(far) && !far->isShutDown() && far->getSTPState() == 1 && far->getSubInterfaces().isEmpty()) {
             flood.push_back(Hop{out, far, -1});
             continue;
         }
-        // A router: the sender's own other port, or a device that passes the
-        // update on (another switch), is left to the exchange.
-        if (!node->isRouter() || node == edge.port->getNode())
+        // A host's port without its address, or shut, refuses the update as
+        // a router's port does. A router: the sender's own other port, or a
+        // device that passes the update on (another switch), is left to the exchange.
+        if (!host && (!node->isRouter() || node == edge.port->getNode()))
             return false;
         Edge leg{edge.from, edge.port, -1, far, edge.portClass, false, false, {}};
         leg.bit = edge.bit;
         leg.process = edge.process;
         const qsizetype at = IPProtocol::UPDATE_PORTS.indexOf(far->getName());
         leg.farBit = std::uint8_t(at >= 0 && node->getInterface(far->getName()) == far ? 1u << at : 0u);
-        if (!admitFarRouter(leg, out))
+        if (!admitFarRouter(leg, out) || (host && !leg.dead))
             return false;
         legs.emplace_back(flood.size(), std::move(leg));
         flood.push_back(Hop{out, far, -1});

@@ -147,8 +147,9 @@ enum class RoutingProtocol;
 // another key than its own is a static one, its own key free in its table
 // and next to the other in key order; and the update ports are addressed and cabled to
 // addressed routers or hosts, or to a switch whose other ports lead to them.
-// A port shut at the far end refuses the update there, which the replay
-// records as the exchange does.
+// A port shut at the far end refuses the update there, and so does a
+// router's or a host's port on a switch without its address (a lab being
+// typed), which the replay records as the exchange does.
 //
 // IGRP is replayed as RIP is (split horizon on its own updates, a route
 // heard again through the same port handed on unless its timer advertises

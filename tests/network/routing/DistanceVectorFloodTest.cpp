@@ -70,6 +70,10 @@ struct Description : kvtest::FloodLayout {
     // 192.168.<100 + router>.0/24; negative: the switch's port to the last host is shut.
     QMap<int, int> switched;
     QList<int> managedSwitch;  // ... whose switch has a management address
+    // ... whose switch's last host is cabled and not yet addressed, as a lab
+    // is typed; whose first host's own port is shut.
+    QList<int> switchedBareHost;
+    QList<int> switchedHostShut;
     QList<std::pair<int, const char*>> bare;      // cabled ports left without an address
     QList<std::pair<int, const char*>> maskless;  // ... or without a mask
     QList<std::pair<int, const char*>> passive;   // ports typed passive for their router's process
@@ -78,6 +82,7 @@ struct Description : kvtest::FloodLayout {
     // this many hosts on the switch.
     QList<int> segment;
     int segmentHosts = 0;
+    bool segmentBareHost = false;  // the last of them not yet addressed
     QList<int> segmentUncovered;  // ... whose statements leave the segment out
     QList<int> segmentShut;       // ... whose switch port is shut
     // Routers on a stick: F0/1 to a 2950's trunk, sub-interfaces F0/1.10 and
@@ -146,7 +151,10 @@ protected:
                 kv::Node& host = *network->add(std::make_unique<kv::Host>());
                 const QByteArray swPort = QStringLiteral("F0/%1").arg(2 + h).toLatin1();
                 cable(sw, swPort.constData(), host, "E0/0");
-                up(host, "E0/0", qPrintable(QStringLiteral("192.168.%1.%2").arg(100 + i).arg(10 + h)));
+                if (!(d.switchedBareHost.contains(i) && h == hosts - 1))
+                    up(host, "E0/0", qPrintable(QStringLiteral("192.168.%1.%2").arg(100 + i).arg(10 + h)));
+                if (d.switchedHostShut.contains(i) && h == 0)
+                    port(host, "E0/0")->setShutdown(true);
                 if (it.value() < 0 && h == hosts - 1)
                     port(sw, swPort.constData())->setShutdown(true);
             }
@@ -169,7 +177,8 @@ protected:
                 kv::Node& host = *network->add(std::make_unique<kv::Host>());
                 const QByteArray swPort = QStringLiteral("F0/%1").arg(at++).toLatin1();
                 cable(sw, swPort.constData(), host, "E0/0");
-                up(host, "E0/0", qPrintable(QStringLiteral("172.20.0.%1").arg(200 + h)));
+                if (!(d.segmentBareHost && h == d.segmentHosts - 1))
+                    up(host, "E0/0", qPrintable(QStringLiteral("172.20.0.%1").arg(200 + h)));
             }
         }
         for (int i : d.sticks) {
@@ -956,6 +965,16 @@ TEST_F(DistanceVectorFloodTest, RoutersOnASwitchLeaveTheSame)
         d.noAutoSummary = {0, 1, 2, 3, 4, 5};
         d.passive.clear();
         expectSameBothWays(d, true);
+        // A host cabled before it is addressed refuses each update with the
+        // address's texts, on the shared switch and on a LAN's.
+        d.segmentBareHost = true;
+        expectSameBothWays(d, true);
+        Description typed = lab(protocol, kind, false);
+        typed.switchedBareHost = {1};
+        expectSameBothWays(typed, true);
+        typed.switchedHostShut = {1};
+        typed.switched[1] = 1;
+        expectSameBothWays(typed, true);
         // Routers on a stick: the update leaves untagged by the trunk and
         // reaches VLAN 1's host alone.
         Description sticks = lab(protocol, kind, false);
@@ -1381,6 +1400,16 @@ Description randomMesh(std::mt19937& random)
             if (twoAs() % 3u == 0)
                 d.passiveSecond << std::pair{it.key(), ports[twoAs() % 4u]};
         }
+    // Hosts on the switches cabled and not yet addressed, or shut, as a lab
+    // is typed; drawn apart as well.
+    std::mt19937 typing(unsigned(d.routers * 223 + int(d.links.size()) * 11 + 4));
+    for (auto it = d.switched.cbegin(); it != d.switched.cend(); ++it) {
+        if (it.value() != 0 && typing() % 3u == 0)
+            d.switchedBareHost << it.key();
+        if (it.value() != 0 && typing() % 5u == 0)
+            d.switchedHostShut << it.key();
+    }
+    d.segmentBareHost = d.segmentHosts > 0 && typing() % 3u == 0;
     return d;
 }
 
