@@ -23,6 +23,9 @@
 //   eigrp_400, rip_400   the 20 x 20 grid, as eigrp and rip
 //   ospf_passive, eigrp_passive   the grid as ospf and eigrp, with a switch's
 //                  LAN on R99's F0/0, typed passive before the lines
+//   ospf_lan_hosts, rip_lan_hosts   the grid as ospf and rip, with that LAN's
+//                  switch holding two hosts, the second cabled and not yet
+//                  addressed, as a lab stands while it is typed
 //   ospf_nat, rip_nat   the grid as ospf and rip, R99 a border translating
 //                  that LAN (inside) to its Serial0/1 (outside), typed before
 //   ospf_eigrp     the grid with OSPF left of the middle column (column 5),
@@ -65,6 +68,7 @@
 #include "network/device/AbstractNode.h"
 #include "network/Network.h"
 #include "network/device/Config.h"
+#include "network/device/Host.h"
 #include "network/port/NodeInterface.h"
 #include "network/router/Router2600.h"
 #include "network/routing/IPProtocol.h"
@@ -119,7 +123,7 @@ struct RouterConsole : kv::bench::TimedRouterConsole {
 Address ip(const QString& text) { return Address(text); }
 
 enum class Protocol { Ospf, Eigrp, Rip, Isis, Igrp };
-enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Nat, Redistribution, TwoAs, Ring, Tree, Framed };
+enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Nat, Redistribution, TwoAs, Ring, Tree, Framed, LanHosts };
 
 struct Shape {
     const char* name;
@@ -147,6 +151,8 @@ const Shape kShapes[] = {
     {"rip_400", 20, 20, Protocol::Rip, Variant::Plain},
     {"ospf_passive", 10, 10, Protocol::Ospf, Variant::Passive},
     {"eigrp_passive", 10, 10, Protocol::Eigrp, Variant::Passive},
+    {"ospf_lan_hosts", 10, 10, Protocol::Ospf, Variant::LanHosts},
+    {"rip_lan_hosts", 10, 10, Protocol::Rip, Variant::LanHosts},
     {"ospf_nat", 10, 10, Protocol::Ospf, Variant::Nat},
     {"rip_nat", 10, 10, Protocol::Rip, Variant::Nat},
     // The fresh router on the OSPF side.
@@ -298,12 +304,19 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
         else
             runOspf(*r[i], {{all, 1}});
     }
-    if (shape.variant == Variant::Passive || shape.variant == Variant::Nat) {
+    if (shape.variant == Variant::Passive || shape.variant == Variant::Nat || shape.variant == Variant::LanHosts) {
         // A LAN on the last router's free F0/0, within the protocols' networks; made passive or
         // translated when typed.
         auto* lan = network.add(std::make_unique<kv::Switch2950>());
         kv::bench::cable(*r[n - 1], QStringLiteral("F0/0"), *lan, QStringLiteral("F0/1"));
         portUp(*r[n - 1], QStringLiteral("F0/0"), QStringLiteral("11.200.0.1"));
+        if (shape.variant == Variant::LanHosts)
+            for (int h = 0; h < 2; ++h) {
+                kv::Node& host = *network.add(std::make_unique<kv::Host>());
+                kv::bench::cable(*lan, QStringLiteral("F0/%1").arg(2 + h), host, QStringLiteral("E0/0"));
+                if (h == 0)
+                    portUp(host, QStringLiteral("E0/0"), QStringLiteral("11.200.0.10"));
+            }
     }
     if (shape.variant == Variant::Joined) {
         auto* joined = static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
