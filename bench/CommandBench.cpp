@@ -23,9 +23,10 @@
 //   eigrp_400, rip_400   the 20 x 20 grid, as eigrp and rip
 //   ospf_passive, eigrp_passive   the grid as ospf and eigrp, with a switch's
 //                  LAN on R99's F0/0, typed passive before the lines
-//   ospf_lan_hosts, rip_lan_hosts   the grid as ospf and rip, with that LAN's
-//                  switch holding two hosts, the second cabled and not yet
-//                  addressed, as a lab stands while it is typed
+//   ospf_lan_hosts, rip_lan_hosts   the grid as ospf and rip with the switch
+//                  of ospf_switch and that LAN's, each holding two hosts, the
+//                  second cabled and not yet addressed, as a lab stands while
+//                  it is typed
 //   ospf_nat, rip_nat   the grid as ospf and rip, R99 a border translating
 //                  that LAN (inside) to its Serial0/1 (outside), typed before
 //   ospf_eigrp     the grid with OSPF left of the middle column (column 5),
@@ -202,6 +203,18 @@ void runDistanceVector(kv::Router& r, Protocol protocol, int as = 1)
         process->timerStart();
 }
 
+// Two hosts on the switch's ports from `first` on: the first addressed, the
+// second cabled and not yet addressed.
+void addHosts(kv::Network& network, kv::Node& sw, int first, const QString& address)
+{
+    for (int h = 0; h < 2; ++h) {
+        kv::Node& host = *network.add(std::make_unique<kv::Host>());
+        kv::bench::cable(sw, QStringLiteral("F0/%1").arg(first + h), host, QStringLiteral("E0/0"));
+        if (h == 0)
+            portUp(host, QStringLiteral("E0/0"), address);
+    }
+}
+
 // The network of `shape`, statements first and one refresh at the end, as a file loads.
 void build(kv::Network& network, const Shape& shape, int rows, int columns)
 {
@@ -248,10 +261,12 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
                     }
             }
             if (row < rows - 1 || torus) {
-                if (shape.variant == Variant::Switch && row == 4 && column == 4) {
+                if ((shape.variant == Variant::Switch || shape.variant == Variant::LanHosts) && row == 4 && column == 4) {
                     auto* sw = network.add(std::make_unique<kv::Switch2950>());
                     kv::bench::cable(*at(row, column), QStringLiteral("F0/0"), *sw, QStringLiteral("F0/1"));
                     kv::bench::cable(*sw, QStringLiteral("F0/2"), *at(row + 1, column), QStringLiteral("F0/1"));
+                    if (shape.variant == Variant::LanHosts)
+                        addHosts(network, *sw, 3, QStringLiteral("11.4.4.10"));
                 } else {
                     kv::bench::cable(*at(row, column), QStringLiteral("F0/0"), *at(row + 1, column), QStringLiteral("F0/1"));
                 }
@@ -311,12 +326,7 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
         kv::bench::cable(*r[n - 1], QStringLiteral("F0/0"), *lan, QStringLiteral("F0/1"));
         portUp(*r[n - 1], QStringLiteral("F0/0"), QStringLiteral("11.200.0.1"));
         if (shape.variant == Variant::LanHosts)
-            for (int h = 0; h < 2; ++h) {
-                kv::Node& host = *network.add(std::make_unique<kv::Host>());
-                kv::bench::cable(*lan, QStringLiteral("F0/%1").arg(2 + h), host, QStringLiteral("E0/0"));
-                if (h == 0)
-                    portUp(host, QStringLiteral("E0/0"), QStringLiteral("11.200.0.10"));
-            }
+            addHosts(network, *lan, 2, QStringLiteral("11.200.0.10"));
     }
     if (shape.variant == Variant::Joined) {
         auto* joined = static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
