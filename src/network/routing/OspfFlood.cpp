@@ -1266,7 +1266,7 @@ void OspfFlood::State::admitUnaddressedSender(int m, int to, NodeInterface* port
 // replay (by an edge of its own where its port is addressed; one whose
 // process has no statement yet joins as a listener), or one of other
 // protocols alone, which keeps nothing and scans for aged routes, or a host
-// (by cable, or on a LAN switch of addressed hosts alone); a far port
+// (by cable, or on a LAN switch of hosts alone); a far port
 // without an address or mask refuses the update. No port of the router may
 // be passive for OSPF, no update reach it across a switch where it hands on
 // to an OSPF router, and no router have a virtual link.
@@ -1311,8 +1311,9 @@ bool OspfFlood::State::admitHandOn()
             }
             // A LAN switch with hosts: the process beside OSPF sends the update
             // into it once, and the switch floods it to every host, each of
-            // which keeps nothing. Taken where all of them are hosts, addressed
-            // and up, on one switch.
+            // which keeps nothing. Taken where all of them are hosts on one
+            // switch, one of them taking it (a shut port or one without its
+            // address refuses it).
             if (node && node->isSwitch() && far->getConnection() == port->getConnection()) {
                 std::optional<int> segment = handOnSwitch(b, port, far, static_cast<Switch&>(*node));
                 if (!segment)
@@ -1419,7 +1420,8 @@ bool OspfFlood::State::admitHandOn()
 }
 
 // The segment a process beside OSPF floods a handed-on update into, where
-// the switch at `in` leads to addressed hosts alone, whose ports are up.
+// the switch at `in` leads to hosts alone, one of them taking it (the others
+// refuse it where their port is shut or has no address yet).
 std::optional<int> OspfFlood::State::handOnSwitch(int m, NodeInterface* port, NodeInterface* in, Switch& node)
 {
     const auto* entry = dynamic_cast<const EthernetInterface*>(in);
@@ -1435,8 +1437,7 @@ std::optional<int> OspfFlood::State::handOnSwitch(int m, NodeInterface* port, No
     if (!sent || !*sent || members.size() != before || segment.levels != 0)
         return std::nullopt;
     for (const Segment::Target& target : segment.targets)
-        if (target.bridge || !target.node->isHost() || target.shut || !target.arrives || !target.takes
-            || !target.refused.isEmpty())
+        if (target.bridge || !target.node->isHost() || !target.arrives)
             return std::nullopt;
     segment.taken = true;
     segments.push_back(std::move(segment));
@@ -2817,11 +2818,16 @@ bool OspfFlood::State::handOnFrom(int m, const NodeInterface* receivedOn, const 
             // The switch took a hop of its life; each host keeps nothing.
             if (depth + 2 > kMaxDepth)
                 return false;
-            if (recording)
-                for (const Segment::Target& target : segments[std::size_t(out.segment)].targets) {
+            for (const Segment::Target& target : segments[std::size_t(out.segment)].targets) {
+                if (recording) {
                     events.push_back(Event::sent(target.out));
                     events.push_back(Event::received(target.far));
                 }
+                if (target.shut)
+                    messages << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
+                                                                                   QVariantList{target.far->getName()});
+                messages << target.refused;
+            }
             continue;
         }
         if (out.edge >= 0) {

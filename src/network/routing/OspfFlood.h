@@ -67,8 +67,9 @@ namespace kv {
 // other protocols alone that only scans for aged routes, or to a host,
 // which keeps nothing, whose port has an address or none at all (refused,
 // as while a lab is typed; a host's port shut refuses it too), or a LAN
-// switch of addressed hosts alone, whose ports are up (sent once, the
-// switch flooding it to each host), or a serial
+// switch of hosts alone, one of which takes it (sent once, the switch
+// flooding it to each host, a shut one or one without its address refusing
+// it), or a serial
 // link that refuses what crosses it (a far end clocking without its rate,
 // framings that differ, CHAP unanswered), no port of it
 // is passive for OSPF, no update reaches it across a switch where it hands

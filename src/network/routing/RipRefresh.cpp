@@ -403,6 +403,10 @@ struct RipRefresh::Walk {
             steps.push_back(Step{Step::Kind::Sent, nullptr, port, in});
             for (const Flooded& target : *flooded) {
                 steps.push_back(Step{Step::Kind::Sent, nullptr, target.out, target.far});
+                if (target.node->isHost()) {
+                    refuseAtHost(target);
+                    continue;
+                }
                 auto* peer = dynamic_cast<Router*>(target.node);
                 if (peer && peer->isOspfRunning())
                     for (const auto& [number, ospf] : peer->getOspfProtocols())
@@ -563,6 +567,7 @@ struct RipRefresh::Walk {
         for (const Flooded& target : *flooded) {
             if (target.node->isHost()) {
                 steps.push_back(Step{Step::Kind::Sent, nullptr, target.out, target.far});
+                refuseAtHost(target);
                 continue;
             }
             auto* neighbour = dynamic_cast<Router*>(target.node);
@@ -577,7 +582,8 @@ struct RipRefresh::Walk {
     // port of the default VLAN (one facing a router may trunk; what arrives
     // untagged there is VLAN 1's) floods it out of the switch's other ports
     // of that VLAN the spanning tree forwards, in port order, each to an
-    // addressed device; a switch with an address floods it nowhere, since a
+    // addressed device (a host may refuse it, shut or not yet addressed); a
+    // switch with an address floods it nowhere, since a
     // routing update names no destination. None where the walk does not
     // follow it: other VLANs, and switches beyond.
     struct Flooded {
@@ -608,11 +614,22 @@ struct RipRefresh::Walk {
             auto* arrival = dynamic_cast<EthernetInterface*>(far);
             Node* node = far ? far->getNode() : nullptr;
             if (!leg || !arrival || !node || arrival->getVlanId() > 1 || !far->getSubInterfaces().isEmpty()
-                || far->getSTPState() != 1 || far->isSwitching() || !addressed(far) || far->isShutDown())
+                || far->getSTPState() != 1 || far->isSwitching()
+                || (!node->isHost() && (!addressed(far) || far->isShutDown())))
                 return std::nullopt;
             flooded.push_back({out, far, node});
         }
         return flooded;
+    }
+
+    // A host on a switch not yet addressed, or shut, refuses what the switch
+    // floods to it: the switch's errors, which go to the troubleshooting texts.
+    void refuseAtHost(const Flooded& target)
+    {
+        if (QStringList refusal = arrivalRefusal(target.out, target.far); !refusal.isEmpty()) {
+            refusals.push_back(std::move(refusal));
+            steps.push_back(Step{Step::Kind::Refused, nullptr, nullptr, nullptr, nullptr, nullptr, int(refusals.size()) - 1});
+        }
     }
 
     // An update through a frame-relay switch to the router at its circuit's

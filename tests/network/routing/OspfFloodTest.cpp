@@ -2038,6 +2038,10 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         // hosts on it, R3's the same with one host; OSPF sends nothing there.
         {"handing on to hosts behind a switch", {{0, "rip"}, {1, "rip"}, {3, "rip"}}, {}, {}, {}, {}, {}, {}, {},
          {Description::Bridge{{{0, "F0/1"}}, {}, 0, false, 2}, Description::Bridge{{{3, "F0/1"}}, {}, 0, false, 1}}},
+        // ... one host there cabled and not yet addressed, or shut, as a lab is typed.
+        {"handing on to hosts behind a switch, one not yet addressed", {{0, "rip"}, {1, "rip"}, {3, "rip"}}, {}, {}, {},
+         {}, {}, {}, {},
+         {Description::Bridge{.ports = {{0, "F0/1"}}, .hosts = 2, .unaddressedHost = true, .hostShut = true}}},
         // OSPF typed on RIP routers: R1 and R5 have `router ospf 1` without
         // its statements yet, and their RIP takes OSPF's updates in and hands
         // them on, R1's to its host too.

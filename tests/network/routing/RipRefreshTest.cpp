@@ -52,11 +52,14 @@ struct Description : kvtest::FloodLayout {
     QList<std::pair<int, const char*>> unclocked;
     QList<std::tuple<int, const char*, int, const char*, bool>> ppp;
     // Routers whose F0/0 meet at a 2950, with a host on it where `host`; the
-    // switch addressed where `managed`.
+    // switch addressed where `managed`; the host cabled and not yet
+    // addressed, or its port shut, as a lab is typed.
     struct Switched {
         QList<int> routers;
         bool host = false;
         bool managed = false;
+        bool bareHost = false;
+        bool hostShut = false;
     };
     QList<Switched> switched;
 };
@@ -127,7 +130,10 @@ protected:
             if (lan.host) {
                 kv::Node& host = *network->add(std::make_unique<kv::Host>());
                 cable(sw, "F0/9", host, "E0/0");
-                up(host, "E0/0", qPrintable(QStringLiteral("10.250.%1.100").arg(n)));
+                if (!lan.bareHost)
+                    up(host, "E0/0", qPrintable(QStringLiteral("10.250.%1.100").arg(n)));
+                if (lan.hostShut)
+                    port(host, "E0/0")->setShutdown(true);
             }
             if (lan.managed)
                 sw.getRunningConfig()->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("10.250.%1.99").arg(n))),
@@ -580,6 +586,16 @@ TEST_F(RipRefreshTest, RoutersOnASwitchLeaveTheSame)
     d.switched.front().managed = true;
     expectSame(d, "rip-switch-managed-");
 
+    // The host cabled and not yet addressed, or shut, refuses each update.
+    for (const auto& [bare, shut] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+        d.switched.front() = {{3, 5}, true, false, bare, shut};
+        expectSame(d, "rip-switch-host-");
+    }
+    build(d, true);
+    time->advance(120 * 1000);
+    network->clearSleuthixMessages();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[3])));
+    EXPECT_EQ(network->getSleuthixMessages().size(), 2);
     Description three = small(false);
     three.switched = {{{0, 1, 2}, true, false}};
     expectSame(three, "rip-switch-three-");
@@ -834,6 +850,12 @@ Description randomMesh(std::mt19937& random)
     kvtest::addNatPorts(d, nat);
     // Frame relay straight between two routers on a few serial links.
     kvtest::addStraightFrames(d);
+    // Hosts on the switches not yet addressed, or shut, drawn apart as well.
+    std::mt19937 typing(unsigned(d.routers * 227 + int(d.links.size()) * 13 + 6));
+    for (Description::Switched& lan : d.switched) {
+        lan.bareHost = lan.host && typing() % 3u == 0;
+        lan.hostShut = lan.host && typing() % 4u == 0;
+    }
     return d;
 }
 
