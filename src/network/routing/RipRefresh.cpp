@@ -582,7 +582,7 @@ struct RipRefresh::Walk {
     // port of the default VLAN (one facing a router may trunk; what arrives
     // untagged there is VLAN 1's) floods it out of the switch's other ports
     // of that VLAN the spanning tree forwards, in port order, each to an
-    // addressed device (a host may refuse it, shut or not yet addressed); a
+    // addressed device (a host may refuse it, shut or without its address); a
     // switch with an address floods it nowhere, since a
     // routing update names no destination. None where the walk does not
     // follow it: other VLANs, and switches beyond.
@@ -615,7 +615,8 @@ struct RipRefresh::Walk {
             Node* node = far ? far->getNode() : nullptr;
             if (!leg || !arrival || !node || arrival->getVlanId() > 1 || !far->getSubInterfaces().isEmpty()
                 || far->getSTPState() != 1 || far->isSwitching()
-                || (!node->isHost() && (!addressed(far) || far->isShutDown())))
+                || (node->isHost() ? far->getIPConfig().getIPAddress() && !far->getIPConfig().getSubnetMask()
+                                   : !addressed(far) || far->isShutDown()))
                 return std::nullopt;
             flooded.push_back({out, far, node});
         }
