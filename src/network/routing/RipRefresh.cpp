@@ -392,8 +392,11 @@ struct RipRefresh::Walk {
             auto* peer = dynamic_cast<Router*>(target.node);
             if (target.node->isHost())
                 continue;
-            if (!peer || peer == &router || peer->getModel() == NodeModel::Confluo || !peer->getRunningConfig()
-                || peer->isRIPRunning() || peer->isRIP2Running() || peer->isEigrpRunning() || peer->isIgrpRunning()
+            if (!peer || peer == &router || peer->getModel() == NodeModel::Confluo || !peer->getRunningConfig())
+                return false;
+            if (refuses(target))
+                continue;  // its port refuses the copy before any process sees it
+            if (peer->isRIPRunning() || peer->isRIP2Running() || peer->isEigrpRunning() || peer->isIgrpRunning()
                 || peer->isIsisRunning() || !peer->getRunningPorts()->getList().contains(target.far))
                 return false;
             if (IPProtocol* idle = peer->getRipProtocol(); idle && (idle->coversPort(target.far) || target.far->isPassive(idle)))
@@ -403,8 +406,8 @@ struct RipRefresh::Walk {
             steps.push_back(Step{Step::Kind::Sent, nullptr, port, in});
             for (const Flooded& target : *flooded) {
                 steps.push_back(Step{Step::Kind::Sent, nullptr, target.out, target.far});
-                if (target.node->isHost()) {
-                    refuseAtHost(target);
+                if (target.node->isHost() || refuses(target)) {
+                    refuseAt(target);
                     continue;
                 }
                 auto* peer = dynamic_cast<Router*>(target.node);
@@ -555,9 +558,9 @@ struct RipRefresh::Walk {
     // An update into a switch's access port of the default VLAN: the switch
     // floods it out of its other ports of that VLAN the spanning tree
     // forwards, in port order, each router behind taking it in and handing
-    // on what it took before the next hears it. A refusal behind the switch
-    // would go to the switch's own errors: left to the exchange, as are
-    // other VLANs and switches beyond.
+    // on what it took before the next hears it, or refusing it at a port shut
+    // or without its address (the switch's errors, the troubleshooting
+    // texts). Other VLANs and switches beyond are left to the exchange.
     bool acrossSwitch(Router& router, NodeInterface* port, int sentAs, NodeInterface* in, const std::vector<Entry>& entries)
     {
         const std::optional<std::vector<Flooded>> flooded = floodOf(port, in);
@@ -567,12 +570,19 @@ struct RipRefresh::Walk {
         for (const Flooded& target : *flooded) {
             if (target.node->isHost()) {
                 steps.push_back(Step{Step::Kind::Sent, nullptr, target.out, target.far});
-                refuseAtHost(target);
+                refuseAt(target);
                 continue;
             }
             auto* neighbour = dynamic_cast<Router*>(target.node);
             if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
-                || !neighbour->getRunningConfig() || !takeIn(neighbour, target.out, port, sentAs, target.far, entries))
+                || !neighbour->getRunningConfig())
+                return false;
+            if (refuses(target)) {
+                steps.push_back(Step{Step::Kind::Sent, nullptr, target.out, target.far});
+                refuseAt(target);
+                continue;
+            }
+            if (!takeIn(neighbour, target.out, port, sentAs, target.far, entries))
                 return false;
         }
         return true;
@@ -581,8 +591,8 @@ struct RipRefresh::Walk {
     // Where a switch floods what `port` sends into its port `in`: an access
     // port of the default VLAN (one facing a router may trunk; what arrives
     // untagged there is VLAN 1's) floods it out of the switch's other ports
-    // of that VLAN the spanning tree forwards, in port order, each to an
-    // addressed device (a host may refuse it, shut or without its address); a
+    // of that VLAN the spanning tree forwards, in port order, each to a
+    // device (whose port may refuse it, shut or without its address); a
     // switch with an address floods it nowhere, since a
     // routing update names no destination. None where the walk does not
     // follow it: other VLANs, and switches beyond.
@@ -615,17 +625,18 @@ struct RipRefresh::Walk {
             Node* node = far ? far->getNode() : nullptr;
             if (!leg || !arrival || !node || arrival->getVlanId() > 1 || !far->getSubInterfaces().isEmpty()
                 || far->getSTPState() != 1 || far->isSwitching()
-                || (node->isHost() ? far->getIPConfig().getIPAddress() && !far->getIPConfig().getSubnetMask()
-                                   : !addressed(far) || far->isShutDown()))
+                || (far->getIPConfig().getIPAddress() && !far->getIPConfig().getSubnetMask()))
                 return std::nullopt;
             flooded.push_back({out, far, node});
         }
         return flooded;
     }
 
-    // A host on a switch not yet addressed, or shut, refuses what the switch
-    // floods to it: the switch's errors, which go to the troubleshooting texts.
-    void refuseAtHost(const Flooded& target)
+    // A port on the switch shut or not yet addressed refuses what the switch
+    // floods to it (a host's that takes it keeps nothing).
+    static bool refuses(const Flooded& target) { return !addressed(target.far) || target.far->isShutDown(); }
+    // The refusal's texts, if any: the switch's errors, which go to the troubleshooting texts.
+    void refuseAt(const Flooded& target)
     {
         if (QStringList refusal = arrivalRefusal(target.out, target.far); !refusal.isEmpty()) {
             refusals.push_back(std::move(refusal));

@@ -37,7 +37,7 @@ class RipProtocol;
 // covers sends nothing; a neighbour whose RIP does not run on the arrival port
 // only ages its table. The ways a half-typed lab refuses an update are
 // recorded with the exchange's texts and events: a far port without its
-// address or mask, or shut down (a host's on the switch too); serial framings that differ or a CHAP
+// address or mask, or shut down (on a switch too); serial framings that differ or a CHAP
 // challenge nobody answers (nothing leaves); a clocking far end without its
 // clock rate (the update leaves, nothing arrives). A host drops the update.
 // `debug ip rip` writes the sender's lines as each port's copy leaves and each

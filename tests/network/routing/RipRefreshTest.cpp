@@ -104,22 +104,6 @@ protected:
         kv::RipRefresh::setEnabled(shortcut);
         beginBuild(d);
         addStubs(d);
-        bared.clear();
-        for (const auto& [i, name, keepMask] : d.bare) {
-            kv::NodeInterface* p = port(*routers[i], name);
-            if (!p->getIPConfig().getIPAddress())
-                continue;  // its address went to a sub-interface
-            bared.push_back({p, *p->getIPConfig().getIPAddress()});
-            p->getIPConfig().setIPAddress(std::nullopt, keepMask ? p->getIPConfig().getSubnetMask() : std::nullopt);
-            routers[i]->notifyNetworkChanged(p);
-        }
-        for (const auto& [i, name] : d.bareSubs) {
-            kv::NodeInterface* p = port(*routers[i], name);
-            for (kv::SubInterface* sub : p->getSubInterfaces()) {
-                sub->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
-                routers[i]->notifyNetworkChanged(p, sub);
-            }
-        }
         for (qsizetype n = 0; n < d.switched.size(); ++n) {
             const Description::Switched& lan = d.switched[n];
             kv::Node& sw = *network->add(std::make_unique<kv::Switch2950>());
@@ -138,6 +122,22 @@ protected:
             if (lan.managed)
                 sw.getRunningConfig()->getIPConfig().setIPAddress(ip(qPrintable(QStringLiteral("10.250.%1.99").arg(n))),
                                                                 ip("255.255.255.0"));
+        }
+        bared.clear();
+        for (const auto& [i, name, keepMask] : d.bare) {
+            kv::NodeInterface* p = port(*routers[i], name);
+            if (!p->getIPConfig().getIPAddress())
+                continue;  // its address went to a sub-interface
+            bared.push_back({p, *p->getIPConfig().getIPAddress()});
+            p->getIPConfig().setIPAddress(std::nullopt, keepMask ? p->getIPConfig().getSubnetMask() : std::nullopt);
+            routers[i]->notifyNetworkChanged(p);
+        }
+        for (const auto& [i, name] : d.bareSubs) {
+            kv::NodeInterface* p = port(*routers[i], name);
+            for (kv::SubInterface* sub : p->getSubInterfaces()) {
+                sub->getIPConfig().setIPAddress(std::nullopt, std::nullopt);
+                routers[i]->notifyNetworkChanged(p, sub);
+            }
         }
         for (int i : d.hosts) {
             kv::Node& host = *network->add(std::make_unique<kv::Host>());
@@ -596,6 +596,21 @@ TEST_F(RipRefreshTest, RoutersOnASwitchLeaveTheSame)
     network->clearSleuthixMessages();
     EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[3])));
     EXPECT_EQ(network->getSleuthixMessages().size(), 2);
+    // So does R5's port there, shut or not yet addressed (its mask kept or not).
+    d.switched.front() = {{3, 5}, true, false};
+    for (bool keepMask : {false, true}) {
+        d.bare = {{5, "F0/0", keepMask}};
+        expectSame(d, "rip-switch-bare-");
+    }
+    build(d, true);
+    time->advance(120 * 1000);
+    network->clearSleuthixMessages();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[3])));
+    EXPECT_EQ(network->getSleuthixMessages().size(), 1);
+    d.bare.clear();
+    d.shutPorts = {{5, "F0/0"}};
+    expectSame(d, "rip-switch-shut-");
+    d.shutPorts.clear();
     Description three = small(false);
     three.switched = {{{0, 1, 2}, true, false}};
     expectSame(three, "rip-switch-three-");
@@ -850,11 +865,14 @@ Description randomMesh(std::mt19937& random)
     kvtest::addNatPorts(d, nat);
     // Frame relay straight between two routers on a few serial links.
     kvtest::addStraightFrames(d);
-    // Hosts on the switches not yet addressed, or shut, drawn apart as well.
+    // Hosts and routers' ports on the switches not yet addressed, or shut,
+    // drawn apart as well.
     std::mt19937 typing(unsigned(d.routers * 227 + int(d.links.size()) * 13 + 6));
     for (Description::Switched& lan : d.switched) {
         lan.bareHost = lan.host && typing() % 3u == 0;
         lan.hostShut = lan.host && typing() % 4u == 0;
+        if (typing() % 5u == 0)
+            d.bare.push_back({lan.routers.back(), "F0/0", typing() % 2u == 0});
     }
     return d;
 }
