@@ -1429,6 +1429,9 @@ std::optional<int> DistanceVectorFlood::State::admitOspfSwitch(int from, IPProto
         if (flood[f].leg < 0)
             continue;
         const Edge& leg = edges[std::size_t(flood[f].leg)];
+        // A host there shut or not yet addressed refuses the copy as it refuses RIP's own update.
+        if (leg.far->getNode()->isHost() && leg.dead)
+            continue;
         if (leg.to >= 0 || leg.scan < 0 || leg.dead || leg.refusedAtSend || leg.passiveIn || !leg.refusal.isEmpty())
             return std::nullopt;
     }

@@ -790,6 +790,13 @@ TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
     expectSameBothWays(switched, true);
     switched.segmentUncovered << 2;
     expectSameBothWays(switched, true);
+    // A second host there, cabled and not yet addressed, refuses each copy.
+    Description typedHost = switched;
+    typedHost.segmentHosts = 2;
+    typedHost.segmentBareHost = true;
+    expectSameBothWays(typedHost, true);
+    typedHost.segmentUncovered.clear();
+    expectSameBothWays(typedHost, true);
     // R1 on the switch as well, which runs RIP: it would take the routes.
     Description ripOnSwitch = switched;
     ripOnSwitch.segment = {2, 1, 3};
