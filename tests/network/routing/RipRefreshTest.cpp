@@ -586,27 +586,27 @@ TEST_F(RipRefreshTest, RoutersOnASwitchLeaveTheSame)
     d.switched.front().managed = true;
     expectSame(d, "rip-switch-managed-");
 
+    // R3's refresh of `d` converged is taken: the troubleshooting texts it writes.
+    const auto textsOfRefresh = [&] {
+        build(d, true);
+        time->advance(120 * 1000);
+        network->clearSleuthixMessages();
+        EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[3])));
+        return network->getSleuthixMessages().size();
+    };
     // The host cabled and not yet addressed, or shut, refuses each update.
     for (const auto& [bare, shut] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
         d.switched.front() = {{3, 5}, true, false, bare, shut};
         expectSame(d, "rip-switch-host-");
     }
-    build(d, true);
-    time->advance(120 * 1000);
-    network->clearSleuthixMessages();
-    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[3])));
-    EXPECT_EQ(network->getSleuthixMessages().size(), 2);
+    EXPECT_EQ(textsOfRefresh(), 2);
     // So does R5's port there, shut or not yet addressed (its mask kept or not).
     d.switched.front() = {{3, 5}, true, false};
     for (bool keepMask : {false, true}) {
         d.bare = {{5, "F0/0", keepMask}};
         expectSame(d, "rip-switch-bare-");
     }
-    build(d, true);
-    time->advance(120 * 1000);
-    network->clearSleuthixMessages();
-    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[3])));
-    EXPECT_EQ(network->getSleuthixMessages().size(), 1);
+    EXPECT_EQ(textsOfRefresh(), 1);
     d.bare.clear();
     d.shutPorts = {{5, "F0/0"}};
     expectSame(d, "rip-switch-shut-");
