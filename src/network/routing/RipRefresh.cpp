@@ -568,22 +568,20 @@ struct RipRefresh::Walk {
             return false;
         steps.push_back(Step{Step::Kind::Sent, nullptr, port, in});
         for (const Flooded& target : *flooded) {
-            if (target.node->isHost()) {
-                steps.push_back(Step{Step::Kind::Sent, nullptr, target.out, target.far});
-                refuseAt(target);
-                continue;
+            if (!target.node->isHost()) {
+                auto* neighbour = dynamic_cast<Router*>(target.node);
+                if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
+                    || !neighbour->getRunningConfig())
+                    return false;
+                if (!refuses(target)) {
+                    if (!takeIn(neighbour, target.out, port, sentAs, target.far, entries))
+                        return false;
+                    continue;
+                }
             }
-            auto* neighbour = dynamic_cast<Router*>(target.node);
-            if (!neighbour || neighbour == &router || neighbour->getModel() == NodeModel::Confluo
-                || !neighbour->getRunningConfig())
-                return false;
-            if (refuses(target)) {
-                steps.push_back(Step{Step::Kind::Sent, nullptr, target.out, target.far});
-                refuseAt(target);
-                continue;
-            }
-            if (!takeIn(neighbour, target.out, port, sentAs, target.far, entries))
-                return false;
+            // A host drops it; a port shut or without its address refuses it.
+            steps.push_back(Step{Step::Kind::Sent, nullptr, target.out, target.far});
+            refuseAt(target);
         }
         return true;
     }
@@ -632,8 +630,8 @@ struct RipRefresh::Walk {
         return flooded;
     }
 
-    // A port on the switch shut or not yet addressed refuses what the switch
-    // floods to it (a host's that takes it keeps nothing).
+    // Whether a port on the switch refuses what the switch floods to it: shut,
+    // or not yet addressed.
     static bool refuses(const Flooded& target) { return !addressed(target.far) || target.far->isShutDown(); }
     // The refusal's texts, if any: the switch's errors, which go to the troubleshooting texts.
     void refuseAt(const Flooded& target)
