@@ -546,6 +546,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     // heard again is compared by (the edges lie far apart, each a line).
     std::vector<const NodeInterface*> farOf;
     std::vector<std::uint8_t> flags;  // by place(): COVERED, OWN_MAJOR
+    // Some router holds a summary address of its own (OWN_SUMMARY): without
+    // one, an arrival other than a summary is judged without its flags,
+    // which lie a cache line apart from its entry's hot part.
+    bool anyOwnSummary = false;
     std::vector<std::shared_ptr<IPRoute>> origins;
     std::vector<std::int64_t> summaries;  // per key: the origin of its auto-summary, or -1
     std::vector<Level> levels;
@@ -2039,6 +2043,7 @@ bool DistanceVectorFlood::State::collectRoutes()
             for (std::uint32_t i = ownAt[m]; i < ownAt[m + 1]; ++i) {
                 const auto k = std::uint32_t(byKey[std::size_t(ownKeys[i])]);
                 row[k] |= OWN_SUMMARY;
+                anyOwnSummary = true;
                 ownFlagged.push_back(k);
             }
     }
@@ -2504,12 +2509,11 @@ inline bool DistanceVectorFlood::State::deliverAs(Way& way, const std::vector<It
                 continue;
         Item item = arrived;
         ++item.metric;
-        // A major network's summary is not learned back by a router addressed in it.
+        // A major network's summary is not learned back by a router addressed
+        // in it, nor a summary address of its own.
         const std::size_t at = place(to, item.key);
-        if (item.summary && (flags[at] & OWN_MAJOR))
-            continue;
-        // Nor is a summary address of its own.
-        if (flags[at] & OWN_SUMMARY)
+        if ((item.summary || anyOwnSummary)
+            && (flags[at] & (item.summary ? OWN_MAJOR | OWN_SUMMARY : OWN_SUMMARY))) [[unlikely]]
             continue;
         // Each process records the senders of its own AS's routes.
         if (Beside && multiKind && item.kind != member.kind) {
