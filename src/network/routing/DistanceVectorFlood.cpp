@@ -2380,20 +2380,28 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                 note(e, REFUSED);
             continue;
         }
-        if (recording)
-            events.push_back(Event::sent(way.port));
-        // Emptied as it arrives: nothing of it is looked at further, its time to live neither.
-        if (special && special->passiveIn) {
-            note(e, PASSIVE_IN);
-            continue;
-        }
-        if (depth + way.step >= kMaxDepth)
-            return false;
-        if (recording && !(special && special->refusedAtSend))
-            events.push_back(Event::received(way.far));
-        if (special && special->dead) {
-            note(e, REFUSED);
-            continue;
+        if (special) [[unlikely]] {
+            if (recording)
+                events.push_back(Event::sent(way.port));
+            // Emptied as it arrives: nothing of it is looked at further, its time to live neither.
+            if (special->passiveIn) {
+                note(e, PASSIVE_IN);
+                continue;
+            }
+            if (depth + way.step >= kMaxDepth)
+                return false;
+            if (recording && !special->refusedAtSend)
+                events.push_back(Event::received(way.far));
+            if (special->dead) {
+                note(e, REFUSED);
+                continue;
+            }
+        } else {
+            // A replay given up leaves no event behind: both reports go in at once.
+            if (depth + way.step >= kMaxDepth)
+                return false;
+            if (recording)
+                events.push_back(Event::sent(way.port), Event::received(way.far));
         }
         // A switch floods it on, port by port.
         if (way.step == 2) {
