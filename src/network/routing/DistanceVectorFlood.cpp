@@ -415,6 +415,26 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth,
               std::pair<std::uint32_t, std::uint32_t> range);
     bool deliver(Way& way, const std::vector<Item>& items, int depth);
+    // Whether delivering `items` by the way would change nothing, so that it
+    // is passed over: its receiver heard by it before (its sender recorded,
+    // its table aged), writes no debug lines, and keeps every route it holds
+    // over what arrives, none of it a route RIP or IGRP would hand on heard
+    // again. Most deliveries of a large network's flood are so.
+    bool idleAt(const Way& way, const std::vector<Item>& items) const
+    {
+        if (!way.heard || way.hands >= HANDS_AFTER || (!debugged.empty() && debugged[std::size_t(way.to)]))
+            return false;
+        for (const Item& item : items) {
+            if (item.metric >= Router::MAX_HOP_COUNT)
+                continue;
+            const int metric = item.metric + 1;
+            const Hot& held = hot[judged(std::size_t(way.to), item.key)];
+            if (!keeps(held, distance, metric) || held.metric == kMisKeyed
+                || (refreshes && held.held == Held::Learned && held.distance == distance && held.metric == metric))
+                return false;
+        }
+        return true;
+    }
     // Beside: processes beside the protocol at way.to hand on after it (HANDS_AFTER).
     template <bool Beside>
     bool deliverAs(Way& way, const std::vector<Item>& items, int depth);
@@ -2409,7 +2429,7 @@ bool DistanceVectorFlood::State::send(int from, const NodeInterface* receivedOn,
                 return false;
             continue;
         }
-        if (!deliver(way, sent, depth + 1))
+        if (!idleAt(way, sent) && !deliver(way, sent, depth + 1))
             return false;
     }
     return true;
