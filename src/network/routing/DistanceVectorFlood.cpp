@@ -429,8 +429,10 @@ struct DistanceVectorFlood::State : FloodReplay::Steps {
                 continue;
             const int metric = item.metric + 1;
             const Hot& held = hot[judged(std::size_t(way.to), item.key)];
-            if (!keeps(held, distance, metric) || held.metric == kMisKeyed
-                || (refreshes && held.held == Held::Learned && held.distance == distance && held.metric == metric))
+            if (!keeps(held, distance, metric) || held.metric == kMisKeyed)
+                return false;
+            if (refreshes && held.held == Held::Learned && held.distance == distance && held.metric == metric
+                && farOf[std::size_t(entries[place(std::size_t(way.to), item.key)].edge)] == way.far)
                 return false;
         }
         return true;
