@@ -2482,7 +2482,7 @@ bool DistanceVectorFlood::State::floodSwitch(const Edge& edge, const std::vector
             continue;
         }
         // The switch took one from its time to live, the router another.
-        if (!deliver(ways[std::size_t(hop.way)], items, depth + 2))
+        if (Way& way = ways[std::size_t(hop.way)]; !idleAt(way, items) && !deliver(way, items, depth + 2))
             return false;
     }
     return true;
