@@ -1720,8 +1720,7 @@ void DistanceVectorFlood::State::note(int e, Note what)
 void DistanceVectorFlood::State::refuseShut(Edge& edge)
 {
     if (edge.far->isShutDown())
-        edge.refusal << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
-                                                                         QVariantList{edge.far->getName()});
+        edge.refusal << shutText(*edge.far);
     edge.dead = !edge.refusal.isEmpty();
 }
 

@@ -80,8 +80,13 @@ QStringList FloodReplay::arrivalRefusal(const NodeInterface* sender, const NodeI
 {
     QStringList out = addressed(far) ? QStringList() : bareRefusal(sender, far);
     if (far->isShutDown())
-        out << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+        out << shutText(*far);
     return out;
+}
+
+QString FloodReplay::shutText(const NodeInterface& port)
+{
+    return NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"), QVariantList{port.getName()});
 }
 
 QStringList FloodReplay::noClockTexts(const SerialInterface& port)
@@ -162,11 +167,6 @@ namespace {
 bool clockless(const SerialInterface& port)
 {
     return port.getConnection() && port.getConnection()->getClockingInterface() == &port && port.getClockRate() == 0;
-}
-
-QString shutText(const NodeInterface& port)
-{
-    return NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"), QVariantList{port.getName()});
 }
 
 // Both ends of one whole cable.

@@ -93,6 +93,8 @@ protected:
     // What `far` refuses an update from `sender` with as it arrives: the bare
     // port's texts where it lacks its address or mask, then its shut text.
     static QStringList arrivalRefusal(const NodeInterface* sender, const NodeInterface* far);
+    // What a port shut down says of an update that meets it.
+    static QString shutText(const NodeInterface& port);
     // What a clocking end without its clock rate throws as a frame meets it.
     static QStringList noClockTexts(const SerialInterface& port);
     // Whether a port of the router has a secondary address: a second subnet

@@ -1133,8 +1133,7 @@ bool OspfFlood::State::admitEdges()
             QStringList refused = bare ? bareRefusal(port, far) : QStringList();
             if (!refused.isEmpty() && edge.dead) {
                 // The shut port's text follows the address's: it goes with the refusal.
-                refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
-                                                                              QVariantList{far->getName()});
+                refused << shutText(*far);
                 edge.dead = false;
             }
             refused << far->ospfRefusalOf(*port, &edge.unauthenticated);
@@ -1190,8 +1189,7 @@ bool OspfFlood::State::admitFramed(int m, NodeInterface* port)
             if (refused.isEmpty())
                 return false;
             if (edge.dead)
-                refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
-                                                                              QVariantList{far->getName()});
+                refused << shutText(*far);
             edge.dead = false;
         }
         refused << far->ospfRefusalOf(*way->out, &edge.unauthenticated);
@@ -1305,7 +1303,7 @@ bool OspfFlood::State::admitHandOn()
                 if (!plain)
                     out.refused << bundle.get(QStringLiteral("notsamesub")) << bundle.get(QStringLiteral("missingipadd"));
                 if (far->isShutDown())
-                    out.refused << bundle.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+                    out.refused << shutText(*far);
                 members[std::size_t(b)].handOnPorts.push_back(std::move(out));
                 continue;
             }
@@ -1385,7 +1383,7 @@ bool OspfFlood::State::admitHandOn()
                 if (!plain)
                     out.refused << bundle.get(QStringLiteral("notsamesub")) << bundle.get(QStringLiteral("missingipadd"));
                 if (far->isShutDown())
-                    out.refused << bundle.getFormattedString(QStringLiteral("intshutdown"), QVariantList{far->getName()});
+                    out.refused << shutText(*far);
                 out.refused << refused;
                 out.passive = passive;
                 out.peer = unauthenticated && !passive ? peer : -1;
@@ -1563,8 +1561,7 @@ std::optional<bool> OspfFlood::State::floodSwitch(Segment& segment, int m, NodeI
         const bool shut = far->isShutDown() && bare.isEmpty();
         QStringList refused = bare;
         if (!bare.isEmpty() && far->isShutDown())
-            refused << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
-                                                                          QVariantList{far->getName()});
+            refused << shutText(*far);
         if (host) {
             // A host keeps nothing of a copy it takes.
             Segment::Target target{out, device, far, -1, refused.isEmpty(), shut};
@@ -2400,10 +2397,6 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
     Member& sender = members[std::size_t(from)];
     if (recording)
         events.push_back(Event::marker(sender.router));
-    const auto shutText = [](const NodeInterface* port) {
-        return NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
-                                                                  QVariantList{port->getName()});
-    };
     // A passive port empties the update before anything else looks at it.
     const auto passiveText = [](const NodeInterface* port, const Node* node) {
         return NetworkResources::getInstance().getFormattedString(QStringLiteral("passiveReceive"),
@@ -2424,7 +2417,7 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                     events.push_back(Event::received(segment.in));
                 }
                 if (segment.in->isShutDown()) {
-                    refusals.emplace_back(sender.router, QStringList{shutText(segment.in)});
+                    refusals.emplace_back(sender.router, QStringList{shutText(*segment.in)});
                     continue;
                 }
                 for (const Segment::Target& target : segment.targets) {
@@ -2436,7 +2429,7 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                     // Into a further switch, whose flood the next targets are.
                     if (target.bridge) {
                         if (target.shut)
-                            messages << shutText(target.far);
+                            messages << shutText(*target.far);
                         continue;
                     }
                     // The passive port empties the copy first, then the port's checks refuse it.
@@ -2444,7 +2437,7 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                         messages << passiveText(target.far, target.node);
                     if (target.shut || !target.refused.isEmpty()) {
                         if (target.shut)
-                            messages << shutText(target.far);
+                            messages << shutText(*target.far);
                         messages << target.refused;
                         if (target.unauthenticated && !target.passive)
                             refuseRoutes(members[std::size_t(target.peer)], items);
@@ -2481,7 +2474,7 @@ bool OspfFlood::State::send(int from, const NodeInterface* receivedOn, const std
                 messages << passiveText(edge.far, members[std::size_t(edge.to)].router);
             }
             if (edge.dead || edge.refused) {
-                QStringList reasons = edge.dead ? QStringList{shutText(edge.far)} : QStringList();
+                QStringList reasons = edge.dead ? QStringList{shutText(*edge.far)} : QStringList();
                 if (edge.refused)
                     reasons << edgeRefusals[std::size_t(outlet.edge)];
                 refusals.emplace_back(sender.router, std::move(reasons));
@@ -2824,8 +2817,7 @@ bool OspfFlood::State::handOnFrom(int m, const NodeInterface* receivedOn, const 
                     events.push_back(Event::received(target.far));
                 }
                 if (target.shut)
-                    messages << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
-                                                                                   QVariantList{target.far->getName()});
+                    messages << shutText(*target.far);
                 messages << target.refused;
             }
             continue;
@@ -2864,8 +2856,7 @@ bool OspfFlood::State::deliverHandedOn(int e, const std::vector<Item>& items, co
             QStringLiteral("passiveReceive"), QVariantList{edge.far->getName(), member.router->getName()});
     if (edge.dead || edge.refused) {
         if (edge.dead)
-            messages << NetworkResources::getInstance().getFormattedString(QStringLiteral("intshutdown"),
-                                                                           QVariantList{edge.far->getName()});
+            messages << shutText(*edge.far);
         if (edge.refused)
             messages << edgeRefusals[std::size_t(e)];
         if (edge.unauthenticated && !edge.passive)

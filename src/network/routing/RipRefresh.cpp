@@ -684,9 +684,7 @@ struct RipRefresh::Walk {
         const bool hears = addressed(far) || subInterfaceAddressed(far);
         if (!hears || far->isShutDown()) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
-            return refuse(hears ? QStringList{NetworkResources::getInstance().getFormattedString(
-                                      QStringLiteral("intshutdown"), QVariantList{far->getName()})}
-                                : arrivalRefusal(way.out, far));
+            return refuse(hears ? QStringList{shutText(*far)} : arrivalRefusal(way.out, far));
         }
         if (!way.wrongDlci.isEmpty()) {
             steps.push_back(Step{Step::Kind::Sent, nullptr, way.out, far});
