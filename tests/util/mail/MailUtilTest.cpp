@@ -12,11 +12,6 @@
 
 #include <sstream>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace kv {
 namespace {
 
@@ -58,21 +53,6 @@ TEST(MailUtilTest, NamesAndHeaders)
     EXPECT_FALSE(MailUtil::isLoopback(QStringLiteral("mail.example.com")));
 }
 
-quint16 freeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(address);
-    quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // A real SMTP server on the loopback that wants a login and stores each mail.
 class MailServerTest : public ::testing::Test {
 protected:
@@ -83,7 +63,6 @@ protected:
     {
         // A server that does not start fails every test of the suite in SetUp:
         // an assertion here would only mark them skipped.
-        port_ = freeLoopbackPort();
         dir_ = kvtest::workDir() + QStringLiteral("/smtp");
         QDir(dir_).removeRecursively();
         QDir().mkpath(dir_ + QStringLiteral("/mail"));
@@ -91,16 +70,21 @@ protected:
         server_->setProcessChannelMode(QProcess::ForwardedChannels);
         server_->start(QStringLiteral("/usr/bin/python3"),
                        {kvtest::sourcePath(QStringLiteral("tests/util/mail/smtpserver.py")),
-                        QString::number(port_), dir_ + QStringLiteral("/mail"), QString::fromLatin1(kUser),
+                        dir_ + QStringLiteral("/mail"), QString::fromLatin1(kUser),
                         QString::fromLatin1(kPassword)});
-        if (port_ == 0 || !server_->waitForStarted(10000))
+        if (!server_->waitForStarted(10000))
             return;
         QElapsedTimer waited;
         waited.start();
         while (!QFile::exists(dir_ + QStringLiteral("/mail/ready")) && waited.elapsed() < 20000
                && server_->state() != QProcess::NotRunning)
             QThread::msleep(50);
-        started_ = QFile::remove(dir_ + QStringLiteral("/mail/ready"));
+        // The server picks its port and tries another if a parallel test takes it first.
+        QFile ready(dir_ + QStringLiteral("/mail/ready"));
+        if (ready.open(QIODevice::ReadOnly))
+            port_ = ready.readAll().trimmed().toUShort();
+        ready.close();
+        started_ = port_ != 0 && ready.remove();
     }
 
     static void TearDownTestSuite()
