@@ -24,6 +24,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -2008,6 +2009,13 @@ bool DistanceVectorFlood::State::collectRoutes()
     std::vector<std::uint32_t> ownFlagged;
     for (std::size_t m = 0; m < members.size(); ++m) {
         std::optional<std::size_t> defaultOut;
+        // The router's update ports, looked up once: a route's own port map is
+        // matched against them, not each name against both maps per route.
+        std::array<const NodeInterface*, 8> updatePorts{};
+        const qsizetype updatePortCount = std::min<qsizetype>(IPProtocol::UPDATE_PORTS.size(), updatePorts.size());
+        if (refreshes)
+            for (qsizetype b = 0; b < updatePortCount; ++b)
+                updatePorts[std::size_t(b)] = members[m].router->getInterface(IPProtocol::UPDATE_PORTS[b]);
         for (const Placed& placed : members[m].placed) {
             if (placed.stale)
                 continue;
@@ -2025,12 +2033,11 @@ bool DistanceVectorFlood::State::collectRoutes()
             if (route->isIpProtocol()) {
                 slot.redist = route->hasRedistributors() ? passIn(int(m), *route) : std::int32_t(m);
                 if (refreshes && route->getInterfaces())
-                    for (qsizetype b = 0; b < IPProtocol::UPDATE_PORTS.size(); ++b) {
-                        const QString& name = IPProtocol::UPDATE_PORTS[b];
-                        if (NodeInterface* port = members[m].router->getInterface(name);
-                            port && route->getInterfaces()->value(name) == port)
-                            slot.via |= std::uint8_t(1u << b);
-                    }
+                    for (auto at = route->getInterfaces()->cbegin(); at != route->getInterfaces()->cend(); ++at)
+                        for (qsizetype b = 0; b < updatePortCount; ++b)
+                            if (updatePorts[std::size_t(b)] && at.value() == updatePorts[std::size_t(b)]
+                                && at.key() == IPProtocol::UPDATE_PORTS[b])
+                                slot.via |= std::uint8_t(1u << b);
             }
             hold(m, k, slot);
             if (rip && route->isDefault() && members[m].takes
