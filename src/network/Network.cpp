@@ -582,6 +582,23 @@ void Network::unregisterTelnetEventListenerFromAllDevices(TelnetEventListener* l
 
 namespace {
 
+// Whether a key of `keys` is missing from the table. The keys come in the
+// table's own order (outrankingKeys), so one walk along both answers; a list
+// out of that order is looked up key by key.
+bool missesAny(const Config::RoutingTable& table, const QStringList& keys)
+{
+    if (!std::is_sorted(keys.cbegin(), keys.cend()))
+        return std::any_of(keys.cbegin(), keys.cend(), [&](const QString& key) { return !table.contains(key); });
+    auto it = table.cbegin();
+    for (const QString& key : keys) {
+        while (it != table.cend() && it.key() < key)
+            ++it;
+        if (it == table.cend() || it.key() != key)
+            return true;
+    }
+    return false;
+}
+
 QString requestNameFor(RoutingProtocol protocol)
 {
     switch (protocol) {
@@ -769,8 +786,7 @@ void Network::requestUpdates(RoutingProtocol protocol, bool fromRemote)
         Config* config = device->getRunningConfig();
         if (!config)
             continue;
-        const Config::RoutingTable& table = config->getRoutingTable();
-        if (std::none_of(keys.cbegin(), keys.cend(), [&](const QString& key) { return !table.contains(key); }))
+        if (!missesAny(config->getRoutingTable(), keys))
             continue;
         for (RoutingProtocol other : outrankedAt(*config, protocol))
             if (!restore.contains(other))
