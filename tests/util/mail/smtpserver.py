@@ -2,7 +2,8 @@
 
 Usage: smtpserver.py OUTDIR USER PASSWORD
 Listens on a free loopback port and writes it to OUTDIR/ready once it listens;
-OUTDIR/mailN.eml for every mail (with the envelope as two leading headers). Runs until it is killed or its parent ends.
+OUTDIR/mailN.eml for every mail (with the envelope as two leading headers).
+Runs until it is killed or its parent ends.
 """
 import errno
 import logging
