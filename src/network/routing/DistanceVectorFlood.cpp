@@ -2011,6 +2011,7 @@ bool DistanceVectorFlood::State::collectRoutes()
         std::optional<std::size_t> defaultOut;
         // The router's update ports, looked up once: a route's own port map is
         // matched against them, not each name against both maps per route.
+        // At most eight, the bits of Slot::via.
         std::array<const NodeInterface*, 8> updatePorts{};
         const qsizetype updatePortCount = std::min<qsizetype>(IPProtocol::UPDATE_PORTS.size(), updatePorts.size());
         if (refreshes)
