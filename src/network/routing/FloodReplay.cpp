@@ -116,6 +116,25 @@ bool FloodReplay::ospfQuiet(Router& router)
     return true;
 }
 
+bool FloodReplay::ospfMergesNothing(Router& from, Router& filteredFor, Router& into, NodeInterface* arrival)
+{
+    if (into.isOspfBorderRouter() || !ospfQuiet(into))
+        return false;
+    LsaDatabase* own = from.getOspfLsaDb();
+    LsaDatabase* theirs = into.getOspfLsaDb();
+    const NodeInterface* credited = SerialInterface::frameDestination(arrival);
+    if (!own || !theirs || !credited || !dynamic_cast<const Router*>(credited->getNode()))
+        return true;
+    for (qint64 area : from.ospfAreaList()) {
+        if (!filteredFor.hasOspfArea(area) || !from.agreesOnOspfStubArea(filteredFor, area) || own->isAreaTotallyStub(area)
+            || theirs->isAreaTotallyStub(area))
+            continue;
+        if (!holdsAllLinks(theirs->getArea(area), own->getArea(area)))
+            return false;
+    }
+    return true;
+}
+
 int FloodReplay::ospfCopiesInto(Router& router, Switch& sw, NodeInterface* in)
 {
     const Router::OspfAreaList areas = router.ospfAreaList();

@@ -106,6 +106,10 @@ protected:
     // Whether the router's OSPF processes filter and merge as the replays
     // have them: no virtual links, no area ranges.
     static bool ospfQuiet(Router& router);
+    // Whether `into`, taking at `arrival` a copy of `from`'s database filtered
+    // for `filteredFor`, merges nothing new. It merges only where its port's
+    // way leads back to a router, which it credits with the merge.
+    static bool ospfMergesNothing(Router& from, Router& filteredFor, Router& into, NodeInterface* arrival);
     // How many copies of what it hands on the router's OSPF sends into the
     // switch at `in`: one for each router there with an area in common
     // (Switch::getConnectedRouters2, each time met).

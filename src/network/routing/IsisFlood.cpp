@@ -14,6 +14,7 @@
 #include "network/routing/EigrpProtocol.h"
 #include "network/routing/IPProtocol.h"
 #include "network/routing/IsisProtocol.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingClock.h"
 
 #include <QHash>
@@ -171,6 +172,10 @@ struct IsisFlood::State : FloodReplay::Steps {
         // covers, in the IS-IS update, each to a router without IS-IS, whose
         // processes find nothing they may take and only scan for aged routes.
         std::vector<std::pair<NodeInterface*, NodeInterface*>> handOn;
+        // Every port it hands on by, in port order, those where nothing
+        // leaves (OSPF's passive ports, a neighbour without OSPF) included:
+        // each makes its sender record all the same.
+        std::vector<NodeInterface*> handOnPorts;
         bool handedOn = false;
     };
     // Per absorbing router, the processes beside IS-IS.
@@ -189,6 +194,8 @@ struct IsisFlood::State : FloodReplay::Steps {
     void prepare() override;
     bool admitRouters();
     bool admitHandOn(Member& member);
+    bool admitOspfHandOn(Member& member, OspfProtocol& ospf);
+    static bool handedBesideIsis(Router& router, std::vector<IPProtocol*>& out, bool ospfTakes = false);
     bool admitEdges();
     // What the update meets on its way along the edge, as the exchange checks
     // it; false where the replay leaves the way to the exchange.
@@ -272,12 +279,27 @@ struct IsisFlood::State : FloodReplay::Steps {
 // ---- what the replay takes ----
 
 // The processes a router hands an arriving update to besides IS-IS, in its
-// order (RIP, then each EIGRP and IGRP process); false where one is OSPF, or
-// writes debug lines.
-static bool handedBesideIsis(Router& router, std::vector<IPProtocol*>& out)
+// order (RIP, then each EIGRP and IGRP process); false where one writes debug
+// lines, or is OSPF. Where `ospfTakes`, one OSPF process alone beside IS-IS
+// is taken too, as a border router of a redistribution lab runs it: its
+// plain install is the others' (no summary in the table would stop it, it
+// summarises into no other area), and it hands on as they do.
+bool IsisFlood::State::handedBesideIsis(Router& router, std::vector<IPProtocol*>& out, bool ospfTakes)
 {
-    if (router.isOspfRunning() && !router.getOspfProtocols().empty())
-        return false;
+    if (router.isOspfRunning() && !router.getOspfProtocols().empty()) {
+        if (!ospfTakes || router.getOspfProtocols().size() != 1 || !ospfQuiet(router)
+            || router.isOspfBorderRouter() || router.isInSeveralOspfAreas())
+            return false;
+        appendDistanceVectorProcesses(router, out);
+        IPProtocol* ospf = router.getOspfProtocols().begin()->second.get();
+        if (!out.empty() || !ospf || !ospf->getDebugListeners().isEmpty() || ospf->isDebugRunning())
+            return false;
+        const Config::RoutingTable& table = router.getRoutingTable();
+        if (std::any_of(table.cbegin(), table.cend(), [](const auto& route) { return route && route->isSummary(); }))
+            return false;
+        out.push_back(ospf);
+        return true;
+    }
     FloodReplay::appendDistanceVectorProcesses(router, out);
     for (IPProtocol* process : out)
         if (!process->getDebugListeners().isEmpty() || process->isDebugRunning())
@@ -303,7 +325,7 @@ bool IsisFlood::State::admitRouters()
         bool absorbs = false;
         if (FloodReplay::runsAnotherProtocol(*config, Node::IS_ISIS_RUNNING)) {
             std::vector<IPProtocol*> beside;
-            if (!handedBesideIsis(*router, beside))
+            if (!handedBesideIsis(*router, beside, true))
                 return false;
             // Each scans the table for aged routes as an update arrives.
             if (agesOut(router->getRoutingTable(), now))
@@ -345,6 +367,8 @@ bool IsisFlood::State::admitRouters()
 bool IsisFlood::State::admitHandOn(Member& member)
 {
     IPProtocol* installer = besides.value(member.router).front();
+    if (auto* ospf = dynamic_cast<OspfProtocol*>(installer))
+        return admitOspfHandOn(member, *ospf);
     for (const QString& name : IPProtocol::UPDATE_PORTS) {
         NodeInterface* port = member.router->getInterface(name);
         if (!port || !port->isRunning() || !installer->coversPort(port))
@@ -365,8 +389,68 @@ bool IsisFlood::State::admitHandOn(Member& member)
         if (!wayOf(edge, *member.process, theirs) || edge.dead || port->isPassive(installer))
             return false;
         member.handOn.emplace_back(port, far);
+        member.handOnPorts.push_back(port);
         if (!besides.contains(neighbour))
             besides.insert(neighbour, std::move(processes));
+    }
+    return true;
+}
+
+// OSPF sends what it took to the OSPF routers at its ports' far ends, each
+// copy carrying its database filtered for the peer: a peer that runs OSPF
+// alone can take none of IS-IS's routes, scans its table and merges the
+// database, which must add nothing. Nothing leaves a passive port, or for a
+// neighbour without OSPF or without an area in common.
+bool IsisFlood::State::admitOspfHandOn(Member& member, OspfProtocol& ospf)
+{
+    Router& router = *member.router;
+    const qint64 now = RoutingClock::nowMillis();
+    for (const QString& name : IPProtocol::UPDATE_PORTS) {
+        NodeInterface* port = router.getInterface(name);
+        if (!port || !port->isRunning() || !ospf.coversPort(port))
+            continue;
+        auto* serial = dynamic_cast<SerialInterface*>(port);
+        if (!port->getSubInterfaces().isEmpty() || (serial && serial->isFrameRelay()))
+            return false;
+        member.handOnPorts.push_back(port);
+        NodeInterface* far = farEnd(port);
+        if (port->isPassive(&ospf) || !far || !far->getNode())
+            continue;
+        if (SerialInterface::frameDestination(port) != far)
+            return false;
+        auto* peer = dynamic_cast<Router*>(far->getNode());
+        if (!peer) {
+            if (far->getNode()->isSwitch())
+                return false;  // the whole database goes into a switch
+            continue;
+        }
+        if (!peer->isOspfRunning())
+            continue;
+        if (peer == &router || peer->getModel() == NodeModel::Confluo || !peer->getRunningConfig()
+            || FloodReplay::runsAnotherProtocol(*peer->getRunningConfig(), Node::IS_OSPF_RUNNING)
+            || agesOut(peer->getRoutingTable(), now))
+            return false;
+        if (peer->hasOspfArea(0) && !router.hasOspfArea(0))
+            return false;
+        const Router::OspfAreaList areas = router.ospfAreaList();
+        const auto common = std::find_if(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); });
+        if (common == areas.cend())
+            continue;
+        if (!router.agreesOnOspfStubArea(*peer, *common))
+            return false;
+        // Any refusal would go to the troubleshooting texts: left to the exchange.
+        auto* theirs = dynamic_cast<IsisProtocol*>(peer->getRunningConfig()->getIsisProtocol());
+        Edge edge{-1, port, -1, far, 0, 1, false, Edge::Arrives, {}};
+        if (!wayOf(edge, *member.process, theirs) || edge.dead || !ospfMergesNothing(router, *peer, *peer, far))
+            return false;
+        member.handOn.emplace_back(port, far);
+        if (!besides.contains(peer)) {
+            std::vector<IPProtocol*> scanning;
+            for (const auto& [number, process] : peer->getOspfProtocols())
+                if (process)
+                    scanning.push_back(process.get());
+            besides.insert(peer, std::move(scanning));
+        }
     }
     return true;
 }
@@ -528,10 +612,13 @@ bool IsisFlood::State::collectRoutes()
             // one another protocol passed on, which its router refuses back.
             if (!route || it.key() != route->getKey() || route->isSummary())
                 return false;
-            // A RIP, IGRP or EIGRP route stands like a static one where no IS-IS
-            // route can come for its key; its own process, beside IS-IS, learned it.
+            // A RIP, IGRP, EIGRP or OSPF route stands like a static one where no
+            // IS-IS route can come for its key; its own process, beside IS-IS,
+            // learned it.
             if (route->isIpProtocol() && !route->isIsis()) {
-                if (!(route->isRIP() || route->isRIP2() || route->isIgrp() || route->isEigrp())
+                const bool ownOspf = route->isOspf() && besides.contains(member.router)
+                    && dynamic_cast<const OspfProtocol*>(besides.value(member.router).front());
+                if (!(route->isRIP() || route->isRIP2() || route->isIgrp() || route->isEigrp() || ownOspf)
                     || !besides.contains(member.router))
                     return false;
                 if (route->getAdministrativeDistance() >= IPRoute::ISIS_DEFAULT_AD)
@@ -785,11 +872,11 @@ void IsisFlood::State::commit()
         if (!member.handedOn)
             continue;
         IPProtocol* installer = besides.value(member.router).front();
-        for (const auto& [port, far] : member.handOn) {
+        for (NodeInterface* port : member.handOnPorts)
             (void)sharedSender(*installer, port->getIPConfig());
+        for (const auto& [port, far] : member.handOn)
             for (IPProtocol* process : besides.value(far->getNode()))
                 noteAgeScan(*process, now);
-        }
     }
     // The exchange's copies are marked for IS-IS at the level they travelled at.
     const auto mark = [now](IPRoute& route, const Slot& slot) {

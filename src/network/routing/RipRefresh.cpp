@@ -357,7 +357,7 @@ struct RipRefresh::Walk {
             carried = saved;
             return took;
         }
-        if (!mergesNothing(router, peer, peer, far))
+        if (!ospfMergesNothing(router, peer, peer, far))
             return false;
         steps.push_back(Step{Step::Kind::Sent, nullptr, sentBy, far});
         for (const auto& [number, ospf] : peer.getOspfProtocols())
@@ -416,28 +416,6 @@ struct RipRefresh::Walk {
                         if (ospf)
                             steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, ospf.get()});
             }
-        }
-        return true;
-    }
-
-    // Whether `into`, taking at `arrival` a copy of `from`'s database filtered
-    // for `filteredFor`, merges nothing new. It merges only where its port's
-    // way leads back to a router, which it credits with the merge.
-    static bool mergesNothing(Router& from, Router& filteredFor, Router& into, NodeInterface* arrival)
-    {
-        if (into.isOspfBorderRouter() || !ospfQuiet(into))
-            return false;
-        LsaDatabase* own = from.getOspfLsaDb();
-        LsaDatabase* theirs = into.getOspfLsaDb();
-        const NodeInterface* credited = SerialInterface::frameDestination(arrival);
-        if (!own || !theirs || !credited || !dynamic_cast<const Router*>(credited->getNode()))
-            return true;
-        for (qint64 area : from.ospfAreaList()) {
-            if (!filteredFor.hasOspfArea(area) || !from.agreesOnOspfStubArea(filteredFor, area) || own->isAreaTotallyStub(area)
-                || theirs->isAreaTotallyStub(area))
-                continue;
-            if (!FloodReplay::holdsAllLinks(theirs->getArea(area), own->getArea(area)))
-                return false;
         }
         return true;
     }
@@ -720,7 +698,7 @@ struct RipRefresh::Walk {
             for (IPProtocol* other : others) {
                 // OSPF merges the database an OSPF copy on the way left riding on the update.
                 if (other->getKind() == RoutingProtocol::Ospf && carried.first
-                    && !mergesNothing(*carried.first, *carried.second, *neighbour, far))
+                    && !ospfMergesNothing(*carried.first, *carried.second, *neighbour, far))
                     return false;
                 steps.push_back(Step{Step::Kind::Scan, nullptr, nullptr, nullptr, other});
                 if (stamped.empty())

@@ -9,6 +9,7 @@
 #include "network/routing/IgrpProtocol.h"
 #include "network/routing/IsisFlood.h"
 #include "network/routing/IsisProtocol.h"
+#include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingClock.h"
 #include "network/device/DebugListener.h"
 #include "network/device/Host.h"
@@ -46,6 +47,7 @@ struct Description : kvtest::FloodLayout {
         QString statement;  // or several, between commas
     };
     QMap<int, QList<Beside>> beside;
+    QList<std::pair<int, const char*>> ospfPassive;  // ports passive for the OSPF process beside
     QList<std::pair<int, int>> eleven;  // the links between these routers in 11.0.0.0, not 10.0.0.0
     // Half-typed ports: up without an address, a clocking end without a clock
     // rate, PPP framing at one end only.
@@ -135,6 +137,8 @@ protected:
         for (auto it = d.beside.cbegin(); it != d.beside.cend(); ++it)
             for (const Description::Beside& other : *it)
                 runBeside(*routers[it.key()], other);
+        for (const auto& [i, name] : d.ospfPassive)
+            port(*routers[i], name)->setPassive(routers[i]->getOspfProtocols().begin()->second.get(), true);
         debugLines.clear();
         for (int i : d.debugged) {
             auto& lines = debugLines[routers[i]];
@@ -168,6 +172,18 @@ protected:
             r.setIgrpRunning(true);
             process = r.findIgrpProtocol(20);
             break;
+        case kv::RoutingProtocol::Ospf: {
+            // Each statement a network, its wildcard and its area, between spaces.
+            auto ospf = std::make_unique<kv::OspfProtocol>(&r, 1);
+            for (const QString& statement : other.statement.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QStringList words = statement.split(QLatin1Char(' '));
+                const kv::OspfNetwork n{ip(qPrintable(words[0])), ip(qPrintable(words[1])), words[2].toLongLong()};
+                ospf->addNetworkStatement(n.getKey(), {n.networkNumber, n.wildcardMask, n.areaNumber});
+            }
+            r.addOspfProtocol(std::move(ospf));
+            r.getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
+            return;
+        }
         default:
             FAIL() << "no such protocol beside IS-IS";
         }
@@ -554,6 +570,45 @@ TEST_F(IsisFloodTest, ABoundaryHandsIsisUpdatesToTheOtherSide)
     // R8's loopback stands in R5's table as RIP's, beside the IS-IS routes.
     EXPECT_TRUE(std::any_of(routers[5]->getRoutingTable().cbegin(), routers[5]->getRoutingTable().cend(),
                             [](const auto& route) { return route && route->isRIP(); }));
+}
+
+// A redistribution lab's border: R7 runs OSPF beside IS-IS on its link to
+// R8, which runs OSPF alone. OSPF takes each IS-IS update first and hands
+// what it took on to R8, which can take none of it and merges a database it
+// holds already. A passive port, a neighbour without OSPF, a far port
+// without its address and a second border are typed the other ways.
+TEST_F(IsisFloodTest, OspfBesideIsisAtABorderLeavesTheSame)
+{
+    Description lab = grid(3, 3);
+    lab.isis.remove(8);
+    lab.eleven = {{5, 8}, {7, 8}};
+    lab.lans << 0;
+    lab.loopbacks << 8;
+    const QString eleven = QStringLiteral("11.0.0.0 0.255.255.255 0");
+    lab.beside[8] = {{kv::RoutingProtocol::Ospf, eleven + QStringLiteral(",192.168.8.0 0.0.0.255 0")}};
+    lab.beside[7] = {{kv::RoutingProtocol::Ospf, eleven}};
+    expectSameBothWays(lab, true);
+    // R8's loopback reaches R5 by OSPF, R0's LAN R8 by OSPF's own updates.
+    const auto& table7 = routers[7]->getRoutingTable();
+    EXPECT_TRUE(std::any_of(table7.cbegin(), table7.cend(), [](const auto& route) { return route && route->isOspf(); }));
+    EXPECT_TRUE(routers[8]->getRoutingTable().contains(QStringLiteral("172.16.0.0/24")));
+
+    Description passive = lab;
+    passive.ospfPassive << std::pair{7, "S0/0"};
+    expectSameBothWays(passive, true);
+
+    Description withoutOspf = lab;
+    withoutOspf.beside.remove(8);
+    expectSameBothWays(withoutOspf, true);
+
+    Description refusing = lab;
+    refusing.bare << std::pair{8, "S0/1"};
+    expectSameBothWays(refusing, false);
+
+    // A second border: each takes back, by OSPF, what the other passed on.
+    Description twoBorders = lab;
+    twoBorders.beside[5] = {{kv::RoutingProtocol::Ospf, eleven}};
+    expectSameBothWays(twoBorders, false);
 }
 
 // Serial links through a frame-relay switch, each way a PVC being typed
