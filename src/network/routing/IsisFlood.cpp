@@ -409,13 +409,14 @@ bool IsisFlood::State::admitOspfHandOn(Member& member, OspfProtocol& ospf)
         NodeInterface* port = router.getInterface(name);
         if (!port || !port->isRunning() || !ospf.coversPort(port))
             continue;
-        auto* serial = dynamic_cast<SerialInterface*>(port);
-        if (!port->getSubInterfaces().isEmpty() || (serial && serial->isFrameRelay()))
+        if (!port->getSubInterfaces().isEmpty())
             return false;
         member.handOnPorts.push_back(port);
         NodeInterface* far = farEnd(port);
         if (port->isPassive(&ospf) || !far || !far->getNode())
             continue;
+        // Frame relay goes straight to the far router here, as a cable does
+        // once its frames have a DLCI (the way's checks below).
         if (SerialInterface::frameDestination(port) != far)
             return false;
         auto* peer = dynamic_cast<Router*>(far->getNode());

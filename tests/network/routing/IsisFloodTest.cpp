@@ -458,6 +458,63 @@ TEST_F(IsisFloodTest, RandomMeshesLeaveTheSame)
     EXPECT_GE(besideAdmitted, 20);
 }
 
+// Random meshes of two domains: IS-IS on most routers, OSPF alone on the
+// rest over links of 11.0.0.0, and IS-IS routers cabled to them by such a
+// link running OSPF on it as well (one area, 0 or another): the borders of a
+// redistribution lab. Some OSPF ports are passive, some links half-typed,
+// refusing or frame relay straight between their routers, and a border may
+// keep an IGRP process beside.
+TEST_F(IsisFloodTest, RandomMeshesWithOspfBordersLeaveTheSame)
+{
+    std::mt19937 random(20261231);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    int borders = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        Description d;
+        kvtest::addRandomLinks(d, random);
+        const QString area = QString::number(pick(4) == 0 ? 1 : 0);
+        const QString eleven = QStringLiteral("11.0.0.0 0.255.255.255 ") + area;
+        for (int i = 0; i < d.routers; ++i) {
+            if (pick(3) != 0) {
+                d.isis[i] = {};
+                continue;
+            }
+            d.beside[i] = {{kv::RoutingProtocol::Ospf, eleven + (pick(2) ? QStringLiteral(",192.168.0.0 0.0.255.255 ") + area : QString())}};
+            if (pick(2) == 0)
+                d.loopbacks << i;
+        }
+        for (const auto& link : d.links)
+            if (!d.isis.contains(link.a) || !d.isis.contains(link.b))
+                d.eleven << std::pair{link.a, link.b};
+        for (const auto& link : d.links)
+            for (auto [border, peer] : {std::pair{link.a, link.b}, std::pair{link.b, link.a}})
+                if (d.isis.contains(border) && !d.isis.contains(peer) && pick(4) != 0) {
+                    d.beside[border] = {{kv::RoutingProtocol::Ospf, eleven}};
+                    if (pick(6) == 0)
+                        d.beside[border] << Description::Beside{kv::RoutingProtocol::Igrp, QString()};
+                    if (pick(4) == 0)
+                        d.ospfPassive << std::pair{border, border == link.a ? link.pa : link.pb};
+                }
+        if (pick(2) == 0)
+            d.lans << 0;
+        if (!d.links.empty() && pick(3) == 0) {
+            const auto& link = d.links[std::size_t(pick(int(d.links.size())))];
+            d.bare << std::pair{pick(2) ? link.a : link.b, pick(2) ? link.pa : link.pb};
+        }
+        // Serial links that refuse what crosses them, and frame relay straight between two routers.
+        kvtest::addRefusingLinks(d, random);
+        kvtest::addStraightFrames(d);
+        const QStringList exchanged = session(d, false);
+        const QStringList replayed = session(d, true);
+        ASSERT_EQ(replayed, exchanged);
+        const bool border = std::any_of(d.isis.keyBegin(), d.isis.keyEnd(), [&d](int i) { return d.beside.contains(i); });
+        borders += border && kv::IsisFlood(*network).admits() ? 1 : 0;
+    }
+    // Many of them must be taken with their borders.
+    EXPECT_GE(borders, 10);
+}
+
 // The periodic updates of random meshes, converged and as a link goes down and
 // comes back, leave what the exchange leaves, whether the shortcut takes them
 // or not: area borders whose level-1 neighbours send the default route back,
