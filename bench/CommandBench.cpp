@@ -18,6 +18,10 @@
 //                  10.0.0.0 and 11.0.0.0, R55 without the protocol
 //   isis_torus_60, isis_torus_100   a 6 x 10 and a 10 x 10 torus (the grid's
 //                  edges cabled round) running IS-IS on every port
+//   isis_ospf_border   the 10 x 10 grid (no torus) running IS-IS on every
+//                  port, R99 a border that runs OSPF beside it on its free
+//                  S0/0, cabled to R100, which runs OSPF alone: a
+//                  redistribution lab's two domains
 //   ospf_25, eigrp_25, rip_25   5 x 5 grids as ospf, eigrp and rip (R12 the
 //                  fresh router, R6 the converged one): the growth to 100
 //   eigrp_400, rip_400   the 20 x 20 grid, as eigrp and rip
@@ -124,7 +128,7 @@ struct RouterConsole : kv::bench::TimedRouterConsole {
 Address ip(const QString& text) { return Address(text); }
 
 enum class Protocol { Ospf, Eigrp, Rip, Isis, Igrp };
-enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Nat, Redistribution, TwoAs, Ring, Tree, Framed, LanHosts };
+enum class Variant { Plain, Switch, Areas, Joined, Torus, Passive, Nat, Redistribution, TwoAs, Ring, Tree, Framed, LanHosts, IsisBorder };
 
 struct Shape {
     const char* name;
@@ -147,6 +151,8 @@ const Shape kShapes[] = {
     {"igrp", 10, 10, Protocol::Igrp, Variant::Plain},
     {"isis_torus_60", 6, 10, Protocol::Isis, Variant::Torus},
     {"isis_torus_100", 10, 10, Protocol::Isis, Variant::Torus},
+    // The grid under IS-IS, its last router a border running OSPF towards a router of OSPF alone.
+    {"isis_ospf_border", 10, 10, Protocol::Isis, Variant::IsisBorder},
     {"ospf_400", 20, 20, Protocol::Ospf, Variant::Plain},
     {"eigrp_400", 20, 20, Protocol::Eigrp, Variant::Plain},
     {"rip_400", 20, 20, Protocol::Rip, Variant::Plain},
@@ -327,6 +333,15 @@ void build(kv::Network& network, const Shape& shape, int rows, int columns)
         portUp(*r[n - 1], QStringLiteral("F0/0"), QStringLiteral("11.200.0.1"));
         if (shape.variant == Variant::LanHosts)
             addHosts(network, *lan, 2, QStringLiteral("11.200.0.10"));
+    }
+    if (shape.variant == Variant::IsisBorder) {
+        auto* peer = static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
+        peer->getRunningConfig()->put(QString(kv::Node::HOSTNAME), QStringLiteral("R%1").arg(n));
+        kv::bench::cable(*r[n - 1], QStringLiteral("S0/0"), *peer, QStringLiteral("S0/1"), 64000);
+        portUp(*r[n - 1], QStringLiteral("S0/0"), QStringLiteral("12.0.0.1"));
+        portUp(*peer, QStringLiteral("S0/1"), QStringLiteral("12.0.0.2"));
+        for (kv::Router* ospf : {static_cast<kv::Router*>(r[n - 1]), static_cast<kv::Router*>(peer)})
+            runOspf(*ospf, {{QStringLiteral("12.0.0.0 0.255.255.255"), 0}});
     }
     if (shape.variant == Variant::Joined) {
         auto* joined = static_cast<Router2600*>(network.add(std::make_unique<Router2600>()));
@@ -930,7 +945,8 @@ int main(int argc, char** argv)
         // The smoke run takes one shape of each protocol, at a tiny size.
         if (smoke && (shape.variant == Variant::Switch || shape.variant == Variant::Areas
                       || shape.variant == Variant::Joined || shape.variant == Variant::Nat
-                      || shape.variant == Variant::TwoAs || shape.variant == Variant::Framed || shape.rows < 10))
+                      || shape.variant == Variant::TwoAs || shape.variant == Variant::Framed
+                      || shape.variant == Variant::IsisBorder || shape.rows < 10))
             continue;
         for (const bool shown : {true, false})
             benchmark::RegisterBenchmark((std::string("commands/") + shape.name + (shown ? "/shown" : "/hidden")).c_str(),
