@@ -292,7 +292,8 @@ bool IsisFlood::State::handedBesideIsis(Router& router, std::vector<IPProtocol*>
             return false;
         appendDistanceVectorProcesses(router, out);
         IPProtocol* ospf = router.getOspfProtocols().begin()->second.get();
-        if (!out.empty() || !ospf || !ospf->getDebugListeners().isEmpty() || ospf->isDebugRunning())
+        if (!out.empty() || !dynamic_cast<OspfProtocol*>(ospf) || !ospf->getDebugListeners().isEmpty()
+            || ospf->isDebugRunning())
             return false;
         const Config::RoutingTable& table = router.getRoutingTable();
         if (std::any_of(table.cbegin(), table.cend(), [](const auto& route) { return route && route->isSummary(); }))

@@ -607,17 +607,25 @@ TEST_F(IsisFloodTest, AreaBordersLeaveTheSame)
     expectSameBothWays(border, true);
 }
 
-// A two-protocol lab: R8 runs RIP alone over links in 11.0.0.0, and its
-// IS-IS neighbours run RIP or EIGRP there beside IS-IS. Each of them takes
-// IS-IS's updates first and hands them on to R8 in the IS-IS update, which R8
-// cannot take (it runs no IS-IS): the routes stay at the boundary.
-TEST_F(IsisFloodTest, ABoundaryHandsIsisUpdatesToTheOtherSide)
+// The 3 x 3 grid with R8 outside IS-IS, its links to R5 and R7 in 11.0.0.0
+// and a loopback of its own, R0 with a LAN.
+Description boundaryLab()
 {
     Description lab = grid(3, 3);
     lab.isis.remove(8);
     lab.eleven = {{5, 8}, {7, 8}};
     lab.lans << 0;
     lab.loopbacks << 8;
+    return lab;
+}
+
+// A two-protocol lab: R8 runs RIP alone over links in 11.0.0.0, and its
+// IS-IS neighbours run RIP or EIGRP there beside IS-IS. Each of them takes
+// IS-IS's updates first and hands them on to R8 in the IS-IS update, which R8
+// cannot take (it runs no IS-IS): the routes stay at the boundary.
+TEST_F(IsisFloodTest, ABoundaryHandsIsisUpdatesToTheOtherSide)
+{
+    Description lab = boundaryLab();
     lab.beside[8] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0,192.168.8.0")}};
     lab.beside[5] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
     lab.beside[7] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("11.0.0.0")}, {kv::RoutingProtocol::Igrp, {}}};
@@ -636,16 +644,12 @@ TEST_F(IsisFloodTest, ABoundaryHandsIsisUpdatesToTheOtherSide)
 // without its address and a second border are typed the other ways.
 TEST_F(IsisFloodTest, OspfBesideIsisAtABorderLeavesTheSame)
 {
-    Description lab = grid(3, 3);
-    lab.isis.remove(8);
-    lab.eleven = {{5, 8}, {7, 8}};
-    lab.lans << 0;
-    lab.loopbacks << 8;
+    Description lab = boundaryLab();
     const QString eleven = QStringLiteral("11.0.0.0 0.255.255.255 0");
     lab.beside[8] = {{kv::RoutingProtocol::Ospf, eleven + QStringLiteral(",192.168.8.0 0.0.0.255 0")}};
     lab.beside[7] = {{kv::RoutingProtocol::Ospf, eleven}};
     expectSameBothWays(lab, true);
-    // R8's loopback reaches R5 by OSPF, R0's LAN R8 by OSPF's own updates.
+    // R8's loopback reaches R7 by OSPF, and R0's LAN reaches R8 by OSPF's own updates.
     const auto& table7 = routers[7]->getRoutingTable();
     EXPECT_TRUE(std::any_of(table7.cbegin(), table7.cend(), [](const auto& route) { return route && route->isOspf(); }));
     EXPECT_TRUE(routers[8]->getRoutingTable().contains(QStringLiteral("172.16.0.0/24")));
