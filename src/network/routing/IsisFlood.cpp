@@ -171,15 +171,38 @@ struct IsisFlood::State : FloodReplay::Steps {
         // The first of them hands what it took on out of the running ports it
         // covers, in the IS-IS update, each to a router without IS-IS, whose
         // processes find nothing they may take and only scan for aged routes.
-        std::vector<std::pair<NodeInterface*, NodeInterface*>> handOn;
+        // OSPF hands on to IS-IS routers too, where OSPF alone runs beside
+        // IS-IS as here: each such copy is a delivery of its own (`copy`, an
+        // edge after every IS-IS one), carrying the database the update
+        // came with.
+        struct HandOn {
+            NodeInterface* port;
+            NodeInterface* far;
+            int copy = -1;
+        };
+        std::vector<HandOn> handOn;
+        bool copiesToMembers = false;
         // Every port it hands on by, in port order, those where nothing
         // leaves (OSPF's passive ports, a neighbour without OSPF) included:
-        // each makes its sender record all the same.
+        // each makes its sender record all the same, but the port the update
+        // came in by.
         std::vector<NodeInterface*> handOnPorts;
+        std::vector<bool> handedOnBy;
         bool handedOn = false;
     };
     // Per absorbing router, the processes beside IS-IS.
     QHash<const Node*, std::vector<IPProtocol*>> besides;
+    // OSPF's copies to IS-IS routers, found as their senders are admitted:
+    // the sender's member, its hand-on and the router at the far end.
+    struct PendingCopy {
+        int member;
+        std::size_t handOn;
+        Router* peer;
+    };
+    std::vector<PendingCopy> pendingCopies;
+    // Per edge, the process its updates come from where not the sender's IS-IS (OSPF's copies).
+    std::vector<IPProtocol*> edgeProcesses;
+    int firstCopy = -1;
     // The buffers of one depth of the recursion.
     struct Level {
         std::vector<Item> filtered;
@@ -195,6 +218,8 @@ struct IsisFlood::State : FloodReplay::Steps {
     bool admitRouters();
     bool admitHandOn(Member& member);
     bool admitOspfHandOn(Member& member, OspfProtocol& ospf);
+    // The IS-IS routers OSPF's copies go to, once every router is a member.
+    bool admitCopies();
     static bool handedBesideIsis(Router& router, std::vector<IPProtocol*>& out, bool ospfTakes = false);
     bool admitEdges();
     // What the update meets on its way along the edge, as the exchange checks
@@ -211,7 +236,15 @@ struct IsisFlood::State : FloodReplay::Steps {
     bool send(int from, const NodeInterface* receivedOn, const std::vector<Item>& items, int depth);
     // `links` is the sender's database as the update left at `version`, null
     // where the receiver holds all of it already.
-    bool deliver(int edge, const std::vector<Item>& items, const Bits* links, std::uint32_t version, int depth);
+    // `carried`: the database the update carries on to where the receiver's
+    // OSPF hands it (the sender's at `version`), where it does.
+    bool deliver(int edge, const std::vector<Item>& items, const Bits* links, std::uint32_t version, int depth,
+                 const Bits* carried = nullptr);
+    // The process whose sender records an edge's updates carry, where not the sender's IS-IS.
+    IPProtocol* edgeProcess(int e) const
+    {
+        return std::size_t(e) < edgeProcesses.size() ? edgeProcesses[std::size_t(e)] : nullptr;
+    }
     void commit() override;
     // Writes a router's learned entries (its entries in `entries`) in key order
     // over its table, which still holds the IS-IS routes the exchange drops
@@ -362,7 +395,28 @@ bool IsisFlood::State::admitRouters()
         memberOf.insert(router, int(members.size()));
         members.push_back(std::move(member));
     }
-    return admitEdges();
+    return admitEdges() && admitCopies();
+}
+
+bool IsisFlood::State::admitCopies()
+{
+    firstCopy = int(edges.size());
+    for (const PendingCopy& pending : pendingCopies) {
+        const auto to = memberOf.constFind(pending.peer);
+        if (to == memberOf.cend() || !members[std::size_t(*to)].absorbs
+            || !dynamic_cast<OspfProtocol*>(besides.value(pending.peer).front()))
+            return false;
+        Member& from = members[std::size_t(pending.member)];
+        Member::HandOn& handOn = from.handOn[pending.handOn];
+        handOn.copy = int(edges.size());
+        edges.push_back(Edge{pending.member, handOn.port, *to, handOn.far, 0, 1, false, Edge::Arrives, {}});
+        edgeProcesses.resize(edges.size(), nullptr);
+        edgeProcesses.back() = besides.value(from.router).front();
+        from.copiesToMembers = true;
+    }
+    for (Member& member : members)
+        member.handedOnBy.assign(member.handOnPorts.size(), false);
+    return true;
 }
 
 bool IsisFlood::State::admitHandOn(Member& member)
@@ -389,7 +443,7 @@ bool IsisFlood::State::admitHandOn(Member& member)
         Edge edge{-1, port, -1, far, 0, 1, false, Edge::Arrives, {}};
         if (!wayOf(edge, *member.process, theirs) || edge.dead || port->isPassive(installer))
             return false;
-        member.handOn.emplace_back(port, far);
+        member.handOn.push_back({port, far});
         member.handOnPorts.push_back(port);
         if (!besides.contains(neighbour))
             besides.insert(neighbour, std::move(processes));
@@ -400,8 +454,10 @@ bool IsisFlood::State::admitHandOn(Member& member)
 // OSPF sends what it took to the OSPF routers at its ports' far ends, each
 // copy carrying its database filtered for the peer: a peer that runs OSPF
 // alone can take none of IS-IS's routes, scans its table and merges the
-// database, which must add nothing. Nothing leaves a passive port, or for a
-// neighbour without OSPF or without an area in common.
+// database, which must add nothing; one that runs OSPF alone beside IS-IS
+// takes the copy as this router does (admitCopies). Nothing leaves a
+// passive port, or for a neighbour without OSPF or without an area in
+// common.
 bool IsisFlood::State::admitOspfHandOn(Member& member, OspfProtocol& ospf)
 {
     Router& router = *member.router;
@@ -428,9 +484,13 @@ bool IsisFlood::State::admitOspfHandOn(Member& member, OspfProtocol& ospf)
         }
         if (!peer->isOspfRunning())
             continue;
-        if (peer == &router || peer->getModel() == NodeModel::Confluo || !peer->getRunningConfig()
-            || FloodReplay::runsAnotherProtocol(*peer->getRunningConfig(), Node::IS_OSPF_RUNNING)
-            || agesOut(peer->getRoutingTable(), now))
+        if (peer == &router || peer->getModel() == NodeModel::Confluo || !peer->getRunningConfig())
+            return false;
+        // An IS-IS router there must be one that OSPF alone beside IS-IS takes for: a member that absorbs.
+        const bool isis = peer->isIsisRunning();
+        if (isis ? peer->isRIPRunning() || peer->isRIP2Running() || peer->isEigrpRunning() || peer->isIgrpRunning()
+                 : FloodReplay::runsAnotherProtocol(*peer->getRunningConfig(), Node::IS_OSPF_RUNNING)
+                       || agesOut(peer->getRoutingTable(), now))
             return false;
         if (peer->hasOspfArea(0) && !router.hasOspfArea(0))
             return false;
@@ -445,7 +505,11 @@ bool IsisFlood::State::admitOspfHandOn(Member& member, OspfProtocol& ospf)
         Edge edge{-1, port, -1, far, 0, 1, false, Edge::Arrives, {}};
         if (!wayOf(edge, *member.process, theirs) || edge.dead || !ospfMergesNothing(router, *peer, *peer, far))
             return false;
-        member.handOn.emplace_back(port, far);
+        member.handOn.push_back({port, far});
+        if (isis) {
+            pendingCopies.push_back({int(members.size()), member.handOn.size() - 1, peer});
+            continue;
+        }
         if (!besides.contains(peer)) {
             std::vector<IPProtocol*> scanning;
             for (const auto& [number, process] : peer->getOspfProtocols())
@@ -617,8 +681,9 @@ bool IsisFlood::State::collectRoutes()
             // A RIP, IGRP, EIGRP or OSPF route stands like a static one where no
             // IS-IS route can come for its key; its own process, beside IS-IS,
             // learned it.
+            bool ownOspf = false;
             if (route->isIpProtocol() && !route->isIsis()) {
-                const bool ownOspf = route->isOspf() && besides.contains(member.router)
+                ownOspf = route->isOspf() && besides.contains(member.router)
                     && dynamic_cast<const OspfProtocol*>(besides.value(member.router).front());
                 if (!(route->isRIP() || route->isRIP2() || route->isIgrp() || route->isEigrp() || ownOspf)
                     || !besides.contains(member.router))
@@ -626,7 +691,10 @@ bool IsisFlood::State::collectRoutes()
                 if (route->getAdministrativeDistance() >= IPRoute::ISIS_DEFAULT_AD)
                     outranked.push_back(index.value(it.key()));
             }
-            if (route->hasRedistributors())
+            // An OSPF route another member passed into OSPF stands all the
+            // same: IS-IS's routes cannot replace it, and it goes out in no
+            // IS-IS update.
+            if (route->hasRedistributors() && !(ownOspf && route->getAdministrativeDistance() < IPRoute::ISIS_DEFAULT_AD))
                 for (const Member& other : members)
                     if (route->isRedistributedBy(other.router))
                         return false;
@@ -753,9 +821,11 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
             }
             sent = whole ? &items : &here.filtered;
         }
-        // A neighbour holding all the database holds needs no copy of it.
+        // A neighbour holding all the database holds needs no copy of it,
+        // unless its OSPF hands the update on to IS-IS routers.
         const std::uint32_t version = sender.linksVersion;
-        if (mergedVersion[std::size_t(e)] <= version)
+        const bool carries = members[std::size_t(edge.to)].copiesToMembers;
+        if (mergedVersion[std::size_t(e)] <= version || carries)
             here.snapshot = sender.links;
         for (int t = 0; t < edge.transmissions; ++t) {
             if (recording && edge.frame >= 0) [[unlikely]] {
@@ -770,7 +840,7 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
                 continue;
             }
             const Bits* links = mergedVersion[std::size_t(e)] <= version ? &here.snapshot : nullptr;
-            if (!deliver(e, *sent, links, version, depth + 1))
+            if (!deliver(e, *sent, links, version, depth + 1, carries ? &here.snapshot : nullptr))
                 return false;
         }
     }
@@ -789,7 +859,8 @@ void IsisFlood::State::recordFramed(const FrameWay& way, NodeInterface* port)
         events.push_back(Event::received(way.far));
 }
 
-bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits* links, std::uint32_t version, int depth)
+bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits* links, std::uint32_t version, int depth,
+                               const Bits* carried)
 {
     if (depth >= kMaxDepth)
         return false;
@@ -827,6 +898,10 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         member.senders.push_back(e);
     }
     // What improved the table goes on first; the database is merged after.
+    // An OSPF copy carries the database of the update it was handed on from.
+    const bool copy = e >= firstCopy;
+    if (copy)
+        links = carried;
     if (member.absorbs) {
         member.scanned = true;
         if (!out.empty()) {
@@ -836,19 +911,29 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
                 if (depth + 1 >= kMaxDepth)
                     return false;
                 member.handedOn = true;
-                if (recording)
-                    for (const auto& [port, far] : member.handOn) {
-                        events.push_back(Event::sent(port));
-                        events.push_back(Event::received(far));
+                // Nothing goes back out of the port the update came in by.
+                for (std::size_t p = 0; p < member.handOnPorts.size(); ++p)
+                    if (member.handOnPorts[p] != edge.far)
+                        member.handedOnBy[p] = true;
+                for (const Member::HandOn& handOn : member.handOn) {
+                    if (handOn.port == edge.far)
+                        continue;
+                    if (recording) {
+                        events.push_back(Event::sent(handOn.port));
+                        events.push_back(Event::received(handOn.far));
                     }
+                    if (handOn.copy >= 0 && (!carried || !deliver(handOn.copy, out, nullptr, 0, depth + 1, carried)))
+                        return false;
+                }
             }
         }
     } else if (!out.empty() && !send(edge.to, edge.far, out, depth)) {
         return false;
     }
-    // A deeper delivery by the same edge may have merged as much already.
+    // A deeper delivery by the same edge may have merged as much already;
+    // a copy's database comes from whichever update it was handed on from.
     std::uint32_t& merged = mergedVersion[std::size_t(e)];
-    if (!links || merged > version)
+    if (!links || (!copy && merged > version))
         return true;
     std::uint64_t grown = 0;
     for (std::size_t w = 0; w < words; ++w) {
@@ -858,7 +943,8 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
     }
     if (grown)
         ++member.linksVersion;
-    merged = version + 1;
+    if (!copy)
+        merged = version + 1;
     return true;
 }
 
@@ -874,11 +960,13 @@ void IsisFlood::State::commit()
         if (!member.handedOn)
             continue;
         IPProtocol* installer = besides.value(member.router).front();
-        for (NodeInterface* port : member.handOnPorts)
-            (void)sharedSender(*installer, port->getIPConfig());
-        for (const auto& [port, far] : member.handOn)
-            for (IPProtocol* process : besides.value(far->getNode()))
-                noteAgeScan(*process, now);
+        for (std::size_t p = 0; p < member.handOnPorts.size(); ++p)
+            if (member.handedOnBy[p])
+                (void)sharedSender(*installer, member.handOnPorts[p]->getIPConfig());
+        for (const Member::HandOn& handOn : member.handOn)
+            if (handOn.copy < 0)
+                for (IPProtocol* process : besides.value(handOn.far->getNode()))
+                    noteAgeScan(*process, now);
     }
     // The exchange's copies are marked for IS-IS at the level they travelled at.
     const auto mark = [now](IPRoute& route, const Slot& slot) {
@@ -894,7 +982,8 @@ void IsisFlood::State::commit()
     SentAs sentAs(edges.size());
     const auto senderOf = [&](int e) -> const std::shared_ptr<IPConfig>& {
         const Edge& edge = edges[std::size_t(e)];
-        return sentAs.of(e, *members[std::size_t(edge.from)].process, edge.port);
+        IPProtocol* process = edgeProcess(e);
+        return sentAs.of(e, process ? *process : *members[std::size_t(edge.from)].process, edge.port);
     };
     // Routers that end with the same records (most of a converged area) share
     // one database, written once: by a hash of the records, those written.

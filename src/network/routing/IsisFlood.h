@@ -31,14 +31,19 @@ class IsisProtocol;
 // or OSPF, which can take none of it and only scans for aged routes (a lab of
 // two protocols; or no port at all, as while `router rip` waits for its
 // `network`). One OSPF process alone beside IS-IS takes each update so too
-// (a border router of a redistribution lab, in one area, no range, virtual
-// link or summary in its table): it hands what it took on to the OSPF
-// routers at its ports' far ends by cable, each running OSPF alone, whose
-// copy of its database, filtered for them, adds nothing to theirs; nothing
-// leaves a passive port, or for a neighbour without OSPF or an area in
-// common, and an OSPF route stands in its table as a RIP one does. Where
-// that install would take the default route a level-1-2 router refuses, the
-// exchange runs. Further: router-to-router cables, and
+// (a border router of a redistribution lab, or a router of a lab moving
+// between the two, in one area, no range, virtual link or summary in its
+// table): it hands what it took on to the OSPF routers at its ports' far
+// ends by cable or frame relay straight between them, each running OSPF
+// alone, or beside IS-IS as it does, whose copy of its database, filtered
+// for them, adds nothing to theirs; nothing leaves a passive port, the port
+// the update came in by, or for a neighbour without OSPF or an area in
+// common. Such a copy to an IS-IS router is a delivery there, carrying the
+// IS-IS database of the update it came from: its OSPF takes it first in
+// turn and hands on what it took. An OSPF route stands in the table as a RIP
+// one does, one another router passed into OSPF too. Where that install
+// would take the default route a level-1-2 router refuses, the exchange
+// runs. Further: router-to-router cables, and
 // serial ports through one frame-relay switch, the update going along the
 // PVC of the port's first DLCI to the router at its far end (each switch
 // port an event; the switch's checks, then the far port's of the packet as

@@ -461,7 +461,7 @@ TEST_F(IsisFloodTest, RandomMeshesLeaveTheSame)
 // Random meshes of two domains: IS-IS on most routers, OSPF alone on the
 // rest over links of 11.0.0.0, and IS-IS routers cabled to them by such a
 // link running OSPF on it as well (one area, 0 or another): the borders of a
-// redistribution lab. Some OSPF ports are passive, some links half-typed,
+// redistribution lab. Some IS-IS routers run OSPF on their IS-IS links too. Some OSPF ports are passive, some links half-typed,
 // refusing or frame relay straight between their routers, and a border may
 // keep an IGRP process beside.
 TEST_F(IsisFloodTest, RandomMeshesWithOspfBordersLeaveTheSame)
@@ -487,10 +487,15 @@ TEST_F(IsisFloodTest, RandomMeshesWithOspfBordersLeaveTheSame)
         for (const auto& link : d.links)
             if (!d.isis.contains(link.a) || !d.isis.contains(link.b))
                 d.eleven << std::pair{link.a, link.b};
+        // Some IS-IS routers run OSPF over their IS-IS links too, as a lab
+        // moving from one to the other has them.
+        for (auto it = d.isis.cbegin(); it != d.isis.cend(); ++it)
+            if (pick(4) == 0)
+                d.beside[it.key()] = {{kv::RoutingProtocol::Ospf, QStringLiteral("10.0.0.0 0.255.255.255 ") + area}};
         for (const auto& link : d.links)
             for (auto [border, peer] : {std::pair{link.a, link.b}, std::pair{link.b, link.a}})
                 if (d.isis.contains(border) && !d.isis.contains(peer) && pick(4) != 0) {
-                    d.beside[border] = {{kv::RoutingProtocol::Ospf, eleven}};
+                    d.beside[border] = {{kv::RoutingProtocol::Ospf, eleven + (d.beside.contains(border) ? QStringLiteral(",10.0.0.0 0.255.255.255 ") + area : QString())}};
                     if (pick(6) == 0)
                         d.beside[border] << Description::Beside{kv::RoutingProtocol::Igrp, QString()};
                     if (pick(4) == 0)
@@ -512,7 +517,7 @@ TEST_F(IsisFloodTest, RandomMeshesWithOspfBordersLeaveTheSame)
         borders += border && kv::IsisFlood(*network).admits() ? 1 : 0;
     }
     // Many of them must be taken with their borders.
-    EXPECT_GE(borders, 10);
+    EXPECT_GE(borders, 12);
 }
 
 // The periodic updates of random meshes, converged and as a link goes down and
@@ -666,10 +671,35 @@ TEST_F(IsisFloodTest, OspfBesideIsisAtABorderLeavesTheSame)
     refusing.bare << std::pair{8, "S0/1"};
     expectSameBothWays(refusing, false);
 
-    // A second border: each takes back, by OSPF, what the other passed on.
+    // A second border, whose OSPF routes the other passed into OSPF stand
+    // in its table, out of IS-IS's reach.
     Description twoBorders = lab;
     twoBorders.beside[5] = {{kv::RoutingProtocol::Ospf, eleven}};
-    expectSameBothWays(twoBorders, false);
+    expectSameBothWays(twoBorders, true);
+}
+
+// A lab moving from OSPF to IS-IS, or the other way: OSPF beside IS-IS on
+// routers of the IS-IS grid, over the same links. OSPF takes each IS-IS
+// update first and hands what it took on to the OSPF routers beyond, IS-IS
+// among them, whose own OSPF takes it first in turn; the copy carries the
+// IS-IS database of the update it came from. Two neighbours, a line of
+// three, the whole grid, and a passive port.
+TEST_F(IsisFloodTest, OspfBesideIsisOnItsLinksLeavesTheSame)
+{
+    const QString all = QStringLiteral("10.0.0.0 0.255.255.255 0");
+    const auto withOspf = [&](QList<int> routers) {
+        Description d = grid(3, 3);
+        d.lans << 0;
+        for (int i : routers)
+            d.beside[i] = {{kv::RoutingProtocol::Ospf, all}};
+        return d;
+    };
+    expectSameBothWays(withOspf({4, 5}), true);
+    expectSameBothWays(withOspf({3, 4, 5}), true);
+    expectSameBothWays(withOspf({0, 1, 2, 3, 4, 5, 6, 7, 8}), true);
+    Description passive = withOspf({3, 4, 5});
+    passive.ospfPassive << std::pair{4, "S0/0"};
+    expectSameBothWays(passive, true);
 }
 
 // Serial links through a frame-relay switch, each way a PVC being typed
