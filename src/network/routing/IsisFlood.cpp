@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
@@ -202,7 +203,7 @@ struct IsisFlood::State : FloodReplay::Steps {
     std::vector<PendingCopy> pendingCopies;
     // Per edge, the process its updates come from where not the sender's IS-IS (OSPF's copies).
     std::vector<IPProtocol*> edgeProcesses;
-    int firstCopy = -1;
+    int firstCopy = std::numeric_limits<int>::max();  // the first of OSPF's copies among the edges
     // The buffers of one depth of the recursion.
     struct Level {
         std::vector<Item> filtered;
@@ -907,8 +908,8 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         if (!out.empty()) {
             if (recording)
                 events.push_back(Event::marker(member.router));
-            if (!member.handOn.empty()) {
-                if (depth + 1 >= kMaxDepth)
+            if (!member.handOnPorts.empty()) {
+                if (!member.handOn.empty() && depth + 1 >= kMaxDepth)
                     return false;
                 member.handedOn = true;
                 // Nothing goes back out of the port the update came in by.
