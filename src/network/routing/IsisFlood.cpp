@@ -16,6 +16,7 @@
 #include "network/routing/IsisProtocol.h"
 #include "network/routing/OspfProtocol.h"
 #include "network/routing/RoutingClock.h"
+#include "network/switch/Switch.h"
 
 #include <QHash>
 
@@ -479,8 +480,13 @@ bool IsisFlood::State::admitOspfHandOn(Member& member, OspfProtocol& ospf)
             return false;
         auto* peer = dynamic_cast<Router*>(far->getNode());
         if (!peer) {
-            if (far->getNode()->isSwitch())
-                return false;  // the whole database goes into a switch
+            // Into a switch OSPF sends only to the OSPF routers behind it,
+            // its whole database with each: a LAN of hosts is sent nothing.
+            if (auto* sw = dynamic_cast<Switch*>(far->getNode()))
+                if (const std::optional<QList<Node*>> reached = sw->getConnectedRouters2(far))
+                    for (const Node* node : *reached)
+                        if (const auto* beyond = dynamic_cast<const Router*>(node); beyond && beyond->isOspfRunning())
+                            return false;
             continue;
         }
         if (!peer->isOspfRunning())

@@ -646,7 +646,8 @@ TEST_F(IsisFloodTest, ABoundaryHandsIsisUpdatesToTheOtherSide)
 // R8, which runs OSPF alone. OSPF takes each IS-IS update first and hands
 // what it took on to R8, which can take none of it and merges a database it
 // holds already. A passive port, a neighbour without OSPF, a far port
-// without its address and a second border are typed the other ways.
+// without its address, a second border and a border's LAN switch are typed
+// the other ways.
 TEST_F(IsisFloodTest, OspfBesideIsisAtABorderLeavesTheSame)
 {
     Description lab = boundaryLab();
@@ -670,6 +671,18 @@ TEST_F(IsisFloodTest, OspfBesideIsisAtABorderLeavesTheSame)
     Description refusing = lab;
     refusing.bare << std::pair{8, "S0/1"};
     expectSameBothWays(refusing, false);
+
+    // R2 a border too, its LAN switch of a host in OSPF: nothing goes there.
+    // With R0 on that switch running OSPF as well, R2's copy would carry its
+    // whole database to R0: the exchange runs.
+    Description lan = lab;
+    lan.switchLans << Description::SwitchLan{{2}};
+    lan.beside[2] = {{kv::RoutingProtocol::Ospf, QStringLiteral("10.251.0.0 0.0.255.255 0")}};
+    expectSameBothWays(lan, true);
+    Description shared = lan;
+    shared.switchLans = {Description::SwitchLan{{2, 0}}};
+    shared.beside[0] = {{kv::RoutingProtocol::Ospf, QStringLiteral("10.251.0.0 0.0.255.255 0")}};
+    expectSameBothWays(shared, false);
 
     // A second border, whose OSPF routes the other passed into OSPF stand
     // in its table, out of IS-IS's reach.
