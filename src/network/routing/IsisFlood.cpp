@@ -458,8 +458,8 @@ bool IsisFlood::State::admitHandOn(Member& member)
 // alone can take none of IS-IS's routes, scans its table and merges the
 // database, which must add nothing; one that runs OSPF alone beside IS-IS
 // takes the copy as this router does (admitCopies). Nothing leaves a
-// passive port, or for a neighbour without OSPF or without an area in
-// common.
+// passive port, a port into a switch that reaches no OSPF router, or for a
+// neighbour without OSPF or without an area in common.
 bool IsisFlood::State::admitOspfHandOn(Member& member, OspfProtocol& ospf)
 {
     Router& router = *member.router;
@@ -493,11 +493,12 @@ bool IsisFlood::State::admitOspfHandOn(Member& member, OspfProtocol& ospf)
             continue;
         if (peer == &router || peer->getModel() == NodeModel::Confluo || !peer->getRunningConfig())
             return false;
-        // An IS-IS router there must be one that OSPF alone beside IS-IS takes for: a member that absorbs.
+        // An IS-IS router there is judged as a member: admitCopies takes it
+        // only where OSPF alone runs beside its IS-IS.
         const bool isis = peer->isIsisRunning();
-        if (isis ? peer->isRIPRunning() || peer->isRIP2Running() || peer->isEigrpRunning() || peer->isIgrpRunning()
-                 : FloodReplay::runsAnotherProtocol(*peer->getRunningConfig(), Node::IS_OSPF_RUNNING)
-                       || agesOut(peer->getRoutingTable(), now))
+        if (!isis
+            && (FloodReplay::runsAnotherProtocol(*peer->getRunningConfig(), Node::IS_OSPF_RUNNING)
+                || agesOut(peer->getRoutingTable(), now)))
             return false;
         if (peer->hasOspfArea(0) && !router.hasOspfArea(0))
             return false;
