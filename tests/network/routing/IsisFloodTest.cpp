@@ -461,9 +461,10 @@ TEST_F(IsisFloodTest, RandomMeshesLeaveTheSame)
 // Random meshes of two domains: IS-IS on most routers, OSPF alone on the
 // rest over links of 11.0.0.0, and IS-IS routers cabled to them by such a
 // link running OSPF on it as well (one area, 0 or another): the borders of a
-// redistribution lab. Some IS-IS routers run OSPF on their IS-IS links too. Some OSPF ports are passive, some links half-typed,
-// refusing or frame relay straight between their routers, and a border may
-// keep an IGRP process beside.
+// redistribution lab. Some IS-IS routers run OSPF on their IS-IS links too.
+// Some OSPF ports are passive, some links half-typed, refusing or frame relay
+// straight between their routers, and a border may keep an IGRP process
+// beside.
 TEST_F(IsisFloodTest, RandomMeshesWithOspfBordersLeaveTheSame)
 {
     std::mt19937 random(20261231);
@@ -480,7 +481,8 @@ TEST_F(IsisFloodTest, RandomMeshesWithOspfBordersLeaveTheSame)
                 d.isis[i] = {};
                 continue;
             }
-            d.beside[i] = {{kv::RoutingProtocol::Ospf, eleven + (pick(2) ? QStringLiteral(",192.168.0.0 0.0.255.255 ") + area : QString())}};
+            const QString lan = pick(2) ? QStringLiteral(",192.168.0.0 0.0.255.255 ") + area : QString();
+            d.beside[i] = {{kv::RoutingProtocol::Ospf, eleven + lan}};
             if (pick(2) == 0)
                 d.loopbacks << i;
         }
@@ -495,7 +497,8 @@ TEST_F(IsisFloodTest, RandomMeshesWithOspfBordersLeaveTheSame)
         for (const auto& link : d.links)
             for (auto [border, peer] : {std::pair{link.a, link.b}, std::pair{link.b, link.a}})
                 if (d.isis.contains(border) && !d.isis.contains(peer) && pick(4) != 0) {
-                    d.beside[border] = {{kv::RoutingProtocol::Ospf, eleven + (d.beside.contains(border) ? QStringLiteral(",10.0.0.0 0.255.255.255 ") + area : QString())}};
+                    const QString links = d.beside.contains(border) ? QStringLiteral(",10.0.0.0 0.255.255.255 ") + area : QString();
+                    d.beside[border] = {{kv::RoutingProtocol::Ospf, eleven + links}};
                     if (pick(6) == 0)
                         d.beside[border] << Description::Beside{kv::RoutingProtocol::Igrp, QString()};
                     if (pick(4) == 0)
