@@ -1024,6 +1024,15 @@ void Network::requestRouterUpdates(bool fromRemote)
     requestBgpUpdates(fromRemote);
 }
 
+void Network::requestUpdatesBut(RoutingProtocol left)
+{
+    for (RoutingProtocol protocol : {RoutingProtocol::Rip, RoutingProtocol::Igrp, RoutingProtocol::Eigrp,
+                                     RoutingProtocol::Ospf, RoutingProtocol::Isis})
+        if (protocol != left)
+            requestUpdates(protocol);
+    requestBgpUpdates();
+}
+
 bool Network::refreshReachesOthers(RoutingProtocol protocol) const
 {
     if (protocol == RoutingProtocol::Bgp)

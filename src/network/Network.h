@@ -184,6 +184,9 @@ public:
     void requestBgpUpdates(bool fromRemote = false);
     // Reinstalls every router's connected routes, then requests all protocols.
     void requestRouterUpdates(bool fromRemote = false);
+    // Requests every protocol but `left`, for a change that leaves the ports
+    // and `left`'s updates as they stand: nothing for the walk to reinstall.
+    void requestUpdatesBut(RoutingProtocol left);
     // While requestRouterUpdates walks the router's ports: the distance of the
     // protocol whose routes the walk leaves to that protocol's refresh that
     // follows, which drops or rewrites every one of them before anything else

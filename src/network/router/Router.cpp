@@ -1777,9 +1777,14 @@ void Router::setOspfRunning(bool on)
                 db->clear(area);
     }
     // The walk of every port refreshes OSPF over the whole network once: an
-    // OSPF refresh of its own before it would flood every update twice.
-    if (getNetwork())
-        getNetwork()->requestRouterUpdates();
+    // OSPF refresh of its own before it would flood every update twice. A
+    // process started without statements on a router running nothing else
+    // sends nothing and takes nothing in: OSPF's updates stay as they were
+    // (no flood, no route's age restarted), the other protocols are refreshed.
+    if (Network* network = getNetwork(); network && on && startsOspfIdle())
+        network->requestUpdatesBut(RoutingProtocol::Ospf);
+    else if (network)
+        network->requestRouterUpdates();
     if (on) {
         // The redistribution watch starts from the tables the refresh left.
         for (const auto& [id, p] : getOspfProtocols()) {
@@ -1849,6 +1854,16 @@ void Router::setIgrpRunning(bool on)
             getNetwork()->requestRouterUpdates();
     }
     notifyNetworkChanged();
+}
+
+bool Router::startsOspfIdle()
+{
+    if (isRIPRunning() || isRIP2Running() || isIsisRunning() || isIgrpRunning() || isEigrpRunning() || isBgpRunning())
+        return false;
+    for (const auto& [id, p] : getOspfProtocols())
+        if (p && !p->getNetworks().isEmpty())
+            return false;
+    return true;
 }
 
 void Router::setEigrpRunning(bool on)

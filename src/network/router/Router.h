@@ -296,6 +296,8 @@ protected:
 
 private:
     void switchRip(bool version2, bool on);
+    // No OSPF process of the router holds a statement, and no other protocol runs.
+    bool startsOspfIdle();
     template <typename F>
     void forEachDebugSource(F&& f);
     bool flag(const QString& key) const { return getRunningConfig()->getBoolean(key); }
