@@ -1726,7 +1726,10 @@ void Router::switchRip(bool version2, bool on)
         if (otherRan)
             store.putBoolean(other, false);
         store.putBoolean(mine, true);
-        if (getNetwork())
+        // A process without statements sends nothing and hears nothing: on a
+        // router running nothing else its start changes no table.
+        const bool covers = rip && !rip->getNetworks().isEmpty();
+        if (getNetwork() && (covers || !runsNothingBut(RoutingProtocol::Rip)))
             getNetwork()->requestRIPUpdates();
         if (!otherRan && rip)
             rip->timerStart();
@@ -1856,9 +1859,16 @@ void Router::setIgrpRunning(bool on)
     notifyNetworkChanged();
 }
 
+bool Router::runsNothingBut(RoutingProtocol protocol) const
+{
+    const bool rip = isRIPRunning() || isRIP2Running();
+    return (protocol == RoutingProtocol::Rip || !rip) && (protocol == RoutingProtocol::Ospf || !isOspfRunning())
+        && !isIsisRunning() && !isIgrpRunning() && !isEigrpRunning() && !isBgpRunning();
+}
+
 bool Router::startsOspfIdle()
 {
-    if (isRIPRunning() || isRIP2Running() || isIsisRunning() || isIgrpRunning() || isEigrpRunning() || isBgpRunning())
+    if (!runsNothingBut(RoutingProtocol::Ospf))
         return false;
     for (const auto& [id, p] : getOspfProtocols())
         if (p && !p->getNetworks().isEmpty())

@@ -296,6 +296,8 @@ protected:
 
 private:
     void switchRip(bool version2, bool on);
+    // No routing protocol but `protocol` (RIP or OSPF) runs on the router.
+    bool runsNothingBut(RoutingProtocol protocol) const;
     // No OSPF process of the router holds a statement, and no other protocol runs.
     bool startsOspfIdle();
     template <typename F>
