@@ -166,6 +166,8 @@ public:
     virtual void setIgrpRunning(bool on);
     virtual void setEigrpRunning(bool on);
     virtual void setBgpRunning(bool on);
+    // No routing protocol but `protocol` (RIP or OSPF) runs on the router.
+    bool runsNothingBut(RoutingProtocol protocol) const;
     void setClassless(bool on) { getRunningConfig()->putBoolean(Node::IS_CLASSLESS, on); }
     void setDebugPppTasksRunning(bool on) { getRunningConfig()->putBoolean(Node::IS_DEBUG_PPP_TASKS_RUNNING, on); }
     void setCdpTimer(int seconds) { getRunningConfig()->putInt(Node::CDP_TIMER, seconds); }
@@ -296,8 +298,6 @@ protected:
 
 private:
     void switchRip(bool version2, bool on);
-    // No routing protocol but `protocol` (RIP or OSPF) runs on the router.
-    bool runsNothingBut(RoutingProtocol protocol) const;
     // No OSPF process of the router holds a statement, and no other protocol runs.
     bool startsOspfIdle();
     template <typename F>

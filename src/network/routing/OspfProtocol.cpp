@@ -187,7 +187,12 @@ void OspfProtocol::addNetwork(const OspfNetwork& statement)
     const RouteList routes = buildAdvertisedRoutes(statement);
     if (!routes.isEmpty())
         broadcastNetworks(routes, nullptr);
-    requestOspfUpdates();
+    // Where the table holds nothing the process advertises (a lab typed
+    // process first: no port addressed yet) and no other protocol runs, the
+    // statement covers no port that could send or hear an update: it changes
+    // no table, and the port that brings it to life refreshes the network.
+    if (!routes.isEmpty() || !r->runsNothingBut(RoutingProtocol::Ospf))
+        requestOspfUpdates();
     watchRedistribution();
     if (r->hasOspfArea(0)) {
         sendHellos();
