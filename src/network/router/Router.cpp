@@ -1861,9 +1861,16 @@ void Router::setIgrpRunning(bool on)
 
 bool Router::runsNothingBut(RoutingProtocol protocol) const
 {
-    const bool rip = isRIPRunning() || isRIP2Running();
-    return (protocol == RoutingProtocol::Rip || !rip) && (protocol == RoutingProtocol::Ospf || !isOspfRunning())
-        && !isIsisRunning() && !isIgrpRunning() && !isEigrpRunning() && !isBgpRunning();
+    const std::pair<RoutingProtocol, bool> running[] = {
+        {RoutingProtocol::Rip, isRIPRunning() || isRIP2Running()},
+        {RoutingProtocol::Igrp, isIgrpRunning()},
+        {RoutingProtocol::Eigrp, isEigrpRunning()},
+        {RoutingProtocol::Ospf, isOspfRunning()},
+        {RoutingProtocol::Isis, isIsisRunning()},
+        {RoutingProtocol::Bgp, isBgpRunning()},
+    };
+    return std::none_of(std::cbegin(running), std::cend(running),
+                        [protocol](const auto& p) { return p.first != protocol && p.second; });
 }
 
 bool Router::startsOspfIdle()

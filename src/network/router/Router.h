@@ -166,7 +166,7 @@ public:
     virtual void setIgrpRunning(bool on);
     virtual void setEigrpRunning(bool on);
     virtual void setBgpRunning(bool on);
-    // No routing protocol but `protocol` (RIP or OSPF) runs on the router.
+    // No routing protocol but `protocol` runs on the router.
     bool runsNothingBut(RoutingProtocol protocol) const;
     void setClassless(bool on) { getRunningConfig()->putBoolean(Node::IS_CLASSLESS, on); }
     void setDebugPppTasksRunning(bool on) { getRunningConfig()->putBoolean(Node::IS_DEBUG_PPP_TASKS_RUNNING, on); }
