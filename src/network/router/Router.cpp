@@ -1873,6 +1873,18 @@ bool Router::runsNothingBut(RoutingProtocol protocol) const
                         [protocol](const auto& p) { return p.first != protocol && p.second; });
 }
 
+bool Router::eigrpStartChangesTables()
+{
+    // Statements whose networks hold no route of the table (a lab typed
+    // process first) cover no port that sends or hears; the port that comes
+    // up refreshes EIGRP.
+    if (!runsNothingBut(RoutingProtocol::Eigrp))
+        return true;
+    const Config::ProtocolMap& processes = getEigrpProtocols();
+    return std::any_of(processes.cbegin(), processes.cend(),
+                       [](const auto& entry) { return entry.second && entry.second->coversTableRoute(); });
+}
+
 bool Router::startsOspfIdle()
 {
     if (!runsNothingBut(RoutingProtocol::Ospf))
@@ -1889,7 +1901,7 @@ void Router::setEigrpRunning(bool on)
         return;
     getRunningConfig()->putBoolean(Node::IS_EIGRP_RUNNING, on);
     if (on) {
-        if (getNetwork())
+        if (getNetwork() && eigrpStartChangesTables())
             getNetwork()->requestEigrpUpdates();
         for (const auto& [as, p] : getEigrpProtocols())
             if (p)

@@ -300,6 +300,9 @@ private:
     void switchRip(bool version2, bool on);
     // No OSPF process of the router holds a statement, and no other protocol runs.
     bool startsOspfIdle();
+    // Whether starting EIGRP can change a table: another protocol runs, or
+    // a statement covers a route of the table.
+    bool eigrpStartChangesTables();
     template <typename F>
     void forEachDebugSource(F&& f);
     bool flag(const QString& key) const { return getRunningConfig()->getBoolean(key); }

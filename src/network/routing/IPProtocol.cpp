@@ -609,8 +609,26 @@ void IPProtocol::announceStatement(const Address& network)
     const RouteList routes = buildAdvertisedRoutes(network);
     if (!routes.isEmpty())
         broadcastNetworks(routes, nullptr, nullptr);
-    if (router_ && router_->getNetwork())
+    // An EIGRP statement whose network holds no route of the table (a lab
+    // typed process first, no port addressed there yet) covers no port that
+    // sends or hears: on a router running nothing else it changes no table,
+    // and the port that brings it in refreshes EIGRP. (A port's change does
+    // not refresh RIP or IGRP, which wait for their timers, so their
+    // statements' refreshes stay.)
+    const bool idle = routes.isEmpty() && getKind() == RoutingProtocol::Eigrp && router_
+        && router_->runsNothingBut(RoutingProtocol::Eigrp);
+    if (router_ && router_->getNetwork() && !idle)
         router_->getNetwork()->requestUpdates(getKind(), false);
+}
+
+bool IPProtocol::coversTableRoute() const
+{
+    if (!router_)
+        return false;
+    for (const auto& route : router_->getRoutingTable())
+        if (route && coveredByStatement(*route))
+            return true;
+    return false;
 }
 
 bool IPProtocol::handToRegisteredProcess(const Address& network)

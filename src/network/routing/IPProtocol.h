@@ -146,6 +146,9 @@ public:
     // statement covers the classful network of the port's address (or of one
     // of its sub-interfaces'); the other protocols decide it their own way.
     bool coversPort(const NodeInterface* port) const;
+    // RIP, IGRP and EIGRP: whether a route of the router's table lies in the
+    // classful network of a statement, so that the statements advertise it.
+    bool coversTableRoute() const;
     // Whether the route is of this process's own protocol (and number).
     bool isOwnProtocols(const IPRoute& route) const;
 
