@@ -181,6 +181,11 @@ struct IsisFlood::State : FloodReplay::Steps {
             NodeInterface* port;
             NodeInterface* far;
             int copy = -1;
+            // A copy the way refuses (a far port not yet up) takes nothing
+            // in: its events and its sender's errors are the refusal's.
+            bool dead = false;
+            Edge::Reach reach = Edge::Arrives;
+            QStringList refusal;
         };
         std::vector<HandOn> handOn;
         bool copiesToMembers = false;
@@ -306,9 +311,9 @@ struct IsisFlood::State : FloodReplay::Steps {
     std::vector<std::pair<int, int>> edgeRange;
     bool recording = false;
     Events events;
-    // Per member, the edge of the last update it sent that was refused: each
-    // sender keeps that one's reasons as its errors (-1: none refused).
-    std::vector<int> lastRefused;
+    // Per member, the reasons of the last update it sent that was refused
+    // (IS-IS's or an OSPF copy's): each sender keeps them as its errors.
+    std::vector<const QStringList*> lastRefused;
 };
 
 // ---- what the replay takes ----
@@ -445,7 +450,7 @@ bool IsisFlood::State::admitHandOn(Member& member)
         Edge edge{-1, port, -1, far, 0, 1, false, Edge::Arrives, {}};
         if (!wayOf(edge, *member.process, theirs) || edge.dead || port->isPassive(installer))
             return false;
-        member.handOn.push_back({port, far});
+        member.handOn.push_back({port, far, -1, false, Edge::Arrives, {}});
         member.handOnPorts.push_back(port);
         if (!besides.contains(neighbour))
             besides.insert(neighbour, std::move(processes));
@@ -500,20 +505,28 @@ bool IsisFlood::State::admitOspfHandOn(Member& member, OspfProtocol& ospf)
             && (FloodReplay::runsAnotherProtocol(*peer->getRunningConfig(), Node::IS_OSPF_RUNNING)
                 || agesOut(peer->getRoutingTable(), now)))
             return false;
-        if (peer->hasOspfArea(0) && !router.hasOspfArea(0))
-            return false;
+        // Without an area in common (a process typed before its statements)
+        // nothing goes: the copy's filters work on clones, so the backbone's
+        // rule below changes nothing there.
         const Router::OspfAreaList areas = router.ospfAreaList();
         const auto common = std::find_if(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); });
         if (common == areas.cend())
             continue;
-        if (!router.agreesOnOspfStubArea(*peer, *common))
+        if ((peer->hasOspfArea(0) && !router.hasOspfArea(0)) || !router.agreesOnOspfStubArea(*peer, *common))
             return false;
-        // Any refusal would go to the troubleshooting texts: left to the exchange.
         auto* theirs = dynamic_cast<IsisProtocol*>(peer->getRunningConfig()->getIsisProtocol());
         Edge edge{-1, port, -1, far, 0, 1, false, Edge::Arrives, {}};
-        if (!wayOf(edge, *member.process, theirs) || edge.dead || !ospfMergesNothing(router, *peer, *peer, far))
+        if (!wayOf(edge, *member.process, theirs))
             return false;
-        member.handOn.push_back({port, far});
+        if (edge.dead) {
+            // Refused on the way, as an IS-IS update there would be: the
+            // peer neither merges nor scans.
+            member.handOn.push_back({port, far, -1, true, edge.reach, std::move(edge.refusal)});
+            continue;
+        }
+        if (!ospfMergesNothing(router, *peer, *peer, far))
+            return false;
+        member.handOn.push_back({port, far, -1, false, Edge::Arrives, {}});
         if (isis) {
             pendingCopies.push_back({int(members.size()), member.handOn.size() - 1, peer});
             continue;
@@ -844,7 +857,7 @@ bool IsisFlood::State::send(int from, const NodeInterface* receivedOn, const std
                     events.push_back(Event::received(edge.far));
             }
             if (edge.dead) {
-                lastRefused[std::size_t(from)] = e;
+                lastRefused[std::size_t(from)] = &edges[std::size_t(e)].refusal;
                 continue;
             }
             const Bits* links = mergedVersion[std::size_t(e)] <= version ? &here.snapshot : nullptr;
@@ -926,6 +939,15 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
                 for (const Member::HandOn& handOn : member.handOn) {
                     if (handOn.port == edge.far)
                         continue;
+                    if (handOn.dead) [[unlikely]] {
+                        if (recording && handOn.reach != Edge::Nowhere) {
+                            events.push_back(Event::sent(handOn.port));
+                            if (handOn.reach == Edge::Arrives)
+                                events.push_back(Event::received(handOn.far));
+                        }
+                        lastRefused[std::size_t(edge.to)] = &handOn.refusal;
+                        continue;
+                    }
                     if (recording) {
                         events.push_back(Event::sent(handOn.port));
                         events.push_back(Event::received(handOn.far));
@@ -972,7 +994,7 @@ void IsisFlood::State::commit()
             if (member.handedOnBy[p])
                 (void)sharedSender(*installer, member.handOnPorts[p]->getIPConfig());
         for (const Member::HandOn& handOn : member.handOn)
-            if (handOn.copy < 0)
+            if (handOn.copy < 0 && !handOn.dead)
                 for (IPProtocol* process : besides.value(handOn.far->getNode()))
                     noteAgeScan(*process, now);
     }
@@ -1025,8 +1047,8 @@ void IsisFlood::State::commit()
                 isis->clearLinkStateDatabase();
     }
     for (std::size_t m = 0; m < members.size(); ++m)
-        if (const int e = lastRefused[m]; e >= 0)
-            members[m].router->setErrors(edges[std::size_t(e)].refusal);
+        if (const QStringList* reasons = lastRefused[m])
+            members[m].router->setErrors(*reasons);
     if (recording) {
         fire(network, events, Packet::ISIS_UPDATE);
         keepEventBuffer(std::move(events));
@@ -1140,7 +1162,7 @@ void IsisFlood::State::prepare()
     }
     mergedVersion.assign(edges.size(), 0);
     heardBy.assign(edges.size(), false);
-    lastRefused.assign(members.size(), -1);
+    lastRefused.assign(members.size(), nullptr);
     recording = network.hasPacketListeners();
     if (recording)
         events = eventBuffer();

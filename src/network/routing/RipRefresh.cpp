@@ -337,15 +337,14 @@ struct RipRefresh::Walk {
         if (!ospfQuiet(router))
             return false;
         const Router::OspfAreaList areas = router.ospfAreaList();
-        if (peer.hasOspfArea(0) && !router.hasOspfArea(0))
-            return false;
         // The copy's database is made before it looks for an area to go in.
         router.getOspfLsaDb();
-        // The copy goes in the first area both have; none, and nothing leaves.
+        // The copy goes in the first area both have; none, and nothing leaves
+        // (the backbone's rule below filters only clones of its routes).
         const auto common = std::find_if(areas.cbegin(), areas.cend(), [&peer](qint64 area) { return peer.hasOspfArea(area); });
         if (common == areas.cend())
             return true;
-        if (!router.agreesOnOspfStubArea(peer, *common))
+        if ((peer.hasOspfArea(0) && !router.hasOspfArea(0)) || !router.agreesOnOspfStubArea(peer, *common))
             return false;
         if (way)
             steps.push_back(Step{Step::Kind::Sent, nullptr, port, way->in});

@@ -671,9 +671,11 @@ TEST_F(IsisFloodTest, OspfBesideIsisAtABorderLeavesTheSame)
     withoutOspf.beside.remove(8);
     expectSameBothWays(withoutOspf, true);
 
+    // R8's port typed without its address refuses R7's copy: R7 keeps the
+    // refusal as its errors.
     Description refusing = lab;
     refusing.bare << std::pair{8, "S0/1"};
-    expectSameBothWays(refusing, false);
+    expectSameBothWays(refusing, true);
 
     // R2 a border too, its LAN switch of a host in OSPF: nothing goes there.
     // With R0 on that switch running OSPF as well, R2's copy would carry its
@@ -699,7 +701,7 @@ TEST_F(IsisFloodTest, OspfBesideIsisAtABorderLeavesTheSame)
 // update first and hands what it took on to the OSPF routers beyond, IS-IS
 // among them, whose own OSPF takes it first in turn; the copy carries the
 // IS-IS database of the update it came from. Two neighbours, a line of
-// three, the whole grid, and a passive port.
+// three, the whole grid, a passive port, and copies refused on the way.
 TEST_F(IsisFloodTest, OspfBesideIsisOnItsLinksLeavesTheSame)
 {
     const QString all = QStringLiteral("10.0.0.0 0.255.255.255 0");
@@ -716,6 +718,27 @@ TEST_F(IsisFloodTest, OspfBesideIsisOnItsLinksLeavesTheSame)
     Description passive = withOspf({3, 4, 5});
     passive.ospfPassive << std::pair{4, "S0/0"};
     expectSameBothWays(passive, true);
+    // A lab being typed: the copy refused where it arrives (a port without
+    // its address, one shut) or before it leaves (a sending port without
+    // its address), IS-IS's own updates there refused alike.
+    Description arriving = withOspf({3, 4, 5});
+    arriving.bare << std::pair{4, "S0/1"};
+    expectSameBothWays(arriving, true);
+    // R3's own update refused at R6's shut port too: its errors end as
+    // whichever refusal came last, the copy's or IS-IS's.
+    arriving.shutPorts << std::pair{6, "F0/1"};
+    expectSameBothWays(arriving, true);
+    Description shut = withOspf({3, 4, 5});
+    shut.shutPorts << std::pair{5, "S0/1"};
+    expectSameBothWays(shut, true);
+    Description leaving = withOspf({3, 4, 5});
+    leaving.bare << std::pair{3, "S0/0"};
+    expectSameBothWays(leaving, true);
+    // R5's `router ospf 1` typed before its statements, beside R4's in the
+    // backbone: the two share no area, and R5 hands R4 nothing.
+    Description idle = withOspf({3, 4});
+    idle.beside[5] = {{kv::RoutingProtocol::Ospf, QString()}};
+    expectSameBothWays(idle, true);
 }
 
 // Serial links through a frame-relay switch, each way a PVC being typed

@@ -32,6 +32,7 @@ struct Description : kvtest::FloodLayout {
     QList<int> version1;     // routers left at version 1 in a version 2 network
     QList<std::pair<int, const char*>> passive;  // ports passive for RIP
     QList<int> ospf;         // routers that run OSPF on every port too (RIP or not)
+    QList<int> idleOspf;     // routers whose `router ospf 1` has no statement yet
     // Routers that run EIGRP 1 too (RIP or not), on every network or only the links'.
     QList<std::pair<int, bool>> eigrp;
     QList<int> igrp;         // routers that run IGRP 10 on the links too
@@ -200,6 +201,10 @@ protected:
             const kv::OspfNetwork all{ip("0.0.0.0"), ip("255.255.255.255"), 0};
             ospf->addNetworkStatement(all.getKey(), {all.networkNumber, all.wildcardMask, all.areaNumber});
             routers[i]->addOspfProtocol(std::move(ospf));
+            routers[i]->getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
+        }
+        for (int i : d.idleOspf) {
+            routers[i]->addOspfProtocol(std::make_unique<kv::OspfProtocol>(routers[i], 1));
             routers[i]->getRunningConfig()->putBoolean(kv::Node::IS_OSPF_RUNNING, true);
         }
         endBuild(d);
@@ -506,6 +511,17 @@ TEST_F(RipRefreshTest, OspfPeersOfRipRoutersLeaveTheSame)
     EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
     EXPECT_TRUE(dump().contains(QStringLiteral("2600 Router B S0/0 RIP Update tx\n2600 Router C S0/1 RIP Update rx")));
     learnsLink();
+
+    // R1's `router ospf 1` typed, its statements not yet: it shares no area
+    // with R2 in the backbone, and hands R2 nothing.
+    Description idle = d;
+    idle.ospf = {2};
+    idle.idleOspf = {1};
+    expectSame(idle, "rip-ospf-idle-");
+    build(idle, true);
+    time->advance(120 * 1000);
+    dump();
+    EXPECT_TRUE(kv::RipRefresh::refresh(process(*routers[0])));
 }
 
 // A far port without its address (the mask kept or not), or shut down,
