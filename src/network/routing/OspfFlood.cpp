@@ -227,6 +227,9 @@ struct HandOnPort {
     int events = 2;
     // Into a switch of hosts alone: the switch's flood, which they all take.
     int segment = -1;
+    // A port passive for OSPF: the statements whose routes leave the update
+    // as it leaves (an index into the passive filters; -1 for none).
+    int passiveFilter = -1;
 };
 
 // What a switch does with an update a router sends into it. The sender
@@ -772,6 +775,22 @@ struct OspfFlood::State : FloodReplay::Steps {
     std::vector<std::pair<Router*, QStringList>> refusals;
     // What the switches' ports could not deliver, for the troubleshooting texts.
     QStringList messages;
+    // Per port a process beside OSPF hands on by that is passive for OSPF:
+    // OSPF's statements (NodeInterface::filterPassiveOspf), and the text the
+    // emptied routes leave; per depth, what is left to hand on there.
+    struct PassiveStatement {
+        Address network;
+        Address wildcard;
+        qint64 area;
+    };
+    struct PassiveFilter {
+        std::vector<PassiveStatement> statements;
+        QString text;
+    };
+    std::vector<PassiveFilter> passiveFilters;
+    std::vector<std::vector<Item>> passiveKept;
+    int passiveFilterOf(Router& router, NodeInterface* port);
+    const std::vector<Item>& passing(const HandOnPort& out, const std::vector<Item>& items, int depth);
     // Routers without OSPF on a switch that hand a flood's copy to their
     // processes, each of which scans for aged routes: per router, those
     // processes; and the routers a copy reached.
@@ -1265,9 +1284,10 @@ void OspfFlood::State::admitUnaddressedSender(int m, int to, NodeInterface* port
 // process has no statement yet joins as a listener), or one of other
 // protocols alone, which keeps nothing and scans for aged routes, or a host
 // (by cable, or on a LAN switch of hosts alone); a far port
-// without an address or mask refuses the update. No port of the router may
-// be passive for OSPF, no update reach it across a switch where it hands on
-// to an OSPF router, and no router have a virtual link.
+// without an address or mask refuses the update. A port passive for OSPF
+// leaves out what OSPF's statements cover as the update leaves (passing).
+// No update may reach the router across a switch where it hands on to an
+// OSPF router, and no router have a virtual link.
 bool OspfFlood::State::admitHandOn()
 {
     // A far port without an address or mask, as a lab being typed has it,
@@ -1287,8 +1307,11 @@ bool OspfFlood::State::admitHandOn()
         Router* self = members[std::size_t(b)].router;
         for (NodeInterface* port : handOnPorts(*self)) {
             // A port passive for OSPF filters what leaves it by OSPF's statements.
-            if (port->isPassive(members[std::size_t(b)].process))
-                return false;
+            const int filter = passiveFilterOf(*self, port);
+            const auto handOnBy = [&](HandOnPort out) {
+                out.passiveFilter = filter;
+                members[std::size_t(b)].handOnPorts.push_back(std::move(out));
+            };
             NodeInterface* far = farEnd(port);
             Node* node = far ? far->getNode() : nullptr;
             auto* router = node && node->isRouter() ? dynamic_cast<Router*>(node) : nullptr;
@@ -1304,7 +1327,7 @@ bool OspfFlood::State::admitHandOn()
                     out.refused << bundle.get(QStringLiteral("notsamesub")) << bundle.get(QStringLiteral("missingipadd"));
                 if (far->isShutDown())
                     out.refused << shutText(*far);
-                members[std::size_t(b)].handOnPorts.push_back(std::move(out));
+                handOnBy(std::move(out));
                 continue;
             }
             // A LAN switch with hosts: the process beside OSPF sends the update
@@ -1318,7 +1341,7 @@ bool OspfFlood::State::admitHandOn()
                     return false;
                 HandOnPort out{port, far, node};
                 out.segment = *segment;
-                members[std::size_t(b)].handOnPorts.push_back(std::move(out));
+                handOnBy(std::move(out));
                 continue;
             }
             // A cable half laid (while it is being connected) is no cable yet.
@@ -1335,7 +1358,7 @@ bool OspfFlood::State::admitHandOn()
                 HandOnPort out{port, far, router};
                 out.refused = thrown->texts;
                 out.events = thrown->reached;
-                members[std::size_t(b)].handOnPorts.push_back(std::move(out));
+                handOnBy(std::move(out));
                 continue;
             }
             int peer = memberOf.value(router, -1);
@@ -1392,7 +1415,7 @@ bool OspfFlood::State::admitHandOn()
                 if (out.scans)
                     handing.insert(router, std::move(processes));
             }
-            members[std::size_t(b)].handOnPorts.push_back(std::move(out));
+            handOnBy(std::move(out));
         }
         handsOn = handsOn || !members[std::size_t(b)].handOnPorts.empty();
     }
@@ -2788,6 +2811,47 @@ const std::vector<Item>& OspfFlood::State::retake(int e, const std::vector<Item>
     return out;
 }
 
+// The statements of the router's OSPF processes a port is passive for, whose
+// routes leave the update the process beside OSPF hands on there; -1 where
+// none (a process without statements has nothing to be passive for).
+int OspfFlood::State::passiveFilterOf(Router& router, NodeInterface* port)
+{
+    PassiveFilter filter;
+    for (const auto& [number, process] : router.getOspfProtocols()) {
+        if (!process || !port->isPassive(process.get()) || process->canPassiveTransmit())
+            continue;
+        for (const OspfNetwork& statement : process->getOspfNetworks())
+            filter.statements.push_back({statement.networkNumber, statement.wildcardMask, statement.areaNumber});
+    }
+    if (filter.statements.empty())
+        return -1;
+    filter.text = NetworkResources::getInstance().getFormattedString(QStringLiteral("passiveTransmit"),
+                                                                     QVariantList{port->getName(), router.getName()});
+    passiveFilters.push_back(std::move(filter));
+    return int(passiveFilters.size()) - 1;
+}
+
+// What the process beside OSPF hands on by `out`: the routes a port passive
+// for OSPF keeps, the text noted where it empties any.
+const std::vector<Item>& OspfFlood::State::passing(const HandOnPort& out, const std::vector<Item>& items, int depth)
+{
+    if (out.passiveFilter < 0) [[likely]]
+        return items;
+    const PassiveFilter& filter = passiveFilters[std::size_t(out.passiveFilter)];
+    std::vector<Item>& kept = passiveKept[std::size_t(depth)];
+    kept.clear();
+    for (const Item& item : items) {
+        const Address& destination = keyNetworks[item.key];
+        if (std::none_of(filter.statements.cbegin(), filter.statements.cend(), [&](const PassiveStatement& statement) {
+                return statement.area == areas[item.area].number && destination.matches(statement.network, statement.wildcard);
+            }))
+            kept.push_back(item);
+    }
+    if (kept.size() < items.size())
+        messages << filter.text;
+    return kept;
+}
+
 // The process beside OSPF sends what it took out of each port it covers but
 // the one it came in by; a failure there goes to the troubleshooting texts.
 bool OspfFlood::State::handOnFrom(int m, const NodeInterface* receivedOn, const std::vector<Item>& items,
@@ -2803,6 +2867,9 @@ bool OspfFlood::State::handOnFrom(int m, const NodeInterface* receivedOn, const 
             continue;
         if (depth + 1 > kMaxDepth)
             return false;
+        // A serial link that refuses it as it leaves does so before the port's
+        // passive filter looks at it.
+        const std::vector<Item>& sent = out.events > 0 ? passing(out, items, depth) : items;
         if (recording && out.events > 0)
             events.push_back(Event::sent(out.port));
         if (recording && out.events > 1)
@@ -2823,7 +2890,7 @@ bool OspfFlood::State::handOnFrom(int m, const NodeInterface* receivedOn, const 
             continue;
         }
         if (out.edge >= 0) {
-            if (!deliverHandedOn(out.edge, items, records, depth + 1))
+            if (!deliverHandedOn(out.edge, sent, records, depth + 1))
                 return false;
             continue;
         }
@@ -2833,7 +2900,7 @@ bool OspfFlood::State::handOnFrom(int m, const NodeInterface* receivedOn, const 
         if (!out.refused.isEmpty()) {
             messages << out.refused;
             if (out.peer >= 0)
-                refuseRoutes(members[std::size_t(out.peer)], items);
+                refuseRoutes(members[std::size_t(out.peer)], sent);
             continue;
         }
         if (out.scans && !scanned.contains(out.node))
@@ -3133,6 +3200,7 @@ void OspfFlood::State::commit()
 void OspfFlood::State::prepare()
 {
     accepted.resize(std::size_t(kMaxDepth) + 2);
+    passiveKept.resize(std::size_t(kMaxDepth) + 2);
     narrowed.resize(std::size_t(kMaxDepth) + 2);
     if (anyRanges) {
         sorting.resize(std::size_t(kMaxDepth) + 2);

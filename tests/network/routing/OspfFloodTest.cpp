@@ -1984,7 +1984,7 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
     struct Case {
         const char* name;
         QMap<int, QString> other;
-        QList<int> ospf;  // the routers running OSPF; all where empty
+        QList<int> ospf{};  // the routers running OSPF; all where empty
         QList<int> eleven{};
         QList<std::pair<int, const char*>> shut{};
         QList<std::pair<int, const char*>> bare{};
@@ -1994,6 +1994,8 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         std::vector<Description::Bridge> bridges{};
         QList<int> unclocked{};
         QList<std::pair<int, int>> hosts{};
+        QList<std::pair<int, const char*>> passive{};  // ports passive for OSPF
+        QMap<int, QStringList> statements{};           // OSPF statements other than the grid's
         bool admitted = true;
     };
     // 4 x 4: columns 0-1 OSPF, column 2 both, column 3 EIGRP alone.
@@ -2052,6 +2054,22 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
          {}, {1, 2}},
         // ... R6 so among OSPF routers alone, which send it nothing.
         {"a process without statements beside RIP among OSPF routers", {{6, "rip"}}, {}, {}, {}, {}, {6}},
+        // `passive-interface` on a port EIGRP hands OSPF's updates on by: the
+        // routes OSPF's statements cover leave the update there, with the
+        // troubleshooting text. Towards EIGRP alone, towards an OSPF router
+        // (whose records still come), for a statement covering only some of
+        // the routes, and for a process without statements, which filters
+        // nothing.
+        {.name = "a passive port towards EIGRP alone", .other = middle, .ospf = left, .passive = {{6, "S0/0"}, {10, "F0/0"}}},
+        {.name = "a passive port towards an OSPF router", .other = {{5, "eigrp"}, {6, "eigrp"}}, .passive = {{5, "S0/0"}}},
+        {.name = "a passive port of a narrower statement", .other = {{5, "eigrp"}, {6, "eigrp"}}, .passive = {{5, "S0/0"}, {6, "F0/0"}},
+         .statements = {{5, {QStringLiteral("10.0.0.0 0.255.255.255")}}}},
+        // ... R5's statement in area 1 matching the area 0 loopbacks it hands
+        // on, which it keeps: a statement filters only its own area's routes.
+        {.name = "a passive port of a statement in another area", .other = {{5, "eigrp"}, {6, "eigrp"}}, .borders = {5},
+         .passive = {{5, "S0/0"}}, .statements = {{5, {QStringLiteral("10.0.0.0 0.255.255.255")}}}},
+        {.name = "a passive port of a process without statements", .other = {{0, "rip"}, {1, "rip"}, {2, "rip"}, {5, "rip"}},
+         .withoutStatements = {1, 5}, .hosts = {{1, 0}}, .passive = {{1, "S0/0"}, {1, "F0/1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2070,6 +2088,9 @@ TEST_F(OspfFloodTest, ProcessesBesideOspfHandingUpdatesOnLeaveTheSame)
         d.hosts = c.hosts;
         for (int i : c.withoutStatements)
             d.statements[i].clear();
+        for (auto it = c.statements.cbegin(); it != c.statements.cend(); ++it)
+            d.statements[it.key()] = it.value();
+        d.passive = c.passive;
         for (int i : c.borders) {
             d.otherAreas[i] = 1;
             d.loopbacks << i;
