@@ -1258,10 +1258,12 @@ bool DistanceVectorFlood::State::admitEdges()
 // filtered for that peer, in the first area both hold (OspfProtocol::
 // broadcastNetworks). Taken only where each such peer runs OSPF alone, by
 // cable: it hears none of the routes, its processes scan their tables (the
-// edge's scan) and merge a database that must add nothing. Any other peer, a
-// switch, a frame-relay PVC, a copy the way refuses (whose errors go to the
-// sender's own), a port passive for RIP (which empties the copy), a border
-// router, virtual links and ranges are left to the exchange.
+// edge's scan) and merge a database that must add nothing. A copy the way
+// refuses goes as far as it gets, the refusal the sender's errors (a serial
+// link, a PVC, a far port shut or not yet addressed); a port passive for RIP
+// empties it as it leaves, with the port's text, and sends nothing. The
+// switches, PVCs and peers admitted below aside, a border router, virtual
+// links and ranges are left to the exchange.
 bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std::vector<int>& into)
 {
     Member& member = members[std::size_t(from)];
@@ -1316,6 +1318,49 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
             cabled = framedStraight(port, far);
             if (!cabled && !(refused = serialRefusal(port, far)) && !(refused = framedRefusal(port, far)))
                 return false;
+        }
+        // A port passive for RIP empties the copy as it leaves, once a serial
+        // link that refuses it before it leaves has not: the port's text, and
+        // nothing goes (where an area is shared; with none, nothing leaves).
+        if (!framed && !summarises && port->isPassive(member.process)
+            && (cabled || refused || (cableReaches(port, far) && !serialRefuses(port, far)))) {
+            const Router::OspfAreaList areas = router.ospfAreaList();
+            if (std::none_of(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); })) {
+                silent();
+                continue;
+            }
+            Edge edge{from, port, -1, far, portClass, false, false, {}};
+            edge.process = ospf;
+            if (refused && refused->reached == 0) {
+                edge.dead = true;
+                edge.refusedBeforeSend = true;
+                edge.refusal = std::move(refused->texts);
+                edge.routerErrors = true;
+            } else {
+                edge.passiveOut = true;
+            }
+            into.push_back(int(edges.size()));
+            edges.push_back(std::move(edge));
+            continue;
+        }
+        // A cable to a port not yet addressed or shut, as a lab being typed
+        // has it: where an area is shared the copy goes out, arrives and is
+        // refused there, its texts the router's errors; nothing else of it counts.
+        if (!framed && !refused && !summarises && !port->isPassive(member.process)
+            && (far->isShutDown() || !addressed(far)) && cableReaches(port, far) && !serialRefuses(port, far)) {
+            const Router::OspfAreaList areas = router.ospfAreaList();
+            if (std::none_of(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); })) {
+                silent();
+                continue;
+            }
+            Edge edge{from, port, -1, far, portClass, false, false, {}};
+            edge.process = ospf;
+            edge.dead = true;
+            edge.refusal = arrivalRefusal(port, far);
+            edge.routerErrors = true;
+            into.push_back(int(edges.size()));
+            edges.push_back(std::move(edge));
+            continue;
         }
         // Along a PVC the way may refuse the copy too, as it refuses RIP's update.
         const bool framedRefused = framed && !framedTo(port, far) && framedAway(port, far);

@@ -749,6 +749,47 @@ TEST_F(DistanceVectorFloodTest, OspfBesideRipHandsItsRoutesOn)
     Description bare = line;
     bare.ospfBare << 2;
     expectSameBothWays(bare, true);
+    // R3's port still shut, or without its address, as a lab being typed
+    // has it: each copy is refused where it arrives, the texts R2's errors;
+    // with R2's process also without statements, none leaves.
+    Description shut = line;
+    shut.shutPorts << std::pair{3, "S0/1"};
+    expectSameBothWays(shut, true);
+    // R2's errors are the copy's refusal, whatever they were before.
+    compareSessions(
+        [&](bool replay) {
+            build(shut, replay);
+            r(2).setErrors({});
+            network->requestRIPUpdates();
+            return QStringList{dump()};
+        },
+        "rip-ospf-copy-refused-");
+    EXPECT_FALSE(r(2).getErrors().isEmpty());
+    // R2's port to R3 passive for RIP: each copy is emptied as it leaves,
+    // with the port's text, and none goes; over a serial link that refuses
+    // it before it leaves, the refusal comes first.
+    Description passive = line;
+    passive.passive << std::pair{2, "S0/0"};
+    expectSameBothWays(passive, true);
+    for (const auto& [name, change] : kvtest::serialAndStraightFrameChanges()) {
+        SCOPED_TRACE(name);
+        compareSessions(
+            [&, change = change](bool replay) {
+                build(passive, replay);
+                auto* serial = dynamic_cast<kv::SerialInterface*>(port(r(2), "S0/0"));
+                auto* clocking = dynamic_cast<kv::SerialInterface*>(serial->getConnection()->getClockingInterface());
+                change(*clocking, *dynamic_cast<kv::SerialInterface*>(clocking->getOtherEnd()));
+                r(2).setErrors({});
+                network->requestRIPUpdates();
+                return QStringList{dump()};
+            },
+            "rip-ospf-copy-passive-");
+    }
+    Description unaddressed = line;
+    unaddressed.bare << std::pair{3, "S0/1"};
+    expectSameBothWays(unaddressed, true);
+    unaddressed.ospfBare << 2;
+    expectSameBothWays(unaddressed, true);
     // A peer that runs RIP too: on the link, it takes the copy in as any RIP
     // update; on its LAN alone, it hears nothing of it and only ages its table.
     Description both = line;
