@@ -1319,11 +1319,16 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
             if (!cabled && !(refused = serialRefusal(port, far)) && !(refused = framedRefusal(port, far)))
                 return false;
         }
-        // A port passive for RIP empties the copy as it leaves, once a serial
-        // link that refuses it before it leaves has not: the port's text, and
-        // nothing goes (where an area is shared; with none, nothing leaves).
-        if (!framed && !summarises && port->isPassive(member.process)
-            && (cabled || refused || (cableReaches(port, far) && !serialRefuses(port, far)))) {
+        // A copy that meets its end before a peer takes it, as while a lab is
+        // typed: a port passive for RIP empties it as it leaves, once a
+        // serial link that refuses it before it leaves has not (the port's
+        // text, and nothing goes); by a cable to a port not yet addressed or
+        // shut it goes out, arrives and is refused there, its texts the
+        // router's errors. Where the two share no area nothing leaves.
+        const bool passive = port->isPassive(member.process);
+        const bool reaches = cableReaches(port, far) && !serialRefuses(port, far);
+        if (!framed && !summarises
+            && (passive ? cabled || refused || reaches : !refused && reaches && (far->isShutDown() || !addressed(far)))) {
             const Router::OspfAreaList areas = router.ospfAreaList();
             if (std::none_of(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); })) {
                 silent();
@@ -1331,33 +1336,14 @@ bool DistanceVectorFlood::State::admitOspfCopies(int from, IPProtocol* ospf, std
             }
             Edge edge{from, port, -1, far, portClass, false, false, {}};
             edge.process = ospf;
-            if (refused && refused->reached == 0) {
-                edge.dead = true;
-                edge.refusedBeforeSend = true;
-                edge.refusal = std::move(refused->texts);
-                edge.routerErrors = true;
-            } else {
+            if (passive && !(refused && refused->reached == 0)) {
                 edge.passiveOut = true;
+            } else {
+                edge.dead = true;
+                edge.refusedBeforeSend = passive;
+                edge.refusal = passive ? std::move(refused->texts) : arrivalRefusal(port, far);
+                edge.routerErrors = true;
             }
-            into.push_back(int(edges.size()));
-            edges.push_back(std::move(edge));
-            continue;
-        }
-        // A cable to a port not yet addressed or shut, as a lab being typed
-        // has it: where an area is shared the copy goes out, arrives and is
-        // refused there, its texts the router's errors; nothing else of it counts.
-        if (!framed && !refused && !summarises && !port->isPassive(member.process)
-            && (far->isShutDown() || !addressed(far)) && cableReaches(port, far) && !serialRefuses(port, far)) {
-            const Router::OspfAreaList areas = router.ospfAreaList();
-            if (std::none_of(areas.cbegin(), areas.cend(), [peer](qint64 area) { return peer->hasOspfArea(area); })) {
-                silent();
-                continue;
-            }
-            Edge edge{from, port, -1, far, portClass, false, false, {}};
-            edge.process = ospf;
-            edge.dead = true;
-            edge.refusal = arrivalRefusal(port, far);
-            edge.routerErrors = true;
             into.push_back(int(edges.size()));
             edges.push_back(std::move(edge));
             continue;
