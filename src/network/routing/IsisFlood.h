@@ -39,10 +39,10 @@ class IsisProtocol;
 // for them, adds nothing to theirs; nothing leaves a passive port, the port
 // the update came in by, a port into a switch that reaches no OSPF router,
 // or for a neighbour without OSPF or an area in common (as while either
-// process waits for its statements); a copy its way refuses (the far port not yet
-// addressed or up) is recorded as a refused IS-IS update is, its reasons the
-// sender's errors where it is the last refused. Such a copy to an IS-IS
-// router is a delivery there, carrying the
+// process waits for its statements); a copy its way refuses (the far port
+// not yet addressed or up) is recorded as a refused IS-IS update is, its
+// reasons the sender's errors where it is the last refused. Such a copy to
+// an IS-IS router is a delivery there, carrying the
 // IS-IS database of the update it came from: its OSPF takes it first in
 // turn and hands on what it took. An OSPF route stands in the table as a RIP
 // one does, one another router passed into OSPF too. Where that install
