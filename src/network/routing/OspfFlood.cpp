@@ -2831,12 +2831,10 @@ int OspfFlood::State::passiveFilterOf(Router& router, NodeInterface* port)
     return int(passiveFilters.size()) - 1;
 }
 
-// What the process beside OSPF hands on by `out`: the routes a port passive
-// for OSPF keeps, the text noted where it empties any.
+// What the process beside OSPF hands on by `out`, a port passive for OSPF:
+// the routes it keeps, the text noted where it empties any.
 const std::vector<Item>& OspfFlood::State::passing(const HandOnPort& out, const std::vector<Item>& items, int depth)
 {
-    if (out.passiveFilter < 0) [[likely]]
-        return items;
     const PassiveFilter& filter = passiveFilters[std::size_t(out.passiveFilter)];
     std::vector<Item>& kept = passiveKept[std::size_t(depth)];
     kept.clear();
@@ -2869,7 +2867,7 @@ bool OspfFlood::State::handOnFrom(int m, const NodeInterface* receivedOn, const 
             return false;
         // A serial link that refuses it as it leaves does so before the port's
         // passive filter looks at it.
-        const std::vector<Item>& sent = out.events > 0 ? passing(out, items, depth) : items;
+        const std::vector<Item>& sent = out.passiveFilter >= 0 && out.events > 0 ? passing(out, items, depth) : items;
         if (recording && out.events > 0)
             events.push_back(Event::sent(out.port));
         if (recording && out.events > 1)
