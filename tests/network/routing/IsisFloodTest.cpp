@@ -720,20 +720,22 @@ TEST_F(IsisFloodTest, OspfBesideIsisOnItsLinksLeavesTheSame)
     expectSameBothWays(passive, true);
     // A lab being typed: the copy refused where it arrives (a port without
     // its address, one shut) or before it leaves (a sending port without
-    // its address), IS-IS's own updates there refused alike.
-    Description arriving = withOspf({3, 4, 5});
-    arriving.bare << std::pair{4, "S0/1"};
-    expectSameBothWays(arriving, true);
-    // R3's own update refused at R6's shut port too: its errors end as
-    // whichever refusal came last, the copy's or IS-IS's.
-    arriving.shutPorts << std::pair{6, "F0/1"};
-    expectSameBothWays(arriving, true);
-    Description shut = withOspf({3, 4, 5});
-    shut.shutPorts << std::pair{5, "S0/1"};
-    expectSameBothWays(shut, true);
-    Description leaving = withOspf({3, 4, 5});
-    leaving.bare << std::pair{3, "S0/0"};
-    expectSameBothWays(leaving, true);
+    // its address), IS-IS's own updates there refused alike; with R3's own
+    // update refused at R6's shut port too, its errors end as whichever
+    // refusal came last, the copy's or IS-IS's.
+    using Ports = QList<std::pair<int, const char*>>;
+    const std::vector<std::pair<Ports, Ports>> typing{  // ports without their address, ports shut
+        {{{4, "S0/1"}}, {}},
+        {{{4, "S0/1"}}, {{6, "F0/1"}}},
+        {{}, {{5, "S0/1"}}},
+        {{{3, "S0/0"}}, {}},
+    };
+    for (const auto& [bare, shut] : typing) {
+        Description half = withOspf({3, 4, 5});
+        half.bare = bare;
+        half.shutPorts = shut;
+        expectSameBothWays(half, true);
+    }
     // R5's `router ospf 1` typed before its statements, beside R4's in the
     // backbone: the two share no area, and R5 hands R4 nothing.
     Description idle = withOspf({3, 4});
