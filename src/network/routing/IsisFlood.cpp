@@ -171,21 +171,24 @@ struct IsisFlood::State : FloodReplay::Steps {
         bool absorbs = false;
         bool scanned = false;
         // The first of them hands what it took on out of the running ports it
-        // covers, in the IS-IS update, each to a router without IS-IS, whose
-        // processes find nothing they may take and only scan for aged routes.
-        // OSPF hands on to IS-IS routers too, where OSPF alone runs beside
-        // IS-IS as here: each such copy is a delivery of its own (`copy`, an
-        // edge after every IS-IS one), carrying the database the update
-        // came with.
+        // covers, in the IS-IS update: to a router without IS-IS, whose
+        // processes find nothing they may take and only scan for aged routes;
+        // to an IS-IS router (where OSPF hands on, one where OSPF alone runs
+        // beside IS-IS as here), as a delivery of its own (`copy`, an edge
+        // after every IS-IS one), carrying the database the update came with.
         struct HandOn {
             NodeInterface* port;
             NodeInterface* far;
             int copy = -1;
             // A copy the way refuses (a far port not yet up) takes nothing
-            // in: its events and its sender's errors are the refusal's.
+            // in: its events are the refusal's, and its reasons become OSPF's
+            // router's errors, or (RIP, IGRP and EIGRP record their failures
+            // so) the network's troubleshooting texts, once each.
             bool dead = false;
             Edge::Reach reach = Edge::Arrives;
             QStringList refusal;
+            bool toNetwork = false;
+            bool reported = false;
         };
         std::vector<HandOn> handOn;
         bool copiesToMembers = false;
@@ -199,7 +202,7 @@ struct IsisFlood::State : FloodReplay::Steps {
     };
     // Per absorbing router, the processes beside IS-IS.
     QHash<const Node*, std::vector<IPProtocol*>> besides;
-    // OSPF's copies to IS-IS routers, found as their senders are admitted:
+    // The copies to IS-IS routers, found as their senders are admitted:
     // the sender's member, its hand-on and the router at the far end.
     struct PendingCopy {
         int member;
@@ -207,9 +210,9 @@ struct IsisFlood::State : FloodReplay::Steps {
         Router* peer;
     };
     std::vector<PendingCopy> pendingCopies;
-    // Per edge, the process its updates come from where not the sender's IS-IS (OSPF's copies).
+    // Per edge, the process its updates come from where not the sender's IS-IS (the copies).
     std::vector<IPProtocol*> edgeProcesses;
-    int firstCopy = std::numeric_limits<int>::max();  // the first of OSPF's copies among the edges
+    int firstCopy = std::numeric_limits<int>::max();  // the first of the copies among the edges
     // The buffers of one depth of the recursion.
     struct Level {
         std::vector<Item> filtered;
@@ -225,7 +228,7 @@ struct IsisFlood::State : FloodReplay::Steps {
     bool admitRouters();
     bool admitHandOn(Member& member);
     bool admitOspfHandOn(Member& member, OspfProtocol& ospf);
-    // The IS-IS routers OSPF's copies go to, once every router is a member.
+    // The IS-IS routers the copies go to, once every router is a member.
     bool admitCopies();
     static bool handedBesideIsis(Router& router, std::vector<IPProtocol*>& out, bool ospfTakes = false);
     bool admitEdges();
@@ -314,6 +317,8 @@ struct IsisFlood::State : FloodReplay::Steps {
     // Per member, the reasons of the last update it sent that was refused
     // (IS-IS's or an OSPF copy's): each sender keeps them as its errors.
     std::vector<const QStringList*> lastRefused;
+    // The troubleshooting texts of refused copies, in the order refused.
+    QStringList messages;
 };
 
 // ---- what the replay takes ----
@@ -410,10 +415,17 @@ bool IsisFlood::State::admitCopies()
     firstCopy = int(edges.size());
     for (const PendingCopy& pending : pendingCopies) {
         const auto to = memberOf.constFind(pending.peer);
-        if (to == memberOf.cend() || !members[std::size_t(*to)].absorbs
-            || !dynamic_cast<OspfProtocol*>(besides.value(pending.peer).front()))
+        if (to == memberOf.cend())
             return false;
         Member& from = members[std::size_t(pending.member)];
+        // OSPF's copy goes to a router where OSPF alone runs beside IS-IS;
+        // the others' to one where IS-IS runs alone or beside RIP, IGRP or
+        // EIGRP, which take it in first as they take an IS-IS update.
+        const bool ospfCopy = dynamic_cast<OspfProtocol*>(besides.value(from.router).front()) != nullptr;
+        const std::vector<IPProtocol*> theirs = besides.value(pending.peer);
+        const bool ospfThere = !theirs.empty() && dynamic_cast<OspfProtocol*>(theirs.front());
+        if (ospfCopy ? !members[std::size_t(*to)].absorbs || !ospfThere : ospfThere)
+            return false;
         Member::HandOn& handOn = from.handOn[pending.handOn];
         handOn.copy = int(edges.size());
         edges.push_back(Edge{pending.member, handOn.port, *to, handOn.far, 0, 1, false, Edge::Arrives, {}});
@@ -437,18 +449,34 @@ bool IsisFlood::State::admitHandOn(Member& member)
             continue;
         NodeInterface* far = farEnd(port);
         auto* neighbour = far ? dynamic_cast<Router*>(far->getNode()) : nullptr;
-        // Only a router that takes nothing of an IS-IS update and passes nothing on.
-        if (!neighbour || neighbour == member.router || neighbour->isIsisRunning() || !neighbour->getRunningConfig()
+        if (!neighbour || neighbour == member.router || !neighbour->getRunningConfig()
             || neighbour->getModel() == NodeModel::Confluo)
             return false;
         auto* theirs = dynamic_cast<IsisProtocol*>(neighbour->getRunningConfig()->getIsisProtocol());
+        // The copy is the IS-IS update itself with what this process took in
+        // it: IS-IS there takes it as its own, whether or not the two are
+        // adjacent, and merges the records the update came with. The
+        // neighbour is a member, judged as one (admitCopies).
+        Edge edge{-1, port, -1, far, 0, 1, false, Edge::Arrives, {}};
+        if ((neighbour->isIsisRunning() && !theirs) || !wayOf(edge, *member.process, theirs)
+            || port->isPassive(installer))
+            return false;
+        // Refused on the way (a far port not yet up): nothing arrives there.
+        if (edge.dead) {
+            member.handOn.push_back({port, far, -1, true, edge.reach, std::move(edge.refusal), true});
+            member.handOnPorts.push_back(port);
+            continue;
+        }
+        if (neighbour->isIsisRunning()) {
+            member.handOn.push_back({port, far, -1, false, Edge::Arrives, {}});
+            member.handOnPorts.push_back(port);
+            pendingCopies.push_back({int(members.size()), member.handOn.size() - 1, neighbour});
+            continue;
+        }
+        // Otherwise only a router that takes nothing of an IS-IS update and passes nothing on.
         std::vector<IPProtocol*> processes;
         if (!handedBesideIsis(*neighbour, processes)
             || agesOut(neighbour->getRoutingTable(), RoutingClock::nowMillis()))
-            return false;
-        // Any refusal would go to the troubleshooting texts: left to the exchange.
-        Edge edge{-1, port, -1, far, 0, 1, false, Edge::Arrives, {}};
-        if (!wayOf(edge, *member.process, theirs) || edge.dead || port->isPassive(installer))
             return false;
         member.handOn.push_back({port, far, -1, false, Edge::Arrives, {}});
         member.handOnPorts.push_back(port);
@@ -903,10 +931,13 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         if (ranks[at] <= arriving)
             continue;  // the held route stays
         Slot& slot = entries[at];
-        // A level-1-2 router reaches other areas itself: another's default route is not for it.
-        if (member.level == IsisProtocol::L1L2 && item.level == IsisProtocol::L1 && int(item.key) == defaultKey) {
-            // A process beside IS-IS takes it with its plain install: left to the exchange.
-            if (slot.held != Held::None || member.absorbs)
+        // A level-1-2 router reaches other areas itself: another's default
+        // route is not for its IS-IS, whose install drops it once the route
+        // held under the key is gone (left to the exchange). A process beside
+        // IS-IS takes it with its plain install, as any other.
+        if (member.level == IsisProtocol::L1L2 && item.level == IsisProtocol::L1 && int(item.key) == defaultKey
+            && !member.absorbs) {
+            if (slot.held != Held::None)
                 return false;
             continue;
         }
@@ -919,7 +950,7 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
         member.senders.push_back(e);
     }
     // What improved the table goes on first; the database is merged after.
-    // An OSPF copy carries the database of the update it was handed on from.
+    // A copy carries the database of the update it was handed on from.
     const bool copy = e >= firstCopy;
     if (copy)
         links = carried;
@@ -936,7 +967,7 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
                 for (std::size_t p = 0; p < member.handOnPorts.size(); ++p)
                     if (member.handOnPorts[p] != edge.far)
                         member.handedOnBy[p] = true;
-                for (const Member::HandOn& handOn : member.handOn) {
+                for (Member::HandOn& handOn : member.handOn) {
                     if (handOn.port == edge.far)
                         continue;
                     if (handOn.dead) [[unlikely]] {
@@ -945,7 +976,10 @@ bool IsisFlood::State::deliver(int e, const std::vector<Item>& items, const Bits
                             if (handOn.reach == Edge::Arrives)
                                 events.push_back(Event::received(handOn.far));
                         }
-                        lastRefused[std::size_t(edge.to)] = &handOn.refusal;
+                        if (!handOn.toNetwork)
+                            lastRefused[std::size_t(edge.to)] = &handOn.refusal;
+                        else if (!std::exchange(handOn.reported, true))
+                            messages << handOn.refusal;
                         continue;
                     }
                     if (recording) {
@@ -1049,6 +1083,7 @@ void IsisFlood::State::commit()
     for (std::size_t m = 0; m < members.size(); ++m)
         if (const QStringList* reasons = lastRefused[m])
             members[m].router->setErrors(*reasons);
+    network.addMultipleSleuthixMessages(messages);
     if (recording) {
         fire(network, events, Packet::ISIS_UPDATE);
         keepEventBuffer(std::move(events));

@@ -30,7 +30,10 @@ class IsisProtocol;
 // out of the running ports it covers, each a cable to a router without IS-IS
 // or OSPF, which can take none of it and only scans for aged routes (a lab of
 // two protocols; or no port at all, as while `router rip` waits for its
-// `network`). One OSPF process alone beside IS-IS takes each update so too
+// `network`), or to an IS-IS router, where it is a delivery of its own,
+// adjacent or not, carrying the database of the update it came from (a
+// process beside IS-IS there takes it first in turn); a copy its way refuses
+// leaves its reasons among the troubleshooting texts. One OSPF process alone beside IS-IS takes each update so too
 // (a border router of a redistribution lab, or a router of a lab moving
 // between the two, in one area, no range, virtual link or summary in its
 // table): it hands what it took on to the OSPF routers at its ports' far
@@ -45,9 +48,8 @@ class IsisProtocol;
 // an IS-IS router is a delivery there, carrying the
 // IS-IS database of the update it came from: its OSPF takes it first in
 // turn and hands on what it took. An OSPF route stands in the table as a RIP
-// one does, one another router passed into OSPF too. Where that install
-// would take the default route a level-1-2 router refuses, the exchange
-// runs. Further: router-to-router cables, and
+// one does, one another router passed into OSPF too. Such a plain install
+// takes the level-1 default route a level-1-2 router's IS-IS refuses. Further: router-to-router cables, and
 // serial ports through one frame-relay switch, the update going along the
 // PVC of the port's first DLCI to the router at its far end (each switch
 // port an event; the switch's checks, then the far port's of the packet as

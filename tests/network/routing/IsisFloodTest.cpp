@@ -981,26 +981,116 @@ TEST_F(IsisFloodTest, AProcessBesideOnNoPortKeepsWhatArrives)
     expectSameBothWays(border, true);
 }
 
-// What the replay leaves to the exchange still ends the same, since the
-// exchange runs: a process beside IS-IS that covers a port (each would hand
-// the update on).
-TEST_F(IsisFloodTest, NetworksOutsideTheReplayRunTheExchange)
+// Borders whose RIP, EIGRP or IGRP runs over their IS-IS links too, as the
+// middle column of a two-protocol lab has them: each hands IS-IS's updates
+// on to its IS-IS neighbours as well, borders among them, whose own process
+// beside takes the copy first in turn. IS-IS there takes the copy as its own,
+// adjacent or not (another area, another level), and merges the records of
+// the update it came from.
+TEST_F(IsisFloodTest, BordersHandIsisUpdatesOnToIsisNeighbours)
 {
-    Description rip = grid(3, 3);
-    rip.rip << 4 << 5;
-    expectSameBothWays(rip, false);
+    Description lab = boundaryLab();
+    lab.beside[8] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0,192.168.8.0")}};
+    lab.beside[5] = {{kv::RoutingProtocol::Rip, QStringLiteral("10.0.0.0,11.0.0.0")}};
+    lab.beside[7] = {{kv::RoutingProtocol::Rip, QStringLiteral("10.0.0.0,11.0.0.0")}};
+    lab.beside[4] = {{kv::RoutingProtocol::Rip, QStringLiteral("10.0.0.0")}};
+    expectSameBothWays(lab, true);
+    EXPECT_TRUE(kv::IsisFlood(*network).run());
 
+    Description mixed = lab;
+    mixed.beside[4] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("10.0.0.0")}};
+    mixed.beside[7] = {{kv::RoutingProtocol::Igrp, QStringLiteral("10.0.0.0,11.0.0.0")}};
+    mixed.lans << 4;
+    expectSameBothWays(mixed, true);
+    EXPECT_TRUE(kv::IsisFlood(*network).run());
+
+    // Far ports not up yet refuse the copies, an IS-IS router's and a RIP
+    // router's: the refusals stand in the troubleshooting texts.
+    Description refusing = lab;
+    refusing.bare << std::pair{8, "F0/1"} << std::pair{2, "F0/0"};
+    refusing.unclocked << std::pair{4, "S0/0"};
+    expectSameBothWays(refusing, true);
+    EXPECT_TRUE(kv::IsisFlood(*network).run());
+
+    Description levels = lab;
+    levels.isis[1].level = kv::IsisProtocol::L1;
+    levels.isis[4].level = kv::IsisProtocol::L2;
+    levels.isis[3].areas = {50};
+    levels.isis[6].areas = {50};
+    expectSameBothWays(levels, true);
+
+    // RIP beside IS-IS on two routers of a grid, over every link.
+    Description pair = grid(3, 3);
+    pair.rip << 4 << 5;
+    expectSameBothWays(pair, true);
+    EXPECT_TRUE(kv::IsisFlood(*network).run());
+
+    // EIGRP beside IS-IS on a router's LAN alone.
     Description lan = grid(3, 3);
     lan.lans << 4;
     lan.beside[4] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("172.16.0.0")}};
-    expectSameBothWays(lan, false);
+    expectSameBothWays(lan, true);
 
+    // A process typed before its statement covers no port and hands nothing on.
     build(grid(3, 3), true);
     EXPECT_TRUE(kv::IsisFlood(*network).admits());
     routers[4]->getRunningConfig()->putBoolean(kv::Node::IS_RIP_RUNNING, true);
     EXPECT_TRUE(kv::IsisFlood(*network).admits());
     routers[4]->getRipProtocol()->addNetworkStatement(QStringLiteral("10.0.0.0"), {ip("10.0.0.0"), std::nullopt, 0});
-    EXPECT_FALSE(kv::IsisFlood(*network).admits());
+    EXPECT_TRUE(kv::IsisFlood(*network).admits());
+}
+
+// Random meshes where IS-IS runs everywhere but on a few RIP routers over
+// links of 11.0.0.0, and RIP, EIGRP or IGRP runs beside IS-IS on many
+// routers, over the IS-IS links, those to the RIP routers, or both: borders
+// side by side, each handing IS-IS's updates on to the others.
+TEST_F(IsisFloodTest, RandomMeshesWithBordersSideBySideLeaveTheSame)
+{
+    std::mt19937 random(20270101);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    static const kv::RoutingProtocol others[] = {kv::RoutingProtocol::Rip, kv::RoutingProtocol::Rip,
+                                                 kv::RoutingProtocol::Eigrp, kv::RoutingProtocol::Igrp};
+    static const char* const statements[] = {"10.0.0.0", "10.0.0.0", "10.0.0.0,11.0.0.0", "11.0.0.0"};
+    int ran = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        Description d;
+        kvtest::addRandomLinks(d, random);
+        static const int levels[] = {kv::IsisProtocol::UNASSIGNED, kv::IsisProtocol::UNASSIGNED, kv::IsisProtocol::L1,
+                                     kv::IsisProtocol::L2};
+        for (int i = 0; i < d.routers; ++i) {
+            if (pick(5) == 0) {
+                d.beside[i] = {{kv::RoutingProtocol::Rip, QStringLiteral("11.0.0.0")}};
+                continue;
+            }
+            Description::Isis isis;
+            isis.level = levels[pick(4)];
+            isis.areas = {pick(4) == 0 ? 50 : 49};
+            d.isis[i] = isis;
+            if (pick(2) == 0)
+                d.beside[i] = {{others[pick(4)], QString::fromLatin1(statements[pick(4)])}};
+            if (pick(3) == 0)
+                d.lans << i;
+        }
+        for (const auto& link : d.links)
+            if (!d.isis.contains(link.a) || !d.isis.contains(link.b))
+                d.eleven << std::pair{link.a, link.b};
+        if (!d.links.empty() && pick(3) == 0)
+            d.shutPorts << std::pair{d.links.back().b, d.links.back().pb};
+        // A port not addressed yet, or a clocking end without its rate.
+        if (!d.links.empty() && pick(2) == 0) {
+            const auto& link = d.links[std::size_t(pick(int(d.links.size())))];
+            const bool a = pick(2) != 0;
+            const char* name = a ? link.pa : link.pb;
+            (name[0] == 'S' && pick(2) ? d.unclocked : d.bare) << std::pair{a ? link.a : link.b, name};
+        }
+        const QStringList exchanged = session(d, false);
+        const QStringList replayed = session(d, true);
+        ASSERT_EQ(replayed, exchanged);
+        ran += kv::IsisFlood(*network).run() ? 1 : 0;
+    }
+    // Most are the replay's from end to end.
+    EXPECT_GE(ran, 20);
 }
 
 }  // namespace
