@@ -454,12 +454,12 @@ bool IsisFlood::State::admitHandOn(Member& member)
             return false;
         auto* theirs = dynamic_cast<IsisProtocol*>(neighbour->getRunningConfig()->getIsisProtocol());
         // The copy is the IS-IS update itself with what this process took in
-        // it: IS-IS there takes it as its own, whether or not the two are
-        // adjacent, and merges the records the update came with. The
-        // neighbour is a member, judged as one (admitCopies).
+        // it, so only IS-IS's passive ports stop it (the way's checks): IS-IS
+        // there takes it as its own, whether or not the two are adjacent, and
+        // merges the records the update came with. The neighbour is a member,
+        // judged as one (admitCopies).
         Edge edge{-1, port, -1, far, 0, 1, false, Edge::Arrives, {}};
-        if ((neighbour->isIsisRunning() && !theirs) || !wayOf(edge, *member.process, theirs)
-            || port->isPassive(installer))
+        if ((neighbour->isIsisRunning() && !theirs) || !wayOf(edge, *member.process, theirs))
             return false;
         // Refused on the way (a far port not yet up): nothing arrives there.
         if (edge.dead) {
@@ -740,10 +740,12 @@ bool IsisFlood::State::collectRoutes()
                 if (route->getAdministrativeDistance() >= IPRoute::ISIS_DEFAULT_AD)
                     outranked.push_back(index.value(it.key()));
             }
-            // An OSPF route another member passed into OSPF stands all the
-            // same: IS-IS's routes cannot replace it, and it goes out in no
-            // IS-IS update.
-            if (route->hasRedistributors() && !(ownOspf && route->getAdministrativeDistance() < IPRoute::ISIS_DEFAULT_AD))
+            // A route another member passed into another protocol (an OSPF,
+            // RIP, IGRP or EIGRP one, as a border's process beside IS-IS
+            // advertises IS-IS's routes) goes out in no IS-IS update, so its
+            // marks reach no router that would refuse it back: it stands as
+            // any other. Only a connected one IS-IS advertises would carry them.
+            if (route->hasRedistributors() && IsisProtocol::advertisedPort(*route))
                 for (const Member& other : members)
                     if (route->isRedistributedBy(other.router))
                         return false;

@@ -48,8 +48,9 @@ class IsisProtocol;
 // an IS-IS router is a delivery there, carrying the
 // IS-IS database of the update it came from: its OSPF takes it first in
 // turn and hands on what it took. An OSPF route stands in the table as a RIP
-// one does, one another router passed into OSPF too. Such a plain install
-// takes the level-1 default route a level-1-2 router's IS-IS refuses. Further: router-to-router cables, and
+// one does, and so does one another router passed into another protocol (IS-IS
+// never sends it). Such a plain install takes the level-1 default route a
+// level-1-2 router's IS-IS refuses. Further: router-to-router cables, and
 // serial ports through one frame-relay switch, the update going along the
 // PVC of the port's first DLCI to the router at its far end (each switch
 // port an event; the switch's checks, then the far port's of the packet as

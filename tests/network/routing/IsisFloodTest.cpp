@@ -48,6 +48,7 @@ struct Description : kvtest::FloodLayout {
     };
     QMap<int, QList<Beside>> beside;
     QList<std::pair<int, const char*>> ospfPassive;  // ports passive for the OSPF process beside
+    QList<std::pair<int, const char*>> besidePassive;  // ports passive for the first RIP, EIGRP or IGRP process beside
     QList<std::pair<int, int>> eleven;  // the links between these routers in 11.0.0.0, not 10.0.0.0
     // Half-typed ports: up without an address, a clocking end without a clock
     // rate, PPP framing at one end only.
@@ -139,6 +140,14 @@ protected:
                 runBeside(*routers[it.key()], other);
         for (const auto& [i, name] : d.ospfPassive)
             port(*routers[i], name)->setPassive(routers[i]->getOspfProtocols().begin()->second.get(), true);
+        for (const auto& [i, name] : d.besidePassive) {
+            kv::Router2600& r = *routers[i];
+            const kv::RoutingProtocol first = d.beside.value(i).front().protocol;
+            port(r, name)->setPassive(first == kv::RoutingProtocol::Rip     ? r.getRipProtocol()
+                                      : first == kv::RoutingProtocol::Eigrp ? r.findEigrpProtocol(10)
+                                                                            : r.findIgrpProtocol(20),
+                                      true);
+        }
         debugLines.clear();
         for (int i : d.debugged) {
             auto& lines = debugLines[routers[i]];
@@ -1012,6 +1021,13 @@ TEST_F(IsisFloodTest, BordersHandIsisUpdatesOnToIsisNeighbours)
     expectSameBothWays(refusing, true);
     EXPECT_TRUE(kv::IsisFlood(*network).run());
 
+    // A border port passive for RIP hands IS-IS's updates on all the same:
+    // they travel in IS-IS's packet, which only IS-IS's passive ports stop.
+    Description passive = lab;
+    passive.besidePassive << std::pair{5, "F0/1"} << std::pair{7, "S0/0"};
+    expectSameBothWays(passive, true);
+    EXPECT_TRUE(kv::IsisFlood(*network).run());
+
     Description levels = lab;
     levels.isis[1].level = kv::IsisProtocol::L1;
     levels.isis[4].level = kv::IsisProtocol::L2;
@@ -1067,8 +1083,11 @@ TEST_F(IsisFloodTest, RandomMeshesWithBordersSideBySideLeaveTheSame)
             isis.level = levels[pick(4)];
             isis.areas = {pick(4) == 0 ? 50 : 49};
             d.isis[i] = isis;
-            if (pick(2) == 0)
+            if (pick(2) == 0) {
                 d.beside[i] = {{others[pick(4)], QString::fromLatin1(statements[pick(4)])}};
+                if (pick(3) == 0)
+                    d.besidePassive << std::pair{i, pick(2) ? "S0/0" : "F0/1"};
+            }
             if (pick(3) == 0)
                 d.lans << i;
         }
