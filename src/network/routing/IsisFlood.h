@@ -32,11 +32,12 @@ class IsisProtocol;
 // two protocols; or no port at all, as while `router rip` waits for its
 // `network`), or to an IS-IS router, where it is a delivery of its own,
 // adjacent or not, carrying the database of the update it came from (a
-// process beside IS-IS there takes it first in turn); a copy its way refuses
-// leaves its reasons among the troubleshooting texts. One OSPF process alone beside IS-IS takes each update so too
-// (a border router of a redistribution lab, or a router of a lab moving
-// between the two, in one area, no range, virtual link or summary in its
-// table): it hands what it took on to the OSPF routers at its ports' far
+// process beside IS-IS there takes it first in turn); a copy its way
+// refuses leaves its reasons among the troubleshooting texts, and only
+// IS-IS's passive ports stop it. One OSPF process alone beside IS-IS takes
+// each update so too (a border router of a redistribution lab, or a router
+// of a lab moving between the two, in one area, no range, virtual link or
+// summary in its table): it hands what it took on to the OSPF routers at its ports' far
 // ends by cable or frame relay straight between them, each running OSPF
 // alone, or beside IS-IS as it does, whose copy of its database, filtered
 // for them, adds nothing to theirs; nothing leaves a passive port, the port
