@@ -17,6 +17,7 @@
 #include "network/switch/Switch2950.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -1003,49 +1004,53 @@ TEST_F(IsisFloodTest, BordersHandIsisUpdatesOnToIsisNeighbours)
     lab.beside[5] = {{kv::RoutingProtocol::Rip, QStringLiteral("10.0.0.0,11.0.0.0")}};
     lab.beside[7] = {{kv::RoutingProtocol::Rip, QStringLiteral("10.0.0.0,11.0.0.0")}};
     lab.beside[4] = {{kv::RoutingProtocol::Rip, QStringLiteral("10.0.0.0")}};
-    expectSameBothWays(lab, true);
-    EXPECT_TRUE(kv::IsisFlood(*network).run());
-
-    Description mixed = lab;
-    mixed.beside[4] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("10.0.0.0")}};
-    mixed.beside[7] = {{kv::RoutingProtocol::Igrp, QStringLiteral("10.0.0.0,11.0.0.0")}};
-    mixed.lans << 4;
-    expectSameBothWays(mixed, true);
-    EXPECT_TRUE(kv::IsisFlood(*network).run());
-
+    struct Case {
+        const char* what;
+        Description d;
+        bool runsThrough;  // the replay's from end to end, not only admitted
+    };
+    std::vector<Case> cases{{"RIP borders side by side", lab, true}};
+    const auto variant = [&](const char* what, bool runsThrough, const std::function<void(Description&)>& change) {
+        Case c{what, lab, runsThrough};
+        change(c.d);
+        cases.push_back(std::move(c));
+    };
+    variant("EIGRP and IGRP, a LAN", true, [](Description& d) {
+        d.beside[4] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("10.0.0.0")}};
+        d.beside[7] = {{kv::RoutingProtocol::Igrp, QStringLiteral("10.0.0.0,11.0.0.0")}};
+        d.lans << 4;
+    });
     // Far ports not up yet refuse the copies, an IS-IS router's and a RIP
     // router's: the refusals stand in the troubleshooting texts.
-    Description refusing = lab;
-    refusing.bare << std::pair{8, "F0/1"} << std::pair{2, "F0/0"};
-    refusing.unclocked << std::pair{4, "S0/0"};
-    expectSameBothWays(refusing, true);
-    EXPECT_TRUE(kv::IsisFlood(*network).run());
-
+    variant("far ports not up", true, [](Description& d) {
+        d.bare << std::pair{8, "F0/1"} << std::pair{2, "F0/0"};
+        d.unclocked << std::pair{4, "S0/0"};
+    });
     // A border port passive for RIP hands IS-IS's updates on all the same:
     // they travel in IS-IS's packet, which only IS-IS's passive ports stop.
-    Description passive = lab;
-    passive.besidePassive << std::pair{5, "F0/1"} << std::pair{7, "S0/0"};
-    expectSameBothWays(passive, true);
-    EXPECT_TRUE(kv::IsisFlood(*network).run());
-
-    Description levels = lab;
-    levels.isis[1].level = kv::IsisProtocol::L1;
-    levels.isis[4].level = kv::IsisProtocol::L2;
-    levels.isis[3].areas = {50};
-    levels.isis[6].areas = {50};
-    expectSameBothWays(levels, true);
-
+    variant("ports passive for RIP", true,
+            [](Description& d) { d.besidePassive << std::pair{5, "F0/1"} << std::pair{7, "S0/0"}; });
+    variant("levels and areas", false, [](Description& d) {
+        d.isis[1].level = kv::IsisProtocol::L1;
+        d.isis[4].level = kv::IsisProtocol::L2;
+        d.isis[3].areas = {50};
+        d.isis[6].areas = {50};
+    });
     // RIP beside IS-IS on two routers of a grid, over every link.
     Description pair = grid(3, 3);
     pair.rip << 4 << 5;
-    expectSameBothWays(pair, true);
-    EXPECT_TRUE(kv::IsisFlood(*network).run());
-
+    cases.push_back({"RIP on two routers of a grid", pair, true});
     // EIGRP beside IS-IS on a router's LAN alone.
     Description lan = grid(3, 3);
     lan.lans << 4;
     lan.beside[4] = {{kv::RoutingProtocol::Eigrp, QStringLiteral("172.16.0.0")}};
-    expectSameBothWays(lan, true);
+    cases.push_back({"EIGRP on a LAN alone", lan, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectSameBothWays(c.d, true);
+        if (c.runsThrough)
+            EXPECT_TRUE(kv::IsisFlood(*network).run());
+    }
 
     // A process typed before its statement covers no port and hands nothing on.
     build(grid(3, 3), true);
